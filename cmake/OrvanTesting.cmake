@@ -1,0 +1,42 @@
+# orvan_add_test(NAME name SOURCES ... [LIBS ...] [GUI] [WEBENGINE] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# Builds a QtTest program into the test folder and registers it with CTest.
+function(orvan_add_test)
+    cmake_parse_arguments(T "GUI;WEBENGINE" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVAN_TEST_BIN_DIR})
+    target_compile_definitions(${T_NAME} PRIVATE
+        ORVAN_PROGRAM_DIR="${ORVAN_PROGRAM_DIR}"
+        ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        ORVAN_TEST_BIN_DIR="${ORVAN_TEST_BIN_DIR}")
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set(env ${T_ENVIRONMENT})
+    if(T_GUI OR T_WEBENGINE)
+        list(APPEND env QT_QPA_PLATFORM=offscreen)
+    endif()
+    if(T_WEBENGINE)
+        list(APPEND env QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1 "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox")
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# orvan_add_fuzz_target(NAME name SOURCES ... LIBS ... CORPUS dir)
+# The sources define LLVMFuzzerTestOneInput. With ORVAN_FUZZ it is a libFuzzer program;
+# otherwise it replays its seed corpus, and CTest runs that replay on every build.
+function(orvan_add_fuzz_target)
+    cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    if(ORVAN_FUZZ)
+        target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz/ReplayMain.cpp)
+    endif()
+    add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} ${F_CORPUS})
+    set_tests_properties(${F_NAME}_replay PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_property(GLOBAL APPEND PROPERTY ORVAN_FUZZ_TARGETS "${F_NAME}=${F_CORPUS}")
+endfunction()

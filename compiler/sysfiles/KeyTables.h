@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// The two fixed 256-byte tables of the system. Every reader and writer of the
+// installed files, the download file, the serial frames and the security-code
+// copies uses these definitions; the generator of our installation too.
+namespace KeyTables {
+
+// Key stream of the installed system, header-info and driver files and of the download file.
+extern const uint8_t keyStream[256];
+
+// Key of the serial link's frame bodies, also used by the output checksum lanes
+// and the security-code copies of the run file.
+extern const uint8_t linkKey[256];
+
+} // namespace KeyTables
