@@ -15,7 +15,7 @@ DeclarationDefaults defaults;
 
 const char *currentText(const MessageText &entry)
 {
-    return germanCurrent && entry.german ? entry.german : entry.english;
+    return germanCurrent ? entry.german : entry.english;
 }
 }
 

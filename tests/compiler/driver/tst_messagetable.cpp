@@ -51,8 +51,7 @@ private slots:
         for (int i = 0; i < messageTextCount; ++i) {
             const MessageText &entry = messageTexts[i];
             const QString id = QString::number(entry.id);
-            if (!entry.german)
-                continue;
+            QVERIFY2(entry.german, qPrintable(id));
             const QString english = QString::fromUtf8(entry.english);
             const QString german = QString::fromUtf8(entry.german);
             QVERIFY2(german != english, qPrintable(id + QStringLiteral(" is not translated")));
