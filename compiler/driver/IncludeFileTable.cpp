@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-QString IncludeFileRecord::fileName() const
-{
-    return QString::fromLatin1(name, int(qstrnlen(name, sizeof name)));
-}
-
 void IncludeFileTable::start(const QString &path, int firstLine, int linesBefore)
 {
     IncludeFileRecord record;

@@ -1,19 +1,9 @@
 #pragma once
 
+#include "IncludeFileRecord.h"
+
 #include <QString>
-#include <QtGlobal>
 #include <vector>
-
-// One segment of the intermediate file: a run of consecutive intermediate lines that all come
-// from one file. The layout is fixed; the run file stores these records as they are.
-struct IncludeFileRecord {
-    char name[256];   // Latin-1, zero-terminated; empty in the record that ends a table
-    qint32 firstLine; // intermediate line of the segment's first line
-    qint32 lastLine;  // firstLine - 1 for a segment without lines; -1 while open and at the end
-    qint32 lineOffset; // lines of the file that come before this segment
-
-    QString fileName() const;
-};
 
 // Builds the table while the preprocessor reads: a segment begins when the source starts, when
 // an include file starts and when a file resumes after an include.

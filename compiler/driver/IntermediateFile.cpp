@@ -1,5 +1,4 @@
 #include "IntermediateFile.h"
-#include "ExactCaseFileInfo.h"
 
 #include <QTextCodec>
 
@@ -18,12 +17,6 @@ IntermediateFile::IntermediateFile()
 IntermediateFile::~IntermediateFile()
 {
     delete m_encoder;
-}
-
-QString IntermediateFile::pathForSource(const QString &sourceName)
-{
-    const ExactCaseFileInfo info(sourceName);
-    return nativePath(info) + QLatin1Char('/') + info.completeBaseName() + QLatin1String(".oip");
 }
 
 bool IntermediateFile::open(const QString &path)

@@ -15,10 +15,6 @@ public:
     IntermediateFile();
     ~IntermediateFile();
 
-    // The one name of the intermediate file of a source, used by the preprocessor and the core
-    // compile alike: the source's folder and name with the extension replaced by ".oip".
-    static QString pathForSource(const QString &sourceName);
-
     bool open(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }

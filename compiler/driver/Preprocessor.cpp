@@ -1,7 +1,9 @@
 #include "Preprocessor.h"
+#include "CompilerState.h"
 #include "ExactCaseFileInfo.h"
 #include "PreprocessorTexts.h"
 #include "PreprocessorWords.h"
+#include "SourceFileNames.h"
 
 #include <QRegularExpression>
 #include <QStandardItem>
@@ -33,11 +35,6 @@ QString generationSymbol(int generation)
     case 5: return QStringLiteral("ORVAN_4");
     default: return QStringLiteral("ORVAN_1");
     }
-}
-
-int currentModuleGeneration()
-{
-    return 1;
 }
 
 } // namespace
@@ -159,7 +156,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
     m_projectModel = QStringLiteral("PM_FULL");
     m_files.clear();
     m_macros.clear();
-    m_macros.define(generationSymbol(currentModuleGeneration()), QStringLiteral("1"));
+    m_macros.define(generationSymbol(compilerState().options.generation), QStringLiteral("1"));
     m_conditions.clear();
     m_inactiveConditions = 0;
     m_comments.clear();
@@ -182,7 +179,8 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
         m_records.start(sourcePath, m_lineCounter, 0);
         reportProgress(sourcePath);
         m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
-        const bool outputOpen = m_output.open(IntermediateFile::pathForSource(sourceFile));
+        const bool outputOpen = m_output.open(
+            SourceFileNames::toFileSystemPath(SourceFileNames::intermediateNameOf(sourceFile.toLatin1())));
         pushFile(sourcePath, std::move(reader));
 
         QString line;

@@ -19,7 +19,7 @@ QList<Segment> segments(const PreprocessorFixture &f)
 {
     QList<Segment> list;
     for (const IncludeFileRecord &record : f.records)
-        list.append({record.fileName().isEmpty() ? QString() : QFileInfo(record.fileName()).fileName(),
+        list.append({QFileInfo(QString::fromLatin1(record.name)).fileName(),
                      record.firstLine, record.lastLine, record.lineOffset});
     return list;
 }
