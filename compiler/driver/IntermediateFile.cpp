@@ -1,6 +1,6 @@
 #include "IntermediateFile.h"
 
-#include <QTextCodec>
+#include "PreprocessorCodePage.h"
 
 namespace {
 
@@ -8,16 +8,6 @@ constexpr int FlushSize = 512 * 1024;
 const QLatin1String lineEnd("\r\n");
 
 } // namespace
-
-IntermediateFile::IntermediateFile()
-    : m_encoder(QTextCodec::codecForName("Windows-1252")->makeEncoder(QTextCodec::IgnoreHeader))
-{
-}
-
-IntermediateFile::~IntermediateFile()
-{
-    delete m_encoder;
-}
 
 bool IntermediateFile::open(const QString &path)
 {
@@ -49,8 +39,9 @@ void IntermediateFile::flush()
 {
     if (!m_file.isOpen() || m_pending.isEmpty())
         return;
-    const QByteArray bytes = m_encoder->fromUnicode(m_pending);
-    if (m_file.write(bytes) != bytes.size())
+    m_bytes.clear();
+    PreprocessorCodePage::appendEncoded(m_pending, m_bytes);
+    if (m_file.write(m_bytes) != m_bytes.size())
         m_writeFailed = true;
     m_pending.clear();
 }

@@ -3,8 +3,6 @@
 #include <QSaveFile>
 #include <QString>
 
-class QTextEncoder;
-
 // The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
 // line read from the source and its include files, "!" on the last line; Windows-1252 with
 // CR LF line ends. Lines go to disk as they come, and the file replaces an earlier one only
@@ -12,9 +10,6 @@ class QTextEncoder;
 class IntermediateFile
 {
 public:
-    IntermediateFile();
-    ~IntermediateFile();
-
     bool open(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
@@ -29,6 +24,6 @@ private:
 
     QSaveFile m_file;
     QString m_pending;
-    QTextEncoder *m_encoder;
+    QByteArray m_bytes;
     bool m_writeFailed = false;
 };

@@ -132,6 +132,7 @@ void MacroTable::clear()
 {
     m_values.clear();
     m_expansions.clear();
+    m_firstChars.assign(0x10000, false);
     m_shortestName = m_longestName = 0;
 }
 
@@ -139,6 +140,9 @@ void MacroTable::define(const QString &upperName, const QString &value)
 {
     m_values.insert(upperName, value);
     m_expansions.clear();
+    if (m_firstChars.empty())
+        m_firstChars.assign(0x10000, false);
+    m_firstChars[upperName.isEmpty() ? 0 : upperName.at(0).unicode()] = true;
     if (m_values.size() == 1 || upperName.size() < m_shortestName)
         m_shortestName = upperName.size();
     m_longestName = qMax(m_longestName, upperName.size());
@@ -176,7 +180,7 @@ bool MacroTable::refersTo(const QString &value, const QString &upperName) const
 
 bool MacroTable::mayBeName(const QString &text, int start, int length) const
 {
-    return length >= m_shortestName && length <= m_longestName && text.at(start) != QLatin1Char('"');
+    return length >= m_shortestName && length <= m_longestName && m_firstChars[text.at(start).toUpper().unicode()];
 }
 
 MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inString, int depth, QString &out)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The "#DEFINE" macros of one preprocessor run and the rules by which they replace whole
 // tokens of a line. A value is expanded again at every use, and a value with arithmetic is
@@ -42,6 +43,7 @@ private:
     QHash<QString, QString> m_values;
     QHash<QString, QString> m_expansions; // valid for the current set of definitions
     QHash<QString, QString> m_folded;     // script results never change
+    std::vector<bool> m_firstChars;        // upper-case first characters of names defined in the run
     int m_shortestName = 0;
     int m_longestName = 0;
 };

@@ -1,4 +1,5 @@
 #include "PreprocessorLineReader.h"
+#include "PreprocessorCodePage.h"
 #include "PreprocessorTexts.h"
 
 #include <QFileInfo>
@@ -16,39 +17,43 @@ bool PreprocessorLineReader::open(const QString &path)
     if (QFileInfo(path).isDir() || !m_file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = m_file.peek(3);
-    QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
+    m_codec = nullptr;
     qint64 dataStart = 0;
     if (head.startsWith("\xEF\xBB\xBF")) {
-        codec = QTextCodec::codecForName("UTF-8");
+        m_codec = QTextCodec::codecForName("UTF-8");
         dataStart = 3;
     } else if (head.startsWith("\xFF\xFE")) {
-        codec = QTextCodec::codecForName("UTF-16LE");
+        m_codec = QTextCodec::codecForName("UTF-16LE");
         dataStart = 2;
     } else if (head.startsWith("\xFE\xFF")) {
-        codec = QTextCodec::codecForName("UTF-16BE");
+        m_codec = QTextCodec::codecForName("UTF-16BE");
         dataStart = 2;
     }
-    m_decoder.reset(codec->makeDecoder(QTextCodec::IgnoreHeader));
-    m_splitAtCr = !fileHoldsCrLf(codec, dataStart);
+    m_decoder.reset(m_codec ? m_codec->makeDecoder(QTextCodec::IgnoreHeader) : nullptr);
+    m_splitAtCr = !fileHoldsCrLf(dataStart);
     return m_file.seek(dataStart);
 }
 
 // Decides the line-end convention before the first line is split.
-bool PreprocessorLineReader::fileHoldsCrLf(QTextCodec *codec, qint64 dataStart)
+bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
 {
     if (!m_file.seek(dataStart))
         return false;
-    std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder(QTextCodec::IgnoreHeader));
-    const bool eightBitOrUtf8 = codec->mibEnum() != 1013 && codec->mibEnum() != 1014;
+    std::unique_ptr<QTextDecoder> decoder(m_codec ? m_codec->makeDecoder(QTextCodec::IgnoreHeader) : nullptr);
+    const bool utf16 = m_codec && (m_codec->mibEnum() == 1013 || m_codec->mibEnum() == 1014);
     QChar previous;
     while (!m_file.atEnd()) {
         const QByteArray bytes = m_file.read(ChunkSize);
         if (bytes.isEmpty())
             break;
         // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text.
-        if (eightBitOrUtf8 && !std::memchr(bytes.constData(), '\r', size_t(bytes.size())) && previous != QLatin1Char('\r'))
+        if (!utf16 && !std::memchr(bytes.constData(), '\r', size_t(bytes.size())) && previous != QLatin1Char('\r'))
             continue;
-        const QString text = decoder->toUnicode(bytes);
+        QString text;
+        if (decoder)
+            text = decoder->toUnicode(bytes);
+        else
+            PreprocessorCodePage::appendDecoded(bytes.constData(), bytes.size(), text);
         if (previous == QLatin1Char('\r') && text.startsWith(QLatin1Char('\n')))
             return true;
         if (text.contains(QLatin1String("\r\n")))
@@ -68,7 +73,10 @@ bool PreprocessorLineReader::readChunk()
     }
     m_buffer.remove(0, m_position);
     m_position = 0;
-    m_buffer.append(m_decoder->toUnicode(bytes));
+    if (m_decoder)
+        m_buffer.append(m_decoder->toUnicode(bytes));
+    else
+        PreprocessorCodePage::appendDecoded(bytes.constData(), bytes.size(), m_buffer);
     return true;
 }
 

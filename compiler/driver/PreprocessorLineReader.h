@@ -20,10 +20,11 @@ public:
     Result next(QString &line);
 
 private:
-    bool fileHoldsCrLf(QTextCodec *codec, qint64 dataStart);
+    bool fileHoldsCrLf(qint64 dataStart);
     bool readChunk();
 
     QFile m_file;
+    QTextCodec *m_codec = nullptr; // null for Windows-1252
     std::unique_ptr<QTextDecoder> m_decoder;
     QString m_buffer;
     int m_position = 0;
