@@ -3,6 +3,7 @@
 #include "Arena.h"
 #include "CompilerCheckpoint.h"
 #include "CompilerState.h"
+#include "DeclarationScan.h"
 #include "MessageReport.h"
 #include "OrvanCompiler.h"
 #include "OutputExtensions.h"
@@ -94,11 +95,14 @@ void runPhases()
     compilerCheckpoint(CSS_PREPROC, -1);
     if (state.errorFlag)
         return;
+    startFrontEnd(SourceFileNames::toFileSystemPath(state.options.intermediateName));
     compilerCheckpoint(CSS_COMPPASS1, -1);
+    runFirstPass();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
         return;
     compilerCheckpoint(CSS_COMPPASS2, -1);
+    runParser();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
         return;

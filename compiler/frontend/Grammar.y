@@ -1,5 +1,7 @@
 /* The grammar of Orvan-BASIC: a yacc-style LALR(1) automaton over the token codes 300 to 538.
  * The rules of every statement family are here; their building actions join them later.
+ * A routine is closed when its END has been shifted: an action in a state with a default
+ * reduction also runs in front of a syntax error, and must not leave the routine's scope.
  * Empty nonterminals named scanmode_* switch the scanner's mode before the next name is read:
  * each must be reduced without a lookahead (tst_grammarreport checks bison's report). */
 
@@ -310,7 +312,7 @@ errstmt
     ;
 
 program
-    : tasktypename scanmode_declaring SP_Process taskopen programparam SP_LF scanmode_taskbody statlist routineclose endoftask
+    : tasktypename scanmode_declaring SP_Process taskopen programparam SP_LF scanmode_taskbody statlist endoftask
     ;
 
 tasktypename
@@ -320,7 +322,7 @@ tasktypename
     ;
 
 endoftask
-    : SP_END                                    { endRoutine(SP_END_OF_TASK); }
+    : SP_END                                    { closeRoutine(); endRoutine(SP_END_OF_TASK); }
     ;
 
 taskopen
@@ -343,8 +345,8 @@ anyname
     ;
 
 subroutine
-    : subrtypename scanmode_declaring SP_Subroutine subropen formalparamdecl SP_LF scanmode_subrbody statlist routineclose SP_END
-                                                { endRoutine(SP_END_OF_SUBR); }
+    : subrtypename scanmode_declaring SP_Subroutine subropen formalparamdecl SP_LF scanmode_subrbody statlist SP_END
+                                                { closeRoutine(); endRoutine(SP_END_OF_SUBR); }
     ;
 
 subrtypename
@@ -354,10 +356,6 @@ subrtypename
 
 subropen
     : %empty                                    { openRoutine($<symbol>0, SP_Subroutine); }
-    ;
-
-routineclose
-    : %empty                                    { closeRoutine(); }
     ;
 
 scanmode_declaring

@@ -69,10 +69,10 @@ private:
 private slots:
     void initTestCase()
     {
-        // The sources that the makefiles below name: the compile preprocesses them first.
+        // The sources that the makefiles below name: the smallest whole program.
         for (const QString &name : {QStringLiteral("fail.orv"), QStringLiteral("ok.orv"), QStringLiteral("my.prog.orv"),
                                     QString::fromLatin1("pr\xfc" "f.orv")})
-            writeFile(path(name), "END\r\n");
+            writeFile(path(name), "TASK MAIN\r\nEND\r\n");
     }
 
     void versionBanner()
