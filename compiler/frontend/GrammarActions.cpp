@@ -88,8 +88,10 @@ void declareArrayName(SymbolEntry* name)
 
 void declareFifoName(SymbolEntry* name)
 {
-    if (name && name->kind == SP_Name)
-        name->kind = SP_FIFOVar;
+    if (!name || name->kind != SP_Name)
+        return;
+    // FIFOs are shared by every routine: the name belongs to the scope around its routine.
+    promoteToOuterScope(name)->kind = SP_FIFOVar;
 }
 
 void beginParameters()

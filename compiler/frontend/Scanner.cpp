@@ -40,15 +40,15 @@ const char* const kSecondWords[] = {
 bool isOneOf(const char* text, const char* const* words, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        if (std::strcmp(text, words[i]) == 0)
+        if (words[i][0] == text[0] && std::strcmp(text, words[i]) == 0)
             return true;
     }
     return false;
 }
 
-ScannerState& sc()
+inline ScannerState& sc()
 {
-    return frontendState().scanner;
+    return compilerState().frontend.scanner;
 }
 
 // A position of the two-character window, to go back to. Going back never crosses more
@@ -290,7 +290,7 @@ bool isForwardedKind(int kind)
 
 void resolveDeclaringName(const char* name, bool stringName)
 {
-    FrontendState& state = frontendState();
+    FrontendState& state = compilerState().frontend;
     SymbolEntry* entry = lookupName(name, false);
     if (entry) {
         int depth = scopeDepth();
@@ -322,7 +322,7 @@ void resolveDeclaringName(const char* name, bool stringName)
 void resolveName(const char* name)
 {
     ScannerState& s = sc();
-    FrontendState& state = frontendState();
+    FrontendState& state = compilerState().frontend;
     int length = int(std::strlen(name));
     bool stringName = length > 0 && name[length - 1] == '$';
 
