@@ -1,5 +1,6 @@
 #include "Scanner.h"
 
+#include "CompilerCheckpoint.h"
 #include "CompilerState.h"
 #include "ConstantTable.h"
 #include "FrontendMessages.h"
@@ -692,6 +693,7 @@ void scanString()
             return;
         }
         checkCodeString(text, suffix);
+        compilerCheckpoint(CSS_COMPPASS2, compilerState().currentLine - 1);
         setToken(SP_STRING_Code, symbolValue(internConstant(text.constData(), SP_STRING_Code, 0, suffix)));
         return;
     }
@@ -892,7 +894,10 @@ int nextToken()
         if (made)
             break;
     }
-    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted)
-        ++compilerState().currentLine;
+    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted) {
+        int line = ++compilerState().currentLine;
+        if (!s.firstPass && line % 10 == 0)
+            compilerCheckpoint(CSS_COMPPASS2, line - 1);
+    }
     return s.tokenCode;
 }
