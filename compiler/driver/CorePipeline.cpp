@@ -138,6 +138,13 @@ void runCoreCompile()
     CompilerState &state = compilerState();
     core.arena = std::make_unique<Arena>(32768);
     setCurrentArena(core.arena.get());
+    if (state.options.intermediateName.isEmpty()) {
+        // Without a source name every output name would be a bare extension.
+        const MessageRef message = MessageRef::ofId(6133);
+        reportMessage(&message, nullptr, -1, SeverityError);
+        releaseCoreArena();
+        throw 1;
+    }
     formNames();
 
     core.runFile = openForWriting(runFileName());

@@ -27,7 +27,7 @@ bool readLine(QIODevice &device, QByteArray &line, bool &overlong)
     line = device.readLine(MakefileReader::maxLineLength + 1);
     if (line.isEmpty())
         return false;
-    if (line.size() > MakefileReader::maxLineLength && !line.endsWith('\n')) {
+    if (!line.endsWith('\n') && !device.atEnd()) {
         overlong = true;
         QByteArray rest;
         do {
