@@ -214,8 +214,11 @@ void OrvanCompiler::run()
     int errors = readMakefile(m_makefilePath);
     int warnings = 0;
     bool succeeded = false;
-    if (errors == 0)
-        succeeded = compileAfterMakefile();
+    if (errors == 0) {
+        errors = preprocessSource(warnings);
+        if (errors == 0 && warnings < compilerState().warningLimit)
+            succeeded = compileAfterMakefile();
+    }
 
     const CompilerState &state = compilerState();
     errors += state.errorCount;
