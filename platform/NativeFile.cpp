@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,4 +117,9 @@ bool NativeFile::close()
     m_fd = -1;
     m_access = NoAccess;
     return result == 0;
+}
+
+bool NativeFile::replace(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }

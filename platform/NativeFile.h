@@ -31,6 +31,8 @@ public:
     bool close();                             // false when the system reports a failure
 
     static bool isReadOnly(const QString &path);
+    // Moves `from` over `to` in one step; false leaves `to` as it was.
+    static bool replace(const QString &from, const QString &to);
 
 private:
     int m_fd = -1;
