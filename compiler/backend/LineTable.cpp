@@ -1,5 +1,7 @@
 #include "LineTable.h"
 
+#include "BackendState.h"
+
 void LineTable::allocate(int capacity)
 {
     m_records.assign(size_t(capacity > 0 ? capacity : 0), LineRecord());
@@ -38,6 +40,5 @@ void LineTable::compact()
 
 LineTable &lineTable()
 {
-    static LineTable table;
-    return table;
+    return backend().lines;
 }

@@ -1,5 +1,7 @@
 #include "MemoryArea.h"
 
+#include "BackendState.h"
+
 #include <cstring>
 
 namespace {
@@ -189,8 +191,7 @@ QString MemoryArea::overflowText() const
 
 MemoryAreas &memoryAreas()
 {
-    static MemoryAreas areas;
-    return areas;
+    return backend().areas;
 }
 
 void initMemoryAreas()

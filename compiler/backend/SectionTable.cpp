@@ -1,6 +1,6 @@
 #include "SectionTable.h"
 
-#include "MemoryArea.h"
+#include "BackendState.h"
 
 void SectionTable::clear()
 {
@@ -59,6 +59,5 @@ uint32_t SectionTable::sumSizes(const QByteArray &name) const
 
 SectionTable &sectionTable()
 {
-    static SectionTable table;
-    return table;
+    return backend().sections;
 }

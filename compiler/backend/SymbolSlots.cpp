@@ -1,5 +1,7 @@
 #include "SymbolSlots.h"
 
+#include "BackendState.h"
+
 #include <QtEndian>
 
 void SymbolSlots::clear()
@@ -51,6 +53,5 @@ int SymbolSlots::addSymbol(const Symbol &symbol, const std::vector<uint32_t> &di
 
 SymbolSlots &symbolSlots()
 {
-    static SymbolSlots table;
-    return table;
+    return backend().symbols;
 }
