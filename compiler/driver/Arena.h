@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A compile arena: records are cut one after the other from large blocks and released
+// together. Only the last block serves new requests.
+class Arena
+{
+public:
+    using FailureCallback = std::function<void()>;
+    // Obtains a block of the given size, or returns null; tests replace it.
+    using BlockSource = std::function<char *(size_t)>;
+
+    explicit Arena(int blockSize, FailureCallback onFailure = {}, BlockSource source = {});
+    ~Arena();
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+
+    // length bytes, not cleared. A request larger than a block gets a block of its own.
+    // When no block can be obtained the compile ends with a fatal message (the message
+    // report throws); this never returns null for a non-negative length.
+    char *allocate(int length);
+    void releaseAll();
+
+    int blockSize() const { return m_blockSize; }
+    int blockCount() const { return int(m_blocks.size()); }
+    int usedInLastBlock() const { return m_blocks.empty() ? 0 : m_blocks.back().used; }
+
+private:
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        int used = 0;
+        int capacity = 0;
+    };
+
+    int m_blockSize;
+    FailureCallback m_onFailure;
+    BlockSource m_source;
+    std::vector<Block> m_blocks;
+};
+
+// The arena through which the whole core allocates; whoever creates one makes it current.
+Arena *currentArena();
+void setCurrentArena(Arena *arena);
+
+// The compile stamp: today's local date and time as small records.
+struct DateBytes
+{
+    int year = 0;
+    signed char day = 0;
+    signed char month = 0;
+};
+
+struct TimeBytes
+{
+    unsigned char minute = 0;
+    unsigned char hour = 0;
+    unsigned char second = 0;
+};
+
+void currentDateBytes(DateBytes &date);
+void currentTimeBytes(TimeBytes &time);
+// Local date and time as seconds since 1 January 1970, 00:00:00 UTC.
+unsigned int stampToTime(const DateBytes &date, const TimeBytes &time);

@@ -1,0 +1,209 @@
+#include "CorePipeline.h"
+
+#include "Arena.h"
+#include "CompilerCheckpoint.h"
+#include "CompilerState.h"
+#include "MessageReport.h"
+#include "OrvanCompiler.h"
+#include "OutputExtensions.h"
+#include "SourceFileNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+CoreCompileState core;
+
+QByteArray runFileName()
+{
+    const char *extension = compilerState().options.libraryFile ? libraryFileExtension : outputExtensions().run;
+    return core.outputBase + extension;
+}
+
+QByteArray downloadFileName()
+{
+    return core.outputBase + outputExtensions().download;
+}
+
+QByteArray remoteLoadingFileName()
+{
+    return core.outputBase + outputExtensions().remoteLoading;
+}
+
+void report(int id, const QByteArray &extra)
+{
+    const MessageRef message = MessageRef::ofId(id);
+    const MessageRef extraText = MessageRef::ofText(extra.constData());
+    reportMessage(&message, &extraText, 0, SeverityError);
+}
+
+void deleteFile(const QByteArray &name)
+{
+    QFile::remove(SourceFileNames::toFileSystemPath(name));
+}
+
+std::unique_ptr<QFile> openForWriting(const QByteArray &name)
+{
+    auto file = std::make_unique<QFile>(SourceFileNames::toFileSystemPath(name));
+    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return file;
+    report(6001, name);
+    return nullptr;
+}
+
+// A download or remote-loading file: opened when asked for, else a stale one is deleted.
+std::unique_ptr<QFile> optionalOutput(bool wanted, const QByteArray &name)
+{
+    if (!wanted) {
+        deleteFile(name);
+        return nullptr;
+    }
+    if (compilerState().options.libraryFile) {
+        report(6118, name);
+        return nullptr;
+    }
+    return openForWriting(name);
+}
+
+void closeFile(std::unique_ptr<QFile> &file)
+{
+    if (file)
+        file->close();
+    file.reset();
+}
+
+void formNames()
+{
+    const MakefileOptions &options = compilerState().options;
+    const QByteArray &intermediate = options.intermediateName;
+    core.sourceDirectory = SourceFileNames::directoryOf(intermediate);
+    core.sourceStem = SourceFileNames::stemOf(intermediate);
+    core.hasSourceStem = true;
+    const QByteArray &directory = options.absoluteSourceDirectory;
+    if (!directory.isEmpty() && QFileInfo(SourceFileNames::toFileSystemPath(directory)).isDir())
+        core.outputBase = directory + '/' + SourceFileNames::baseNameOf(intermediate);
+    else
+        core.outputBase = core.sourceStem;
+}
+
+// The phases after the output files, each only while no error has been reported.
+void runPhases()
+{
+    const CompilerState &state = compilerState();
+    compilerCheckpoint(CSS_PREPROC, -1);
+    if (state.errorFlag)
+        return;
+    compilerCheckpoint(CSS_COMPPASS1, -1);
+    compilerCheckpoint(CSS_NOSTATESHOW, -1);
+    if (state.errorFlag)
+        return;
+    compilerCheckpoint(CSS_COMPPASS2, -1);
+    compilerCheckpoint(CSS_NOSTATESHOW, -1);
+    if (state.errorFlag)
+        return;
+    compilerCheckpoint(CSS_OPTIMIZE, -1);
+    if (state.errorFlag || !state.options.generateCode)
+        return;
+    compilerCheckpoint(CSS_GENERATE, -1);
+}
+
+void releaseCoreArena()
+{
+    if (core.arena && currentArena() == core.arena.get())
+        setCurrentArena(nullptr);
+    core.arena.reset();
+}
+
+} // namespace
+
+CoreCompileState &coreCompileState()
+{
+    return core;
+}
+
+const QByteArray *sourceStem()
+{
+    return core.hasSourceStem ? &core.sourceStem : nullptr;
+}
+
+void forgetSourceStem()
+{
+    core.hasSourceStem = false;
+    core.sourceStem.clear();
+}
+
+void runCoreCompile()
+{
+    CompilerState &state = compilerState();
+    core.arena = std::make_unique<Arena>(32768);
+    setCurrentArena(core.arena.get());
+    if (state.options.intermediateName.isEmpty()) {
+        // Without a source name every output name would be a bare extension.
+        const MessageRef message = MessageRef::ofId(6133);
+        reportMessage(&message, nullptr, -1, SeverityError);
+        releaseCoreArena();
+        throw 1;
+    }
+    formNames();
+
+    core.runFile = openForWriting(runFileName());
+    core.downloadFile = optionalOutput(state.options.downloadFile, downloadFileName());
+    core.remoteLoadingFile = optionalOutput(state.options.remoteLoadingFile, remoteLoadingFileName());
+
+    if (state.errorFlag) {
+        removeFailedOutputs();
+    } else {
+        runPhases();
+        closeOutputFiles();
+        if (state.errorFlag)
+            removeFailedOutputs();
+        else
+            removeIntermediateFile(!state.options.keepIntermediate);
+    }
+    releaseCoreArena();
+    if (state.errorFlag || breakRequested())
+        throw 1;
+    throw 0;
+}
+
+void abortCleanup()
+{
+    closeOutputFiles();
+    removeFailedOutputs();
+    forgetSourceStem();
+    if (Arena *arena = currentArena())
+        arena->releaseAll();
+    setCurrentArena(nullptr);
+}
+
+void removeIntermediateFile(bool deleteIt)
+{
+    if (deleteIt && core.hasSourceStem)
+        deleteFile(core.sourceStem + ".oip");
+}
+
+void removeFailedOutputs()
+{
+    if (!core.hasSourceStem)
+        return;
+    const MakefileOptions &options = compilerState().options;
+    removeIntermediateFile(!options.keepIntermediate);
+    closeFile(core.runFile);
+    deleteFile(runFileName());
+    if (options.downloadFile) {
+        closeFile(core.downloadFile);
+        deleteFile(downloadFileName());
+    }
+    if (options.remoteLoadingFile) {
+        closeFile(core.remoteLoadingFile);
+        deleteFile(remoteLoadingFileName());
+    }
+}
+
+void closeOutputFiles()
+{
+    closeFile(core.runFile);
+    closeFile(core.downloadFile);
+    closeFile(core.remoteLoadingFile);
+}

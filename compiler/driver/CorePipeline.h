@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <memory>
+
+class Arena;
+class QFile;
+
+// Names and output files of the core compile, process-wide.
+struct CoreCompileState
+{
+    QByteArray sourceDirectory;
+    bool hasSourceStem = false;
+    QByteArray sourceStem;
+    QByteArray outputBase;
+    std::unique_ptr<QFile> runFile;
+    std::unique_ptr<QFile> downloadFile;
+    std::unique_ptr<QFile> remoteLoadingFile;
+    std::unique_ptr<Arena> arena;
+};
+
+CoreCompileState &coreCompileState();
+
+// The intermediate name without its extension, or null when no core compile has formed
+// the names of this compile (or an abort has released them).
+const QByteArray *sourceStem();
+// A new compile forgets the names of the previous one before anything can use them.
+void forgetSourceStem();
+
+// Runs the core compile. Never returns: throws 0 for success, 1 for failure.
+[[noreturn]] void runCoreCompile();
+
+// Clean-up of an aborted compile, run by the message report before it throws.
+void abortCleanup();
+// Deletes sourceStem + ".oip" when deleteIt is set.
+void removeIntermediateFile(bool deleteIt);
+// Deletes the outputs of a failed compile.
+void removeFailedOutputs();
+// Closes and forgets every open output file.
+void closeOutputFiles();

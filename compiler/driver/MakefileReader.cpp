@@ -1,0 +1,277 @@
+#include "MakefileReader.h"
+
+#include "CompilerState.h"
+#include "OutputExtensions.h"
+#include "SourceFileNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A byte of the makefile as it can be shown in a message: control and non-ASCII bytes
+// as \xNN, so that a binary file gives a readable line.
+QString shownCharacter(char byte)
+{
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x20 || code >= 0x7F)
+        return QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+    return QString(QLatin1Char(byte));
+}
+
+// Reads one line including its line feed, a CR LF arriving as LF. A line longer than
+// the reader's maximum is cut there and the rest of it skipped.
+bool readLine(QIODevice &device, QByteArray &line, bool &overlong)
+{
+    overlong = false;
+    line = device.readLine(MakefileReader::maxLineLength + 1);
+    if (line.isEmpty())
+        return false;
+    if (line.size() > MakefileReader::maxLineLength && !line.endsWith('\n')) {
+        overlong = true;
+        QByteArray rest;
+        do {
+            rest = device.readLine(MakefileReader::maxLineLength + 1);
+        } while (!rest.isEmpty() && !rest.endsWith('\n'));
+        line.truncate(MakefileReader::maxLineLength);
+        line.append('\n');
+    }
+    if (line.endsWith("\r\n")) {
+        line.chop(2);
+        line.append('\n');
+    }
+    return true;
+}
+
+QByteArray withoutLineEnds(const QByteArray &bytes)
+{
+    QByteArray result = bytes;
+    result.replace('\r', QByteArray()).replace('\n', QByteArray());
+    return result;
+}
+
+} // namespace
+
+MakefileReaderTexts MakefileReaderTexts::forLanguage(int language)
+{
+    if (language == 42) {
+        return {QStringLiteral("Unbekannte Option '-"), QStringLiteral("Maximale Anzahl an Fehlern erreicht"),
+                QStringLiteral("Unerwartetes Zeichen '"), QStringLiteral("Makefile konnte nicht geöffnet werden"),
+                QStringLiteral("Der Wert der Option '-%1' ist zu lang; erlaubt sind höchstens %2 Bytes"),
+                QStringLiteral("Die Option '-%1' nennt keine Quelldatei")};
+    }
+    return {QStringLiteral("Unknown option '-"), QStringLiteral("Maximum number of errors reached"),
+            QStringLiteral("Unexpected character '"), QStringLiteral("Makefile could not be opened"),
+            QStringLiteral("The value of option '-%1' is too long; at most %2 bytes are allowed"),
+            QStringLiteral("The option '-%1' names no source file")};
+}
+
+MakefileReader::MakefileReader(MakefileOptions &options, QStringList &includePaths, MakefileReaderTexts texts,
+                               MessageSink sink)
+    : m_options(options)
+    , m_includePaths(includePaths)
+    , m_texts(std::move(texts))
+    , m_sink(std::move(sink))
+{
+}
+
+int MakefileReader::read(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        m_sink(m_texts.notOpened, -1, 2);
+        return 1;
+    }
+    return read(file);
+}
+
+int MakefileReader::read(QIODevice &device)
+{
+    m_errors = 0;
+    QByteArray line;
+    bool overlong = false;
+    for (int lineNumber = 1; readLine(device, line, overlong); ++lineNumber) {
+        if (line.startsWith('#'))
+            continue;
+        if (line.size() >= 2 && line.startsWith('-')) {
+            if (applyOption(line, lineNumber, overlong) == LineAction::Stop)
+                return m_errors;
+            continue;
+        }
+        error(m_texts.unexpectedCharacter + shownCharacter(line.at(0)) + QLatin1Char('\''), lineNumber);
+        return m_errors;
+    }
+    return m_errors;
+}
+
+MakefileReader::LineAction MakefileReader::error(const QString &text, int lineNumber)
+{
+    ++m_errors;
+    m_sink(text, lineNumber, 2);
+    if (m_errors < errorLimit)
+        return LineAction::Continue;
+    m_sink(m_texts.errorLimit, lineNumber, 0);
+    return LineAction::Stop;
+}
+
+void MakefileReader::storeText(QByteArray &target, int capacity, const QByteArray &value, bool overlong,
+                               char letter, int lineNumber)
+{
+    if (overlong || value.size() > capacity - 1) {
+        error(m_texts.valueTooLong.arg(QLatin1Char(letter)).arg(capacity - 1), lineNumber);
+        return;
+    }
+    target = value;
+}
+
+MakefileReader::LineAction MakefileReader::applyOption(const QByteArray &line, int lineNumber, bool overlong)
+{
+    const char letter = line.at(1);
+    const int length = line.size();
+    const char sub = length > 2 ? line.at(2) : '\n';
+    const int oldErrors = m_errors;
+    const auto text = [&](QByteArray &target, int capacity) {
+        if (length != 2)
+            storeText(target, capacity, withoutLineEnds(line.mid(2)), overlong, letter, lineNumber);
+    };
+
+    switch (letter) {
+    case 'A': m_options.libraryFile = true; break;
+    case 'B': text(m_options.systemPaths, MakefileOptions::systemPathsCapacity); break;
+    case 'C':
+    case 'c': m_options.generateCode = true; break;
+    case 'D': text(m_options.driverDirectory, MakefileOptions::textCapacity); break;
+    case 'E':
+    case 'e':
+        if (length >= 4 && sub == 'b')
+            m_options.standardFlash.base = parseOptionNumber(3, line);
+        else if (length >= 4 && sub == 's')
+            m_options.standardFlash.end = parseOptionNumber(3, line);
+        break;
+    case 'F':
+    case 'f':
+        if (length != 2)
+            m_options.sectorSize = parseOptionNumber(2, line);
+        break;
+    case 'H': text(m_options.flashFileDirectory, MakefileOptions::textCapacity); break;
+    case 'I':
+        if (overlong)
+            error(m_texts.valueTooLong.arg(QLatin1Char(letter)).arg(maxLineLength - 3), lineNumber);
+        else
+            setIncludePaths(line);
+        break;
+    case 'L':
+    case 'l': m_options.keepIntermediate = true; break;
+    case 'M':
+        if (length >= 4)
+            setLimit(line);
+        break;
+    case 'N':
+    case 'n':
+        if (overlong)
+            error(m_texts.valueTooLong.arg(QLatin1Char(letter)).arg(MakefileOptions::textCapacity - 1), lineNumber);
+        else
+            setName(line, lineNumber);
+        break;
+    case 'R':
+    case 'r':
+        if (length >= 4 && sub == 'b')
+            m_options.ramBase = parseOptionNumber(3, line);
+        else if (length >= 4 && sub == 's')
+            m_options.ramEnd = parseOptionNumber(3, line);
+        break;
+    case 'S':
+        if (length >= 4 && sub == 'b')
+            m_options.spiFlash.base = parseOptionNumber(3, line);
+        else if (length >= 4 && sub == 's')
+            m_options.spiFlash.end = parseOptionNumber(3, line);
+        break;
+    case 'T': text(m_options.filterDirectory, MakefileOptions::textCapacity); break;
+    case 'g': m_options.reserveSecondSystemFile = true; break;
+    case 'i':
+        if (length >= 4 && sub == 'b')
+            m_options.internalFlash.base = parseOptionNumber(3, line);
+        else if (length >= 4 && sub == 's')
+            m_options.internalFlash.end = parseOptionNumber(3, line);
+        break;
+    case 'm': setOutputExtensions(sub == '2' ? 2 : sub == '3' ? 3 : sub == '4' ? 5 : sub == 'P' ? 4 : 1); break;
+    case 'p': m_options.remoteLoadingFile = true; break;
+    case 'u': m_options.downloadFile = true; break;
+    case 'v': m_options.lengthFieldWidth = sub == '1' ? 1 : 2; break;
+    default:
+        return error(m_texts.unknownOption + shownCharacter(letter) + QLatin1Char('\''), lineNumber);
+    }
+    return m_errors >= errorLimit && m_errors > oldErrors ? LineAction::Stop : LineAction::Continue;
+}
+
+void MakefileReader::setName(const QByteArray &line, int lineNumber)
+{
+    QByteArray name = line.mid(2);
+    for (int i = 0; i < name.size(); ++i) {
+        if (name.at(i) == '\r' || name.at(i) == '\n') {
+            name.truncate(i);
+            break;
+        }
+    }
+    const char letter = line.at(1);
+    if (name.isEmpty()) {
+        error(m_texts.missingSourceName.arg(QLatin1Char(letter)), lineNumber);
+        return;
+    }
+    const QByteArray intermediate = SourceFileNames::intermediateNameOf(name);
+    const QByteArray directory = SourceFileNames::absoluteDirectoryOf(name);
+    const int longest = qMax(name.size(), qMax(intermediate.size(), directory.size()));
+    if (longest > MakefileOptions::textCapacity - 1) {
+        error(m_texts.valueTooLong.arg(QLatin1Char(letter)).arg(MakefileOptions::textCapacity - 1), lineNumber);
+        return;
+    }
+    m_options.sourceName = name;
+    m_options.intermediateName = intermediate;
+    m_options.absoluteSourceDirectory = directory;
+}
+
+void MakefileReader::setLimit(const QByteArray &line)
+{
+    const char sub = line.at(2);
+    if (sub != 'W' && sub != 'E')
+        return;
+    auto limit = static_cast<qint16>(parseOptionNumber(3, line) & 0xFFFF);
+    if (limit == 0)
+        limit = 1;
+    else if (limit < 0)
+        limit = 32767;
+    CompilerState &state = compilerState();
+    if (sub == 'W') {
+        state.warningLimit = limit;
+    } else {
+        state.errorLimit = limit;
+        state.errorLimitCopy = limit;
+    }
+}
+
+void MakefileReader::setIncludePaths(const QByteArray &line)
+{
+    QByteArray value = line.mid(2);
+    const int zero = value.indexOf('\0');
+    if (zero >= 0)
+        value.truncate(zero);
+    QString text = QString::fromUtf8(value);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    m_includePaths = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+quint32 parseOptionNumber(int start, const QByteArray &line)
+{
+    const QByteArray digits = QByteArray(line.mid(start)).replace('\n', QByteArray());
+    if (digits.isEmpty())
+        return 0;
+    quint64 value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + quint64(c - '0');
+        value &= 0xFFFFFFFFFFull;
+    }
+    return quint32(value);
+}

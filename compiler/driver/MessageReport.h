@@ -1,0 +1,30 @@
+#pragma once
+
+struct IncludeFileRecord;
+
+// A message: an id of the message table, or a direct text (which may be null or empty).
+struct MessageRef
+{
+    int id = 0;
+    const char *text = nullptr;
+    bool isId = false;
+
+    static MessageRef ofId(int id) { return {id, nullptr, true}; }
+    static MessageRef ofText(const char *text) { return {0, text, false}; }
+};
+
+// Severity of a reported message; values other than these count as an error.
+enum ReportSeverity : int {
+    SeverityError = 0,
+    SeverityFatal = 1,
+    SeverityFatalAlso = 2,
+    SeverityWarning = 4,
+};
+
+// Reports one message of the core. line is an intermediate-file line; 0 means the scanner's
+// line, a negative value no line. Throws the int 1 when the compile must stop.
+void reportMessage(const MessageRef *message, const MessageRef *extra, int line, int severity);
+
+// Maps an intermediate line to its file through the current job's include-file table; line
+// becomes the line in that file. Null (line unchanged) without a table.
+const IncludeFileRecord *mapLineToInclude(int &line);

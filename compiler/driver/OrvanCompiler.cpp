@@ -1,0 +1,234 @@
+#include "OrvanCompiler.h"
+
+#include "Arena.h"
+#include "CompilerState.h"
+#include "CorePipeline.h"
+#include "MakefileReader.h"
+#include "MessageTable.h"
+#include "SystemClock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <cstdio>
+
+namespace {
+
+OrvanCompiler *currentJob = nullptr;
+char *currentBreakFlag = nullptr;
+
+struct CompileStamp
+{
+    QByteArray date;
+    QByteArray time;
+};
+CompileStamp stamp;
+
+const char *const instructionListFileName = "orvan_instructions_list.txt";
+
+// Two-digit fields of a six-digit stamp text; -1 when the text is not of that form.
+int stampField(const QByteArray &text, int index)
+{
+    if (text.size() != 6)
+        return -1;
+    bool ok = false;
+    const int value = text.mid(index * 2, 2).toInt(&ok);
+    return ok ? value : -1;
+}
+
+} // namespace
+
+OrvanCompiler *currentCompileJob()
+{
+    return currentJob;
+}
+
+char *breakFlag()
+{
+    return currentBreakFlag;
+}
+
+bool breakRequested()
+{
+    return currentBreakFlag && *static_cast<volatile char *>(currentBreakFlag) != 0;
+}
+
+void recordCompileStamp(const QByteArray &date, const QByteArray &time)
+{
+    stamp.date = date;
+    stamp.time = time;
+}
+
+QString formatDuration(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    return QStringLiteral("%1:%2.%3")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+        .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
+}
+
+OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int language)
+    : m_makefilePath(std::move(makefilePath))
+    , m_language(language)
+{
+    currentJob = this;
+    m_instructionList = readInstructionList(QDir(QCoreApplication::applicationDirPath()).filePath(
+        QString::fromLatin1(instructionListFileName)));
+    currentBreakFlag = breakFlagByte ? breakFlagByte : &m_ownBreakFlag;
+    *currentBreakFlag = 0;
+    setLanguageTexts();
+}
+
+OrvanCompiler::~OrvanCompiler()
+{
+    // The core must never reach a job that no longer exists.
+    if (currentJob == this) {
+        currentJob = nullptr;
+        if (currentBreakFlag == &m_ownBreakFlag)
+            currentBreakFlag = nullptr;
+    }
+}
+
+QString OrvanCompiler::version()
+{
+    return QStringLiteral("6.1.4");
+}
+
+QString OrvanCompiler::name()
+{
+    return QStringLiteral("Orvan Compiler");
+}
+
+const IncludeFileRecord *OrvanCompiler::fileTable() const
+{
+    return m_fileTable.empty() ? nullptr : m_fileTable.data();
+}
+
+void OrvanCompiler::setFileTable(std::vector<IncludeFileRecord> table)
+{
+    if (!table.empty() && table.back().name[0] != '\0')
+        table.emplace_back();
+    m_fileTable = std::move(table);
+}
+
+QStringList OrvanCompiler::readInstructionList(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList names;
+    for (const QString &part : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString upper = part.toUpper();
+        if (!names.contains(upper))
+            names.append(upper);
+    }
+    return names;
+}
+
+void OrvanCompiler::setLanguageTexts()
+{
+    if (m_language == germanLanguage) {
+        m_texts = {QStringLiteral("Kompilieren gestartet: "), QStringLiteral(" Datum der Kompilierung: "),
+                   QStringLiteral(" Uhrzeit der Kompilierung:"), QStringLiteral("Dauer: "), QStringLiteral("de_DE")};
+        setGermanMessageTexts();
+    } else {
+        m_texts = {QStringLiteral("Compile started: "), QStringLiteral(" Compile date: "),
+                   QStringLiteral(" Compile time:"), QStringLiteral("Duration: "), QStringLiteral("en_US")};
+        setEnglishMessageTexts();
+    }
+}
+
+void OrvanCompiler::slotConsoleOutput(QString info)
+{
+    const QByteArray bytes = info.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void OrvanCompiler::emitInformation(const QString &text)
+{
+    emit signalCompileMessage(text, -1, QString(), -1, 0);
+}
+
+int OrvanCompiler::readMakefile(const QString &path)
+{
+    MakefileReader reader(compilerState().options, m_includePaths, MakefileReaderTexts::forLanguage(m_language),
+                          [this, path](const QString &text, int line, int type) {
+                              emit signalCompileMessage(text, -1, path, line, type);
+                          });
+    return reader.read(path);
+}
+
+bool OrvanCompiler::compileAfterMakefile()
+{
+    CompilerState &state = compilerState();
+    state.ramSize = state.options.ramEnd - state.options.ramBase;
+    int result = 1;
+    try {
+        runCoreCompile();
+    } catch (int thrown) {
+        result = thrown;
+    }
+    closeOutputFiles();
+    state.linesRead = 0;
+    state.currentLine = 1;
+    if (state.errorFlag)
+        removeFailedOutputs();
+    else
+        removeIntermediateFile(!state.options.keepIntermediate);
+    return result == 0;
+}
+
+void OrvanCompiler::emitStampLines()
+{
+    const QLocale locale(m_texts.localeName);
+    const QDate date(2000 + stampField(stamp.date, 2), stampField(stamp.date, 1), stampField(stamp.date, 0));
+    const QTime time(qMax(0, stampField(stamp.time, 0)), qMax(0, stampField(stamp.time, 1)),
+                     qMax(0, stampField(stamp.time, 2)));
+    const QString dateText = date.isValid() ? locale.toString(date, QStringLiteral("d MMMM yyyy")) : QString();
+    const QString timeText = (time.isValid() ? time : QTime(0, 0)).toString(QStringLiteral("hh:mm:ss"));
+    emitInformation(m_texts.dateLine + dateText);
+    emitInformation(m_texts.timeLine + timeText);
+}
+
+void OrvanCompiler::run()
+{
+    const QDateTime start = SystemClock::now();
+    emitInformation(m_texts.startLine + start.toString(QStringLiteral("hh:mm:ss")));
+
+    // The setup arena lives until the end of the run: the core still uses what the
+    // compiler-state reset places in it.
+    Arena setupArena(32768);
+    setCurrentArena(&setupArena);
+    forgetSourceStem();
+    resetCompilerState();
+    initMessageTable();
+
+    int errors = readMakefile(m_makefilePath);
+    int warnings = 0;
+    bool succeeded = false;
+    if (errors == 0)
+        succeeded = compileAfterMakefile();
+
+    const CompilerState &state = compilerState();
+    errors += state.errorCount;
+    warnings += state.warningCount;
+    if (succeeded && errors == 0)
+        emitStampLines();
+
+    if (currentArena() == &setupArena)
+        setCurrentArena(nullptr);
+    setupArena.releaseAll();
+
+    const QDateTime end = SystemClock::now();
+    emitInformation(m_texts.durationLine + formatDuration(start.msecsTo(end)));
+    emit signalFinished(errors, warnings);
+}

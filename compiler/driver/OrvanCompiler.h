@@ -1,0 +1,85 @@
+#pragma once
+
+#include "IncludeFileRecord.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QRunnable>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One compile: reads the makefile, runs the compiler's phases on a pool thread and reports
+// only through its two signals. One compile runs at a time in a process.
+class OrvanCompiler : public QObject, public QRunnable
+{
+    Q_OBJECT
+public:
+    static constexpr int germanLanguage = 42;
+    static constexpr int englishLanguage = 31;
+
+    // Clears the caller's break byte (or uses a byte of its own when breakFlag is null)
+    // and becomes the job through which the core reports.
+    OrvanCompiler(QString makefilePath, char *breakFlag, int language);
+    ~OrvanCompiler() override;
+
+    void run() override;
+
+    static QString version();
+    static QString name();
+
+    QStringList instructionList() const { return m_instructionList; }
+    // The include-file table of the last successful preprocessing, ended by a record with
+    // an empty name; null before.
+    const IncludeFileRecord *fileTable() const;
+    void setFileTable(std::vector<IncludeFileRecord> table);
+
+    int readMakefile(const QString &path);
+
+    // The names of the instruction-list file, upper-case, without repeats.
+    static QStringList readInstructionList(const QString &path);
+
+signals:
+    void signalFinished(int errorCount, int warningCount);
+    void signalCompileMessage(QString msg, int errNo, QString file, int line, int type);
+
+public slots:
+    void slotConsoleOutput(QString info);
+
+private:
+    struct Texts
+    {
+        QString startLine;
+        QString dateLine;
+        QString timeLine;
+        QString durationLine;
+        QString localeName;
+    };
+
+    void setLanguageTexts();
+    void emitInformation(const QString &text);
+    void emitStampLines();
+    bool compileAfterMakefile();
+
+    QStringList m_includePaths;
+    QString m_makefilePath;
+    QStringList m_instructionList;
+    char m_ownBreakFlag = 0;
+    std::vector<IncludeFileRecord> m_fileTable;
+    int m_language;
+    Texts m_texts;
+};
+
+// The job constructed last; null once it is destroyed.
+OrvanCompiler *currentCompileJob();
+
+// The current job's break byte; non-zero asks the compile to stop at its next check.
+char *breakFlag();
+bool breakRequested();
+
+// The compile stamp as the run-file writer records it: six digits each, DDMMYY and
+// HHMMSS. It keeps its value from compile to compile of the process.
+void recordCompileStamp(const QByteArray &date, const QByteArray &time);
+
+// "Duration: " style text of an elapsed time: minutes, seconds and milliseconds.
+QString formatDuration(qint64 milliseconds);

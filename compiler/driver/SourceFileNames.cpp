@@ -1,0 +1,66 @@
+#include "SourceFileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+int lastSeparator(const QByteArray &name)
+{
+    return qMax(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+}
+
+int extensionDot(const QByteArray &name)
+{
+    const int dot = name.lastIndexOf('.');
+    return dot > lastSeparator(name) ? dot : -1;
+}
+
+} // namespace
+
+namespace SourceFileNames {
+
+QByteArray intermediateNameOf(const QByteArray &sourceName)
+{
+    return stemOf(sourceName) + ".oip";
+}
+
+QByteArray absoluteDirectoryOf(const QByteArray &sourceName)
+{
+    const QString directory = QFileInfo(QDir::current(), toFileSystemPath(sourceName)).absolutePath();
+    QByteArray result;
+    for (const QChar c : directory) {
+        if (c.unicode() > 0xFF)
+            break;
+        result.append(char(c.unicode()));
+    }
+    return result;
+}
+
+QByteArray stemOf(const QByteArray &name)
+{
+    const int dot = extensionDot(name);
+    return dot < 0 ? name : name.left(dot);
+}
+
+QByteArray baseNameOf(const QByteArray &name)
+{
+    const QByteArray fileName = name.mid(lastSeparator(name) + 1);
+    const int dot = fileName.indexOf('.');
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QByteArray directoryOf(const QByteArray &name)
+{
+    const int separator = lastSeparator(name);
+    return separator <= 0 ? QByteArray() : name.left(separator);
+}
+
+QString toFileSystemPath(const QByteArray &name)
+{
+    QString path = QString::fromLatin1(name);
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+} // namespace SourceFileNames

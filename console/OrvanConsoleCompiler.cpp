@@ -1,0 +1,65 @@
+#include "OrvanConsoleCompiler.h"
+
+#include "OrvanCompiler.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+#include <cstdio>
+
+namespace {
+const char *const typeWords[] = {"Info", "Warning", "Error"};
+}
+
+void printLine(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+OrvanConsoleCompiler::OrvanConsoleCompiler(QString makefile, int outputLevel)
+    : m_makefile(std::move(makefile))
+    , m_outputLevel(outputLevel)
+{
+}
+
+int OrvanConsoleCompiler::outputLevelOf(const QString &value)
+{
+    bool ok = false;
+    const int level = value.toInt(&ok);
+    return ok && level >= 1 && level <= 3 ? level : 0;
+}
+
+void OrvanConsoleCompiler::slotStartCompile()
+{
+    auto *job = new OrvanCompiler(m_makefile, &m_breakFlag, OrvanCompiler::englishLanguage);
+    job->setAutoDelete(true);
+    connect(job, &OrvanCompiler::signalFinished, this, &OrvanConsoleCompiler::slotCompileFinished,
+            Qt::QueuedConnection);
+    connect(job, &OrvanCompiler::signalCompileMessage, this, &OrvanConsoleCompiler::slotCompileMessage,
+            Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start(job);
+}
+
+void OrvanConsoleCompiler::slotCompileFinished(int errorCount, int warningCount)
+{
+    printLine(QStringLiteral("\nTotal number of errors: %1\nTotal number of warnings: %2\n")
+                  .arg(errorCount)
+                  .arg(warningCount));
+    m_exitCode = errorCount > 0 ? 1 : 0;
+    emit signalQuit();
+}
+
+void OrvanConsoleCompiler::slotCompileMessage(QString message, int errorNumber, QString filename, int lineNumber,
+                                              int messageType)
+{
+    if (messageType >= 0 && messageType <= 2) {
+        if (messageType < m_outputLevel)
+            return;
+        printLine(QStringLiteral("%1(%5) : %2[%3]: %4\n")
+                      .arg(filename, QLatin1String(typeWords[messageType]), QString::number(errorNumber), message,
+                           QString::number(lineNumber)));
+    } else if (messageType == 3 && m_outputLevel == 0) {
+        printLine(message + QFileInfo(filename).fileName() + QLatin1Char('\n'));
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Runs one compile job on the global thread pool and prints what it reports.
+class OrvanConsoleCompiler : public QObject
+{
+    Q_OBJECT
+public:
+    OrvanConsoleCompiler(QString makefile, int outputLevel);
+
+    // 0 after a compile without errors, 1 after one with errors.
+    int exitCode() const { return m_exitCode; }
+
+    // The output level of an "outputlevel" value: 1 to 3 as given, anything else 0.
+    static int outputLevelOf(const QString &value);
+
+signals:
+    void signalQuit();
+
+public slots:
+    void slotStartCompile();
+    void slotCompileFinished(int errorCount, int warningCount);
+    void slotCompileMessage(QString message, int errorNumber, QString filename, int lineNumber, int messageType);
+
+private:
+    QString m_makefile;
+    char m_breakFlag = 0;
+    int m_outputLevel;
+    int m_exitCode = 0;
+};
+
+// Writes text to standard output at once.
+void printLine(const QString &text);

@@ -1,0 +1,54 @@
+#include "OrvanCompiler.h"
+#include "OrvanConsoleCompiler.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvan Console Compiler"));
+
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("makefile"), QStringLiteral("Orvan-Basic makefile"));
+    const QCommandLineOption helpOption({QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Displays help on commandline options."));
+    parser.addOption(helpOption);
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption levelOption(
+        {QStringLiteral("o"), QStringLiteral("outputlevel")},
+        QStringLiteral("Output level <level>.\n0 = show all\n1 = disable info\n 2 = disable info & warnings\n"
+                       "3 = disable info, warnings & errors "),
+        QStringLiteral("level"));
+    parser.addOption(levelOption);
+    // An unknown option is not an error: the compile goes on with what was understood.
+    parser.parse(QCoreApplication::arguments());
+
+    if (parser.isSet(helpOption)) {
+        printLine(parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("%s %s\n%s %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
+                    QCoreApplication::applicationVersion().toLocal8Bit().constData(),
+                    OrvanCompiler::name().toLocal8Bit().constData(),
+                    OrvanCompiler::version().toLocal8Bit().constData());
+        std::fflush(stdout);
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        printLine(QCoreApplication::translate("OrvanConsoleCompiler", "Missing parameter makefile\n"));
+        printLine(parser.helpText());
+        return 2;
+    }
+
+    OrvanConsoleCompiler console(positional.first(), OrvanConsoleCompiler::outputLevelOf(parser.value(levelOption)));
+    QTimer::singleShot(0, &console, &OrvanConsoleCompiler::slotStartCompile);
+    QObject::connect(&console, &OrvanConsoleCompiler::signalQuit, &app, &QCoreApplication::quit);
+    const int loopResult = app.exec();
+    return loopResult != 0 ? loopResult : console.exitCode();
+}

@@ -1,0 +1,289 @@
+#include "CompilerState.h"
+#include "OrvanCompiler.h"
+#include "SystemClock.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+struct Line
+{
+    QString text;
+    int number;
+    QString file;
+    int line;
+    int type;
+};
+
+struct Outcome
+{
+    QVector<Line> lines;
+    int errors = -1;
+    int warnings = -1;
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Line &l : lines)
+            result.append(l.text);
+        return result;
+    }
+};
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Runs a job in this thread, so its signals arrive directly.
+Outcome runJob(const QString &makefile, int language = OrvanCompiler::englishLanguage, char *breakByte = nullptr,
+               bool setBreak = false)
+{
+    Outcome outcome;
+    auto *job = new OrvanCompiler(makefile, breakByte, language);
+    job->setAutoDelete(false);
+    QObject::connect(job, &OrvanCompiler::signalCompileMessage,
+                     [&outcome](QString text, int number, QString file, int line, int type) {
+                         outcome.lines.append({text, number, file, line, type});
+                     });
+    QObject::connect(job, &OrvanCompiler::signalFinished, [&outcome](int errors, int warnings) {
+        outcome.errors = errors;
+        outcome.warnings = warnings;
+    });
+    if (setBreak)
+        *breakFlag() = 1;
+    job->run();
+    delete job;
+    return outcome;
+}
+
+} // namespace
+
+class TestCompileJob : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // A makefile compiling prog.orv in the temporary folder, with extra option lines.
+    QString makefile(const QByteArray &extra)
+    {
+        writeFile(path(QStringLiteral("prog.orv")), "TASK MAIN\r\nEND\r\n");
+        const QString name = path(QStringLiteral("prog.omf"));
+        writeFile(name, "-n" + path(QStringLiteral("prog.orv")).toLatin1() + "\n-m1\n" + extra);
+        return name;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Each call moves the clock on by 75.042 s.
+        auto next = std::make_shared<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 1)));
+        SystemClock::setNowSource([next] {
+            const QDateTime now = *next;
+            *next = next->addMSecs(75042);
+            return now;
+        });
+    }
+
+    void cleanupTestCase() { SystemClock::setNowSource({}); }
+
+    void init() { recordCompileStamp(QByteArray(), QByteArray()); }
+
+    void unopenedMakefileEndsAfterOneError()
+    {
+        const QString missing = path(QStringLiteral("missing.omf"));
+        const Outcome o = runJob(missing);
+        QCOMPARE(o.texts(), QStringList({"Compile started: 13:45:01", "Makefile could not be opened",
+                                         "Duration: 01:15.042"}));
+        QCOMPARE(o.lines.at(1).file, missing);
+        QCOMPARE(o.lines.at(1).line, -1);
+        QCOMPARE(o.lines.at(1).type, 2);
+        QCOMPARE(o.lines.at(0).number, -1);
+        QCOMPARE(o.lines.at(0).type, 0);
+        QCOMPARE(o.errors, 1);
+        QCOMPARE(o.warnings, 0);
+    }
+
+    void durationText_data()
+    {
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("padded milliseconds") << qint64(75042) << "01:15.042";
+        QTest::newRow("hundred minutes") << qint64(6000500) << "100:00.500";
+        QTest::newRow("zero") << qint64(0) << "00:00.000";
+    }
+
+    void durationText()
+    {
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, text);
+        QCOMPARE(formatDuration(milliseconds), text);
+    }
+
+    void successfulCompileShowsTheStamp_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<QByteArray>("time");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("german")
+            << 42 << QByteArray("050324") << QByteArray("134501")
+            << QStringList{"Kompilieren gestartet: 13:45:01", " Datum der Kompilierung: 5 März 2024",
+                           " Uhrzeit der Kompilierung:13:45:01", "Dauer: 01:15.042"};
+        QTest::newRow("english") << 31 << QByteArray("311299") << QByteArray("235959")
+                                 << QStringList{"Compile started: 13:45:01", " Compile date: 31 December 2099",
+                                                " Compile time:23:59:59", "Duration: 01:15.042"};
+        QTest::newRow("no stamp yet") << 31 << QByteArray() << QByteArray()
+                                      << QStringList{"Compile started: 13:45:01", " Compile date: ",
+                                                     " Compile time:00:00:00", "Duration: 01:15.042"};
+    }
+
+    void successfulCompileShowsTheStamp()
+    {
+        QFETCH(int, language);
+        QFETCH(QByteArray, date);
+        QFETCH(QByteArray, time);
+        QFETCH(QStringList, lines);
+        recordCompileStamp(date, time);
+        initTestCase();
+        const Outcome o = runJob(makefile(""), language);
+        QCOMPARE(o.texts(), lines);
+        QCOMPARE(o.errors, 0);
+        QCOMPARE(o.warnings, 0);
+    }
+
+    void theLanguageOfEachJobHolds()
+    {
+        const QString name = makefile("-A\n-u\n");
+        const Outcome german = runJob(name, OrvanCompiler::germanLanguage);
+        QVERIFY(german.texts().contains(QStringLiteral("[118] Orvan Bibliothekdatei kann nicht Orvan Downloaderdatei sein")
+                                        + path(QStringLiteral("prog.ovu"))));
+        const Outcome english = runJob(name, OrvanCompiler::englishLanguage);
+        const Line &message = english.lines.at(1);
+        QCOMPARE(message.text, QStringLiteral("[118] Orvan library file cannot be orvan downloader file")
+                                   + path(QStringLiteral("prog.ovu")));
+        QCOMPARE(message.number, 6118);
+        QCOMPARE(message.file, path(QStringLiteral("prog.orv")));
+        QCOMPARE(message.line, 0);
+        QCOMPARE(english.errors, 1);
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.ovl"))));
+    }
+
+    void creatingAJobClearsTheBreakByte()
+    {
+        char byte = 1;
+        OrvanCompiler job(QString(), &byte, 31);
+        QCOMPARE(byte, char(0));
+        QCOMPARE(breakFlag(), &byte);
+        QCOMPARE(currentCompileJob(), &job);
+    }
+
+    void userBreakEndsTheCoreCompile()
+    {
+        char byte = 0;
+        const QString name = makefile("-p\n");
+        const Outcome o = runJob(name, 31, &byte, true);
+        QCOMPARE(o.lines.at(1).text, QStringLiteral("[240] User Break"));
+        QCOMPARE(o.lines.at(1).number, 6241);
+        QCOMPARE(o.lines.at(1).type, 2);
+        QCOMPARE(o.errors, 1);
+        QCOMPARE(o.lines.size(), 3);
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.ovr"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.ovc"))));
+    }
+
+    void outputsFollowTheOptions()
+    {
+        const QString stale = path(QStringLiteral("prog.o2u"));
+        writeFile(stale, "old");
+        writeFile(path(QStringLiteral("prog.o2c")), "old");
+        writeFile(path(QStringLiteral("prog.oip")), "?\r\n!\r\n");
+        Outcome o = runJob(makefile("-m2\n"));
+        QCOMPARE(o.errors, 0);
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.o2c"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.oip"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("prog.o2r"))));
+
+        o = runJob(makefile("-m4\n-u\n-p\n"));
+        QCOMPARE(o.errors, 0);
+        QVERIFY(QFile::exists(path(QStringLiteral("prog.o4u"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("prog.o4c"))));
+    }
+
+    void intermediateFileKeptWithL()
+    {
+        writeFile(path(QStringLiteral("prog.oip")), "?\r\n!\r\n");
+        QCOMPARE(runJob(makefile("-L\n")).errors, 0);
+        QVERIFY(QFile::exists(path(QStringLiteral("prog.oip"))));
+        // -L survives into the next compile of the process.
+        QCOMPARE(runJob(makefile("")).errors, 0);
+        QVERIFY(QFile::exists(path(QStringLiteral("prog.oip"))));
+        compilerState().options.keepIntermediate = false;
+    }
+
+    void unwritableOutputIsAnError()
+    {
+        const QString name = path(QStringLiteral("nodir.omf"));
+        writeFile(name, "-n" + path(QStringLiteral("missing/prog.orv")).toLatin1() + "\n");
+        const Outcome o = runJob(name);
+        QCOMPARE(o.lines.at(1).text,
+                 QStringLiteral("[1] File cannot be opened ") + path(QStringLiteral("missing/prog.ovr")));
+        QCOMPARE(o.lines.at(1).number, 6001);
+        QCOMPARE(o.errors, 1);
+        QCOMPARE(o.lines.size(), 3);
+    }
+
+    void errorLimitAbortsWithCleanUp()
+    {
+        const Outcome o = runJob(makefile("-ME1\n-A\n-u\n-p\n"));
+        QCOMPARE(o.errors, 1);
+        QCOMPARE(o.lines.size(), 3);
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.ovl"))));
+    }
+
+    void missingSourceNameIsReported()
+    {
+        const QString name = path(QStringLiteral("empty.omf"));
+        writeFile(name, "# nothing\n");
+        const Outcome o = runJob(name);
+        QCOMPARE(o.lines.at(1).text, QStringLiteral("[133] Source file name is not present"));
+        QCOMPARE(o.errors, 1);
+    }
+
+    void runsOnTheGlobalPool()
+    {
+        const QString name = makefile("");
+        auto *job = new OrvanCompiler(name, nullptr, 31);
+        QSignalSpy finished(job, &OrvanCompiler::signalFinished);
+        QSignalSpy messages(job, &OrvanCompiler::signalCompileMessage);
+        QThreadPool::globalInstance()->start(job);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.at(0).at(0).toInt(), 0);
+        QCOMPARE(messages.size(), 4);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QVERIFY(!currentCompileJob());
+    }
+
+    void instructionList()
+    {
+        const QString name = path(QStringLiteral("list.txt"));
+        writeFile(name, QByteArray("Print\r\nprint\nINPUT\n\r\nWait\0Ignored", 34));
+        QCOMPARE(OrvanCompiler::readInstructionList(name), QStringList({"PRINT", "INPUT", "WAIT"}));
+        QVERIFY(OrvanCompiler::readInstructionList(path(QStringLiteral("none.txt"))).isEmpty());
+        OrvanCompiler job(QString(), nullptr, 31);
+        QVERIFY(job.instructionList().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompileJob)
+#include "tst_compilejob.moc"

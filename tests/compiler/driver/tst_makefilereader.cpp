@@ -1,0 +1,296 @@
+#include "CompilerState.h"
+#include "MakefileReader.h"
+#include "MessageTable.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Message
+{
+    QString text;
+    int line;
+    int type;
+};
+
+struct ReadResult
+{
+    int errors = 0;
+    QVector<Message> messages;
+    QStringList includePaths;
+};
+
+ReadResult readBytes(const QByteArray &content, int language = 31)
+{
+    ReadResult result;
+    MakefileReader reader(compilerState().options, result.includePaths, MakefileReaderTexts::forLanguage(language),
+                          [&result](const QString &text, int line, int type) {
+                              result.messages.append({text, line, type});
+                          });
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    result.errors = reader.read(buffer);
+    return result;
+}
+
+} // namespace
+
+class TestMakefileReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetCompilerState();
+        initMessageTable();
+    }
+
+    void optionsSetTheirValues()
+    {
+        const ReadResult r = readBytes("# a comment\r\n-A\r\n-Bsys1;sys2;\r\n-C\r\n-Dabcdef\n-Dxy\n-Eb1000\n-es2000\n"
+                                       "-F4096\n-Hflash\n-Iinc1;;inc2;\r\n-L\n-Rb100\n-rs8421376\n-Sb5\n-Ss6\n"
+                                       "-Tfilter\n-g\n-ib7\n-is8\n-p\n-u\n-v1\n-m2\n-Nsrc/prog.orv\r\n");
+        QCOMPARE(r.errors, 0);
+        QVERIFY(r.messages.isEmpty());
+        const MakefileOptions &o = compilerState().options;
+        QVERIFY(o.libraryFile);
+        QCOMPARE(o.systemPaths, QByteArray("sys1;sys2;"));
+        QCOMPARE(o.driverDirectory, QByteArray("xy"));
+        QCOMPARE(o.standardFlash.base, 1000u);
+        QCOMPARE(o.standardFlash.end, 2000u);
+        QCOMPARE(o.sectorSize, 4096u);
+        QCOMPARE(o.flashFileDirectory, QByteArray("flash"));
+        QCOMPARE(r.includePaths, QStringList({"inc1", "inc2"}));
+        QVERIFY(o.keepIntermediate);
+        QCOMPARE(o.ramBase, 100u);
+        QCOMPARE(o.ramEnd, 8421376u);
+        QCOMPARE(o.spiFlash.base, 5u);
+        QCOMPARE(o.spiFlash.end, 6u);
+        QCOMPARE(o.filterDirectory, QByteArray("filter"));
+        QVERIFY(o.reserveSecondSystemFile);
+        QCOMPARE(o.internalFlash.base, 7u);
+        QCOMPARE(o.internalFlash.end, 8u);
+        QVERIFY(o.remoteLoadingFile);
+        QVERIFY(o.downloadFile);
+        QCOMPARE(o.lengthFieldWidth, 1);
+        QCOMPARE(o.generation, quint8(2));
+        QCOMPARE(o.sourceName, QByteArray("src/prog.orv"));
+        QCOMPARE(o.intermediateName, QByteArray("src/prog.oip"));
+        QCOMPARE(o.absoluteSourceDirectory, QDir::current().absoluteFilePath(QStringLiteral("src")).toLatin1());
+    }
+
+    void shortLinesAreIgnored()
+    {
+        compilerState().options.sectorSize = 77;
+        compilerState().options.ramBase = 99;
+        const ReadResult r = readBytes("-E\n-M\n-MW\n-Eb\n-R\n-F");
+        // "-MW" with its line feed is long enough: its empty number gives the limit 1.
+        QCOMPARE(r.errors, 0);
+        const MakefileOptions &o = compilerState().options;
+        QCOMPARE(o.standardFlash.base, 0u);
+        QCOMPARE(o.ramBase, 99u);
+        QCOMPARE(compilerState().warningLimit, qint16(1));
+        QCOMPARE(o.sectorSize, 77u);
+    }
+
+    void generationLetters_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("generation");
+        QTest::newRow("2") << QByteArray("-m2\n") << 2;
+        QTest::newRow("3") << QByteArray("-m3\n") << 3;
+        QTest::newRow("4 gives 5") << QByteArray("-m4\n") << 5;
+        QTest::newRow("P gives 4") << QByteArray("-mP\n") << 4;
+        QTest::newRow("p gives 1") << QByteArray("-mp\n") << 1;
+        QTest::newRow("1") << QByteArray("-m1\n") << 1;
+        QTest::newRow("9") << QByteArray("-m9\n") << 1;
+        QTest::newRow("bare") << QByteArray("-m\n") << 1;
+        QTest::newRow("bare at the end") << QByteArray("-m") << 1;
+    }
+
+    void generationLetters()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, generation);
+        compilerState().options.generation = 3;
+        QCOMPARE(readBytes(line).errors, 0);
+        QCOMPARE(int(compilerState().options.generation), generation);
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("errorLimit");
+        QTest::addColumn<int>("warningLimit");
+        QTest::newRow("zero gives one") << QByteArray("-ME0\n-MW65536\n") << 1 << 1;
+        QTest::newRow("plain") << QByteArray("-ME3\n-MW7\n") << 3 << 7;
+        QTest::newRow("negative gives the largest") << QByteArray("-ME65535\n-MW40000\n") << 32767 << 32767;
+        QTest::newRow("garbage reads as zero") << QByteArray("-MEabc\n-MW-5\n") << 1 << 1;
+        QTest::newRow("other sub-letter") << QByteArray("-MX3\n-Mw3\n") << 10 << 20;
+    }
+
+    void limits()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, errorLimit);
+        QFETCH(int, warningLimit);
+        QCOMPARE(readBytes(line).errors, 0);
+        QCOMPARE(int(compilerState().errorLimit), errorLimit);
+        QCOMPARE(int(compilerState().errorLimitCopy), errorLimit);
+        QCOMPARE(int(compilerState().warningLimit), warningLimit);
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("unknown option") << QByteArray("#c\n-a\n-A\n") << 1 << QStringList{"Unknown option '-a'"}
+                                        << QList<int>{2};
+        QTest::newRow("leading blank stops") << QByteArray("-A\n -u\n-x\n") << 1
+                                             << QStringList{"Unexpected character ' '"} << QList<int>{2};
+        QTest::newRow("empty line stops") << QByteArray("-A\n\n-x\n") << 1
+                                          << QStringList{"Unexpected character '\\x0a'"} << QList<int>{2};
+        QTest::newRow("binary byte") << QByteArray("\x01\x02", 2) << 1
+                                     << QStringList{"Unexpected character '\\x01'"} << QList<int>{1};
+        QTest::newRow("dash alone at the end") << QByteArray("-A\n-") << 1
+                                               << QStringList{"Unexpected character '-'"} << QList<int>{2};
+        QTest::newRow("text too long")
+            << (QByteArray("-D") + QByteArray(256, 'd') + "\n-B" + QByteArray(2560, 'b') + "\n") << 2
+            << QStringList{"The value of option '-D' is too long; at most 255 bytes are allowed",
+                           "The value of option '-B' is too long; at most 2559 bytes are allowed"}
+            << QList<int>{1, 2};
+        QTest::newRow("empty source name") << QByteArray("-N\r\n") << 1
+                                           << QStringList{"The option '-N' names no source file"} << QList<int>{1};
+        QTest::newRow("source name too long") << (QByteArray("-N") + QByteArray(255, 'n') + ".orv\n") << 1
+                                              << QStringList{"The value of option '-N' is too long; at most 255 bytes are allowed"}
+                                              << QList<int>{1};
+    }
+
+    void errors()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, errors);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, lines);
+        const ReadResult r = readBytes(content);
+        QCOMPARE(r.errors, errors);
+        QCOMPARE(r.messages.size(), texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(r.messages.at(i).text, texts.at(i));
+            QCOMPARE(r.messages.at(i).line, lines.at(i));
+            QCOMPARE(r.messages.at(i).type, 2);
+        }
+        QVERIFY(!compilerState().options.downloadFile);
+    }
+
+    void longestTextsFit()
+    {
+        const ReadResult r = readBytes(QByteArray("-D") + QByteArray(255, 'd') + "\r\n-B" + QByteArray(2559, 'b'));
+        QCOMPARE(r.errors, 0);
+        QCOMPARE(compilerState().options.driverDirectory.size(), 255);
+        QCOMPARE(compilerState().options.systemPaths.size(), 2559);
+    }
+
+    void twentiethErrorEndsTheReading()
+    {
+        const ReadResult r = readBytes(QByteArray("-x\n").repeated(21));
+        QCOMPARE(r.errors, 20);
+        QCOMPARE(r.messages.size(), 21);
+        QCOMPARE(r.messages.at(19).text, QStringLiteral("Unknown option '-x'"));
+        QCOMPARE(r.messages.at(20).text, QStringLiteral("Maximum number of errors reached"));
+        QCOMPARE(r.messages.at(20).line, 20);
+        QCOMPARE(r.messages.at(20).type, 0);
+    }
+
+    void germanTexts()
+    {
+        const ReadResult r = readBytes("-a\n?", 42);
+        QCOMPARE(r.errors, 2);
+        QCOMPARE(r.messages.at(0).text, QStringLiteral("Unbekannte Option '-a'"));
+        QCOMPARE(r.messages.at(1).text, QStringLiteral("Unerwartetes Zeichen '?'"));
+    }
+
+    void unreadableFiles()
+    {
+        QTemporaryDir dir;
+        for (const QString &path : {dir.filePath(QStringLiteral("missing.omf")), dir.path()}) {
+            QStringList includes;
+            QVector<Message> messages;
+            MakefileReader reader(compilerState().options, includes, MakefileReaderTexts::forLanguage(31),
+                                  [&messages](const QString &text, int line, int type) {
+                                      messages.append({text, line, type});
+                                  });
+            QCOMPARE(reader.read(path), 1);
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.at(0).text, QStringLiteral("Makefile could not be opened"));
+            QCOMPARE(messages.at(0).line, -1);
+            QCOMPARE(messages.at(0).type, 2);
+        }
+    }
+
+    void survivingValuesKeepTheirValues()
+    {
+        readBytes("-L\n-m2\n-Rb16\n-Rs32\n-F512\n-u\n-Dd\n-ME3\n");
+        resetCompilerState();
+        initMessageTable();
+        QCOMPARE(readBytes("-A\n").errors, 0);
+        const MakefileOptions &o = compilerState().options;
+        QVERIFY(o.keepIntermediate);
+        QCOMPARE(o.generation, quint8(2));
+        QCOMPARE(o.ramBase, 16u);
+        QCOMPARE(o.ramEnd, 32u);
+        QCOMPARE(o.sectorSize, 512u);
+        QVERIFY(!o.downloadFile);
+        QVERIFY(o.driverDirectory.isEmpty());
+        QCOMPARE(compilerState().errorLimit, qint16(10));
+    }
+
+    void sourceNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("intermediate");
+        QTest::newRow("two dots") << QByteArray("work/my.prog.orv") << QByteArray("work/my.prog.oip");
+        QTest::newRow("backslashes") << QByteArray("work\\my.orv") << QByteArray("work\\my.oip");
+        QTest::newRow("dot in directory") << QByteArray("a.b/prog") << QByteArray("a.b/prog.oip");
+        QTest::newRow("latin-1 name") << QByteArray("pr\xfc" "f.orv") << QByteArray("pr\xfc" "f.oip");
+    }
+
+    void sourceNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, intermediate);
+        QCOMPARE(readBytes("-n" + name + "\n").errors, 0);
+        QCOMPARE(compilerState().options.sourceName, name);
+        QCOMPARE(compilerState().options.intermediateName, intermediate);
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<uint>("value");
+        QTest::newRow("empty") << QByteArray("-F\n") << 0u;
+        QTest::newRow("plain") << QByteArray("-F4096\n") << 4096u;
+        QTest::newRow("trailing letter") << QByteArray("-F12a\n") << 0u;
+        QTest::newRow("sign") << QByteArray("-F+12\n") << 0u;
+        QTest::newRow("carriage return") << QByteArray("-F12\r") << 0u;
+        QTest::newRow("low 32 bits") << QByteArray("-F4294967297\n") << 1u;
+        QTest::newRow("huge") << (QByteArray("-F") + QByteArray(500, '9') + "\n")
+                              << quint32(0xFFFFFFFFu);
+    }
+
+    void numbers()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(uint, value);
+        QCOMPARE(parseOptionNumber(2, text), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMakefileReader)
+#include "tst_makefilereader.moc"
