@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+// A file information whose file name takes the letter case found on disk. The Orvan tools
+// treat names case-insensitively, the file system here does not: when the exact name of an
+// absolute path does not exist, the one regular file of its folder that matches it without
+// regard to case is taken. Paths from outside (makefiles, include directives) may use "\",
+// which is read as a separator.
+class ExactCaseFileInfo : public QFileInfo
+{
+public:
+    ExactCaseFileInfo() = default;
+    explicit ExactCaseFileInfo(const QString &path);
+    explicit ExactCaseFileInfo(const QFile &file);
+    ExactCaseFileInfo(const QDir &dir, const QString &name);
+    explicit ExactCaseFileInfo(const QFileInfo &info);
+
+    void setFile(const QString &path);
+    void setFile(const QDir &dir, const QString &name);
+
+private:
+    void correctCase();
+};
+
+// A path written by a Windows user or tool, with "\" turned into the separator of this system.
+QString fileSystemPath(const QString &externalPath);
+
+// The file's path: unchanged when relative, else absolute in native form.
+QString nativeFilePath(const QFileInfo &info);
+// The path of the file's folder: unchanged when relative, else absolute in native form.
+QString nativePath(const QFileInfo &info);

@@ -1,0 +1,81 @@
+#include "ExactCaseFileInfo.h"
+
+#include <QtTest>
+#include <QTemporaryDir>
+
+class TestExactCaseFileInfo : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    void touch(const QString &relative)
+    {
+        const QString path = m_dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        touch("Proj/Main.orv");
+        touch("Proj/test[1].inc");
+        touch("Proj/.Hidden.inc");
+        touch("Proj/twin.inc");
+        touch("Proj/TWIN.inc");
+        QVERIFY(QDir(m_dir.path()).mkpath("Proj/Sub"));
+    }
+
+    void correctsTheFileName_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        const QString root = m_dir.path();
+        QTest::newRow("other case") << root + "/Proj/MAIN.ORV" << root + "/Proj/Main.orv";
+        QTest::newRow("backslashes") << root + "\\Proj\\main.orv" << root + "/Proj/Main.orv";
+        QTest::newRow("brackets literal") << root + "/Proj/TEST[1].INC" << root + "/Proj/test[1].inc";
+        QTest::newRow("exact name kept") << root + "/Proj/twin.inc" << root + "/Proj/twin.inc";
+        QTest::newRow("ambiguous unchanged") << root + "/Proj/Twin.inc" << root + "/Proj/Twin.inc";
+        QTest::newRow("hidden unchanged") << root + "/Proj/.hidden.inc" << root + "/Proj/.hidden.inc";
+        QTest::newRow("folder unchanged") << root + "/Proj/SUB" << root + "/Proj/SUB";
+        QTest::newRow("missing unchanged") << root + "/Proj/none.orv" << root + "/Proj/none.orv";
+        QTest::newRow("relative unchanged") << "Proj/MAIN.ORV" << "Proj/MAIN.ORV";
+    }
+
+    void correctsTheFileName()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        QCOMPARE(ExactCaseFileInfo(given).filePath(), expected);
+        ExactCaseFileInfo info;
+        info.setFile(given);
+        QCOMPARE(info.filePath(), expected);
+    }
+
+    void otherConstructorsCorrectAlike()
+    {
+        const QString expected = m_dir.path() + "/Proj/Main.orv";
+        QCOMPARE(ExactCaseFileInfo(QDir(m_dir.path() + "/Proj"), "main.ORV").absoluteFilePath(), expected);
+        QCOMPARE(ExactCaseFileInfo(QFile(m_dir.path() + "/Proj/MAIN.orv")).filePath(), expected);
+        QCOMPARE(ExactCaseFileInfo(QFileInfo(m_dir.path() + "/proj/../Proj/MAIN.orv")).fileName(), QString("Main.orv"));
+        QVERIFY(ExactCaseFileInfo(m_dir.path() + "/Proj/MAIN.ORV").isFile());
+    }
+
+    void nativePathsOfAbsoluteAndRelativeNames()
+    {
+        const QString root = m_dir.path();
+        const ExactCaseFileInfo absolute(root + "/Proj/MAIN.ORV");
+        QCOMPARE(nativeFilePath(absolute), root + "/Proj/Main.orv");
+        QCOMPARE(nativePath(absolute), root + "/Proj");
+        const QFileInfo relative("sub/file.inc");
+        QCOMPARE(nativeFilePath(relative), QString("sub/file.inc"));
+        QCOMPARE(nativePath(relative), QString("sub"));
+        QCOMPARE(nativePath(QFileInfo("file.inc")), QString("."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExactCaseFileInfo)
+#include "tst_exactcasefileinfo.moc"
