@@ -1,7 +1,5 @@
 #include "OutputFileKinds.h"
 
-#include "ModuleGeneration.h"
-
 namespace {
 
 struct KindEntry
@@ -46,23 +44,4 @@ int fileKindOfExtension(const QString &path)
         }
     }
     return 0;
-}
-
-OutputExtensions &outputExtensions()
-{
-    static OutputExtensions extensions;
-    return extensions;
-}
-
-bool setOutputExtensions(int generation)
-{
-    if (!ModuleGenerations::isValid(generation))
-        return false;
-    const ModuleGenerations::Extensions &table = ModuleGenerations::extensions(generation);
-    OutputExtensions &out = outputExtensions();
-    out.generation = generation;
-    out.runFile = table.runFile;
-    out.downloadFile = table.downloadFile;
-    out.remoteLoadingFile = out.downloadFile.left(out.downloadFile.size() - 1) + 'c';
-    return true;
 }

@@ -144,18 +144,6 @@ private slots:
         QFETCH(int, kind);
         QCOMPARE(fileKindOfExtension(path), kind);
     }
-
-    void outputExtensionsFollowTheGeneration()
-    {
-        QVERIFY(setOutputExtensions(4));
-        QCOMPARE(outputExtensions().runFile, QByteArray(".opr"));
-        QCOMPARE(outputExtensions().downloadFile, QByteArray(".opu"));
-        QCOMPARE(outputExtensions().remoteLoadingFile, QByteArray(".opc"));
-        QVERIFY(!setOutputExtensions(6));
-        QCOMPARE(outputExtensions().generation, 4);
-        QVERIFY(setOutputExtensions(1));
-        QCOMPARE(outputExtensions().remoteLoadingFile, QByteArray(".ovc"));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestOutputTables)
