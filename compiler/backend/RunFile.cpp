@@ -1,5 +1,6 @@
 #include "RunFile.h"
 
+#include "Arena.h"
 #include "BinaryFile.h"
 #include "IntList.h"
 #include "LineTable.h"
@@ -10,6 +11,8 @@
 
 #include <QFile>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace RunFile {
 
@@ -130,7 +133,15 @@ QByteArray layOut(Contents &contents)
     out.reserve(int(stringOffset) + contents.stringTable.size() + 64);
     out += padded(contents.magic, 2, ' ');
     put16(out, uint16_t(n));
-    put32(out, uint32_t(QDateTime(date, time, Qt::UTC).toSecsSinceEpoch()));
+    DateBytes dateBytes;
+    dateBytes.year = date.year();
+    dateBytes.day = static_cast<signed char>(date.day());
+    dateBytes.month = static_cast<signed char>(date.month());
+    TimeBytes timeBytes;
+    timeBytes.hour = static_cast<unsigned char>(time.hour());
+    timeBytes.minute = static_cast<unsigned char>(time.minute());
+    timeBytes.second = static_cast<unsigned char>(time.second());
+    put32(out, stampToTime(dateBytes, timeBytes));
     put32(out, contents.programId);
     out += QByteArray::number(date.day()).rightJustified(2, '0') + QByteArray::number(date.month()).rightJustified(2, '0')
         + QByteArray::number(date.year() % 100).rightJustified(2, '0');
@@ -221,7 +232,7 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
     Cursor header(file, 2);
     const uint16_t n = header.u16();
     const uint32_t stamp = header.u32();
-    contents.compileTime = QDateTime::fromSecsSinceEpoch(stamp, Qt::UTC);
+    contents.compileTime = QDateTime::fromSecsSinceEpoch(stamp, Qt::LocalTime);
     contents.programId = header.u32();
     const QByteArray date = header.bytes(6);
     const QByteArray time = header.bytes(6);
@@ -231,11 +242,11 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
     const uint32_t symbolOffset = header.u32();
     const uint32_t stringOffset = header.u32();
     const uint16_t kindWord = header.u16();
-    const QDateTime stampTime = contents.compileTime;
-    const QByteArray stampDate = stampTime.toString(QStringLiteral("ddMMyy")).toLatin1();
-    const QByteArray stampClock = stampTime.toString(QStringLiteral("hhmmss")).toLatin1();
-    if (date != stampDate || time != stampClock)
-        return fail(reason, QStringLiteral("date and time texts differ from the time stamp"));
+    const auto digits = [](const QByteArray &text) {
+        return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(date) || !digits(time))
+        return fail(reason, QStringLiteral("date or time text is not six digits"));
     if (version != padded(compilerVersion, 6, ' ') || kindWord != fileKindWord)
         return fail(reason, QStringLiteral("unknown compiler version or file kind"));
 

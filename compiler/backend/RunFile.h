@@ -66,7 +66,7 @@ struct LineEntry
 struct Contents
 {
     QByteArray magic;
-    QDateTime compileTime; // local wall-clock time
+    QDateTime compileTime; // local time
     uint32_t programId = 0;
     ProgramInfo info;
     std::vector<SectionRecord> sections; // extra = file offset (".OVSERV": RAM base)

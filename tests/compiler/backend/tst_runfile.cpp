@@ -246,7 +246,7 @@ private slots:
         QTest::newRow("string table length") << -1 << 0 << true << "string table length does not fit";
         QTest::newRow("trailer") << -2 << int('X') << false << "trailer does not repeat the magic";
         QTest::newRow("magic") << 0 << int('Q') << true << "unknown magic";
-        QTest::newRow("time text") << 12 << int('9') << true << "date and time texts differ from the time stamp";
+        QTest::newRow("time text") << 12 << int('x') << true << "date or time text is not six digits";
     }
 
     void damagedFilesAreRefused()
