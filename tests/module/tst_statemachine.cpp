@@ -3,9 +3,13 @@
 #include "StateMachine.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -350,6 +354,59 @@ private slots:
                  (QStringList{"log:1:0:Timeout(3) ORVANIDENTIFY, 2500", "final:ORVANIDENTIFY:true"}));
         QVERIFY(link->replug());
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+    void greetingWhileWaitingForTheAcknowledge()
+    {
+        QVERIFY(link->module->control("noack 1"));
+        link->send("ORVANIDENTIFY");
+        QTRY_COMPARE(link->module->received().size(), 1);
+        QVERIFY(link->module->control("report !AJ,BASIC-Orvan V6.20;"));
+        QTRY_COMPARE(link->recorder.events, QStringList{"reset"});
+        QCOMPARE(link->machine.state(), StateMachine::WAITQUITTANCE);
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events, (QStringList{"reset", "type:G", "ready:ORVANIDENTIFY"}));
+    }
+
+    void haltEndsAStepThatWaitsWithoutLimit()
+    {
+        QVERIFY(link->module->control("hold"));
+        link->send("DEBUGSTEPOVER");
+        QTRY_COMPARE(link->machine.state(), StateMachine::WAITANSWER);
+        QTest::qWait(100);
+        QVERIFY(link->recorder.events.isEmpty());
+        link->machine.slotSendHaltNow();
+        QVERIFY(link->recorder.waitForEnd());
+        // The halt's own acknowledge and status are dropped, not reported as unfit events.
+        QCOMPARE(link->recorder.events, (QStringList{"paused", "debug:!AH,S,0001,0120;", "ready:DEBUGSTEPOVER"}));
+        QCOMPARE(link->module->received(), (QStringList{"!T,0,1;", "!H;"}));
+    }
+
+    void downloadResetSwitchesTheBaudRate()
+    {
+        QCOMPARE(link->run("DOWNLOADRESET", {}, {0, 57600}), QStringList{"ready:DOWNLOADRESET"});
+        const int line = ::open(qPrintable(link->module->devicePath()), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(line >= 0);
+        termios settings{};
+        QCOMPARE(tcgetattr(line, &settings), 0);
+        ::close(line);
+        QCOMPARE(cfgetospeed(&settings), speed_t(B57600));
+    }
+
+    // As in the environment: connection and machine in the link thread, calls by queued signal.
+    void runsInTheLinkThread()
+    {
+        QThread linkThread;
+        link->serial.moveToThread(&linkThread);
+        link->machine.moveToThread(&linkThread);
+        linkThread.start();
+        link->recorder.events.clear();
+        QMetaObject::invokeMethod(&link->machine, "slotExternhandler", Qt::QueuedConnection,
+                                  Q_ARG(QString, "GETTOKENADDRLIST"), Q_ARG(QString, QString()),
+                                  Q_ARG(QVector<quint32>, {}), Q_ARG(QByteArray, QByteArray()));
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events, (QStringList{"tokens:0100,0200,0300,0400,0500;", "ready:GETTOKENADDRLIST"}));
+        linkThread.quit();
+        QVERIFY(linkThread.wait(5000));
     }
 };
 

@@ -75,6 +75,7 @@ void ModuleSimulator::control(const QByteArray &line)
     else if (name == "delay") m_delay = number;
     else if (name == "garbage") m_garbage = true;
     else if (name == "cut") m_cut = true;
+    else if (name == "hold") m_hold = true;
     else if (name == "status") m_statusCode = value;
     else if (name == "answer") m_answerOverride = value;
     else if (name == "type") m_type = value.isEmpty() ? ' ' : value.at(0);
@@ -188,6 +189,9 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
         m_queue.append({true, "RAM test ok\n"});
         m_queue.append({true, "Test end: 0 errors\n"});
     }
+    if (m_hold)
+        answers.clear();
+    m_hold = false;
     if (!m_answerOverride.isEmpty() && !answers.isEmpty())
         answers = {m_answerOverride};
     m_answerOverride.clear();

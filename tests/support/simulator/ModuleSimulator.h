@@ -59,6 +59,7 @@ private:
     int m_delay = 0;
     bool m_garbage = false;
     bool m_cut = false;
+    bool m_hold = false; // next command gets its status answer only
     QByteArray m_statusCode;
     QByteArray m_answerOverride;
 };
