@@ -1,4 +1,5 @@
 #include "ContentsFile.h"
+#include "HelpPageUrl.h"
 #include "KeywordIndex.h"
 
 #include <QTemporaryDir>
@@ -53,6 +54,8 @@ private slots:
     void contents_data();
     void contents();
     void deepContentsAreCut();
+    void pageUrl_data();
+    void pageUrl();
 };
 
 void TestHelpFiles::keywordIndex_data()
@@ -165,6 +168,44 @@ void TestHelpFiles::deepContentsAreCut()
     for (const QList<ContentsNode>* level = &nodes; !level->isEmpty(); level = &level->first().children)
         ++depth;
     QCOMPARE(depth, 64);
+}
+
+void TestHelpFiles::pageUrl_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("localFile");
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("query");
+
+    QTest::newRow("plain") << "/opt/orvan/help" << "help/a.html" << "/opt/orvan/help/help/a.html" << "" << "";
+    QTest::newRow("anchor") << "/p" << "help/a.html#GET" << "/p/help/a.html" << "GET" << "";
+    QTest::newRow("query and anchor") << "/p" << "help/a.html?x=1#n" << "/p/help/a.html" << "n" << "x=1";
+    QTest::newRow("escape decoded once") << "/p" << "help/a%20b%2541.html" << "/p/help/a b%41.html" << "" << "";
+    QTest::newRow("escaped number sign is part of the name") << "/p" << "help/c%23.html" << "/p/help/c#.html" << "" << "";
+    QTest::newRow("UTF-8 escape") << "/p" << "help/%C3%BC.html" << QString::fromUtf8("/p/help/\xc3\xbc.html") << "" << "";
+    QTest::newRow("bad escape kept") << "/p" << "help/a%zz.html" << "/p/help/a%zz.html" << "" << "";
+    QTest::newRow("spaces and non-ASCII") << "/p" << QString::fromUtf8("help/gr\xc3\xb6\xc3\x9f" "e seite.html")
+                                       << QString::fromUtf8("/p/help/gr\xc3\xb6\xc3\x9f" "e seite.html") << "" << "";
+    QTest::newRow("program folder with # ? %") << "/tmp/a#b?c%41" << "help/x.html#y" << "/tmp/a#b?c%41/help/x.html"
+                                               << "y" << "";
+}
+
+void TestHelpFiles::pageUrl()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, reference);
+    QFETCH(QString, localFile);
+    QFETCH(QString, fragment);
+    QFETCH(QString, query);
+    const QUrl url = helpPageUrl(programDir, reference);
+    QVERIFY(url.isValid());
+    QCOMPARE(url.scheme(), QString("file"));
+    QCOMPARE(url.toLocalFile(), localFile);
+    QCOMPARE(url.fragment(), fragment);
+    QCOMPARE(url.query(), query);
+    // What the view loads must survive a round trip through its text form.
+    QCOMPARE(QUrl(url.toString()).toLocalFile(), localFile);
 }
 
 QTEST_GUILESS_MAIN(TestHelpFiles)

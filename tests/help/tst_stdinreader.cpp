@@ -1,52 +1,12 @@
 #include "StdinReader.h"
+#include "TestPipe.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <fcntl.h>
 #include <thread>
-#include <unistd.h>
 
-namespace {
-
-// The write end of a pipe whose read end a StdinReader reads.
-struct Pipe
-{
-    int readFd = -1;
-    int writeFd = -1;
-    Pipe()
-    {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            qFatal("pipe failed");
-        readFd = fds[0];
-        writeFd = fds[1];
-    }
-    ~Pipe()
-    {
-        closeWriter();
-        close(readFd);
-    }
-    void write(const QByteArray& bytes)
-    {
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(writeFd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n <= 0)
-                qFatal("pipe write failed");
-            done += n;
-        }
-    }
-    void closeWriter()
-    {
-        if (writeFd >= 0)
-            close(writeFd);
-        writeFd = -1;
-    }
-};
-
-} // namespace
 
 class TestStdinReader : public QObject
 {
@@ -73,7 +33,7 @@ void TestStdinReader::handOver_data()
 void TestStdinReader::handOver()
 {
     QFETCH(QByteArray, written);
-    Pipe input;
+    TestPipe input;
     StdinReader reader(nullptr, input.readFd);
     QSignalSpy ready(&reader, &StdinReader::readyRead);
 
@@ -86,7 +46,7 @@ void TestStdinReader::handOver()
 
 void TestStdinReader::lastLineWithoutLineEndAtEndOfInput()
 {
-    Pipe input;
+    TestPipe input;
     StdinReader reader(nullptr, input.readFd);
     QSignalSpy ready(&reader, &StdinReader::readyRead);
 
@@ -104,7 +64,7 @@ void TestStdinReader::floodArrivesCompleteAndInOrder()
     QByteArray expected;
     for (int i = 0; i < 50000; ++i)
         expected += "KEYWORD_" + QByteArray::number(i) + (i % 3 ? "\n" : "\r\n");
-    Pipe input;
+    TestPipe input;
     StdinReader reader(nullptr, input.readFd);
     QByteArray received;
     connect(&reader, &StdinReader::readyRead, this, [&] { received += reader.takeData(); });
@@ -120,7 +80,7 @@ void TestStdinReader::floodArrivesCompleteAndInOrder()
 
 void TestStdinReader::destructionEndsBlockedRead()
 {
-    Pipe input;
+    TestPipe input;
     QElapsedTimer timer;
     {
         StdinReader reader(nullptr, input.readFd);
