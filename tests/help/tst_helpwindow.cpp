@@ -106,6 +106,8 @@ private slots:
     void cancelledPrintPrintsNothing();
     void withoutFilesViewerStillStarts();
     void closingDoesNotWaitForInput();
+    void ourHelpSet_data();
+    void ourHelpSet();
 
 private:
     QTemporaryDir dir;
@@ -329,6 +331,29 @@ void TestHelpWindow::closingDoesNotWaitForInput()
     viewer.window->close();
     viewer.window.reset();
     QVERIFY2(timer.elapsed() < 2000, "closing the viewer waited for standard input");
+}
+
+void TestHelpWindow::ourHelpSet_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("statement") << "for" << "help/keywords/for.html" << "FOR";
+    QTest::newRow("device keyword") << "Print" << "help/keywords/print.html" << "PRINT";
+    QTest::newRow("unknown") << "nosuchword" << "help/index.html" << "Orvan-BASIC help";
+}
+
+void TestHelpWindow::ourHelpSet()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    const QString viewerDir = ORVAN_PROGRAM_DIR "/help";
+    Viewer viewer(viewerDir, keyword);
+    QVERIFY(viewer.waitFor(QUrl::fromLocalFile(viewerDir + "/" + page)));
+    QCOMPARE(viewer.evaluate("document.title").toString(), title);
+    QVERIFY(viewer.tree->topLevelItemCount() > 0);
+    QVERIFY(viewer.search->count() >= viewer.index->count());
 }
 
 int main(int argc, char* argv[])
