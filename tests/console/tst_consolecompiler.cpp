@@ -67,6 +67,14 @@ private:
     }
 
 private slots:
+    // The makefiles name no system paths: the generated system files lie beside the sources.
+    void initTestCase()
+    {
+        const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
+        for (const QString &name : installed.entryList(QDir::Files))
+            QVERIFY(QFile::copy(installed.filePath(name), path(name)));
+    }
+
     void versionBanner()
     {
         const Run r = run({QStringLiteral("--version")});
