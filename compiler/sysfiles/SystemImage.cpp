@@ -1,5 +1,6 @@
 #include "SystemImage.h"
 
+#include "Arena.h"
 #include "ByteView.h"
 #include "ChecksummedFile.h"
 #include "CompilerState.h"
@@ -116,6 +117,24 @@ bool loadModuleSystemImage()
         return true;
     releaseSystemImage();
     return false;
+}
+
+bool trialLoadSystemImage()
+{
+    Arena arena(32768);
+    setCurrentArena(&arena);
+    setSystemFileNames(compilerState().moduleVariant, currentGeneration());
+    bool loaded = false;
+    try {
+        loaded = loadSystemImage(state.names.systemImage);
+    } catch (...) {
+        loaded = false;
+    }
+    releaseSystemImage();
+    if (currentArena() == &arena)
+        setCurrentArena(nullptr);
+    arena.releaseAll();
+    return loaded;
 }
 
 bool loadSystemImage(const QByteArray &fileName)

@@ -55,6 +55,9 @@ SystemImageState &systemImageState();
 void setSystemFileNames(int variant, int generation);
 
 bool loadModuleSystemImage();
+// The compile job's check before the core compile: loads the image of the current generation
+// in an arena of its own and releases both again. False when the load failed or stopped.
+bool trialLoadSystemImage();
 bool loadSystemImage(const QByteArray &fileName);
 void releaseSystemImage();
 

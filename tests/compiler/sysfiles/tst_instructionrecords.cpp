@@ -147,19 +147,23 @@ private slots:
 
     void recordsNotOffered()
     {
-        // Entry 5 of SP_Minus (position 1) gets availability 255, entry 9 availability 1,
+        // Entry 5 of SP_Minus (position 1) gets availability 255, entry 10 availability 1,
         // and the operator table entry of SP_Times (position 2) becomes 0.
-        loadImage(SystemFileSpec(3), [](QByteArray &b) {
+        const auto patch = [](QByteArray &b) {
             const uint32_t operators = qFromLittleEndian<uint32_t>(b.constData() + 12);
             const uint32_t minus = qFromLittleEndian<uint32_t>(b.constData() + operators + 2 + 4);
             b[int(qFromLittleEndian<uint32_t>(b.constData() + minus + 2 + 4 * 5))] = char(255);
             b[int(qFromLittleEndian<uint32_t>(b.constData() + minus + 2 + 4 * 10))] = char(1);
             qToLittleEndian<uint32_t>(0, b.data() + operators + 2 + 8);
-        });
+        };
+        loadImage(SystemFileSpec(3), patch);
         QVERIFY(!probeOperatorInstruction(312, 1, 1));
         QVERIFY(probeOperatorInstruction(312, 2, 2));
         QVERIFY(!probeOperatorInstruction(313, 2, 2));
         expectStop([] { lookupOperatorInstruction(312, 0, 2); }, 6200, "300");
+        // A stop releases the image with the other tables of the compile.
+        QVERIFY(!systemImageState().loaded);
+        loadImage(SystemFileSpec(3), patch);
         expectStop([] { lookupOperatorInstruction(313, 2, 2); }, 6200, "300");
     }
 
