@@ -8,6 +8,8 @@
 #include "OrvanCompiler.h"
 #include "OutputExtensions.h"
 #include "SourceFileNames.h"
+#include "InstructionRecords.h"
+#include "SystemImage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,8 +95,9 @@ void runPhases()
 {
     const CompilerState &state = compilerState();
     compilerCheckpoint(CSS_PREPROC, -1);
-    if (state.errorFlag)
+    if (state.errorFlag || !loadModuleSystemImage())
         return;
+    buildSystemFunctionTable();
     startFrontEnd(SourceFileNames::toFileSystemPath(state.options.intermediateName));
     compilerCheckpoint(CSS_COMPPASS1, -1);
     runFirstPass();
@@ -165,14 +168,22 @@ void runCoreCompile()
         else
             removeIntermediateFile(!state.options.keepIntermediate);
     }
+    releaseCoreTables();
     releaseCoreArena();
     if (state.errorFlag || breakRequested())
         throw 1;
     throw 0;
 }
 
+void releaseCoreTables()
+{
+    releaseSystemFunctionTable();
+    releaseSystemImage();
+}
+
 void abortCleanup()
 {
+    releaseCoreTables();
     closeOutputFiles();
     removeFailedOutputs();
     forgetSourceStem();

@@ -21,7 +21,8 @@ private:
     QStringList compile(const QByteArray& source)
     {
         write(QStringLiteral("prog.orv"), source);
-        write(QStringLiteral("prog.omf"), "-nprog.orv\n");
+        // The generated system files of the installation in the build tree.
+        write(QStringLiteral("prog.omf"), "-nprog.orv\n-B" ORVAN_PROGRAM_DIR "/Bin;\n");
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {QStringLiteral("prog.omf")});
@@ -55,6 +56,15 @@ private slots:
         const QStringList lines = compile("TASK MAIN\r\n  X = 1 2\r\n  Y = 3\r\n  Z = THEN\r\n  W = ) \r\nEND\r\n");
         QCOMPARE(lines, QStringList() << "prog.orv(2) : Error[-1]: [11] Syntax error at symbol: 2"
                                       << "prog.orv(4) : Error[-1]: [114] Illegal use of the keyword: THEN");
+    }
+
+    void builtinFunctionsOfTheSystemImage()
+    {
+        QCOMPARE(compile("TASK MAIN\r\n  STRING S$\r\n  S$ = LEFT$(S$, 2)\r\n  X = ABS(X) + LEN(S$)\r\n"
+                         "  RND(5)\r\n  IF S$ < \"B\" THEN\r\n  ENDIF\r\nEND\r\n"),
+                 QStringList());
+        QCOMPARE(compile("TASK MAIN\r\n  X = 1 SIN\r\nEND\r\n"),
+                 QStringList() << "prog.orv(2) : Error[-1]: [115] Illegal use of the name of built-in function: SIN");
     }
 
     void missingEndInLastTask()
