@@ -177,6 +177,17 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 1);
     }
 
+    // The stacks grew past their first 200 entries when the fatal message throws through
+    // the parser; the sanitized suite sees a leak if they are not released.
+    void compileEndingInsideDeepNesting()
+    {
+        QByteArray source = "TASK MAIN\r\n";
+        for (int i = 0; i < 300; ++i)
+            source += "IF 1 THEN\r\n";
+        QVERIFY(!compile(source + "TASK T\r\nEND\r\n"));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
+    }
+
     void everyKeywordInTheWrongPlace()
     {
         QList<QByteArray> keywords;
