@@ -347,7 +347,7 @@ tasktypename
     ;
 
 endoftask
-    : SP_END                                    { closeRoutine(); endRoutine(SP_END_OF_TASK); }
+    : SP_END                                    { finishRoutine(SP_END_OF_TASK); }
     ;
 
 taskopen
@@ -371,7 +371,7 @@ anyname
 
 subroutine
     : subrtypename scanmode_declaring SP_Subroutine subropen formalparamdecl SP_LF scanmode_subrbody statlist SP_END
-                                                { closeRoutine(); endRoutine(SP_END_OF_SUBR); }
+                                                { finishRoutine(SP_END_OF_SUBR); }
     ;
 
 subrtypename
