@@ -531,7 +531,8 @@ int countHexLetters(const QByteArray& text)
 void scanNumber()
 {
     ScannerState& s = sc();
-    QByteArray text;
+    QByteArray& text = s.numberText;
+    text.resize(0);
     WindowMark lastDigit = markWindow();
     while (!s.exhausted && isHexDigit(s.current)) {
         lastDigit = markWindow();
@@ -651,7 +652,7 @@ void scanString()
 {
     ScannerState& s = sc();
     QByteArray& text = s.stringText;
-    text.clear();
+    text.resize(0);
     advanceChar();
     for (;;) {
         if (s.exhausted || s.current == '\r' || s.current == '\n') {

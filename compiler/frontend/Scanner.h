@@ -45,6 +45,7 @@ struct ScannerState {
 
     char tokenText[kMaxText + 1] = {};
     QByteArray stringText;      // the whole text of the last string constant
+    QByteArray numberText;      // the digits of the number being scanned
     int tokenCode = 0;
     TokenValue tokenValue = {0};
 
