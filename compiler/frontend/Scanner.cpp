@@ -11,6 +11,7 @@
 #include "TokenCodes.h"
 #include "TypeDescriptor.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <cstring>
 
@@ -47,6 +48,8 @@ bool isOneOf(const char* text, const char* const* words, size_t count)
     return false;
 }
 
+constexpr int kChunkSize = 65536;
+
 inline ScannerState& sc()
 {
     return compilerState().frontend.scanner;
@@ -59,7 +62,7 @@ struct WindowMark {
     int previousReadPosition;
     int lineLength;
     int physicalLines;
-    int sourcePosition;
+    qint64 sourcePosition;
     char current;
     char next;
     bool inString;
@@ -98,20 +101,41 @@ void returnToWindow(const WindowMark& mark)
     s.exhausted = mark.exhausted;
 }
 
+// Makes at least need bytes from the start of the next line available, unless the file ends
+// first. Only bytes before that start are dropped, so a window mark can still go back.
+void fillChunk(ScannerState& s, int need)
+{
+    const int offset = int(s.sourcePosition - s.chunkStart);
+    if (s.chunk.size() - offset >= need || s.sourceAtEnd)
+        return;
+    s.chunk.remove(0, offset);
+    s.chunkStart = s.sourcePosition;
+    while (s.chunk.size() < need + kChunkSize && !s.sourceAtEnd) {
+        const QByteArray more = s.source->read(kChunkSize);
+        if (more.isEmpty())
+            s.sourceAtEnd = true;
+        else
+            s.chunk += more;
+    }
+}
+
 // One line of at most kMaxLine bytes: control bytes other than TAB, CR and LF are dropped,
 // a lone CR ends the line, and every line ends in LF.
 bool readLine()
 {
     ScannerState& s = sc();
-    const int size = s.source.size();
-    if (!s.sourceOpen || s.sourcePosition >= size)
+    if (!s.source)
+        return false;
+    fillChunk(s, ScannerState::kMaxLine + 2);
+    const int size = s.chunk.size();
+    int position = int(s.sourcePosition - s.chunkStart);
+    if (position >= size)
         return false;
     std::memcpy(s.previousLine, s.line, sizeof(s.line));
-    const char* data = s.source.constData();
+    const char* data = s.chunk.constData();
     int consumed = 0;
     int length = 0;
     bool ended = false;
-    int position = s.sourcePosition;
     while (consumed < ScannerState::kMaxLine && position < size) {
         unsigned char c = static_cast<unsigned char>(data[position++]);
         ++consumed;
@@ -132,7 +156,7 @@ bool readLine()
         if (c == '\t' || c >= 32)
             s.line[length++] = static_cast<char>(c);
     }
-    s.sourcePosition = position;
+    s.sourcePosition = s.chunkStart + position;
     if (!ended) {
         s.line[length++] = '\r';
         s.line[length++] = '\n';
@@ -782,34 +806,42 @@ void scanDeviceSign()
 
 void openSourceData(const QByteArray& bytes)
 {
-    ScannerState& s = sc();
-    s.source = bytes;
-    s.sourceOpen = true;
+    auto buffer = std::make_shared<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    sc().source = buffer;
     rewindSource();
 }
 
 void openSource(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
         reportSourceMessage(6001, path.toLocal8Bit(), 0, SeverityError);
         openSourceData(QByteArray());
         return;
     }
-    openSourceData(file.readAll());
+    sc().source = file;
+    rewindSource();
 }
 
 void closeSource()
 {
     ScannerState& s = sc();
-    s.source.clear();
+    s.source.reset();
+    s.chunk.clear();
+    s.chunkStart = 0;
     s.sourcePosition = 0;
-    s.sourceOpen = false;
 }
 
 void rewindSource()
 {
     ScannerState& s = sc();
+    if (s.source)
+        s.source->seek(0);
+    s.chunk.clear();
+    s.chunkStart = 0;
+    s.sourceAtEnd = false;
     s.sourcePosition = 0;
     s.lineLength = 0;
     s.readPosition = 1;

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QIODevice>
 #include <cstdint>
+#include <memory>
 
 struct SymbolEntry;
 
@@ -24,9 +26,12 @@ struct ScannerState {
     static constexpr int kMaxText = 256;
     static constexpr int kMaxName = 32;
 
-    QByteArray source;          // the whole intermediate file
-    int sourcePosition = 0;
-    bool sourceOpen = false;
+    // The intermediate file, read in chunks so that memory stays bounded on huge files.
+    std::shared_ptr<QIODevice> source;
+    QByteArray chunk;           // the file's bytes from chunkStart on
+    qint64 chunkStart = 0;
+    qint64 sourcePosition = 0;  // where the next line starts
+    bool sourceAtEnd = false;
 
     char line[kMaxLine + 4] = {};
     char previousLine[kMaxLine + 4] = {};   // the window may have to go back into it
