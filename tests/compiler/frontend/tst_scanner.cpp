@@ -300,7 +300,7 @@ private slots:
         file.write("?\r\n");
         const int lines = 40000;
         for (int i = 0; i < lines; ++i)
-            file.write(i % 2 ? "SET X\n" : "Y = 1011B\n"); // the back-outs cross line reads
+            file.write(i % 2 ? "SET XY\n" : "Y = 1011B\n"); // the back-outs cross line reads
         file.write("!\r\n");
         file.close();
         openSource(file.fileName());
