@@ -183,7 +183,7 @@ int main(int argc, char** argv)
 
     const QByteArray program = generateProgram();
     qint64 best = -1;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 7; ++run) {
         resetCompilerState();
         Arena arena(32768);
         setCurrentArena(&arena);
@@ -208,7 +208,7 @@ int main(int argc, char** argv)
     }
     const double seconds = double(best) / 1e9;
     out << "lines: " << kLines << ", bytes: " << program.size() << "\n";
-    out << "both passes, processor time, best of 3: " << QString::number(seconds * 1000.0, 'f', 1) << " ms, "
+    out << "both passes, processor time, best of 7: " << QString::number(seconds * 1000.0, 'f', 1) << " ms, "
         << QString::number(double(kLines) / seconds, 'f', 0) << " lines per second\n";
     out << "peak memory: " << peakKilobytes() / 1024 << " MB\n";
     return 0;
