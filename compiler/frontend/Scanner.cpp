@@ -320,7 +320,7 @@ void setSymbolToken(SymbolEntry* entry)
     setToken(entry->kind, symbolValue(entry));
 }
 
-bool isForwardedKind(int kind)
+bool isVariableOrNameKind(int kind)
 {
     return kind == SP_Name || kind == SP_DataLabel || (kind >= SP_Variable && kind <= SP_STRINGVar);
 }
@@ -331,7 +331,7 @@ void resolveDeclaringName(const char* name, bool stringName)
     SymbolEntry* entry = lookupName(name, false);
     if (entry) {
         int depth = scopeDepth();
-        bool doubleDefinition = isForwardedKind(entry->kind)
+        bool doubleDefinition = isVariableOrNameKind(entry->kind)
             && (entry->depth == depth || (entry->depth == 1 && depth == 2 && !state.parser.varParameter));
         if (doubleDefinition) {
             reportScannerMessage(6014, QByteArray(name), SeverityError);
@@ -738,9 +738,7 @@ void scanString()
         setToken(SP_STRING_Text, codeValue(SP_STRING_Text));
         return;
     }
-    // The bytes go in whole: a zero cannot end a string constant's text early.
-    QByteArray raw = text;
-    setToken(SP_STRING_Text, symbolValue(internConstant(raw.constData(), SP_STRING_Text, 0, 0)));
+    setToken(SP_STRING_Text, symbolValue(internConstant(text.constData(), SP_STRING_Text, 0, 0)));
 }
 
 // Returns false when the character was a line continuation and no token was made.
