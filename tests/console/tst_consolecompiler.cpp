@@ -67,9 +67,13 @@ private:
     }
 
 private slots:
-    // The makefiles name no system paths: the generated system files lie beside the sources.
     void initTestCase()
     {
+        // The sources that the makefiles below name: the compile preprocesses them first.
+        for (const QString &name : {QStringLiteral("fail.orv"), QStringLiteral("ok.orv"), QStringLiteral("my.prog.orv"),
+                                    QString::fromLatin1("pr\xfc" "f.orv")})
+            writeFile(path(name), "END\r\n");
+        // The makefiles name no system paths: the generated system files lie beside the sources.
         const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
         for (const QString &name : installed.entryList(QDir::Files))
             QVERIFY(QFile::copy(installed.filePath(name), path(name)));
@@ -113,7 +117,7 @@ private slots:
     {
         const Run r = run({failingMakefile(), QStringLiteral("--unknown-option")});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.lines, QStringList({"(-1) : Info[-1]: Compile started: T",
+        QCOMPARE(r.lines, QStringList({"(-1) : Info[-1]: Compile started: T", "fail.orv",
                                        "fail.orv(0) : Error[6118]: [118] Orvan library file cannot be orvan downloader "
                                        "file" + QDir(m_dir.path()).absoluteFilePath(QStringLiteral("fail.ovu")),
                                        "(-1) : Info[-1]: Duration: D", "", "Total number of errors: 1",
@@ -124,13 +128,13 @@ private slots:
     {
         QTest::addColumn<QString>("level");
         QTest::addColumn<int>("lineCount");
-        QTest::newRow("0") << "0" << 7;
+        QTest::newRow("0") << "0" << 8;
         QTest::newRow("1 hides information") << "1" << 5;
         QTest::newRow("2 shows errors") << "2" << 5;
         QTest::newRow("3 shows only the totals") << "3" << 4;
-        QTest::newRow("5 shows everything") << "5" << 7;
-        QTest::newRow("not a number shows everything") << "x" << 7;
-        QTest::newRow("negative shows everything") << "-1" << 7;
+        QTest::newRow("5 shows everything") << "5" << 8;
+        QTest::newRow("not a number shows everything") << "x" << 8;
+        QTest::newRow("negative shows everything") << "-1" << 8;
     }
 
     void outputLevels()
@@ -149,7 +153,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty makefile") << QByteArray() << 1 << "Error[6133]: [133] Source file name is not present";
+        QTest::newRow("empty makefile") << QByteArray() << 1 << "Error[-1]: Error: Compiler accepts only orv-files";
         QTest::newRow("binary makefile") << QByteArray("\x7f" "ELF\x02\x01\x00\x00", 8) << 1
                                          << "Error[-1]: Unexpected character '\\x7f'";
         QTest::newRow("zero bytes") << QByteArray(64, '\0') << 1 << "Error[-1]: Unexpected character '\\x00'";

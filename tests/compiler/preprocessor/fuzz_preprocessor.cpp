@@ -8,7 +8,32 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVAN_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVAN_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef ORVAN_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// The script library keeps a few bytes for good on its first use; they are not the
+// preprocessor's, so that first use happens outside the leak check.
+bool warmUpScriptEngine()
+{
+#ifdef ORVAN_LEAK_CHECKS
+    __lsan_disable();
+#endif
+    const bool folded = MacroTable::evaluateScript(QStringLiteral("1+2")) == QLatin1String("3");
+#ifdef ORVAN_LEAK_CHECKS
+    __lsan_enable();
+#endif
+    return folded;
+}
 
 void writeFile(const QString &path, const uint8_t *data, size_t size)
 {
@@ -26,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz_preprocessor";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    static const bool scriptReady = warmUpScriptEngine();
+    if (!scriptReady)
+        __builtin_trap();
     static QTemporaryDir dir;
     static const bool ready = QDir(dir.path()).mkpath(QStringLiteral("sub"));
     if (!ready)
