@@ -1,11 +1,13 @@
-// Feeds arbitrary bytes as every generation's system image and as a header-info file to the
-// readers, the loader and the record lookups.
+// Feeds arbitrary bytes as a system image and as a header-info file to the readers, the
+// loader and the record lookups.
 #include "CompilerState.h"
 #include "HeaderInfoFile.h"
 #include "InstructionRecords.h"
 #include "ModuleFile.h"
 #include "ModuleGeneration.h"
+#include "KeyStream.h"
 #include "SystemImage.h"
+#include "SystemImageFormat.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -37,27 +39,41 @@ void exerciseLookups()
     translateOpcode(0x10);
 }
 
+// The generation whose magic the input carries, so each input goes the deep way once.
+int generationOf(const uint8_t *data, size_t size)
+{
+    if (size >= 4) {
+        KeyStream stream;
+        stream.scrambleSeedRead();
+        const uint32_t magic = stream.descrambleValue(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24, 4);
+        for (int g = ModuleGenerations::first; g <= ModuleGenerations::last; ++g) {
+            if (magic == SystemImageFormat::magic(g))
+                return g;
+        }
+    }
+    return int(size % ModuleGenerations::count) + 1;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
-    for (int g = ModuleGenerations::first; g <= ModuleGenerations::last; ++g) {
-        const ModuleGenerations::SystemFileNames names = ModuleGenerations::systemFileNames(g);
-        ModuleFile(writeInput(dir, names.systemImage, data, size)).functionNames();
-        HeaderInfoFile(writeInput(dir, names.headerInfo, data, size));
+    const int g = generationOf(data, size);
+    const ModuleGenerations::SystemFileNames names = ModuleGenerations::systemFileNames(g);
+    ModuleFile(writeInput(dir, names.systemImage, data, size)).functionNames();
+    HeaderInfoFile(writeInput(dir, names.headerInfo, data, size));
 
-        resetCompilerState();
-        compilerState().options.generation = quint8(g);
-        compilerState().options.systemPaths = dir.path().toLatin1();
-        try {
-            if (loadModuleSystemImage())
-                exerciseLookups();
-        } catch (int) {
-        }
-        releaseSystemFunctionTable();
-        releaseSystemImage();
-        QFile::remove(dir.filePath(QString::fromLatin1(names.systemImage)));
+    resetCompilerState();
+    compilerState().options.generation = quint8(g);
+    compilerState().options.systemPaths = dir.path().toLatin1();
+    compilerState().options.intermediateName = dir.filePath(QStringLiteral("input.oip")).toLatin1();
+    try {
+        if (loadModuleSystemImage())
+            exerciseLookups();
+    } catch (int) {
     }
+    releaseSystemFunctionTable();
+    releaseSystemImage();
     return 0;
 }
