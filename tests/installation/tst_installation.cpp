@@ -1,12 +1,19 @@
 #include "FunctionCatalog.h"
+#include "CompilerState.h"
 #include "HeaderInfoFile.h"
+#include "InstallationLayout.h"
+#include "InstalledFile.h"
+#include "InstructionRecords.h"
 #include "InstallationWriter.h"
 #include "ModuleFile.h"
 #include "ModuleGeneration.h"
+#include "SystemImage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QtTest>
+#include <set>
 
 namespace {
 
@@ -52,7 +59,46 @@ private slots:
         QCOMPARE(image.functionNames(), expected);
 
         QVERIFY(HeaderInfoFile(folder.filePath(QString::fromLatin1(names.headerInfo))).isValid());
-        QVERIFY(QFile::exists(folder.filePath(QString::fromLatin1(names.secondSystemCode))));
+
+        resetCompilerState();
+        compilerState().options.generation = quint8(generation);
+        compilerState().options.systemPaths = systemFolder().toLatin1();
+        QVERIFY(loadModuleSystemImage());
+        QCOMPARE(buildSystemFunctionTable(), catalog().size());
+        QCOMPARE(int(systemFunctionTable().records.size()), catalog().size());
+        QByteArray second;
+        QVERIFY(readSecondSystemFile(systemImageState().secondHeader.secondFileSize, second));
+        QCOMPARE(uint32_t(second.size()), InstallationLayout::secondFileSize);
+        QCOMPARE(compilerState().errorCount, qint16(0));
+        releaseSystemFunctionTable();
+        releaseSystemImage();
+    }
+
+    void headerInfoSlotsAreDistinctAndInsideTheSystemCode_data()
+    {
+        everyGeneration_data();
+    }
+    void headerInfoSlotsAreDistinctAndInsideTheSystemCode()
+    {
+        QFETCH(int, generation);
+        QFile file(QDir(systemFolder()).filePath(QString::fromLatin1(ModuleGenerations::systemFileNames(generation).headerInfo)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray plain = InstalledFile::unseal(file.readAll());
+        auto word = [&](int i) { return qFromLittleEndian<uint32_t>(plain.constData() + 4 * i); };
+        const uint32_t base = word(0);
+        const uint32_t headerLength = word(1);
+        QCOMPARE(uint32_t(plain.size()) - 8 - headerLength, InstallationLayout::systemCodeSize);
+        const int words = int(headerLength / 4);
+        std::set<uint32_t> taken;
+        for (int i = 2; i < 2 + words; ++i) {
+            // Address-header word 47 is a count; the internal-flash words of later generations are no slots.
+            if (i == 2 + 47 || word(i) == 0 || word(i) == base || word(i) >= InstallationLayout::internalFlashSize)
+                continue;
+            QVERIFY2(word(i) >= base + InstallationLayout::firstSlotOffset && word(i) < base + InstallationLayout::systemCodeSize,
+                     qPrintable(QString::number(i)));
+            QVERIFY2(taken.insert(word(i)).second, qPrintable(QString::number(i)));
+        }
+        QVERIFY(taken.size() >= 76);
     }
 
     void catalogNamesAreUniqueAndNoKeywordsOfTheLanguage()
