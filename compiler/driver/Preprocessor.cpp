@@ -188,7 +188,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
         while (!m_files.empty() && haveLine) {
             if (failed() || m_stop)
                 break;
-            if (m_breakFlag && *m_breakFlag != 0)
+            if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
                 m_status = errorStatus(m_texts[PpUserBreak]);
             else
                 processLine(line);
