@@ -83,11 +83,10 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
 
 OrvanCompiler::~OrvanCompiler()
 {
-    // The core must never reach a job that no longer exists.
+    // The core must never reach a job, or a break byte, that no longer exists.
     if (currentJob == this) {
         currentJob = nullptr;
-        if (currentBreakFlag == &m_ownBreakFlag)
-            currentBreakFlag = nullptr;
+        currentBreakFlag = nullptr;
     }
 }
 

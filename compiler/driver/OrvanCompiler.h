@@ -79,7 +79,8 @@ private:
 // The job constructed last; null once it is destroyed.
 OrvanCompiler *currentCompileJob();
 
-// The current job's break byte; non-zero asks the compile to stop at its next check.
+// The current job's break byte (null once the job is destroyed); non-zero asks the
+// compile to stop at its next check.
 char *breakFlag();
 bool breakRequested();
 
