@@ -155,6 +155,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
     m_reportWarnings = reportWarnings != 0;
     m_projectModel = QStringLiteral("PM_FULL");
     m_files.clear();
+    m_records.clear();
     m_macros.clear();
     m_macros.define(generationSymbol(compilerState().options.generation), QStringLiteral("1"));
     m_conditions.clear();
