@@ -46,7 +46,6 @@ Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sou
     , m_projectModel(QStringLiteral("PM_FULL"))
     , m_rootItemOut(rootItemOut)
     , m_sourceFile(sourceFile)
-    , m_language(language)
     , m_texts(preprocessorTexts(language))
     , m_status(m_texts[PpOk])
 {
@@ -76,7 +75,6 @@ void Preprocessor::takePosition(QString &path, int &lineIndex)
     if (!m_files.empty()) {
         m_lastPath = m_files.back().path;
         m_lastLineIndex = m_files.back().lineIndex;
-        m_lastStringFlag = m_files.back().stringFlag;
     }
     path = m_lastPath;
     lineIndex = m_lastLineIndex;
@@ -251,7 +249,6 @@ bool Preprocessor::nextLine(QString &line)
         m_records.close(m_lineCounter);
         m_lastPath = file.path;
         m_lastLineIndex = file.lineIndex;
-        m_lastStringFlag = file.stringFlag;
         m_files.pop_back();
         // A file that resumes after an include goes on with the lines it has already given.
         if (!m_files.empty())
