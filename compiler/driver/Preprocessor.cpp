@@ -178,8 +178,10 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
         m_records.start(sourcePath, m_lineCounter, 0);
         reportProgress(sourcePath);
         m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
+        // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
+        // every other name intact, since the rule only looks at separators and dots.
         const bool outputOpen = m_output.open(
-            SourceFileNames::toFileSystemPath(SourceFileNames::intermediateNameOf(sourceFile.toLatin1())));
+            fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))));
         pushFile(sourcePath, std::move(reader));
 
         QString line;
@@ -221,6 +223,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
     }
     if (failed())
         reportError(m_status, -1);
+    m_files.clear();
     if (warningsOut)
         *warningsOut = m_warningCount;
     return m_errorCount;

@@ -133,12 +133,18 @@ private slots:
         QCOMPARE(f.messages.first().line, 0);
     }
 
-    void acceptsCapitalExtensionAndSeveralDots()
+    void oddSourceNames()
     {
         PreprocessorFixture f;
         f.write("my.prog.ORV", "A");
         QCOMPARE(f.run("my.prog.ORV"), QStringList{"A"});
         QCOMPARE(f.errors, 0);
+
+        // The table holds Latin-1 names: the name ends before the first other character.
+        const QString name = QString::fromUtf8("pr\xC3\xBC\xD0\xBF.orv");
+        f.write(name, "B");
+        QCOMPARE(f.run(name), QStringList{"B"});
+        QCOMPARE(QString::fromLatin1(f.records.front().name), f.path(QString::fromUtf8("pr\xC3\xBC")));
     }
 
     void unwritableIntermediateFileIsAnError()
