@@ -6,6 +6,7 @@
 #include "MakefileReader.h"
 #include "MessageTable.h"
 #include "SystemClock.h"
+#include "SystemImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,10 +172,12 @@ bool OrvanCompiler::compileAfterMakefile()
     CompilerState &state = compilerState();
     state.ramSize = state.options.ramEnd - state.options.ramBase;
     int result = 1;
-    try {
-        runCoreCompile();
-    } catch (int thrown) {
-        result = thrown;
+    if (trialLoadSystemImage()) {
+        try {
+            runCoreCompile();
+        } catch (int thrown) {
+            result = thrown;
+        }
     }
     closeOutputFiles();
     state.linesRead = 0;

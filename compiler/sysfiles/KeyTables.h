@@ -14,4 +14,9 @@ extern const uint8_t keyStream[256];
 // and the security-code copies of the run file.
 extern const uint8_t linkKey[256];
 
+// Mask of the download file's 48-byte header 1, and the key-stream state after it.
+extern const uint8_t downloadHeaderMask[48];
+constexpr uint8_t downloadBodyKeyIndex = 255;
+constexpr uint8_t downloadBodyKeyStep = 109;
+
 } // namespace KeyTables

@@ -88,6 +88,10 @@ private:
 private slots:
     void initTestCase()
     {
+        // The makefiles name no system paths: the generated system files lie beside the sources.
+        const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
+        for (const QString &name : installed.entryList(QDir::Files))
+            QVERIFY(QFile::exists(path(name)) || QFile::copy(installed.filePath(name), path(name)));
         // Each call moves the clock on by 75.042 s.
         auto next = std::make_shared<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 1)));
         SystemClock::setNowSource([next] {
@@ -238,7 +242,7 @@ private slots:
         const QString name = path(QStringLiteral("nodir.omf"));
         QVERIFY(QDir(path(QStringLiteral("missing/prog.ovr"))).mkpath(QStringLiteral(".")));
         writeFile(path(QStringLiteral("missing/prog.orv")), "END\r\n");
-        writeFile(name, "-n" + path(QStringLiteral("missing/prog.orv")).toLatin1() + "\n");
+        writeFile(name, "-n" + path(QStringLiteral("missing/prog.orv")).toLatin1() + "\n-B" + m_dir.path().toLatin1() + "\n");
         const Outcome o = runJob(name);
         QCOMPARE(o.lines.at(1).text,
                  QStringLiteral("[1] File cannot be opened ") + path(QStringLiteral("missing/prog.ovr")));
@@ -258,7 +262,7 @@ private slots:
     void missingSourceNameIsReported()
     {
         const QString name = path(QStringLiteral("empty.omf"));
-        writeFile(name, "# nothing\n");
+        writeFile(name, "# nothing\n-B" + m_dir.path().toLatin1() + "\n");
         const Outcome o = runJob(name);
         QCOMPARE(o.lines.at(1).text, QStringLiteral("Error: Compiler accepts only orv-files"));
         QCOMPARE(o.errors, 1);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "IntList.h"
+#include "LineTable.h"
+#include "MemoryArea.h"
+#include "SectionTable.h"
+#include "SymbolSlots.h"
+
+#include <cstdint>
+#include <functional>
+
+// What the emitted code depends on besides the system image's records; set from the
+// compile's options before code generation.
+struct CodeTarget
+{
+    int generation = 1;
+    int lengthFieldWidth = 2;   // 1 with the makefile option -v 1
+    bool library = false;       // -A: positions of addresses go into the relocation lists
+    // The system image's opcode translation; none leaves opcodes as they are.
+    std::function<uint8_t(uint8_t)> translateOpcode;
+};
+
+// The code generator's process-wide state: one compile runs at a time.
+struct BackendState
+{
+    MemoryAreas areas;
+    SectionTable sections;
+    LineTable lines;
+    SymbolSlots symbols;
+    CodeTarget target;
+    IntList fixupRelocations;   // positions of code addresses
+    IntList operandRelocations; // positions of RAM addresses of globals and string constants
+};
+
+BackendState &backend();
+// Releases the tables and images of the last compile; the areas' bases and ends stay.
+void resetBackend();

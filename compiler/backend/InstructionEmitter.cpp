@@ -1,0 +1,244 @@
+#include "InstructionEmitter.h"
+
+#include "BackendState.h"
+#include "ModuleGeneration.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t instructionStart = 0x80;
+constexpr uint32_t smallVectorMarker = 0xFFFD;
+constexpr int recordHeaderSize = 20;
+
+int lengthFieldWidth()
+{
+    return backend().target.lengthFieldWidth == 1 ? 1 : 2;
+}
+
+void emitLittleEndian(uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        currentArea().emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
+}
+
+bool isPlainVariable(const SlotOperand &s)
+{
+    return !s.isConstant && !s.isFifo && s.storageClass == 0;
+}
+
+uint32_t doubleWord(double value, bool high)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (high && value == 0.0)
+        bits &= ~(uint64_t(1) << 63);
+    return uint32_t(high ? bits >> 32 : bits);
+}
+
+uint32_t truncated(const SlotOperand &s)
+{
+    return s.isConstant ? uint32_t(int64_t(s.constant)) : s.valueField;
+}
+
+} // namespace
+
+bool isSmallVectorTypeCode(int typeCode)
+{
+    return typeCode == 8 || typeCode == 12 || typeCode == 24 || typeCode == 28;
+}
+
+int32_t saturatedInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value > 4294967295.0)
+        return 0x7FFFFFFF;
+    if (value < -2147483648.0)
+        return int32_t(0x80000000u);
+    return int32_t(uint32_t(int64_t(value)));
+}
+
+uint32_t currentCodePosition()
+{
+    return currentArea().writePosition();
+}
+
+uint32_t currentCodeAddress()
+{
+    return currentArea().currentAddress();
+}
+
+uint32_t emitInstructionHead(uint8_t opcode)
+{
+    const CodeTarget &target = backend().target;
+    const uint8_t translated = target.translateOpcode ? target.translateOpcode(opcode) : opcode;
+    currentArea().emitByte(MemoryArea::Append, instructionStart);
+    emitLittleEndian(translated, ModuleGenerations::opcodeWidth(target.generation));
+    const uint32_t lengthField = currentCodePosition();
+    emitLittleEndian(0, lengthFieldWidth());
+    return lengthField;
+}
+
+uint32_t instructionLength(uint32_t lengthFieldPosition)
+{
+    return currentCodePosition() - lengthFieldPosition - uint32_t(lengthFieldWidth());
+}
+
+bool closeInstruction(uint32_t lengthFieldPosition)
+{
+    const int width = lengthFieldWidth();
+    const uint32_t length = instructionLength(lengthFieldPosition);
+    patchValue(lengthFieldPosition, length, width);
+    return length < (1u << (8 * width));
+}
+
+void emitCodeAddress(uint32_t address)
+{
+    if (backend().target.library)
+        backend().fixupRelocations.append(currentCodePosition());
+    emitLittleEndian(address, 4);
+}
+
+bool patchCodeAddress(uint32_t position, uint32_t address)
+{
+    if (!patchValue(position, address, 4))
+        return false;
+    if (backend().target.library)
+        backend().fixupRelocations.append(position);
+    return true;
+}
+
+void emitJump(uint32_t target)
+{
+    const uint32_t head = emitInstructionHead(Opcode::jump);
+    currentArea().emitByte(MemoryArea::Append, 0);
+    emitCodeAddress(target);
+    closeInstruction(head);
+}
+
+uint32_t emitForwardJump()
+{
+    const uint32_t head = emitInstructionHead(Opcode::jump);
+    currentArea().emitByte(MemoryArea::Append, 0);
+    const uint32_t field = currentCodePosition();
+    emitLittleEndian(0, 4);
+    closeInstruction(head);
+    return field;
+}
+
+void emitProgramStart()
+{
+    closeInstruction(emitInstructionHead(Opcode::programStart));
+}
+
+void emitPlainReturn()
+{
+    closeInstruction(emitInstructionHead(Opcode::returnFromSubroutine));
+}
+
+void emitTaskEnd(uint8_t taskIndex, bool interruptTask)
+{
+    const uint32_t head = emitInstructionHead(interruptTask ? Opcode::interruptTaskEnd : Opcode::taskEnd);
+    currentArea().emitByte(MemoryArea::Append, 0x20);
+    currentArea().emitByte(MemoryArea::Append, taskIndex);
+    closeInstruction(head);
+}
+
+void emitMainEnd()
+{
+    const uint32_t releaseLoop = currentCodeAddress();
+    closeInstruction(emitInstructionHead(Opcode::mainRelease));
+    emitJump(releaseLoop);
+}
+
+bool RecordCode::parse(const uint8_t *image, uint32_t size, uint32_t position, RecordCode &record)
+{
+    if (uint64_t(position) + recordHeaderSize > size)
+        return false;
+    const uint8_t *header = image + position;
+    const auto word16 = [header](int at) { return int16_t(uint16_t(header[at] | (header[at + 1] << 8))); };
+    const auto word32 = [header](int at) {
+        return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 | uint32_t(header[at + 3]) << 24;
+    };
+    record.availability = header[0];
+    record.formFlag = header[1];
+    record.slot1 = {header[4], word16(5), word32(7)};
+    record.slot2 = {header[11], word16(12), word32(14)};
+    const int16_t length = word16(18);
+    if (length < 0 || uint64_t(position) + recordHeaderSize + uint64_t(length) > size)
+        return false;
+    record.code = QByteArray(reinterpret_cast<const char *>(header + recordHeaderSize), length);
+    for (const RecordSlot &slot : {record.slot1, record.slot2}) {
+        if (slot.exists() && (slot.width < 1 || slot.width > 4 || slot.position < 0 || slot.position + slot.width > length))
+            return false;
+    }
+    return true;
+}
+
+void emitInstructionRecord(const RecordCode &record, const SlotOperand *x, const SlotOperand *y,
+                           RecordMode mode, int typeCode)
+{
+    QByteArray code = record.code;
+    const uint32_t start = currentCodePosition();
+    const bool library = backend().target.library;
+    const bool smallVector = isSmallVectorTypeCode(typeCode);
+    const auto fill = [&code, start, library](const RecordSlot &slot, uint32_t value, bool relocate) {
+        if (!slot.exists() || slot.position < 0 || slot.position + slot.width > code.size())
+            return;
+        for (int i = 0; i < slot.width && i < 4; ++i)
+            code[slot.position + i] = char(uint8_t((value + slot.addend) >> (8 * i)));
+        if (library && relocate)
+            backend().operandRelocations.append(start + uint32_t(slot.position));
+    };
+
+    if (x && record.slot1.exists()) {
+        const SlotOperand &s = *x;
+        uint32_t value = 0;
+        bool relocate = false;
+        switch (mode) {
+        case RecordMode::Values:
+            if (smallVector) {
+                value = smallVectorMarker;
+            } else if (s.isConstant) {
+                value = typeCode == 3 ? doubleWord(s.constant, false) : uint32_t(saturatedInteger(s.constant));
+            } else {
+                value = s.valueField;
+                relocate = isPlainVariable(s);
+            }
+            break;
+        case RecordMode::Sizes:
+            if (s.storageClass == 2)
+                value = s.valueField;
+            else if (smallVector && !s.isString)
+                value = smallVectorMarker;
+            else
+                value = s.typeByteSize;
+            break;
+        case RecordMode::TypeSizes:
+            value = s.typeByteSize;
+            break;
+        }
+        fill(record.slot1, value, relocate);
+    }
+
+    if (record.slot2.exists()) {
+        const bool valuesOfX = mode != RecordMode::Values || typeCode == 3 || smallVector;
+        if (valuesOfX && x) {
+            const SlotOperand &s = *x;
+            if (mode == RecordMode::Values && typeCode == 3)
+                fill(record.slot2, s.isConstant ? doubleWord(s.constant, true) : s.valueField, isPlainVariable(s));
+            else if (mode == RecordMode::Values)
+                fill(record.slot2, truncated(s), isPlainVariable(s));
+            else if (mode == RecordMode::Sizes && (y || s.storageClass != 2))
+                fill(record.slot2, smallVector ? truncated(s) : s.valueField, isPlainVariable(s));
+            else if (mode == RecordMode::TypeSizes)
+                fill(record.slot2, s.valueField, false);
+        } else if (!valuesOfX && y) {
+            fill(record.slot2, truncated(*y), isPlainVariable(*y));
+        }
+    }
+    if (!code.isEmpty())
+        currentArea().appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(code.constData()), uint32_t(code.size()));
+}

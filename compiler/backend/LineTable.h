@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The table of line points that the debugger maps code addresses with: sorted by line,
+// records of one line in the order they were added, at most `capacity` records.
+struct LineRecord
+{
+    enum Kind : uint16_t { Statement = 0, ProcedureStart = 1 };
+    uint16_t kind = Statement;
+    int32_t line = 0;
+    uint32_t value = 0; // the code address, or the procedure's symbol-table slot
+    const void *procedure = nullptr; // the procedure's symbol until its slot is known
+    bool used = false;
+};
+
+class LineTable
+{
+public:
+    static constexpr int recordSize = 16;
+
+    void allocate(int capacity);
+    void clear() { allocate(0); }
+    int capacity() const { return int(m_records.size()); }
+    // Dropped silently when the table is full.
+    void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind);
+    void addProcedureStart(int32_t line, const void *procedure);
+    // Gives every procedure-start record the slot index of its procedure.
+    template<typename SlotOf> void resolveProcedureSlots(SlotOf slotOf)
+    {
+        for (LineRecord &record : m_records) {
+            if (record.used && record.kind == LineRecord::ProcedureStart)
+                record.value = slotOf(record.procedure);
+        }
+    }
+    // Leaves exactly one unused record at the end when any remain.
+    void compact();
+    std::vector<LineRecord> &records() { return m_records; }
+    const std::vector<LineRecord> &records() const { return m_records; }
+
+private:
+    int insert(const LineRecord &record);
+
+    std::vector<LineRecord> m_records;
+    int m_used = 0;
+};
+
+LineTable &lineTable();

@@ -1,0 +1,273 @@
+#include "MemoryArea.h"
+
+#include "BackendState.h"
+
+#include <cstring>
+
+namespace {
+
+bool alignsForGeneration(int generation)
+{
+    return generation >= 3 && generation <= 5;
+}
+
+uint64_t roundDownToBlock(uint64_t value)
+{
+    return value - value % MemoryArea::blockSize;
+}
+
+} // namespace
+
+MemoryArea::MemoryArea(Type type, uint32_t defaultBase, uint32_t defaultEnd)
+    : m_type(type), m_defaultBase(defaultBase), m_defaultEnd(defaultEnd)
+{
+    setDefaults();
+    m_currentAddress = m_base;
+}
+
+void MemoryArea::setDefaults()
+{
+    m_base = m_defaultBase;
+    m_end = m_defaultEnd;
+}
+
+void MemoryArea::reset()
+{
+    m_image.clear();
+    m_image.shrink_to_fit();
+    m_writePosition = 0;
+    m_length = 0;
+    m_currentAddress = m_base;
+    m_overflow = false;
+    m_lowestAddress = 0;
+    m_highestAddress = 0;
+}
+
+void MemoryArea::rewind()
+{
+    m_image.clear();
+    m_image.shrink_to_fit();
+    m_writePosition = 0;
+    m_length = 0;
+    m_currentAddress = m_base;
+    m_overflow = false;
+}
+
+void MemoryArea::growTo(uint64_t newCapacity)
+{
+    // The image addresses 32-bit positions; it never grows past them.
+    newCapacity = qMin<uint64_t>(newCapacity, uint64_t(UINT32_MAX) + 1);
+    if (newCapacity > m_image.size())
+        m_image.resize(size_t(newCapacity), 0);
+}
+
+void MemoryArea::emitByte(EmitFlag flag, uint8_t byte)
+{
+    const bool appending = m_writePosition >= m_length;
+    if (m_image.empty() || (appending && (uint64_t(m_length) + 1) % blockSize == 0))
+        growTo(roundDownToBlock(uint64_t(m_length) + 1) + 2 * blockSize);
+    if (m_writePosition >= m_image.size())
+        growTo(roundDownToBlock(m_writePosition) + 2 * blockSize);
+    if (m_writePosition >= m_image.size())
+        return;
+    m_image[m_writePosition++] = byte;
+    if (flag == Append) {
+        m_length = qMax(m_length + 1, m_writePosition);
+        ++m_currentAddress;
+    }
+}
+
+void MemoryArea::emitByteAligned(EmitFlag flag, uint8_t byte, int generation)
+{
+    emitByte(flag, byte);
+    if (!alignsForGeneration(generation))
+        return;
+    while ((m_base + m_writePosition) % 4 != 0)
+        emitByte(flag, 0);
+}
+
+uint32_t MemoryArea::appendBytes(EmitFlag flag, const uint8_t *source, uint32_t n)
+{
+    if (n == 0)
+        n = uint32_t(std::strlen(reinterpret_cast<const char *>(source)));
+    if (n == 0)
+        return 0;
+    const uint64_t newEnd = uint64_t(m_length) + n;
+    if (m_image.empty() || (m_writePosition >= m_length && newEnd / blockSize > m_length / blockSize))
+        growTo(roundDownToBlock(newEnd) + blockSize);
+    const uint64_t needed = uint64_t(m_writePosition) + n;
+    if (needed > m_image.size())
+        growTo(roundDownToBlock(needed) + blockSize);
+    if (needed > m_image.size())
+        return 0;
+    std::memcpy(m_image.data() + m_writePosition, source, n);
+    m_writePosition += n;
+    if (flag == Append) {
+        m_length = qMax(m_length + n, m_writePosition);
+        m_currentAddress += n;
+    }
+    return n;
+}
+
+void MemoryArea::appendFill(uint32_t n, uint8_t byte)
+{
+    if (n == 0)
+        return;
+    const std::vector<uint8_t> fill(n, byte);
+    appendBytes(Append, fill.data(), n);
+}
+
+bool MemoryArea::contains(uint32_t position, uint32_t width) const
+{
+    return uint64_t(position) + width <= m_length;
+}
+
+bool MemoryArea::patchValue(uint32_t position, uint32_t value, int width)
+{
+    if (width < 1 || width > 4 || !contains(position, uint32_t(width)))
+        return false;
+    for (int i = 0; i < width; ++i)
+        m_image[position + i] = uint8_t(value >> (8 * i));
+    m_currentAddress = m_base + m_writePosition;
+    return true;
+}
+
+uint32_t MemoryArea::readValue(uint32_t position, int width) const
+{
+    if (width < 1 || width > 4)
+        return 0;
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i) {
+        const uint64_t at = uint64_t(position) + uint64_t(i);
+        if (at < m_length)
+            value |= uint32_t(m_image[size_t(at)]) << (8 * i);
+    }
+    return value;
+}
+
+bool MemoryArea::checkLimit()
+{
+    if (m_currentAddress <= m_end)
+        return true;
+    m_overflow = true;
+    return false;
+}
+
+void MemoryArea::alignCurrentAddress(uint32_t n)
+{
+    if (n > 0) {
+        const uint64_t rounded = (uint64_t(m_currentAddress) + n - 1) / n * n;
+        m_currentAddress = uint32_t(qMin<uint64_t>(rounded, UINT32_MAX));
+    }
+    checkLimit();
+}
+
+void MemoryArea::trackRange()
+{
+    if (m_lowestAddress == 0 || (m_currentAddress != 0 && m_currentAddress < m_lowestAddress))
+        m_lowestAddress = m_currentAddress;
+    if (m_highestAddress == 0 || (m_currentAddress != 0 && m_currentAddress > m_highestAddress))
+        m_highestAddress = m_currentAddress;
+}
+
+int MemoryArea::overflowMessageId() const
+{
+    if (!m_overflow)
+        return 0;
+    switch (m_type) {
+    case Standard:
+        return 6098;
+    case Internal:
+        return 6158;
+    default:
+        return 0;
+    }
+}
+
+QString MemoryArea::overflowText() const
+{
+    return QStringLiteral("%1( Modul ROM: %2 )").arg(m_length).arg(qint64(m_end) - qint64(m_base));
+}
+
+MemoryAreas &memoryAreas()
+{
+    return backend().areas;
+}
+
+void initMemoryAreas()
+{
+    MemoryAreas &areas = memoryAreas();
+    areas.standard.setDefaults();
+    areas.internal.setDefaults();
+    areas.spi.setDefaults();
+}
+
+void rewindMemoryAreas()
+{
+    MemoryAreas &areas = memoryAreas();
+    areas.standard.rewind();
+    areas.internal.rewind();
+    areas.spi.rewind();
+}
+
+MemoryArea &memoryArea(int type)
+{
+    MemoryAreas &areas = memoryAreas();
+    if (type == MemoryArea::Internal)
+        return areas.internal;
+    if (type == MemoryArea::Spi)
+        return areas.spi;
+    return areas.standard;
+}
+
+MemoryArea &selectMemoryArea(int type)
+{
+    MemoryArea &area = memoryArea(type);
+    memoryAreas().current = &area;
+    return area;
+}
+
+MemoryArea &currentArea()
+{
+    return *memoryAreas().current;
+}
+
+int currentAreaType()
+{
+    return currentArea().type();
+}
+
+uint32_t alignTo4(uint32_t value, int generation)
+{
+    return alignUpForGeneration(value, 4, generation);
+}
+
+uint32_t alignUpForGeneration(uint32_t value, uint32_t n, int generation)
+{
+    if (!alignsForGeneration(generation) || n == 0 || value % n == 0)
+        return value;
+    return value + (n - value % n);
+}
+
+void emitBytes(MemoryArea &area, MemoryArea::EmitFlag flag, uint32_t count, const uint8_t *bytes)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        area.emitByte(flag, bytes[i]);
+}
+
+void emitValue(uint32_t position, uint32_t value, int width)
+{
+    if (width < 1 || width > 4)
+        return;
+    if (position != 0) {
+        patchValue(position, value, width);
+        return;
+    }
+    for (int i = 0; i < width; ++i)
+        currentArea().emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
+}
+
+bool patchValue(uint32_t position, uint32_t value, int width)
+{
+    return currentArea().patchValue(position, value, width);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "SectionTable.h"
+
+class IntList;
+class LineTable;
+class SymbolSlots;
+
+// The run file (and with a library compile the library file): header, program-info
+// block, section table, section bytes, include files, line table, symbol slots, string
+// table, library relocation lists, checksum and the magic again.
+namespace RunFile {
+
+constexpr int headerSize = 48;
+constexpr int programInfoSize = 44;
+constexpr int sectionRecordSize = 24;
+constexpr int includeRecordSize = 268;
+constexpr int includeNameSize = 256;
+constexpr int lineRecordSize = 16;
+constexpr int symbolSlotSize = 33;
+constexpr int tailSize = 6;
+constexpr uint16_t fileKindWord = 2;
+constexpr uint32_t reservedAreaSize = 516;
+constexpr char compilerVersion[] = "6.1.4";
+
+QByteArray magicOf(int generation, bool library);
+
+struct IncludeFile
+{
+    QByteArray name; // absolute
+    int32_t firstLine = 0;
+    int32_t lastLine = 0;
+    int32_t lineOffset = 0;
+};
+
+struct ProgramInfo
+{
+    uint16_t securityFieldPosition = 0;
+    uint32_t codeTotal = 0;
+    uint32_t ramSize = 0;
+    uint32_t dataTotal = 0;
+    uint32_t ramUsed = 0;
+    uint32_t sectorSize = 0;
+    uint32_t driverTotal = 0;
+    uint16_t driverCount = 0;
+    uint16_t includeCount = 0;
+    uint16_t lineCount = 0;
+    uint16_t symbolSlotCount = 0;
+    uint16_t stringTableExtra = 0; // string-table length - 4
+};
+
+struct LineEntry
+{
+    uint16_t kind = 0;
+    int32_t line = 0;
+    uint32_t value = 0;
+};
+
+// Everything a run file holds, as the writer takes it and the reader gives it back.
+struct Contents
+{
+    QByteArray magic;
+    QDateTime compileTime; // local time
+    uint32_t programId = 0;
+    ProgramInfo info;
+    std::vector<SectionRecord> sections; // extra = file offset (".OVSERV": RAM base)
+    std::vector<QByteArray> sectionBytes; // one per section, empty for ".OVSERV"
+    std::vector<IncludeFile> includes;
+    std::vector<LineEntry> lines;
+    QByteArray symbolSlots;
+    QByteArray stringTable; // with its length word
+    bool hasRelocations = false;
+    std::vector<uint32_t> fixups;
+    std::vector<uint32_t> operandAddresses;
+};
+
+// The bytes before the checksum, with the header's table offsets and the sections' file
+// offsets filled in from the contents.
+QByteArray layOut(Contents &contents);
+
+// Parses and checks a whole run or library file; false with a reason when any part,
+// offset, count, checksum or the trailer does not fit.
+bool read(const QByteArray &file, Contents &contents, QString *reason);
+
+} // namespace RunFile
+
+// Gathers the contents of the compile's run or library file from the section table, the
+// memory areas, the line table and the symbol slots; false with a reason when a section
+// does not lie inside its memory area.
+struct RunFileSources
+{
+    int generation = 1;
+    bool library = false;
+    QDateTime compileTime;
+    uint32_t programId = 0;
+    uint16_t securityFieldPosition = 0;
+    uint32_t ramSize = 0;
+    uint32_t ramUsed = 0;
+    uint32_t sectorSize = 0;
+    uint16_t driverCount = 0;
+    std::vector<RunFile::IncludeFile> includes;
+    const SectionTable *sections = nullptr;
+    const LineTable *lines = nullptr;
+    const SymbolSlots *symbols = nullptr;
+    const IntList *fixups = nullptr;
+    const IntList *operandAddresses = nullptr;
+};
+
+bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &contents, QString *reason);
+
+// Writes the file through BinaryFile (so the shared output checksum sums it) under a
+// temporary name and renames it into place; on any failure nothing is left at `path`
+// and false comes back with a reason.
+bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason);

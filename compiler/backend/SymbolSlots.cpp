@@ -1,0 +1,57 @@
+#include "SymbolSlots.h"
+
+#include "BackendState.h"
+
+#include <QtEndian>
+
+void SymbolSlots::clear()
+{
+    m_slots.clear();
+    m_strings.clear();
+}
+
+QByteArray SymbolSlots::stringTable() const
+{
+    QByteArray table(4, '\0');
+    qToLittleEndian<uint32_t>(stringTableLength(), table.data());
+    return table + m_strings;
+}
+
+int SymbolSlots::addSymbol(const Symbol &symbol)
+{
+    const int index = count();
+    uchar bytes[slotSize] = {};
+    bytes[0] = 1;
+    if (symbol.name.size() <= maxInlineName) {
+        std::copy(symbol.name.begin(), symbol.name.end(), bytes + 5);
+    } else {
+        qToLittleEndian<uint32_t>(stringTableLength(), bytes + 9);
+        m_strings += symbol.name;
+        m_strings += '\0';
+    }
+    qToLittleEndian<uint16_t>(symbol.kind, bytes + 15);
+    qToLittleEndian<uint16_t>(symbol.typeCode, bytes + 17);
+    bytes[19] = symbol.storageClass;
+    bytes[20] = symbol.shapeByte;
+    qToLittleEndian<uint32_t>(symbol.size, bytes + 21);
+    qToLittleEndian<uint32_t>(symbol.address, bytes + 25);
+    qToLittleEndian<int32_t>(symbol.parent, bytes + 29);
+    m_slots.append(reinterpret_cast<const char *>(bytes), slotSize);
+    return index;
+}
+
+int SymbolSlots::addSymbol(const Symbol &symbol, const std::vector<uint32_t> &dimensions)
+{
+    const int index = addSymbol(symbol);
+    uchar bytes[slotSize] = {};
+    bytes[0] = 2;
+    for (size_t i = 0; i < dimensions.size() && i < size_t(maxDimensions); ++i)
+        qToLittleEndian<uint32_t>(dimensions[i], bytes + 1 + 4 * i);
+    m_slots.append(reinterpret_cast<const char *>(bytes), slotSize);
+    return index;
+}
+
+SymbolSlots &symbolSlots()
+{
+    return backend().symbols;
+}

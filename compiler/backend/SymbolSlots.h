@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
+
+// The debugger's symbol table as written into the run file: 33-byte slots, with names
+// longer than 9 characters kept in the string table behind it.
+class SymbolSlots
+{
+public:
+    static constexpr int slotSize = 33;
+    static constexpr int maxInlineName = 9;
+    static constexpr int maxDimensions = 8;
+
+    struct Symbol
+    {
+        QByteArray name;
+        uint16_t kind = 0;        // token code
+        uint16_t typeCode = 0;    // element type for arrays
+        uint8_t storageClass = 0;
+        uint8_t shapeByte = 0;    // dimensions of an array, a type byte of a FIFO
+        uint32_t size = 0;
+        uint32_t address = 0;
+        int32_t parent = -1;
+    };
+
+    void clear();
+    int count() const { return int(m_slots.size() / slotSize); }
+    const QByteArray &slotBytes() const { return m_slots; }
+    // The string table: its 32-bit total length, then the long names, each ending in 0.
+    QByteArray stringTable() const;
+    uint32_t stringTableLength() const { return 4 + uint32_t(m_strings.size()); }
+
+    // Returns the index of the symbol's slot. A second slot carries the dimension lengths
+    // of a multi-dimensional or string array (at most 8 of them).
+    int addSymbol(const Symbol &symbol);
+    int addSymbol(const Symbol &symbol, const std::vector<uint32_t> &dimensions);
+
+private:
+    QByteArray m_slots;
+    QByteArray m_strings;
+};
+
+SymbolSlots &symbolSlots();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+// Little-endian reads from a byte buffer where every offset is checked against its length;
+// offsets and counts come from files and may be anything.
+class ByteView
+{
+public:
+    ByteView() = default;
+    explicit ByteView(const QByteArray &bytes)
+        : m_data(reinterpret_cast<const uint8_t *>(bytes.constData())), m_size(static_cast<uint64_t>(bytes.size())) {}
+    ByteView(const uint8_t *data, uint64_t size)
+        : m_data(data), m_size(size) {}
+
+    uint64_t size() const { return m_size; }
+    const uint8_t *data() const { return m_data; }
+    bool contains(uint64_t offset, uint64_t count) const { return offset <= m_size && count <= m_size - offset; }
+
+    bool u8(uint64_t offset, uint8_t &value) const;
+    bool u16(uint64_t offset, uint16_t &value) const;
+    bool i16(uint64_t offset, int16_t &value) const;
+    bool u32(uint64_t offset, uint32_t &value) const;
+    const uint8_t *at(uint64_t offset, uint64_t count) const { return contains(offset, count) ? m_data + offset : nullptr; }
+
+private:
+    const uint8_t *m_data = nullptr;
+    uint64_t m_size = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+class QIODevice;
+
+// Whole-file reader of installed files with their trailing weighted checksum.
+class ChecksummedFile
+{
+public:
+    // Installed files are small; anything larger is refused instead of being read into memory.
+    static constexpr int64_t maximumSize = 64 * 1024 * 1024;
+
+    // Sums the device's bytes from its start; a device that cannot be read whole, or is
+    // larger than maximumSize, never matches.
+    void computeChecksum(QIODevice &device);
+    bool checksumMatches() const { return m_complete && sum == stored; }
+    // Reads the whole device and descrambles it from the read seed into data.
+    bool readAll(QIODevice &device);
+    void release();
+
+    uint32_t sum = 0;
+    uint32_t weight = 1;
+    uint32_t stored = 0;
+    QByteArray data;
+    int32_t length = 0;
+
+private:
+    bool m_complete = false;
+};

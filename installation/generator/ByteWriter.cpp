@@ -1,0 +1,37 @@
+#include "ByteWriter.h"
+
+void ByteWriter::u16(uint16_t value)
+{
+    u8(static_cast<uint8_t>(value));
+    u8(static_cast<uint8_t>(value >> 8));
+}
+
+void ByteWriter::u32(uint32_t value)
+{
+    u16(static_cast<uint16_t>(value));
+    u16(static_cast<uint16_t>(value >> 16));
+}
+
+void ByteWriter::alignTo(uint32_t multiple)
+{
+    while (position() % multiple != 0)
+        u8(0);
+}
+
+void ByteWriter::padTo(uint32_t target, uint8_t value)
+{
+    if (target > position())
+        fill(target - position(), value);
+}
+
+void ByteWriter::patchU16(uint32_t at, uint16_t value)
+{
+    patchU8(at, static_cast<uint8_t>(value));
+    patchU8(at + 1, static_cast<uint8_t>(value >> 8));
+}
+
+void ByteWriter::patchU32(uint32_t at, uint32_t value)
+{
+    patchU16(at, static_cast<uint16_t>(value));
+    patchU16(at + 2, static_cast<uint16_t>(value >> 16));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+// Little-endian building of file images.
+class ByteWriter
+{
+public:
+    uint32_t position() const { return static_cast<uint32_t>(m_bytes.size()); }
+    const QByteArray &bytes() const { return m_bytes; }
+
+    void u8(uint8_t value) { m_bytes.append(static_cast<char>(value)); }
+    void u16(uint16_t value);
+    void u32(uint32_t value);
+    void raw(const QByteArray &bytes) { m_bytes.append(bytes); }
+    void fill(uint32_t count, uint8_t value) { m_bytes.append(int(count), static_cast<char>(value)); }
+    void alignTo(uint32_t multiple);
+    void padTo(uint32_t position, uint8_t value = 0);
+
+    void patchU8(uint32_t at, uint8_t value) { m_bytes[int(at)] = static_cast<char>(value); }
+    void patchU16(uint32_t at, uint16_t value);
+    void patchU32(uint32_t at, uint32_t value);
+
+private:
+    QByteArray m_bytes;
+};

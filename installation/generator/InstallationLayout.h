@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+// Where our generated system files put things. The numbers are our own choice; the code
+// generator's tests compile against them, so they change only together with those tests.
+namespace InstallationLayout {
+
+constexpr char versionText[7] = "1.00.0";
+
+// Address of the system code (header-info word 0) and the system area behind it.
+constexpr uint32_t imageBase = 0x00010000;
+constexpr uint32_t systemCodeSize = 0x3000;
+constexpr uint32_t systemAreaEnd = 0x00014000;
+constexpr uint32_t secondFileSize = 0x800;
+constexpr uint32_t paddingEnd = 0x00015000;
+constexpr uint32_t ramBase = 0x20000000;
+constexpr uint32_t identificationAreaSize = 64;
+
+// Internal flash area announced by the header-info file of generations 2 and 4.
+constexpr uint32_t internalFlashBaseGeneration4 = 0x00100000;
+constexpr uint32_t internalFlashSize = 0x00040000;
+
+// Program check block inside the system code (offsets from the start of the system code).
+constexpr uint32_t checkPointerOffset = 4353;   // generations 1, 2: 24-bit address of q
+constexpr uint32_t checkQOffset = 0x1400;       // q; the words at q - 8 and q - 4
+constexpr uint32_t checkBlockOffset = 0x1500;
+constexpr uint32_t checkBlockLength = 256;
+constexpr uint32_t checkMarker = 0x0104F47F;    // generations 3 to 5, at secondFileSize + 4049
+
+// Service-block slots start here in the system code, one after the other, never overlapping.
+constexpr uint32_t firstSlotOffset = 0x0200;
+constexpr int addressHeaderWords = 77;
+constexpr int firstErrorTextCount = 112;
+
+// Table sizes of the system image: long enough for every index the lookups can form.
+constexpr int operatorTableEntries = 36;
+constexpr int operatorRecordEntries = 20;
+constexpr int loadTableEntries = 128;
+constexpr int storeTableEntries = 128;
+constexpr int elementTableAEntries = 64;
+constexpr int elementTableBEntries = 64;
+constexpr int indexedTableEntries = 256;
+
+// First byte of every instruction record's code; the second names the table, the third the entry.
+constexpr uint8_t instructionCodeTag = 0xC5;
+constexpr uint8_t functionCodeTag = 0xF5;
+enum TableId : uint8_t { OperatorTables = 0x10, LoadTable = 0x40, StoreTable = 0x50,
+                         ElementTableA = 0x60, ElementTableB = 0x70, IndexedTable = 0x80 };
+
+// Opcode pairs of images with a format number above 2.
+constexpr uint8_t opcodePairs[8] = {0x10, 0x90, 0x11, 0x91, 0x12, 0x92, 0x13, 0x93};
+
+} // namespace InstallationLayout

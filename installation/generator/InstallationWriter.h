@@ -1,0 +1,18 @@
+#pragma once
+
+#include "FunctionCatalog.h"
+
+#include <QString>
+#include <QVector>
+
+// Writes our default installation into a program folder: the system-files folder "Bin"
+// with the three system files of every generation, and the instruction list.
+namespace InstallationWriter {
+
+constexpr char systemFolder[] = "Bin";
+constexpr char instructionListName[] = "orvan_instructions_list.txt";
+
+bool writeSystemFiles(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error);
+bool writeInstructionList(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error);
+
+} // namespace InstallationWriter

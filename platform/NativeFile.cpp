@@ -1,0 +1,125 @@
+#include "NativeFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+NativeFile::~NativeFile()
+{
+    close();
+}
+
+bool NativeFile::isReadOnly(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool NativeFile::open(const QString &path, int access, Disposition disposition)
+{
+    close();
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return false;
+    if ((access & WriteAccess) && isReadOnly(path))
+        access &= ~WriteAccess;
+
+    int flags = O_CLOEXEC;
+    if ((access & ReadAccess) && (access & WriteAccess))
+        flags |= O_RDWR;
+    else if (access & WriteAccess)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    if (disposition == OpenAlways)
+        flags |= O_CREAT;
+    else if (disposition == CreateAlways)
+        flags |= (access & WriteAccess) ? (O_CREAT | O_TRUNC) : O_CREAT;
+
+    int fd;
+    do {
+        fd = ::open(name.constData(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_access = access;
+    return true;
+}
+
+qint64 NativeFile::size() const
+{
+    struct stat info;
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        return -1;
+    return info.st_size;
+}
+
+qint64 NativeFile::read(void *destination, qint64 n)
+{
+    if (m_fd < 0 || n < 0 || !(m_access & ReadAccess))
+        return -1;
+    char *out = static_cast<char *>(destination);
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::read(m_fd, out + done, size_t(n - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return done > 0 ? done : -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+qint64 NativeFile::write(const void *source, qint64 n)
+{
+    if (m_fd < 0 || n < 0 || !(m_access & WriteAccess))
+        return 0;
+    const char *in = static_cast<const char *>(source);
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t put = ::write(m_fd, in + done, size_t(n - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += put;
+    }
+    return done;
+}
+
+bool NativeFile::seek(qint64 distance, Origin origin)
+{
+    if (m_fd < 0)
+        return false;
+    return ::lseek(m_fd, off_t(distance), origin == FromStart ? SEEK_SET : SEEK_CUR) >= 0;
+}
+
+bool NativeFile::close()
+{
+    if (m_fd < 0)
+        return true;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    m_access = NoAccess;
+    return result == 0;
+}
+
+bool NativeFile::replace(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// An open operating-system file with the open modes the compiler's binary files need:
+// open an existing file, create a file anew, or open-or-create, each with read and/or
+// write access. Writes loop until every byte is written or the system refuses.
+class NativeFile
+{
+public:
+    enum Access { NoAccess = 0, ReadAccess = 1, WriteAccess = 2 };
+    enum Disposition { OpenExisting, CreateAlways, OpenAlways };
+    enum Origin { FromStart, FromCurrent };
+
+    NativeFile() = default;
+    ~NativeFile();
+    NativeFile(const NativeFile &) = delete;
+    NativeFile &operator=(const NativeFile &) = delete;
+
+    // An existing file without any write permission keeps its contents: write access is
+    // dropped (and CreateAlways does not truncate it). accessGranted() tells what was left.
+    bool open(const QString &path, int access, Disposition disposition);
+    bool isOpen() const { return m_fd >= 0; }
+    int accessGranted() const { return m_access; }
+
+    qint64 size() const;                      // -1 when not known
+    qint64 read(void *destination, qint64 n); // bytes delivered, -1 on failure
+    qint64 write(const void *source, qint64 n); // bytes written before any failure
+    bool seek(qint64 distance, Origin origin);
+    bool close();                             // false when the system reports a failure
+
+    static bool isReadOnly(const QString &path);
+    // Moves `from` over `to` in one step; false leaves `to` as it was.
+    static bool replace(const QString &from, const QString &to);
+
+private:
+    int m_fd = -1;
+    int m_access = NoAccess;
+};

@@ -1,0 +1,334 @@
+#include "BackendState.h"
+#include "InstructionEmitter.h"
+#include "ModuleGeneration.h"
+#include "OperandEncoding.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+class TestInstructionEmitter : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray emitted()
+    {
+        const MemoryArea &area = currentArea();
+        return QByteArray(reinterpret_cast<const char *>(area.data()), int(area.length()));
+    }
+
+    static void target(int generation, int lengthFieldWidth = 2, bool library = false)
+    {
+        resetBackend();
+        initMemoryAreas();
+        backend().target.generation = generation;
+        backend().target.lengthFieldWidth = lengthFieldWidth;
+        backend().target.library = library;
+    }
+
+    // A record whose code is eight 0xEE bytes with the given slots.
+    static RecordCode record(RecordSlot slot1, RecordSlot slot2 = RecordSlot())
+    {
+        RecordCode code;
+        code.slot1 = slot1;
+        code.slot2 = slot2;
+        code.code = QByteArray(8, '\xEE');
+        return code;
+    }
+
+private slots:
+    void framedInstructions_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("generation 1") << 1 << 2 << QByteArray::fromHex("8034" "0200" "2007");
+        QTest::newRow("generation 2") << 2 << 2 << QByteArray::fromHex("80340000" "0200" "2007");
+        QTest::newRow("one-byte length") << 5 << 1 << QByteArray::fromHex("80340000" "02" "2007");
+    }
+
+    void framedInstructions()
+    {
+        QFETCH(int, generation);
+        QFETCH(int, width);
+        QFETCH(QByteArray, expected);
+        target(generation, width);
+        backend().target.translateOpcode = [](uint8_t op) { return op == Opcode::taskEnd ? uint8_t(0x34) : op; };
+        emitTaskEnd(7, false);
+        QCOMPARE(emitted(), expected);
+    }
+
+    void instructionLengthCountsTheBytesBehindTheField_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<int>("width");
+        QTest::newRow("generation 1, two-byte length") << 1 << 2;
+        QTest::newRow("generation 3, one-byte length") << 3 << 1;
+    }
+
+    void instructionLengthCountsTheBytesBehindTheField()
+    {
+        QFETCH(int, generation);
+        QFETCH(int, width);
+        target(generation, width);
+        const uint32_t field = emitInstructionHead(Opcode::call);
+        QCOMPARE(field, uint32_t(1 + ModuleGenerations::opcodeWidth(generation)));
+        emitNumericImmediate(300);
+        emitNumericImmediate(1);
+        QVERIFY(closeInstruction(field));
+        QCOMPARE(currentArea().readValue(field, width), 5u);
+        for (int i = 0; i < 300; ++i)
+            emitNumericImmediate(1);
+        QCOMPARE(closeInstruction(field), width == 2);
+    }
+
+    void taskAndProgramEnds()
+    {
+        target(1);
+        currentArea().appendFill(3, 0);
+        emitProgramStart();
+        emitTaskEnd(2, true);
+        emitMainEnd();
+        emitPlainReturn();
+        // MAIN's release loop jumps back to its own release instruction at 0x40000D.
+        QCOMPARE(emitted(), QByteArray::fromHex("000000" "80040000" "802202002002" "80200000"
+                                                "8034050000" "0d004000" "80380000"));
+    }
+
+    void forwardJumpsArePatchedWithTheirRelocation()
+    {
+        target(2, 2, true);
+        emitJump(0x400010);
+        const uint32_t field = emitForwardJump();
+        QCOMPARE(field, 18u);
+        QCOMPARE(backend().fixupRelocations.values(), std::vector<uint32_t>{7});
+        currentArea().appendFill(4, 0);
+        QVERIFY(patchCodeAddress(field, currentCodeAddress()));
+        QCOMPARE(currentArea().readValue(field, 4), 0x400000u + 26u);
+        QCOMPARE(backend().fixupRelocations.values(), (std::vector<uint32_t>{7, 18}));
+        QVERIFY(!patchCodeAddress(currentCodePosition(), 0));
+    }
+
+    void immediates_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("255") << qint64(255) << -1 << QByteArray::fromHex("20ff");
+        QTest::newRow("256") << qint64(256) << -1 << QByteArray::fromHex("210001");
+        QTest::newRow("65536") << qint64(65536) << -1 << QByteArray::fromHex("2200000100");
+        QTest::newRow("-1") << qint64(-1) << -1 << QByteArray::fromHex("22ffffffff");
+        QTest::newRow("1 as WORD") << qint64(1) << int(TypeCode::wordType) << QByteArray::fromHex("210100");
+        QTest::newRow("300 as BYTE") << qint64(300) << int(TypeCode::byteType) << QByteArray::fromHex("202c");
+        QTest::newRow("2 as REAL") << qint64(2) << int(TypeCode::realType) << QByteArray::fromHex("230000000000000040");
+    }
+
+    void immediates()
+    {
+        QFETCH(qint64, value);
+        QFETCH(int, requested);
+        QFETCH(QByteArray, expected);
+        target(3);
+        emitNumericImmediate(value, requested);
+        QCOMPARE(emitted(), expected);
+    }
+
+    void stringAndFifoOperands_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<int>("storageClass");
+        QTest::addColumn<bool>("constant");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("relocations");
+        QTest::newRow("constant of 200 on generation 2") << 2 << 0 << true << QByteArray::fromHex("68c800000078563412") << 1;
+        QTest::newRow("constant on generation 1") << 1 << 0 << true << QByteArray::fromHex("68c80078563412") << 1;
+        QTest::newRow("global variable") << 1 << 0 << false << QByteArray::fromHex("48c80078563412") << 1;
+        QTest::newRow("local variable") << 3 << 1 << false << QByteArray::fromHex("c8c80000007856") << 0;
+        QTest::newRow("reference parameter") << 3 << 2 << false << QByteArray::fromHex("a17856") << 0;
+        QTest::newRow("static variable") << 1 << 3 << false << QByteArray::fromHex("00c8007856") << 0;
+    }
+
+    void stringAndFifoOperands()
+    {
+        QFETCH(int, generation);
+        QFETCH(int, storageClass);
+        QFETCH(bool, constant);
+        QFETCH(QByteArray, expected);
+        QFETCH(int, relocations);
+        target(generation, 2, true);
+        if (constant)
+            emitStringConstantOperand(200, 0x12345678);
+        else
+            emitStringVariableOperand(storageClass, 200, 0x12345678);
+        QCOMPARE(emitted(), expected);
+        QCOMPARE(backend().operandRelocations.count(), relocations);
+        if (relocations)
+            QCOMPARE(backend().operandRelocations.values().front(), uint32_t(expected.size() - 4));
+        emitFifoOperand(TypeCode::wordType, 0x20000);
+        QCOMPARE(emitted().mid(expected.size()), QByteArray::fromHex("5500000200"));
+    }
+
+    void arrayDescriptor()
+    {
+        target(3);
+        currentArea().appendFill(2, 0);
+        ArrayShape shape;
+        shape.dimensions = {3, 4};
+        QCOMPARE(emitArrayDescriptor(shape), 0x400002u);
+        const QByteArray bytes = emitted().mid(2);
+        QCOMPARE(bytes.size(), arrayDescriptorSize);
+        QCOMPARE(bytes.left(4), QByteArray::fromHex("ad5a0202"));
+        const auto word = [&bytes](int at) { return qFromLittleEndian<uint32_t>(bytes.constData() + at); };
+        QCOMPARE(qFromLittleEndian<uint16_t>(bytes.constData() + 4), uint16_t(4));
+        QCOMPARE(word(6), 12u);
+        QCOMPARE(word(10), 48u);
+        QCOMPARE(word(14), 4u);
+        QCOMPARE(word(18), 4u);
+        QCOMPARE(word(22), 4u);
+        QCOMPARE(word(26), 16u);
+        QCOMPARE(word(30), 3u);
+        QCOMPARE(word(34), 48u);
+        QCOMPARE(bytes.mid(38), QByteArray(40, '\0'));
+    }
+
+    void arrayDescriptorKinds_data()
+    {
+        QTest::addColumn<int>("storageClass");
+        QTest::addColumn<int>("elementType");
+        QTest::addColumn<bool>("strings");
+        QTest::addColumn<int>("typeByte");
+        QTest::addColumn<int>("elementSize");
+        QTest::newRow("global REAL") << 0 << 3 << false << 0x5B << 8;
+        QTest::newRow("local BYTE") << 1 << 0 << false << 0xD8 << 1;
+        QTest::newRow("local without type") << 1 << -1 << false << 0xDA << 0;
+        QTest::newRow("global strings") << 0 << 4 << true << 0x4C << 10 + 2;
+        QTest::newRow("local strings") << 1 << 4 << true << 0xCC << 10;
+        QTest::newRow("reference") << 2 << 2 << false << 0x00 << 4;
+    }
+
+    void arrayDescriptorKinds()
+    {
+        QFETCH(int, storageClass);
+        QFETCH(int, elementType);
+        QFETCH(bool, strings);
+        QFETCH(int, typeByte);
+        QFETCH(int, elementSize);
+        target(1);
+        ArrayShape shape;
+        shape.storageClass = storageClass;
+        shape.elementType = elementType;
+        shape.isStringArray = strings;
+        shape.stringArrayByteSize = 50;
+        shape.dimensions = {5};
+        emitArrayDescriptor(shape);
+        QCOMPARE(uint8_t(emitted()[1]), uint8_t(typeByte));
+        QCOMPARE(qFromLittleEndian<uint16_t>(emitted().constData() + 4), uint16_t(elementSize));
+    }
+
+    void emptyStringArrayHasNoElementSize()
+    {
+        target(1);
+        ArrayShape shape;
+        shape.isStringArray = true;
+        shape.stringArrayByteSize = 50;
+        shape.dimensions = {0};
+        emitArrayDescriptor(shape);
+        QCOMPARE(qFromLittleEndian<uint16_t>(emitted().constData() + 4), uint16_t(2));
+        QCOMPARE(qFromLittleEndian<uint32_t>(emitted().constData() + 10), 0u);
+    }
+
+    void recordSlots_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<bool>("constant");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("storageClass");
+        QTest::addColumn<bool>("withY");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QList<int>>("relocations");
+
+        // Slot 1: 4 bytes at 0 plus 1; slot 2: 4 bytes at 4 plus 0. X's value field is 0x1000,
+        // its type size 4; Y's value field is 0x2000.
+        QTest::newRow("REAL constant split over both slots") << 0 << 3 << true << 1.5 << 0 << false
+            << QByteArray::fromHex("01000000" "0000f83f") << QList<int>{};
+        QTest::newRow("minus zero loses its sign in the high half") << 0 << 3 << true << -0.0 << 0 << false
+            << QByteArray::fromHex("01000000" "00000000") << QList<int>{};
+        QTest::newRow("constant above 32 bits saturates") << 0 << 2 << true << 5e9 << 0 << false
+            << QByteArray::fromHex("00000080" "eeeeeeee") << QList<int>{};
+        QTest::newRow("constant below -2^31 saturates") << 0 << 2 << true << -3e9 << 0 << false
+            << QByteArray::fromHex("01000080" "eeeeeeee") << QList<int>{};
+        QTest::newRow("global variable relocates slot 1") << 0 << 2 << false << 0.0 << 0 << true
+            << QByteArray::fromHex("01100000" "00200000") << QList<int>{0, 4};
+        QTest::newRow("small vector marker has no relocation") << 0 << 8 << false << 0.0 << 0 << false
+            << QByteArray::fromHex("feff0000" "00100000") << QList<int>{4};
+        QTest::newRow("local variable") << 0 << 2 << false << 0.0 << 1 << false
+            << QByteArray::fromHex("01100000" "eeeeeeee") << QList<int>{};
+        QTest::newRow("sizes") << 2 << 2 << false << 0.0 << 0 << false
+            << QByteArray::fromHex("05000000" "00100000") << QList<int>{4};
+        QTest::newRow("sizes of a reference without Y") << 2 << 2 << false << 0.0 << 2 << false
+            << QByteArray::fromHex("01100000" "eeeeeeee") << QList<int>{};
+        QTest::newRow("type sizes") << 3 << 2 << false << 0.0 << 0 << false
+            << QByteArray::fromHex("05000000" "00100000") << QList<int>{};
+    }
+
+    void recordSlots()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, typeCode);
+        QFETCH(bool, constant);
+        QFETCH(double, value);
+        QFETCH(int, storageClass);
+        QFETCH(bool, withY);
+        QFETCH(QByteArray, expected);
+        QFETCH(QList<int>, relocations);
+        target(3, 2, true);
+        SlotOperand x;
+        x.isConstant = constant;
+        x.constant = value;
+        x.valueField = 0x1000;
+        x.typeByteSize = 4;
+        x.storageClass = storageClass;
+        SlotOperand y;
+        y.valueField = 0x2000;
+        emitInstructionRecord(record({4, 0, 1}, {4, 4, 0}), &x, withY ? &y : nullptr, RecordMode(mode), typeCode);
+        QCOMPARE(emitted(), expected);
+        std::vector<uint32_t> positions;
+        for (int position : relocations)
+            positions.push_back(uint32_t(position));
+        QCOMPARE(backend().operandRelocations.values(), positions);
+    }
+
+    void recordParsing_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<bool>("ok");
+        const QByteArray header = QByteArray::fromHex("0001aaaa" "02" "0100" "00000000" "ff" "0000" "00000000" "0300");
+        QTest::newRow("valid") << header + "xyz" << true;
+        QTest::newRow("code beyond the image") << header + "xy" << false;
+        QTest::newRow("short header") << header.left(19) << false;
+        QByteArray slotOutside = header + "xyz";
+        slotOutside[5] = 2;
+        QTest::newRow("slot beyond the code") << slotOutside << false;
+        QByteArray negative = header + "xyz";
+        negative[19] = char(0x80);
+        QTest::newRow("negative length") << negative << false;
+    }
+
+    void recordParsing()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(bool, ok);
+        RecordCode record;
+        QCOMPARE(RecordCode::parse(reinterpret_cast<const uint8_t *>(image.constData()), uint32_t(image.size()), 0, record), ok);
+        if (ok) {
+            QCOMPARE(record.formFlag, uint8_t(1));
+            QCOMPARE(record.slot1.width, uint8_t(2));
+            QCOMPARE(record.slot1.position, int16_t(1));
+            QVERIFY(!record.slot2.exists());
+            QCOMPARE(record.code, QByteArray("xyz"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstructionEmitter)
+#include "tst_instructionemitter.moc"

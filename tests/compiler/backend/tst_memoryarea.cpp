@@ -1,0 +1,218 @@
+#include "MemoryArea.h"
+
+#include <QtTest>
+
+class TestMemoryArea : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray image(const MemoryArea &area)
+    {
+        return QByteArray(reinterpret_cast<const char *>(area.data()), int(area.length()));
+    }
+
+private slots:
+    void init()
+    {
+        initMemoryAreas();
+        rewindMemoryAreas();
+        selectMemoryArea(MemoryArea::Standard);
+    }
+
+    void defaultsAndSelection()
+    {
+        MemoryAreas &areas = memoryAreas();
+        areas.standard.setBase(0x1000);
+        areas.spi.setLimit(0x10);
+        initMemoryAreas();
+        QCOMPARE(areas.standard.base(), 0x400000u);
+        QCOMPARE(areas.standard.end(), 0x800000u);
+        QCOMPARE(areas.internal.base(), 0xFA0000u);
+        QCOMPARE(areas.internal.end(), 0xFF0000u);
+        QCOMPARE(areas.spi.base(), 0xA0000000u);
+        QCOMPARE(areas.spi.end(), 0xA0200000u);
+        QCOMPARE(selectMemoryArea(1).type(), MemoryArea::Internal);
+        QCOMPARE(currentAreaType(), 1);
+        QCOMPARE(selectMemoryArea(3).type(), MemoryArea::Spi);
+        QCOMPARE(selectMemoryArea(2).type(), MemoryArea::Standard);
+        QCOMPARE(currentAreaType(), 0);
+    }
+
+    void imageGrowsInBlocksButNotWhilePatching()
+    {
+        MemoryArea &area = currentArea();
+        QCOMPARE(area.capacity(), 0u);
+        area.emitByte(MemoryArea::Append, 1);
+        QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
+        area.appendFill(65534, 0xAA);
+        QCOMPARE(area.length(), 65535u);
+        QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
+        area.emitByte(MemoryArea::Append, 2);
+        QCOMPARE(area.capacity(), 3 * MemoryArea::blockSize);
+        QVERIFY(area.patchValue(65532, 0x01020304, 4));
+        QCOMPARE(area.capacity(), 3 * MemoryArea::blockSize);
+        QCOMPARE(area.readValue(0, 1), 1u);
+        QCOMPARE(area.readValue(65532, 4), 0x01020304u);
+        QCOMPARE(area.currentAddress(), 0x400000u + 65536u);
+    }
+
+    void appendedStringsKeepOneSpareBlock()
+    {
+        MemoryArea &area = currentArea();
+        const QByteArray big(70000, 'b');
+        QCOMPARE(area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(big.constData()), 70000), 70000u);
+        QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
+        QCOMPARE(area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>("xyz"), 0), 3u);
+        QCOMPARE(area.length(), 70003u);
+        QCOMPARE(image(area).right(3), QByteArray("xyz"));
+    }
+
+    void valuesAppendAndPatch()
+    {
+        MemoryArea &area = currentArea();
+        emitValue(0, 0x11223344, 4);
+        emitValue(0, 0xBEEF, 2);
+        emitValue(0, 7, 5);
+        QCOMPARE(image(area), QByteArray::fromHex("44332211efbe"));
+        // Position 0 always appends through emitValue; patchValue overwrites it.
+        emitValue(0, 0x99, 1);
+        QVERIFY(patchValue(0, 0x55, 1));
+        emitValue(2, 0xABCD, 2);
+        QCOMPARE(image(area), QByteArray::fromHex("5533cdabefbe99"));
+        QCOMPARE(area.readValue(1, 3), 0xABCD33u);
+        QCOMPARE(area.readValue(0, 5), 0u);
+        // After a patch the next byte goes behind the committed ones again.
+        area.emitByte(MemoryArea::Append, 0x42);
+        QCOMPARE(area.length(), 8u);
+        QCOMPARE(area.readValue(7, 1), 0x42u);
+        QCOMPARE(area.currentAddress(), 0x400008u);
+    }
+
+    void patchesOutsideTheImageAreRefused()
+    {
+        MemoryArea &area = currentArea();
+        QVERIFY(!patchValue(0, 1, 1));
+        area.appendFill(8, 0);
+        QVERIFY(!patchValue(6, 1, 4));
+        QVERIFY(!patchValue(0xFFFFFFFE, 1, 4));
+        QVERIFY(!patchValue(0, 1, 0));
+        QVERIFY(patchValue(4, 0xFFFFFFFF, 4));
+        QCOMPARE(image(area), QByteArray::fromHex("00000000ffffffff"));
+        QCOMPARE(area.readValue(6, 4), 0xFFFFu);
+    }
+
+    void overwritingBeyondTheEndStaysInsideTheImage()
+    {
+        MemoryArea &area = currentArea();
+        for (int i = 0; i < 200000; ++i)
+            area.emitByte(MemoryArea::Overwrite, 0x5A);
+        QCOMPARE(area.length(), 0u);
+        QVERIFY(area.capacity() >= 200000u);
+        QCOMPARE(area.currentAddress(), 0x400000u);
+    }
+
+    void alignedEmission_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<int>("leadingBytes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("generation 2 never pads") << 2 << 1 << QByteArray::fromHex("00a8");
+        QTest::newRow("generation 3 after an address ending in 1") << 3 << 1 << QByteArray::fromHex("00a80000");
+        QTest::newRow("generation 5 already aligned") << 5 << 3 << QByteArray::fromHex("000000a8");
+    }
+
+    void alignedEmission()
+    {
+        QFETCH(int, generation);
+        QFETCH(int, leadingBytes);
+        QFETCH(QByteArray, expected);
+        MemoryArea &area = currentArea();
+        area.appendFill(uint32_t(leadingBytes), 0);
+        area.emitByteAligned(MemoryArea::Append, 0xA8, generation);
+        QCOMPARE(image(area), expected);
+    }
+
+    void alignmentHelpers_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<uint>("n");
+        QTest::addColumn<uint>("to4");
+        QTest::addColumn<uint>("toN");
+        QTest::newRow("generation 1") << 1 << 5u << 8u << 5u << 5u;
+        QTest::newRow("generation 2") << 2 << 7u << 16u << 7u << 7u;
+        QTest::newRow("generation 3") << 3 << 5u << 8u << 8u << 8u;
+        QTest::newRow("generation 4 multiple") << 4 << 16u << 16u << 16u << 16u;
+        QTest::newRow("generation 5 zero divisor") << 5 << 9u << 0u << 12u << 9u;
+        QTest::newRow("zero") << 3 << 0u << 4u << 0u << 0u;
+    }
+
+    void alignmentHelpers()
+    {
+        QFETCH(int, generation);
+        QFETCH(uint, value);
+        QFETCH(uint, n);
+        QFETCH(uint, to4);
+        QFETCH(uint, toN);
+        QCOMPARE(alignTo4(value, generation), to4);
+        QCOMPARE(alignUpForGeneration(value, n, generation), toN);
+    }
+
+    void alignedAddressMovesOnlyTheAddress()
+    {
+        MemoryArea &area = currentArea();
+        area.appendFill(4, 1);
+        area.alignCurrentAddress(4);
+        QCOMPARE(area.currentAddress(), 0x400004u);
+        area.emitByte(MemoryArea::Append, 2);
+        area.alignCurrentAddress(16);
+        QCOMPARE(area.currentAddress(), 0x400010u);
+        QCOMPARE(area.writePosition(), 5u);
+        area.emitByte(MemoryArea::Append, 3);
+        QCOMPARE(area.currentAddress(), 0x400011u);
+        QCOMPARE(image(area), QByteArray::fromHex("010101010203"));
+    }
+
+    void limitsAndOverflowMessages()
+    {
+        MemoryAreas &areas = memoryAreas();
+        areas.standard.setLimit(0x400002);
+        areas.standard.appendFill(2, 0);
+        QVERIFY(areas.standard.checkLimit());
+        areas.standard.appendFill(1, 0);
+        QVERIFY(!areas.standard.checkLimit());
+        QCOMPARE(areas.standard.overflowMessageId(), 6098);
+        QCOMPARE(areas.standard.overflowText(), QStringLiteral("3( Modul ROM: 2 )"));
+
+        areas.internal.setLimit(areas.internal.base());
+        areas.internal.appendFill(1, 0);
+        areas.internal.alignCurrentAddress(0);
+        QCOMPARE(areas.internal.overflowMessageId(), 6158);
+
+        areas.spi.setLimit(areas.spi.base());
+        areas.spi.appendFill(1, 0);
+        QVERIFY(!areas.spi.checkLimit());
+        QVERIFY(areas.spi.overflow());
+        QCOMPARE(areas.spi.overflowMessageId(), 0);
+
+        areas.standard.rewind();
+        QVERIFY(!areas.standard.overflow());
+        QCOMPARE(areas.standard.currentAddress(), areas.standard.base());
+    }
+
+    void trackRangeKeepsTheExtremes()
+    {
+        MemoryArea &area = currentArea();
+        area.trackRange();
+        area.appendFill(0x20, 0);
+        area.trackRange();
+        QCOMPARE(area.lowestAddress(), 0x400000u);
+        QCOMPARE(area.highestAddress(), 0x400020u);
+        area.reset();
+        QCOMPARE(area.lowestAddress(), 0u);
+        QCOMPARE(area.highestAddress(), 0u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMemoryArea)
+#include "tst_memoryarea.moc"

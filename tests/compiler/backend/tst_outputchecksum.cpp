@@ -1,0 +1,164 @@
+#include "BinaryFile.h"
+#include "KeyTables.h"
+#include "OutputChecksum.h"
+
+#include <QtTest>
+
+class TestOutputChecksum : public QObject
+{
+    Q_OBJECT
+
+    static const uint8_t *bytes(const QByteArray &data) { return reinterpret_cast<const uint8_t *>(data.constData()); }
+
+private slots:
+    void init() { OutputChecksum::shared().reset(); }
+
+    void lanes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QList<uint>>("sums");
+
+        QTest::newRow("single lane") << 1 << QByteArray("\1\1\1", 3) << QList<uint>{9, 0, 0, 0};
+        QTest::newRow("three lanes") << 3 << QByteArray("\1\1\1", 3) << QList<uint>{0, 21, 243, 87};
+        QTest::newRow("weights wrap after 65535")
+            << 1 << QByteArray(32768, '\0') + QByteArray("\1\1", 2) << QList<uint>{1 + 3, 0, 0, 0};
+    }
+
+    void lanes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, data);
+        QFETCH(QList<uint>, sums);
+        auto &checksum = OutputChecksum::shared();
+        checksum.setMode(OutputChecksum::Mode(mode));
+        checksum.add(bytes(data), uint32_t(data.size()));
+        for (int lane = 0; lane < 4; ++lane)
+            QCOMPARE(checksum.sum(lane), uint32_t(sums[lane]));
+        QCOMPARE(checksum.byteCount(), uint32_t(data.size()));
+    }
+
+    void lastWeightBeforeTheWrapIs65535()
+    {
+        auto &checksum = OutputChecksum::shared();
+        QByteArray data(32768, '\0');
+        data[32767] = 1;
+        checksum.add(bytes(data), uint32_t(data.size()));
+        QCOMPARE(checksum.sum(0), 65535u);
+    }
+
+    void verifyData_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<uint>("sum");
+        QTest::addColumn<uint>("stored");
+
+        const QByteArray ten = QByteArray::fromHex("01010101010178563412");
+        QTest::newRow("stored in the last four bytes") << 2 << ten << 1u + 3 + 5 + 7 + 9 + 11 << 0x12345678u;
+        QTest::newRow("stored before a trailer") << 1 << ten << 1u + 3 + 5 + 7 << 0x56780101u;
+        QTest::newRow("shorter than its tail") << 1 << QByteArray::fromHex("aabb") << 0u << 0xbbaau;
+        QTest::newRow("empty") << 2 << QByteArray() << 0u << 0u;
+    }
+
+    void verifyData()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, image);
+        QFETCH(uint, sum);
+        QFETCH(uint, stored);
+        auto &checksum = OutputChecksum::shared();
+        checksum.setMode(OutputChecksum::Mode(mode));
+        checksum.verifyData(bytes(image), uint32_t(image.size()));
+        QCOMPARE(checksum.sum(0), sum);
+        QCOMPARE(checksum.stored(), stored);
+        QCOMPARE(checksum.mode(), OutputChecksum::SingleLaneWithTrailer);
+    }
+
+    void writtenChecksumsAreEncodedOnlyForThreeLanes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sums.bin");
+        auto &checksum = OutputChecksum::shared();
+        {
+            BinaryFile file;
+            QVERIFY(file.open(path, BinaryFile::Write));
+            const uint8_t one[3] = {1, 1, 1};
+            checksum.setMode(OutputChecksum::ThreeLanes);
+            checksum.add(one, 3);
+            QCOMPARE(checksum.writeChecksum(file), 12u);
+            checksum.reset();
+            checksum.add(one, 3);
+            QCOMPARE(checksum.writeChecksum(file), 4u);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(written.size(), 16);
+        const auto word = [&written](int at) { return qFromLittleEndian<quint32>(written.constData() + at); };
+        const auto key = [](int first) { return qFromLittleEndian<quint32>(KeyTables::linkKey + first); };
+        QCOMPARE(word(0), 21u ^ key(50));
+        QCOMPARE(word(4), 243u ^ key(104));
+        QCOMPARE(word(8), 87u ^ key(83));
+        QCOMPARE(word(12), 9u);
+    }
+
+    void lengthWordIsWrittenAtTheStart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("remote.bin");
+        {
+            BinaryFile file;
+            QVERIFY(file.open(path, BinaryFile::Write));
+            QVERIFY(OutputChecksum::writeLengthPlaceholder(file));
+            QCOMPARE(file.write("payload!", 8), 8u);
+            QVERIFY(OutputChecksum::writeEncodedByteCount(file, 12));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(written.mid(4), QByteArray("payload!"));
+        QCOMPARE(qFromLittleEndian<quint32>(written.constData()), 12u ^ qFromLittleEndian<quint32>(KeyTables::linkKey + 23));
+    }
+
+    void securityCode_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("encoded");
+        QTest::newRow("three characters") << 3 << true;
+        QTest::newRow("thirty-two characters") << 32 << true;
+        QTest::newRow("none") << 0 << false;
+        QTest::newRow("longer than the field") << 33 << false;
+        QTest::newRow("negative") << -1 << false;
+    }
+
+    void securityCode()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, encoded);
+        uint8_t record[400];
+        std::fill(std::begin(record), std::end(record), 0xEE);
+        record[0] = uint8_t(length);
+        record[1] = uint8_t(length >> 8);
+        for (int i = 0; i < 32; ++i)
+            record[2 + i] = uint8_t('A' + i);
+        uint8_t before[400];
+        std::copy(std::begin(record), std::end(record), before);
+
+        encodeSecurityCode(record);
+
+        for (int at = 0; at < 400; ++at) {
+            int key = -1;
+            if (encoded && at >= 34 && at < 36 + length)
+                key = 1 + (at - 34);
+            else if (encoded && at >= 68 && at < 70 + length)
+                key = 35 + (at - 68);
+            const int plain = key < 0 ? -1 : (at < 68 ? at - 34 : at - 68);
+            const uint8_t expected = key < 0 ? before[at] : uint8_t(before[plain] ^ KeyTables::linkKey[key]);
+            QVERIFY2(record[at] == expected, qPrintable(QString("byte %1").arg(at)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutputChecksum)
+#include "tst_outputchecksum.moc"

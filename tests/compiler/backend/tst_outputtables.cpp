@@ -1,0 +1,150 @@
+#include "LineTable.h"
+#include "MemoryArea.h"
+#include "OutputFileKinds.h"
+#include "SectionTable.h"
+#include "SymbolSlots.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+class TestOutputTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        initMemoryAreas();
+        rewindMemoryAreas();
+        selectMemoryArea(MemoryArea::Standard);
+        sectionTable().reserve(SectionTable::growth);
+    }
+
+    void dataSectionsArePaddedToWholeWords()
+    {
+        SectionTable &table = sectionTable();
+        MemoryArea &area = currentArea();
+        area.appendFill(5, 0x11);
+        table.addSectionRecord(".OVDATA", 5, area.base(), 0);
+        QCOMPARE(table[0].size, 8u);
+        QCOMPARE(area.length(), 8u);
+        QCOMPARE(area.readValue(4, 4), 0xFFFFFF11u);
+        area.appendFill(3, 0);
+        table.addSectionRecord(".OVCODE", 3, area.base() + 8, 0);
+        QCOMPARE(table[1].size, 3u);
+        QCOMPARE(area.length(), 11u);
+    }
+
+    void recordsRememberTheirAreaAndTheTableGrows()
+    {
+        SectionTable &table = sectionTable();
+        selectMemoryArea(MemoryArea::Internal);
+        table.fillSection(".OVDATA", 4, 0xFA0000, 0xEE);
+        selectMemoryArea(MemoryArea::Standard);
+        for (int i = 0; i < 40; ++i)
+            table.fillSection(".OVFLASH", 2, 0x400000 + 2 * i, 0xFF);
+        table.growLastSection(6);
+        QCOMPARE(table.count(), 41);
+        QCOMPARE(table.capacity(), 64);
+        QCOMPARE(table[0].areaType, uint8_t(1));
+        QCOMPARE(table[1].areaType, uint8_t(0));
+        QCOMPARE(table.sumFlashSectionSizes(), 86u);
+        QCOMPARE(table.sumSizes(".OVDATA"), 4u);
+        table.addSectionRecord(".A_VERY_LONG_NAME", 0, 0, 0);
+        QCOMPARE(table[41].name, QByteArray(".A_VERY_LONG"));
+    }
+
+    void lineTableStaysSortedAndBounded()
+    {
+        LineTable table;
+        table.allocate(4);
+        table.addLineRecord(20, 0x100, LineRecord::Statement);
+        table.addLineRecord(10, 0x200, LineRecord::Statement);
+        int procedure = 0;
+        table.addProcedureStart(20, &procedure);
+        table.addLineRecord(5, 0x300, LineRecord::Statement);
+        table.addLineRecord(1, 0x400, LineRecord::Statement);
+        const auto &records = table.records();
+        QCOMPARE(records[0].line, 5);
+        QCOMPARE(records[1].line, 10);
+        QCOMPARE(records[2].value, 0x100u);
+        QCOMPARE(records[3].kind, LineRecord::ProcedureStart);
+        table.resolveProcedureSlots([&procedure](const void *symbol) { return symbol == &procedure ? 7u : 0u; });
+        QCOMPARE(records[3].value, 7u);
+        table.compact();
+        QCOMPARE(table.capacity(), 4);
+    }
+
+    void compactionLeavesOneEmptyRecord()
+    {
+        LineTable table;
+        table.allocate(10);
+        table.addLineRecord(3, 1, LineRecord::Statement);
+        table.compact();
+        QCOMPARE(table.capacity(), 2);
+        QVERIFY(!table.records()[1].used);
+        QCOMPARE(table.records()[1].line, 0);
+    }
+
+    void symbolSlotsKeepLongNamesInTheStringTable()
+    {
+        SymbolSlots symbols;
+        SymbolSlots::Symbol counter;
+        counter.name = "COUNTER";
+        counter.kind = 400;
+        counter.typeCode = 2;
+        counter.size = 4;
+        counter.address = 0x1234;
+        QCOMPARE(symbols.addSymbol(counter), 0);
+        SymbolSlots::Symbol matrix = counter;
+        matrix.name = "MATRIX_VALUES";
+        matrix.shapeByte = 2;
+        matrix.parent = 0;
+        QCOMPARE(symbols.addSymbol(matrix, {3, 4}), 1);
+        QCOMPARE(symbols.count(), 3);
+        QCOMPARE(symbols.stringTableLength(), 4u + 14u);
+
+        const QByteArray bytes = symbols.slotBytes();
+        QCOMPARE(bytes.size(), 3 * SymbolSlots::slotSize);
+        QCOMPARE(bytes.mid(5, 8), QByteArray("COUNTER\0", 8));
+        QCOMPARE(qFromLittleEndian<uint16_t>(bytes.constData() + 15), uint16_t(400));
+        QCOMPARE(qFromLittleEndian<int32_t>(bytes.constData() + 29), -1);
+        const char *second = bytes.constData() + 33;
+        QCOMPARE(qFromLittleEndian<uint32_t>(second + 5), 0u);
+        QCOMPARE(qFromLittleEndian<uint32_t>(second + 9), 4u);
+        QCOMPARE(int(second[20]), 2);
+        const char *dimensions = bytes.constData() + 66;
+        QCOMPARE(int(dimensions[0]), 2);
+        QCOMPARE(qFromLittleEndian<uint32_t>(dimensions + 1), 3u);
+        QCOMPARE(qFromLittleEndian<uint32_t>(dimensions + 5), 4u);
+        QCOMPARE(symbols.stringTable(), QByteArray("\x12\0\0\0MATRIX_VALUES\0", 18));
+    }
+
+    void fileKinds_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("download file of generation 3") << "/home/u/prog.O3U" << 50;
+        QTest::newRow("dot in a directory name") << "/home/u.v2/prog.o3u" << 50;
+        QTest::newRow("backslash path") << "C:\\x.y\\prog" << 0;
+        QTest::newRow("no dot") << "/home/u.v2/prog" << 0;
+        QTest::newRow("source") << "main.ORV" << 1;
+        QTest::newRow("library") << "lib.ovl" << 132;
+        QTest::newRow("intermediate") << "a.oip" << 129;
+        QTest::newRow("run file 1") << "a.ovr" << 17;
+        QTest::newRow("driver 5") << "a.od4" << 87;
+        QTest::newRow("system image 4") << "oac0100.oap" << 69;
+        QTest::newRow("check file 2") << "a.cr2" << 36;
+        QTest::newRow("unknown") << "a.txt" << 0;
+    }
+
+    void fileKinds()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, kind);
+        QCOMPARE(fileKindOfExtension(path), kind);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutputTables)
+#include "tst_outputtables.moc"

@@ -1,0 +1,341 @@
+#include "BinaryFile.h"
+#include "IntList.h"
+#include "LineTable.h"
+#include "MemoryArea.h"
+#include "OutputChecksum.h"
+#include "RunFile.h"
+#include "SectionTable.h"
+#include "SymbolSlots.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+const QDateTime compileTime(QDate(2026, 3, 7), QTime(9, 5, 3));
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Appends the single-lane checksum and the magic, as a writer would have.
+QByteArray sealed(QByteArray body)
+{
+    OutputChecksum checksum;
+    checksum.reset();
+    checksum.add(reinterpret_cast<const uint8_t *>(body.constData()), uint32_t(body.size()));
+    char sum[4];
+    qToLittleEndian<uint32_t>(checksum.sum(0), sum);
+    return body + QByteArray(sum, 4) + body.left(2);
+}
+
+QByteArray hexDump(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (int row = 0; row < bytes.size(); row += 16) {
+        const QByteArray line = bytes.mid(row, 16);
+        out += QByteArray::number(row, 16).rightJustified(8, '0') + ": ";
+        for (int i = 0; i < 16; ++i)
+            out += i < line.size() ? line.mid(i, 1).toHex() + ' ' : QByteArray("   ");
+        for (char c : line)
+            out += (c >= 32 && c < 127) ? c : '.';
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+class TestRunFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    LineTable m_lines;
+    SymbolSlots m_symbols;
+    IntList m_fixups;
+    IntList m_operandAddresses;
+
+    // A small program image: system data, string literals, code, the reserved area and one
+    // FLASH data block; for generation 2 the data section lives in the internal area.
+    RunFileSources program(int generation, bool library)
+    {
+        initMemoryAreas();
+        rewindMemoryAreas();
+        SectionTable &sections = sectionTable();
+        sections.reserve(SectionTable::growth);
+        selectMemoryArea(generation == 2 ? MemoryArea::Internal : MemoryArea::Standard);
+        MemoryArea &data = currentArea();
+        for (int i = 0; i < 10; ++i)
+            data.emitByte(MemoryArea::Append, uint8_t(0x30 + i));
+        sections.addSectionRecord(".OVDATA", 10, data.base(), 0);
+
+        MemoryArea &standard = selectMemoryArea(MemoryArea::Standard);
+        const uint32_t stringsAt = standard.currentAddress();
+        standard.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>("HELLO"), 0);
+        sections.addSectionRecord(".OVSTRINIT", 5, stringsAt, 0);
+        const uint32_t codeAt = standard.currentAddress();
+        const uint8_t code[] = {0x80, 0x04, 0x00, 0x00, 0x80, 0x20, 0x00, 0x00};
+        standard.appendBytes(MemoryArea::Append, code, sizeof code);
+        sections.addSectionRecord(".OVCODE", sizeof code, codeAt, 0);
+        sections.fillSection(".OVSECAR", RunFile::reservedAreaSize, standard.currentAddress(), 255);
+        sections.fillSection(".OVFLASH", 3, standard.currentAddress(), 0x7E);
+        if (library)
+            sections.addSectionRecord(".OVSERV", 0, standard.base(), 0x20000);
+
+        m_lines.allocate(4);
+        m_lines.addLineRecord(12, codeAt + 4, LineRecord::Statement);
+        m_lines.addProcedureStart(11, this);
+        m_lines.resolveProcedureSlots([](const void *) { return 1u; });
+        m_lines.compact();
+
+        m_symbols.clear();
+        SymbolSlots::Symbol counter;
+        counter.name = "COUNTER";
+        counter.kind = 400;
+        counter.typeCode = 2;
+        counter.size = 4;
+        counter.address = 0x20010;
+        m_symbols.addSymbol(counter);
+        SymbolSlots::Symbol main;
+        main.name = "MAIN";
+        main.kind = 428;
+        main.parent = 0;
+        m_symbols.addSymbol(main);
+
+        m_fixups.clear();
+        m_operandAddresses.clear();
+        m_fixups.append(codeAt + 1);
+        m_operandAddresses.append(codeAt + 5);
+        m_operandAddresses.append(codeAt + 6);
+
+        RunFileSources sources;
+        sources.generation = generation;
+        sources.library = library;
+        sources.compileTime = compileTime;
+        sources.programId = 0xC0FFEE11;
+        sources.securityFieldPosition = 0x1234;
+        sources.ramSize = 0x8000;
+        sources.ramUsed = 0x140;
+        sources.sectorSize = 0x10000;
+        sources.includes = {{"/work/prog/main.orv", 1, 20, 0}, {"/work/prog/defs.inc", 21, 30, 20}};
+        sources.sections = &sections;
+        sources.lines = &m_lines;
+        sources.symbols = &m_symbols;
+        sources.fixups = &m_fixups;
+        sources.operandAddresses = &m_operandAddresses;
+        return sources;
+    }
+
+    QByteArray writeProgram(int generation, bool library, RunFile::Contents &written)
+    {
+        QString reason;
+        if (!collectRunFileContents(program(generation, library), written, &reason))
+            qFatal("collect failed: %s", qPrintable(reason));
+        const QString path = m_dir.filePath(QStringLiteral("prog%1%2").arg(generation).arg(library ? ".ovl" : ".run"));
+        if (!writeRunFile(path, written, &reason))
+            qFatal("write failed: %s", qPrintable(reason));
+        return readAll(path);
+    }
+
+private slots:
+    void writtenFileReadsBackWithEveryInvariant_data()
+    {
+        QTest::addColumn<int>("generation");
+        for (int generation = 1; generation <= 5; ++generation)
+            QTest::addRow("generation %d", generation) << generation;
+    }
+
+    void writtenFileReadsBackWithEveryInvariant()
+    {
+        QFETCH(int, generation);
+        RunFile::Contents written;
+        const QByteArray file = writeProgram(generation, false, written);
+        RunFile::Contents read;
+        QString reason;
+        QVERIFY2(RunFile::read(file, read, &reason), qPrintable(reason));
+
+        QCOMPARE(read.magic, RunFile::magicOf(generation, false));
+        QCOMPARE(file.right(2), read.magic);
+        QCOMPARE(read.programId, 0xC0FFEE11u);
+        QCOMPARE(read.compileTime.date(), compileTime.date());
+        QCOMPARE(read.compileTime.time(), compileTime.time());
+        QCOMPARE(file.mid(12, 18), QByteArray("070326090503") + "6.1.4 ");
+        QCOMPARE(read.sections.size(), size_t(5));
+        QCOMPARE(read.sectionBytes[0], QByteArray("0123456789\xff\xff"));
+        QCOMPARE(read.sections[0].size, 12u);
+        QCOMPARE(read.sectionBytes[1], QByteArray("HELLO"));
+        QCOMPARE(read.sectionBytes[3], QByteArray(516, '\xff'));
+        QCOMPARE(read.sections[2].address, read.sections[1].address + 5);
+        QCOMPARE(read.info.codeTotal, 8u + 516u);
+        QCOMPARE(read.info.dataTotal, 12u + 5u + 3u);
+        QCOMPARE(read.info.driverTotal, 0u);
+        QCOMPARE(read.info.securityFieldPosition, uint16_t(0x1234));
+        QCOMPARE(read.info.ramSize, 0x8000u);
+        QCOMPARE(read.info.sectorSize, 0x10000u);
+        QCOMPARE(read.includes.size(), size_t(2));
+        QCOMPARE(read.includes[1].name, QByteArray("/work/prog/defs.inc"));
+        QCOMPARE(read.includes[1].lineOffset, 20);
+        QCOMPARE(read.lines.size(), size_t(3));
+        QCOMPARE(read.lines[0].kind, uint16_t(1));
+        QCOMPARE(read.lines[0].value, 1u);
+        QCOMPARE(read.lines[1].line, 12);
+        QCOMPARE(read.lines[2].line, 0);
+        QCOMPARE(read.info.symbolSlotCount, uint16_t(2));
+        QCOMPARE(read.stringTable, QByteArray("\x04\0\0\0", 4));
+        QCOMPARE(read.info.stringTableExtra, uint16_t(0));
+        QVERIFY(!read.hasRelocations);
+        if (generation == 2)
+            QCOMPARE(read.sections[0].address, 0xFA0000u);
+    }
+
+    void libraryFileCarriesServiceRecordAndRelocations()
+    {
+        RunFile::Contents written;
+        const QByteArray file = writeProgram(3, true, written);
+        QVERIFY(file.startsWith("GL"));
+        QVERIFY(file.endsWith("GL"));
+        RunFile::Contents read;
+        QString reason;
+        QVERIFY2(RunFile::read(file, read, &reason), qPrintable(reason));
+        QCOMPARE(read.sections.back().name, QByteArray(".OVSERV"));
+        QCOMPARE(read.sections.back().size, 0u);
+        QCOMPARE(read.sections.back().extra, 0x20000u);
+        QVERIFY(read.hasRelocations);
+        QCOMPARE(read.fixups.size(), size_t(1));
+        QCOMPARE(read.operandAddresses.size(), size_t(2));
+        // The relocation lists stand right before the checksum.
+        const QByteArray lists = file.mid(file.size() - 6 - 8 - 4 - 8 - 8, 8 + 4 + 8 + 8);
+        QCOMPARE(qFromLittleEndian<uint32_t>(lists.constData()), 1u);
+        QCOMPARE(qFromLittleEndian<uint32_t>(lists.constData() + 4), 4u);
+        QCOMPARE(qFromLittleEndian<uint32_t>(lists.constData() + 12), 2u);
+    }
+
+    void longNamesFillTheStringTable()
+    {
+        RunFileSources sources = program(5, false);
+        SymbolSlots::Symbol longName;
+        longName.name = "TEMPERATURE";
+        m_symbols.addSymbol(longName);
+        RunFile::Contents written;
+        QString reason;
+        QVERIFY(collectRunFileContents(sources, written, &reason));
+        const QByteArray body = RunFile::layOut(written);
+        RunFile::Contents read;
+        QVERIFY2(RunFile::read(sealed(body), read, &reason), qPrintable(reason));
+        QCOMPARE(read.stringTable, QByteArray("\x10\0\0\0TEMPERATURE\0", 16));
+        QCOMPARE(read.info.stringTableExtra, uint16_t(12));
+        QCOMPARE(read.info.symbolSlotCount, uint16_t(3));
+    }
+
+    void damagedFilesAreRefused_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("reseal");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("flipped section byte") << 150 << 0x55 << false << "checksum does not match";
+        QTest::newRow("section count") << 2 << 6 << true << "section 0 is not at its file offset";
+        QTest::newRow("include offset") << 30 << 0x7F << true << "include-file table is not behind the sections";
+        QTest::newRow("symbol offset") << 38 << 0x01 << true << "table offsets differ from the table sizes";
+        QTest::newRow("line count") << 48 + 36 << 0x70 << true << "table offsets differ from the table sizes";
+        QTest::newRow("section size") << 92 + 12 << 0xF0 << true << "section 1 is not at its file offset";
+        QTest::newRow("code total") << 48 + 4 << 0x00 << true << "code, data and driver totals differ from the sections";
+        QTest::newRow("string table length") << -1 << 0 << true << "string table length does not fit";
+        QTest::newRow("trailer") << -2 << int('X') << false << "trailer does not repeat the magic";
+        QTest::newRow("magic") << 0 << int('Q') << true << "unknown magic";
+        QTest::newRow("time text") << 12 << int('x') << true << "date or time text is not six digits";
+    }
+
+    void damagedFilesAreRefused()
+    {
+        QFETCH(int, at);
+        QFETCH(int, value);
+        QFETCH(bool, reseal);
+        QFETCH(QString, reason);
+        RunFile::Contents written;
+        QByteArray file = writeProgram(1, false, written);
+        if (reseal) {
+            QByteArray body = file.left(file.size() - 6);
+            const int stringOffset = int(qFromLittleEndian<uint32_t>(body.constData() + 42));
+            body[at >= 0 ? at : stringOffset] = char(value);
+            file = sealed(body);
+            if (at == 0)
+                file[file.size() - 2] = char(value);
+        } else {
+            file[at >= 0 ? at : file.size() + at] = char(value);
+        }
+        RunFile::Contents read;
+        QString got;
+        QVERIFY(!RunFile::read(file, read, &got));
+        QCOMPARE(got, reason);
+    }
+
+    void everyTruncationIsRefused()
+    {
+        RunFile::Contents written;
+        const QByteArray file = writeProgram(3, true, written);
+        RunFile::Contents read;
+        for (int size = 0; size < file.size(); ++size) {
+            QVERIFY(!RunFile::read(file.left(size), read, nullptr));
+            QVERIFY(!RunFile::read(sealed(file.left(size)), read, nullptr) || size == file.size() - 6);
+        }
+    }
+
+    void sectionOutsideItsImageIsRefused()
+    {
+        RunFileSources sources = program(1, false);
+        sectionTable().addSectionRecord(".OVFLASH", 100, 0x400000, 0);
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY(!collectRunFileContents(sources, contents, &reason));
+        QCOMPARE(reason, QStringLiteral("section .OVFLASH lies outside its memory image"));
+    }
+
+    void failedWriteLeavesNoFile()
+    {
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY(collectRunFileContents(program(1, false), contents, &reason));
+        const QString missingFolder = m_dir.filePath("missing/prog.ovr");
+        QVERIFY(!writeRunFile(missingFolder, contents, &reason));
+        QCOMPARE(reason, QStringLiteral("cannot write %1").arg(missingFolder));
+        const QString folder = m_dir.filePath("taken.ovr");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(!writeRunFile(folder, contents, &reason));
+        QVERIFY(!QFile::exists(folder + ".part"));
+    }
+
+    void runFileIsByteForByteStable_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<bool>("library");
+        QTest::newRow("generation 1") << 1 << false;
+        QTest::newRow("generation 4") << 4 << false;
+        QTest::newRow("library") << 3 << true;
+    }
+
+    void runFileIsByteForByteStable()
+    {
+        QFETCH(int, generation);
+        QFETCH(bool, library);
+        RunFile::Contents written;
+        const QByteArray file = writeProgram(generation, library, written);
+        const QString base = QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/writer_g%1%2")
+                                 .arg(generation).arg(library ? "_library" : "");
+        if (qEnvironmentVariableIsSet("ORVAN_REGENERATE_GOLDEN")) {
+            for (const auto &[suffix, bytes] : {std::pair<QString, QByteArray>{".bin", file}, {".hex", hexDump(file)}}) {
+                QFile out(base + suffix);
+                QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                out.write(bytes);
+            }
+        }
+        QCOMPARE(hexDump(file), readAll(base + ".hex"));
+        QCOMPARE(file, readAll(base + ".bin"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunFile)
+#include "tst_runfile.moc"

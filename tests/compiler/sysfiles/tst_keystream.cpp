@@ -1,0 +1,147 @@
+#include "KeyStream.h"
+#include "KeyTables.h"
+#include "WeightedChecksum.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+class TestKeyStream : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scramblingTwiceFromTheSeedRestores()
+    {
+        QByteArray original;
+        for (int i = 0; i < 1000; ++i)
+            original.append(static_cast<char>(i * 7 + 3));
+        QByteArray data = original;
+        KeyStream stream;
+        stream.scrambleSeedRead();
+        stream.scrambleBuffer(data);
+        QVERIFY(data != original);
+        stream.scrambleSeedRead();
+        stream.scrambleBuffer(data);
+        QCOMPARE(data, original);
+    }
+
+    void firstBytesFollowTheTableAndTheSeed()
+    {
+        KeyStream stream;
+        stream.scrambleSeedRead();
+        QCOMPARE(stream.scrambleByte(0), KeyTables::keyStream[92]);
+        QCOMPARE(stream.scrambleByte(0), KeyTables::keyStream[103]);
+        QCOMPARE(stream.scrambleByte(0xFF), static_cast<uint8_t>(0xFF ^ KeyTables::keyStream[115]));
+        stream.scrambleSeedWrite();
+        QCOMPARE(stream.scrambleByte(0), KeyTables::keyStream[39]);
+        QCOMPARE(stream.scrambleByte(0), KeyTables::keyStream[100]);
+    }
+
+    void closedFormMatchesTheRunningStream_data()
+    {
+        QTest::addColumn<int>("seedIndex");
+        QTest::addColumn<int>("seedStep");
+        QTest::newRow("read") << int(KeyStream::readSeedIndex) << int(KeyStream::readSeedStep);
+        QTest::newRow("write") << int(KeyStream::writeSeedIndex) << int(KeyStream::writeSeedStep);
+    }
+    void closedFormMatchesTheRunningStream()
+    {
+        QFETCH(int, seedIndex);
+        QFETCH(int, seedStep);
+        KeyStream stream(static_cast<uint8_t>(seedIndex), static_cast<uint8_t>(seedStep));
+        for (uint64_t p = 0; p < 5000; ++p)
+            QCOMPARE(stream.scrambleByte(0), KeyStream::keyAt(uint8_t(seedIndex), uint8_t(seedStep), p));
+    }
+
+    void stepWrapsAfter256Bytes()
+    {
+        KeyStream stream;
+        stream.scrambleSeedRead();
+        for (int i = 0; i < 256; ++i)
+            stream.scrambleByte(0);
+        QCOMPARE(stream.step(), KeyStream::readSeedStep);
+    }
+
+    void scrambleValueIsTheBufferFormMostSignificantFirst()
+    {
+        const uint32_t value = 0x12345678;
+        uint8_t viaValue[4];
+        KeyStream a;
+        a.scrambleSeedWrite();
+        a.scrambleValue(viaValue, value, 4);
+        uint8_t viaBuffer[4] = {0x12, 0x34, 0x56, 0x78};
+        KeyStream b;
+        b.scrambleSeedWrite();
+        b.scrambleBuffer(viaBuffer, 4);
+        QCOMPARE(QByteArray(reinterpret_cast<char *>(viaValue), 4), QByteArray(reinterpret_cast<char *>(viaBuffer), 4));
+        QCOMPARE(a.index(), b.index());
+
+        uint8_t untouched = 0xAB;
+        a.scrambleValue(&untouched, value, 0);
+        QCOMPARE(untouched, uint8_t(0xAB));
+    }
+
+    void descrambleValueTakesOnlyItsCount()
+    {
+        KeyStream stream;
+        stream.scrambleSeedRead();
+        const uint32_t result = stream.descrambleValue(0xFFFFFFFF, 2);
+        QCOMPARE(result >> 16, 0u);
+        QCOMPARE(result & 0xFF, uint32_t(0xFF ^ KeyStream::keyAt(92, 11, 0)));
+        QCOMPARE((result >> 8) & 0xFF, uint32_t(0xFF ^ KeyStream::keyAt(92, 11, 1)));
+        QCOMPARE(stream.index(), uint8_t(92 + 11 + 12));
+        // More than four bytes are never consumed.
+        KeyStream wide;
+        wide.descrambleValue(0, 9);
+        KeyStream four;
+        four.descrambleValue(0, 4);
+        QCOMPARE(wide.index(), four.index());
+    }
+
+    void downloadHeaderMaskIsTheWriteSeededStream()
+    {
+        KeyStream stream;
+        stream.scrambleSeedWrite();
+        for (int i = 0; i < 48; ++i)
+            QCOMPARE(stream.scrambleByte(0), KeyTables::downloadHeaderMask[i]);
+        QCOMPARE(stream.index(), KeyTables::downloadBodyKeyIndex);
+        QCOMPARE(stream.step(), KeyTables::downloadBodyKeyStep);
+    }
+
+    void checksumWeightsWrapAfter65535()
+    {
+        // 65,540 bytes: byte 32,767 has weight 65535, byte 32,768 weight 1.
+        QByteArray file(65540, '\0');
+        file[32767] = 1;
+        QCOMPARE(WeightedChecksum::of(file.left(65536)), 65535u);
+        file[32767] = 0;
+        file[32768] = 1;
+        QCOMPARE(WeightedChecksum::of(file.left(65536)), 1u);
+        file[0] = 2;
+        file[1] = 3;
+        QCOMPARE(WeightedChecksum::of(file.left(65536)), 2u * 1 + 3u * 3 + 1u);
+    }
+
+    void checksumOfStoredFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("matches");
+        QByteArray good("some file contents");
+        WeightedChecksum::append(good);
+        QByteArray bad = good;
+        bad[3] = 'X';
+        QTest::newRow("appended sum") << good << true;
+        QTest::newRow("changed byte") << bad << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("two zero bytes") << QByteArray(2, '\0') << true;
+        QTest::newRow("short non-zero") << QByteArray("\x01\x00", 2) << false;
+        QTest::newRow("five bytes, sum of first") << QByteArray("\x02\x02\x00\x00\x00", 5) << true;
+    }
+    void checksumOfStoredFile()
+    {
+        QFETCH(QByteArray, file);
+        QTEST(WeightedChecksum::matches(file), "matches");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeyStream)
+#include "tst_keystream.moc"

@@ -1,0 +1,176 @@
+#include "HeaderInfoFile.h"
+#include "InstalledFile.h"
+#include "ModuleFile.h"
+#include "SysfileFixtures.h"
+#include "SystemFileBuilder.h"
+#include "SystemImageFormat.h"
+#include "WeightedChecksum.h"
+
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace SysfileFixtures;
+
+namespace {
+
+QByteArray sealedImage(int generation, const QVector<BuiltinFunctionSpec> &functions = {})
+{
+    SystemFileSpec spec(generation);
+    spec.functions = functions;
+    return InstalledFile::seal(SystemFileBuilder::systemImage(spec));
+}
+
+QByteArray sealedHeaderInfo(int generation)
+{
+    return InstalledFile::seal(SystemFileBuilder::headerInfoFile(SystemFileSpec(generation)));
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, '\0');
+    for (char &c : bytes)
+        c = static_cast<char>(random.generate());
+    return bytes;
+}
+
+uint32_t wordAt(const QByteArray &bytes, int at)
+{
+    return qFromLittleEndian<uint32_t>(bytes.constData() + at);
+}
+
+// A damaged image whose checksum is made right again, so only the damage is tested.
+// The value goes at a fixed offset, or, with a distance, that far behind the offset held there.
+QByteArray resealedWith(int at, uint32_t value, int width = 4, int distance = -1)
+{
+    SystemFileSpec spec(1);
+    spec.functions = {function("BCD", 2, {2})};
+    QByteArray plain = SystemFileBuilder::systemImage(spec);
+    const int position = distance >= 0 ? int(wordAt(plain, at)) + distance : at;
+    for (int i = 0; i < width; ++i)
+        plain[position + i] = static_cast<char>(value >> (8 * i));
+    return InstalledFile::seal(plain);
+}
+
+} // namespace
+
+class TestSystemFileReaders : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void moduleFileStatus_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("status");
+        const QByteArray image1 = sealedImage(1);
+        const QByteArray image5 = sealedImage(5);
+        QByteArray badSum = image1;
+        badSum[100] = static_cast<char>(badSum[100] ^ 0x01);
+        using SystemImageFormat::headerOffset;
+        QTest::newRow("valid") << image1 << "oac0100.oac" << int(ModuleFile::Valid);
+        QTest::newRow("extension in mixed case") << image1 << "OAC0100.OaC" << int(ModuleFile::Valid);
+        QTest::newRow("generation 5") << image5 << "oac0100.oa4" << int(ModuleFile::Valid);
+        QTest::newRow("magic of another generation") << image1 << "oac0100.oa2" << int(ModuleFile::Corrupt);
+        QTest::newRow("not a system-image extension") << image1 << "oac0100.bin" << int(ModuleFile::Corrupt);
+        QTest::newRow("bad checksum") << badSum << "oac0100.oac" << int(ModuleFile::ChecksumMismatch);
+        QTest::newRow("zero length") << QByteArray() << "oac0100.oac" << int(ModuleFile::Corrupt);
+        QTest::newRow("truncated, resealed") << InstalledFile::seal(InstalledFile::unseal(image1).left(30)) << "oac0100.oac" << int(ModuleFile::Corrupt);
+        QTest::newRow("truncated") << image1.left(image1.size() / 2) << "oac0100.oac" << int(ModuleFile::ChecksumMismatch);
+        QTest::newRow("random") << randomBytes(4000, 7) << "oac0100.oac" << int(ModuleFile::ChecksumMismatch);
+        QTest::newRow("random, sealed") << InstalledFile::seal(randomBytes(4000, 8)) << "oac0100.oac" << int(ModuleFile::Corrupt);
+        const int h1 = headerOffset + 4;
+        const int h3 = headerOffset + 12;
+        QTest::newRow("second header beyond the end") << resealedWith(h1, 0x7FFFFFF0) << "oac0100.oac" << int(ModuleFile::Corrupt);
+        QTest::newRow("second header cut by the end") << resealedWith(h1, uint32_t(resealedWith(h1, 64).size() - 20)) << "oac0100.oac" << int(ModuleFile::Corrupt);
+        QTest::newRow("function table beyond the end") << resealedWith(h3, 0xFFFFFFF0) << "oac0100.oac" << int(ModuleFile::Corrupt);
+        QTest::newRow("function count beyond the end") << resealedWith(h3, 0x7FFF, 2, 0) << "oac0100.oac" << int(ModuleFile::Corrupt);
+        QTest::newRow("negative function count") << resealedWith(h3, 0x8000, 2, 0) << "oac0100.oac" << int(ModuleFile::Valid);
+        QTest::newRow("record beyond the end") << resealedWith(h3, 0xFFFFFF00, 4, 2) << "oac0100.oac" << int(ModuleFile::Corrupt);
+    }
+    void moduleFileStatus()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(int, status);
+        const QString path = writeFile(m_dir.path(), name, bytes);
+        ModuleFile reader(path);
+        QCOMPARE(reader.status, status);
+        QCOMPARE(reader.isValid(), status == ModuleFile::Valid);
+    }
+
+    void moduleFileThatCannotBeOpened()
+    {
+        ModuleFile reader;
+        QCOMPARE(reader.load(m_dir.filePath("missing.oac")), int(ModuleFile::CannotOpen));
+    }
+
+    void oversizedFileIsRefusedWithoutReadingIt()
+    {
+        const QString path = m_dir.filePath("huge.oac");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ChecksummedFile::maximumSize + 1));
+        file.close();
+        QCOMPARE(ModuleFile(path).status, int(ModuleFile::ChecksumMismatch));
+        QFile::rename(path, m_dir.filePath("huge.oh2"));
+        QCOMPARE(HeaderInfoFile(m_dir.filePath("huge.oh2")).status, int(HeaderInfoFile::ChecksumMismatch));
+        QFile::remove(m_dir.filePath("huge.oh2"));
+    }
+
+    void functionNamesAreFilteredAndUnique()
+    {
+        QVector<BuiltinFunctionSpec> functions = {
+            function("BCD", 2, {2}), function("ALPHA", 2, {}), function("ZETA", 2, {}), function("=", 5, {4, 4}),
+            function("HIDDEN", 2, {}), function("NORECORD", 2, {}), function("YES$", 4, {}), function("BCD", 2, {2}),
+            function("bcd", 2, {2}), function("TWENTY_CHARACTERS_XY", 2, {})};
+        functions[4].offered = false;
+        functions[5].hasRecord = false;
+        const QString path = writeFile(m_dir.path(), "names.oa3", sealedImage(3, functions));
+        ModuleFile reader(path);
+        QVERIFY(reader.isValid());
+        QCOMPARE(reader.functionNames(), QStringList({"BCD", "YES$", "TWENTY_CHARACTERS_XY"}));
+        QCOMPARE(QByteArray(reader.versionInfo().versionText, 6), QByteArray("1.00.0"));
+        QCOMPARE(reader.versionInfo().formatNumber, uint16_t(3));
+    }
+
+    void headerInfoStatus_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("status");
+        const QByteArray info = sealedHeaderInfo(2);
+        QByteArray badSum = info;
+        badSum[40] = static_cast<char>(badSum[40] ^ 0x80);
+        QTest::newRow("valid") << info << "ohinfo0.oh2" << int(HeaderInfoFile::Valid);
+        QTest::newRow("suffix upper case") << info << "ohinfo0.OH2" << int(HeaderInfoFile::Valid);
+        QTest::newRow("other generation's suffix") << info << "ohinfo0.ohp" << int(HeaderInfoFile::Valid);
+        QTest::newRow("system-image suffix") << info << "ohinfo0.oac" << int(HeaderInfoFile::WrongExtension);
+        QTest::newRow("no suffix") << info << "ohinfo0" << int(HeaderInfoFile::WrongExtension);
+        QTest::newRow("bad checksum") << badSum << "ohinfo0.oh2" << int(HeaderInfoFile::ChecksumMismatch);
+        QTest::newRow("truncated") << info.left(info.size() - 1) << "ohinfo0.oh2" << int(HeaderInfoFile::ChecksumMismatch);
+        QTest::newRow("zero length") << QByteArray() << "ohinfo0.oh2" << int(HeaderInfoFile::Valid);
+        QTest::newRow("random") << randomBytes(999, 3) << "ohinfo0.oh2" << int(HeaderInfoFile::ChecksumMismatch);
+    }
+    void headerInfoStatus()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        const QString path = writeFile(m_dir.path(), name, bytes);
+        QTEST(HeaderInfoFile(path).status, "status");
+    }
+
+    void headerInfoWithWrongSuffixIsNotOpened()
+    {
+        QCOMPARE(HeaderInfoFile(m_dir.filePath("absent.oac")).status, int(HeaderInfoFile::WrongExtension));
+        QCOMPARE(HeaderInfoFile(m_dir.filePath("absent.oh3")).status, int(HeaderInfoFile::CannotOpen));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSystemFileReaders)
+#include "tst_systemfilereaders.moc"
