@@ -9,6 +9,8 @@
 #include "TaskTable.h"
 #include "TokenCodes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 FrontendState& frontendState()
@@ -18,7 +20,10 @@ FrontendState& frontendState()
 
 void* frontendAllocate(size_t size)
 {
-    char* record = currentArena()->allocate(int(size));
+    // The arena hands out unaligned bytes; records hold pointers and doubles.
+    constexpr size_t alignment = alignof(std::max_align_t);
+    char* raw = currentArena()->allocate(int(size + alignment - 1));
+    char* record = raw + (alignment - reinterpret_cast<uintptr_t>(raw) % alignment) % alignment;
     std::memset(record, 0, size);
     return record;
 }

@@ -1,5 +1,6 @@
 #include "FunctionCatalog.h"
 #include "HeaderInfoFile.h"
+#include "InstallationWriter.h"
 #include "ModuleFile.h"
 #include "ModuleGeneration.h"
 
@@ -56,14 +57,15 @@ private slots:
 
     void catalogNamesAreUniqueAndNoKeywordsOfTheLanguage()
     {
-        // Words the scanner reserves; a built-in of the same name could never be called.
-        const QStringList reserved = {"AND", "OR", "XOR", "NOT", "STRING", "STRINGS", "TAB", "SPC", "IN", "OUT",
-                                      "GET", "PUT", "INPUT", "PRINT", "DATA", "FILE", "FILTER", "FIFO", "WAIT_DURATION"};
+        // A built-in spelled like a keyword could never be called; the comparisons are the
+        // operators' own spellings by design.
+        const QList<QByteArray> keywords = InstallationWriter::keywordNames();
+        QVERIFY(keywords.contains("PRINT"));
         QSet<QByteArray> names;
         for (const BuiltinFunctionSpec &function : catalog()) {
             QVERIFY2(!names.contains(function.name), function.name.constData());
             names.insert(function.name);
-            QVERIFY2(!reserved.contains(QString::fromLatin1(function.name)), function.name.constData());
+            QVERIFY2(!keywords.contains(function.name), function.name.constData());
         }
         for (const char *named : {"=", "<>", "<", "<=", ">", ">=", "FILL$", "SYSVAR$", "STR$", "STRI$", "CHR$"})
             QVERIFY2(names.contains(named), named);
@@ -75,6 +77,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression("[\r\n]"), Qt::SkipEmptyParts);
         QVERIFY(lines.contains("FILL$"));
+        QVERIFY(lines.contains("WAIT_DURATION"));
+        QVERIFY(lines.contains("ENDSWITCH"));
         QVERIFY(lines.contains("ABS"));
         QVERIFY(!lines.contains("<>"));
     }
