@@ -17,4 +17,5 @@ void resetBackend()
     state.target = CodeTarget();
     state.fixupRelocations.clear();
     state.operandRelocations.clear();
+    state.header = ProgramHeader();
 }

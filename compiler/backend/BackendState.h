@@ -3,6 +3,7 @@
 #include "IntList.h"
 #include "LineTable.h"
 #include "MemoryArea.h"
+#include "ProgramHeader.h"
 #include "SectionTable.h"
 #include "SymbolSlots.h"
 
@@ -30,6 +31,7 @@ struct BackendState
     CodeTarget target;
     IntList fixupRelocations;   // positions of code addresses
     IntList operandRelocations; // positions of RAM addresses of globals and string constants
+    ProgramHeader header;
 };
 
 BackendState &backend();
