@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrontendState.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -65,6 +67,8 @@ struct CompilerState
     quint8 moduleVariant = 2;
     // RAM size of the run-file header: ramEnd - ramBase after preprocessing.
     quint32 ramSize = 0;
+
+    FrontendState frontend;
 };
 
 CompilerState &compilerState();

@@ -1,0 +1,339 @@
+#include "IntermediateCode.h"
+
+#include "CompilerState.h"
+#include "FrontendMessages.h"
+#include "FrontendState.h"
+#include "TaskTable.h"
+#include "TokenCodes.h"
+
+namespace {
+
+IntermediateCodeState& ir()
+{
+    return frontendState().code;
+}
+
+size_t payloadSize(int type)
+{
+    switch (type) {
+    case SP_CALL:
+    case SP_SET_BIT:
+    case SP_RES_BIT:
+    case SP_INV_BIT:
+    case SP_StdFunc:
+    case SP_StdStrFunc:
+    case SP_StdFifoFunc:
+        return sizeof(PointerPair);
+    case SP_IF:
+    case SP_LOOP:
+    case SP_WHILE:
+    case SP_SHUT_DOWN:
+        return sizeof(PointerTriple);
+    case SP_FOR:
+        return sizeof(ForPayload);
+    case SP_GOTO:
+    case SP_LABEL:
+        return sizeof(LabelPayload);
+    case SP_USING:
+    case SP_TABS:
+    case SP_FRAME:
+        return sizeof(FormatPayload);
+    case SP_FIFO_DEV:
+        return sizeof(FifoPayload);
+    case SP_ON_ERRTASK_RESET:
+    case SP_ON_ERRSUB_RESET:
+        return sizeof(ErrorHandlerPayload);
+    case SP_SWITCH_INDEX:
+    case SP_SWITCH:
+    case SP_PEEK_FLASH:
+    case SP_POKE_FLASH:
+    case SP_ERASE_FLASH:
+    case SP_CHECK_FLASH:
+    case SP_POKEM_FLASH:
+    case SP_VERIFY_FLASH:
+    case SP_VERIFY_RAM:
+    case SP_SET_SERIAL_NO:
+    case SP_ERASE_FLASH_SECTOR:
+    case SP_DEF_DEVICE:
+    case SP_GET:
+    case SP_PUT:
+    case SP_INPUT:
+    case SP_INPUT_LINE:
+    case SP_PRINT:
+    case SP_PRINT_USING:
+    case SP_IN:
+    case SP_OUT:
+    case SP_DIR_PIN:
+    case SP_DIR_PINS:
+    case SP_DIR_PORT:
+    case SP_DIR_OUT:
+    case SP_DIR_IN:
+    case SP_VIRT_OUT:
+    case SP_SHIFT_OUT:
+    case SP_SHIFT_IN:
+    case SP_UNDEF_DEVICE:
+    case SP_OTYPE_PORT:
+    case SP_OTYPE_PIN:
+    case SP_PU_PD_PORT:
+    case SP_PU_PD_PIN:
+        return sizeof(FivePointers);
+    default:
+        break;
+    }
+    if (type >= SP_ENABLE_TSW && type <= SP_SET_TASK_PRIO)
+        return sizeof(TaskControlPayload);
+    if (type >= SP_FIFO && type <= SP_UNGET_FIFO)
+        return sizeof(FifoPayload);
+    if (type >= SP_ON_ERRTASK_GOTO && type <= SP_ON_ERRSUB_INACT)
+        return sizeof(ErrorHandlerPayload);
+    if (type >= SP_SET_INT && type <= SP_CONFIG_TIMER_INT)
+        return sizeof(InterruptPayload);
+    if (type >= SP_BYTE_TO_IPORT_LL && type <= SP_PULS_IPORT_LL)
+        return sizeof(FivePointers);
+    return 0;
+}
+
+NodeList& selectedList()
+{
+    return ir().innerListActive ? ir().inner : ir().routine;
+}
+
+void appendTo(NodeList& list, IrNode* chain)
+{
+    if (!chain)
+        return;
+    if (list.head)
+        list.tail->next = chain;
+    else
+        list.head = chain;
+    IrNode* last = chain;
+    while (last->next)
+        last = last->next;
+    list.tail = last;
+}
+
+} // namespace
+
+IrNode* newNode(int type)
+{
+    IrNode* node = frontendMake<IrNode>();
+    node->type = type;
+    node->line = compilerState().currentLine - 1;
+    if (size_t size = payloadSize(type))
+        node->payload = frontendAllocate(size);
+    return node;
+}
+
+Operand* newOperand(int kind, void* left, void* right)
+{
+    Operand* operand = frontendMake<Operand>();
+    operand->kind = kind;
+    operand->left = left;
+    operand->right = right;
+    return operand;
+}
+
+Operand* newSymbolOperand(int kind, SymbolEntry* symbol)
+{
+    Operand* operand = frontendMake<Operand>();
+    operand->kind = kind;
+    operand->symbol = symbol;
+    return operand;
+}
+
+void appendOperand(void** listField, Operand* operand)
+{
+    if (!listField)
+        return;
+    if (!*listField) {
+        *listField = operand;
+        return;
+    }
+    Operand* last = static_cast<Operand*>(*listField);
+    while (last->right)
+        last = static_cast<Operand*>(last->right);
+    last->right = operand;
+}
+
+void appendNode(IrNode* chain)
+{
+    appendTo(selectedList(), chain);
+}
+
+void appendToInnerList(IrNode* chain)
+{
+    appendTo(ir().inner, chain);
+}
+
+IrNode* listHead()
+{
+    return selectedList().head;
+}
+
+IrNode* listTail()
+{
+    return selectedList().tail;
+}
+
+void clearList()
+{
+    selectedList() = NodeList{nullptr, nullptr};
+}
+
+void cutLastNode()
+{
+    NodeList& list = ir().inner;
+    if (!list.head)
+        return;
+    if (list.head == list.tail) {
+        list = NodeList{nullptr, nullptr};
+        return;
+    }
+    IrNode* node = list.head;
+    while (node->next != list.tail)
+        node = node->next;
+    node->next = nullptr;
+    list.tail = node;
+}
+
+void dropStartExpr()
+{
+    NodeList& list = ir().inner;
+    if (!list.head || list.head->type != SP_START_EXPR)
+        return;
+    if (list.head == list.tail)
+        list = NodeList{nullptr, nullptr};
+    else
+        list.head = list.head->next;
+}
+
+void saveNodeList()
+{
+    IntermediateCodeState& state = ir();
+    if (state.savedCount < IntermediateCodeState::kListSaveCapacity) {
+        state.saved[state.savedCount++] = state.inner;
+    } else {
+        reportSourceMessage(6250, QByteArray(), 0, SeverityError);
+    }
+    state.inner = NodeList{nullptr, nullptr};
+    state.innerListActive = 1;
+}
+
+void restoreNodeList()
+{
+    IntermediateCodeState& state = ir();
+    if (state.savedCount > 0)
+        --state.savedCount;
+    state.inner = state.saved[state.savedCount];
+    if (state.savedCount == 0)
+        state.innerListActive = 0;
+}
+
+void clearListSaveStack()
+{
+    ir().savedCount = 0;
+}
+
+IrNode* appendNewNode(int type, void* left, void* right, int line)
+{
+    IrNode* node = newNode(type);
+    node->payload = newOperand(type, left, right);
+    if (line > 0)
+        node->line = line;
+    appendNode(node);
+    return node;
+}
+
+int bitwiseOperatorFor(int logicalOperator)
+{
+    switch (logicalOperator) {
+    case SP_AND:
+        return SP_BITAND;
+    case SP_OR:
+        return SP_BITOR;
+    case SP_XOR:
+        return SP_BITXOR;
+    default:
+        return 0;
+    }
+}
+
+static int16_t taskIndexOrNone(const char* taskName)
+{
+    return static_cast<int16_t>(taskName ? taskIndexOf(taskName) : -1);
+}
+
+IrNode* newTaskNode(int type, const char* taskName, void* priority)
+{
+    IrNode* node = newNode(type);
+    auto* payload = static_cast<TaskControlPayload*>(node->payload);
+    payload->priority = priority;
+    payload->taskIndex = taskIndexOrNone(taskName);
+    return node;
+}
+
+IrNode* newInterruptNode(int type, const char* taskName, void* first, void* second, void* third)
+{
+    IrNode* node = newNode(type);
+    auto* payload = static_cast<InterruptPayload*>(node->payload);
+    payload->first = first;
+    payload->second = second;
+    if (type == SP_CONFIG_TIMER_INT)
+        payload->third = third;
+    payload->taskIndex = taskIndexOrNone(taskName);
+    return node;
+}
+
+IrNode* newFormatNode(int type, const char* taskName, void* format)
+{
+    IrNode* node = newNode(type);
+    auto* payload = static_cast<FormatPayload*>(node->payload);
+    payload->taskIndex = taskIndexOrNone(taskName);
+    payload->format = format;
+    return node;
+}
+
+IrNode* newBitNode(int type, void* variable, void* bitNumber)
+{
+    IrNode* node = newNode(type);
+    auto* payload = static_cast<PointerPair*>(node->payload);
+    payload->first = variable;
+    payload->second = bitNumber;
+    return node;
+}
+
+IrNode* newFlashNode(int type, void* address, void* data, void* variable, void* length, void* handler)
+{
+    IrNode* node = newNode(type);
+    auto* payload = static_cast<FivePointers*>(node->payload);
+    payload->field[0] = address;
+    if (type == SP_PEEK_FLASH || type == SP_VERIFY_RAM)
+        payload->field[1] = variable;
+    else if (type == SP_POKE_FLASH || type == SP_POKEM_FLASH || type == SP_VERIFY_FLASH || type == SP_SET_SERIAL_NO)
+        payload->field[1] = data;
+    payload->field[2] = length;
+    payload->field[4] = handler;
+    return node;
+}
+
+IrNode* newFifoNode(int type, SymbolEntry* fifo, void* first, void* second, void* handler)
+{
+    IrNode* node = newNode(type);
+    auto* payload = static_cast<FifoPayload*>(node->payload);
+    payload->fifo = fifo;
+    payload->first = first ? first : second;
+    payload->handler = handler;
+    return node;
+}
+
+IrNode* newFifoDeviceNode(SymbolEntry* fifo)
+{
+    IrNode* node = newNode(SP_FIFO_DEV);
+    static_cast<FifoPayload*>(node->payload)->fifo = fifo;
+    return node;
+}
+
+IrNode* newFwrStartNode()
+{
+    return appendNewNode(SP_FWR_START, nullptr, nullptr, 0);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+
+struct SymbolEntry;
+
+// One intermediate-code node; `type` is a token code that the code generator dispatches on.
+struct IrNode {
+    IrNode* next;
+    int32_t type;
+    int32_t line;
+    void* payload;
+};
+
+// One node of an operand tree, or one element of an operand list linked through `right`.
+struct Operand {
+    int32_t kind;
+    SymbolEntry* symbol;
+    void* left;
+    void* right;
+    uint8_t flags;
+};
+
+// Payload records of the block and statement nodes (zero-filled by newNode).
+struct PointerPair {
+    void* first;
+    void* second;
+};
+struct PointerTriple {
+    void* first;
+    void* second;
+    void* third;
+};
+struct ForPayload {
+    void* variable;
+    void* start;
+    void* end;
+    void* body;
+    void* step;
+    uint8_t direction;
+    int32_t nextLine;
+};
+struct LabelPayload {
+    SymbolEntry* label;
+    uint8_t blockDepth;
+    int32_t blockNumber;
+};
+struct TaskControlPayload {
+    void* priority;
+    int16_t taskIndex;
+};
+struct FormatPayload {
+    int16_t taskIndex;
+    void* format;
+};
+struct FifoPayload {
+    void* fifo;
+    void* first;
+    void* second;
+    void* handler;
+};
+struct ErrorHandlerPayload {
+    uint8_t mode;
+    void* target;
+};
+struct InterruptPayload {
+    void* first;
+    void* second;
+    void* third;
+    int16_t taskIndex;
+};
+struct FivePointers {
+    void* field[5];
+};
+
+struct NodeList {
+    IrNode* head;
+    IrNode* tail;
+};
+
+struct IntermediateCodeState {
+    static constexpr int kListSaveCapacity = 256;
+
+    NodeList inner;
+    NodeList routine;
+    uint8_t innerListActive;
+    IrNode* expressionResult;
+    int32_t currentResultType;
+    IrNode* arrayTargetMarker;
+    IrNode* callArgumentChain;
+    NodeList saved[kListSaveCapacity + 1];
+    int16_t savedCount;
+};
+
+IrNode* newNode(int type);
+Operand* newOperand(int kind, void* left, void* right);
+Operand* newSymbolOperand(int kind, SymbolEntry* symbol);
+void appendOperand(void** listField, Operand* operand);
+
+void appendNode(IrNode* chain);
+void appendToInnerList(IrNode* chain);
+IrNode* listHead();
+IrNode* listTail();
+void clearList();
+void cutLastNode();
+void dropStartExpr();
+void saveNodeList();
+void restoreNodeList();
+IrNode* appendNewNode(int type, void* left, void* right, int line);
+void clearListSaveStack();
+
+int bitwiseOperatorFor(int logicalOperator);
+IrNode* newTaskNode(int type, const char* taskName, void* priority);
+IrNode* newInterruptNode(int type, const char* taskName, void* first, void* second, void* third);
+IrNode* newFormatNode(int type, const char* taskName, void* format);
+IrNode* newBitNode(int type, void* variable, void* bitNumber);
+IrNode* newFlashNode(int type, void* address, void* data, void* variable, void* length, void* handler);
+IrNode* newFifoNode(int type, SymbolEntry* fifo, void* first, void* second, void* handler);
+IrNode* newFifoDeviceNode(SymbolEntry* fifo);
+IrNode* newFwrStartNode();

@@ -1,0 +1,221 @@
+#include "KeywordTable.h"
+
+#include "FrontendState.h"
+#include "SymbolTable.h"
+#include "TokenCodes.h"
+
+#include <cstring>
+
+namespace {
+
+struct Keyword {
+    const char* spelling;
+    int code;
+};
+
+// Registration order matters for "=": SP_Assign comes later and is therefore the one found.
+const Keyword kKeywords[] = {
+    {"AND", SP_AND},
+    {"OR", SP_OR},
+    {"XOR", SP_XOR},
+    {"NOT", SP_NOT},
+    {"<", SP_L},
+    {"<=", SP_LE},
+    {">", SP_G},
+    {">=", SP_GE},
+    {"<>", SP_NE},
+    {"=", SP_E},
+    {"=", SP_Assign},
+    {"+", SP_Plus},
+    {"-", SP_Minus},
+    {"*", SP_Times},
+    {"/", SP_Divide},
+    {"BITAND", SP_BITAND},
+    {"BITOR", SP_BITOR},
+    {"BITXOR", SP_BITXOR},
+    {"SHL", SP_SHL},
+    {"SHR", SP_SHR},
+    {"ROL", SP_SAL},
+    {"ROR", SP_SAR},
+    {"SHRA", SP_SHRA},
+    {"(", SP_LB},
+    {")", SP_RB},
+    {",", SP_Comma},
+    {":", SP_Colon},
+    {";", SP_Semicolon},
+    {".", SP_Point},
+    {"\n", SP_LF},
+    {"ARRAY", SP_ARRAY},
+    {"STRING", SP_STRING},
+    {"OF", SP_OF},
+    {"CALL", SP_CALL},
+    {"SUB", SP_SUBR},
+    {"RETURN", SP_RETURN},
+    {"TASK", SP_PROGRAM},
+    {"END", SP_END},
+    {"IF", SP_IF},
+    {"THEN", SP_THEN},
+    {"ELSE", SP_ELSE},
+    {"ENDIF", SP_ENDIF},
+    {"SWITCHI", SP_SWITCH_INDEX},
+    {"SWITCH", SP_SWITCH},
+    {"CASE", SP_CASE},
+    {"DEFAULT", SP_DEFAULT},
+    {"ENDSWITCH", SP_ENDSW},
+    {"FOR", SP_FOR},
+    {"TO", SP_TO},
+    {"STEP", SP_STEP},
+    {"NEXT", SP_NEXT},
+    {"LOOP", SP_LOOP},
+    {"ENDLOOP", SP_ENDLOOP},
+    {"GOTO", SP_GOTO},
+    {"LABEL", SP_LABEL},
+    {"WHILE", SP_WHILE},
+    {"ENDWHILE", SP_ENDW},
+    {"SET_BIT", SP_SET_BIT},
+    {"RES_BIT", SP_RES_BIT},
+    {"INV_BIT", SP_INV_BIT},
+    {"PEEK_FLASH", SP_PEEK_FLASH},
+    {"POKE_FLASH", SP_POKE_FLASH},
+    {"ERASE_FLASH", SP_ERASE_FLASH},
+    {"CHECK_FLASH", SP_CHECK_FLASH},
+    {"WAIT_DURATION", SP_WAIT},
+    {"WAIT_CLOCK", SP_WAIT_FOR},
+    {"WAIT_NEXT", SP_WAIT_FOR_NEXT},
+    {"ENABLE_TSW", SP_ENABLE_TSW},
+    {"DISABLE_TSW", SP_DISABLE_TSW},
+    {"RUN_TASK", SP_RUN_TASK},
+    {"STOP_TASK", SP_STOP_TASK},
+    {"EXIT_TASK", SP_EXIT_TASK},
+    {"CONT_TASK", SP_CONT_TASK},
+    {"RELEASE_TASK", SP_RELEASE_TASK},
+    {"SET_TASK_PRIO", SP_SET_TASK_PRIO},
+    {"FIFO", SP_FIFO},
+    {"CLEAR_FIFO", SP_CLEAR_FIFO},
+    {"START_FIFO", SP_START_FIFO},
+    {"INTEGRAL_FIFO", SP_INTEGRAL_FIFO},
+    {"PUTU_FIFO", SP_PUTU_FIFO},
+    {"PUT_FIFO", SP_PUT_FIFO},
+    {"GET_FIFO", SP_GET_FIFO},
+    {"UNGET_FIFO", SP_UNGET_FIFO},
+    {"INSTALL_DEVICE", SP_DEF_DEVICE},
+    {"GET", SP_GET},
+    {"PUT", SP_PUT},
+    {"GET_CTRL", SP_GET_CTRL},
+    {"PUT_CTRL", SP_PUT_CTRL},
+    {"INPUT", SP_INPUT},
+    {"INPUT_LINE", SP_INPUT_LINE},
+    {"PRINT", SP_PRINT},
+    {"PRINT_USING", SP_PRINT_USING},
+    {"USING", SP_USING},
+    {"TABS", SP_TABS},
+    {"FRAME", SP_FRAME},
+    {"IN", SP_IN},
+    {"OUT", SP_OUT},
+    {"DIR_PIN", SP_DIR_PIN},
+    {"DIR_PORT", SP_DIR_PORT},
+    {"DIR_OUT", SP_DIR_OUT},
+    {"DIR_IN", SP_DIR_IN},
+    {"TAB", SP_Tab},
+    {"SPC", SP_Spc},
+    {"VAR", SP_VAR},
+    {"LL_IPORT_OUT", SP_BYTE_TO_IPORT_LL},
+    {"LL_IPORT_IN", SP_BYTE_FROM_IPORT_LL},
+    {"LL_IPORT_OR", SP_SET_IPORT_LL},
+    {"LL_IPORT_AND", SP_RES_IPORT_LL},
+    {"LL_IPORT_XOR", SP_INV_IPORT_LL},
+    {"LL_IPORT_PULSE", SP_PULS_IPORT_LL},
+    {"USER_STACK_SIZE", SP_STACK_SIZE},
+    {"USER_STRING_SIZE", SP_STRING_SIZE},
+    {"USER_TEMPSTR_SIZE", SP_TEMP_STRING_SIZE},
+    {"USER_VAR_STRICT", SP_VAR_STRICT},
+    {"USER_SECURITY", SP_SECUR_KEY},
+    {"USER_EPORT", SP_EPORT_INSTR},
+    {"USER_POWERON", SP_POWERON_INSTR},
+    {"USER_VAR_INIT", SP_VAR_INIT},
+    {"ON_ERROR_GOTO", SP_ON_ERROR_GOTO},
+    {"ON_ERROR_CALL", SP_ON_ERROR_CALL},
+    {"ON_ERRTASK_GOTO", SP_ON_ERRTASK_GOTO},
+    {"ON_ERRTASK_CALL", SP_ON_ERRTASK_CALL},
+    {"ON_ERRTASK_INACT", SP_ON_ERRTASK_INACT},
+    {"ON_ERRSUB_GOTO", SP_ON_ERRSUB_GOTO},
+    {"ON_ERRSUB_CALL", SP_ON_ERRSUB_CALL},
+    {"ON_ERRSUB_INACT", SP_ON_ERRSUB_INACT},
+    {"ON_ERROR_RESET", SP_ON_ERROR_RESET},
+    {"REFRESH_EPORT", SP_REFRESH_EPORT},
+    {"SHUT_DOWN", SP_SHUT_DOWN},
+    {"RANDOMIZE", SP_RANDOMIZE},
+    {"?", SP_START_OF_PROC},
+    {"!", SP_END_OF_PROC},
+    {"VERIFY_FLASH", SP_VERIFY_FLASH},
+    {"VERIFY_RAM", SP_VERIFY_RAM},
+    {"VIRTUAL_OUT", SP_VIRT_OUT},
+    {"SHIFT_OUT", SP_SHIFT_OUT},
+    {"SHIFT_IN", SP_SHIFT_IN},
+    {"DATA", SP_DATA},
+    {"SET_DATA_ADDR", SP_SET_DATA_ADDR},
+    {"FILE", SP_FILE},
+    {"FILTER", SP_FILTER},
+    {"DATALABEL", SP_DATA_LABEL_TYPE},
+    {"INTTASK", SP_INTTASK},
+    {"SET_INT", SP_SET_INT},
+    {"ENABLE_INT", SP_ENABLE_INT},
+    {"DISABLE_INT", SP_DISABLE_INT},
+    {"CONFIG_TIMER_INT", SP_CONFIG_TIMER_INT},
+    {"SPEEDTASK", SP_SPEEDTASK},
+    {"SPEEDSUB", SP_SPEEDSUB},
+    {"UNINSTALL_DEVICE", SP_UNDEF_DEVICE},
+    {"USER_FREQUENCY", SP_ORVAN_FREQUENCY},
+    {"USER_VFSEC_64K", SP_VFSEC_64K},
+    {"USER_CACHE", SP_CACHE_ACT},
+    {"OTYPE_PORT", SP_OTYPE_PORT},
+    {"OTYPE_PIN", SP_OTYPE_PIN},
+    {"PU_PD_PORT", SP_PU_PD_PORT},
+    {"PU_PD_PIN", SP_PU_PD_PIN},
+    {"ERASE_FLASH_SECTOR", SP_ERASE_FLASH_SECTOR},
+    // Tokens that the grammar uses without a spelling above, spelled by their names.
+    {"CONST", SP_Const},
+    {"DOWNTO", SP_DOWNTO},
+    {"NOP", SP_NOP},
+    {"DIR_PINS", SP_DIR_PINS},
+    {"POKEM_FLASH", SP_POKEM_FLASH},
+    {"SET_SERIAL_NO", SP_SET_SERIAL_NO},
+    {"DELETE_PROG", SP_DELETE_PROG},
+    {"RESTART_PROG", SP_RESTART_PROG},
+    {"SLEEP_UNTIL_WAKE", SP_SLEEP_UNTIL_WAKE},
+    {"SLEEP_UNTIL_RESET", SP_SLEEP_UNTIL_RESET},
+    {"TOKEN_C0", SP_TOKEN_C0},
+    {"TOKEN_C1", SP_TOKEN_C1},
+    {"TOKEN_FE", SP_TOKEN_FE},
+    {"TOKEN_FF", SP_TOKEN_FF},
+};
+
+} // namespace
+
+void registerKeywords()
+{
+    SymbolTable* table = newSymbolTable(0);
+    frontendState().keywordTable = table;
+    for (const Keyword& keyword : kKeywords) {
+        SymbolEntry* entry = insertSymbol(table, keyword.code, keyword.spelling, int(std::strlen(keyword.spelling)));
+        entry->owner = nullptr;
+        entry->depth = 0;
+    }
+}
+
+int keywordCode(const char* text)
+{
+    SymbolTable* table = frontendState().keywordTable;
+    SymbolEntry* entry = table ? symtabFind(table, text) : nullptr;
+    return entry ? entry->kind : 0;
+}
+
+const char* tokenName(int code)
+{
+    SymbolTable* table = frontendState().keywordTable;
+    for (SymbolEntry* entry = table ? table->first : nullptr; entry; entry = entry->orderLink) {
+        if (entry->kind == code)
+            return entry->name;
+    }
+    return "??";
+}

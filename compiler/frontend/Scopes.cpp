@@ -1,0 +1,148 @@
+#include "Scopes.h"
+
+#include "FrontendMessages.h"
+#include "FrontendState.h"
+#include "SymbolTable.h"
+#include "TokenCodes.h"
+#include "TypeDescriptor.h"
+
+#include <cstring>
+
+void clearScopes()
+{
+    frontendState().scopes.innermost = nullptr;
+    frontendState().scopes.depth = 0;
+}
+
+void pushScope(SymbolTable* table, SymbolEntry* owner)
+{
+    ScopeNode* node = frontendMake<ScopeNode>();
+    node->owner = owner;
+    node->table = table ? table : newSymbolTable(3);
+    node->outer = frontendState().scopes.innermost;
+    frontendState().scopes.innermost = node;
+    ++frontendState().scopes.depth;
+}
+
+void popScope()
+{
+    ScopeState& scopes = frontendState().scopes;
+    if (!scopes.innermost) {
+        reportSourceMessage(6460, QByteArray(), 0, SeverityFatalAlso);
+        return;
+    }
+    scopes.innermost = scopes.innermost->outer;
+    --scopes.depth;
+}
+
+int scopeDepth()
+{
+    return frontendState().scopes.depth;
+}
+
+SymbolTable* innermostTable()
+{
+    ScopeNode* node = frontendState().scopes.innermost;
+    return node ? node->table : nullptr;
+}
+
+SymbolEntry* innermostOwner()
+{
+    ScopeNode* node = frontendState().scopes.innermost;
+    return node ? node->owner : nullptr;
+}
+
+SymbolTable* globalTable()
+{
+    ScopeNode* node = frontendState().scopes.innermost;
+    while (node && node->outer)
+        node = node->outer;
+    return node ? node->table : nullptr;
+}
+
+SymbolEntry* declareName(const char* name)
+{
+    SymbolTable* table = innermostTable();
+    SymbolEntry* entry = symtabFind(table, name);
+    if (!entry)
+        return insertSymbol(table, SP_Name, name, int(std::strlen(name)));
+    switch (entry->kind) {
+    case SP_LabelName:
+    case SP_StdFunc:
+    case SP_StdStrFunc:
+        break;
+    case SP_Name_FORWARD:
+        entry->kind = SP_Name;
+        break;
+    default:
+        reportSourceMessage(6014, QByteArray(name), 0, SeverityError);
+        break;
+    }
+    return entry;
+}
+
+SymbolEntry* findInScopes(const char* name)
+{
+    for (ScopeNode* node = frontendState().scopes.innermost; node; node = node->outer) {
+        if (SymbolEntry* entry = symtabFind(node->table, name))
+            return entry;
+    }
+    return nullptr;
+}
+
+static bool insideRoutineScope()
+{
+    SymbolEntry* owner = innermostOwner();
+    return owner && (owner->kind == SP_Process || owner->kind == SP_Subroutine);
+}
+
+SymbolEntry* lookupName(const char* name, bool declareIfMissing)
+{
+    SymbolEntry* entry = nullptr;
+    if (frontendState().parser.declaring && insideRoutineScope()) {
+        // A declaration inside a routine makes a local name even when an outer one exists.
+        entry = symtabFind(innermostTable(), name);
+        if (!entry) {
+            for (ScopeNode* node = frontendState().scopes.innermost->outer; node; node = node->outer) {
+                SymbolEntry* outer = symtabFind(node->table, name);
+                if (!outer)
+                    continue;
+                if (outer->kind == SP_StdFunc || outer->kind == SP_StdStrFunc)
+                    reportSourceMessage(6115, QByteArray(name), 0, SeverityError);
+                else if (outer->kind == SP_TypeId)
+                    reportSourceMessage(6114, QByteArray(name), 0, SeverityError);
+                break;
+            }
+        }
+    } else {
+        entry = findInScopes(name);
+    }
+    if (entry || !declareIfMissing)
+        return entry;
+
+    if (frontendState().userVarStrict && name[0] != '$')
+        reportSourceMessage(6012, QByteArray(name), 0, SeverityError);
+    entry = declareName(name);
+    entry->kind = SP_Variable;
+    entry->type = basicTypes().longType;
+    entry->size = basicTypes().longType->size;
+    entry->value.words[0] = 0;
+    entry->storageClass = 0;
+    return entry;
+}
+
+SymbolEntry* promoteToOuterScope(SymbolEntry* entry)
+{
+    ScopeNode* inner = frontendState().scopes.innermost;
+    if (!entry->owner || !inner || !inner->outer)
+        return entry;
+    ScopeNode* outer = inner->outer;
+    // The new entry belongs to the outer scope: its owner and depth are taken there.
+    ScopeState saved = frontendState().scopes;
+    frontendState().scopes.innermost = outer;
+    --frontendState().scopes.depth;
+    SymbolEntry* moved = insertSymbol(outer->table, entry->kind, entry->name, int(std::strlen(entry->name)));
+    frontendState().scopes = saved;
+    removeSymbol(inner->table, entry);
+    return moved;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+struct SymbolEntry;
+
+enum TypeCode : int32_t {
+    TypeByte = 0,
+    TypeWord = 1,
+    TypeLong = 2,
+    TypeReal = 3,
+    TypeString = 4,
+    TypeFifo = 6,
+    TypeArray = 15,
+};
+
+struct TypeDescriptor {
+    int32_t code;
+    int32_t size;                   // -1 while not computed
+    double upper;                   // scalar codes
+    double lower;
+    void* indexType;                // compound codes: a range TypeDescriptor, or a FIFO's element record
+    TypeDescriptor* elementType;
+};
+
+struct BasicTypes {
+    TypeDescriptor* byteType;
+    TypeDescriptor* wordType;
+    TypeDescriptor* longType;
+    TypeDescriptor* realType;
+    TypeDescriptor* stringsType;
+};
+
+TypeDescriptor* newTypeDescriptor(int32_t size, int32_t code, SymbolEntry* owner);
+TypeDescriptor* makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry* owner, bool create);
+TypeDescriptor* newArrayType(TypeDescriptor* indexType, TypeDescriptor* elementType, SymbolEntry* owner);
+TypeDescriptor* newStringTypeShell(SymbolEntry* owner);
+TypeDescriptor* newFifoType(void* elementRecord, SymbolEntry* owner);
+// A STRING type of the given length: a one-byte index range up to the length, BYTE elements.
+TypeDescriptor* newStringType(int32_t length, SymbolEntry* owner);
+
+// Enters BYTE, WORD, LONG, REAL and STRINGS as type names into the innermost scope.
+void initBasicTypes();
+const BasicTypes& basicTypes();

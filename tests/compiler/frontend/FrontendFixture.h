@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Arena.h"
+#include "CompilerState.h"
+#include "FrontendState.h"
+#include "MessageTable.h"
+#include "OrvanCompiler.h"
+#include "Scanner.h"
+
+#include <QSignalSpy>
+#include <memory>
+
+// A compile job to report through, a fresh compiler state and arena, and the front end's
+// tables initialised as the core compile does.
+class FrontendFixture
+{
+public:
+    FrontendFixture()
+        : m_job(QString(), &m_break, OrvanCompiler::englishLanguage)
+        , m_spy(&m_job, &OrvanCompiler::signalCompileMessage)
+        , m_arena(32768)
+    {
+        resetCompilerState();
+        initMessageTable();
+        setCurrentArena(&m_arena);
+        initCompilerCore();
+        initCharClasses();
+    }
+
+    ~FrontendFixture()
+    {
+        if (currentArena() == &m_arena)
+            setCurrentArena(nullptr);
+    }
+
+    // Runs f and tells whether the message report ended the compile.
+    template <typename F>
+    static bool stops(F f)
+    {
+        try {
+            f();
+        } catch (int) {
+            return true;
+        }
+        return false;
+    }
+
+    QList<int> messageIds() const
+    {
+        QList<int> ids;
+        for (const QVariantList& message : m_spy)
+            ids << message.at(1).toInt();
+        return ids;
+    }
+    QString messageText(int index) const { return m_spy.at(index).at(0).toString(); }
+    int messageLine(int index) const { return m_spy.at(index).at(3).toInt(); }
+    int messageCount() const { return m_spy.count(); }
+
+    // The source framed as the preprocessor writes it: "?" line, program lines, "!" line.
+    static QByteArray framed(const QByteArray& lines) { return "?\r\n" + lines + "!\r\n"; }
+
+private:
+    char m_break = 0;
+    OrvanCompiler m_job;
+    QSignalSpy m_spy;
+    Arena m_arena;
+};

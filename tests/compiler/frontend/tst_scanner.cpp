@@ -1,0 +1,312 @@
+#include "FrontendFixture.h"
+
+#include "Scopes.h"
+#include "SymbolTable.h"
+#include "TokenCodes.h"
+#include "TypeDescriptor.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <clocale>
+#include <memory>
+
+namespace {
+
+struct Token {
+    int code;
+    QByteArray text;
+    SymbolEntry* symbol;
+};
+
+// Every token of the source after the "?" line, up to the end of the input.
+QList<Token> scanAll(const QByteArray& source, bool firstPass = false)
+{
+    openSourceData(source);
+    setScannerMode(ScanUsing);
+    frontendState().scanner.firstPass = firstPass;
+    QList<Token> tokens;
+    for (int guard = 0; guard < 100000; ++guard) {
+        int code = nextToken();
+        if (code == 0)
+            break;
+        const ScannerState& s = frontendState().scanner;
+        tokens << Token{code, QByteArray(s.tokenText), (code == s.tokenValue.code) ? nullptr : s.tokenValue.symbol};
+    }
+    return tokens;
+}
+
+QList<int> codes(const QList<Token>& tokens)
+{
+    QList<int> result;
+    for (const Token& token : tokens)
+        result << token.code;
+    return result;
+}
+
+} // namespace
+
+class TestScanner : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<FrontendFixture> m_fixture;
+
+private slots:
+    void init() { m_fixture = std::make_unique<FrontendFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<int>("message");
+        QTest::newRow("binary") << QByteArray("1011B") << 11.0 << int(TypeByte) << 0;
+        QTest::newRow("binary bad digit") << QByteArray("12B") << 1.0 << int(TypeByte) << 6022;
+        QTest::newRow("binary letter") << QByteArray("1A1B") << 1.0 << int(TypeByte) << 6021;
+        QTest::newRow("hexadecimal") << QByteArray("0FFH") << 255.0 << int(TypeByte) << 0;
+        QTest::newRow("hexadecimal wraps") << QByteArray("0FFFFFFFFH") << -1.0 << int(TypeLong) << 0;
+        QTest::newRow("kilo") << QByteArray("2K") << 2048.0 << int(TypeWord) << 0;
+        QTest::newRow("mega") << QByteArray("1M") << 1048576.0 << int(TypeLong) << 0;
+        QTest::newRow("kilo letter") << QByteArray("2AK") << 2048.0 << int(TypeWord) << 6018;
+        QTest::newRow("octal") << QByteArray("17O") << 15.0 << int(TypeByte) << 0;
+        QTest::newRow("octal digit") << QByteArray("19O") << 1.0 << int(TypeByte) << 6020;
+        QTest::newRow("octal letter") << QByteArray("1AO") << 1.0 << int(TypeByte) << 6019;
+        QTest::newRow("real sign") << QByteArray("1.5E+3") << 1500.0 << int(TypeReal) << 0;
+        QTest::newRow("exponent minus") << QByteArray("2E-3") << 0.002 << int(TypeReal) << 0;
+        QTest::newRow("exponent") << QByteArray("1E5") << 100000.0 << int(TypeReal) << 0;
+        QTest::newRow("real") << QByteArray("1.5") << 1.5 << int(TypeReal) << 0;
+        QTest::newRow("real hex letter") << QByteArray("1.5A") << 1.5 << int(TypeReal) << 6024;
+        QTest::newRow("real letter after") << QByteArray("1.5X") << 1.5 << int(TypeReal) << 6025;
+        QTest::newRow("decimal prefix") << QByteArray("12A") << 12.0 << int(TypeByte) << 0;
+        QTest::newRow("decimal letter after") << QByteArray("12X") << 12.0 << int(TypeByte) << 6023;
+    }
+
+    // Runs under a German locale (see CMakeLists.txt): "1.5" must still be one and a half.
+    void numbers()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(double, value);
+        QFETCH(int, typeCode);
+        QFETCH(int, message);
+        std::setlocale(LC_ALL, "");
+        QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
+        QCOMPARE(codes(tokens), QList<int>() << SP_START_OF_PROC << SP_LF << SP_Num << SP_LF << SP_END_OF_PROC << SP_LF);
+        QVERIFY(tokens[2].symbol);
+        QCOMPARE(tokens[2].symbol->value.number, value);
+        QCOMPARE(tokens[2].symbol->type->code, typeCode);
+        QCOMPARE(m_fixture->messageIds(), message ? QList<int>() << message : QList<int>());
+        if (message)
+            QCOMPARE(m_fixture->messageLine(0), 1);
+    }
+
+    void exponentSignAfterDigitsStartsNextToken()
+    {
+        QList<Token> tokens = scanAll(FrontendFixture::framed("2E3+4\r\n1.5E3-1\r\n"));
+        QCOMPARE(codes(tokens).mid(2, 4), QList<int>() << SP_Num << SP_Plus << SP_Num << SP_LF);
+        QCOMPARE(tokens[2].symbol->value.number, 2000.0);
+        QCOMPARE(tokens[4].symbol->value.number, 4.0);
+        QCOMPARE(tokens[6].symbol->value.number, 1500.0);
+        QCOMPARE(tokens[7].code, int(SP_Minus));
+    }
+
+    void compositeKeywords_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("three words") << QByteArray("SET TASK PRIO") << (QList<int>() << SP_SET_TASK_PRIO);
+        QTest::newRow("two words") << QByteArray("run   task") << (QList<int>() << SP_RUN_TASK);
+        QTest::newRow("comment between") << QByteArray("ON ERROR GOTO") << (QList<int>() << SP_ON_ERROR_GOTO);
+        QTest::newRow("device sign stays") << QByteArray("PRINT #1") << (QList<int>() << SP_PRINT << SP_DeviceId << SP_Num);
+        QTest::newRow("backs out") << QByteArray("SET X") << (QList<int>() << SP_Variable << SP_Variable);
+        QTest::newRow("backs out before line end") << QByteArray("SET TASK") << (QList<int>() << SP_Variable);
+        QTest::newRow("written joined") << QByteArray("SLEEP_UNTIL_WAKE") << (QList<int>() << SP_SLEEP_UNTIL_WAKE);
+        QTest::newRow("spelled by name") << QByteArray("SLEEP UNTIL RESET") << (QList<int>() << SP_SLEEP_UNTIL_RESET);
+        QTest::newRow("operators") << QByteArray("A<=B<>C>=D") << (QList<int>() << SP_Variable << SP_LE << SP_Variable
+                                                                                << SP_NE << SP_Variable << SP_GE << SP_Variable);
+        QTest::newRow("equals") << QByteArray("X=1") << (QList<int>() << SP_Variable << SP_Assign << SP_Num);
+    }
+
+    void compositeKeywords()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QList<int>, expected);
+        QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
+        QCOMPARE(codes(tokens).mid(2, expected.size()), expected);
+        QCOMPARE(tokens[2 + expected.size()].code, int(SP_LF));
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    void backedOutNameKeepsItsText()
+    {
+        QList<Token> tokens = scanAll(FrontendFixture::framed("SET XY\r\n"));
+        QCOMPARE(tokens[2].text, QByteArray("SET"));
+        QCOMPARE(tokens[3].text, QByteArray("XY"));
+    }
+
+    void strings_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<int>>("messages");
+        QTest::newRow("quote") << QByteArray("\"A\"\"B\"") << QByteArray("A\"B") << int(SP_STRING_Text) << QList<int>();
+        QTest::newRow("ampersand") << QByteArray("\"A&&B\"") << QByteArray("A&B") << int(SP_STRING_Text) << QList<int>();
+        QTest::newRow("escape") << QByteArray("\"<65>\"") << QByteArray("A") << int(SP_STRING_Text) << QList<int>();
+        QTest::newRow("high bytes kept") << QByteArray("\"\xe4\xf6\"") << QByteArray("\xe4\xf6") << int(SP_STRING_Text) << QList<int>();
+        QTest::newRow("hex") << QByteArray("\"4142\"%") << QByteArray("AB") << int(SP_STRING_Code) << QList<int>();
+        QTest::newRow("binary") << QByteArray("\"01000001\"b") << QByteArray("A") << int(SP_STRING_Code) << QList<int>();
+        QTest::newRow("bad hex") << QByteArray("\"4X\"%") << QByteArray("\x04", 1) << int(SP_STRING_Code) << (QList<int>() << 6027);
+        QTest::newRow("bad binary") << QByteArray("\"12\"B") << QByteArray("\x80", 1) << int(SP_STRING_Code) << (QList<int>() << 6113);
+        QTest::newRow("unterminated") << QByteArray("\"AB") << QByteArray("AB") << int(SP_STRING_Text) << (QList<int>() << 6230);
+    }
+
+    void strings()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, code);
+        QFETCH(QList<int>, messages);
+        QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
+        QCOMPARE(tokens[2].code, code);
+        QVERIFY(tokens[2].symbol);
+        QCOMPARE(QByteArray(tokens[2].symbol->name, tokens[2].symbol->type->size), bytes);
+        QCOMPARE(tokens[3].code, int(SP_LF));
+        QCOMPARE(m_fixture->messageIds(), messages);
+    }
+
+    void stringContinuation()
+    {
+        QList<Token> tokens = scanAll(FrontendFixture::framed("\"AB& ' note\r\n CD\"\r\nX\r\n"));
+        QCOMPARE(QByteArray(tokens[2].symbol->name), QByteArray("AB CD"));
+        QCOMPARE(m_fixture->messageCount(), 0);
+        // The continued line is counted: five lines end, so the counter stands at 6.
+        QCOMPARE(compilerState().currentLine, 6);
+
+        m_fixture.reset();
+        m_fixture = std::make_unique<FrontendFixture>();
+        scanAll(FrontendFixture::framed("\"AB& rest\r\nCD\"\r\n"), true);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6265);
+        m_fixture.reset();
+        m_fixture = std::make_unique<FrontendFixture>();
+        scanAll(FrontendFixture::framed("\"AB& rest\r\nCD\"\r\n"), false);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    void lineContinuation()
+    {
+        QList<Token> tokens = scanAll(FrontendFixture::framed("X = 1 + &\r\n 2\r\nY\r\n"));
+        QCOMPARE(codes(tokens).mid(2, 6), QList<int>() << SP_Variable << SP_Assign << SP_Num << SP_Plus << SP_Num << SP_LF);
+        QCOMPARE(m_fixture->messageCount(), 0);
+
+        m_fixture.reset();
+        m_fixture = std::make_unique<FrontendFixture>();
+        tokens = scanAll(FrontendFixture::framed("X & Y\r\n"));
+        // The rest of the line is skipped and the previous token comes again.
+        QCOMPARE(codes(tokens).mid(2, 3), QList<int>() << SP_Variable << SP_Variable << SP_LF);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6228);
+    }
+
+    void illegalCharacters()
+    {
+        QList<Token> tokens = scanAll(FrontendFixture::framed("A [ B\r\nC @ D\r\n"));
+        QCOMPARE(codes(tokens).mid(2), QList<int>() << SP_Variable << SP_Variable << SP_LF << SP_Variable << SP_Variable
+                                                    << SP_LF << SP_END_OF_PROC << SP_LF);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6229 << 6459);
+        QCOMPARE(m_fixture->messageLine(0), 1);
+        QCOMPARE(m_fixture->messageLine(1), 2);
+    }
+
+    void fifthUnexpectedCharacterEndsCompile()
+    {
+        QVERIFY(FrontendFixture::stops([] { scanAll(FrontendFixture::framed("@@@@@\r\n")); }));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6459 << 6459 << 6459 << 6459 << 6459);
+    }
+
+    void nonAsciiOutsideStringsEndsCompile()
+    {
+        QVERIFY(!FrontendFixture::stops([] { scanAll(FrontendFixture::framed("X = \"\xfc\" ' \xfc\r\n")); }));
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QVERIFY(FrontendFixture::stops([] { scanAll(FrontendFixture::framed("X\xfc\r\n")); }));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6203);
+    }
+
+    void longLineIsSplitAndKeepsLineNumbers()
+    {
+        const QByteArray longLine = "X = 1" + QByteArray(300, ' ') + "+ 2";
+        QList<Token> tokens = scanAll(FrontendFixture::framed(longLine + "\r\nY @\r\n"));
+        QCOMPARE(codes(tokens).mid(2, 7), QList<int>() << SP_Variable << SP_Assign << SP_Num << SP_LF << SP_Plus << SP_Num << SP_LF);
+        // The unexpected character on the line after the long one names intermediate line 2.
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6459);
+        QCOMPARE(m_fixture->messageLine(0), 2);
+    }
+
+    void controlBytesAndLoneCarriageReturns()
+    {
+        QList<Token> tokens = scanAll("?\rA\x07\x01 = 1\rB\n!");
+        QCOMPARE(codes(tokens), QList<int>() << SP_START_OF_PROC << SP_LF << SP_Variable << SP_Assign << SP_Num << SP_LF
+                                             << SP_Variable << SP_LF << SP_END_OF_PROC << SP_LF);
+    }
+
+    void namesByModeAndPass()
+    {
+        scanAll(FrontendFixture::framed("ABC$\r\n"), true);
+        QCOMPARE(findInScopes("ABC$"), nullptr);
+
+        QList<Token> tokens = scanAll(FrontendFixture::framed("ABC$ NAME_LONGER_THAN_THIRTY_TWO_CHARACTERS\r\n"));
+        QCOMPARE(tokens[2].code, int(SP_STRINGVar));
+        QCOMPARE(tokens[2].symbol->type->size, 64);
+        QCOMPARE(tokens[3].text, QByteArray("NAME_LONGER_THAN_THIRTY_TWO_CHAR"));
+
+        openSourceData(FrontendFixture::framed("NEWNAME LONG\r\n"));
+        setScannerMode(ScanDeclaring);
+        QCOMPARE(nextToken(), int(SP_START_OF_PROC));
+        QCOMPARE(nextToken(), int(SP_LF));
+        QCOMPARE(nextToken(), int(SP_Name));
+        QCOMPARE(nextToken(), int(SP_TypeId));
+    }
+
+    void doubleDefinitionWhileDeclaring()
+    {
+        SymbolEntry* variable = lookupName("V", true);
+        openSourceData(FrontendFixture::framed("V\r\n"));
+        setScannerMode(ScanDeclaring);
+        nextToken();
+        nextToken();
+        QCOMPARE(nextToken(), int(SP_Name));
+        QCOMPARE(variable->kind, int(SP_Name));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6014);
+    }
+
+    void arrayNameFirstOnLine()
+    {
+        SymbolEntry* array = lookupName("ARR", true);
+        array->kind = SP_ARRAYVar;
+        scanAll(FrontendFixture::framed(" : ARR\r\n"));
+        QVERIFY(frontendState().scanner.firstOnLine);
+        frontendState().scanner.firstOnLine = false;
+        scanAll(FrontendFixture::framed("X = ARR\r\n"));
+        QVERIFY(!frontendState().scanner.firstOnLine);
+    }
+
+    void missingFileIsReported()
+    {
+        QTemporaryDir dir;
+        openSource(dir.filePath("absent.oip"));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6001);
+        QCOMPARE(nextToken(), 0);
+    }
+
+    void emptyAndBinaryInputEnd()
+    {
+        QCOMPARE(codes(scanAll(QByteArray())), QList<int>());
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary += char((i * 37) & 0x7f);
+        FrontendFixture::stops([&] { scanAll(binary); });
+        QVERIFY(m_fixture->messageCount() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScanner)
+#include "tst_scanner.moc"

@@ -1,0 +1,242 @@
+#include "FrontendFixture.h"
+
+#include "ConstantTable.h"
+#include "KeywordTable.h"
+#include "Scopes.h"
+#include "SymbolTable.h"
+#include "TaskTable.h"
+#include "TokenCodes.h"
+#include "TypeDescriptor.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestSymbolTables : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<FrontendFixture> m_fixture;
+
+private slots:
+    void init() { m_fixture = std::make_unique<FrontendFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void keywordSpellingsAndNames()
+    {
+        QCOMPARE(keywordCode("="), int(SP_Assign));
+        QCOMPARE(QByteArray(tokenName(SP_E)), QByteArray("="));
+        QCOMPARE(QByteArray(tokenName(SP_Assign)), QByteArray("="));
+        QCOMPARE(QByteArray(tokenName(SP_Name)), QByteArray("??"));
+        QCOMPARE(QByteArray(tokenName(SP_DeviceId)), QByteArray("??"));
+        QCOMPARE(QByteArray(tokenName(SP_SAL)), QByteArray("ROL"));
+        QCOMPARE(keywordCode("\n"), int(SP_LF));
+        QCOMPARE(keywordCode("STRING"), int(SP_STRING));
+        QCOMPARE(keywordCode("STRINGS"), 0);
+        QCOMPARE(keywordCode("task"), 0);
+        // Tokens of the grammar without a spelling of their own are spelled by their name.
+        QCOMPARE(keywordCode("CONST"), int(SP_Const));
+        QCOMPARE(keywordCode("DOWNTO"), int(SP_DOWNTO));
+        QCOMPARE(keywordCode("SLEEP_UNTIL_WAKE"), int(SP_SLEEP_UNTIL_WAKE));
+        SymbolEntry* strings = findInScopes("STRINGS");
+        QVERIFY(strings);
+        QCOMPARE(strings->kind, int(SP_TypeId));
+    }
+
+    void hashTakesSignedBytes()
+    {
+        QCOMPARE(symbolHash("AB", 2, 149), 131u);
+        const char high[] = {'\x80', 'A'};
+        // -128 + 65 = -63, read as unsigned 32-bit.
+        QCOMPARE(symbolHash(high, 2, 149), uint32_t(uint32_t(-63) % 149u));
+        SymbolTable* table = newSymbolTable(3);
+        SymbolEntry* first = insertSymbol(table, SP_Name, "AB", 2);
+        SymbolEntry* second = insertSymbol(table, SP_Variable, "AB", 2);
+        QCOMPARE(symtabFind(table, "AB"), second);
+        QCOMPARE(table->first, first);
+        QCOMPARE(table->beforeLast, first);
+    }
+
+    void scopesDeclareAndFind()
+    {
+        SymbolEntry* global = declareName("X");
+        QCOMPARE(global->depth, int16_t(1));
+        SymbolEntry* routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
+        pushScope(nullptr, routine);
+        SymbolEntry* local = declareName("X");
+        QVERIFY(local != global);
+        QCOMPARE(local->owner, static_cast<void*>(routine));
+        QCOMPARE(local->depth, int16_t(2));
+        QCOMPARE(m_fixture->messageCount(), 0);
+
+        declareName("X");
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6014);
+
+        SymbolEntry* promoted = promoteToOuterScope(local);
+        QCOMPARE(promoted->depth, int16_t(1));
+        QCOMPARE(symtabFind(innermostTable(), "X"), nullptr);
+        popScope();
+        QCOMPARE(symtabFind(innermostTable(), "X"), promoted);
+    }
+
+    void declarationInsideRoutineNamesBuiltin()
+    {
+        SymbolEntry* function = insertSymbol(innermostTable(), SP_StdFunc, "ABS", 3);
+        insertSymbol(innermostTable(), SP_Variable, "G", 1);
+        SymbolEntry* routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
+        pushScope(nullptr, routine);
+        frontendState().parser.declaring = true;
+        QCOMPARE(lookupName("G", false), nullptr);
+        QCOMPARE(lookupName("ABS", false), nullptr);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6115);
+        frontendState().parser.declaring = false;
+        QCOMPARE(lookupName("ABS", false), function);
+    }
+
+    void implicitDeclaration()
+    {
+        SymbolEntry* entry = lookupName("COUNT", true);
+        QCOMPARE(entry->kind, int(SP_Variable));
+        QCOMPARE(entry->type, basicTypes().longType);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        frontendState().userVarStrict = true;
+        lookupName("OTHER", true);
+        lookupName("$HIDDEN", true);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6012);
+    }
+
+    void popEmptyScopeStackEndsCompile()
+    {
+        popScope();
+        QVERIFY(FrontendFixture::stops([] { popScope(); }));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6460);
+    }
+
+    void textEscapes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("message");
+        QTest::newRow("decimal") << QByteArray("A<65>B") << QByteArray("AAB") << 0;
+        QTest::newRow("hexadecimal") << QByteArray("<41H>") << QByteArray("A") << 0;
+        QTest::newRow("double bracket") << QByteArray("<<") << QByteArray("<") << 0;
+        QTest::newRow("empty is zero") << QByteArray("x<>y") << QByteArray("x\0y", 3) << 0;
+        QTest::newRow("blanks are zero") << QByteArray("< >") << QByteArray("\0", 1) << 0;
+        QTest::newRow("low eight bits") << QByteArray("<321>") << QByteArray("A") << 0;
+        QTest::newRow("bad digit") << QByteArray("<4G>Z") << QByteArray("Z") << 6026;
+        QTest::newRow("unclosed") << QByteArray("ab<12") << QByteArray("ab") << 6239;
+    }
+
+    void textEscapes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, message);
+        QCOMPARE(decodeTextEscapes(text), bytes);
+        QCOMPARE(m_fixture->messageIds(), message ? QList<int>() << message : QList<int>());
+    }
+
+    void codeStrings()
+    {
+        QCOMPARE(decodeCodeString("41 4", '%'), QByteArray("A\x04", 2));
+        QCOMPARE(decodeCodeString("414", '%').size(), 2);
+        const QByteArray bits = decodeCodeString("0100000111", 'B');
+        QCOMPARE(bits.size(), 2);
+        QCOMPARE(quint8(bits[0]), quint8(0x41));
+        QCOMPARE(quint8(bits[1]), quint8(0xC0));
+        QCOMPARE(decodeCodeString("*.*. ....", 'B'), QByteArray("\xA0", 1));
+    }
+
+    void constantTypes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<double>("value");
+        QTest::newRow("255") << QByteArray("255") << int(TypeByte) << 255.0;
+        QTest::newRow("256") << QByteArray("256") << int(TypeWord) << 256.0;
+        QTest::newRow("65536") << QByteArray("65536") << int(TypeLong) << 65536.0;
+        QTest::newRow("negative") << QByteArray("-1") << int(TypeLong) << -1.0;
+        QTest::newRow("1.0") << QByteArray("1.0") << int(TypeReal) << 1.0;
+        QTest::newRow("1E2") << QByteArray("1E2") << int(TypeReal) << 100.0;
+        QTest::newRow("prefix") << QByteArray("12A") << int(TypeByte) << 12.0;
+    }
+
+    void constantTypes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, code);
+        QFETCH(double, value);
+        SymbolEntry* entry = internConstant(text.constData(), SP_Num, 0, 0);
+        QCOMPARE(entry->type->code, code);
+        QCOMPARE(entry->value.number, value);
+        QCOMPARE(entry->depth, int16_t(2));
+        QCOMPARE(internConstant(text.constData(), SP_Num, 0, 0), entry);
+    }
+
+    void stringConstantsShareEntries()
+    {
+        SymbolEntry* first = internConstant("HELLO", SP_STRING_Text, 0, 0);
+        QCOMPARE(internConstant("HEL<76>O", SP_STRING_Text, 0, 0), first);
+        QCOMPARE(first->type->size, 5);
+        SymbolEntry* a = internConstant("A<0>B", SP_STRING_Text, 0, 0);
+        SymbolEntry* b = internConstant("A<0>C", SP_STRING_Text, 0, 0);
+        QVERIFY(a != b);
+        QCOMPARE(a->type->size, 3);
+    }
+
+    void rangeTypes()
+    {
+        QCOMPARE(makeRangeType(-1, 255, 100, 0, nullptr, true)->code, int(TypeByte));
+        QCOMPARE(makeRangeType(-1, 255, 1000, 0, nullptr, true)->size, 2);
+        QCOMPARE(makeRangeType(-1, 255, 100000, 0, nullptr, true)->size, 4);
+        TypeDescriptor* negative = makeRangeType(-1, 255, -5, 0, nullptr, true);
+        QCOMPARE(negative->upper, 0.0);
+        QCOMPARE(negative->size, 1);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6082);
+    }
+
+    void taskTableNumbersMainFirst()
+    {
+        addTask("FIRST", TaskNormal);
+        addTask("MAIN", TaskNormal);
+        addTask("SECOND", TaskSpeed);
+        QCOMPARE(taskIndexOf("MAIN"), 0);
+        QCOMPARE(taskIndexOf("FIRST"), 1);
+        QCOMPARE(taskIndexOf("SECOND"), 2);
+        QCOMPARE(taskKind(2), uint8_t(TaskSpeed));
+        QCOMPARE(taskIndexOf(nullptr), -1);
+        QCOMPARE(taskIndexOf("main"), -1);
+        setTaskValue("SECOND", 0x1234);
+        QCOMPARE(taskValue(2), 0x1234);
+        checkMainTask(false);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        checkMainTask(true);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6117);
+    }
+
+    void taskTableLimit()
+    {
+        addTask("MAIN", TaskNormal);
+        for (int i = 1; i <= 31; ++i)
+            addTask(QByteArray("T" + QByteArray::number(i)).constData(), TaskNormal);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QCOMPARE(taskIndexOf("T31"), 31);
+        addTask("T32", TaskNormal);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6043);
+        QVERIFY(m_fixture->messageText(0).endsWith("32"));
+        QCOMPARE(taskIndexOf("T32"), -1);
+    }
+
+    void missingMainTask()
+    {
+        addTask("OTHER", TaskNormal);
+        QCOMPARE(taskIndexOf("OTHER"), -1);
+        checkMainTask(true);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        checkMainTask(false);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6045);
+        QCOMPARE(m_fixture->messageText(0), QString("[45] Main task with name MAIN is missing"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSymbolTables)
+#include "tst_symboltables.moc"
