@@ -18,4 +18,6 @@ void resetBackend()
     state.fixupRelocations.clear();
     state.operandRelocations.clear();
     state.header = ProgramHeader();
+    state.fixups = FixupLists();
+    state.statements = StatementCodegenState();
 }

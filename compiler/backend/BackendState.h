@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Fixups.h"
 #include "IntList.h"
 #include "LineTable.h"
 #include "MemoryArea.h"
 #include "ProgramHeader.h"
 #include "SectionTable.h"
+#include "StatementCodegen.h"
 #include "SymbolSlots.h"
 
 #include <cstdint>
@@ -32,6 +34,8 @@ struct BackendState
     IntList fixupRelocations;   // positions of code addresses
     IntList operandRelocations; // positions of RAM addresses of globals and string constants
     ProgramHeader header;
+    FixupLists fixups;
+    StatementCodegenState statements;
 };
 
 BackendState &backend();
