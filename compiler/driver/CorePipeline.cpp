@@ -7,6 +7,8 @@
 #include "OrvanCompiler.h"
 #include "OutputExtensions.h"
 #include "SourceFileNames.h"
+#include "InstructionRecords.h"
+#include "SystemImage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,8 +94,9 @@ void runPhases()
 {
     const CompilerState &state = compilerState();
     compilerCheckpoint(CSS_PREPROC, -1);
-    if (state.errorFlag)
+    if (state.errorFlag || !loadModuleSystemImage())
         return;
+    buildSystemFunctionTable();
     compilerCheckpoint(CSS_COMPPASS1, -1);
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
@@ -161,14 +164,22 @@ void runCoreCompile()
         else
             removeIntermediateFile(!state.options.keepIntermediate);
     }
+    releaseCoreTables();
     releaseCoreArena();
     if (state.errorFlag || breakRequested())
         throw 1;
     throw 0;
 }
 
+void releaseCoreTables()
+{
+    releaseSystemFunctionTable();
+    releaseSystemImage();
+}
+
 void abortCleanup()
 {
+    releaseCoreTables();
     closeOutputFiles();
     removeFailedOutputs();
     forgetSourceStem();

@@ -30,6 +30,8 @@ void forgetSourceStem();
 // Runs the core compile. Never returns: throws 0 for success, 1 for failure.
 [[noreturn]] void runCoreCompile();
 
+// Releases the built-in function table and the system image; a second call releases nothing.
+void releaseCoreTables();
 // Clean-up of an aborted compile, run by the message report before it throws.
 void abortCleanup();
 // Deletes sourceStem + ".oip" when deleteIt is set.

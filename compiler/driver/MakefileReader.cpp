@@ -27,7 +27,7 @@ bool readLine(QIODevice &device, QByteArray &line, bool &overlong)
     line = device.readLine(MakefileReader::maxLineLength + 1);
     if (line.isEmpty())
         return false;
-    if (line.size() > MakefileReader::maxLineLength && !line.endsWith('\n')) {
+    if (!line.endsWith('\n') && !device.atEnd()) {
         overlong = true;
         QByteArray rest;
         do {
@@ -104,14 +104,10 @@ int MakefileReader::read(QIODevice &device)
     return m_errors;
 }
 
-MakefileReader::LineAction MakefileReader::error(const QString &text, int lineNumber)
+void MakefileReader::error(const QString &text, int lineNumber)
 {
     ++m_errors;
     m_sink(text, lineNumber, 2);
-    if (m_errors < errorLimit)
-        return LineAction::Continue;
-    m_sink(m_texts.errorLimit, lineNumber, 0);
-    return LineAction::Stop;
 }
 
 void MakefileReader::storeText(QByteArray &target, int capacity, const QByteArray &value, bool overlong,
@@ -199,9 +195,13 @@ MakefileReader::LineAction MakefileReader::applyOption(const QByteArray &line, i
     case 'u': m_options.downloadFile = true; break;
     case 'v': m_options.lengthFieldWidth = sub == '1' ? 1 : 2; break;
     default:
-        return error(m_texts.unknownOption + shownCharacter(letter) + QLatin1Char('\''), lineNumber);
+        error(m_texts.unknownOption + shownCharacter(letter) + QLatin1Char('\''), lineNumber);
+        break;
     }
-    return m_errors >= errorLimit && m_errors > oldErrors ? LineAction::Stop : LineAction::Continue;
+    if (m_errors == oldErrors || m_errors < errorLimit)
+        return LineAction::Continue;
+    m_sink(m_texts.errorLimit, lineNumber, 0);
+    return LineAction::Stop;
 }
 
 void MakefileReader::setName(const QByteArray &line, int lineNumber)

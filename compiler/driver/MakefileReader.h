@@ -43,7 +43,7 @@ private:
     enum class LineAction { Continue, Stop };
 
     LineAction applyOption(const QByteArray &line, int lineNumber, bool overlong);
-    LineAction error(const QString &text, int lineNumber);
+    void error(const QString &text, int lineNumber);
     void storeText(QByteArray &target, int capacity, const QByteArray &value, bool overlong, char letter,
                    int lineNumber);
     void setName(const QByteArray &line, int lineNumber);

@@ -6,6 +6,7 @@
 #include "MakefileReader.h"
 #include "MessageTable.h"
 #include "SystemClock.h"
+#include "SystemImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,11 +84,10 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
 
 OrvanCompiler::~OrvanCompiler()
 {
-    // The core must never reach a job that no longer exists.
+    // The core must never reach a job, or a break byte, that no longer exists.
     if (currentJob == this) {
         currentJob = nullptr;
-        if (currentBreakFlag == &m_ownBreakFlag)
-            currentBreakFlag = nullptr;
+        currentBreakFlag = nullptr;
     }
 }
 
@@ -172,10 +172,12 @@ bool OrvanCompiler::compileAfterMakefile()
     CompilerState &state = compilerState();
     state.ramSize = state.options.ramEnd - state.options.ramBase;
     int result = 1;
-    try {
-        runCoreCompile();
-    } catch (int thrown) {
-        result = thrown;
+    if (trialLoadSystemImage()) {
+        try {
+            runCoreCompile();
+        } catch (int thrown) {
+            result = thrown;
+        }
     }
     closeOutputFiles();
     state.linesRead = 0;
@@ -215,8 +217,11 @@ void OrvanCompiler::run()
     int errors = readMakefile(m_makefilePath);
     int warnings = 0;
     bool succeeded = false;
-    if (errors == 0)
-        succeeded = compileAfterMakefile();
+    if (errors == 0) {
+        errors = preprocessSource(warnings);
+        if (errors == 0 && warnings < compilerState().warningLimit)
+            succeeded = compileAfterMakefile();
+    }
 
     const CompilerState &state = compilerState();
     errors += state.errorCount;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "IncludeFileRecord.h"
+#include "Preprocessor.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QRunnable>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 // One compile: reads the makefile, runs the compiler's phases on a pool thread and reports
@@ -35,6 +37,8 @@ public:
     void setFileTable(std::vector<IncludeFileRecord> table);
 
     int readMakefile(const QString &path);
+    // The preprocessor of the last run, which knows the folders the preprocessing searched.
+    const Preprocessor *preprocessor() const { return m_preprocessor.get(); }
 
     // The names of the instruction-list file, upper-case, without repeats.
     static QStringList readInstructionList(const QString &path);
@@ -60,7 +64,9 @@ private:
     void emitInformation(const QString &text);
     void emitStampLines();
     bool compileAfterMakefile();
+    int preprocessSource(int &warnings);
 
+    std::unique_ptr<Preprocessor> m_preprocessor;
     QStringList m_includePaths;
     QString m_makefilePath;
     QStringList m_instructionList;
@@ -73,7 +79,8 @@ private:
 // The job constructed last; null once it is destroyed.
 OrvanCompiler *currentCompileJob();
 
-// The current job's break byte; non-zero asks the compile to stop at its next check.
+// The current job's break byte (null once the job is destroyed); non-zero asks the
+// compile to stop at its next check.
 char *breakFlag();
 bool breakRequested();
 

@@ -63,7 +63,13 @@ bool exists(const QByteArray &name)
 
 QByteArray searchSourceDirectory()
 {
-    return SourceFileNames::directoryOf(compilerState().options.intermediateName);
+    // A source named without its folder lies in the current directory, which the makefile
+    // reader recorded; relative list entries must not resolve against an empty base.
+    const MakefileOptions &options = compilerState().options;
+    const QByteArray directory = SourceFileNames::directoryOf(options.intermediateName);
+    if (!isAbsolute(directory) && !options.absoluteSourceDirectory.isEmpty())
+        return options.absoluteSourceDirectory;
+    return directory;
 }
 
 void setIncludeDirectoryList(const QStringList &directories)

@@ -29,7 +29,8 @@ int setDriverExtension(QByteArray &name);
 
 // The list of a kind: entries separated by ";". Any other kind gives an empty list.
 QByteArray searchListOfKind(int kind);
-// The source directory: the directory part of the intermediate name.
+// The source directory: the directory part of the intermediate name, or the absolute
+// directory of the source when that part is relative.
 QByteArray searchSourceDirectory();
 
 // The preprocessor's search directories of the running compile, for kind 16.

@@ -208,6 +208,14 @@ private slots:
         QCOMPARE(r.messages.at(20).type, 0);
     }
 
+    void unexpectedLineAfterNineteenErrorsEndsWithoutTheLimitText()
+    {
+        const ReadResult r = readBytes(QByteArray("-x\n").repeated(19) + "x\n-x\n");
+        QCOMPARE(r.errors, 20);
+        QCOMPARE(r.messages.size(), 20);
+        QCOMPARE(r.messages.last().text, QStringLiteral("Unexpected character 'x'"));
+    }
+
     void germanTexts()
     {
         const ReadResult r = readBytes("-a\n?", 42);

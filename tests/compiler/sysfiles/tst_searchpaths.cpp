@@ -95,6 +95,17 @@ private slots:
         setIncludeDirectoryList({});
     }
 
+    void sourceWithoutFolderResolvesAgainstItsAbsoluteDirectory()
+    {
+        compilerState().options.intermediateName = "main.oip";
+        compilerState().options.absoluteSourceDirectory = m_root + "/src";
+        compilerState().options.systemPaths = "../sys/new;";
+        QByteArray name("ohinfo0.oh2");
+        QCOMPARE(findFileInSearchPaths(name, SystemPathsKind, true), 1);
+        QCOMPARE(name, m_root + "/sys/new/ohinfo0.oh2");
+        compilerState().options.absoluteSourceDirectory.clear();
+    }
+
     void resolveRelative_data()
     {
         QTest::addColumn<QByteArray>("directory");

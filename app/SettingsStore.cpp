@@ -1,0 +1,268 @@
+#include "SettingsStore.h"
+
+#include "AppConstants.h"
+#include "SystemClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace SettingsStore {
+
+namespace {
+
+const QString rootName = QStringLiteral("MainWindow");
+
+void setError(QString *errorMessage, const QString &text)
+{
+    if (errorMessage)
+        *errorMessage = text;
+}
+
+QString sectionAttribute(const QDomDocument &document, const QString &section, const QString &attribute,
+                         const QString &defaultValue)
+{
+    const QDomElement root = document.documentElement();
+    if (root.isNull())
+        return defaultValue;
+    const QDomElement element = root.firstChildElement(section);
+    if (element.isNull() || !element.hasAttribute(attribute))
+        return defaultValue;
+    return element.attribute(attribute);
+}
+
+void removeSections(QDomElement &root, const QString &name)
+{
+    QDomElement child = root.firstChildElement(name);
+    while (!child.isNull()) {
+        const QDomElement next = child.nextSiblingElement(name);
+        root.removeChild(child);
+        child = next;
+    }
+}
+
+} // namespace
+
+QString xmlFilePath()
+{
+    return AppConstants::settingsFolder() + AppConstants::settingsFileName;
+}
+
+QString iniFilePath()
+{
+    return AppConstants::settingsFolder() + QStringLiteral("ide.ini");
+}
+
+QString pendingImportFilePath()
+{
+    return xmlFilePath() + QStringLiteral(".import");
+}
+
+bool isSettingsDocument(const QDomDocument &document)
+{
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || root.tagName() != rootName)
+        return false;
+    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() != QLatin1String("Language"))
+            return true;
+    }
+    return false;
+}
+
+bool loadDocument(const QString &path, QDomDocument &document, QString *errorMessage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(errorMessage, QStringLiteral("Cannot read the settings file \"%1\": %2")
+                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    QString parseError;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, false, &parseError, &line, &column)) {
+        setError(errorMessage, QStringLiteral("The settings file \"%1\" is not valid XML (line %2, column %3: %4)")
+                 .arg(QDir::toNativeSeparators(path)).arg(line).arg(column).arg(parseError));
+        return false;
+    }
+    return true;
+}
+
+bool fileHoldsSettings(const QString &path)
+{
+    QDomDocument document;
+    return loadDocument(path, document) && isSettingsDocument(document);
+}
+
+QString currentFilePath()
+{
+    const QFileInfo xml(xmlFilePath());
+    if (xml.exists() && xml.isFile())
+        return xmlFilePath();
+    if (fileHoldsSettings(iniFilePath()))
+        return iniFilePath();
+    return QString();
+}
+
+bool hasNoSettingsFile()
+{
+    return currentFilePath().isEmpty();
+}
+
+QString readLanguage(const QDomDocument &document, const QString &defaultValue)
+{
+    return sectionAttribute(document, QStringLiteral("Language"), QStringLiteral("LANGUAGE"), defaultValue);
+}
+
+QString readTheme(const QDomDocument &document, const QString &defaultValue)
+{
+    return sectionAttribute(document, QStringLiteral("Appearance"), QStringLiteral("THEME"), defaultValue);
+}
+
+QDomDocument newDocument()
+{
+    QDomDocument document(QDomImplementation().createDocumentType(QStringLiteral("ide"), QString(), QString()));
+    document.appendChild(document.createElement(rootName));
+    return document;
+}
+
+void stampVersion(QDomDocument &document)
+{
+    QDomElement root = document.documentElement();
+    if (root.isNull())
+        return;
+    root.setAttribute(QStringLiteral("CONFIGVERSION"), 1);
+    root.setAttribute(QStringLiteral("IDEVERSION"), AppConstants::applicationVersion);
+    root.setAttribute(QStringLiteral("SAVEDATE"), SystemClock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+}
+
+void mergeDocument(QDomDocument &target, const QDomDocument &source)
+{
+    QDomElement targetRoot = target.documentElement();
+    const QDomElement sourceRoot = source.documentElement();
+    if (targetRoot.isNull() || sourceRoot.isNull())
+        return;
+    for (QDomElement section = sourceRoot.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
+        removeSections(targetRoot, section.tagName());
+        targetRoot.appendChild(target.importNode(section, true));
+    }
+}
+
+void removeUntransferredGroups(QDomDocument &document, bool takeWindowsAndFiles, bool takeConnection)
+{
+    QDomElement root = document.documentElement();
+    if (root.isNull())
+        return;
+    QStringList names;
+    if (!takeWindowsAndFiles)
+        names += AppConstants::windowAndFileSections;
+    if (!takeConnection)
+        names += AppConstants::connectionSections;
+    for (const QString &name : qAsConst(names))
+        removeSections(root, name);
+}
+
+bool saveDocument(const QString &path, const QDomDocument &document, QString *errorMessage)
+{
+    const QString nativePath = QDir::toNativeSeparators(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        setError(errorMessage, QStringLiteral("Cannot write the settings file \"%1\": %2").arg(nativePath, file.errorString()));
+        return false;
+    }
+    // The file is always UTF-8: a declaration the document carries is rewritten to say so,
+    // and a document without one gets none. (Qt's own stream-encoding mode would drop the
+    // document type line.)
+    QDomDocument copy = document.cloneNode(true).toDocument();
+    QDomNode first = copy.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml"))
+        first.toProcessingInstruction().setData(QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    copy.save(stream, 1, QDomNode::EncodingFromDocument);
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || !file.commit()) {
+        setError(errorMessage, QStringLiteral("Cannot write the settings file \"%1\": %2").arg(nativePath, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool saveAsPendingImport(const QDomDocument &document, QString *errorMessage)
+{
+    return saveDocument(pendingImportFilePath(), document, errorMessage);
+}
+
+bool applyPendingImport(QString *errorMessage)
+{
+    const QString importPath = pendingImportFilePath();
+    const QFileInfo import(importPath);
+    if (!import.exists() || !import.isFile())
+        return false;
+    // An import that is no settings document would replace good settings by nothing usable.
+    if (!fileHoldsSettings(importPath)) {
+        setError(errorMessage, QStringLiteral("The settings import \"%1\" holds no settings; the current settings are kept")
+                 .arg(QDir::toNativeSeparators(importPath)));
+        return false;
+    }
+    // rename() replaces the old file in one step, so there is never a moment without settings.
+    const QByteArray from = QFile::encodeName(importPath);
+    const QByteArray to = QFile::encodeName(xmlFilePath());
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        setError(errorMessage, QStringLiteral("Cannot replace the settings file \"%1\" by the import: %2")
+                 .arg(QDir::toNativeSeparators(xmlFilePath()), QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
+}
+
+QList<SettingsFileEntry> otherVersionSettingsFiles()
+{
+    QList<SettingsFileEntry> entries;
+    const QDir organisationFolder(AppConstants::userDataFolder() + QDir::separator() + AppConstants::organisationFolderName);
+    if (!organisationFolder.exists())
+        return entries;
+    const QString ownFolder = QDir(AppConstants::settingsFolder()).absolutePath();
+    const QFileInfoList folders = organisationFolder.entryInfoList({AppConstants::applicationName + QStringLiteral(" *")},
+                                                                   QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : folders) {
+        if (folder.absoluteFilePath() == ownFolder)
+            continue;
+        const QDir dir(folder.absoluteFilePath());
+        const QFileInfo xml(dir.filePath(AppConstants::settingsFileName));
+        const QFileInfo ini(dir.filePath(QStringLiteral("ide.ini")));
+        QFileInfo file;
+        if (xml.exists() && xml.isFile())
+            file = xml;
+        else if (fileHoldsSettings(ini.absoluteFilePath()))
+            file = ini;
+        else
+            continue;
+        SettingsFileEntry entry;
+        entry.filePath = file.absoluteFilePath();
+        entry.lastModified = file.lastModified();
+        entry.version = folder.fileName().mid(AppConstants::applicationName.size()).trimmed();
+        QDomDocument document;
+        if (loadDocument(entry.filePath, document)) {
+            const QString stamped = document.documentElement().attribute(QStringLiteral("IDEVERSION"));
+            if (!stamped.isEmpty())
+                entry.version = stamped;
+        }
+        entries.append(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const SettingsFileEntry &a, const SettingsFileEntry &b) {
+        return a.lastModified > b.lastModified;
+    });
+    return entries;
+}
+
+} // namespace SettingsStore

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDomDocument>
+#include <QList>
+#include <QString>
+
+// One settings file of another installed version, offered for take-over.
+struct SettingsFileEntry
+{
+    QString filePath;
+    QString version;
+    QDateTime lastModified;
+};
+
+// Finding, testing, loading, merging, filtering, stamping and saving settings documents.
+// Functions that touch the disk can describe a failure in errorMessage for the caller's log.
+namespace SettingsStore {
+
+QString xmlFilePath();
+QString iniFilePath();
+QString pendingImportFilePath();
+
+bool isSettingsDocument(const QDomDocument &document);
+bool loadDocument(const QString &path, QDomDocument &document, QString *errorMessage = nullptr);
+bool fileHoldsSettings(const QString &path);
+QString currentFilePath();
+bool hasNoSettingsFile();
+
+QString readLanguage(const QDomDocument &document, const QString &defaultValue);
+QString readTheme(const QDomDocument &document, const QString &defaultValue);
+
+QDomDocument newDocument();
+void stampVersion(QDomDocument &document);
+void mergeDocument(QDomDocument &target, const QDomDocument &source);
+void removeUntransferredGroups(QDomDocument &document, bool takeWindowsAndFiles, bool takeConnection);
+
+// Written through a temporary file that replaces the old one only when everything was
+// written, so a failed save leaves the previous file as it was.
+bool saveDocument(const QString &path, const QDomDocument &document, QString *errorMessage = nullptr);
+bool saveAsPendingImport(const QDomDocument &document, QString *errorMessage = nullptr);
+bool applyPendingImport(QString *errorMessage = nullptr);
+
+QList<SettingsFileEntry> otherVersionSettingsFiles();
+
+} // namespace SettingsStore

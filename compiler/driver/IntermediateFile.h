@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+
+// The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
+// line read from the source and its include files, "!" on the last line; Windows-1252 with
+// CR LF line ends. Lines go to disk as they come, and the file replaces an earlier one only
+// when the run commits it, so a failed run leaves no half-written intermediate file.
+class IntermediateFile
+{
+public:
+    bool open(const QString &path);
+    bool isOpen() const { return m_file.isOpen(); }
+    QString path() const { return m_file.fileName(); }
+    void appendLine(const QString &line);
+    void appendEmptyLine();
+    bool commit();
+    // Drops what was written; an earlier intermediate file stays as it was.
+    void discard();
+
+private:
+    void flush();
+
+    QSaveFile m_file;
+    QString m_pending;
+    QByteArray m_bytes;
+    bool m_writeFailed = false;
+};

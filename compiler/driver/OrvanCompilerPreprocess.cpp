@@ -1,0 +1,18 @@
+// The compile job's preprocessing step, in the job's own thread.
+#include "CompilerState.h"
+#include "OrvanCompiler.h"
+
+int OrvanCompiler::preprocessSource(int &warnings)
+{
+    const CompilerState &state = compilerState();
+    m_preprocessor.reset(new Preprocessor(breakFlag(), 10, QString(), nullptr, m_language));
+    m_preprocessor->setAutoDelete(false);
+    connect(m_preprocessor.get(), &Preprocessor::signalPreprocessorMessage, this, &OrvanCompiler::signalCompileMessage,
+            Qt::DirectConnection);
+    m_preprocessor->setIncludePaths(m_includePaths);
+    const int errors = m_preprocessor->preprocess(QString::fromLatin1(state.options.sourceName), state.warningLimit, 1,
+                                                  &warnings);
+    if (errors == 0 && warnings < state.warningLimit)
+        setFileTable(m_preprocessor->exportFileTable());
+    return errors;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How the preprocessor cuts a line into words: at single blanks and tabs, empty words dropped.
+QStringList splitWords(const QString &line);
+// The first word of the line, empty when the line has none.
+QStringRef firstWord(const QString &line);
+// The words before the first word that begins with an apostrophe.
+QStringList directiveWords(const QString &line);
+// The line cut before its first apostrophe that lies outside double quotes.
+QString stripComment(const QString &line);

@@ -1,0 +1,290 @@
+#include "SystemImage.h"
+
+#include "Arena.h"
+#include "ByteView.h"
+#include "ChecksummedFile.h"
+#include "CompilerState.h"
+#include "MessageReport.h"
+#include "SearchPaths.h"
+#include "SourceFileNames.h"
+#include "SystemImageFormat.h"
+
+#include <QFile>
+
+namespace {
+
+namespace Format = SystemImageFormat;
+
+enum Message { CannotOpen = 6003, VersionInvalid = 6004, Corrupted = 6005 };
+
+SystemImageState state;
+
+void report(int id, const QByteArray &name, int severity = SeverityError)
+{
+    const MessageRef message = MessageRef::ofId(id);
+    const MessageRef extra = MessageRef::ofText(name.constData());
+    reportMessage(&message, &extra, -1, severity);
+}
+
+// Finds a system file along the system paths, first behind the source directory, then before it.
+bool resolve(QByteArray &name)
+{
+    return findFileInSearchPaths(name, SystemPathsKind, false) || findFileInSearchPaths(name, SystemPathsKind, true);
+}
+
+// Opens, checksums and descrambles a whole system file. False when it cannot be read.
+bool readWhole(const QByteArray &path, ChecksummedFile &reader)
+{
+    QFile file(SourceFileNames::toFileSystemPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    reader.computeChecksum(file);
+    return reader.readAll(file);
+}
+
+// The first 30 bytes of a second header; false when they do not lie inside the view.
+bool readBasicSecondHeader(const ByteView &view, uint64_t at, SystemSecondHeader &header)
+{
+    const uint8_t *bytes = view.at(at, Format::basicSecondHeaderSize);
+    if (!bytes)
+        return false;
+    std::copy(bytes, bytes + Format::versionTextLength, header.versionText);
+    view.u8(at + Format::betaFlagOffset, header.betaFlag);
+    view.u8(at + Format::variantFlagOffset, header.variantFlag);
+    view.u32(at + 8, header.notInterpreted);
+    view.u16(at + Format::formatNumberOffset, header.formatNumber);
+    view.u32(at + Format::ramBaseOffset, header.ramBase);
+    view.u32(at + Format::systemAreaEndOffset, header.systemAreaEnd);
+    view.u32(at + Format::secondFileSizeOffset, header.secondFileSize);
+    view.u32(at + Format::paddingEndOffset, header.paddingEnd);
+    return true;
+}
+
+// The part behind the first 30 bytes, present for format numbers above 2.
+bool readExtendedSecondHeader(const ByteView &view, uint64_t at, SystemSecondHeader &header, QByteArray &pairs)
+{
+    if (!view.u8(at + 30, header.reserved) || !view.u32(at + Format::identificationSizeOffset, header.identificationAreaSize)
+        || !view.u32(at + Format::variantIdOffset, header.variantId)
+        || !view.u32(at + Format::pairTableMagicOffset, header.pairTableMagic)
+        || !view.i16(at + Format::pairTableLengthOffset, header.pairTableLength))
+        return false;
+    int length = header.pairTableLength;
+    if (header.pairTableMagic != Format::pairTableMagic || length < 0)
+        length = 0;
+    const uint8_t *table = view.at(at + Format::pairTableOffset, uint64_t(length));
+    if (!table)
+        return false;
+    pairs = QByteArray(reinterpret_cast<const char *>(table), length);
+    return view.u8(at + Format::pairTableOffset + uint64_t(length), header.interruptsFlag)
+        && view.u8(at + Format::pairTableOffset + uint64_t(length) + 1, header.initializationsFlag);
+}
+
+int currentGeneration()
+{
+    return compilerState().options.generation;
+}
+
+bool extended(uint16_t formatNumber)
+{
+    return formatNumber > Format::extendedFormatAbove;
+}
+
+void moveRamWindow(uint32_t imageRamBase)
+{
+    MakefileOptions &options = compilerState().options;
+    if (imageRamBase > options.ramEnd)
+        options.ramEnd += imageRamBase - options.ramBase;
+    options.ramBase = imageRamBase;
+}
+
+} // namespace
+
+SystemImageState &systemImageState()
+{
+    return state;
+}
+
+void setSystemFileNames(int variant, int generation)
+{
+    Q_UNUSED(variant);
+    state.names = ModuleGenerations::systemFileNames(generation);
+}
+
+bool loadModuleSystemImage()
+{
+    setSystemFileNames(compilerState().moduleVariant, currentGeneration());
+    if (loadSystemImage(state.names.systemImage))
+        return true;
+    releaseSystemImage();
+    return false;
+}
+
+bool trialLoadSystemImage()
+{
+    Arena arena(32768);
+    setCurrentArena(&arena);
+    setSystemFileNames(compilerState().moduleVariant, currentGeneration());
+    bool loaded = false;
+    try {
+        loaded = loadSystemImage(state.names.systemImage);
+    } catch (...) {
+        loaded = false;
+    }
+    releaseSystemImage();
+    if (currentArena() == &arena)
+        setCurrentArena(nullptr);
+    arena.releaseAll();
+    return loaded;
+}
+
+bool loadSystemImage(const QByteArray &fileName)
+{
+    state.header.fill(0);
+    state.secondHeader = SystemSecondHeader();
+    state.opcodePairs.clear();
+    state.identificationAreaSize = 0;
+
+    QByteArray path = fileName;
+    if (!resolve(path))
+        report(CannotOpen, fileName, SeverityFatal);
+
+    ChecksummedFile reader;
+    if (!readWhole(path, reader)) {
+        report(CannotOpen, fileName);
+        return false;
+    }
+    const ByteView view(reader.data);
+    const int generation = currentGeneration();
+    uint32_t magic = 0;
+    if (Format::generationOfImageName(QString::fromLatin1(path)) != generation || !view.u32(Format::magicOffset, magic)
+        || magic != Format::magic(generation)) {
+        report(Corrupted, fileName);
+        return false;
+    }
+    for (int i = 0; i < Format::headerWordCount; ++i) {
+        if (!view.u32(Format::headerOffset + 4 * i, state.header[size_t(i)])) {
+            report(Corrupted, fileName);
+            return false;
+        }
+    }
+    const uint32_t imageSize = state.header[Format::H0FileSize];
+    if (imageSize != uint32_t(reader.length) && !reader.checksumMatches()) {
+        report(Corrupted, fileName);
+        return false;
+    }
+    // A size word far beyond any installed file would only make the image huge.
+    if (imageSize > ChecksummedFile::maximumSize) {
+        report(Corrupted, fileName);
+        return false;
+    }
+
+    const uint64_t second = state.header[Format::H1SecondHeader];
+    if (!readBasicSecondHeader(view, second, state.secondHeader)) {
+        report(Corrupted, fileName);
+        return false;
+    }
+    const uint16_t formatNumber = state.secondHeader.formatNumber;
+    if (extended(formatNumber)) {
+        bool complete = readExtendedSecondHeader(view, second, state.secondHeader, state.opcodePairs);
+        for (int i = 0; i < Format::extendedHeaderWordCount && complete; ++i)
+            complete = view.u32(Format::extendedHeaderOffset + 4 * i, state.header[size_t(Format::headerWordCount + i)]);
+        if (!complete) {
+            report(Corrupted, fileName);
+            return false;
+        }
+    }
+    if (!Format::formatAccepted(generation, formatNumber)) {
+        report(VersionInvalid, fileName);
+        return false;
+    }
+
+    const int blockSize = int((uint64_t(imageSize) + 1023) / 1024 * 1024);
+    state.image = QByteArray(blockSize, '\0');
+    std::copy_n(reader.data.constData(), qMin<int64_t>(imageSize, reader.length), state.image.data());
+    state.resolvedName = path;
+    state.loaded = true;
+    moveRamWindow(state.secondHeader.ramBase);
+    if (!extended(formatNumber))
+        return true;
+
+    state.identificationAreaSize = state.secondHeader.identificationAreaSize;
+    if (state.secondHeader.variantFlag == 0 && state.secondHeader.variantId != 0) {
+        report(VersionInvalid, fileName);
+        return false;
+    }
+    return true;
+}
+
+void releaseSystemImage()
+{
+    state.loaded = false;
+    state.image = QByteArray();
+    state.resolvedName.clear();
+    state.header.fill(0);
+    state.secondHeader = SystemSecondHeader();
+    state.secondFile = SecondSystemFileHeaders();
+    state.opcodePairs.clear();
+}
+
+bool systemHasHeaderWordA()
+{
+    return state.loaded && extended(state.secondHeader.formatNumber);
+}
+
+bool systemHasHeaderWordB()
+{
+    return systemHasHeaderWordA();
+}
+
+bool systemSupportsInterrupts()
+{
+    return !systemHasHeaderWordA() || state.secondHeader.interruptsFlag != 0;
+}
+
+bool systemSupportsInitializations()
+{
+    return !systemHasHeaderWordA() || state.secondHeader.initializationsFlag != 0;
+}
+
+bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes)
+{
+    const QByteArray &fileName = state.names.secondSystemCode;
+    QByteArray path = fileName;
+    ChecksummedFile reader;
+    if (!resolve(path) || !readWhole(path, reader)) {
+        report(CannotOpen, fileName);
+        return false;
+    }
+    if (!reader.checksumMatches()) {
+        report(Corrupted, fileName);
+        return false;
+    }
+    bytes.clear();
+    if (expectedSize == 0)
+        return true;
+    // The file must hold every byte that is appended; a shorter one is damaged.
+    if (expectedSize > uint32_t(reader.length)) {
+        report(Corrupted, fileName);
+        return false;
+    }
+    bytes = QByteArray(int((uint64_t(expectedSize) + 7) / 8 * 8), '\0');
+    std::copy_n(reader.data.constData(), expectedSize, bytes.data());
+    const ByteView view(reinterpret_cast<const uint8_t *>(bytes.constData()), expectedSize);
+    SecondSystemFileHeaders headers;
+    bool complete = true;
+    for (int i = 0; i < 4 && complete; ++i)
+        complete = view.u32(4 * uint64_t(i), headers.words[size_t(i)]);
+    complete = complete && readBasicSecondHeader(view, uint64_t(headers.words[3]) - state.secondHeader.systemAreaEnd, headers.header);
+    if (!complete) {
+        report(Corrupted, fileName);
+        return false;
+    }
+    state.secondFile = headers;
+    if (Format::generationOfImageName(QString::fromLatin1(path)) != currentGeneration()
+        || !Format::formatAccepted(currentGeneration(), headers.header.formatNumber)) {
+        report(VersionInvalid, fileName);
+        return false;
+    }
+    bytes.truncate(int(expectedSize));
+    return true;
+}

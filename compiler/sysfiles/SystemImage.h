@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ModuleGeneration.h"
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+
+// The second header of a system image (and the first 30 bytes of the second system code
+// file's own second header).
+struct SystemSecondHeader
+{
+    char versionText[6] = {};
+    uint8_t betaFlag = 0;
+    uint8_t variantFlag = 0;
+    uint32_t notInterpreted = 0;
+    uint16_t formatNumber = 0;
+    uint32_t ramBase = 0;
+    uint32_t systemAreaEnd = 0;
+    uint32_t secondFileSize = 0;
+    uint32_t paddingEnd = 0;
+    // Format numbers above 2 only.
+    uint8_t reserved = 0;
+    uint32_t identificationAreaSize = 0;
+    uint32_t variantId = 0;
+    uint32_t pairTableMagic = 0;
+    int16_t pairTableLength = 0;
+    uint8_t interruptsFlag = 0;
+    uint8_t initializationsFlag = 0;
+};
+
+struct SecondSystemFileHeaders
+{
+    std::array<uint32_t, 4> words = {};
+    SystemSecondHeader header;
+};
+
+// The loaded system image of the compile, from a successful load to its release.
+struct SystemImageState
+{
+    ModuleGenerations::SystemFileNames names = ModuleGenerations::systemFileNames(1);
+    bool loaded = false;
+    QByteArray image;                 // H0 bytes rounded up to 1024, zero-filled beyond the file
+    QByteArray resolvedName;          // the path the image was found under
+    std::array<uint32_t, 12> header = {};
+    SystemSecondHeader secondHeader;
+    SecondSystemFileHeaders secondFile;
+    QByteArray opcodePairs;
+    uint32_t identificationAreaSize = 0;
+};
+
+SystemImageState &systemImageState();
+
+// Forms the three system file names; the compiler only uses variant 2.
+void setSystemFileNames(int variant, int generation);
+
+bool loadModuleSystemImage();
+// The compile job's check before the core compile: loads the image of the current generation
+// in an arena of its own and releases both again. False when the load failed or stopped.
+bool trialLoadSystemImage();
+bool loadSystemImage(const QByteArray &fileName);
+void releaseSystemImage();
+
+bool systemHasHeaderWordA();
+bool systemHasHeaderWordB();
+bool systemSupportsInterrupts();
+bool systemSupportsInitializations();
+
+// Reads, checks and descrambles expectedSize bytes of the second system code file into
+// bytes, which the linking of the system files appends to the current memory area.
+bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes);

@@ -1,0 +1,8 @@
+#include "AbstractSerialIO.h"
+
+QByteArray AbstractSerialIO::readAll()
+{
+    QByteArray bytes;
+    bytes.swap(m_receiveBuffer);
+    return bytes;
+}

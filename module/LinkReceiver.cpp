@@ -1,0 +1,74 @@
+#include "LinkReceiver.h"
+
+namespace {
+
+const QByteArray greeting("!AJ,BASIC-Orvan");
+constexpr int SumDigits = 8;
+constexpr int SumEnd = 9; // the sum's digits and the CR close every frame
+
+} // namespace
+
+void LinkReceiver::clear()
+{
+    m_accumulator.clear();
+    m_queued.clear();
+}
+
+bool LinkReceiver::rejectFrame(Item *item)
+{
+    m_accumulator.clear();
+    item->kind = Item::Reply;
+    item->data = QByteArray(1, LinkProtocol::Nak);
+    return true;
+}
+
+bool LinkReceiver::next(Item *item, bool hardwareTest)
+{
+    if (!m_queued.isEmpty()) {
+        *item = m_queued.takeFirst();
+        return true;
+    }
+    if (m_accumulator.isEmpty())
+        return false;
+    if (m_accumulator.at(0) == LinkProtocol::Ack) {
+        m_accumulator.remove(0, 1);
+        *item = {Item::Acknowledge, {}};
+        return true;
+    }
+    if (m_accumulator.at(0) == LinkProtocol::Nak) {
+        m_accumulator.clear();
+        *item = {Item::NegativeAcknowledge, {}};
+        return true;
+    }
+    if (hardwareTest) {
+        *item = {Item::Answer, m_accumulator};
+        m_accumulator.clear();
+        return true;
+    }
+    const int start = m_accumulator.indexOf(':');
+    if (start < 0) {
+        m_accumulator.clear();
+        return false;
+    }
+    m_accumulator.remove(0, start);
+    if (m_accumulator.size() < 6)
+        return false;
+    quint32 length = 0;
+    if (!LinkProtocol::parseHex(m_accumulator.constData() + 2, 4, &length)
+        || length < quint32(LinkProtocol::FrameOverhead))
+        return rejectFrame(item);
+    if (quint32(m_accumulator.size()) < length)
+        return false;
+    const int summed = int(length) - SumEnd;
+    quint32 sent = 0;
+    if (!LinkProtocol::parseHex(m_accumulator.constData() + summed, SumDigits, &sent)
+        || sent != LinkProtocol::weightedSum(m_accumulator.constData(), summed))
+        return rejectFrame(item);
+
+    const LinkProtocol::Decoded decoded = m_protocol.decodeFrame(m_accumulator.left(int(length)));
+    m_accumulator.remove(0, int(length));
+    *item = {Item::Reply, QByteArray(1, LinkProtocol::Ack)};
+    if (decoded.isNew || decoded.body.startsWith(greeting))
+        m_queued.append({Item::Answer, decoded.body});
+    return true;
+}

@@ -1,0 +1,135 @@
+#include "SerialPortWrapper.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSerialPort>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcSerialPort, "orvan.serial")
+
+bool SerialPortWrapper::openResult()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openResult;
+}
+
+void SerialPortWrapper::clearFinished()
+{
+    QMutexLocker lock(&m_mutex);
+    m_finished = false;
+}
+
+bool SerialPortWrapper::waitFinished(int msecs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_finished || msecs == 0)
+                return m_finished;
+        }
+        if (clock.elapsed() >= msecs)
+            return false;
+        QThread::msleep(1);
+    }
+}
+
+void SerialPortWrapper::slotDoStartupStuff()
+{
+    m_port = new QSerialPort(this);
+    connect(m_port, &QSerialPort::readyRead, this, &SerialPortWrapper::slotReadData);
+}
+
+void SerialPortWrapper::slotOpen(int mode)
+{
+    const bool opened = m_port->open(QIODevice::OpenMode(mode));
+    if (!opened)
+        qCWarning(lcSerialPort) << "cannot open" << m_port->portName() << m_port->errorString();
+    QMutexLocker lock(&m_mutex);
+    m_openResult = opened;
+}
+
+void SerialPortWrapper::slotClearError()
+{
+    m_port->clearError();
+}
+
+void SerialPortWrapper::slotSetPort(QString portName)
+{
+    // A name as listed, or the path of a device that is not listed (a pseudo-terminal).
+    m_port->setPortName(portName);
+}
+
+void SerialPortWrapper::slotClose()
+{
+    m_port->close();
+}
+
+void SerialPortWrapper::reportRefused(const char *setting, bool accepted)
+{
+    if (!accepted && m_port->isOpen())
+        qCWarning(lcSerialPort) << m_port->portName() << "refused" << setting << m_port->errorString();
+}
+
+void SerialPortWrapper::slotSetBaudRate(int baud)
+{
+    if (m_port->bytesToWrite() > 0 && !m_port->waitForBytesWritten(200)) {
+        qCWarning(lcSerialPort) << "baud rate" << baud << "not set: pending bytes were not sent";
+        return;
+    }
+    QThread::msleep(5);
+    reportRefused("baud rate", m_port->setBaudRate(baud, QSerialPort::AllDirections));
+}
+
+void SerialPortWrapper::slotSetParity(int parity)
+{
+    reportRefused("parity", m_port->setParity(QSerialPort::Parity(parity)));
+}
+
+void SerialPortWrapper::slotSetDataBits(int dataBits)
+{
+    reportRefused("data bits", m_port->setDataBits(QSerialPort::DataBits(dataBits)));
+}
+
+void SerialPortWrapper::slotSetStopBits(int stopBits)
+{
+    reportRefused("stop bits", m_port->setStopBits(QSerialPort::StopBits(stopBits)));
+}
+
+void SerialPortWrapper::slotSetFlowControl(int flowControl)
+{
+    reportRefused("flow control", m_port->setFlowControl(QSerialPort::FlowControl(flowControl)));
+}
+
+void SerialPortWrapper::slotSetFinishedFlag()
+{
+    QMutexLocker lock(&m_mutex);
+    m_finished = true;
+}
+
+void SerialPortWrapper::slotSetDataTerminalReady(bool dtr)
+{
+    reportRefused("DTR", m_port->setDataTerminalReady(dtr));
+}
+
+void SerialPortWrapper::slotSetRequestToSend(bool rts)
+{
+    reportRefused("RTS", m_port->setRequestToSend(rts));
+}
+
+void SerialPortWrapper::slotDataToSend(QByteArray data)
+{
+    if (m_port->write(data) != data.size())
+        qCWarning(lcSerialPort) << "cannot write" << data.size() << "bytes:" << m_port->errorString();
+}
+
+void SerialPortWrapper::slotWaitForBytesWritten(int msecs)
+{
+    m_port->waitForBytesWritten(msecs);
+}
+
+void SerialPortWrapper::slotReadData()
+{
+    emit signalDataReceived(m_port->readAll());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+class QSerialPort;
+
+// Lives in the serial worker thread and owns the port; every slot is one port operation.
+class SerialPortWrapper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SerialPortWrapper(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Called from other threads.
+    bool openResult();
+    void clearFinished();
+    // Polls the finished flag every 1 ms; 0 ms returns the flag at once.
+    bool waitFinished(int msecs);
+
+signals:
+    void signalDataReceived(QByteArray data);
+
+public slots:
+    void slotDoStartupStuff();
+    void slotOpen(int mode);
+    void slotClearError();
+    void slotSetPort(QString portName);
+    void slotClose();
+    void slotSetBaudRate(int baud);
+    void slotSetParity(int parity);
+    void slotSetDataBits(int dataBits);
+    void slotSetStopBits(int stopBits);
+    void slotSetFlowControl(int flowControl);
+    void slotSetFinishedFlag();
+    void slotSetDataTerminalReady(bool dtr);
+    void slotSetRequestToSend(bool rts);
+    void slotDataToSend(QByteArray data);
+    void slotWaitForBytesWritten(int msecs);
+    void slotReadData();
+
+private:
+    void reportRefused(const char *setting, bool accepted);
+
+    QSerialPort *m_port = nullptr;
+    bool m_finished = false;
+    bool m_openResult = false;
+    QMutex m_mutex;
+};

@@ -1,0 +1,496 @@
+#include "StateMachine.h"
+
+#include "AbstractSerialIO.h"
+#include "ModuleCommandSet.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QByteArray greeting("!AJ,BASIC-Orvan");
+const QByteArray dataPrefix("!M,");
+constexpr int MaxResends = 3;
+constexpr int ErrorUnfitEvent = 1;
+constexpr int ErrorFlashWrite = 10;
+constexpr int ErrorNoMoreRetries = 1001;
+constexpr int ErrorResetIncomplete = 1005;
+constexpr int ErrorDownloadCrc = 1006;
+
+int waitDivisor = 1;
+
+void removeDataPrefix(QByteArray &bytes)
+{
+    if (bytes.startsWith(dataPrefix))
+        bytes.remove(0, dataPrefix.size());
+}
+
+bool is(const QString &name, const char *command)
+{
+    return name == QLatin1String(command);
+}
+
+} // namespace
+
+StateMachine::StateMachine(AbstractSerialIO *serialIO, QObject *parent)
+    : QObject(parent), m_timer(this), m_receiver(m_protocol)
+{
+    qRegisterMetaType<QVector<quint32>>("QVector<quint32>");
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &StateMachine::slotTimeout);
+    attachSerialIO(serialIO);
+}
+
+void StateMachine::setWaitDivisor(int divisor)
+{
+    waitDivisor = qMax(1, divisor);
+}
+
+void StateMachine::attachSerialIO(AbstractSerialIO *serialIO)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_serialIO)
+        disconnect(m_serialIO, nullptr, this, nullptr);
+    m_serialIO = serialIO;
+    if (m_serialIO) {
+        m_serialIO->readAll();
+        connect(m_serialIO, &AbstractSerialIO::signalReadyRead, this, &StateMachine::slotReadyRead);
+    }
+}
+
+void StateMachine::detachSerialIO()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_serialIO)
+        disconnect(m_serialIO, nullptr, this, nullptr);
+    m_serialIO = nullptr;
+}
+
+StateMachine::State StateMachine::state()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state;
+}
+
+QChar StateMachine::typeChar()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_typeChar;
+}
+
+void StateMachine::slotExternhandler(QString command, QString attribute, QVector<quint32> parameter,
+                                     QByteArray data)
+{
+    QMutexLocker lock(&m_mutex);
+    m_incoming = ModuleCommand{command, attribute, parameter, data};
+    handleEvent(Event::NewCommand);
+}
+
+void StateMachine::slotSendHaltNow()
+{
+    QMutexLocker lock(&m_mutex);
+    m_halt = true;
+    if (m_serialIO)
+        m_serialIO->write(LinkProtocol::encodeFrame('H', 0, QString(), QByteArray()));
+}
+
+void StateMachine::slotResetValues()
+{
+    QMutexLocker lock(&m_mutex);
+    resetValues();
+}
+
+void StateMachine::slotSetIsHardwareTest(bool isHardwareTest)
+{
+    QMutexLocker lock(&m_mutex);
+    m_hardwareTest = isHardwareTest;
+}
+
+void StateMachine::slotSetInstanceName(QString instanceName)
+{
+    QMutexLocker lock(&m_mutex);
+    m_protocol.setInstanceName(instanceName);
+}
+
+void StateMachine::slotReadyRead()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_serialIO)
+        return;
+    m_receiver.append(m_serialIO->readAll());
+    LinkReceiver::Item item;
+    while (m_receiver.next(&item, m_hardwareTest)) {
+        switch (item.kind) {
+        case LinkReceiver::Item::Acknowledge:
+            m_acknowledge = LinkProtocol::Ack;
+            handleEvent(Event::Acknowledge);
+            break;
+        case LinkReceiver::Item::NegativeAcknowledge:
+            m_acknowledge = LinkProtocol::Nak;
+            handleEvent(Event::Acknowledge);
+            break;
+        case LinkReceiver::Item::Reply:
+            if (m_serialIO)
+                m_serialIO->write(item.data);
+            break;
+        case LinkReceiver::Item::Answer:
+            m_answer = item.data;
+            if (m_hardwareTest)
+                handleEvent(Event::Answer);
+            else
+                classifyAnswer();
+            break;
+        }
+    }
+}
+
+void StateMachine::classifyAnswer()
+{
+    if (m_answer.size() < 5 || !m_answer.startsWith("!Q,")) {
+        handleEvent(Event::Answer);
+        return;
+    }
+    quint32 code = 0;
+    if (!LinkProtocol::parseHex(m_answer.constData() + 3, 2, &code))
+        code = 0;
+    if (code <= 0x0F) {
+        handleEvent(Event::Status);
+        return;
+    }
+    if (code == 0x1F) {
+        log(QStringLiteral("Flash Write-Error"));
+        resetValues();
+        emit signalErrorSM(ErrorFlashWrite);
+        return;
+    }
+    if (code == 0x2D && is(m_command.name, "DEBUGREADVARIABLE"))
+        emit signalWrongSecurityCode();
+    log(QStringLiteral("Timeout(0) %1, %2").arg(m_command.name).arg(m_currentWait));
+    const QString codeText = QString::fromLatin1(m_answer.mid(3, 2)) + QLatin1Char('H');
+    resetValues();
+    emit signalFinalTimeout(codeText, false);
+}
+
+void StateMachine::handleEvent(Event event)
+{
+    bool quiet = false;
+    if (event == Event::Answer || event == Event::Status) {
+        if (m_answer.startsWith(greeting) && !ModuleCommandSet::isResetFamily(m_command.name)) {
+            m_answer.clear();
+            emit signalWasReset();
+            quiet = true;
+        } else if (m_answer.startsWith("!AB,S")) {
+            emit signalBreakpointOccurred();
+            emit signalDebugData(m_answer);
+            m_answer.clear();
+            quiet = true;
+        }
+    }
+    if (m_halt) {
+        if (event == Event::Acknowledge && m_state != WAITQUITTANCE) {
+            m_acknowledge = ' ';
+            return;
+        }
+        if (event == Event::Status && m_state != WAITSTATUS) {
+            m_halt = false;
+            m_answer.clear();
+            return;
+        }
+    }
+    if (event == Event::Answer && m_answer.startsWith("!AR,S") && m_command.name.isEmpty()) {
+        emit signalDebugDataRuntimeError(m_answer);
+        m_answer.clear();
+        quiet = true;
+    }
+    dispatch(event, quiet);
+}
+
+void StateMachine::dispatch(Event event, bool quiet)
+{
+    switch (m_state) {
+    case INAKTIVE:
+        if (event == Event::NewCommand)
+            startCommand();
+        return;
+    case WAITQUITTANCE:
+        if (event == Event::Acknowledge)
+            return onAcknowledge();
+        break;
+    case WAITSTATUS:
+        if (event == Event::Status)
+            return onStatus();
+        break;
+    case WAITANSWER:
+        if (event == Event::Answer)
+            return onAnswer();
+        break;
+    }
+    if (!quiet)
+        emit signalErrorSM(ErrorUnfitEvent);
+}
+
+void StateMachine::startCommand()
+{
+    resetValues();
+    m_retryCount = 0;
+    m_command = m_incoming;
+    ModuleCommandSet::Body body;
+    const int error = ModuleCommandSet::buildBody(m_command, m_typeChar, &body);
+    if (error != 0) {
+        resetValues();
+        emit signalErrorSM(error);
+        return;
+    }
+    sendCurrentCommand();
+}
+
+void StateMachine::sendCurrentCommand()
+{
+    ModuleCommandSet::Body body;
+    ModuleCommandSet::buildBody(m_command, m_typeChar, &body);
+    if (is(m_command.name, "ORVANIDENTIFY"))
+        m_statusText.clear();
+    if (is(m_command.name, "DEBUGREADVARIABLE"))
+        m_variableBuffer.clear();
+    if (m_serialIO)
+        m_serialIO->write(LinkProtocol::encodeFrame(body.first, body.second, body.parameters, body.data));
+    m_state = WAITQUITTANCE;
+    startWait(ModuleCommandSet::acknowledgeWait(m_command));
+    if (m_serialIO && is(m_command.name, "ONLINESTATUS"))
+        m_serialIO->waitForBytesWritten(200);
+}
+
+void StateMachine::onAcknowledge()
+{
+    m_timer.stop();
+    const bool positive = m_acknowledge == LinkProtocol::Ack;
+    m_acknowledge = ' ';
+    if (positive) {
+        m_state = WAITSTATUS;
+        startWait(ModuleCommandSet::statusWait(m_command, m_typeChar));
+        return;
+    }
+    if (m_retryCount >= MaxResends) {
+        resetValues();
+        emit signalErrorSM(ErrorNoMoreRetries);
+        return;
+    }
+    ++m_retryCount;
+    sendCurrentCommand();
+}
+
+void StateMachine::onStatus()
+{
+    m_timer.stop();
+    switch (ModuleCommandSet::ending(m_command.name)) {
+    case ModuleCommandSet::Ending::Status:
+        finishCommand();
+        break;
+    case ModuleCommandSet::Ending::Speed:
+        m_state = INAKTIVE;
+        emit signalIsReady(m_command.name);
+        break;
+    case ModuleCommandSet::Ending::HardwareTest:
+        m_state = WAITANSWER;
+        m_hardwareTest = true;
+        startWait(ModuleCommandSet::finalWait(m_command, m_typeChar));
+        break;
+    case ModuleCommandSet::Ending::FinalAnswer:
+        m_state = WAITANSWER;
+        startWait(ModuleCommandSet::finalWait(m_command, m_typeChar));
+        if (is(m_command.name, "DOWNLOADRESET") && m_command.parameters.size() >= 2 && m_serialIO)
+            m_serialIO->setBaudRate(int(m_command.parameters.at(1)));
+        break;
+    }
+}
+
+void StateMachine::onAnswer()
+{
+    const QString &name = m_command.name;
+    if (ModuleCommandSet::isResetFamily(name)) {
+        if (m_answer.startsWith(greeting)) {
+            m_timer.stop();
+            m_answer.clear();
+            finishCommand();
+        } else {
+            const int end = m_answer.indexOf('\0');
+            log(QString::fromLatin1(end < 0 ? m_answer : m_answer.left(end)));
+            emit signalErrorSM(ErrorResetIncomplete);
+        }
+    } else if (is(name, "GETTOKENADDRLIST")) {
+        m_timer.stop();
+        removeDataPrefix(m_answer);
+        m_tokenList.append(m_answer);
+        if (m_answer.endsWith(';')) {
+            emit signalTokenAddrListReady(m_tokenList);
+            finishCommand();
+        } else {
+            restartFinalWait();
+        }
+    } else if (is(name, "HARDWARETEST")) {
+        m_timer.stop();
+        const QString text = QString::fromLatin1(m_answer);
+        emit signalHardwareTestData(text);
+        m_hardwareTestText += text;
+        if (m_hardwareTestText.contains(QLatin1String("Test end:")) && m_answer.endsWith('\n')) {
+            m_hardwareTest = false;
+            finishCommand();
+        } else {
+            restartFinalWait();
+        }
+    } else if (is(name, "DOWNLOADEND")) {
+        m_timer.stop();
+        if (m_answer.startsWith("!MB")) {
+            m_state = INAKTIVE;
+            emit signalIsReady(name);
+        } else {
+            emit signalErrorSM(ErrorDownloadCrc);
+        }
+    } else if (is(name, "ORVANIDENTIFY") || is(name, "ORVANMEMORY") || is(name, "ORVANBASICPROGRAM")) {
+        onPartOfStatusText(is(name, "ORVANIDENTIFY"));
+    } else if (is(name, "ORVANPROGRAMREPORT")) {
+        m_timer.stop();
+        emit signalOrvanProgramReport(m_answer);
+        finishCommand();
+    } else if (is(name, "DEBUGREADVARIABLE")) {
+        m_timer.stop();
+        m_variableBuffer.append(m_answer);
+        if (!m_answer.endsWith(';')) {
+            restartFinalWait();
+            return;
+        }
+        removeDataPrefix(m_variableBuffer);
+        finishCommand();
+        emit signalVariableData(m_variableBuffer);
+    } else if (is(name, "CALCSYSADDR")) {
+        m_timer.stop();
+        removeDataPrefix(m_answer);
+        const QByteArray address = m_answer;
+        finishCommand();
+        emit signalCalcSystemAddress(address);
+    } else if (is(name, "DEBUGSTEPALL") || is(name, "DEBUGSTEPOVER") || is(name, "DEBUGSTEPTASK")
+               || is(name, "PAUSEPROGRAM")) {
+        onStopReport();
+    }
+}
+
+void StateMachine::onPartOfStatusText(bool identify)
+{
+    m_timer.stop();
+    m_statusText += QString::fromLatin1(m_answer) + QLatin1Char('\n');
+    if (!m_answer.endsWith(';')) {
+        restartFinalWait();
+        return;
+    }
+    if (identify) {
+        const QStringList parts =
+            QString::fromLatin1(m_answer).split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
+        m_typeChar = parts.size() >= 8 ? parts.at(7).at(0) : QLatin1Char(' ');
+        emit signalOrvanArtChar(m_typeChar);
+    } else if (is(m_command.name, "ORVANBASICPROGRAM")) {
+        emit signalOrvanStatusReady(m_statusText);
+    }
+    finishCommand();
+}
+
+void StateMachine::onStopReport()
+{
+    m_timer.stop();
+    const bool pause = is(m_command.name, "PAUSEPROGRAM");
+    if (m_answer.startsWith("!AR,S")) {
+        emit signalDebugDataRuntimeError(m_answer);
+    } else if (m_answer.startsWith("!AE,S")) {
+        emit signalDebugData(m_answer);
+    } else if (m_answer.startsWith("!AH,S") && !pause) {
+        emit signalProgramPaused();
+        emit signalDebugData(m_answer);
+    }
+    if (pause) {
+        emit signalProgramPaused();
+        emit signalDebugData(m_answer);
+    }
+    m_answer.clear();
+    finishCommand();
+}
+
+void StateMachine::slotTimeout()
+{
+    QMutexLocker lock(&m_mutex);
+    const QString name = m_command.name;
+    if (is(name, "ONLINESTATUS")) {
+        log(QStringLiteral("Timeout(1) %1, %2").arg(name).arg(m_currentWait));
+        resetValues();
+        emit signalFinalTimeout(name, true);
+        return;
+    }
+    switch (m_state) {
+    case INAKTIVE:
+        return;
+    case WAITQUITTANCE:
+        if (is(name, "DOWNLOADABS")) {
+            log(QStringLiteral("Timeout(2) %1, %2").arg(name).arg(m_currentWait));
+            emit signalFinalTimeout(name, true);
+        } else if (m_retryCount < MaxResends) {
+            ++m_retryCount;
+            sendCurrentCommand();
+        } else {
+            failForGood("Timeout(3) %1, %2");
+        }
+        return;
+    case WAITSTATUS:
+    case WAITANSWER:
+        failForGood("Timeout(4) %1, %2");
+        return;
+    }
+}
+
+void StateMachine::failForGood(const char *step)
+{
+    const QString name = m_command.name;
+    log(QString::fromLatin1(step).arg(name).arg(m_currentWait));
+    resetValues();
+    // A frame cut off by the failed exchange would swallow the next command's acknowledge.
+    m_receiver.clear();
+    emit signalFinalTimeout(name, true);
+    m_hardwareTest = false;
+}
+
+void StateMachine::resetValues()
+{
+    m_state = INAKTIVE;
+    m_command = ModuleCommand();
+    m_retryCount = 0;
+    m_hardwareTestText.clear();
+    m_answer.clear();
+    m_halt = false;
+    m_tokenList.clear();
+    m_timer.stop();
+    m_protocol.reset();
+}
+
+void StateMachine::startWait(int msecs)
+{
+    m_currentWait = msecs;
+    if (msecs <= 0)
+        m_timer.stop();
+    else
+        m_timer.start(qMax(1, msecs / waitDivisor));
+}
+
+void StateMachine::restartFinalWait()
+{
+    startWait(ModuleCommandSet::finalWait(m_command, m_typeChar));
+}
+
+void StateMachine::finishCommand()
+{
+    m_halt = false;
+    m_state = INAKTIVE;
+    const QString name = m_command.name;
+    m_command.name.clear();
+    emit signalIsReady(name);
+}
+
+void StateMachine::log(const QString &text)
+{
+    emit signalLog(1, text, 0);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "LinkProtocol.h"
+#include "LinkReceiver.h"
+#include "ModuleCommand.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+class AbstractSerialIO;
+
+// Carries out one module command at a time: frame out, acknowledge, status answer and final
+// answer, each within its waiting time, with up to three resends; reports the module's own
+// reports (breakpoint, runtime error, restart) and every outcome by signal.
+class StateMachine : public QObject
+{
+    Q_OBJECT
+public:
+    enum State { INAKTIVE = 0, WAITQUITTANCE = 1, WAITSTATUS = 2, WAITANSWER = 3 };
+    Q_ENUM(State)
+
+    explicit StateMachine(AbstractSerialIO *serialIO, QObject *parent = nullptr);
+
+    void attachSerialIO(AbstractSerialIO *serialIO);
+    void detachSerialIO();
+
+    State state();
+    QChar typeChar();
+
+    // For tests only: every waiting time is divided by this number (1 restores the real times).
+    static void setWaitDivisor(int divisor);
+
+signals:
+    void signalIsReady(QString command);
+    void signalComPortsInfoReady(QString info);
+    void signalWasReset();
+    void signalFinalTimeout(QString command, bool isTimeout);
+    void signalHardwareTestData(QString text);
+    void signalDebugData(QByteArray report);
+    void signalDebugDataRuntimeError(QByteArray report);
+    void signalVariableData(QByteArray data);
+    void signalOrvanProgramReport(QByteArray report);
+    void signalProgramPaused();
+    void signalBreakpointOccurred();
+    void signalWrongSecurityCode();
+    void signalErrorSM(int code);
+    void signalCalcSystemAddress(QByteArray address);
+    void signalOrvanArtChar(QChar typeChar);
+    void signalOrvanStatusReady(QString orvanStatus);
+    void signalTokenAddrListReady(QByteArray tikenAddrList);
+    void signalLog(int p_status, QString p_text, int p_logLevel);
+
+public slots:
+    void slotExternhandler(QString command, QString attribute, QVector<quint32> parameter, QByteArray data);
+    void slotSendHaltNow();
+    void slotResetValues();
+    void slotSetIsHardwareTest(bool isHardwareTest);
+    void slotSetInstanceName(QString instanceName);
+    void slotTimeout();
+    void slotReadyRead();
+
+private:
+    enum class Event { NewCommand, Acknowledge, Status, Answer };
+
+    void classifyAnswer();
+    void handleEvent(Event event);
+    void dispatch(Event event, bool quiet);
+    void startCommand();
+    void onAcknowledge();
+    void onStatus();
+    void onAnswer();
+    void onPartOfStatusText(bool identify);
+    void onStopReport();
+    void sendCurrentCommand();
+    void resetValues();
+    void startWait(int msecs);
+    void restartFinalWait();
+    void finishCommand();
+    void failForGood(const char *step);
+    void log(const QString &text);
+
+    LinkProtocol m_protocol;
+    State m_state = INAKTIVE;
+    QTimer m_timer;
+    int m_retryCount = 0;
+    ModuleCommand m_command;
+    ModuleCommand m_incoming;
+    char m_acknowledge = ' ';
+    QByteArray m_answer;
+    QString m_statusText;
+    QString m_hardwareTestText;
+    QByteArray m_tokenList;
+    QChar m_typeChar = QLatin1Char(' ');
+    QByteArray m_variableBuffer;
+    LinkReceiver m_receiver;
+    bool m_halt = false;
+    bool m_hardwareTest = false;
+    int m_currentWait = 0;
+    AbstractSerialIO *m_serialIO = nullptr;
+    QRecursiveMutex m_mutex;
+};

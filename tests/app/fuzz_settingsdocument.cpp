@@ -1,0 +1,36 @@
+// Loads arbitrary bytes as a settings file and runs everything start-up and the take-over
+// do with a loaded document.
+#include "SecurityCode.h"
+#include "SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath("ide.xml");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    QDomDocument document;
+    if (!SettingsStore::loadDocument(path, document))
+        return 0;
+    SettingsStore::isSettingsDocument(document);
+    SettingsStore::readLanguage(document, QStringLiteral("English"));
+    SettingsStore::readTheme(document, QStringLiteral("System"));
+    SecurityCode::decipher(document.documentElement().firstChildElement(QStringLiteral("Communications"))
+                                   .attribute(QStringLiteral("SECURITYCODE")));
+    SettingsStore::removeUntransferredGroups(document, false, true);
+    QDomDocument merged = SettingsStore::newDocument();
+    SettingsStore::mergeDocument(merged, document);
+    SettingsStore::stampVersion(merged);
+    SettingsStore::saveDocument(folder.filePath("out.xml"), merged);
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "Arena.h"
+#include "CompilerState.h"
+#include "MessageTable.h"
+#include "OrvanCompiler.h"
+#include "SystemClock.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <cstring>
+
+class TestArena : public QObject
+{
+    Q_OBJECT
+private slots:
+    void requestsFollowEachOtherInOneBlock()
+    {
+        Arena arena(32768);
+        char *first = arena.allocate(10);
+        QCOMPARE(arena.allocate(20) - first, 10);
+        QCOMPARE(arena.allocate(30) - first, 30);
+        QCOMPARE(arena.blockCount(), 1);
+        QCOMPARE(arena.usedInLastBlock(), 60);
+    }
+
+    void aRequestThatFillsTheBlockOpensANewOne_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("99 of 100 free fits") << 99 << 1;
+        QTest::newRow("100 of 100 free opens a block") << 100 << 2;
+    }
+
+    void aRequestThatFillsTheBlockOpensANewOne()
+    {
+        QFETCH(int, request);
+        QFETCH(int, blocks);
+        Arena arena(1000);
+        arena.allocate(900);
+        arena.allocate(request);
+        QCOMPARE(arena.blockCount(), blocks);
+    }
+
+    void aRequestLargerThanABlockGetsItsOwnBlock()
+    {
+        Arena arena(64);
+        char *big = arena.allocate(1000);
+        std::memset(big, 0x5A, 1000);
+        QCOMPARE(arena.blockCount(), 1);
+        QCOMPARE(arena.usedInLastBlock(), 1000);
+        arena.allocate(8);
+        QCOMPARE(arena.blockCount(), 2);
+    }
+
+    void releaseAllIsRepeatable()
+    {
+        Arena arena(128);
+        arena.releaseAll();
+        QCOMPARE(arena.blockCount(), 0);
+        arena.allocate(10);
+        arena.releaseAll();
+        arena.releaseAll();
+        QCOMPARE(arena.blockCount(), 0);
+        QVERIFY(arena.allocate(5));
+    }
+
+    void aFailedBlockIsAFatalMessage()
+    {
+        OrvanCompiler job(QString(), nullptr, 31);
+        QSignalSpy messages(&job, &OrvanCompiler::signalCompileMessage);
+        resetCompilerState();
+        initMessageTable();
+        int failures = 0;
+        Arena arena(128, [&failures] { ++failures; }, [](size_t) -> char * { return nullptr; });
+        setCurrentArena(&arena);
+        bool stopped = false;
+        try {
+            arena.allocate(10);
+        } catch (int thrown) {
+            stopped = thrown == 1;
+        }
+        QVERIFY(stopped);
+        QCOMPARE(failures, 1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("[134] Memory exhausted"));
+        QCOMPARE(messages.at(0).at(4).toInt(), 2);
+        QCOMPARE(compilerState().errorCount, qint16(1));
+        QVERIFY(!currentArena());
+    }
+
+    void stampRecords()
+    {
+        SystemClock::setNowSource([] { return QDateTime(QDate(2024, 3, 5), QTime(13, 45, 7)); });
+        DateBytes date;
+        TimeBytes time;
+        currentDateBytes(date);
+        currentTimeBytes(time);
+        SystemClock::setNowSource({});
+        QCOMPARE(date.year, 2024);
+        QCOMPARE(int(date.month), 3);
+        QCOMPARE(int(date.day), 5);
+        QCOMPARE(int(time.hour), 13);
+        QCOMPARE(int(time.minute), 45);
+        QCOMPARE(int(time.second), 7);
+    }
+
+    // The test runs in a zone one hour ahead of UTC (see its CMake entry).
+    void stampToTimeIsLocal()
+    {
+        QCOMPARE(stampToTime({1970, 1, 1}, {0, 1, 0}), 0u);
+        // 5 March 2024, 13:45:07 local is 12:45:07 UTC.
+        DateBytes date;
+        date.year = 2024;
+        date.month = 3;
+        date.day = 5;
+        TimeBytes time;
+        time.hour = 13;
+        time.minute = 45;
+        time.second = 7;
+        QCOMPARE(stampToTime(date, time), 1709642707u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArena)
+#include "tst_arena.moc"

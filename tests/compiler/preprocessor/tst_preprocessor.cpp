@@ -1,0 +1,212 @@
+#include "PreprocessorFixture.h"
+
+#include <QStandardItem>
+#include <QThreadPool>
+
+class TestPreprocessor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writesTheIntermediateFileByteForByte()
+    {
+        PreprocessorFixture f;
+        f.write("Prog.orv", "' header\r\n#DEFINE SIZE 10*4\r\nDIM a(SIZE) ' array\r\n#CM\r\nDIM b\r\n#ENDCM\r\n"
+                            "PRINT \"caf\xe9 'x\" ' done\r\n\t\r\n");
+        const QStringList lines = f.run("Prog.orv");
+        QCOMPARE(f.errors, 0);
+        QCOMPARE(f.intermediate, QByteArray("?\r\n\r\n\r\nDIM a(40) \r\n\r\n\r\n\r\nPRINT \"caf\xe9 'x\" \r\n\r\n\r\n!\r\n"));
+        QCOMPARE(lines.size(), 9);
+        const QList<PreprocessorMessage> progress = f.ofType(3);
+        QCOMPARE(progress.size(), 1);
+        QCOMPARE(progress.first().file, f.path("Prog.orv"));
+        QCOMPARE(progress.first().line, -1);
+    }
+
+    void readsEveryLineEndAndEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArrayList>("expected");
+        QTest::newRow("LF") << QByteArray("A\nB") << QByteArrayList{"A", "B"};
+        QTest::newRow("CR") << QByteArray("A\rB\r") << QByteArrayList{"A", "B", ""};
+        QTest::newRow("CR LF keeps lone CR") << QByteArray("A\rX\r\nB") << QByteArrayList{"A\rX", "B"};
+        QTest::newRow("empty file") << QByteArray() << QByteArrayList{""};
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFPRINT \"\xC3\xA4\"") << QByteArrayList{"PRINT \"\xe4\""};
+        QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFEP\0\n\0Q\0", 8) << QByteArrayList{"P", "Q"};
+        QTest::newRow("Windows-1252") << QByteArray("PRINT \"\x80\"") << QByteArrayList{"PRINT \"\x80\""};
+    }
+
+    void readsEveryLineEndAndEncoding()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArrayList, expected);
+        PreprocessorFixture f;
+        f.write("p.orv", source);
+        const QStringList lines = f.run("p.orv");
+        QCOMPARE(f.errors, 0);
+        QStringList latin1;
+        for (const QByteArray &line : expected)
+            latin1.append(QString::fromLatin1(line));
+        QCOMPARE(lines, latin1);
+    }
+
+    void badInputEndsWithItsMessage_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("line");
+        QTest::newRow("invalid directive") << QByteArray("A\n# DEFINE X") << "Error: Invalid preproccessing directive" << 2;
+        QTest::newRow("open comment") << QByteArray("#CM\n#cm\n#ENDCM x y\n") << "Error: Unterminated #comment / #cm" << 1;
+        QTest::newRow("end without comment") << QByteArray("\n#ENDCM") << "Error: #ENDCOMMENT / #ENDCM without #COMMENT / #CM before" << 2;
+        QTest::newRow("open ifdef") << QByteArray("#IFDEF A\n#IFNDEF B\n#ENDIF\n") << "Error: Unterminated #ifdef" << 1;
+        QTest::newRow("device 64") << QByteArray("INSTALL DEVICE #64") << "Error: Maximum device number exceeded: 64" << 1;
+        QTest::newRow("device 064") << QByteArray("  install_device # 064, 1") << "Error: Maximum device number exceeded: 064" << 1;
+        QTest::newRow("device by macro") << QByteArray("#DEFINE D 60+4\nINSTALL DEVICE #D") << "Error: Maximum device number exceeded: 64" << 2;
+        QTest::newRow("model unknown") << QByteArray("#PROJECT_MODEL pm_huge") << "Error: PROJECT_MODEL PM_HUGE doesn't exist" << 1;
+        QTest::newRow("model alone") << QByteArray("#PROJECT_MODEL") << "Error: PROJECT_MODEL needs exaclty 1 parameter" << 1;
+        QTest::newRow("line too long") << QByteArray("A\n") + QByteArray(200000, 'x') << "Error: Line too long; maximum length is 65536 characters" << 2;
+        QTest::newRow("binary") << QByteArray("A\nB\0C", 5) << "Error: File contains binary data" << 2;
+    }
+
+    void badInputEndsWithItsMessage()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, message);
+        QFETCH(int, line);
+        PreprocessorFixture f;
+        f.write("bad.orv", source);
+        QVERIFY(f.run("bad.orv").isEmpty());
+        QCOMPARE(f.errors, 1);
+        const QList<PreprocessorMessage> errors = f.ofType(2);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().text, message);
+        QCOMPARE(errors.first().number, -1);
+        QCOMPARE(errors.first().file, f.path("bad.orv"));
+        QCOMPARE(errors.first().line, line);
+    }
+
+    void acceptsDevice63AndStringContinuation()
+    {
+        PreprocessorFixture f;
+        f.write("ok.orv", "INSTALL DEVICE #63\n"
+                          "A$ = \"one &\n"
+                          "\n"
+                          "#INCLUDE two\" + X\n"
+                          "#PROJECT_MODEL pm_small_w2\n");
+        const QStringList lines = f.run("ok.orv");
+        QCOMPARE(f.errors, 0);
+        QCOMPARE(lines, (QStringList{"INSTALL DEVICE #63", "A$ = \"one &", "", "#INCLUDE two\" + X", "", ""}));
+    }
+
+    void sourceNameErrorsHaveNoPosition_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("include as source") << "x.inc" << "Error: Compiler accepts only orv-files";
+        QTest::newRow("missing") << "none.orv" << "Error: Can't open file ";
+    }
+
+    void sourceNameErrorsHaveNoPosition()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        PreprocessorFixture f;
+        f.write("x.inc", "A");
+        f.run(name);
+        QCOMPARE(f.errors, 1);
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages.first().text.startsWith(message));
+        QCOMPARE(f.messages.first().file, QString());
+        QCOMPARE(f.messages.first().line, 0);
+    }
+
+    void acceptsCapitalExtensionAndSeveralDots()
+    {
+        PreprocessorFixture f;
+        f.write("my.prog.ORV", "A");
+        QCOMPARE(f.run("my.prog.ORV"), QStringList{"A"});
+        QCOMPARE(f.errors, 0);
+    }
+
+    void unwritableIntermediateFileIsAnError()
+    {
+        PreprocessorFixture f;
+        f.write("p.orv", "A");
+        QVERIFY(QDir(f.path("p.oip")).mkpath("."));
+        f.run("p.orv");
+        QCOMPARE(f.errors, 1);
+        QCOMPARE(f.messages.last().text, QString("Error: Can not create/write temp file p.oip"));
+    }
+
+    void warningLimitStopsTheRun()
+    {
+        PreprocessorFixture f;
+        f.write("w.orv", "#UNDEF A\n#UNDEF B\n#UNDEF C\n#UNDEF D\nX\n");
+        const QStringList lines = f.run("w.orv", 3);
+        QCOMPARE(f.warnings, 3);
+        QCOMPARE(f.errors, 1);
+        const QList<PreprocessorMessage> errors = f.ofType(2);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().text, QString("Maximum number of warnings reached."));
+        QCOMPARE(errors.first().number, 0);
+        QCOMPARE(f.ofType(1).first().text, QString("A is not defined"));
+        QCOMPARE(lines, (QStringList{"", "", ""}));
+
+        f.write("w.orv", "#IFNDEF Y\n#UNDEF A\n#UNDEF B\n#UNDEF C\n#UNDEF D\n");
+        f.run("w.orv", 3);
+        QCOMPARE(f.ofType(2).size(), 2);
+        QCOMPARE(f.ofType(2).last().text, QString("Error: Unterminated #ifdef"));
+        QCOMPARE(f.ofType(2).last().line, 1);
+
+        f.run("w.orv", -1);
+        QCOMPARE(f.warnings, 4);
+        QCOMPARE(f.ofType(2).size(), 1);
+    }
+
+    void breakFlagStopsBeforeTheFirstLine()
+    {
+        PreprocessorFixture f;
+        f.write("b.orv", "A\nB\n");
+        char breakFlag = 1;
+        QVERIFY(f.run("b.orv", 10, {}, &breakFlag).isEmpty());
+        QCOMPARE(f.ofType(2).size(), 1);
+        QCOMPARE(f.ofType(2).first().text, QString("Error: User break"));
+        QCOMPARE(f.ofType(2).first().line, 1);
+    }
+
+    void germanTexts()
+    {
+        PreprocessorFixture f;
+        f.write("g.orv", "#ENDIF");
+        f.run("g.orv", 10, {}, nullptr, 42);
+        QCOMPARE(f.ofType(2).first().text, QString::fromUtf8("Fehler: #ENDIF ohne #IFDEF\\#IFNDEF zuvor"));
+    }
+
+    void runsAsPoolJobAndHandsOverTheTree()
+    {
+        PreprocessorFixture f;
+        f.write("Main.orv", "#INCLUDE a.inc\n#UNDEF Q\n");
+        f.write("a.inc", "X");
+        QStandardItem *root = nullptr;
+        char breakFlag = 0;
+        auto *job = new Preprocessor(&breakFlag, -1, f.path("main.orv"), &root, 31);
+        QList<int> counts;
+        QStandardItem *rootAtFinish = nullptr;
+        int messages = 0;
+        connect(job, &Preprocessor::signalPreprocessorMessage, this, [&] { ++messages; });
+        connect(job, &Preprocessor::signalPreprocessorFinished, this, [&](int errors, int warnings) {
+            rootAtFinish = root;
+            counts = {errors, warnings};
+        });
+        QThreadPool::globalInstance()->start(job);
+        QTRY_VERIFY_WITH_TIMEOUT(rootAtFinish, 5000);
+        QCOMPARE(counts, (QList<int>{0, 1}));
+        QCOMPARE(root->text(), QString("Main.orv"));
+        QCOMPARE(root->rowCount(), 1);
+        QCOMPARE(root->child(0)->text(), QString("a.inc"));
+        QCOMPARE(messages, 3);
+        delete root;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreprocessor)
+#include "tst_preprocessor.moc"

@@ -1,0 +1,154 @@
+#include "PreprocessorFixture.h"
+
+class TestPreprocessorMacros : public QObject
+{
+    Q_OBJECT
+private slots:
+    void definitionValuesAreFolded_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("name only") << "" << "1";
+        QTest::newRow("product") << "10*4" << "40";
+        QTest::newRow("quotient") << "7 / 2" << "3.5";
+        QTest::newRow("hex") << "0FFh+1" << "256";
+        QTest::newRow("binary") << "101b*1" << "5";
+        QTest::newRow("octal") << "17o+0" << "15";
+        QTest::newRow("exponent") << "1e3+0" << "1000";
+        QTest::newRow("kilo") << "2k+0" << "2048";
+        QTest::newRow("mega") << "1m-1048575" << "1";
+        QTest::newRow("no operator keeps suffix") << "0FFh" << "0FFh";
+        QTest::newRow("decimal point kept") << "1.5*2" << "1.5*2";
+        QTest::newRow("other letter kept") << "SIZE*2" << "SIZE*2";
+        // Folded again at every use: the joined text gains blanks once more.
+        QTest::newRow("rejected script joined") << "abc*2" << "abc  *  2";
+        QTest::newRow("earlier macro replaced") << "BASE+1" << "101";
+        QTest::newRow("comment dropped") << "3+4 ' seven" << "7";
+    }
+
+    void definitionValuesAreFolded()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        PreprocessorFixture f;
+        f.write("m.orv", ("#DEFINE BASE 100\n#DEFINE X " + value + "\nX").toUtf8());
+        const QStringList lines = f.run("m.orv");
+        QCOMPARE(f.errors, 0);
+        QCOMPARE(lines.value(2), expected);
+    }
+
+    void macrosReplaceWholeTokensOnly()
+    {
+        PreprocessorFixture f;
+        f.write("t.orv", "#define n 5\n"
+                         "PRINT N, n, nn, N.x, $N, \"N\" ' N\n"
+                         "A$ = \"N &\n"
+                         "N\" + N\n");
+        const QStringList lines = f.run("t.orv");
+        QCOMPARE(f.errors, 0);
+        QCOMPARE(lines, (QStringList{"", "PRINT 5, 5, nn, N.x, $N, \"N\" ", "A$ = \"N &", "N\" + 5", ""}));
+    }
+
+    void redefinitionAndUndefine()
+    {
+        PreprocessorFixture f;
+        f.write("r.orv", "#DEFINE A 2*2\n#DEFINE a 4\n#DEFINE A 5\nA\n#UNDEF a\n#UNDEF A\nA\n");
+        const QStringList lines = f.run("r.orv");
+        QCOMPARE(f.errors, 0);
+        QCOMPARE(lines.mid(3, 1) + lines.mid(6, 1), (QStringList{"4", "A"}));
+        const QList<PreprocessorMessage> warnings = f.ofType(1);
+        QCOMPARE(warnings.size(), 2);
+        QCOMPARE(warnings.at(0).text, QString("Ignoring redefinition of A"));
+        QCOMPARE(warnings.at(0).line, 3);
+        QCOMPARE(warnings.at(1).text, QString("A is not defined"));
+        QCOMPARE(warnings.at(1).line, 6);
+    }
+
+    void badDefinitionsEndTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("line");
+        QTest::newRow("self reference") << QByteArray("#DEFINE X X+1\nX") << "Error: Recursion detected for #define" << 1;
+        QTest::newRow("self reference blanks") << QByteArray("#DEFINE X ( x )") << "Error: Recursion detected for #define" << 1;
+        QTest::newRow("chain") << QByteArray("#DEFINE A B\n#DEFINE C A\n#DEFINE B C") << "Error: Recursion detected for #define" << 3;
+        QTest::newRow("quoted name") << QByteArray("#DEFINE \"X\" 1") << "Error: Invalid define name" << 1;
+        QTest::newRow("several tokens") << QByteArray("#DEFINE A+B 1") << "Error: Invalid define name: A+B" << 1;
+        QTest::newRow("no name") << QByteArray("#define") << "Error: Missing argument after #define" << 1;
+        QTest::newRow("undef extra") << QByteArray("#UNDEF A B") << "Error: Too many arguments after #undef" << 1;
+        QTest::newRow("doubling chain") << QByteArray("#DEFINE A0 B B B B B B B B B B B B B B B B\n"
+                                                      "#DEFINE X A0 A0 A0 A0 A0 A0 A0 A0 A0 A0 A0 A0\n"
+                                                      "#DEFINE Y X X X X X X X X X X X X X X X X X X\n"
+                                                      "#DEFINE Z Y Y Y Y Y Y Y Y Y Y Y Y Y Y Y Y Y Y\n")
+                                        << "Error: Line too long; maximum length is 65536 characters" << 4;
+    }
+
+    void badDefinitionsEndTheRun()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, message);
+        QFETCH(int, line);
+        PreprocessorFixture f;
+        f.write("d.orv", source);
+        QVERIFY(f.run("d.orv").isEmpty());
+        QCOMPARE(f.errors, 1);
+        QCOMPARE(f.ofType(2).first().text, message);
+        QCOMPARE(f.ofType(2).first().line, line);
+    }
+
+    void conditionalBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("ifdef") << QByteArray("#DEFINE A\n#IFDEF a\nyes\n#ELSE\nno\n#ENDIF") << QStringList{"yes"};
+        QTest::newRow("ifndef else") << QByteArray("#DEFINE A\n#IFNDEF A\nno\n#ELSE\nyes\n#ENDIF") << QStringList{"yes"};
+        QTest::newRow("elif chain") << QByteArray("#DEFINE B\n#IFDEF A\nfirst\n#ELIF B\nsecond\n#ELIF B\nthird\n#ELSE\nlast\n#ENDIF")
+                                    << QStringList{"second"};
+        QTest::newRow("elif tests definedness") << QByteArray("#IFNDEF ORVAN_1\nx\n#ELIF NONE\ny\n#ELIF ORVAN_1\nz\n#ENDIF")
+                                                << QStringList{"z"};
+        QTest::newRow("nested in inactive") << QByteArray("#IFDEF NONE\n#IFDEF ORVAN_1\nin\n#ELSE\nelse\n#ENDIF\n#ELSE\nout\n#ENDIF")
+                                            << QStringList{"out"};
+        QTest::newRow("defines skipped") << QByteArray("#IFDEF NONE\n#DEFINE X 1\n#ENDIF\n#IFDEF X\nx\n#ENDIF\n#CM\n#DEFINE X\n#ENDCM\nX")
+                                         << QStringList{"X"};
+        QTest::newRow("comment word ignored") << QByteArray("#IFDEF ORVAN_1 ' why\nk\n#ENDIF") << QStringList{"k"};
+    }
+
+    void conditionalBlocks()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, kept);
+        PreprocessorFixture f;
+        f.write("c.orv", source);
+        QStringList lines = f.run("c.orv");
+        QCOMPARE(f.errors, 0);
+        lines.removeAll(QString());
+        QCOMPARE(lines, kept);
+    }
+
+    void misplacedConditionals_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("second else") << QByteArray("#IFDEF A\n#ELSE\n#ELSE") << "Error: False #ELSE sequence";
+        QTest::newRow("elif after else") << QByteArray("#IFDEF A\n#ELSE\n#ELIF B") << "Error: False #ELIF sequence";
+        QTest::newRow("endif alone") << QByteArray("\n\n#endif") << "Error: #ENDIF without #IFDEF\\#IFNDEF before";
+        QTest::newRow("two names") << QByteArray("\n\n#IFDEF A B") << "Error: Too many arguments after #IFDEF";
+        QTest::newRow("no name") << QByteArray("\n\n#ifndef") << "Error: Missing argument after #IFNDEF";
+        QTest::newRow("else with word") << QByteArray("#IFDEF A\n\n#ELSE A") << "Error: Too many arguments after #ELSE";
+    }
+
+    void misplacedConditionals()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, message);
+        PreprocessorFixture f;
+        f.write("c.orv", source);
+        f.run("c.orv");
+        QCOMPARE(f.errors, 1);
+        QCOMPARE(f.ofType(2).first().text, message);
+        QCOMPARE(f.ofType(2).first().line, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreprocessorMacros)
+#include "tst_preprocessormacros.moc"

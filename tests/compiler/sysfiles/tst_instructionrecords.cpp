@@ -1,0 +1,282 @@
+#include "CompilerState.h"
+#include "InstallationLayout.h"
+#include "InstalledFile.h"
+#include "InstructionRecords.h"
+#include "OrvanCompiler.h"
+#include "SysfileFixtures.h"
+#include "SystemFileBuilder.h"
+#include "SystemImage.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace SysfileFixtures;
+using namespace InstallationLayout;
+
+namespace {
+
+QByteArray codeOf(const InstructionRecord *record)
+{
+    return record ? QByteArray(reinterpret_cast<const char *>(record->code.data()), record->codeLength) : QByteArray();
+}
+
+QByteArray expected(uint8_t table, int entry)
+{
+    return SystemFileBuilder::instructionCode(table, uint8_t(entry), uint8_t(entry >> 8));
+}
+
+} // namespace
+
+class TestInstructionRecords : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<OrvanCompiler> m_job;
+    QList<int> m_numbers;
+    QStringList m_texts;
+
+    void loadImage(const SystemFileSpec &spec, const std::function<void(QByteArray &)> &patch = {})
+    {
+        releaseSystemImage();
+        resetCompilerState();
+        compilerState().options.generation = quint8(spec.generation);
+        compilerState().options.systemPaths = m_dir.path().toLatin1();
+        compilerState().options.intermediateName = m_dir.filePath("main.oip").toLatin1();
+        setSystemFileNames(2, spec.generation);
+        QByteArray plain = SystemFileBuilder::systemImage(spec);
+        if (patch)
+            patch(plain);
+        writeFile(m_dir.path(), QString::fromLatin1(systemImageState().names.systemImage), InstalledFile::seal(plain));
+        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        m_numbers.clear();
+        m_texts.clear();
+    }
+    // Runs a lookup that must stop the compile; the message and its extra text are checked.
+    template<typename Lookup>
+    void expectStop(Lookup lookup, int number, const QString &extra)
+    {
+        m_numbers.clear();
+        m_texts.clear();
+        bool stopped = false;
+        try {
+            lookup();
+        } catch (int) {
+            stopped = true;
+        }
+        QVERIFY(stopped);
+        QCOMPARE(m_numbers, QList<int>{number});
+        QVERIFY2(m_texts.value(0).endsWith(extra), qPrintable(m_texts.value(0)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_job = std::make_unique<OrvanCompiler>(QString(), nullptr, OrvanCompiler::englishLanguage);
+        connect(m_job.get(), &OrvanCompiler::signalCompileMessage, this,
+                [this](QString text, int number, QString, int, int) { m_numbers << number; m_texts << text; });
+    }
+    void cleanupTestCase()
+    {
+        releaseSystemFunctionTable();
+        releaseSystemImage();
+    }
+
+    void recordPositions_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QByteArray>("code");
+        // Operator positions: SP_Plus 0, SP_BITAND 7, SP_SAL 10, others 35.
+        QTest::newRow("AND, form 2, width 4 reads BITAND entry 18") << 0 << expected(OperatorTables + 7, 18);
+        QTest::newRow("Plus, form 0 reads entry 2 + 4w") << 1 << expected(OperatorTables + 0, 2 + 8);
+        QTest::newRow("SAL, form 1, width 2 reads entry 9") << 2 << expected(OperatorTables + 10, 9);
+        QTest::newRow("unlisted operator uses entry 35") << 3 << expected(OperatorTables + 35, 2);
+        QTest::newRow("width outside 1..4 uses the form") << 4 << expected(OperatorTables + 0, 3);
+        QTest::newRow("access: kind 3, load, a = 2, b = 7") << 5 << expected(LoadTable, 18);
+        QTest::newRow("access: kind 4, store, a = 1, b = 5") << 6 << expected(StoreTable, 42);
+        QTest::newRow("access: array element load, flag ignored") << 7 << expected(LoadTable, 36 + 4);
+        QTest::newRow("type: kind 2, load, flag 1") << 8 << expected(LoadTable, 77);
+        QTest::newRow("type: kind 4, store") << 9 << expected(StoreTable, 41);
+        QTest::newRow("load/store by type 3, flag 1") << 10 << expected(LoadTable, 81);
+        QTest::newRow("load/store by negative type") << 11 << expected(LoadTable, 0);
+        QTest::newRow("element A: a 3, c 5, b 4") << 12 << expected(ElementTableA, 6 + 2);
+        QTest::newRow("element B: a 4, c 4, flag 0, b 1") << 13 << expected(ElementTableB, 32);
+        QTest::newRow("element B: c 4, flag 1, a 2") << 14 << expected(ElementTableB, 14);
+        QTest::newRow("indexed 57") << 15 << expected(IndexedTable, 57);
+    }
+    void recordPositions()
+    {
+        QFETCH(int, which);
+        loadImage(SystemFileSpec(3));
+        const InstructionRecord *record = nullptr;
+        switch (which) {
+        case 0: record = lookupOperatorInstruction(300, 2, 4); break;
+        case 1: record = lookupOperatorInstruction(311, 0, 2); break;
+        case 2: record = lookupOperatorInstruction(321, 1, 2); break;
+        case 3: record = lookupOperatorInstruction(310, 1, 0); break;
+        case 4: record = lookupOperatorInstruction(311, 3, 7); break;
+        case 5: record = lookupAccessInstruction(2, 7, 3, 1, 0); break;
+        case 6: record = lookupAccessInstruction(1, 5, 4, 2, 0); break;
+        case 7: record = lookupAccessInstruction(1, 4, 5, 1, 1); break;
+        case 8: record = lookupTypeInstruction(2, 1, 1); break;
+        case 9: record = lookupTypeInstruction(4, 2, 0); break;
+        case 10: record = lookupLoadStoreInstruction(3, 1); break;
+        case 11: record = lookupLoadStoreInstruction(-1, 0); break;
+        case 12: record = lookupElementInstruction(3, 4, 5, 4, 0); break;
+        case 13: record = lookupElementInstruction(4, 1, 4, 0, 0); break;
+        case 14: record = lookupElementInstruction(2, 0, 4, 1, 1); break;
+        case 15: record = instructionByIndex(57); break;
+        }
+        QTEST(codeOf(record), "code");
+        QCOMPARE(record->width1, uint8_t(4));
+        QCOMPARE(record->width2, uint8_t(255));
+        QCOMPARE(m_numbers, QList<int>());
+    }
+
+    void operatorForms()
+    {
+        loadImage(SystemFileSpec(3));
+        QCOMPARE(operatorInstructionForm(311, 0, 1), 2);
+        // SAL keeps forms 0 and 1: entry 1 + 4 has form flag 1, entry 0 + 4 form flag 0.
+        QCOMPARE(operatorInstructionForm(321, 0, 1), 1);
+        QCOMPARE(operatorInstructionForm(321, 1, 1), 2);
+        QVERIFY(probeOperatorInstruction(311, 0, 1));
+    }
+
+    void recordsNotOffered()
+    {
+        // Entry 5 of SP_Minus (position 1) gets availability 255, entry 10 availability 1,
+        // and the operator table entry of SP_Times (position 2) becomes 0.
+        const auto patch = [](QByteArray &b) {
+            const uint32_t operators = qFromLittleEndian<uint32_t>(b.constData() + 12);
+            const uint32_t minus = qFromLittleEndian<uint32_t>(b.constData() + operators + 2 + 4);
+            b[int(qFromLittleEndian<uint32_t>(b.constData() + minus + 2 + 4 * 5))] = char(255);
+            b[int(qFromLittleEndian<uint32_t>(b.constData() + minus + 2 + 4 * 10))] = char(1);
+            qToLittleEndian<uint32_t>(0, b.data() + operators + 2 + 8);
+        };
+        loadImage(SystemFileSpec(3), patch);
+        QVERIFY(!probeOperatorInstruction(312, 1, 1));
+        QVERIFY(probeOperatorInstruction(312, 2, 2));
+        QVERIFY(!probeOperatorInstruction(313, 2, 2));
+        expectStop([] { lookupOperatorInstruction(312, 0, 2); }, 6200, "300");
+        // A stop releases the image with the other tables of the compile.
+        QVERIFY(!systemImageState().loaded);
+        loadImage(SystemFileSpec(3), patch);
+        expectStop([] { lookupOperatorInstruction(313, 2, 2); }, 6200, "300");
+    }
+
+    void damagedPositionsStopWithCorruptImage_data()
+    {
+        QTest::addColumn<int>("headerWord");
+        QTest::addColumn<uint32_t>("value");
+        QTest::newRow("load table beyond the image") << 4 << 0x7FFFFFF0u;
+        QTest::newRow("indexed table near the end") << 8 << 0u;
+        QTest::newRow("operator table entry to nowhere") << 2 << 0xFFFFFFFFu;
+    }
+    void damagedPositionsStopWithCorruptImage()
+    {
+        QFETCH(int, headerWord);
+        QFETCH(uint32_t, value);
+        loadImage(SystemFileSpec(1), [&](QByteArray &b) {
+            const uint32_t v = value ? value : uint32_t(b.size() - 6);
+            qToLittleEndian<uint32_t>(v, b.data() + 4 + 4 * headerWord);
+        });
+        expectStop([] {
+            lookupAccessInstruction(2, 2, 0, 1, 0);
+            instructionByIndex(200);
+            lookupOperatorInstruction(311, 2, 4);
+        }, 6005, "oac0100.oac");
+    }
+
+    void codeLengthAboveTheWorkAreaIsDamage()
+    {
+        loadImage(SystemFileSpec(1), [](QByteArray &b) {
+            const uint32_t indexed = qFromLittleEndian<uint32_t>(b.constData() + 36);
+            const uint32_t record = qFromLittleEndian<uint32_t>(b.constData() + indexed + 2);
+            qToLittleEndian<int16_t>(513, b.data() + record + 18);
+        });
+        expectStop([] { instructionByIndex(0); }, 6005, "oac0100.oac");
+    }
+
+    void functionTable_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<int>("format");
+        QTest::newRow("format 0") << 1 << 0;
+        QTest::newRow("format 2") << 1 << 2;
+        QTest::newRow("format 259") << 2 << 259;
+        QTest::newRow("format 3, aligned code") << 5 << 3;
+    }
+    void functionTable()
+    {
+        QFETCH(int, generation);
+        QFETCH(int, format);
+        SystemFileSpec spec(generation);
+        spec.formatNumber = uint16_t(format);
+        spec.functions = {function("LEN", 1, {4}), function("HIDDEN", 2, {}), function("MID$", 4, {4, 1, 1}),
+                          function("NORECORD", 2, {}), function("=", 5, {4, 4})};
+        spec.functions[1].offered = false;
+        spec.functions[3].hasRecord = false;
+        spec.functions[2].attribute = 7;
+        loadImage(spec);
+        QCOMPARE(buildSystemFunctionTable(), 5);
+        const SystemFunctionTable &table = systemFunctionTable();
+        QCOMPARE(int(table.count), 5);
+        QCOMPARE(int(table.records.size()), 3);
+        const BuiltinFunctionRecord &len = table.records[0];
+        const BuiltinFunctionRecord &mid = table.records[1];
+        const BuiltinFunctionRecord &equal = table.records[2];
+        QCOMPARE(QByteArray(len.name), QByteArray("LEN"));
+        QCOMPARE(len.tokenKind, builtinFunctionKind);
+        QCOMPARE(mid.tokenKind, builtinStringFunctionKind);
+        QCOMPARE(QByteArray(equal.name), QByteArray("="));
+        QCOMPARE(int(mid.functionNumber), 2);
+        QCOMPARE(int(equal.functionNumber), 4);
+        QCOMPARE(int(mid.attributeA), 7);
+        QCOMPARE(int(mid.attributeB), 1);
+        const bool counted = format >= 2;
+        QCOMPARE(int(mid.parameterCount), counted ? 3 : 16);
+        QCOMPARE(mid.parameterTypes[0], 4);
+        QCOMPARE(mid.parameterTypes[2], 1);
+        QCOMPARE(mid.parameterTypes[3], parameterListEnd);
+        QCOMPARE(mid.parameterTypes[15], parameterListEnd);
+        QCOMPARE(int(mid.option), 1);
+
+        const FunctionRecord *record = lookupFunctionRecord(2, true);
+        QVERIFY(record);
+        QCOMPARE(int(record->code[0]), int(functionCodeTag));
+        QCOMPARE(int(record->code[1]), 2);
+        QCOMPARE(int(record->codeLength), 8);
+        QVERIFY(!lookupFunctionRecord(1, false));
+        QVERIFY(!lookupFunctionRecord(3, false));
+        QCOMPARE(m_numbers, QList<int>());
+        expectStop([] { lookupFunctionRecord(1, true); }, 6200, "306");
+
+        releaseSystemFunctionTable();
+        QCOMPARE(int(systemFunctionTable().count), 0);
+        QVERIFY(systemFunctionTable().records.empty());
+    }
+
+    void opcodeTranslation()
+    {
+        SystemFileSpec spec(3);
+        spec.opcodePairs = QByteArray("\x21\x41\x22\x42\x23", 5);
+        loadImage(spec);
+        QCOMPARE(translateOpcode(0x21), uint8_t(0x41));
+        QCOMPARE(translateOpcode(0x22), uint8_t(0x42));
+        QCOMPARE(translateOpcode(0x41), uint8_t(0x41));
+        QCOMPARE(translateOpcode(0x23), uint8_t(0x23));
+        loadImage(SystemFileSpec(2));
+        QCOMPARE(translateOpcode(0x10), uint8_t(0x90));
+        SystemFileSpec formatTwo(1);
+        loadImage(formatTwo);
+        QCOMPARE(translateOpcode(0x10), uint8_t(0x10));
+        releaseSystemImage();
+        QCOMPARE(translateOpcode(0x10), uint8_t(0x10));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstructionRecords)
+#include "tst_instructionrecords.moc"

@@ -1,0 +1,278 @@
+#include "CompilerState.h"
+#include "InstalledFile.h"
+#include "OrvanCompiler.h"
+#include "SysfileFixtures.h"
+#include "SystemFileBuilder.h"
+#include "SystemImage.h"
+#include "SystemImageFormat.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <functional>
+
+using namespace SysfileFixtures;
+namespace Format = SystemImageFormat;
+
+namespace {
+
+using Change = std::function<void(SystemFileSpec &)>;
+using Patch = std::function<void(QByteArray &)>;
+
+void putWord(QByteArray &bytes, int at, uint32_t value)
+{
+    qToLittleEndian<uint32_t>(value, bytes.data() + at);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Patch)
+
+class TestSystemImage : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_sys;
+    std::unique_ptr<OrvanCompiler> m_job;
+    QList<int> m_numbers;
+    QStringList m_texts;
+
+    void prepare(int generation)
+    {
+        QDir(m_sys).removeRecursively();
+        QDir().mkpath(m_sys);
+        resetCompilerState();
+        compilerState().options.generation = quint8(generation);
+        compilerState().options.systemPaths = m_sys.toLatin1();
+        compilerState().options.intermediateName = m_dir.filePath("src/main.oip").toLatin1();
+        m_numbers.clear();
+        m_texts.clear();
+        setSystemFileNames(2, generation);
+    }
+    // Writes the image of a generation, plain bytes changed before sealing when asked.
+    void writeImage(const SystemFileSpec &spec, const QString &name, const Patch &patch = {}, bool badChecksum = false)
+    {
+        QByteArray plain = SystemFileBuilder::systemImage(spec);
+        if (patch)
+            patch(plain);
+        QByteArray sealed = InstalledFile::seal(plain);
+        if (badChecksum)
+            sealed[sealed.size() - 1] = char(sealed[sealed.size() - 1] ^ 0x5A);
+        writeFile(m_sys, name, sealed);
+    }
+    bool load()
+    {
+        try {
+            return loadSystemImage(systemImageState().names.systemImage);
+        } catch (int) {
+            return false;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sys = m_dir.filePath("sys");
+        QDir().mkpath(m_dir.filePath("src"));
+        m_job = std::make_unique<OrvanCompiler>(QString(), nullptr, OrvanCompiler::englishLanguage);
+        connect(m_job.get(), &OrvanCompiler::signalCompileMessage, this,
+                [this](QString text, int number, QString, int, int) { m_numbers << number; m_texts << text; });
+    }
+    void cleanup()
+    {
+        releaseSystemImage();
+    }
+
+    void validImagesOfEveryGeneration_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("extended");
+        QTest::newRow("1") << 1 << 2 << false;
+        QTest::newRow("2") << 2 << 259 << true;
+        QTest::newRow("3") << 3 << 3 << true;
+        QTest::newRow("4") << 4 << 3 << true;
+        QTest::newRow("5") << 5 << 3 << true;
+    }
+    void validImagesOfEveryGeneration()
+    {
+        QFETCH(int, generation);
+        QFETCH(int, format);
+        QFETCH(bool, extended);
+        prepare(generation);
+        SystemFileSpec spec(generation);
+        writeImage(spec, QString::fromLatin1(systemImageState().names.systemImage).toUpper());
+        QVERIFY(loadModuleSystemImage());
+        QCOMPARE(m_numbers, QList<int>());
+        const SystemImageState &image = systemImageState();
+        QCOMPARE(int(image.secondHeader.formatNumber), format);
+        QCOMPARE(image.image.size() % 1024, 0);
+        QCOMPARE(uint32_t(image.header[Format::H0FileSize]), uint32_t(QFileInfo(QString::fromLatin1(image.resolvedName)).size()));
+        QCOMPARE(systemHasHeaderWordA(), extended);
+        QCOMPARE(image.identificationAreaSize, extended ? 64u : 0u);
+        QCOMPARE(image.opcodePairs.size(), extended ? 8 : 0);
+        QVERIFY(systemSupportsInterrupts());
+        QVERIFY(systemSupportsInitializations());
+    }
+
+    void refusedImages_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Patch>("patch");
+        QTest::addColumn<bool>("badChecksum");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<int>("message");
+        const Change none;
+        const Patch untouched;
+        auto plain = [](int at, uint32_t value) { return Patch([=](QByteArray &b) { putWord(b, at, value); }); };
+        QTest::newRow("size word wrong, checksum right") << 1 << "oac0100.oac" << none << plain(4, 12345) << false << true << -1;
+        QTest::newRow("checksum wrong, size word right") << 1 << "oac0100.oac" << none << untouched << true << true << -1;
+        QTest::newRow("both wrong") << 1 << "oac0100.oac" << none << plain(4, 12345) << true << false << 6005;
+        QTest::newRow("wrong magic") << 3 << "oac0100.oa3" << none << plain(0, 0x12345678) << false << false << 6005;
+        QTest::newRow(".oa2 with format 3") << 2 << "oac0100.oa2" << Change([](SystemFileSpec &s) { s.formatNumber = 3; }) << untouched << false << false << 6004;
+        QTest::newRow(".oac with format 0") << 1 << "oac0100.oac" << Change([](SystemFileSpec &s) { s.formatNumber = 0; }) << untouched << false << true << -1;
+        QTest::newRow(".oac with format 4") << 1 << "oac0100.oac" << Change([](SystemFileSpec &s) { s.formatNumber = 4; }) << untouched << false << false << 6004;
+        QTest::newRow("variant 5 without variant flag") << 3 << "oac0100.oa3" << Change([](SystemFileSpec &s) { s.variantId = 5; }) << untouched << false << false << 6004;
+        QTest::newRow("variant 5 with variant flag") << 3 << "oac0100.oa3" << Change([](SystemFileSpec &s) { s.variantId = 5; s.variantFlag = 1; }) << untouched << false << true << -1;
+        QTest::newRow("second header beyond the end") << 1 << "oac0100.oac" << none << plain(8, 0xFFFFFF00) << false << false << 6005;
+        QTest::newRow("extended second header cut by the end") << 4 << "oac0100.oap" << none
+            << Patch([](QByteArray &b) { putWord(b, 8, uint32_t(b.size() - 35)); }) << false << false << 6005;
+        QTest::newRow("size word beyond any installed file") << 1 << "oac0100.oac" << none << plain(4, 0xFFFFFFF0) << false << false << 6005;
+    }
+    void refusedImages()
+    {
+        QFETCH(int, generation);
+        QFETCH(QString, name);
+        QFETCH(Change, change);
+        QFETCH(Patch, patch);
+        QFETCH(bool, badChecksum);
+        QFETCH(bool, loads);
+        QFETCH(int, message);
+        prepare(generation);
+        SystemFileSpec spec(generation);
+        if (change)
+            change(spec);
+        writeImage(spec, name, patch, badChecksum);
+        QCOMPARE(load(), loads);
+        QCOMPARE(m_numbers, message < 0 ? QList<int>() : QList<int>{message});
+        if (!loads)
+            QVERIFY(m_texts.value(0).endsWith(QString::fromLatin1(systemImageState().names.systemImage)));
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("message");
+        const QByteArray good = InstalledFile::seal(SystemFileBuilder::systemImage(SystemFileSpec(1)));
+        QTest::newRow("zero length") << QByteArray() << "oac0100.oac" << 6005;
+        QTest::newRow("truncated") << good.left(good.size() / 3) << "oac0100.oac" << 6005;
+        QTest::newRow("truncated inside the header, resealed") << InstalledFile::seal(InstalledFile::unseal(good).left(20)) << "oac0100.oac" << 6005;
+        QTest::newRow("random") << QByteArray(5000, '\x5C') << "oac0100.oac" << 6005;
+        QTest::newRow("missing file") << QByteArray() << "other.oac" << 6003;
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        prepare(1);
+        writeFile(m_sys, name, bytes);
+        QVERIFY(!load());
+        QTEST(m_numbers.value(0), "message");
+        QCOMPARE(m_numbers.size(), 1);
+    }
+
+    void imageOfAnotherGenerationIsCorrupt()
+    {
+        prepare(2);
+        writeImage(SystemFileSpec(1), "oac0100.oa2");
+        QVERIFY(!load());
+        QCOMPARE(m_numbers, QList<int>{6005});
+    }
+
+    void wrongPairMagicTakesNoPairTable()
+    {
+        prepare(3);
+        SystemFileSpec spec(3);
+        spec.pairTableMagic = 0x11111111;
+        spec.interruptsFlag = 0;
+        writeImage(spec, "oac0100.oa3");
+        QVERIFY(load());
+        QCOMPARE(systemImageState().opcodePairs.size(), 0);
+        QVERIFY(!systemSupportsInterrupts());
+        QVERIFY(systemSupportsInitializations());
+        releaseSystemImage();
+        QVERIFY(systemSupportsInterrupts());
+    }
+
+    void ramWindow_data()
+    {
+        QTest::addColumn<uint32_t>("base");
+        QTest::addColumn<uint32_t>("end");
+        QTest::addColumn<uint32_t>("newEnd");
+        // The image's RAM base is 0x20000000.
+        QTest::newRow("image base above the end") << 0x10000000u << 0x10008000u << 0x20008000u;
+        QTest::newRow("image base inside the window") << 0x1F000000u << 0x20100000u << 0x20100000u;
+    }
+    void ramWindow()
+    {
+        QFETCH(uint32_t, base);
+        QFETCH(uint32_t, end);
+        prepare(1);
+        compilerState().options.ramBase = base;
+        compilerState().options.ramEnd = end;
+        writeImage(SystemFileSpec(1), "oac0100.oac");
+        QVERIFY(load());
+        QCOMPARE(compilerState().options.ramBase, 0x20000000u);
+        QTEST(compilerState().options.ramEnd, "newEnd");
+    }
+
+    void secondSystemFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Patch>("patch");
+        QTest::addColumn<bool>("badChecksum");
+        QTest::addColumn<int>("message");
+        QTest::newRow("valid") << "oac0100_.oa3" << Patch() << false << -1;
+        QTest::newRow("letter case differs") << "OAC0100_.OA3" << Patch() << false << -1;
+        QTest::newRow("missing") << "absent" << Patch() << false << 6003;
+        QTest::newRow("bad checksum") << "oac0100_.oa3" << Patch() << true << 6005;
+        QTest::newRow("format number") << "oac0100_.oa3" << Patch([](QByteArray &b) { b[16 + 12] = 9; }) << false << 6004;
+        QTest::newRow("header offset outside") << "oac0100_.oa3" << Patch([](QByteArray &b) { putWord(b, 12, 0xFFFFFFFF); }) << false << 6005;
+        QTest::newRow("shorter than expected") << "oac0100_.oa3" << Patch([](QByteArray &b) { b.truncate(100); }) << false << 6005;
+    }
+    void secondSystemFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(Patch, patch);
+        QFETCH(bool, badChecksum);
+        QFETCH(int, message);
+        prepare(3);
+        const SystemFileSpec spec(3);
+        writeImage(spec, "oac0100.oa3");
+        QVERIFY(load());
+        QByteArray plain = SystemFileBuilder::secondSystemCodeFile(spec);
+        if (patch)
+            patch(plain);
+        QByteArray sealed = InstalledFile::seal(plain);
+        if (badChecksum)
+            sealed[0] = char(sealed[0] ^ 1);
+        writeFile(m_sys, name, sealed);
+        QByteArray bytes;
+        const bool read = readSecondSystemFile(systemImageState().secondHeader.secondFileSize, bytes);
+        QCOMPARE(read, message < 0);
+        QCOMPARE(m_numbers, message < 0 ? QList<int>() : QList<int>{message});
+        if (read) {
+            QCOMPARE(bytes, plain);
+            QCOMPARE(systemImageState().secondFile.header.formatNumber, uint16_t(3));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSystemImage)
+#include "tst_systemimage.moc"

@@ -1,0 +1,211 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+    QStringList lines;
+};
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// The compile's own lines whose text changes from run to run get a fixed text.
+QString stable(QString line)
+{
+    line.replace(QRegularExpression(QStringLiteral("Compile started: \\d\\d:\\d\\d:\\d\\d")),
+                 QStringLiteral("Compile started: T"));
+    line.replace(QRegularExpression(QStringLiteral("Duration: \\d\\d+:\\d\\d\\.\\d\\d\\d")), QStringLiteral("Duration: D"));
+    return line;
+}
+
+} // namespace
+
+class TestConsoleCompiler : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    Run run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), arguments);
+        Run result;
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.output = QString::fromUtf8(process.readAllStandardOutput());
+        for (const QString &line : result.output.split(QLatin1Char('\n')))
+            result.lines.append(stable(line));
+        return result;
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // A makefile whose compile gives one warning-free error: -A with -u.
+    QString failingMakefile()
+    {
+        writeFile(path(QStringLiteral("fail.omf")), "-nfail.orv\n-A\n-u\n");
+        return QStringLiteral("fail.omf");
+    }
+
+private slots:
+    // The makefiles name no system paths: the generated system files lie beside the sources,
+    // which the compile preprocesses first.
+    void initTestCase()
+    {
+        const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
+        for (const QString &name : installed.entryList(QDir::Files))
+            QVERIFY(QFile::copy(installed.filePath(name), path(name)));
+        for (const QString &name : {QStringLiteral("fail.orv"), QStringLiteral("ok.orv"), QStringLiteral("my.prog.orv"),
+                                    QString::fromLatin1("pr\xfc" "f.orv")})
+            writeFile(path(name), "END\r\n");
+    }
+
+    void versionBanner()
+    {
+        const Run r = run({QStringLiteral("--version")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.output, QStringLiteral("Orvan Console Compiler 1.0.1\nOrvan Compiler 6.1.4\n"));
+    }
+
+    void help_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("?") << "-?";
+        QTest::newRow("h") << "-h";
+        QTest::newRow("help") << "--help";
+    }
+
+    void help()
+    {
+        QFETCH(QString, option);
+        const Run r = run({option, QStringLiteral("ignored.omf")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.output.contains(QStringLiteral("[options] makefile")));
+        QVERIFY(r.output.contains(QStringLiteral("Orvan-Basic makefile")));
+        QVERIFY(r.output.contains(QStringLiteral("Displays help on commandline options.")));
+        QVERIFY(r.output.contains(QStringLiteral("-o, --outputlevel <level>")));
+        QVERIFY(!r.output.contains(QStringLiteral("Total number")));
+    }
+
+    void missingMakefileArgument()
+    {
+        const Run r = run({});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.output.startsWith(QStringLiteral("Missing parameter makefile\nUsage: ")));
+    }
+
+    void failedCompileLinesAndExitCode()
+    {
+        const Run r = run({failingMakefile(), QStringLiteral("--unknown-option")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.lines, QStringList({"(-1) : Info[-1]: Compile started: T", "fail.orv",
+                                       "fail.orv(0) : Error[6118]: [118] Orvan library file cannot be orvan downloader "
+                                       "file" + QDir(m_dir.path()).absoluteFilePath(QStringLiteral("fail.ovu")),
+                                       "(-1) : Info[-1]: Duration: D", "", "Total number of errors: 1",
+                                       "Total number of warnings: 0", ""}));
+    }
+
+    void outputLevels_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<int>("lineCount");
+        QTest::newRow("0") << "0" << 8;
+        QTest::newRow("1 hides information") << "1" << 5;
+        QTest::newRow("2 shows errors") << "2" << 5;
+        QTest::newRow("3 shows only the totals") << "3" << 4;
+        QTest::newRow("5 shows everything") << "5" << 8;
+        QTest::newRow("not a number shows everything") << "x" << 8;
+        QTest::newRow("negative shows everything") << "-1" << 8;
+    }
+
+    void outputLevels()
+    {
+        QFETCH(QString, level);
+        QFETCH(int, lineCount);
+        const Run r = run({QStringLiteral("-o"), level, failingMakefile()});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.lines.size(), lineCount);
+        QCOMPARE(r.lines.mid(lineCount - 4), QStringList({"", "Total number of errors: 1", "Total number of warnings: 0", ""}));
+    }
+
+    // Bad input ends with a clear message and a clean exit, never a crash or a hang.
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty makefile") << QByteArray() << 1 << "Error[-1]: Error: Compiler accepts only orv-files";
+        QTest::newRow("binary makefile") << QByteArray("\x7f" "ELF\x02\x01\x00\x00", 8) << 1
+                                         << "Error[-1]: Unexpected character '\\x7f'";
+        QTest::newRow("zero bytes") << QByteArray(64, '\0') << 1 << "Error[-1]: Unexpected character '\\x00'";
+        QTest::newRow("enormous line") << (QByteArray("-D") + QByteArray(20 * 1024 * 1024, 'd')) << 1
+                                       << "Error[-1]: The value of option '-D' is too long; at most 255 bytes are allowed";
+        QTest::newRow("enormous comment") << (QByteArray("#") + QByteArray(20 * 1024 * 1024, 'c') + "\n-nok.orv\n") << 0
+                                          << "Total number of errors: 0";
+        QTest::newRow("many unknown options") << QByteArray("-q\n").repeated(100000) << 1
+                                              << "Info[-1]: Maximum number of errors reached";
+        QTest::newRow("garbage numbers") << QByteArray("-nok.orv\n-MEjunk\n-MW-7\n-Fxyz\n-Eb99999999999999999999\n-m\xff\n")
+                                         << 0 << "Total number of errors: 0";
+        QTest::newRow("unknown non-ASCII option") << QByteArray("-\xe4\n") << 1
+                                                  << "Error[-1]: Unknown option '-\\xe4'";
+        QTest::newRow("empty source name") << QByteArray("-n\n") << 1 << "Error[-1]: The option '-n' names no source file";
+        QTest::newRow("source name too long") << (QByteArray("-n") + QByteArray(300, 'n') + ".orv\n") << 1
+                                              << "Error[-1]: The value of option '-n' is too long; at most 255 bytes are allowed";
+        QTest::newRow("several dots") << QByteArray("-nmy.prog.orv\n") << 0 << "Total number of errors: 0";
+        QTest::newRow("latin-1 name") << QByteArray("-npr\xfc" "f.orv\n") << 0 << "Total number of errors: 0";
+    }
+
+    void badInput()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        writeFile(path(QStringLiteral("bad.omf")), content);
+        const Run r = run({QStringLiteral("bad.omf")});
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.output.contains(expected), qPrintable(r.output.left(2000)));
+        QVERIFY(r.output.endsWith(QStringLiteral("Total number of warnings: 0\n")));
+        QVERIFY(r.output.size() < 10000);
+    }
+
+    void unreadableMakefile()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.omf")));
+        const Run r = run({QStringLiteral("folder.omf")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.lines.contains(QStringLiteral("folder.omf(-1) : Error[-1]: Makefile could not be opened")));
+    }
+
+    void oddSourceNamesGiveTheirOutputs()
+    {
+        writeFile(path(QStringLiteral("dots.omf")), "-nmy.prog.orv\n");
+        QCOMPARE(run({QStringLiteral("dots.omf")}).exitCode, 0);
+        QVERIFY(QFile::exists(path(QStringLiteral("my.ovr"))));
+
+        writeFile(path(QStringLiteral("latin.omf")), "-npr\xfc" "f.orv\n");
+        QCOMPARE(run({QStringLiteral("latin.omf")}).exitCode, 0);
+        QVERIFY(QFile::exists(path(QStringLiteral("prüf.ovr"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsoleCompiler)
+#include "tst_consolecompiler.moc"

@@ -1,0 +1,108 @@
+#include "HelpFixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// OrvanHelp copied beside the fixture help set and run as a child process.
+struct HelpProcess
+{
+    QProcess process;
+    QByteArray output;
+    QByteArray errors;
+
+    HelpProcess(const QString& programDir, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_LOGGING_RULES", "js=true");
+        process.setProcessEnvironment(environment);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { output += process.readAllStandardOutput(); });
+        QObject::connect(&process, &QProcess::readyReadStandardError, [this] { errors += process.readAllStandardError(); });
+        process.start(programDir + "/OrvanHelp", arguments);
+    }
+    ~HelpProcess()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    // The number of pages at url that the child has loaded so far.
+    int loads(const QString& url) const { return errors.count("loaded:" + url.toUtf8() + "\n"); }
+};
+
+} // namespace
+
+class TestHelpProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowIdLineComesFirstAndOnce();
+    void followsKeywordsFromStandardInput();
+    void versionFileBesideViewer();
+
+private:
+    QTemporaryDir dir;
+    QString url(const QString& page) const { return QUrl::fromLocalFile(dir.path() + "/help/" + page).toString(); }
+};
+
+void TestHelpProcess::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::copy(ORVAN_PROGRAM_DIR "/help/OrvanHelp", dir.filePath("OrvanHelp")));
+    writeHelpFixture(dir.path());
+}
+
+void TestHelpProcess::windowIdLineComesFirstAndOnce()
+{
+    HelpProcess help(dir.path(), {"print", "get"});
+    QVERIFY(help.process.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("print.html")) == 1, 20000);
+    QVERIFY2(QRegularExpression("^HWND:[0-9]+\n$").match(QString::fromLatin1(help.output)).hasMatch(),
+             help.output.constData());
+    QCOMPARE(help.process.state(), QProcess::Running);
+}
+
+void TestHelpProcess::followsKeywordsFromStandardInput()
+{
+    HelpProcess help(dir.path(), {QString::fromUtf8("\xc3\xa4 x")});
+    QVERIFY(help.process.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("index.html")) == 1, 20000);
+    QVERIFY(help.output.startsWith("HWND:"));
+
+    help.process.write("get\n");
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("get.html")) == 1, 20000);
+
+    // A flood of lines must neither hang nor kill the viewer: afterwards it still follows keywords.
+    QByteArray flood;
+    for (int i = 0; i < 20000; ++i)
+        flood += (i % 2 ? "PRINT\n" : QByteArray("K\xc3\xa4 %41 \r\n"));
+    help.process.write(flood);
+    QTRY_VERIFY_WITH_TIMEOUT(help.process.bytesToWrite() == 0, 20000);
+    bool followed = false;
+    for (int attempt = 0; attempt < 50 && !followed; ++attempt) {
+        help.process.write("pront\n");
+        followed = QTest::qWaitFor([&] { return help.loads(url("pront.html")) > 0; }, 400);
+    }
+    QVERIFY(followed);
+
+    // End of input leaves the viewer running.
+    help.process.closeWriteChannel();
+    QVERIFY(!help.process.waitForFinished(500));
+    QCOMPARE(help.output.count("HWND:"), 1);
+}
+
+void TestHelpProcess::versionFileBesideViewer()
+{
+    QFile file(ORVAN_PROGRAM_DIR "/help/OrvanHelp.version");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("ProductName=OrvanHelp\nProductVersion=1.0.6\n"));
+}
+
+QTEST_GUILESS_MAIN(TestHelpProcess)
+#include "tst_helpprocess.moc"

@@ -1,0 +1,171 @@
+#include "ContentsFile.h"
+#include "HelpSetSource.h"
+#include "HelpSetWriter.h"
+#include "KeywordIndex.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString writeText(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void collect(const QList<ContentsNode>& nodes, QStringList& refs)
+{
+    for (const ContentsNode& node : nodes) {
+        refs.append(node.ref);
+        collect(node.children, refs);
+    }
+}
+
+QString fileOf(const QString& reference)
+{
+    return reference.section(QLatin1Char('#'), 0, 0);
+}
+
+// Checks that the help set below programDir + "/help" hangs together: every reference of both index
+// files and of the contents leads to a file, and every page is reachable from the contents.
+void verifyConsistent(const QString& programDir, const QStringList& expectedKeys)
+{
+    KeywordIndex index;
+    index.load(programDir + "/help/orvanidefunctions.xml");
+    index.load(programDir + "/help/orvanidedrivers.xml");
+    for (const QString& key : expectedKeys)
+        QVERIFY2(!index.reference(key).isEmpty(), qPrintable("not in the index: " + key));
+    for (const QString& key : index.keywords())
+        QVERIFY2(QFileInfo::exists(programDir + "/" + fileOf(index.reference(key))), qPrintable(index.reference(key)));
+
+    QStringList contentsRefs;
+    collect(ContentsFile::read(programDir + "/help/orvanidecontents.xml"), contentsRefs);
+    QVERIFY(contentsRefs.contains("help/index.html"));
+    QStringList contentsFiles;
+    for (const QString& ref : contentsRefs) {
+        QVERIFY2(QFileInfo::exists(programDir + "/" + fileOf(ref)), qPrintable(ref));
+        contentsFiles.append(fileOf(ref));
+    }
+    QDirIterator pages(programDir + "/help", {"*.html"}, QDir::Files, QDirIterator::Subdirectories);
+    while (pages.hasNext()) {
+        const QString page = QDir(programDir).relativeFilePath(pages.next());
+        QVERIFY2(contentsFiles.contains(page), qPrintable("not in the contents: " + page));
+    }
+}
+
+} // namespace
+
+class TestHelpSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenSetFromTables();
+    void rewriteDropsStalePages();
+    void tableErrors_data();
+    void tableErrors();
+    void installedSetCoversLanguage();
+};
+
+void TestHelpSet::writtenSetFromTables()
+{
+    QTemporaryDir dir;
+    QList<KeywordEntry> keywords;
+    QList<FunctionEntry> functions;
+    QString error;
+    QVERIFY(HelpSetSource::readKeywords(
+        writeText(dir, "k.csv", "name;group;syntax;summary\r\nFOR;Control flow;FOR v = a TO b || NEXT;Loops & counts <fast>.\r\n"
+                                "\r\nPRINT;Devices and drivers;PRINT #d, x;Writes.\r\n;Empty;;\r\n"),
+        keywords, error));
+    QVERIFY(HelpSetSource::readFunctions(
+        writeText(dir, "f.csv", "name;result;parameters;summary;attribute\n=;COMPARISON;STRING,STRING;Equal.;0\n"
+                                "LEFT$;STRING;STRING,WORD;First characters.;0\nLEFT;LONG\n"),
+        functions, error));
+    QCOMPARE(keywords.size(), 2);
+    QCOMPARE(functions.size(), 3);
+
+    const QString programDir = dir.filePath("prog");
+    QVERIFY2(HelpSetWriter(keywords, functions, "body {}").write(programDir + "/help", error), qPrintable(error));
+    verifyConsistent(programDir, {"FOR", "PRINT", "LEFT$", "LEFT"});
+
+    KeywordIndex drivers;
+    drivers.load(programDir + "/help/orvanidedrivers.xml");
+    QCOMPARE(drivers.keywords(), QStringList{"PRINT"});
+    KeywordIndex all;
+    all.load(programDir + "/help/orvanidefunctions.xml");
+    QCOMPARE(all.keywords(), (QStringList{"FOR", "LEFT", "LEFT$", "PRINT"}));
+    QVERIFY(all.reference("LEFT$") != all.reference("LEFT"));
+
+    const QByteArray forPage = readAll(programDir + "/" + all.reference("FOR"));
+    QVERIFY(forPage.contains("<p>Loops &amp; counts &lt;fast&gt;.</p>"));
+    QVERIFY(forPage.contains("<pre>FOR v = a TO b\nNEXT</pre>"));
+    const QByteArray leftPage = readAll(programDir + "/" + all.reference("LEFT$"));
+    QVERIFY(leftPage.contains("<pre>LEFT$(STRING, WORD)</pre>"));
+    QCOMPARE(readAll(programDir + "/help/style.css"), QByteArray("body {}"));
+}
+
+void TestHelpSet::rewriteDropsStalePages()
+{
+    QTemporaryDir dir;
+    QString error;
+    const QList<KeywordEntry> two{{"GOTO", "Control flow", "GOTO l", "Jumps."}, {"IF", "Control flow", "IF c", "Tests."}};
+    QVERIFY(HelpSetWriter(two, {{"ABS", "REAL", "REAL", "Absolute."}}, "").write(dir.filePath("help"), error));
+    QVERIFY(QFileInfo::exists(dir.filePath("help/keywords/goto.html")));
+    QVERIFY(HelpSetWriter(two.mid(1), {}, "").write(dir.filePath("help"), error));
+    QVERIFY(!QFileInfo::exists(dir.filePath("help/keywords/goto.html")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("help/functions/abs.html")));
+    verifyConsistent(dir.path(), {"IF"});
+}
+
+void TestHelpSet::tableErrors_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QByteArray() << "cannot read";
+    QTest::newRow("empty file") << QByteArray("") << "has no header line";
+    QTest::newRow("missing column") << QByteArray("name;result;summary\nABS;REAL;x\n") << "has no column \"parameters\"";
+}
+
+void TestHelpSet::tableErrors()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = content.isNull() ? dir.filePath("none.csv") : writeText(dir, "f.csv", content);
+    QList<FunctionEntry> functions;
+    QString error;
+    QVERIFY(!HelpSetSource::readFunctions(path, functions, error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void TestHelpSet::installedSetCoversLanguage()
+{
+    QList<KeywordEntry> keywords;
+    QList<FunctionEntry> functions;
+    QString error;
+    QVERIFY(HelpSetSource::readKeywords(ORVAN_SOURCE_DIR "/help/set/keywords.csv", keywords, error));
+    QVERIFY(HelpSetSource::readFunctions(ORVAN_SOURCE_DIR "/installation/data/functions.csv", functions, error));
+    QStringList expected;
+    for (const KeywordEntry& keyword : keywords) {
+        QVERIFY2(!keyword.summary.isEmpty() && !keyword.group.isEmpty(), qPrintable(keyword.name));
+        expected.append(keyword.name);
+    }
+    for (const FunctionEntry& function : functions)
+        if (HelpSetSource::isWordName(function.name))
+            expected.append(function.name);
+    QVERIFY(keywords.size() >= 138);
+    verifyConsistent(ORVAN_PROGRAM_DIR "/help", expected);
+}
+
+QTEST_GUILESS_MAIN(TestHelpSet)
+#include "tst_helpset.moc"

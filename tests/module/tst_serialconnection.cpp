@@ -1,0 +1,141 @@
+#include "PseudoTerminal.h"
+#include "SerialConnection.h"
+#include "SerialPortWrapper.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <termios.h>
+
+class TestSerialConnection : public QObject
+{
+    Q_OBJECT
+private:
+    static termios lineSettings(const PseudoTerminal &pty)
+    {
+        termios settings{};
+        tcgetattr(pty.slaveDescriptor(), &settings);
+        return settings;
+    }
+
+private slots:
+    void opensAPseudoTerminalAt115200Baud8N1()
+    {
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        SerialConnection connection;
+        QVERIFY(!connection.isOpen());
+        QVERIFY(connection.open(pty.slavePath()));
+        QVERIFY(connection.isOpen());
+        const termios settings = lineSettings(pty);
+        QCOMPARE(cfgetospeed(&settings), speed_t(B115200));
+        QCOMPARE(cfgetispeed(&settings), speed_t(B115200));
+        QCOMPARE(settings.c_cflag & CSIZE, tcflag_t(CS8));
+        QCOMPARE(settings.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+        QVERIFY(connection.close());
+        QVERIFY(!connection.isOpen());
+    }
+
+    void unknownPortLeavesTheConnectionClosed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no such port") << "ttyORVAN77";
+        QTest::newRow("no such device path") << "/dev/orvan-missing";
+        QTest::newRow("empty") << "";
+    }
+    void unknownPortLeavesTheConnectionClosed()
+    {
+        QFETCH(QString, name);
+        SerialConnection connection;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!connection.open(name));
+        QVERIFY(!connection.isOpen());
+        QVERIFY(clock.elapsed() < 900);
+    }
+
+    void bytesTravelBothWays()
+    {
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        SerialConnection connection;
+        QVERIFY(connection.open(pty.slavePath()));
+        QSignalSpy ready(&connection, &AbstractSerialIO::signalReadyRead);
+
+        QVERIFY(connection.write(QByteArray(":P0019\x00\xff\r", 10)));
+        QCOMPARE(pty.readAtLeast(10, 2000), QByteArray(":P0019\x00\xff\r", 10));
+
+        QByteArray received;
+        connect(&connection, &AbstractSerialIO::signalReadyRead, this,
+                [&] { received += connection.readAll(); });
+        QVERIFY(pty.write("first "));
+        QTRY_VERIFY(ready.count() >= 1);
+        QVERIFY(pty.write(QByteArray("second\x06", 7)));
+        QTRY_COMPARE(received, QByteArray("first second\x06"));
+        QVERIFY(connection.readAll().isEmpty());
+    }
+
+    void twoChunksStayInOrderUntilRead()
+    {
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        SerialConnection connection;
+        QSignalSpy ready(&connection, &AbstractSerialIO::signalReadyRead);
+        connection.slotDataReceived("abc");
+        connection.slotDataReceived("def");
+        QCOMPARE(ready.count(), 2);
+        QCOMPARE(connection.readAll(), QByteArray("abcdef"));
+        QVERIFY(connection.readAll().isEmpty());
+    }
+
+    void lineSettingsReachThePort()
+    {
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        SerialConnection connection;
+        QVERIFY(connection.open(pty.slavePath()));
+        connection.setBaudRate(57600);
+        connection.setStopBits(2);
+        // A pseudo-terminal has no parity; the refusal goes to the log and nothing else changes.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused parity"));
+        connection.setParity(2);
+        QVERIFY(connection.waitForBytesWritten(10));
+        const termios settings = lineSettings(pty);
+        QCOMPARE(cfgetospeed(&settings), speed_t(B57600));
+        QCOMPARE(settings.c_cflag & (PARENB | CSTOPB), tcflag_t(CSTOPB));
+    }
+
+    void finishingBarrierWaitsForTheFlag()
+    {
+        SerialPortWrapper wrapper;
+        wrapper.clearFinished();
+        QVERIFY(!wrapper.waitFinished(0));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!wrapper.waitFinished(60));
+        QVERIFY(clock.elapsed() >= 60);
+        wrapper.slotSetFinishedFlag();
+        QVERIFY(wrapper.waitFinished(0));
+        clock.restart();
+        QVERIFY(wrapper.waitFinished(1000));
+        QVERIFY(clock.elapsed() < 100);
+    }
+
+    void vanishingDeviceDoesNotBlock()
+    {
+        auto pty = std::make_unique<PseudoTerminal>();
+        QVERIFY(pty->open());
+        SerialConnection connection;
+        QVERIFY(connection.open(pty->slavePath()));
+        pty.reset();
+        QTest::qWait(20);
+        QVERIFY(connection.write("!M;"));
+        QVERIFY(connection.waitForBytesWritten(50));
+        connection.readAll();
+        QVERIFY(connection.close());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialConnection)
+#include "tst_serialconnection.moc"

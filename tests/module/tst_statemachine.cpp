@@ -1,0 +1,414 @@
+#include "SerialConnection.h"
+#include "SimulatorProcess.h"
+#include "StateMachine.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Waits are cut by this factor for the suite; one test runs a real time-out at full length.
+constexpr int WaitDivisor = 5;
+
+// Every signal of the state machine as one line, in the order they came.
+class Recorder : public QObject
+{
+public:
+    explicit Recorder(StateMachine *machine)
+    {
+        connect(machine, &StateMachine::signalIsReady, this, [this](QString c) { add("ready:" + c); });
+        connect(machine, &StateMachine::signalWasReset, this, [this] { add("reset"); });
+        connect(machine, &StateMachine::signalFinalTimeout, this,
+                [this](QString c, bool t) { add("final:" + c + (t ? ":true" : ":false")); });
+        connect(machine, &StateMachine::signalHardwareTestData, this, [this](QString t) { add("hw:" + t); });
+        connect(machine, &StateMachine::signalDebugData, this, [this](QByteArray d) { add("debug:" + d); });
+        connect(machine, &StateMachine::signalDebugDataRuntimeError, this,
+                [this](QByteArray d) { add("runtime:" + d); });
+        connect(machine, &StateMachine::signalVariableData, this, [this](QByteArray d) { add("variable:" + d); });
+        connect(machine, &StateMachine::signalOrvanProgramReport, this,
+                [this](QByteArray d) { add("report:" + d); });
+        connect(machine, &StateMachine::signalProgramPaused, this, [this] { add("paused"); });
+        connect(machine, &StateMachine::signalBreakpointOccurred, this, [this] { add("breakpoint"); });
+        connect(machine, &StateMachine::signalWrongSecurityCode, this, [this] { add("security"); });
+        connect(machine, &StateMachine::signalErrorSM, this, [this](int e) { add("error:" + QString::number(e)); });
+        connect(machine, &StateMachine::signalCalcSystemAddress, this,
+                [this](QByteArray d) { add("address:" + d); });
+        connect(machine, &StateMachine::signalOrvanArtChar, this, [this](QChar c) { add(QString("type:") + c); });
+        connect(machine, &StateMachine::signalOrvanStatusReady, this, [this](QString s) { add("status:" + s); });
+        connect(machine, &StateMachine::signalTokenAddrListReady, this,
+                [this](QByteArray d) { add("tokens:" + d); });
+        connect(machine, &StateMachine::signalLog, this, [this](int s, QString t, int l) {
+            add(QString("log:%1:%2:").arg(s).arg(l) + t);
+        });
+    }
+    QStringList events;
+    // Waits until a line that ends a command has come, then a little for stray events.
+    bool waitForEnd(int msecs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!ended() && clock.elapsed() < msecs)
+            QTest::qWait(2);
+        QTest::qWait(30);
+        return ended();
+    }
+
+private:
+    bool ended() const
+    {
+        for (const QString &e : events)
+            if (e.startsWith("ready:") || e.startsWith("final:") || e.startsWith("error:"))
+                return true;
+        return false;
+    }
+    void add(const QString &e) { events << e; }
+};
+
+struct Link
+{
+    std::unique_ptr<SimulatorProcess> module = std::make_unique<SimulatorProcess>();
+    SerialConnection serial;
+    StateMachine machine{&serial};
+    Recorder recorder{&machine};
+
+    bool start() { return module->start() && serial.open(module->devicePath()); }
+    // A new module on a new line; the machine stays as the failure left it.
+    bool replug()
+    {
+        serial.close();
+        auto next = std::make_unique<SimulatorProcess>();
+        if (!next->start())
+            return false;
+        module = std::move(next);
+        return serial.open(module->devicePath());
+    }
+    void send(const QString &name, const QString &attribute = QString(), const QVector<quint32> &p = {},
+              const QByteArray &data = QByteArray())
+    {
+        recorder.events.clear();
+        machine.slotExternhandler(name, attribute, p, data);
+    }
+    QStringList run(const QString &name, const QString &attribute = QString(), const QVector<quint32> &p = {})
+    {
+        send(name, attribute, p);
+        recorder.waitForEnd();
+        return recorder.events;
+    }
+};
+
+} // namespace
+
+class TestStateMachine : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<Link> link;
+
+private slots:
+    void init()
+    {
+        StateMachine::setWaitDivisor(WaitDivisor);
+        link = std::make_unique<Link>();
+        QVERIFY(link->start());
+    }
+    void cleanup() { link.reset(); }
+
+    void commandsAndTheirResults_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QVector<quint32>>("parameters");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("RESET") << "RESET" << "" << QVector<quint32>{0} << "!J,71CA3;" << QStringList{"ready:RESET"};
+        QTest::newRow("ORVANIDENTIFY") << "ORVANIDENTIFY" << "" << QVector<quint32>{} << "!I;"
+                                       << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("ERASE") << "ERASE" << "A" << QVector<quint32>{0x20000} << "!E,71CA3,A,20000;"
+                               << QStringList{"ready:ERASE"};
+        QTest::newRow("token list in three frames")
+            << "GETTOKENADDRLIST" << "" << QVector<quint32>{} << "!FT;"
+            << QStringList{"tokens:0100,0200,0300,0400,0500;", "ready:GETTOKENADDRLIST"};
+        QTest::newRow("variable in two frames")
+            << "DEBUGREADVARIABLE" << "" << QVector<quint32>{0x8000, 4} << "!V8000,4;"
+            << QStringList{"ready:DEBUGREADVARIABLE", "variable:01020304;"};
+        QTest::newRow("CALCSYSADDR") << "CALCSYSADDR" << "K" << QVector<quint32>{1, 2} << "!FK1,2;"
+                                     << QStringList{"ready:CALCSYSADDR", "address:00012345;"};
+        QTest::newRow("DOWNLOADEND") << "DOWNLOADEND" << "5" << QVector<quint32>{0} << "!DE,5;"
+                                     << QStringList{"ready:DOWNLOADEND"};
+        QTest::newRow("ORVANSPEED") << "ORVANSPEED" << "" << QVector<quint32>{115200} << "!P,V,d;"
+                                    << QStringList{"ready:ORVANSPEED"};
+        QTest::newRow("ORVANPROGRAMREPORT") << "ORVANPROGRAMREPORT" << "" << QVector<quint32>{} << "!YP;"
+                                            << QStringList{"report:!AP,REPORT,1,2,3;", "ready:ORVANPROGRAMREPORT"};
+        QTest::newRow("DEBUGSTEPALL") << "DEBUGSTEPALL" << "" << QVector<quint32>{} << "!S,7f,1;"
+                                      << QStringList{"debug:!AE,S,0001,0120;", "ready:DEBUGSTEPALL"};
+        QTest::newRow("PAUSEPROGRAM") << "PAUSEPROGRAM" << "" << QVector<quint32>{} << "!H;"
+                                      << QStringList{"paused", "debug:!AH,S,0001,0120;", "ready:PAUSEPROGRAM"};
+        QTest::newRow("SETBREAKPOINT") << "SETBREAKPOINT" << "" << QVector<quint32>{300, 2} << "!BS,12c,2;"
+                                       << QStringList{"ready:SETBREAKPOINT"};
+        QTest::newRow("HARDWARETEST")
+            << "HARDWARETEST" << "" << QVector<quint32>{} << "!Z,71CA3,0x88;"
+            << QStringList{"hw:RAM test ok\n", "hw:Test end: 0 errors\n", "ready:HARDWARETEST"};
+    }
+    void commandsAndTheirResults()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, attribute);
+        QFETCH(QVector<quint32>, parameters);
+        QFETCH(QString, sent);
+        QFETCH(QStringList, events);
+        if (name == "HARDWARETEST")
+            QVERIFY(link->module->control("split 0"));
+        QCOMPARE(link->run(name, attribute, parameters), events);
+        QCOMPARE(link->module->received(), QStringList{sent});
+        QCOMPARE(link->machine.state(), StateMachine::INAKTIVE);
+    }
+
+    void statusRoutineCollectsThreeAnswers()
+    {
+        QVERIFY(link->module->control("type P"));
+        QCOMPARE(link->run("ORVANIDENTIFY"), (QStringList{"type:P", "ready:ORVANIDENTIFY"}));
+        QCOMPARE(link->run("ORVANMEMORY", {}, {0}), QStringList{"ready:ORVANMEMORY"});
+        QCOMPARE(link->run("ORVANBASICPROGRAM"),
+                 (QStringList{"status:!AI,Orvan-Sim,6.20,2026-12-01,SN1234,RAM 256K,Flash 2M,P-Series,Rev3;\n"
+                              "!AY,E,00080000,\n00200000,00040000;\n!AX,PROGRAM,test.orv,2026-12-01 10:00:00;\n",
+                              "ready:ORVANBASICPROGRAM"}));
+        // The type character learnt from the identity chooses the memory request.
+        QCOMPARE(link->module->received().at(1), QString("!YE,2;"));
+        QCOMPARE(link->machine.typeChar(), QChar('P'));
+    }
+
+    void resendsAfterNakOrMissingAcknowledge_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("sends");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("one NAK") << "nak 1" << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("three NAKs") << "nak 3" << 4 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("four NAKs") << "nak 4" << 4 << QStringList{"error:1001"};
+        QTest::newRow("one acknowledge lost") << "noack 1" << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("acknowledge lost three times, then NAK") << "nak 1" << 4 << QStringList{"error:1001"};
+        QTest::newRow("no acknowledge at all")
+            << "noack 4" << 4 << QStringList{"log:1:0:Timeout(3) ORVANIDENTIFY, 2500", "final:ORVANIDENTIFY:true"};
+    }
+    void resendsAfterNakOrMissingAcknowledge()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, sends);
+        QFETCH(QStringList, events);
+        QVERIFY(link->module->control(fault));
+        if (QTest::currentDataTag() == QLatin1String("acknowledge lost three times, then NAK"))
+            QVERIFY(link->module->control("noack 3"));
+        QCOMPARE(link->run("ORVANIDENTIFY"), events);
+        QCOMPARE(link->module->received(), QVector<QString>(sends, "!I;").toList());
+        // The machine takes the next command as if nothing had happened.
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    void moduleErrorCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("2D for a variable") << "2D" << "DEBUGREADVARIABLE"
+                                           << QStringList{"security", "log:1:0:Timeout(0) DEBUGREADVARIABLE, 500",
+                                                          "final:2DH:false"};
+        QTest::newRow("2D elsewhere") << "2D" << "CALCSYSADDR"
+                                      << QStringList{"log:1:0:Timeout(0) CALCSYSADDR, 500", "final:2DH:false"};
+        QTest::newRow("1F flash write") << "1F" << "DEBUGREADVARIABLE"
+                                        << QStringList{"log:1:0:Flash Write-Error", "error:10"};
+        QTest::newRow("0F is accepted") << "0F" << "CALCSYSADDR"
+                                        << QStringList{"ready:CALCSYSADDR", "address:00012345;"};
+        QTest::newRow("not hexadecimal is accepted") << "G1" << "CALCSYSADDR"
+                                                     << QStringList{"ready:CALCSYSADDR", "address:00012345;"};
+    }
+    void moduleErrorCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QStringList, events);
+        QVERIFY(link->module->control("status " + code));
+        QCOMPARE(link->run(name, "K", {1, 2}), events);
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    void damagedLineIsSurvived_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("wrong sum, sent again") << "badsum 1";
+        QTest::newRow("every frame twice") << "repeat 4";
+        QTest::newRow("answers split over many reads") << "split 3";
+        QTest::newRow("garbage before a frame") << "garbage";
+        QTest::newRow("slow answer") << "delay 40";
+    }
+    void damagedLineIsSurvived()
+    {
+        QFETCH(QString, fault);
+        QVERIFY(link->module->control(fault));
+        QCOMPARE(link->run("GETTOKENADDRLIST"),
+                 (QStringList{"tokens:0100,0200,0300,0400,0500;", "ready:GETTOKENADDRLIST"}));
+        QCOMPARE(link->module->received(), QStringList{"!FT;"});
+        QVERIFY(link->module->control("ping"));
+        if (fault.startsWith("badsum"))
+            QVERIFY(link->module->waitForLine("rx-nak", 1000));
+    }
+
+    void unsolicitedReports_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("breakpoint") << "!AB,S,0002,0010;"
+                                    << QStringList{"breakpoint", "debug:!AB,S,0002,0010;"};
+        QTest::newRow("greeting") << "!AJ,BASIC-Orvan V6.20;" << QStringList{"reset"};
+        QTest::newRow("runtime error") << "!AR,S,03,0010;" << QStringList{"runtime:!AR,S,03,0010;"};
+        QTest::newRow("stray status") << "!Q,00;" << QStringList{};
+    }
+    void unsolicitedReports()
+    {
+        QFETCH(QString, report);
+        QFETCH(QStringList, events);
+        link->recorder.events.clear();
+        QVERIFY(link->module->control("report " + report));
+        QTest::qWait(100);
+        QCOMPARE(link->recorder.events, events);
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    void breakpointEndsAStep()
+    {
+        QVERIFY(link->module->control("answer !AB,S,0001,0099;"));
+        QCOMPARE(link->run("DEBUGSTEPALL"),
+                 (QStringList{"breakpoint", "debug:!AB,S,0001,0099;", "ready:DEBUGSTEPALL"}));
+    }
+
+    void wrongFinalAnswers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("reset without greeting")
+            << "RESET" << "!XX,nonsense;" << QStringList{"log:1:0:!XX,nonsense;", "error:1005"};
+        QTest::newRow("download with CRC error") << "DOWNLOADEND" << "!MX;" << QStringList{"error:1006"};
+    }
+    void wrongFinalAnswers()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, events);
+        QVERIFY(link->module->control("answer " + answer));
+        QCOMPARE(link->run(name, "7", {0}), events);
+        // The debugger answers every error by resetting the machine.
+        link->machine.slotResetValues();
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    void commandsThatCannotStart()
+    {
+        QCOMPARE(link->run("FLASHIT"), QStringList{"error:1008"});
+        QCOMPARE(link->run("ERASE", "MODE:1", {1}), QStringList{"error:1009"});
+        QCOMPARE(link->run("SETBREAKPOINT", {}, {1}), QStringList{"error:1008"});
+        QVERIFY(link->module->control("delay 60"));
+        link->send("ORVANIDENTIFY");
+        link->machine.slotExternhandler("ENABLEBREAKPOINTS", {}, {}, {});
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events.first(), QString("error:1"));
+        QTRY_COMPARE(link->recorder.events.last(), QString("ready:ORVANIDENTIFY"));
+        QCOMPARE(link->module->received(), QStringList{"!I;"});
+    }
+
+    void onlineStatusTimesOutAtItsRealLength()
+    {
+        StateMachine::setWaitDivisor(1);
+        QVERIFY(link->module->control("noack 1"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(link->run("ONLINESTATUS"),
+                 (QStringList{"log:1:0:Timeout(1) ONLINESTATUS, 100", "final:ONLINESTATUS:true"}));
+        QVERIFY(clock.elapsed() >= 100);
+        QCOMPARE(link->module->received(), QStringList{"!M;"});
+        QCOMPARE(link->run("ONLINESTATUS"), QStringList{"ready:ONLINESTATUS"});
+    }
+
+    void lineClosedMidFrame()
+    {
+        QVERIFY(link->module->control("cut"));
+        QCOMPARE(link->run("ORVANPROGRAMREPORT"),
+                 (QStringList{"log:1:0:Timeout(4) ORVANPROGRAMREPORT, 500", "final:ORVANPROGRAMREPORT:true"}));
+        QVERIFY(link->module->waitForExit(2000));
+        // The half frame of the old line must not spoil the next command.
+        QVERIFY(link->replug());
+        QCOMPARE(link->run("ORVANIDENTIFY"), (QStringList{"type:G", "ready:ORVANIDENTIFY"}));
+        QCOMPARE(link->module->received(), QStringList{"!I;"});
+    }
+
+    void deviceDisappears()
+    {
+        QVERIFY(link->module->control("vanish"));
+        QVERIFY(link->module->waitForExit(2000));
+        QCOMPARE(link->run("ORVANIDENTIFY"),
+                 (QStringList{"log:1:0:Timeout(3) ORVANIDENTIFY, 2500", "final:ORVANIDENTIFY:true"}));
+        QVERIFY(link->replug());
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+    void greetingWhileWaitingForTheAcknowledge()
+    {
+        QVERIFY(link->module->control("noack 1"));
+        link->send("ORVANIDENTIFY");
+        QTRY_COMPARE(link->module->received().size(), 1);
+        QVERIFY(link->module->control("report !AJ,BASIC-Orvan V6.20;"));
+        QTRY_COMPARE(link->recorder.events, QStringList{"reset"});
+        QCOMPARE(link->machine.state(), StateMachine::WAITQUITTANCE);
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events, (QStringList{"reset", "type:G", "ready:ORVANIDENTIFY"}));
+    }
+
+    void haltEndsAStepThatWaitsWithoutLimit()
+    {
+        QVERIFY(link->module->control("hold"));
+        link->send("DEBUGSTEPOVER");
+        QTRY_COMPARE(link->machine.state(), StateMachine::WAITANSWER);
+        QTest::qWait(100);
+        QVERIFY(link->recorder.events.isEmpty());
+        link->machine.slotSendHaltNow();
+        QVERIFY(link->recorder.waitForEnd());
+        // The halt's own acknowledge and status are dropped, not reported as unfit events.
+        QCOMPARE(link->recorder.events, (QStringList{"paused", "debug:!AH,S,0001,0120;", "ready:DEBUGSTEPOVER"}));
+        QCOMPARE(link->module->received(), (QStringList{"!T,0,1;", "!H;"}));
+    }
+
+    void downloadResetSwitchesTheBaudRate()
+    {
+        QCOMPARE(link->run("DOWNLOADRESET", {}, {0, 57600}), QStringList{"ready:DOWNLOADRESET"});
+        const int line = ::open(qPrintable(link->module->devicePath()), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(line >= 0);
+        termios settings{};
+        QCOMPARE(tcgetattr(line, &settings), 0);
+        ::close(line);
+        QCOMPARE(cfgetospeed(&settings), speed_t(B57600));
+    }
+
+    // As in the environment: connection and machine in the link thread, calls by queued signal.
+    void runsInTheLinkThread()
+    {
+        QThread linkThread;
+        link->serial.moveToThread(&linkThread);
+        link->machine.moveToThread(&linkThread);
+        linkThread.start();
+        link->recorder.events.clear();
+        QMetaObject::invokeMethod(&link->machine, "slotExternhandler", Qt::QueuedConnection,
+                                  Q_ARG(QString, "GETTOKENADDRLIST"), Q_ARG(QString, QString()),
+                                  Q_ARG(QVector<quint32>, {}), Q_ARG(QByteArray, QByteArray()));
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events, (QStringList{"tokens:0100,0200,0300,0400,0500;", "ready:GETTOKENADDRLIST"}));
+        linkThread.quit();
+        QVERIFY(linkThread.wait(5000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStateMachine)
+#include "tst_statemachine.moc"

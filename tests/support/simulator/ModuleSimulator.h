@@ -1,0 +1,65 @@
+#pragma once
+
+#include "LinkProtocol.h"
+#include "LinkReceiver.h"
+#include "PseudoTerminal.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSocketNotifier>
+
+// The module's side of the link on the master end of a pseudo-terminal. It answers command
+// frames as the module does and takes fault switches, one per line, on its standard input;
+// it reports "pty <path>", "ok <switch>" and "rx <body>" lines on its standard output.
+class ModuleSimulator : public QObject
+{
+    Q_OBJECT
+public:
+    bool start();
+
+private slots:
+    void slotLineReadable();
+    void slotControlReadable();
+
+private:
+    struct Outgoing
+    {
+        bool raw; // hardware-test text goes out without a frame
+        QByteArray bytes;
+    };
+
+    void handleCommand(const QByteArray &body);
+    void answerCommand(const QByteArray &body);
+    void control(const QByteArray &line);
+    void sendNext();
+    void sendFrame(const QByteArray &frame);
+    void writeLine(const QByteArray &bytes);
+    static void report(const QByteArray &line);
+
+    PseudoTerminal m_pty;
+    QSocketNotifier *m_lineNotifier = nullptr;
+    QSocketNotifier *m_controlNotifier = nullptr;
+    QByteArray m_controlBuffer;
+    LinkProtocol m_protocol;
+    LinkReceiver m_receiver{m_protocol};
+
+    QList<Outgoing> m_queue;
+    QByteArray m_lastFrame;
+    bool m_awaitingAck = false;
+    int m_sequence = 1;
+
+    // Fault switches; counts apply to the next frames.
+    char m_type = 'G';
+    int m_noAck = 0;
+    int m_nak = 0;
+    int m_badSum = 0;
+    int m_repeat = 0;
+    int m_split = 0;
+    int m_delay = 0;
+    bool m_garbage = false;
+    bool m_cut = false;
+    bool m_hold = false; // next command gets its status answer only
+    QByteArray m_statusCode;
+    QByteArray m_answerOverride;
+};

@@ -1,0 +1,68 @@
+#include "SimulatorProcess.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+SimulatorProcess::SimulatorProcess(QObject *parent) : QObject(parent)
+{
+    m_process.setProgram(QStringLiteral(ORVAN_SIMULATOR_PROGRAM));
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &SimulatorProcess::readOutput);
+}
+
+SimulatorProcess::~SimulatorProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+bool SimulatorProcess::start()
+{
+    m_process.start();
+    if (!m_process.waitForStarted(5000))
+        return false;
+    QDeadlineTimer deadline(5000);
+    while (m_devicePath.isEmpty() && !deadline.hasExpired() && m_process.waitForReadyRead(100))
+        readOutput();
+    return !m_devicePath.isEmpty();
+}
+
+void SimulatorProcess::readOutput()
+{
+    while (m_process.canReadLine()) {
+        const QString line = QString::fromLatin1(m_process.readLine()).chopped(1);
+        if (line.startsWith(QLatin1String("pty ")))
+            m_devicePath = line.mid(4);
+        else if (line.startsWith(QLatin1String("rx ")))
+            m_received << line.mid(3);
+        m_lines << line;
+    }
+}
+
+bool SimulatorProcess::waitForLine(const QString &line, int msecs)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!m_lines.contains(line)) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    m_lines.removeOne(line);
+    return true;
+}
+
+bool SimulatorProcess::control(const QString &line)
+{
+    m_process.write((line + '\n').toLatin1());
+    return waitForLine("ok " + line, 5000);
+}
+
+bool SimulatorProcess::waitForExit(int msecs)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(msecs);
+}

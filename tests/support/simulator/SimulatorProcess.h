@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+
+// The module simulator as a child process of a test: its device path, its fault switches,
+// and the command bodies it has received.
+class SimulatorProcess : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SimulatorProcess(QObject *parent = nullptr);
+    ~SimulatorProcess() override;
+
+    bool start();
+    QString devicePath() const { return m_devicePath; }
+    // Sends one switch line and waits until the simulator has taken it.
+    bool control(const QString &line);
+    // Bodies of the command frames received so far, "\xNN" for unprintable bytes.
+    QStringList received() const { return m_received; }
+    bool waitForLine(const QString &line, int msecs);
+    bool waitForExit(int msecs);
+
+private:
+    void readOutput();
+
+    QProcess m_process;
+    QString m_devicePath;
+    QStringList m_lines;
+    QStringList m_received;
+};
