@@ -19,8 +19,6 @@ struct CodeTarget
     int generation = 1;
     int lengthFieldWidth = 2;   // 1 with the makefile option -v 1
     bool library = false;       // -A: positions of addresses go into the relocation lists
-    // The system image's opcode translation; none leaves opcodes as they are.
-    std::function<uint8_t(uint8_t)> translateOpcode;
 };
 
 // The code generator's process-wide state: one compile runs at a time.
