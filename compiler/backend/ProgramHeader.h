@@ -42,6 +42,7 @@ struct ProgramHeader
     uint32_t imageBase = 0;
     uint32_t startPosition = 0;
     uint32_t secondFileStart = 0;
+    uint32_t dataStart = 0; // current address before the system files
     uint32_t identificationAddress = 0;
     uint32_t identificationFiller = 0;
     uint32_t securityFieldPosition = 0;
