@@ -18,6 +18,23 @@
 
 namespace Layout = InstallationLayout;
 
+namespace {
+
+QByteArray hexDump(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (int row = 0; row < bytes.size(); row += 16) {
+        const QByteArray line = bytes.mid(row, 16);
+        out += QByteArray::number(row, 16).rightJustified(8, '0') + ": " + line.toHex(' ').leftJustified(48, ' ') + ' ';
+        for (char c : line)
+            out += (c >= 32 && c < 127) ? c : '.';
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
 // Links an empty MAIN on the generated installation and reads the run file back.
 class TestSectionLinking : public QObject
 {
@@ -136,6 +153,38 @@ private slots:
         const QByteArray &image = contents.sectionBytes[0];
         const uint32_t idField = backend().header.addressHeader[14] - backend().header.imageBase;
         QCOMPARE(qFromLittleEndian<uint32_t>(image.constData() + idField), 0x5EED5EEDu);
+    }
+
+    void linkedRunFileIsByteForByteStable_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::newRow("generation 1") << 1;
+        QTest::newRow("generation 4") << 4;
+    }
+
+    void linkedRunFileIsByteForByteStable()
+    {
+        QFETCH(int, generation);
+        QString path;
+        compile(generation, false, false, &path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString golden = QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/empty_main_g%1").arg(generation);
+        if (qEnvironmentVariableIsSet("ORVAN_REGENERATE_GOLDEN")) {
+            QFile out(golden + ".bin");
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+            QFile dump(golden + ".hex");
+            QVERIFY(dump.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            dump.write(hexDump(bytes));
+        }
+        QFile expected(golden + ".bin");
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QFile expectedDump(golden + ".hex");
+        QVERIFY(expectedDump.open(QIODevice::ReadOnly));
+        QCOMPARE(hexDump(bytes), expectedDump.readAll());
+        QCOMPARE(bytes, expected.readAll());
     }
 
     void libraryFileEndsWithTheServiceRecord()
