@@ -3,6 +3,8 @@
 #include "BackendState.h"
 #include "CodegenSymbols.h"
 #include "InstallationLayout.h"
+#include "ReservedAreas.h"
+#include "SystemFileBuilder.h"
 #include "RunFile.h"
 #include "Scopes.h"
 #include "SectionLinking.h"
@@ -217,9 +219,69 @@ private slots:
         }
     }
 
+    void codeIsPaddedBeforeAReservedAreaThatWouldCrossASector()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        MakefileOptions &options = compilerState().options;
+        options.generation = 1;
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        QVERIFY(loadModuleSystemImage());
+        resetBackend();
+        backend().target.generation = 1;
+        MemoryArea &area = selectMemoryArea(MemoryArea::Standard);
+        area.setBase(0x10000);
+        area.appendFill(0x1000 - 300, 0);
+        QVERIFY(padCodeBeforeReservedArea(0x1000, 0));
+        // d = 300 + 2 bytes: instruction 48 and 0xA8, then instruction 7 (d - 4 - 2) times and
+        // once more.
+        const QByteArray seven = SystemFileBuilder::instructionCode(Layout::IndexedTable, 7, 0);
+        const QByteArray filler(reinterpret_cast<const char *>(area.data()) + 0x1000 - 300, int(area.length()) - (0x1000 - 300));
+        const int sevens = 302 - 6 + 1;
+        QCOMPARE(filler.left(2), QByteArray::fromHex("8030"));
+        QCOMPARE(qFromLittleEndian<uint16_t>(filler.constData() + 2), uint16_t(1 + sevens * seven.size()));
+        QCOMPARE(filler.mid(4, 1), QByteArray::fromHex("a8"));
+        QCOMPARE(filler.mid(5), seven.repeated(sevens));
+        const uint32_t before = area.currentAddress();
+        QVERIFY(padCodeBeforeReservedArea(0x1000, 0));
+        QCOMPARE(area.currentAddress(), before);
+        QVERIFY(!padCodeBeforeReservedArea(0, 0));
+        releaseSystemImage();
+    }
+
+    void identificationAreaMovesBehindASectorBoundary()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+        sectionTable().reserve(32);
+        MemoryArea &area = selectMemoryArea(MemoryArea::Standard);
+        area.setBase(0x10000);
+        area.appendFill(0x1000 - 10, 0);
+        appendIdArea(0x1000, 64);
+        QCOMPARE(sectionTable().count(), 2);
+        QCOMPARE(sectionTable()[0].size, 12u);
+        QCOMPARE(sectionTable()[1].address, 0x11002u);
+        QCOMPARE(backend().header.identificationAddress, 0x11002u);
+        QCOMPARE(backend().header.identificationFiller, 12u);
+        appendIdArea(0x1000, 0);
+        QCOMPARE(sectionTable().count(), 2);
+    }
+
+    void sectorSizeZeroIsAnError()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+        compilerState().options.sectorSize = 0;
+        LinkInputs inputs;
+        inputs.runFilePath = m_dir.filePath("nosector.ovr");
+        linkSections(inputs, SystemImageFacts());
+        QCOMPARE(m_fixture->messageText(0), QStringLiteral("Flash sector size (-F) must not be 0"));
+        QVERIFY(!QFile::exists(inputs.runFilePath));
+    }
+
     void failedWriteIsAnErrorAndLeavesNoFile()
     {
         m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
         RunFile::Contents contents;
         LinkInputs inputs;
         inputs.runFilePath = m_dir.filePath("missing/folder/blinky.ovr");
