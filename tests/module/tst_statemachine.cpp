@@ -245,6 +245,7 @@ private slots:
         QTest::newRow("answers split over many reads") << "split 3";
         QTest::newRow("garbage before a frame") << "garbage";
         QTest::newRow("slow answer") << "delay 40";
+        QTest::newRow("sequence wraps through 00") << "seq 254";
     }
     void damagedLineIsSurvived()
     {
@@ -305,6 +306,20 @@ private slots:
         // The debugger answers every error by resetting the machine.
         link->machine.slotResetValues();
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    void downloadBlockIsNotSentAgain()
+    {
+        QVERIFY(link->module->control("noack 1"));
+        link->send("DOWNLOADABS", "2", {0x100}, QByteArray("\x01\x02", 2));
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events,
+                 (QStringList{"log:1:0:Timeout(2) DOWNLOADABS, 2500", "final:DOWNLOADABS:true"}));
+        QCOMPARE(link->machine.state(), StateMachine::WAITQUITTANCE);
+        QTest::qWait(2500 / WaitDivisor + 100);
+        QCOMPARE(link->module->received(), QStringList{"!DA,2,,100,\\x01\\x02;"});
+        link->machine.slotResetValues();
+        QCOMPARE(link->run("DOWNLOADINIT"), QStringList{"ready:DOWNLOADINIT"});
     }
 
     void commandsThatCannotStart()

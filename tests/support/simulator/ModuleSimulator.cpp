@@ -227,7 +227,7 @@ void ModuleSimulator::sendFrame(const QByteArray &frame)
 {
     if (m_garbage) {
         m_garbage = false;
-        writeLine("\x01\x7fnoise\r\n");
+        writeLine("\x01\x7fno:P0030ise\r\n");
     }
     if (m_cut) {
         writeLine(frame.left(frame.size() / 2));
