@@ -33,7 +33,7 @@ int LinkReceiver::wholeFrameAfterStart() const
     for (int start = m_accumulator.indexOf(':', 1); start > 0; start = m_accumulator.indexOf(':', start + 1)) {
         quint32 length = 0;
         if (frameLengthAt(start, &length) && quint32(m_accumulator.size() - start) >= length
-            && sumMatchesAt(start, length))
+            && m_accumulator.at(start + int(length) - 1) == '\r' && sumMatchesAt(start, length))
             return start;
     }
     return -1;
