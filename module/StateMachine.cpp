@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace {
 
 const QByteArray greeting("!AJ,BASIC-Orvan");
@@ -16,7 +18,7 @@ constexpr int ErrorNoMoreRetries = 1001;
 constexpr int ErrorResetIncomplete = 1005;
 constexpr int ErrorDownloadCrc = 1006;
 
-int waitDivisor = 1;
+std::atomic<int> waitDivisor{1};
 
 void removeDataPrefix(QByteArray &bytes)
 {
