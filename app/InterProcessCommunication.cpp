@@ -118,6 +118,13 @@ void InterProcessCommunication::listenUnderServerName()
     m_server->listen(name);
 }
 
+void InterProcessCommunication::emitOpenFile(const QString &fileName)
+{
+    // Delivered from the event queue: a receiver that opens a dialog runs a nested event loop,
+    // which must not start inside the socket handling that is still under way.
+    QMetaObject::invokeMethod(this, [this, fileName] { emit signalOpenFile(fileName); }, Qt::QueuedConnection);
+}
+
 void InterProcessCommunication::slotSocketConnected()
 {
     m_reconnectPending = false;
@@ -152,7 +159,7 @@ void InterProcessCommunication::slotSocketDataReceived()
     case OpenFile: {
         const QString fileName = fileNameOf(message);
         if (!fileName.isEmpty())
-            emit signalOpenFile(fileName);
+            emitOpenFile(fileName);
         break;
     }
     case StartServer:
@@ -226,7 +233,7 @@ qint64 InterProcessCommunication::processClientMessage(ClientRecord &record)
         if (!m_clients.isEmpty() && m_clients.first().pid != 0)
             m_clients.first().socket->write(message.left(message.indexOf('\0') + 1));
         else
-            emit signalOpenFile(fileName);
+            emitOpenFile(fileName);
         return 0;
     }
     default:

@@ -58,6 +58,7 @@ private:
     void startServer(bool reconnect);
     void listenUnderServerName();
     qint64 processClientMessage(ClientRecord &record);
+    void emitOpenFile(const QString &fileName);
     static bool takeMessage(QByteArray &pending, QLocalSocket *socket, QByteArray &message);
     static QString fileNameOf(const QByteArray &message);
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -61,9 +62,12 @@ int main(int argc, char *argv[])
                 ipc.waitForBytesWritten(1000);
                 say("activated");
             } else if (command == "status") {
-                // Let socket events that are already due land first, so the answer is current.
-                QCoreApplication::processEvents();
-                say(QString("status server=%1 connected=%2").arg(ipc.isServer()).arg(linkConnected(ipc)));
+                // Answered from the event queue, so that socket events that arrived together with
+                // the command are handled first. (A nested event loop here could make the
+                // local server accept twice on one notification and block.)
+                QTimer::singleShot(0, &ipc, [&ipc] {
+                    say(QString("status server=%1 connected=%2").arg(ipc.isServer()).arg(linkConnected(ipc)));
+                });
             } else if (command == "quit") {
                 if (ipc.isServer())
                     ipc.sendStartServerToLastActiveClient();

@@ -50,7 +50,7 @@ public:
         collect();
         m_lines.removeAll(m_lastStatus);
         command("status");
-        QTest::qWaitFor([&] { collect(); return !statusLine().isEmpty(); }, 5000);
+        QTest::qWaitFor([&] { collect(); return !statusLine().isEmpty(); }, 2000);
         m_lastStatus = statusLine();
         return m_lastStatus;
     }
@@ -136,8 +136,8 @@ private slots:
         a.command("quit");
         QVERIFY(a.process().waitForFinished(5000));
         QCOMPARE(a.process().exitCode(), 0);
-        QTRY_COMPARE(b.status(), QString("status server=1 connected=1"));
-        QTRY_COMPARE(c.status(), QString("status server=0 connected=1"));
+        QVERIFY(QTest::qWaitFor([&] { return b.status() == "status server=1 connected=1"; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return c.status() == "status server=0 connected=1"; }, 5000));
 
         QVERIFY(c.activate());
         QVERIFY(handOver("/work/third.orv"));
