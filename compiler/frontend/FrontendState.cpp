@@ -9,6 +9,7 @@
 #include "TaskTable.h"
 #include "TokenCodes.h"
 
+#include <cstddef>
 #include <cstring>
 
 FrontendState& frontendState()
@@ -18,8 +19,12 @@ FrontendState& frontendState()
 
 void* frontendAllocate(size_t size)
 {
-    char* record = currentArena()->allocate(int(size));
-    std::memset(record, 0, size);
+    // The arena packs requests byte by byte; rounding each one up keeps every record that
+    // follows a name of odd length on the alignment its pointers and doubles need.
+    constexpr size_t alignment = alignof(std::max_align_t);
+    const size_t rounded = (size + alignment - 1) & ~(alignment - 1);
+    char* record = currentArena()->allocate(int(rounded));
+    std::memset(record, 0, rounded);
     return record;
 }
 static void createWorkRegister()
