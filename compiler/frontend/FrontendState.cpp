@@ -20,10 +20,10 @@ FrontendState& frontendState()
 
 void* frontendAllocate(size_t size)
 {
-    // The arena hands out unaligned bytes; records hold pointers and doubles.
-    constexpr size_t alignment = alignof(std::max_align_t);
+    // The arena cuts its blocks byte by byte: records are placed at the next aligned address.
+    constexpr uintptr_t alignment = alignof(std::max_align_t);
     char* raw = currentArena()->allocate(int(size + alignment - 1));
-    char* record = raw + (alignment - reinterpret_cast<uintptr_t>(raw) % alignment) % alignment;
+    char* record = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + alignment - 1) & ~(alignment - 1));
     std::memset(record, 0, size);
     return record;
 }
