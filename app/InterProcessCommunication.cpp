@@ -94,8 +94,11 @@ void InterProcessCommunication::startServer(bool reconnect)
     if (!m_server->isListening())
         listenUnderServerName();
     if (reconnect) {
+        // Aborting a connected socket replaces it (slotSocketDisconnected), and the
+        // replacement is already on its way to the server.
         m_socket->abort();
-        m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
+        if (m_socket->state() == QLocalSocket::UnconnectedState)
+            m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
     }
 }
 

@@ -50,7 +50,8 @@ public:
         collect();
         m_lines.removeAll(m_lastStatus);
         command("status");
-        QTest::qWaitFor([&] { collect(); return !statusLine().isEmpty(); }, 2000);
+        if (!QTest::qWaitFor([&] { collect(); return !statusLine().isEmpty(); }, 2000))
+            return QStringLiteral("no answer");
         m_lastStatus = statusLine();
         return m_lastStatus;
     }

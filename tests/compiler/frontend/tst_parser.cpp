@@ -179,14 +179,31 @@ private slots:
 
     void everyKeywordInTheWrongPlace()
     {
-        // A keyword as an assignment's value: every one ends in a message, none in a crash.
-        for (const char* keyword : {"TASK", "END", "NEXT", "ENDIF", "ELSE", "CASE", "ARRAY", "DATA", "CONST", "VAR"}) {
+        QList<QByteArray> keywords;
+        for (SymbolEntry* entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
+            if (entry->name[0] >= 'A' && entry->name[0] <= 'Z')
+                keywords << QByteArray(entry->name);
+        }
+        QVERIFY(keywords.size() > 140);
+        // A keyword as an assignment's value: each one ends in a message, none in a crash or a hang.
+        for (const QByteArray& keyword : keywords) {
+            if (keyword == "NOT")
+                continue; // NOT 1 is a value
             m_fixture.reset();
             m_fixture = std::make_unique<FrontendFixture>();
-            compile("TASK MAIN\r\n  X = " + QByteArray(keyword) + "\r\nEND\r\n");
-            QVERIFY2(m_fixture->messageCount() >= 1, keyword);
-            QCOMPARE(m_fixture->messageText(0), QString("[114] Illegal use of the keyword: ") + keyword);
+            compile("TASK MAIN\r\n  X = " + keyword + "\r\n  Y = 2\r\nEND\r\n");
+            QVERIFY2(texts().contains(QString("[114] Illegal use of the keyword: ") + keyword), keyword.constData());
         }
+    }
+
+    void tenMegabyteLine()
+    {
+        QByteArray line;
+        while (line.size() < 10 * 1024 * 1024)
+            line += "X = X + 1 : ";
+        compile("TASK MAIN\r\n" + line + "\r\nEND\r\n");
+        // The line arrives in pieces of 256 bytes; the second damaged piece ends the compile.
+        QCOMPARE(m_fixture->messageCount(), 2);
     }
 };
 

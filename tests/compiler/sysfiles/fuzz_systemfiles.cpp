@@ -1,11 +1,11 @@
-// Feeds arbitrary bytes as a system image and as a header-info file to the readers, the
-// loader and the record lookups.
+// Feeds arbitrary bytes as a system image and as a header-info file to the readers, the loader
+// and the record lookups, under the generation whose magic the bytes carry.
 #include "CompilerState.h"
 #include "HeaderInfoFile.h"
 #include "InstructionRecords.h"
+#include "KeyStream.h"
 #include "ModuleFile.h"
 #include "ModuleGeneration.h"
-#include "KeyStream.h"
 #include "SystemImage.h"
 #include "SystemImageFormat.h"
 
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstdint>
 
 namespace {
@@ -39,19 +40,22 @@ void exerciseLookups()
     translateOpcode(0x10);
 }
 
-// The generation whose magic the input carries, so each input goes the deep way once.
+// Every reader passes each byte through checksum and key stream, so one generation per input
+// keeps the run fast; bytes without a known magic pick the generation by their first byte and
+// still reach every generation's rejection paths.
 int generationOf(const uint8_t *data, size_t size)
 {
-    if (size >= 4) {
+    constexpr int generations = ModuleGenerations::last - ModuleGenerations::first + 1;
+    if (size >= SystemImageFormat::magicOffset + 4) {
         KeyStream stream;
         stream.scrambleSeedRead();
-        const uint32_t magic = stream.descrambleValue(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24, 4);
+        const uint32_t magic = stream.descrambleValue(qFromLittleEndian<uint32_t>(data + SystemImageFormat::magicOffset), 4);
         for (int g = ModuleGenerations::first; g <= ModuleGenerations::last; ++g) {
             if (magic == SystemImageFormat::magic(g))
                 return g;
         }
     }
-    return int(size % ModuleGenerations::count) + 1;
+    return ModuleGenerations::first + (size > 0 ? data[0] % generations : 0);
 }
 
 } // namespace
@@ -67,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     resetCompilerState();
     compilerState().options.generation = quint8(g);
     compilerState().options.systemPaths = dir.path().toLatin1();
-    compilerState().options.intermediateName = dir.filePath(QStringLiteral("input.oip")).toLatin1();
     try {
         if (loadModuleSystemImage())
             exerciseLookups();
@@ -75,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     releaseSystemFunctionTable();
     releaseSystemImage();
+    QFile::remove(dir.filePath(QString::fromLatin1(names.systemImage)));
     return 0;
 }
