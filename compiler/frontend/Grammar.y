@@ -19,8 +19,33 @@
 #include "SymbolTable.h"
 #include "TokenCodes.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+
+/* The grown stacks are known here: a message that ends the compile throws through the
+ * parser, which then cannot free them itself. */
+static std::vector<void*> parserStackBlocks;
+
+static void* parserStackAllocate(size_t size)
+{
+    void* block = std::malloc(size);
+    if (block)
+        parserStackBlocks.push_back(block);
+    return block;
+}
+
+static void parserStackFree(void* block)
+{
+    parserStackBlocks.erase(std::remove(parserStackBlocks.begin(), parserStackBlocks.end(), block), parserStackBlocks.end());
+    std::free(block);
+}
+
+#define YYMALLOC parserStackAllocate
+#define YYFREE parserStackFree
 
 static int orvlex();
 static void orverror(const char* message);
@@ -322,7 +347,7 @@ tasktypename
     ;
 
 endoftask
-    : SP_END                                    { closeRoutine(); endRoutine(SP_END_OF_TASK); }
+    : SP_END                                    { finishRoutine(SP_END_OF_TASK); }
     ;
 
 taskopen
@@ -346,7 +371,7 @@ anyname
 
 subroutine
     : subrtypename scanmode_declaring SP_Subroutine subropen formalparamdecl SP_LF scanmode_subrbody statlist SP_END
-                                                { closeRoutine(); endRoutine(SP_END_OF_SUBR); }
+                                                { finishRoutine(SP_END_OF_SUBR); }
     ;
 
 subrtypename
@@ -1309,5 +1334,12 @@ static void orverror(const char*)
 int parseProgram()
 {
     orvchar = TOK_ORVEMPTY;
-    return orvparse();
+    try {
+        return orvparse();
+    } catch (...) {
+        for (void* block : parserStackBlocks)
+            std::free(block);
+        parserStackBlocks.clear();
+        throw;
+    }
 }

@@ -144,8 +144,29 @@ bool readLine()
     return true;
 }
 
+// The window has reached the end of its line: the next character becomes CR and the next
+// line is read.
+__attribute__((noinline)) void startNextLine(ScannerState& s)
+{
+    s.next = '\r';
+    if (readLine()) {
+        ++compilerState().linesRead;
+        s.readPosition = 0;
+    } else {
+        s.endOfFile = true;
+        s.lineLength = 0;
+        s.lineFeedIsInserted = s.lineWasSplit;
+        s.lineWasSplit = false;
+    }
+}
+
+__attribute__((noinline)) void reportIllegalCharacter()
+{
+    reportScannerMessage(6203, QByteArray(), SeverityFatal);
+}
+
 // Moves the window by one character and checks it.
-void readSourceChar()
+inline void readSourceChar()
 {
     ScannerState& s = sc();
     if (s.readPosition != s.previousReadPosition)
@@ -153,16 +174,7 @@ void readSourceChar()
     s.previousReadPosition = s.readPosition;
 
     if (s.readPosition >= s.lineLength) {
-        s.next = '\r';
-        if (readLine()) {
-            ++compilerState().linesRead;
-            s.readPosition = 0;
-        } else {
-            s.endOfFile = true;
-            s.lineLength = 0;
-            s.lineFeedIsInserted = s.lineWasSplit;
-            s.lineWasSplit = false;
-        }
+        startNextLine(s);
         return;
     }
 
@@ -184,12 +196,12 @@ void readSourceChar()
         s.inString = true;
     else if (c == '\'')
         s.inComment = true;
-    if (c == '\t' || c == 26 || (c >= 32 && c <= 127) || c == '\r' || c == '\n')
+    if ((c >= 32 && c <= 127) || c == '\t' || c == 26 || c == '\r' || c == '\n')
         return;
-    reportScannerMessage(6203, QByteArray(), SeverityFatal);
+    reportIllegalCharacter();
 }
 
-void advanceChar()
+inline void advanceChar()
 {
     ScannerState& s = sc();
     if (s.endOfFile) {
@@ -843,13 +855,6 @@ void skipToEndOfLine()
 {
     ScannerState& s = sc();
     while (!s.exhausted && s.current != '\n')
-        advanceChar();
-}
-
-void skipToCharacter(char c)
-{
-    ScannerState& s = sc();
-    while (!s.exhausted && s.current != '\n' && s.current != c)
         advanceChar();
 }
 
