@@ -26,7 +26,6 @@ constexpr int lineRecordSize = 16;
 constexpr int symbolSlotSize = 33;
 constexpr int tailSize = 6;
 constexpr uint16_t fileKindWord = 2;
-constexpr uint32_t reservedAreaSize = 516;
 constexpr char compilerVersion[] = "6.1.4";
 
 QByteArray magicOf(int generation, bool library);

@@ -10,6 +10,7 @@
 #include "TokenCodes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 FrontendState& frontendState()
@@ -19,12 +20,11 @@ FrontendState& frontendState()
 
 void* frontendAllocate(size_t size)
 {
-    // The arena packs requests byte by byte; rounding each one up keeps every record that
-    // follows a name of odd length on the alignment its pointers and doubles need.
-    constexpr size_t alignment = alignof(std::max_align_t);
-    const size_t rounded = (size + alignment - 1) & ~(alignment - 1);
-    char* record = currentArena()->allocate(int(rounded));
-    std::memset(record, 0, rounded);
+    // The arena cuts its blocks byte by byte: records are placed at the next aligned address.
+    constexpr uintptr_t alignment = alignof(std::max_align_t);
+    char* raw = currentArena()->allocate(int(size + alignment - 1));
+    char* record = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + alignment - 1) & ~(alignment - 1));
+    std::memset(record, 0, size);
     return record;
 }
 static void createWorkRegister()

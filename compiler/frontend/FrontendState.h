@@ -19,7 +19,9 @@ struct ParserFlags {
     bool declaring = false;         // the names of a declaration statement are being read
     bool varParameter = false;      // formal parameters after VAR
     bool suppressStructureMessages = false;
-    int syntaxErrors = 0;
+    bool insideRoutine = false;
+    int declarationKind = 0;                        // the kind that the declared names take
+    TypeDescriptor* declarationType = nullptr;
 };
 
 // The front end's share of the compiler state: one compile per process, reset before each.

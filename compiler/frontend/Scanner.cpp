@@ -1,5 +1,6 @@
 #include "Scanner.h"
 
+#include "CompilerCheckpoint.h"
 #include "CompilerState.h"
 #include "ConstantTable.h"
 #include "FrontendMessages.h"
@@ -40,15 +41,15 @@ const char* const kSecondWords[] = {
 bool isOneOf(const char* text, const char* const* words, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        if (std::strcmp(text, words[i]) == 0)
+        if (words[i][0] == text[0] && std::strcmp(text, words[i]) == 0)
             return true;
     }
     return false;
 }
 
-ScannerState& sc()
+inline ScannerState& sc()
 {
-    return frontendState().scanner;
+    return compilerState().frontend.scanner;
 }
 
 // A position of the two-character window, to go back to. Going back never crosses more
@@ -290,7 +291,7 @@ bool isForwardedKind(int kind)
 
 void resolveDeclaringName(const char* name, bool stringName)
 {
-    FrontendState& state = frontendState();
+    FrontendState& state = compilerState().frontend;
     SymbolEntry* entry = lookupName(name, false);
     if (entry) {
         int depth = scopeDepth();
@@ -322,7 +323,7 @@ void resolveDeclaringName(const char* name, bool stringName)
 void resolveName(const char* name)
 {
     ScannerState& s = sc();
-    FrontendState& state = frontendState();
+    FrontendState& state = compilerState().frontend;
     int length = int(std::strlen(name));
     bool stringName = length > 0 && name[length - 1] == '$';
 
@@ -692,6 +693,7 @@ void scanString()
             return;
         }
         checkCodeString(text, suffix);
+        compilerCheckpoint(CSS_COMPPASS2, compilerState().currentLine - 1);
         setToken(SP_STRING_Code, symbolValue(internConstant(text.constData(), SP_STRING_Code, 0, suffix)));
         return;
     }
@@ -892,7 +894,10 @@ int nextToken()
         if (made)
             break;
     }
-    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted)
-        ++compilerState().currentLine;
+    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted) {
+        int line = ++compilerState().currentLine;
+        if (!s.firstPass && line % 10 == 0)
+            compilerCheckpoint(CSS_COMPPASS2, line - 1);
+    }
     return s.tokenCode;
 }

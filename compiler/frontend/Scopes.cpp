@@ -141,7 +141,7 @@ SymbolEntry* promoteToOuterScope(SymbolEntry* entry)
     ScopeState saved = frontendState().scopes;
     frontendState().scopes.innermost = outer;
     --frontendState().scopes.depth;
-    SymbolEntry* moved = insertSymbol(outer->table, entry->kind, entry->name, int(std::strlen(entry->name)));
+    SymbolEntry* moved = insertSymbol(outer->table, entry->kind, entry->name, entry->nameLength);
     frontendState().scopes = saved;
     removeSymbol(inner->table, entry);
     return moved;

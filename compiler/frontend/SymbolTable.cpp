@@ -16,14 +16,33 @@ SymbolTable* newSymbolTable(int sizeIndex)
     return table;
 }
 
-uint32_t symbolHash(const char* bytes, int length, int bucketCount)
+int32_t byteSum(const char* bytes, int length)
 {
-    // Bytes count as signed 8-bit values on every platform, so names with bytes from
-    // 128 up hash through the unsigned reading of a negative sum.
+    // Bytes count as signed 8-bit values on every platform.
     int32_t sum = 0;
     for (int i = 0; i < length; ++i)
         sum += static_cast<int8_t>(bytes[i]);
+    return sum;
+}
+
+static uint32_t bucketOf(int32_t sum, int bucketCount)
+{
+    // Names with bytes from 128 up hash through the unsigned reading of a negative sum.
     return static_cast<uint32_t>(sum) % static_cast<uint32_t>(bucketCount);
+}
+
+uint32_t symbolHash(const char* bytes, int length, int bucketCount)
+{
+    return bucketOf(byteSum(bytes, length), bucketCount);
+}
+
+static SymbolEntry* findWithSum(const SymbolTable* table, const char* bytes, int length, int32_t sum)
+{
+    for (SymbolEntry* e = table->buckets[bucketOf(sum, table->bucketCount)]; e; e = e->bucketLink) {
+        if (e->nameSum == sum && e->nameLength == length && std::memcmp(e->name, bytes, size_t(length)) == 0)
+            return e;
+    }
+    return nullptr;
 }
 
 SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int length)
@@ -32,9 +51,11 @@ SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int le
     entry->kind = kind;
     entry->name = static_cast<char*>(frontendAllocate(size_t(length) + 1));
     std::memcpy(entry->name, name, size_t(length));
+    entry->nameLength = length;
+    entry->nameSum = byteSum(name, length);
     entry->owner = innermostOwner();
     entry->depth = static_cast<int16_t>(scopeDepth());
-    uint32_t bucket = symbolHash(name, length, table->bucketCount);
+    uint32_t bucket = bucketOf(entry->nameSum, table->bucketCount);
     entry->bucketLink = table->buckets[bucket];
     table->buckets[bucket] = entry;
     if (table->last)
@@ -48,26 +69,22 @@ SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int le
 
 SymbolEntry* symtabFind(const SymbolTable* table, const char* name)
 {
-    int length = int(std::strlen(name));
-    for (SymbolEntry* e = table->buckets[symbolHash(name, length, table->bucketCount)]; e; e = e->bucketLink) {
-        if (std::strcmp(e->name, name) == 0)
-            return e;
-    }
-    return nullptr;
+    int length = 0;
+    int32_t sum = 0;
+    for (const char* c = name; *c; ++c, ++length)
+        sum += static_cast<int8_t>(*c);
+    return findWithSum(table, name, length, sum);
 }
 
 SymbolEntry* findBytes(const SymbolTable* table, const char* bytes, int length)
 {
-    for (SymbolEntry* e = table->buckets[symbolHash(bytes, length, table->bucketCount)]; e; e = e->bucketLink) {
-        if (e->type && e->type->size == length && std::memcmp(e->name, bytes, size_t(length)) == 0)
-            return e;
-    }
-    return nullptr;
+    // The decoded bytes of a string constant may hold zeros: the length decides.
+    return findWithSum(table, bytes, length, byteSum(bytes, length));
 }
 
 void removeSymbol(SymbolTable* table, SymbolEntry* entry)
 {
-    SymbolEntry** link = &table->buckets[symbolHash(entry->name, int(std::strlen(entry->name)), table->bucketCount)];
+    SymbolEntry** link = &table->buckets[bucketOf(entry->nameSum, table->bucketCount)];
     while (*link && *link != entry)
         link = &(*link)->bucketLink;
     if (*link)

@@ -9,6 +9,8 @@ struct SymbolTable;
 struct SymbolEntry {
     int32_t kind;               // a token code
     char* name;                 // zero-terminated; for string constants the decoded bytes (length = type size)
+    int32_t nameLength;
+    int32_t nameSum;            // the byte sum of the hash, compared before the bytes
     // Task or subroutine whose scope was innermost when the entry was made; labels keep
     // the table of the scope they are placed in, or kUnplacedLabel before that.
     void* owner;
@@ -44,6 +46,7 @@ struct SymbolTable {
 // Size index 0: keywords and scopes of 149 buckets, 1 and 2: the constant tables of 361.
 SymbolTable* newSymbolTable(int sizeIndex);
 uint32_t symbolHash(const char* bytes, int length, int bucketCount);
+int32_t byteSum(const char* bytes, int length);
 SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int length);
 SymbolEntry* symtabFind(const SymbolTable* table, const char* name);
 SymbolEntry* findBytes(const SymbolTable* table, const char* bytes, int length);

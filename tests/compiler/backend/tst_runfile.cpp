@@ -3,6 +3,7 @@
 #include "LineTable.h"
 #include "MemoryArea.h"
 #include "OutputChecksum.h"
+#include "ReservedAreas.h"
 #include "RunFile.h"
 #include "SectionTable.h"
 #include "SymbolSlots.h"
@@ -80,7 +81,7 @@ class TestRunFile : public QObject
         const uint8_t code[] = {0x80, 0x04, 0x00, 0x00, 0x80, 0x20, 0x00, 0x00};
         standard.appendBytes(MemoryArea::Append, code, sizeof code);
         sections.addSectionRecord(".OVCODE", sizeof code, codeAt, 0);
-        sections.fillSection(".OVSECAR", RunFile::reservedAreaSize, standard.currentAddress(), 255);
+        sections.fillSection(".OVSECAR", reservedAreaSize, standard.currentAddress(), 255);
         sections.fillSection(".OVFLASH", 3, standard.currentAddress(), 0x7E);
         if (library)
             sections.addSectionRecord(".OVSERV", 0, standard.base(), 0x20000);

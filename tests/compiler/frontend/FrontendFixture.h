@@ -27,7 +27,11 @@ public:
         initCharClasses();
     }
 
-    ~FrontendFixture() { setCurrentArena(nullptr); }
+    ~FrontendFixture()
+    {
+        if (currentArena() == &m_arena)
+            setCurrentArena(nullptr);
+    }
 
     // Runs f and tells whether the message report ended the compile.
     template <typename F>

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The first pass over the intermediate file: registers every task in the task table and
+// the names of tasks, subroutines and labels in the global scope, then rewinds the input.
+void scanDeclarations();
+
+// The front end of a compile: tables, first pass and parser over the intermediate file.
+void startFrontEnd(const QString& intermediatePath);
+void runFirstPass();
+// Returns the parser's result (0 accepted, 1 given up after errors, 2 stack exhausted).
+int runParser();

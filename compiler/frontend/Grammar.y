@@ -1,0 +1,1313 @@
+/* The grammar of Orvan-BASIC: a yacc-style LALR(1) automaton over the token codes 300 to 538.
+ * The rules of every statement family are here; their building actions join them later.
+ * A routine is closed when its END has been shifted: an action in a state with a default
+ * reduction also runs in front of a syntax error, and must not leave the routine's scope.
+ * Empty nonterminals named scanmode_* switch the scanner's mode before the next name is read:
+ * each must be reduced without a lookahead (tst_grammarreport checks bison's report). */
+
+%code requires {
+#include "Scanner.h"
+#define ORVSTYPE_IS_TRIVIAL 1
+#define YYSTYPE_IS_TRIVIAL 1
+}
+
+%code {
+#include "CompilerState.h"
+#include "FrontendMessages.h"
+#include "FrontendState.h"
+#include "GrammarActions.h"
+#include "SymbolTable.h"
+#include "TokenCodes.h"
+
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 10000
+
+static int orvlex();
+static void orverror(const char* message);
+
+/* Abandons the rest of the line, unless the pending lookahead is its line end already. */
+#define SKIP_REST_OF_LINE() do { if (orvchar != TOK_SP_LF) skipToEndOfLine(); } while (0)
+/* A message of an error alternative names the line of the token at which the error was
+ * found: the line before the scanner's when that token is the line end. */
+#define REPORT_AT_ERROR(id) reportSourceMessage(id, QByteArray(), orvchar == TOK_SP_LF ? 0 : compilerState().currentLine - 1, SeverityError)
+/* After an errstmt has taken the line end: the statement ends as if the line end followed. */
+#define LINE_END_AGAIN() do { orvchar = TOK_SP_LF; orvlval.code = SP_LF; yyerrok; } while (0)
+}
+
+%define api.prefix {orv}
+%define api.value.type {TokenValue}
+%define api.token.prefix {TOK_}
+
+/* Accepted conflicts: twelve between an error alternative of a rule and the statement-level
+ * error rule (the error alternative wins), and the ";" after a DATA FILTER, which starts its
+ * second filter. */
+%expect 13
+
+%token SP_AND 300
+%token SP_OR 301
+%token SP_XOR 302
+%token SP_NOT 303
+%token SP_L 304
+%token SP_LE 305
+%token SP_G 306
+%token SP_GE 307
+%token SP_NE 308
+%token SP_E 309
+%token SP_Assign 310
+%token SP_Plus 311
+%token SP_Minus 312
+%token SP_Times 313
+%token SP_Divide 314
+%token SP_BITAND 316
+%token SP_BITOR 317
+%token SP_BITXOR 318
+%token SP_SHL 319
+%token SP_SHR 320
+%token SP_SAL 321
+%token SP_SAR 322
+%token SP_SHRA 323
+%token SP_UMINUS 324
+%token SP_LBRAC 325
+%token SP_RBRAC 326
+%token SP_LB 327
+%token SP_RB 328
+%token SP_Comma 329
+%token SP_Colon 330
+%token SP_Semicolon 331
+%token SP_Point 332
+%token SP_LF 333
+%token SP_ARRAY 334
+%token SP_STRING 335
+%token SP_OF 336
+%token SP_CALL 337
+%token SP_SUBR 338
+%token SP_RETURN 339
+%token SP_PROGRAM 340
+%token SP_END 341
+%token SP_NOP 342
+%token SP_IF 343
+%token SP_THEN 344
+%token SP_ELSE 345
+%token SP_ENDIF 346
+%token SP_SWITCH_INDEX 347
+%token SP_SWITCH 348
+%token SP_CASE 349
+%token SP_DEFAULT 350
+%token SP_ENDSW 351
+%token SP_FOR 352
+%token SP_TO 353
+%token SP_DOWNTO 354
+%token SP_STEP 355
+%token SP_NEXT 356
+%token SP_LOOP 357
+%token SP_ENDLOOP 358
+%token SP_GOTO 359
+%token SP_LABEL 360
+%token SP_WHILE 361
+%token SP_DO 362
+%token SP_ENDW 363
+%token SP_SET_BIT 364
+%token SP_RES_BIT 365
+%token SP_INV_BIT 366
+%token SP_PEEK_FLASH 367
+%token SP_POKE_FLASH 368
+%token SP_ERASE_FLASH 369
+%token SP_CHECK_FLASH 370
+%token SP_WAIT 371
+%token SP_WAIT_FOR 372
+%token SP_WAIT_FOR_NEXT 373
+%token SP_SET_DATE 374
+%token SP_SET_TIME 375
+%token SP_SET_DATE_TIME 376
+%token SP_ENABLE_TSW 377
+%token SP_DISABLE_TSW 378
+%token SP_RUN_TASK 379
+%token SP_STOP_TASK 380
+%token SP_EXIT_TASK 381
+%token SP_CONT_TASK 382
+%token SP_RELEASE_TASK 383
+%token SP_SET_TASK_PRIO 384
+%token SP_FIFO 385
+%token SP_CLEAR_FIFO 386
+%token SP_START_FIFO 387
+%token SP_INTEGRAL_FIFO 388
+%token SP_PUTU_FIFO 389
+%token SP_PUT_FIFO 390
+%token SP_GET_FIFO 391
+%token SP_UNGET_FIFO 392
+%token SP_FIFOVar 393
+%token SP_DEFAULT_IN 394
+%token SP_DEFAULT_OUT 395
+%token SP_DEF_DEVICE 396
+%token SP_OPEN 397
+%token SP_CLOSE 398
+%token SP_GET 399
+%token SP_PUT 400
+%token SP_GET_CTRL 401
+%token SP_PUT_CTRL 402
+%token SP_INPUT 403
+%token SP_INPUT_LINE 404
+%token SP_PRINT 405
+%token SP_PRINT_USING 406
+%token SP_USING 407
+%token SP_TABS 408
+%token SP_FRAME 409
+%token SP_IN 410
+%token SP_OUT 411
+%token SP_DIR_PIN 412
+%token SP_DIR_PINS 413
+%token SP_DIR_PORT 414
+%token SP_DIR_OUT 415
+%token SP_DIR_IN 416
+%token SP_DeviceNum 417
+%token SP_DeviceId 418
+%token SP_Tab 419
+%token SP_Spc 420
+%token SP_PRN_CR_LF 421
+%token SP_PRN_TAB_Var 422
+%token SP_PRN_SPC_Var 423
+%token SP_PRN_STDTab 424
+%token SP_POP 425
+%token SP_PUSH 426
+%token SP_SWAP 427
+%token SP_LabelName 428
+%token SP_Name 429
+%token SP_Name_FORWARD 430
+%token SP_String_Name 431
+%token SP_STRING_Text 432
+%token SP_STRING_Code 433
+%token SP_Variable 434
+%token SP_ARRAYVar 435
+%token SP_ARRAYStrVar 436
+%token SP_STRINGVar 437
+%token SP_STRINGDimVar 438
+%token SP_TempVar 439
+%token SP_TempStrVar 440
+%token SP_Process 441
+%token SP_Subroutine 442
+%token SP_StdFunc 443
+%token SP_StdStrFunc 444
+%token SP_StdFifoFunc 445
+%token SP_StdProc 446
+%token SP_TypeId 447
+%token SP_Num 448
+%token SP_Const 449
+%token SP_VAR 450
+%token SP_BYTE_TO_IPORT_LL 451
+%token SP_BYTE_FROM_IPORT_LL 452
+%token SP_SET_IPORT_LL 453
+%token SP_RES_IPORT_LL 454
+%token SP_INV_IPORT_LL 455
+%token SP_PULS_IPORT_LL 456
+%token SP_STACK_SIZE 457
+%token SP_STRING_SIZE 458
+%token SP_TEMP_STRING_SIZE 459
+%token SP_VAR_STRICT 460
+%token SP_SECUR_KEY 461
+%token SP_EPORT_INSTR 462
+%token SP_POWERON_INSTR 463
+%token SP_VAR_INIT 464
+%token SP_ON_ERROR_GOTO 465
+%token SP_ON_ERROR_CALL 466
+%token SP_ON_ERRTASK_GOTO 467
+%token SP_ON_ERRTASK_CALL 468
+%token SP_ON_ERRTASK_INACT 469
+%token SP_ON_ERRSUB_GOTO 470
+%token SP_ON_ERRSUB_CALL 471
+%token SP_ON_ERRSUB_INACT 472
+%token SP_ON_ERROR_RESET 473
+%token SP_ON_ERRTASK_RESET 474
+%token SP_ON_ERRSUB_RESET 475
+%token SP_REFRESH_EPORT 476
+%token SP_SHUT_DOWN 477
+%token SP_RANDOMIZE 478
+%token SP_START_EXPR 479
+%token SP_START_STR_EXPR 480
+%token SP_START_PARAM 481
+%token SP_Assign_WORKREG 482
+%token SP_Assign_EXPR 483
+%token SP_Immediate_VALUE 484
+%token SP_Temp_WORKREG 485
+%token SP_StrAssign_Append 486
+%token SP_StrAssign_Init 487
+%token SP_Times_2 488
+%token SP_Divide_2 489
+%token SP_START_ARRAY_LVALUE 490
+%token SP_START_OF_PROC 491
+%token SP_END_OF_PROC 492
+%token SP_PRINT_EXPR 493
+%token SP_END_OF_TASK 494
+%token SP_END_OF_SUBR 495
+%token SP_TOKEN_C0 496
+%token SP_TOKEN_C1 497
+%token SP_TOKEN_FE 498
+%token SP_TOKEN_FF 499
+%token SP_POKEM_FLASH 500
+%token SP_VERIFY_FLASH 501
+%token SP_VERIFY_RAM 502
+%token SP_VIRT_OUT 503
+%token SP_FIFO_DEV 504
+%token SP_SHIFT_OUT 505
+%token SP_SHIFT_IN 506
+%token SP_DATA 507
+%token SP_SET_DATA_ADDR 508
+%token SP_FILE 509
+%token SP_FILTER 510
+%token SP_DATA_LABEL_TYPE 511
+%token SP_DataLabel 512
+%token SP_Tilde 513
+%token SP_SOMEINSTR 514
+%token SP_DELETE_PROG 515
+%token SP_SET_SERIAL_NO 516
+%token SP_RESTART_PROG 517
+%token SP_SLEEP_UNTIL_WAKE 518
+%token SP_SLEEP_UNTIL_RESET 519
+%token SP_FuncWithoutRet 520
+%token SP_FWR_START 521
+%token SP_INTTASK 522
+%token SP_SET_INT 523
+%token SP_ENABLE_INT 524
+%token SP_DISABLE_INT 525
+%token SP_CONFIG_TIMER_INT 526
+%token SP_FileName_Const 527
+%token SP_SPEEDTASK 528
+%token SP_SPEEDSUB 529
+%token SP_UNDEF_DEVICE 530
+%token SP_ORVAN_FREQUENCY 531
+%token SP_VFSEC_64K 532
+%token SP_CACHE_ACT 533
+%token SP_OTYPE_PORT 534
+%token SP_OTYPE_PIN 535
+%token SP_PU_PD_PORT 536
+%token SP_PU_PD_PIN 537
+%token SP_ERASE_FLASH_SECTOR 538
+
+%start wholeprogram
+
+%%
+
+/* ---- Program structure ---- */
+
+wholeprogram
+    : SP_START_OF_PROC SP_LF wholeprogramlist SP_END_OF_PROC SP_LF   { finishProgram(); }
+    ;
+
+wholeprogramlist
+    : wholeprogramcomponent
+    | wholeprogramlist wholeprogramcomponent
+    ;
+
+wholeprogramcomponent
+    : program
+    | subroutine
+    | typedecl
+    | pseudoinstr
+    | declconstdecl
+    | SP_LF
+    | errstmt                                   { reportSourceMessage(6016, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
+    ;
+
+errstmt
+    : error SP_LF
+    ;
+
+program
+    : tasktypename scanmode_declaring SP_Process taskopen programparam SP_LF scanmode_taskbody statlist endoftask
+    ;
+
+tasktypename
+    : SP_PROGRAM
+    | SP_INTTASK
+    | SP_SPEEDTASK
+    ;
+
+endoftask
+    : SP_END                                    { closeRoutine(); endRoutine(SP_END_OF_TASK); }
+    ;
+
+taskopen
+    : %empty                                    { openRoutine($<symbol>0, SP_Process); }
+    ;
+
+programparam
+    : %empty
+    | SP_LB namelist SP_RB
+    ;
+
+namelist
+    : anyname
+    | namelist SP_Comma anyname
+    ;
+
+anyname
+    : SP_Name
+    | SP_String_Name
+    ;
+
+subroutine
+    : subrtypename scanmode_declaring SP_Subroutine subropen formalparamdecl SP_LF scanmode_subrbody statlist SP_END
+                                                { closeRoutine(); endRoutine(SP_END_OF_SUBR); }
+    ;
+
+subrtypename
+    : SP_SUBR
+    | SP_SPEEDSUB
+    ;
+
+subropen
+    : %empty                                    { openRoutine($<symbol>0, SP_Subroutine); }
+    ;
+
+scanmode_declaring
+    : %empty                                    { setScannerMode(ScanDeclaring); }
+    ;
+
+scanmode_taskbody
+    : %empty                                    { setScannerMode(ScanUsing); }
+    ;
+
+scanmode_subrbody
+    : %empty                                    { endParameters(); }
+    ;
+
+formalparamdecl
+    : %empty
+    | SP_LB scanmode_params formalparamlist SP_RB
+    ;
+
+scanmode_params
+    : %empty                                    { beginParameters(); }
+    ;
+
+formalparamlist
+    : %empty
+    | formalparam
+    | formalparamlist SP_Semicolon scanmode_nextparams formalparam
+    ;
+
+scanmode_nextparams
+    : %empty                                    { beginParameters(); }
+    ;
+
+formalparam
+    : SP_VAR scanmode_varparams formalparamelem
+    | formalparamelem
+    ;
+
+scanmode_varparams
+    : %empty                                    { frontendState().parser.varParameter = true; }
+    ;
+
+formalparamelem
+    : SP_TypeId scanmode_paramtype paramnames
+    | SP_STRING paramnames
+    | paramnames
+    | arraytypeoneelem
+    ;
+
+scanmode_paramtype
+    : %empty                                    { frontendState().parser.declarationType = $<symbol>0->type; }
+    ;
+
+paramnames
+    : paramname
+    | paramnames SP_Comma paramname
+    ;
+
+paramname
+    : SP_Name                                   { declareListedName($<symbol>1); }
+    | SP_String_Name                            { declareStringName($<symbol>1); }
+    ;
+
+statlist
+    : stat
+    | statlist SP_LF stat
+    ;
+
+buildinstatlist
+    : stat
+    | buildinstatlist SP_LF stat
+    ;
+
+stat
+    : assignstat
+    | callstat
+    | forstat
+    | loopstat
+    | whilestat
+    | ifstat
+    | ifelsestat
+    | casestat
+    | labelstat
+    | gotostat
+    | ctrlprocstat
+    | fifostat
+    | devicestat
+    | prformatstat
+    | bitstat
+    | rwflashstat
+    | nopstat
+    | waitstat
+    | shutdownstat
+    | onewordinstrstat
+    | testtokenstat
+    | typedecl
+    | pseudoinstr
+    | declconstdecl
+    | datastat
+    | setdataaddrstat
+    | datalabelstat
+    | program
+    | subroutine
+    | returnstat
+    | defaultonerrorstat
+    | syntaxerror
+    | emptystat
+    | someinstrstat
+    | funcwithoutreturn
+    | interruptstat
+    ;
+
+syntaxerror
+    : error                                     { if (orvchar != TOK_SP_LF) { yyclearin; skipToEndOfLine(); } }
+    ;
+
+emptystat
+    : %empty
+    ;
+
+/* ---- Declarations ---- */
+
+typedecl
+    : simpletype                                { endDeclaration(); }
+    | arraytype                                 { endDeclaration(); }
+    | stringtype                                { endDeclaration(); }
+    | SP_DATA_LABEL_TYPE scanmode_datalabels namedecllist   { endDeclaration(); }
+    ;
+
+scanmode_declaration
+    : %empty                                    { beginDeclaration(SP_Variable, nullptr); }
+    ;
+
+scanmode_typeddeclaration
+    : %empty                                    { beginDeclaration(SP_Variable, $<symbol>0); }
+    ;
+
+scanmode_datalabels
+    : %empty                                    { beginDeclaration(SP_DataLabel, nullptr); }
+    ;
+
+simpletype
+    : simpletypebase
+    | simpletypebase error                      { SKIP_REST_OF_LINE(); }
+    ;
+
+simpletypebase
+    : SP_TypeId scanmode_typeddeclaration namedecllist
+    ;
+
+namedecllist
+    : namedecl
+    | namedecllist SP_Comma namedecl
+    ;
+
+namedecl
+    : SP_Name                                   { declareListedName($<symbol>1); }
+    | SP_Name SP_Assign allnumconst             { declareListedName($<symbol>1); }
+    ;
+
+allnumconst
+    : constvalue
+    | SP_Variable
+    ;
+
+onlynumconst
+    : allnumconst
+    ;
+
+constvalue
+    : SP_Num
+    | SP_Process
+    | SP_DataLabel
+    ;
+
+stringtype
+    : SP_STRING scanmode_declaration stringlist
+    ;
+
+stringlist
+    : stringlistcomponent
+    | stringlist SP_Comma stringlistcomponent
+    ;
+
+stringlistcomponent
+    : SP_String_Name                            { declareStringName($<symbol>1); }
+    | SP_String_Name SP_LB onlynumconst SP_RB   { declareStringName($<symbol>1); }
+    | SP_String_Name SP_Assign stringconstant   { declareStringName($<symbol>1); }
+    | SP_String_Name SP_LB onlynumconst SP_RB SP_Assign stringconstant   { declareStringName($<symbol>1); }
+    | SP_Name errstmt                           { reportSourceMessage(6035, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
+    ;
+
+stringconstant
+    : SP_STRING_Text
+    | SP_STRING_Code
+    ;
+
+declconstdecl
+    : SP_Const typedecl
+    | SP_Const SP_Name
+    | SP_Const SP_String_Name
+    ;
+
+arraytype
+    : arraytypeoneelem
+    | arraytypeoneelem SP_Assign SP_LB initialiserlist SP_RB
+    ;
+
+arraytypeoneelem
+    : SP_ARRAY scanmode_declaration arrayname scanmode_forwardarrays arrayonetype   { declareArrayName($<symbol>3); }
+    ;
+
+scanmode_forwardarrays
+    : %empty                                    { setScannerMode(ScanForwardArrays); frontendState().parser.declaring = false; }
+    ;
+
+arrayname
+    : SP_Name
+    | SP_String_Name
+    ;
+
+arrayonetype
+    : arraylistcomponent SP_OF arrayelemtype
+    | arraylistcomponent error                  { SKIP_REST_OF_LINE(); }
+    ;
+
+arraylistcomponent
+    : leftbrace componenttypelist rightbrace
+    ;
+
+leftbrace
+    : SP_LB
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+rightbrace
+    : SP_RB
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+componenttypelist
+    : componenttype
+    | componenttypelist SP_Comma componenttype
+    ;
+
+componenttype
+    : onlynumconst
+    ;
+
+arrayelemtype
+    : SP_TypeId                                 { setArrayElementType($<symbol>1); }
+    | SP_TypeId SP_LB onlynumconst SP_RB        { setArrayElementType($<symbol>1); }
+    | SP_STRING                                 { setArrayElementType(nullptr); }
+    | SP_STRING SP_LB onlynumconst SP_RB        { setArrayElementType(nullptr); }
+    ;
+
+initialiserlist
+    : numinitialisers
+    | stringinitialisers
+    ;
+
+numinitialisers
+    : signedconst
+    | numinitialisers SP_Comma signedconst
+    ;
+
+signedconst
+    : allnumconst
+    | SP_Minus allnumconst
+    ;
+
+stringinitialisers
+    : stringconstant
+    | stringinitialisers SP_Comma stringconstant
+    ;
+
+/* ---- Pseudo-instructions and DATA ---- */
+
+pseudoinstr
+    : SP_STACK_SIZE onlynumconst
+    | SP_STRING_SIZE onlynumconst
+    | SP_TEMP_STRING_SIZE onlynumconst
+    | SP_VAR_STRICT
+    | SP_SECUR_KEY stringconstant
+    | SP_EPORT_INSTR onlynumconst SP_Comma onlynumconst
+    | SP_EPORT_INSTR onlynumconst SP_Comma onlynumconst SP_Comma stringconstant
+    | SP_POWERON_INSTR onlynumconst SP_Comma onlynumconst
+    | SP_VAR_INIT
+    | SP_ORVAN_FREQUENCY onlynumconst
+    | SP_VFSEC_64K onlynumconst
+    | SP_CACHE_ACT onlynumconst
+    ;
+
+datastat
+    : SP_DATA dataitemlist
+    ;
+
+dataitemlist
+    : dataitem
+    | dataitemlist SP_Semicolon dataitem
+    ;
+
+dataitem
+    : SP_TypeId dataconstlist
+    | SP_STRING dataconstlist
+    | dataconstlist
+    | SP_FILE stringconstant
+    | SP_FILE stringconstant SP_Comma signedconst SP_Comma signedconst
+    | SP_FILTER stringconstant SP_Comma filter
+    | SP_FILTER stringconstant SP_Comma filter SP_Semicolon filter
+    ;
+
+filter
+    : stringconstant SP_Comma signedconst
+    | stringconstant SP_Comma signedconst SP_Comma dataconstlist
+    ;
+
+dataconstlist
+    : dataconst
+    | dataconstlist SP_Comma dataconst
+    ;
+
+dataconst
+    : signedconst
+    | stringconstant
+    ;
+
+setdataaddrstat
+    : SP_SET_DATA_ADDR onlynumconst
+    ;
+
+datalabelstat
+    : SP_DataLabel SP_Colon SP_Colon
+    ;
+
+/* ---- Expressions ---- */
+
+expr
+    : logopexpr
+    | SP_NOT logopexpr
+    ;
+
+logopexpr
+    : logopexpr logaddop logoptermexpr
+    | logoptermexpr
+    ;
+
+logaddop
+    : SP_OR
+    | SP_XOR
+    ;
+
+logoptermexpr
+    : logoptermexpr SP_AND relopexpr
+    | relopexpr
+    ;
+
+relopexpr
+    : simpleexpr relop simpleexpr
+    | simpleexpr
+    ;
+
+relop
+    : SP_L
+    | SP_LE
+    | SP_Assign
+    | SP_NE
+    | SP_G
+    | SP_GE
+    ;
+
+simpleexpr
+    : simpleexpr addop term
+    | term
+    ;
+
+addop
+    : SP_Plus
+    | SP_Minus
+    | SP_BITOR
+    | SP_BITXOR
+    ;
+
+term
+    : term multop factor
+    | factor
+    ;
+
+multop
+    : SP_Times
+    | SP_Divide
+    | SP_BITAND
+    | SP_SHL
+    | SP_SHR
+    | SP_SHRA
+    | SP_SAL
+    | SP_SAR
+    ;
+
+factor
+    : constvalue
+    | arrayvariable
+    | simplevariable
+    | SP_LB expr SP_RB
+    | SP_StdFunc actualparams
+    | SP_Minus factor
+    | SP_Plus factor
+    ;
+
+stringexpr
+    : stringexpr logaddop stringlogtermexpr
+    | stringlogtermexpr
+    ;
+
+stringlogtermexpr
+    : stringlogtermexpr SP_AND stringrelopexpr
+    | stringrelopexpr
+    ;
+
+stringrelopexpr
+    : stringterm relop stringterm
+    | stringterm
+    ;
+
+stringterm
+    : stringterm SP_Plus stringfactor
+    | stringfactor
+    ;
+
+stringfactor
+    : stringvariable
+    | stringconst
+    | stringfunc
+    | stringarrayvariable
+    ;
+
+stringfunc
+    : SP_StdStrFunc actualparams
+    ;
+
+stringconst
+    : SP_STRING_Text
+    | SP_STRING_Code
+    | SP_FileName_Const
+    ;
+
+ifconditionexpr
+    : expr
+    | stringexpr
+    | SP_LB stringexpr SP_RB
+    | SP_NOT stringexpr
+    | SP_NOT SP_LB stringexpr SP_RB
+    ;
+
+varident
+    : SP_Variable
+    ;
+
+simplevariable
+    : varident
+    | varident SP_LB exprlist SP_RB errstmt    { reportSourceMessage(6081, QByteArray(), compilerState().linesRead - 2, SeverityError); LINE_END_AGAIN(); }
+    ;
+
+arrayvariable
+    : SP_ARRAYVar leftbrace exprlist rightbrace
+    | SP_ARRAYVar
+    ;
+
+stringarrayvariable
+    : SP_ARRAYStrVar leftbrace exprlist rightbrace
+    | SP_ARRAYStrVar
+    ;
+
+stringvariable
+    : SP_STRINGVar
+    | SP_STRINGVar leftbrace expr rightbrace
+    ;
+
+exprlist
+    : expr
+    | exprlist SP_Comma expr
+    ;
+
+lvaluevarnum
+    : arrayvariable
+    | simplevariable
+    ;
+
+lvaluevarstring
+    : stringvariable
+    | stringarrayvariable
+    ;
+
+assignstat
+    : lvaluevarnum SP_Assign expr
+    | lvaluevarstring SP_Assign stringexpr
+    ;
+
+funcwithoutreturn
+    : SP_StdFunc actualparams
+    ;
+
+actualparams
+    : %empty
+    | SP_LB actualparamlist SP_RB
+    ;
+
+actualparamlist
+    : actualparam
+    | actualparamlist SP_Comma actualparam
+    ;
+
+actualparam
+    : %empty
+    | expr
+    | stringexpr
+    | SP_FIFOVar
+    ;
+
+/* ---- Control, task and interrupt statements ---- */
+
+forstat
+    : SP_FOR lvaluevarnum SP_Assign expr direction expr stepfor SP_LF buildinstatlist nextinfor
+    ;
+
+direction
+    : SP_TO
+    | SP_DOWNTO
+    | error                                     { REPORT_AT_ERROR(6060); SKIP_REST_OF_LINE(); }
+    ;
+
+stepfor
+    : %empty
+    | SP_STEP expr
+    ;
+
+nextinfor
+    : SP_NEXT
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+loopstat
+    : SP_LOOP expr buildinstatlist endofloop
+    ;
+
+endofloop
+    : SP_ENDLOOP
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+whilestat
+    : SP_WHILE whilecondition SP_LF buildinstatlist endofwhile
+    ;
+
+whilecondition
+    : ifconditionexpr
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+endofwhile
+    : SP_ENDW
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+ifstat
+    : SP_IF ifcondition theninif SP_LF buildinstatlist endofif
+    ;
+
+ifelsestat
+    : SP_IF ifcondition theninif SP_LF buildinstatlist SP_ELSE SP_LF buildinstatlist endofif
+    ;
+
+ifcondition
+    : ifconditionexpr
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+theninif
+    : SP_THEN
+    | error                                     { REPORT_AT_ERROR(6062); SKIP_REST_OF_LINE(); }
+    ;
+
+endofif
+    : SP_ENDIF
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+casestat
+    : switchname caseexpr SP_LF caseemptylist caselabellist defaultstat endofcase
+    ;
+
+switchname
+    : SP_SWITCH
+    | SP_SWITCH_INDEX
+    ;
+
+caseexpr
+    : expr
+    | stringexpr
+    ;
+
+caseemptylist
+    : %empty
+    | caseemptylist SP_LF
+    ;
+
+caselabellist
+    : caselabel
+    | caselabellist caselabel
+    ;
+
+caselabel
+    : SP_CASE caseconstvalue SP_Colon buildinstatlist
+    ;
+
+caseconstvalue
+    : constvalue
+    | SP_Minus constvalue
+    | SP_STRING_Text
+    | SP_STRING_Code
+    ;
+
+defaultstat
+    : %empty
+    | SP_DEFAULT SP_Colon buildinstatlist
+    ;
+
+endofcase
+    : SP_ENDSW
+    | errstmt                                   { LINE_END_AGAIN(); }
+    ;
+
+labelstat
+    : SP_LabelName SP_Colon
+    ;
+
+gotostat
+    : SP_GOTO scanmode_goto SP_LabelName
+    ;
+
+scanmode_goto
+    : %empty                                    { setScannerMode(ScanUsing); }
+    ;
+
+callstat
+    : SP_CALL SP_Subroutine actualparams
+    ;
+
+returnstat
+    : SP_RETURN
+    ;
+
+nopstat
+    : SP_NOP
+    ;
+
+waitstat
+    : waitkeyword waitparam
+    ;
+
+waitkeyword
+    : SP_WAIT
+    | SP_WAIT_FOR
+    | SP_WAIT_FOR_NEXT
+    ;
+
+waitparam
+    : %empty
+    | expr
+    ;
+
+shutdownstat
+    : SP_SHUT_DOWN
+    | SP_SHUT_DOWN expr SP_Comma expr SP_Comma expr
+    ;
+
+onewordinstrstat
+    : SP_REFRESH_EPORT
+    | SP_RANDOMIZE
+    | SP_DELETE_PROG
+    | SP_RESTART_PROG
+    | SP_SLEEP_UNTIL_WAKE
+    | SP_SLEEP_UNTIL_RESET
+    ;
+
+testtokenstat
+    : SP_TOKEN_C0
+    | SP_TOKEN_C1
+    | SP_TOKEN_FE
+    | SP_TOKEN_FF
+    ;
+
+ctrlprocstat
+    : SP_ENABLE_TSW
+    | SP_DISABLE_TSW
+    | SP_RELEASE_TASK
+    | SP_RUN_TASK processname
+    | SP_RUN_TASK processname SP_Comma expr
+    | SP_STOP_TASK processname
+    | SP_EXIT_TASK processname
+    | SP_CONT_TASK processname
+    | SP_SET_TASK_PRIO processname
+    | SP_SET_TASK_PRIO processname SP_Comma expr
+    ;
+
+processname
+    : SP_Process
+    | error                                     { SKIP_REST_OF_LINE(); }
+    ;
+
+interruptstat
+    : SP_SET_INT SP_Process SP_Comma expr
+    | SP_ENABLE_INT expr SP_Comma expr
+    | SP_DISABLE_INT expr
+    | SP_CONFIG_TIMER_INT expr SP_Comma expr SP_Comma expr
+    ;
+
+defaultonerrorstat
+    : SP_ON_ERRTASK_GOTO SP_LabelName
+    | SP_ON_ERRTASK_CALL onerrorcall
+    | SP_ON_ERRTASK_INACT
+    | SP_ON_ERRSUB_GOTO SP_LabelName
+    | SP_ON_ERRSUB_CALL onerrorcall
+    | SP_ON_ERRSUB_INACT
+    | SP_ON_ERROR_RESET
+    ;
+
+onerrorcall
+    : SP_Subroutine
+    | SP_Subroutine SP_LB SP_RB
+    ;
+
+onerror
+    : %empty
+    | SP_Comma SP_ON_ERROR_GOTO SP_LabelName
+    | SP_Comma SP_ON_ERROR_CALL onerrorcall
+    ;
+
+/* ---- Device, print, FIFO, flash and port statements ---- */
+
+mainusedevnumstrict
+    : SP_DeviceId expr
+    ;
+
+designators
+    : mainusedevnumstrict SP_Comma
+    | mainusedevnumstrict SP_Comma mainusedevnumstrict SP_Comma
+    | mainusedevnumstrict SP_Comma mainusedevnumstrict SP_Comma mainusedevnumstrict SP_Comma
+    ;
+
+maindefdevnum
+    : SP_DeviceId onlynumconst
+    ;
+
+putexprlist
+    : putexpr
+    | putexprlist SP_Comma putexpr
+    ;
+
+putexpr
+    : expr
+    | stringexpr
+    | SP_FIFOVar
+    ;
+
+devicestat
+    : SP_DEF_DEVICE maindefdevnum SP_Comma SP_STRING_Text deviceparams
+    | SP_DEF_DEVICE maindefdevnum SP_Comma maindefdevnum SP_Comma SP_STRING_Text deviceparams
+    | SP_PUT designators putexprlist
+    | SP_UNDEF_DEVICE designators putexprlist
+    | SP_GET designators expr SP_Comma inputvar
+    | SP_INPUT designators inputvar
+    | SP_INPUT_LINE designators lvaluevarstring
+    | printkeyword designators printitems
+    | SP_IN expr SP_Comma lvaluevarnum
+    | outkeyword expr SP_Comma expr SP_Comma expr
+    | pinkeyword expr SP_Comma expr SP_Comma expr optionalmask
+    | portkeyword expr SP_Comma expr optionalmask
+    | llportkeyword onlynumconst SP_Comma expr
+    | SP_BYTE_FROM_IPORT_LL onlynumconst SP_Comma lvaluevarnum
+    | SP_BYTE_FROM_IPORT_LL onlynumconst SP_Comma lvaluevarnum SP_Comma onlynumconst
+    | SP_PULS_IPORT_LL onlynumconst SP_Comma onlynumconst SP_Comma expr
+    | SP_SHIFT_OUT onlynumconst SP_Comma onlynumconst SP_Comma onlynumconst SP_Comma anydata SP_Comma expr
+    | SP_SHIFT_IN onlynumconst SP_Comma onlynumconst SP_Comma onlynumconst SP_Comma anyvariable SP_Comma expr
+    | SP_SHIFT_IN onlynumconst SP_Comma onlynumconst SP_Comma onlynumconst SP_Comma anyvariable SP_Comma expr SP_Comma onlynumconst
+    ;
+
+deviceparams
+    : %empty
+    | SP_Comma putexprlist
+    ;
+
+inputvar
+    : lvaluevarnum
+    | lvaluevarstring
+    | SP_FIFOVar
+    ;
+
+printkeyword
+    : SP_PRINT
+    | SP_PRINT_USING
+    ;
+
+printitems
+    : %empty
+    | separators
+    | printexprlist
+    | printexprlist separators
+    | separators printexprlist
+    | separators printexprlist separators
+    ;
+
+printexprlist
+    : printexpr
+    | printexprlist separators printexpr
+    ;
+
+separators
+    : separator
+    | separators separator
+    ;
+
+separator
+    : SP_Comma
+    | SP_Semicolon
+    ;
+
+printexpr
+    : putexpr
+    | SP_Tab SP_LB expr SP_RB
+    | SP_Spc SP_LB expr SP_RB
+    ;
+
+outkeyword
+    : SP_OUT
+    | SP_VIRT_OUT
+    ;
+
+pinkeyword
+    : SP_DIR_PIN
+    | SP_OTYPE_PIN
+    | SP_PU_PD_PIN
+    ;
+
+portkeyword
+    : SP_DIR_PINS
+    | SP_DIR_PORT
+    | SP_OTYPE_PORT
+    | SP_PU_PD_PORT
+    | SP_DIR_IN
+    | SP_DIR_OUT
+    ;
+
+optionalmask
+    : %empty
+    | SP_Comma expr
+    ;
+
+llportkeyword
+    : SP_BYTE_TO_IPORT_LL
+    | SP_SET_IPORT_LL
+    | SP_RES_IPORT_LL
+    | SP_INV_IPORT_LL
+    ;
+
+anydata
+    : expr
+    | stringexpr
+    ;
+
+anyvariable
+    : lvaluevarnum
+    | lvaluevarstring
+    ;
+
+prformatstat
+    : prformatname SP_Process SP_Comma stringexpr
+    | prformatname stringexpr
+    ;
+
+prformatname
+    : SP_USING
+    | SP_FRAME
+    | SP_TABS
+    ;
+
+fifostat
+    : deffifo
+    | cfpgufifo
+    ;
+
+deffifo
+    : SP_FIFO scanmode_fifo SP_Name leftbrace onlynumconst rightbrace SP_OF SP_TypeId   { declareFifoName($<symbol>3); setScannerMode(ScanUsing); }
+    ;
+
+scanmode_fifo
+    : %empty                                    { setScannerMode(ScanDeclaring); }
+    ;
+
+cfpgufifo
+    : SP_CLEAR_FIFO SP_FIFOVar
+    | SP_START_FIFO SP_FIFOVar SP_Comma expr SP_Comma expr
+    | SP_INTEGRAL_FIFO SP_FIFOVar SP_Comma expr SP_Comma lvaluevarnum
+    | SP_PUTU_FIFO SP_FIFOVar SP_Comma expr
+    | SP_PUT_FIFO SP_FIFOVar SP_Comma expr onerror
+    | SP_GET_FIFO SP_FIFOVar SP_Comma lvaluevarnum onerror
+    | SP_UNGET_FIFO SP_FIFOVar SP_Comma expr onerror
+    ;
+
+bitstat
+    : bitkeyword lvaluevarnum SP_Comma expr
+    ;
+
+bitkeyword
+    : SP_SET_BIT
+    | SP_RES_BIT
+    | SP_INV_BIT
+    ;
+
+rwflashstat
+    : SP_PEEK_FLASH expr SP_Comma anyvariable SP_Comma expr onerror
+    | SP_POKE_FLASH expr SP_Comma anydata SP_Comma expr onerror
+    | SP_POKEM_FLASH expr SP_Comma anydata onerror
+    | SP_ERASE_FLASH expr SP_Comma expr onerror
+    | SP_ERASE_FLASH_SECTOR expr SP_Comma expr onerror
+    | SP_CHECK_FLASH expr SP_Comma SP_LabelName onerror
+    | SP_VERIFY_FLASH expr SP_Comma anydata SP_Comma anyvariable
+    | SP_VERIFY_RAM lvaluevarstring SP_Comma expr SP_Comma anyvariable
+    | SP_SET_SERIAL_NO expr SP_Comma anydata onerror
+    ;
+
+someinstrstat
+    : SP_SOMEINSTR
+    | SP_SOMEINSTR putexprlist
+    ;
+
+%%
+
+static int orvlex()
+{
+    int code = nextToken();
+    orvlval = frontendState().scanner.tokenValue;
+    return code;
+}
+
+static void orverror(const char*)
+{
+    reportSyntaxError();
+}
+
+int parseProgram()
+{
+    orvchar = TOK_ORVEMPTY;
+    return orvparse();
+}

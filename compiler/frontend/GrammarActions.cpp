@@ -1,0 +1,122 @@
+#include "GrammarActions.h"
+
+#include "CompilerState.h"
+#include "FrontendMessages.h"
+#include "FrontendState.h"
+#include "IntermediateCode.h"
+#include "Scopes.h"
+#include "SymbolTable.h"
+#include "TaskTable.h"
+#include "TokenCodes.h"
+#include "TypeDescriptor.h"
+
+void openRoutine(SymbolEntry* routine, int kind)
+{
+    FrontendState& state = frontendState();
+    if (state.parser.insideRoutine)
+        reportSourceMessage(6017, QByteArray(), 0, SeverityFatal);
+    routine->kind = kind;
+    routine->routineTable = newSymbolTable(3);
+    pushScope(routine->routineTable, routine);
+    state.parser.insideRoutine = true;
+    if (kind == SP_Subroutine) {
+        state.outsideSubroutine = false;
+        state.currentTaskIndex = -1;
+    } else {
+        state.currentTaskIndex = taskIndexOf(routine->name);
+    }
+}
+
+void closeRoutine()
+{
+    if (SymbolEntry* owner = innermostOwner()) {
+        owner->value.code = frontendState().code.routine.head;
+        owner->storageClass = 0;
+        popScope();
+    }
+    setScannerMode(ScanDeclaring);
+}
+
+void endRoutine(int endNodeKind)
+{
+    FrontendState& state = frontendState();
+    appendNewNode(endNodeKind, nullptr, nullptr, compilerState().currentLine - 1);
+    state.parser.insideRoutine = false;
+    state.code.routine = NodeList{nullptr, nullptr};
+    if (endNodeKind == SP_END_OF_SUBR)
+        state.outsideSubroutine = true;
+}
+
+void beginDeclaration(int kind, SymbolEntry* typeName)
+{
+    ParserFlags& parser = frontendState().parser;
+    parser.declaring = true;
+    parser.declarationKind = kind;
+    parser.declarationType = typeName ? typeName->type : basicTypes().longType;
+    setScannerMode(ScanDeclaring);
+}
+
+void declareListedName(SymbolEntry* name)
+{
+    const ParserFlags& parser = frontendState().parser;
+    if (!name || name->kind != SP_Name)
+        return;
+    name->kind = parser.declarationKind;
+    name->type = parser.declarationType;
+}
+
+void declareStringName(SymbolEntry* name)
+{
+    if (!name || name->kind != SP_String_Name)
+        return;
+    name->kind = SP_STRINGVar;
+    name->type = newStringType(frontendState().defaultStringLength, nullptr);
+}
+
+void setArrayElementType(SymbolEntry* typeName)
+{
+    frontendState().parser.declarationType = typeName ? typeName->type : basicTypes().stringsType;
+}
+
+void declareArrayName(SymbolEntry* name)
+{
+    if (!name || (name->kind != SP_Name && name->kind != SP_String_Name && name->kind != SP_Name_FORWARD))
+        return;
+    const TypeDescriptor* element = frontendState().parser.declarationType;
+    name->kind = (element && element->code == TypeString) ? SP_ARRAYStrVar : SP_ARRAYVar;
+}
+
+void declareFifoName(SymbolEntry* name)
+{
+    if (!name || name->kind != SP_Name)
+        return;
+    // FIFOs are shared by every routine: the name belongs to the scope around its routine.
+    promoteToOuterScope(name)->kind = SP_FIFOVar;
+}
+
+void beginParameters()
+{
+    ParserFlags& parser = frontendState().parser;
+    parser.varParameter = false;
+    parser.declarationKind = SP_Variable;
+    parser.declarationType = basicTypes().longType;
+    setScannerMode(ScanDeclaring);
+}
+
+void endParameters()
+{
+    frontendState().parser.varParameter = false;
+    frontendState().parser.declaring = false;
+    setScannerMode(ScanUsing);
+}
+
+void endDeclaration()
+{
+    frontendState().parser.declaring = false;
+    setScannerMode(ScanUsing);
+}
+
+void finishProgram()
+{
+    checkMainTask(compilerState().options.libraryFile);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+struct SymbolEntry;
+
+// The generated parser: 0 when the program was accepted, 1 when error recovery reached the
+// end of the input or emptied its stack, 2 when its stack was exhausted.
+int parseProgram();
+
+// The parser's error report: classifies the token at which the error was found.
+void reportSyntaxError();
+
+// Actions of the program structure that the parser runs in every compile.
+void openRoutine(SymbolEntry* routine, int kind);
+void closeRoutine();
+void endRoutine(int endNodeKind);
+// Declarations give their names the kinds that the scanner hands back for them later.
+void beginDeclaration(int kind, SymbolEntry* typeName);
+void declareListedName(SymbolEntry* name);
+void declareStringName(SymbolEntry* name);
+void setArrayElementType(SymbolEntry* typeName);
+void declareArrayName(SymbolEntry* name);
+void declareFifoName(SymbolEntry* name);
+void beginParameters();
+void endParameters();
+void endDeclaration();
+void finishProgram();

@@ -1,0 +1,84 @@
+#include "GrammarActions.h"
+
+#include "CompilerState.h"
+#include "FrontendMessages.h"
+#include "FrontendState.h"
+#include "KeywordTable.h"
+#include "MessageTable.h"
+#include "Scopes.h"
+#include "SymbolTable.h"
+#include "TokenCodes.h"
+
+#include <cstring>
+
+namespace {
+
+const char kOperatorCharacters[] = ":<>(*+-=[]),;/~%$";
+
+bool isOperatorCharacter(char c)
+{
+    return c != 0 && std::strchr(kOperatorCharacters, c) != nullptr;
+}
+
+bool isLetterOrDigit(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool namesBuiltinFunction(const QByteArray& text)
+{
+    SymbolTable* global = globalTable();
+    SymbolEntry* entry = global ? symtabFind(global, text.constData()) : nullptr;
+    return entry && entry->kind >= SP_StdFunc && entry->kind <= SP_StdProc;
+}
+
+QByteArray textOf(int id)
+{
+    const MessageRef message = MessageRef::ofId(id);
+    return QByteArray(messageText(&message, 0));
+}
+
+// The classifier reports the message's text rather than its id.
+void reportByText(int id, const QByteArray& extra, int line)
+{
+    reportTextMessage(textOf(id), extra, line, SeverityError);
+}
+
+} // namespace
+
+void reportSyntaxError()
+{
+    FrontendState& state = frontendState();
+    const ScannerState& scanner = state.scanner;
+    const bool stringToken = scanner.tokenCode == SP_STRING_Text || scanner.tokenCode == SP_STRING_Code;
+    const QByteArray text = stringToken ? scanner.stringText : QByteArray(scanner.tokenText);
+    const int line = compilerState().currentLine;
+    const int lineBefore = line < 3 ? line - 1 : line - 2;
+
+    // After the first syntax error the next error message ends the compile.
+    auto afterReport = [] { compilerState().errorLimit = 2; };
+
+    if (text.startsWith('!')) {
+        reportByText(6042, QByteArray(), lineBefore);
+        afterReport();
+        return;
+    }
+    const char first = text.isEmpty() ? 0 : text.at(0);
+    if (text.isEmpty() || text.endsWith('\r') || text.endsWith('\n')
+        || !(isLetterOrDigit(first) || first == '_' || first == '.' || isOperatorCharacter(first))) {
+        reportByText(6010, QByteArray(), lineBefore);
+        afterReport();
+        return;
+    }
+
+    if (first == '.' || isOperatorCharacter(first))
+        reportByText(6146, text, line - 1);
+    else if (keywordCode(text.constData()))
+        reportByText(6114, text, line - 1);
+    else if (text.size() > 1 && namesBuiltinFunction(text))
+        reportByText(6115, text, line - 1);
+    else
+        reportByText(6011, textOf(6450) + text, line - 1);
+    state.parser.suppressStructureMessages = true;
+    afterReport();
+}

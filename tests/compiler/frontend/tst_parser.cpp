@@ -1,0 +1,211 @@
+#include "FrontendFixture.h"
+
+#include "DeclarationScan.h"
+#include "Scopes.h"
+#include "SymbolTable.h"
+#include "TaskTable.h"
+#include "TokenCodes.h"
+
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QByteArray sampleProgram()
+{
+    QFile file(QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/frontend/data/allforms.orv"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestParser : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<FrontendFixture> m_fixture;
+    int m_result = -1;
+
+    // Both passes over the framed source, as the core compile runs them; false when the
+    // message report ended the compile.
+    bool compile(const QByteArray& lines)
+    {
+        openSourceData(FrontendFixture::framed(lines));
+        return !FrontendFixture::stops([this] {
+            runFirstPass();
+            m_result = runParser();
+        });
+    }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (int i = 0; i < m_fixture->messageCount(); ++i)
+            result << m_fixture->messageText(i);
+        return result;
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        m_result = -1;
+        // Built-in functions as the system image declares them.
+        insertSymbol(globalTable(), SP_StdFunc, "ABS", 3);
+        insertSymbol(globalTable(), SP_StdStrFunc, "LEFT$", 5);
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void everyStatementForm()
+    {
+        const QByteArray program = sampleProgram();
+        QVERIFY(!program.isEmpty());
+        QVERIFY2(compile(program), qPrintable(texts().join('|')));
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(m_result, 0);
+        QCOMPARE(taskIndexOf("MAIN"), 0);
+        QCOMPARE(taskIndexOf("OTHER"), 1);
+        QCOMPARE(taskKind(2), uint8_t(TaskInterrupt));
+        QCOMPARE(findInScopes("SUBA")->kind, int(SP_Subroutine));
+        QCOMPARE(findInScopes("L1")->kind, int(SP_LabelName));
+        QCOMPARE(findInScopes("SA")->kind, int(SP_ARRAYStrVar));
+        QCOMPARE(findInScopes("DL")->kind, int(SP_DataLabel));
+        // Each routine's scope was left again, and its chain ends with its end node.
+        QCOMPARE(scopeDepth(), 1);
+        QCOMPARE(frontendState().parser.insideRoutine, false);
+    }
+
+    void localNamesStayInTheirRoutine()
+    {
+        QVERIFY(compile("TASK MAIN\r\n  BYTE B\r\n  B = 1\r\nEND\r\nTASK T\r\n  LONG B\r\n  B = 2\r\nEND\r\n"));
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(findInScopes("B"), nullptr);
+        SymbolTable* mainTable = findInScopes("MAIN")->routineTable;
+        QVERIFY(mainTable);
+        QCOMPARE(symtabFind(mainTable, "B")->kind, int(SP_Variable));
+        QCOMPARE(symtabFind(mainTable, "B")->type->code, int(TypeByte));
+    }
+
+    void missingMainTask()
+    {
+        QVERIFY(compile("TASK OTHER\r\n  NOP\r\nEND\r\n"));
+        QCOMPARE(texts(), QStringList() << "[45] Main task with name MAIN is missing");
+        QCOMPARE(m_fixture->messageLine(0), 4);
+    }
+
+    void syntaxErrors_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("misspelt keyword") << QByteArray("TASK MAIN\r\n  X = 1\r\n  IF X > 1 THENN\r\n  ENDIF\r\nEND\r\n")
+                                          << (QStringList() << "[11] Syntax error at symbol: THENN"
+                                                            << "[62] IF without THEN or false position")
+                                          << (QList<int>() << 3 << 3);
+        QTest::newRow("keyword in expression") << QByteArray("TASK MAIN\r\n  X = PRINT\r\nEND\r\n")
+                                               << (QStringList() << "[114] Illegal use of the keyword: PRINT")
+                                               << (QList<int>() << 2);
+        QTest::newRow("operator") << QByteArray("TASK MAIN\r\n  X = * 2\r\nEND\r\n")
+                                  << (QStringList() << "[146] Illegal use of the symbol: *") << (QList<int>() << 2);
+        QTest::newRow("built-in function name") << QByteArray("TASK MAIN\r\n  X = 1 ABS\r\nEND\r\n")
+                                                << (QStringList() << "[115] Illegal use of the name of built-in function: ABS")
+                                                << (QList<int>() << 2);
+        QTest::newRow("parameter missing") << QByteArray("TASK MAIN\r\n  X = \r\n  Y = 1\r\nEND\r\n")
+                                           << (QStringList() << "[10] Parameter probably missing in this instruction")
+                                           << (QList<int>() << 2);
+        QTest::newRow("missing END") << QByteArray("TASK MAIN\r\n  X = 1\r\n")
+                                     << (QStringList() << "[42] No END in task/subroutine") << (QList<int>() << 2);
+        QTest::newRow("statement outside routine") << QByteArray("X = 1\r\nTASK MAIN\r\nEND\r\n")
+                                                   << (QStringList() << "[11] Syntax error at symbol: X"
+                                                                     << "[16] Instruction outside task/subroutine")
+                                                   << (QList<int>() << 1 << 1);
+        QTest::newRow("FOR without TO") << QByteArray("TASK MAIN\r\n  FOR I = 1 10\r\n  NEXT\r\nEND\r\n")
+                                        << (QStringList() << "[11] Syntax error at symbol: 10" << "[60] FOR without TO")
+                                        << (QList<int>() << 2 << 2);
+        QTest::newRow("string name without $") << QByteArray("TASK MAIN\r\n  STRING ABC\r\n  X = 1\r\nEND\r\n")
+                                               << (QStringList() << "[10] Parameter probably missing in this instruction"
+                                                                 << "[35] String name must end with '$' character")
+                                               << (QList<int>() << 2 << 2);
+    }
+
+    void syntaxErrors()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<int>, lines);
+        compile(source);
+        QCOMPARE(texts(), messages);
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(m_fixture->messageLine(i), lines[i]);
+    }
+
+    void parseResumesAndSecondErrorEndsCompile()
+    {
+        // The line after a damaged one is parsed: its label is found, no further message.
+        QVERIFY(compile("TASK MAIN\r\n  X = = 1\r\n  GOTO L\r\nL:\r\nEND\r\n"));
+        QCOMPARE(texts(), QStringList() << "[146] Illegal use of the symbol: =");
+        QCOMPARE(compilerState().errorLimit, qint16(2));
+
+        m_fixture.reset();
+        m_fixture = std::make_unique<FrontendFixture>();
+        QVERIFY(!compile("TASK MAIN\r\n  X = = 1\r\n  Y = 2\r\n  Z = = 3\r\nEND\r\n"));
+        QCOMPARE(m_fixture->messageCount(), 2);
+    }
+
+    void lineOfUndefinedTokenIsAbsorbed()
+    {
+        QVERIFY(compile("TASK MAIN\r\n  LL_IPORT_XOR\r\n  X = 1\r\nEND\r\n"));
+        QCOMPARE(texts(), QStringList() << "[10] Parameter probably missing in this instruction");
+        QCOMPARE(m_result, 0);
+    }
+
+    void nestedTaskEndsCompile()
+    {
+        QVERIFY(!compile("TASK MAIN\r\n  X = 1\r\nTASK T\r\nEND\r\nEND\r\n"));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
+    }
+
+    void deepNestingExhaustsStackCleanly()
+    {
+        QByteArray source = "TASK MAIN\r\n";
+        for (int i = 0; i < 100000; ++i)
+            source += "IF 1 THEN\r\n";
+        source += "END\r\n";
+        compile(source);
+        QCOMPARE(m_result, 2);
+        QCOMPARE(m_fixture->messageCount(), 1);
+    }
+
+    void everyKeywordInTheWrongPlace()
+    {
+        QList<QByteArray> keywords;
+        for (SymbolEntry* entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
+            if (entry->name[0] >= 'A' && entry->name[0] <= 'Z')
+                keywords << QByteArray(entry->name);
+        }
+        QVERIFY(keywords.size() > 140);
+        // A keyword as an assignment's value: each one ends in a message, none in a crash or a hang.
+        for (const QByteArray& keyword : keywords) {
+            if (keyword == "NOT")
+                continue; // NOT 1 is a value
+            m_fixture.reset();
+            m_fixture = std::make_unique<FrontendFixture>();
+            compile("TASK MAIN\r\n  X = " + keyword + "\r\n  Y = 2\r\nEND\r\n");
+            QVERIFY2(texts().contains(QString("[114] Illegal use of the keyword: ") + keyword), keyword.constData());
+        }
+    }
+
+    void tenMegabyteLine()
+    {
+        QByteArray line;
+        while (line.size() < 10 * 1024 * 1024)
+            line += "X = X + 1 : ";
+        compile("TASK MAIN\r\n" + line + "\r\nEND\r\n");
+        // The line arrives in pieces of 256 bytes; the second damaged piece ends the compile.
+        QCOMPARE(m_fixture->messageCount(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParser)
+#include "tst_parser.moc"
