@@ -17,4 +17,7 @@ void resetBackend()
     state.target = CodeTarget();
     state.fixupRelocations.clear();
     state.operandRelocations.clear();
+    state.header = ProgramHeader();
+    state.fixups = FixupLists();
+    state.statements = StatementCodegenState();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Fixups.h"
 #include "IntList.h"
 #include "LineTable.h"
 #include "MemoryArea.h"
+#include "ProgramHeader.h"
 #include "SectionTable.h"
+#include "StatementCodegen.h"
 #include "SymbolSlots.h"
 
 #include <cstdint>
@@ -16,8 +19,6 @@ struct CodeTarget
     int generation = 1;
     int lengthFieldWidth = 2;   // 1 with the makefile option -v 1
     bool library = false;       // -A: positions of addresses go into the relocation lists
-    // The system image's opcode translation; none leaves opcodes as they are.
-    std::function<uint8_t(uint8_t)> translateOpcode;
 };
 
 // The code generator's process-wide state: one compile runs at a time.
@@ -30,6 +31,9 @@ struct BackendState
     CodeTarget target;
     IntList fixupRelocations;   // positions of code addresses
     IntList operandRelocations; // positions of RAM addresses of globals and string constants
+    ProgramHeader header;
+    FixupLists fixups;
+    StatementCodegenState statements;
 };
 
 BackendState &backend();

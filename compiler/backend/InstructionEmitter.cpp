@@ -42,6 +42,16 @@ uint32_t truncated(const SlotOperand &s)
     return s.isConstant ? uint32_t(int64_t(s.constant)) : s.valueField;
 }
 
+// One operand field of an instruction record: `width` bytes (255: none) at `position` of
+// the code, receiving the operand plus `addend`.
+struct RecordSlot
+{
+    uint8_t width;
+    int16_t position;
+    uint32_t addend;
+    bool exists() const { return width != 255; }
+};
+
 } // namespace
 
 bool isSmallVectorTypeCode(int typeCode)
@@ -73,7 +83,7 @@ uint32_t currentCodeAddress()
 uint32_t emitInstructionHead(uint8_t opcode)
 {
     const CodeTarget &target = backend().target;
-    const uint8_t translated = target.translateOpcode ? target.translateOpcode(opcode) : opcode;
+    const uint8_t translated = translateOpcode(opcode);
     currentArea().emitByte(MemoryArea::Append, instructionStart);
     emitLittleEndian(translated, ModuleGenerations::opcodeWidth(target.generation));
     const uint32_t lengthField = currentCodePosition();
@@ -153,47 +163,26 @@ void emitMainEnd()
     emitJump(releaseLoop);
 }
 
-bool RecordCode::parse(const uint8_t *image, uint32_t size, uint32_t position, RecordCode &record)
-{
-    if (uint64_t(position) + recordHeaderSize > size)
-        return false;
-    const uint8_t *header = image + position;
-    const auto word16 = [header](int at) { return int16_t(uint16_t(header[at] | (header[at + 1] << 8))); };
-    const auto word32 = [header](int at) {
-        return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 | uint32_t(header[at + 3]) << 24;
-    };
-    record.availability = header[0];
-    record.formFlag = header[1];
-    record.slot1 = {header[4], word16(5), word32(7)};
-    record.slot2 = {header[11], word16(12), word32(14)};
-    const int16_t length = word16(18);
-    if (length < 0 || uint64_t(position) + recordHeaderSize + uint64_t(length) > size)
-        return false;
-    record.code = QByteArray(reinterpret_cast<const char *>(header + recordHeaderSize), length);
-    for (const RecordSlot &slot : {record.slot1, record.slot2}) {
-        if (slot.exists() && (slot.width < 1 || slot.width > 4 || slot.position < 0 || slot.position + slot.width > length))
-            return false;
-    }
-    return true;
-}
-
-void emitInstructionRecord(const RecordCode &record, const SlotOperand *x, const SlotOperand *y,
+void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode)
 {
-    QByteArray code = record.code;
+    const int codeLength = qBound(0, int(record.codeLength), maximumRecordCode);
+    QByteArray code(reinterpret_cast<const char *>(record.code.data()), codeLength);
+    const RecordSlot slot1{record.width1, record.position1, record.value1};
+    const RecordSlot slot2{record.width2, record.position2, record.value2};
     const uint32_t start = currentCodePosition();
     const bool library = backend().target.library;
     const bool smallVector = isSmallVectorTypeCode(typeCode);
     const auto fill = [&code, start, library](const RecordSlot &slot, uint32_t value, bool relocate) {
-        if (!slot.exists() || slot.position < 0 || slot.position + slot.width > code.size())
+        if (!slot.exists() || slot.width < 1 || slot.width > 4 || slot.position < 0 || slot.position + slot.width > code.size())
             return;
-        for (int i = 0; i < slot.width && i < 4; ++i)
+        for (int i = 0; i < slot.width; ++i)
             code[slot.position + i] = char(uint8_t((value + slot.addend) >> (8 * i)));
         if (library && relocate)
             backend().operandRelocations.append(start + uint32_t(slot.position));
     };
 
-    if (x && record.slot1.exists()) {
+    if (x && slot1.exists()) {
         const SlotOperand &s = *x;
         uint32_t value = 0;
         bool relocate = false;
@@ -220,25 +209,64 @@ void emitInstructionRecord(const RecordCode &record, const SlotOperand *x, const
             value = s.typeByteSize;
             break;
         }
-        fill(record.slot1, value, relocate);
+        fill(slot1, value, relocate);
     }
 
-    if (record.slot2.exists()) {
+    if (slot2.exists()) {
         const bool valuesOfX = mode != RecordMode::Values || typeCode == 3 || smallVector;
         if (valuesOfX && x) {
             const SlotOperand &s = *x;
             if (mode == RecordMode::Values && typeCode == 3)
-                fill(record.slot2, s.isConstant ? doubleWord(s.constant, true) : s.valueField, isPlainVariable(s));
+                fill(slot2, s.isConstant ? doubleWord(s.constant, true) : s.valueField, isPlainVariable(s));
             else if (mode == RecordMode::Values)
-                fill(record.slot2, truncated(s), isPlainVariable(s));
+                fill(slot2, truncated(s), isPlainVariable(s));
             else if (mode == RecordMode::Sizes && (y || s.storageClass != 2))
-                fill(record.slot2, smallVector ? truncated(s) : s.valueField, isPlainVariable(s));
+                fill(slot2, smallVector ? truncated(s) : s.valueField, isPlainVariable(s));
             else if (mode == RecordMode::TypeSizes)
-                fill(record.slot2, s.valueField, false);
+                fill(slot2, s.valueField, false);
         } else if (!valuesOfX && y) {
-            fill(record.slot2, truncated(*y), isPlainVariable(*y));
+            fill(slot2, truncated(*y), isPlainVariable(*y));
         }
     }
     if (!code.isEmpty())
         currentArea().appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(code.constData()), uint32_t(code.size()));
+}
+
+namespace {
+constexpr int fillerOpcode = Opcode::nativeBlock;
+constexpr int leaveBlock = 7;
+}
+
+bool emitIndexed(int n, const SlotOperand *operand)
+{
+    const InstructionRecord *record = instructionByIndex(n);
+    if (!record)
+        return false;
+    emitInstructionRecord(*record, operand, nullptr, RecordMode::Values, 0);
+    return true;
+}
+
+bool emitIndexedSized(int n, const SlotOperand *operand)
+{
+    const InstructionRecord *record = instructionByIndex(n);
+    if (!record)
+        return false;
+    emitInstructionRecord(*record, operand, nullptr, RecordMode::Sizes, 0);
+    return true;
+}
+
+uint32_t minimumFillerSize()
+{
+    return 4 + uint32_t(lengthFieldWidth());
+}
+
+void emitFiller(uint32_t n)
+{
+    const uint32_t head = emitInstructionHead(fillerOpcode);
+    currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
+    const int64_t repeats = int64_t(n) - minimumFillerSize();
+    for (int64_t i = 0; i < repeats; ++i)
+        emitIndexed(leaveBlock);
+    emitIndexed(leaveBlock);
+    closeInstruction(head);
 }

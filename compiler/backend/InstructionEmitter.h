@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "InstructionRecords.h"
+
 #include <cstdint>
-#include <optional>
 
 // Framed instructions for the module's interpreter: 0x80, the translated opcode in the
 // generation's opcode width, a length field, then the operands. Everything goes into the
@@ -51,30 +51,6 @@ void emitPlainReturn();
 void emitTaskEnd(uint8_t taskIndex, bool interruptTask);
 void emitMainEnd();
 
-// One operand field of an instruction record: `width` bytes (255: no field) at `position`
-// of the code, receiving the operand plus `addend`.
-struct RecordSlot
-{
-    uint8_t width = 255;
-    int16_t position = 0;
-    uint32_t addend = 0;
-    bool exists() const { return width != 255; }
-};
-
-// The code of an instruction record of the system image with its two operand fields.
-struct RecordCode
-{
-    uint8_t availability = 0;
-    uint8_t formFlag = 0;
-    RecordSlot slot1;
-    RecordSlot slot2;
-    QByteArray code;
-
-    // Reads the 20-byte header and the code behind it; false when they do not lie inside
-    // `size` bytes or a field lies outside the code.
-    static bool parse(const uint8_t *image, uint32_t size, uint32_t position, RecordCode &record);
-};
-
 // What a record operand contributes to its slots, taken from the operand's symbol.
 struct SlotOperand
 {
@@ -89,9 +65,20 @@ struct SlotOperand
 
 enum class RecordMode { Values = 0, Sizes = 2, TypeSizes = 3 };
 
-// Fills the slots from operands X and Y by the mode's rules and appends the code bytes.
-void emitInstructionRecord(const RecordCode &record, const SlotOperand *x, const SlotOperand *y,
+// Fills the slots from operands X and Y by the mode's rules and appends the code bytes; a
+// slot that does not lie inside the record's code stays as it is.
+void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode);
+
+// Indexed instruction n of the system image with values (emitIndexed) or sizes; false when
+// the image does not offer it (the lookup has reported that).
+bool emitIndexed(int n, const SlotOperand *operand = nullptr);
+bool emitIndexedSized(int n, const SlotOperand *operand = nullptr);
+
+// A native block of at least `n` bytes that does nothing: framed instruction 48 whose block
+// leaves at its first instruction 7, the rest filling.
+void emitFiller(uint32_t n);
+uint32_t minimumFillerSize();
 
 bool isSmallVectorTypeCode(int typeCode);
 int32_t saturatedInteger(double value);

@@ -31,6 +31,13 @@ void MemoryArea::setDefaults()
     m_end = m_defaultEnd;
 }
 
+void MemoryArea::setBase(uint32_t address)
+{
+    m_base = address;
+    if (m_length == 0 && m_writePosition == 0)
+        m_currentAddress = address;
+}
+
 void MemoryArea::reset()
 {
     m_image.clear();

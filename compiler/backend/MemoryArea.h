@@ -30,7 +30,8 @@ public:
     const uint8_t *data() const { return m_image.data(); }
 
     void setDefaults();
-    void setBase(uint32_t address) { m_base = address; }
+    // An area without bytes yet also moves its current address to the new base.
+    void setBase(uint32_t address);
     void setLimit(uint32_t address) { m_end = address; }
     void reset();
     void rewind();

@@ -26,7 +26,6 @@ constexpr int lineRecordSize = 16;
 constexpr int symbolSlotSize = 33;
 constexpr int tailSize = 6;
 constexpr uint16_t fileKindWord = 2;
-constexpr uint32_t reservedAreaSize = 516;
 constexpr char compilerVersion[] = "6.1.4";
 
 QByteArray magicOf(int generation, bool library);
@@ -52,7 +51,7 @@ struct ProgramInfo
     uint16_t includeCount = 0;
     uint16_t lineCount = 0;
     uint16_t symbolSlotCount = 0;
-    uint16_t stringTableExtra = 0; // string-table length - 4
+    uint16_t stringTableExtra = 0; // string-table length - 4, low 16 bits
 };
 
 struct LineEntry

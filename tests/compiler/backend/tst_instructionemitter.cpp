@@ -25,13 +25,19 @@ class TestInstructionEmitter : public QObject
         backend().target.library = library;
     }
 
-    // A record whose code is eight 0xEE bytes with the given slots.
-    static RecordCode record(RecordSlot slot1, RecordSlot slot2 = RecordSlot())
+    // A record whose code is eight 0xEE bytes; slot 1 is 4 bytes at 0 plus 1, slot 2 4 bytes
+    // at 4 plus 0.
+    static InstructionRecord record()
     {
-        RecordCode code;
-        code.slot1 = slot1;
-        code.slot2 = slot2;
-        code.code = QByteArray(8, '\xEE');
+        InstructionRecord code;
+        code.width1 = 4;
+        code.position1 = 0;
+        code.value1 = 1;
+        code.width2 = 4;
+        code.position2 = 4;
+        code.value2 = 0;
+        code.codeLength = 8;
+        std::fill(code.code.begin(), code.code.begin() + 8, 0xEE);
         return code;
     }
 
@@ -41,9 +47,9 @@ private slots:
         QTest::addColumn<int>("generation");
         QTest::addColumn<int>("width");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("generation 1") << 1 << 2 << QByteArray::fromHex("8034" "0200" "2007");
-        QTest::newRow("generation 2") << 2 << 2 << QByteArray::fromHex("80340000" "0200" "2007");
-        QTest::newRow("one-byte length") << 5 << 1 << QByteArray::fromHex("80340000" "02" "2007");
+        QTest::newRow("generation 1") << 1 << 2 << QByteArray::fromHex("801d" "0200" "2007");
+        QTest::newRow("generation 2") << 2 << 2 << QByteArray::fromHex("801d0000" "0200" "2007");
+        QTest::newRow("one-byte length") << 5 << 1 << QByteArray::fromHex("801d0000" "02" "2007");
     }
 
     void framedInstructions()
@@ -52,7 +58,6 @@ private slots:
         QFETCH(int, width);
         QFETCH(QByteArray, expected);
         target(generation, width);
-        backend().target.translateOpcode = [](uint8_t op) { return op == Opcode::taskEnd ? uint8_t(0x34) : op; };
         emitTaskEnd(7, false);
         QCOMPARE(emitted(), expected);
     }
@@ -117,9 +122,9 @@ private slots:
         QTest::newRow("256") << qint64(256) << -1 << QByteArray::fromHex("210001");
         QTest::newRow("65536") << qint64(65536) << -1 << QByteArray::fromHex("2200000100");
         QTest::newRow("-1") << qint64(-1) << -1 << QByteArray::fromHex("22ffffffff");
-        QTest::newRow("1 as WORD") << qint64(1) << int(TypeCode::wordType) << QByteArray::fromHex("210100");
-        QTest::newRow("300 as BYTE") << qint64(300) << int(TypeCode::byteType) << QByteArray::fromHex("202c");
-        QTest::newRow("2 as REAL") << qint64(2) << int(TypeCode::realType) << QByteArray::fromHex("230000000000000040");
+        QTest::newRow("1 as WORD") << qint64(1) << int(TypeWord) << QByteArray::fromHex("210100");
+        QTest::newRow("300 as BYTE") << qint64(300) << int(TypeByte) << QByteArray::fromHex("202c");
+        QTest::newRow("2 as REAL") << qint64(2) << int(TypeReal) << QByteArray::fromHex("230000000000000040");
     }
 
     void immediates()
@@ -163,7 +168,7 @@ private slots:
         QCOMPARE(backend().operandRelocations.count(), relocations);
         if (relocations)
             QCOMPARE(backend().operandRelocations.values().front(), uint32_t(expected.size() - 4));
-        emitFifoOperand(TypeCode::wordType, 0x20000);
+        emitFifoOperand(TypeWord, 0x20000);
         QCOMPARE(emitted().mid(expected.size()), QByteArray::fromHex("5500000200"));
     }
 
@@ -290,7 +295,7 @@ private slots:
         x.storageClass = storageClass;
         SlotOperand y;
         y.valueField = 0x2000;
-        emitInstructionRecord(record({4, 0, 1}, {4, 4, 0}), &x, withY ? &y : nullptr, RecordMode(mode), typeCode);
+        emitInstructionRecord(record(), &x, withY ? &y : nullptr, RecordMode(mode), typeCode);
         QCOMPARE(emitted(), expected);
         std::vector<uint32_t> positions;
         for (int position : relocations)
@@ -298,35 +303,21 @@ private slots:
         QCOMPARE(backend().operandRelocations.values(), positions);
     }
 
-    void recordParsing_data()
+    void slotsOutsideTheCodeStayUnwritten()
     {
-        QTest::addColumn<QByteArray>("image");
-        QTest::addColumn<bool>("ok");
-        const QByteArray header = QByteArray::fromHex("0001aaaa" "02" "0100" "00000000" "ff" "0000" "00000000" "0300");
-        QTest::newRow("valid") << header + "xyz" << true;
-        QTest::newRow("code beyond the image") << header + "xy" << false;
-        QTest::newRow("short header") << header.left(19) << false;
-        QByteArray slotOutside = header + "xyz";
-        slotOutside[5] = 2;
-        QTest::newRow("slot beyond the code") << slotOutside << false;
-        QByteArray negative = header + "xyz";
-        negative[19] = char(0x80);
-        QTest::newRow("negative length") << negative << false;
-    }
-
-    void recordParsing()
-    {
-        QFETCH(QByteArray, image);
-        QFETCH(bool, ok);
-        RecordCode record;
-        QCOMPARE(RecordCode::parse(reinterpret_cast<const uint8_t *>(image.constData()), uint32_t(image.size()), 0, record), ok);
-        if (ok) {
-            QCOMPARE(record.formFlag, uint8_t(1));
-            QCOMPARE(record.slot1.width, uint8_t(2));
-            QCOMPARE(record.slot1.position, int16_t(1));
-            QVERIFY(!record.slot2.exists());
-            QCOMPARE(record.code, QByteArray("xyz"));
-        }
+        target(1);
+        InstructionRecord bad = record();
+        bad.position1 = 6;
+        bad.width2 = 9;
+        SlotOperand x;
+        x.valueField = 0x1000;
+        emitInstructionRecord(bad, &x, &x, RecordMode::Values, 2);
+        QCOMPARE(emitted(), QByteArray(8, '\xEE'));
+        InstructionRecord empty;
+        empty.width1 = 255;
+        empty.width2 = 255;
+        emitInstructionRecord(empty, &x, nullptr, RecordMode::Values, 2);
+        QCOMPARE(currentArea().length(), 8u);
     }
 };
 

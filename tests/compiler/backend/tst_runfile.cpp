@@ -3,6 +3,7 @@
 #include "LineTable.h"
 #include "MemoryArea.h"
 #include "OutputChecksum.h"
+#include "ReservedAreas.h"
 #include "RunFile.h"
 #include "SectionTable.h"
 #include "SymbolSlots.h"
@@ -80,7 +81,7 @@ class TestRunFile : public QObject
         const uint8_t code[] = {0x80, 0x04, 0x00, 0x00, 0x80, 0x20, 0x00, 0x00};
         standard.appendBytes(MemoryArea::Append, code, sizeof code);
         sections.addSectionRecord(".OVCODE", sizeof code, codeAt, 0);
-        sections.fillSection(".OVSECAR", RunFile::reservedAreaSize, standard.currentAddress(), 255);
+        sections.fillSection(".OVSECAR", reservedAreaSize, standard.currentAddress(), 255);
         sections.fillSection(".OVFLASH", 3, standard.currentAddress(), 0x7E);
         if (library)
             sections.addSectionRecord(".OVSERV", 0, standard.base(), 0x20000);
@@ -228,6 +229,33 @@ private slots:
         QCOMPARE(read.stringTable, QByteArray("\x10\0\0\0TEMPERATURE\0", 16));
         QCOMPARE(read.info.stringTableExtra, uint16_t(12));
         QCOMPARE(read.info.symbolSlotCount, uint16_t(3));
+    }
+
+    void stringTableBeyondSixteenBitsKeepsItsLowBits()
+    {
+        RunFileSources sources = program(2, false);
+        SymbolSlots::Symbol longName;
+        for (int i = 0; i < 7000; ++i) {
+            longName.name = "LONG_NAME_" + QByteArray::number(i).rightJustified(5, '0');
+            m_symbols.addSymbol(longName);
+        }
+        RunFile::Contents written;
+        QString reason;
+        QVERIFY(collectRunFileContents(sources, written, &reason));
+        RunFile::Contents read;
+        QVERIFY2(RunFile::read(sealed(RunFile::layOut(written)), read, &reason), qPrintable(reason));
+        QCOMPARE(uint32_t(read.stringTable.size()), 4u + 7000u * 16u);
+        QCOMPARE(read.info.stringTableExtra, uint16_t(7000u * 16u));
+    }
+
+    void tablesBeyondTheirCountsAreRefused()
+    {
+        RunFileSources sources = program(1, false);
+        sources.includes.resize(65536);
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY(!collectRunFileContents(sources, contents, &reason));
+        QCOMPARE(reason, QStringLiteral("too many include files, line records or symbols for the run file"));
     }
 
     void damagedFilesAreRefused_data()

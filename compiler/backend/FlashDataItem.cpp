@@ -1,0 +1,100 @@
+#include "FlashDataItem.h"
+
+#include "BackendMessages.h"
+#include "BackendState.h"
+#include "BinaryFile.h"
+#include "CompilerState.h"
+#include "ModuleGeneration.h"
+#include "SearchPaths.h"
+#include "SourceFileNames.h"
+#include "SymbolTable.h"
+#include "TokenCodes.h"
+#include "TypeDescriptor.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void emitLittleEndian(uint64_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        currentArea().emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
+}
+
+uint32_t emitNumber(double value, int kind)
+{
+    static const int widths[] = {1, 2, 4, 8};
+    if (kind < FlashByte || kind > FlashReal)
+        return 0;
+    const int width = widths[kind];
+    if (kind == FlashReal) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        emitLittleEndian(bits, width);
+    } else {
+        emitLittleEndian(uint64_t(int64_t(value)), width);
+    }
+    return uint32_t(width);
+}
+
+uint32_t emitString(const SymbolEntry *element, int kind)
+{
+    const uint32_t length = element->type && element->type->size > 0 ? uint32_t(element->type->size) : 0;
+    uint32_t emitted = 0;
+    if (kind == FlashCountedString) {
+        const int width = ModuleGenerations::stringLengthWidth(compilerState().options.generation);
+        emitLittleEndian(length, width);
+        emitted += uint32_t(width);
+    }
+    if (length > 0)
+        currentArea().appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(element->name), length);
+    return emitted + length;
+}
+
+uint32_t emitFile(const SymbolEntry *element, uint32_t offset, uint32_t length, int line)
+{
+    const QByteArray written(element->name);
+    QByteArray name = written;
+    BinaryFile file;
+    if (!findFileInSearchPaths(name, DataFilesKind, false)
+        || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
+        reportBackendMessage(6103, written, line);
+        return 0;
+    }
+    const uint32_t size = file.size();
+    if (offset >= size) {
+        reportBackendMessage(6105, written, line);
+        return 0;
+    }
+    const uint32_t count = length ? length : size;
+    if (length && uint64_t(offset) + length > size)
+        reportBackendMessage(6267, written, line, SeverityWarning);
+    // Bytes behind the end of the file are zero.
+    std::vector<uint8_t> bytes(count, 0);
+    file.seek(offset, BinaryFile::FromStart);
+    file.read(bytes.data(), count);
+    if (count > 0)
+        currentArea().appendBytes(MemoryArea::Append, bytes.data(), count);
+    return count;
+}
+
+} // namespace
+
+uint32_t emitFlashDataItem(const SymbolEntry *element, int kind, uint32_t offset, uint32_t length, int line)
+{
+    if (!element)
+        return 0;
+    switch (element->kind) {
+    case SP_Num:
+    case SP_DataLabel:
+        return emitNumber(element->value.number, kind);
+    case SP_STRING_Text:
+    case SP_STRING_Code:
+        return emitString(element, kind);
+    case SP_FileName_Const:
+        return emitFile(element, offset, length, line);
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,29 @@
+#include "ProgramHeader.h"
+
+#include "BackendState.h"
+
+namespace {
+constexpr int programNameCapacity = 127;
+}
+
+uint32_t ServiceRecord::value(int offset, int width) const
+{
+    uint32_t out = 0;
+    for (int i = 0; i < width && offset + i < size; ++i)
+        out |= uint32_t(bytes[size_t(offset + i)]) << (8 * i);
+    return out;
+}
+
+void ServiceRecord::setValue(int offset, uint32_t value, int width)
+{
+    for (int i = 0; i < width && offset + i < size; ++i)
+        bytes[size_t(offset + i)] = uint8_t(value >> (8 * i));
+}
+
+void initProgramHeader(const QByteArray &outputBase, const QByteArray &runFileExtension)
+{
+    ProgramHeader &header = backend().header;
+    header = ProgramHeader();
+    const int room = qMax(0, programNameCapacity - runFileExtension.size());
+    header.programName = outputBase.toUpper().left(room) + runFileExtension;
+}

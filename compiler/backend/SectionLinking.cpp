@@ -1,0 +1,185 @@
+#include "SectionLinking.h"
+
+#include "BackendMessages.h"
+#include "BackendState.h"
+#include "CompilerState.h"
+#include "InstructionEmitter.h"
+#include "ModuleGeneration.h"
+#include "OutputExtensions.h"
+#include "ReservedAreas.h"
+#include "StatementCodegen.h"
+#include "SymbolTable.h"
+#include "SymbolTableBuilder.h"
+#include "SystemImage.h"
+#include "SystemLinking.h"
+#include "TaskTable.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr uint32_t updateAreaSize = 128;
+constexpr int sectionTableCapacity = 32;
+constexpr uint32_t generation3StandardBase = 0x8040000;
+constexpr uint32_t generation3StandardEnd = 0x8100000;
+
+QDateTime compileTime(const ProgramHeader &header)
+{
+    return QDateTime(QDate(header.date.year, header.date.month, header.date.day),
+                     QTime(header.time.hour, header.time.minute, header.time.second));
+}
+
+void reportSectorSize()
+{
+    const MessageRef text = MessageRef::ofText("Flash sector size (-F) must not be 0");
+    reportMessage(&text, nullptr, -1, SeverityError);
+}
+
+} // namespace
+
+SystemImageFacts currentSystemImageFacts()
+{
+    const SystemImageState &state = systemImageState();
+    SystemImageFacts image;
+    image.imageName = state.resolvedName;
+    image.secondFileName = state.names.secondSystemCode;
+    image.hasHeaderWords = systemHasHeaderWordA();
+    image.systemAreaEnd = state.secondHeader.systemAreaEnd;
+    image.secondFileSize = state.secondHeader.secondFileSize;
+    image.paddingEnd = state.secondHeader.paddingEnd;
+    image.memoryRangeTable = state.header[11];
+    image.identificationAreaSize = state.identificationAreaSize;
+    image.appendSecondSystemFile = [size = image.secondFileSize] {
+        QByteArray bytes;
+        if (!readSecondSystemFile(size, bytes))
+            return false;
+        currentArea().appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                  uint32_t(bytes.size()));
+        return true;
+    };
+    return image;
+}
+
+bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image)
+{
+    const MakefileOptions &options = compilerState().options;
+    BackendState &state = backend();
+    resetBackend();
+    state.target.generation = options.generation;
+    state.target.lengthFieldWidth = options.lengthFieldWidth;
+    state.target.library = options.libraryFile;
+    MemoryAreas &areas = memoryAreas();
+    for (MemoryArea *area : {&areas.standard, &areas.internal, &areas.spi})
+        area->rewind();
+    areas.standard.setBase(options.standardFlash.base);
+    areas.standard.setLimit(options.standardFlash.end);
+    areas.internal.setBase(options.internalFlash.base);
+    areas.internal.setLimit(options.internalFlash.end);
+    areas.spi.setBase(options.spiFlash.base);
+    areas.spi.setLimit(options.spiFlash.end);
+    initProgramHeader(outputBase, outputExtensions().run);
+    for (MemoryArea *area : {&areas.standard, &areas.internal, &areas.spi})
+        area->reset();
+    if (options.generation == 3) {
+        areas.standard.setBase(generation3StandardBase);
+        areas.standard.setLimit(generation3StandardEnd);
+    }
+    selectMemoryArea(options.generation == 2 ? MemoryArea::Internal : MemoryArea::Standard);
+    // The header-info file may move the area (generation 2), so the data start is taken
+    // from where the system files landed.
+    const uint32_t start = currentArea().writePosition();
+    const bool linked = linkSystemFiles(start, image);
+    state.header.dataStart = currentArea().base() + start;
+    return linked;
+}
+
+void linkSections(LinkInputs inputs, const SystemImageFacts &image)
+{
+    const MakefileOptions &options = compilerState().options;
+    const CompilerState &compile = compilerState();
+    BackendState &state = backend();
+    clearFixupLists();
+    state.sections.reserve(sectionTableCapacity);
+    MemoryArea &dataArea = currentArea();
+    state.sections.addSectionRecord(".OVDATA", dataArea.currentAddress() - state.header.dataStart, state.header.dataStart, 0);
+
+    MemoryArea &standard = selectMemoryArea(MemoryArea::Standard);
+    state.sections.addSectionRecord(".OVSTRINIT", 0, standard.currentAddress(), 0);
+    state.lines.allocate(inputs.linePoints);
+    const uint32_t codeStart = standard.currentAddress();
+    standard.trackRange();
+    memoryArea(MemoryArea::Internal).trackRange();
+
+    if (!compile.errorFlag && options.sectorSize == 0)
+        reportSectorSize();
+    if (!compile.errorFlag) {
+        if (inputs.globals)
+            generateProgram(inputs.globals->first);
+        padCodeBeforeReservedArea(options.sectorSize, image.identificationAreaSize);
+        state.sections.addSectionRecord(".OVCODE", standard.currentAddress() - codeStart, codeStart, 0);
+        standard.trackRange();
+        memoryArea(MemoryArea::Internal).trackRange();
+        state.header.addressTable[ProgramHeader::reservedAreaWord] = standard.currentAddress();
+        appendReservedArea();
+        if (options.remoteLoadingFile && options.generation >= 2)
+            state.sections.fillSection(".OVUPDATE", updateAreaSize, standard.currentAddress(), 255);
+        appendIdArea(options.sectorSize, image.identificationAreaSize);
+
+        if (!compile.errorFlag) {
+            MemoryArea &internal = memoryArea(MemoryArea::Internal);
+            if (options.generation == 2 && internal.length() > 0)
+                selectMemoryArea(MemoryArea::Internal);
+            for (int k = 0; k < TaskTable::kMaxTasks; ++k) {
+                inputs.service.taskValues.push_back(uint32_t(taskValue(k)));
+                inputs.service.taskKinds.push_back(taskKind(k));
+            }
+            inputs.service.ramBase = options.ramBase;
+            inputs.service.ramEnd = options.ramEnd;
+            inputs.service.hasIdentificationArea = image.identificationAreaSize != 0;
+            fillServiceBlock(inputs.service, image);
+            selectMemoryArea(MemoryArea::Standard);
+            if (options.libraryFile)
+                state.sections.addSectionRecord(".OVSERV", 0, standard.base(), options.ramBase);
+            buildSymbolTable(inputs.globals);
+            state.lines.compact();
+            if (!compile.errorFlag)
+                writeOutputFiles(inputs);
+        }
+    }
+    clearFixupLists();
+    standard.checkLimit();
+    if (const int id = standard.overflowMessageId())
+        reportBackendMessage(id, standard.overflowText().toLatin1(), statementCodegen().currentLine);
+}
+
+bool writeOutputFiles(const LinkInputs &inputs)
+{
+    const MakefileOptions &options = compilerState().options;
+    const BackendState &state = backend();
+    RunFileSources sources;
+    sources.generation = options.generation;
+    sources.library = options.libraryFile;
+    sources.compileTime = compileTime(state.header);
+    sources.programId = state.header.programId;
+    sources.securityFieldPosition = uint16_t(state.header.securityFieldPosition);
+    sources.ramSize = compilerState().ramSize;
+    sources.ramUsed = inputs.ramUsed;
+    sources.sectorSize = options.sectorSize;
+    sources.includes = inputs.includes;
+    sources.sections = &state.sections;
+    sources.lines = &state.lines;
+    sources.symbols = &state.symbols;
+    sources.fixups = &state.fixupRelocations;
+    sources.operandAddresses = &state.operandRelocations;
+    RunFile::Contents contents;
+    QString reason;
+    if (!collectRunFileContents(sources, contents, &reason)) {
+        reportBackendMessage(6200, reason.toLatin1(), -1);
+        return false;
+    }
+    if (!writeRunFile(inputs.runFilePath, contents, &reason)) {
+        reportBackendMessage(6139, QFile::encodeName(inputs.runFilePath), -1);
+        return false;
+    }
+    return true;
+}

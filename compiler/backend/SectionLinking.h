@@ -1,0 +1,37 @@
+#pragma once
+
+#include "RunFile.h"
+#include "ServiceBlock.h"
+
+#include <QString>
+#include <vector>
+
+struct SymbolTable;
+struct SystemImageFacts;
+
+// The facts of the loaded system image that the linking needs.
+SystemImageFacts currentSystemImageFacts();
+
+// The back end's share of starting a core compile: fresh images and program header, the
+// generation's areas, and the system files linked into the current area. False when the
+// system files could not be linked (reported).
+bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image);
+
+// What the linking takes from the rest of the compile.
+struct LinkInputs
+{
+    const SymbolTable *globals = nullptr; // tasks and subroutines in declaration order
+    int linePoints = 0;                   // capacity of the line table
+    ServiceBlockInputs service;           // RAM layout values; tasks come from the task table
+    uint32_t ramUsed = 0;
+    std::vector<RunFile::IncludeFile> includes;
+    QString runFilePath;
+};
+
+// Records the sections, generates the program, reserves the blocks behind the code, fills
+// the service block and writes the run or library file.
+void linkSections(LinkInputs inputs, const SystemImageFacts &image);
+
+// Writes the run or library file of the linked sections; a failed write is reported and
+// leaves no file.
+bool writeOutputFiles(const LinkInputs &inputs);

@@ -1,0 +1,436 @@
+#include "StatementCodegen.h"
+
+#include "BackendMessages.h"
+#include "BackendState.h"
+#include "CodegenSymbols.h"
+#include "CompilerState.h"
+#include "FrontendState.h"
+#include "InstructionEmitter.h"
+#include "IntermediateCode.h"
+#include "TaskTable.h"
+#include "TokenCodes.h"
+#include "TypeDescriptor.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t maxInstructionLength = 32766;
+constexpr int defaultStackSize = 2048;
+constexpr int maxCaseLabels = 255;
+
+using namespace CodegenSymbols;
+
+MemoryArea &area()
+{
+    return currentArea();
+}
+
+void emitByte(uint8_t byte)
+{
+    area().emitByte(MemoryArea::Append, byte);
+}
+
+void emitWord(uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        emitByte(uint8_t(value >> (8 * i)));
+}
+
+uint32_t emitAddressPlaceholder()
+{
+    const uint32_t position = currentCodePosition();
+    emitWord(0, 4);
+    return position;
+}
+
+void addLineEntry(int line)
+{
+    lineTable().addLineRecord(line, currentCodeAddress(), LineRecord::Statement);
+}
+
+int lengthFieldWidth()
+{
+    return backend().target.lengthFieldWidth == 1 ? 1 : 2;
+}
+
+[[noreturn]] void unsupportedNode(const IrNode *node)
+{
+    const MessageRef text = MessageRef::ofText("vGenStat");
+    reportMessage(&text, nullptr, node->line, SeverityFatal);
+    throw 1;
+}
+
+// A block closed by a jump back: NEXT and ENDLOOP carry the address of their exit field.
+void emitLoopEnd(uint8_t opcode, uint32_t exitField)
+{
+    // The length field holds the 4 address bytes that follow.
+    area().patchValue(emitInstructionHead(opcode), 4, lengthFieldWidth());
+    emitCodeAddress(area().base() + exitField);
+    patchCodeAddress(exitField, currentCodeAddress());
+}
+
+void checkInstructionLength(uint32_t head)
+{
+    if (instructionLength(head) > maxInstructionLength)
+        reportBackendMessage(6075, QByteArray(), 0);
+}
+
+void placeLabel(IrNode *node)
+{
+    const auto *payload = static_cast<LabelPayload *>(node->payload);
+    SymbolEntry *label = payload->label;
+    setCodeAddress(label, currentCodeAddress());
+    resolveLabelFixups(label, currentCodeAddress());
+}
+
+void emitGoto(IrNode *node)
+{
+    const auto *payload = static_cast<LabelPayload *>(node->payload);
+    const SymbolEntry *label = payload->label;
+    const uint32_t head = emitInstructionHead(Opcode::jump);
+    const int depth = labelDepth(label);
+    const int32_t block = labelBlockNumber(label);
+    if ((depth != 0 && depth > payload->blockDepth) || (block != 0 && block != payload->blockNumber))
+        reportBackendMessage(6077, QByteArray(), node->line);
+    else
+        emitByte(uint8_t(payload->blockDepth - depth));
+    if (isPlaced(label)) {
+        emitCodeAddress(codeAddress(label));
+    } else {
+        addLabelFixup(label, currentCodePosition());
+        emitWord(0, 4);
+    }
+    closeInstruction(head);
+}
+
+void emitReturn(IrNode *node, bool endForm)
+{
+    if (endForm) {
+        patchReturnFixups(currentCodeAddress());
+        clearReturnFixups();
+        emitPlainReturn();
+        return;
+    }
+    const auto depth = uint8_t(reinterpret_cast<intptr_t>(node->payload));
+    if (depth == 0) {
+        emitPlainReturn();
+        return;
+    }
+    const uint32_t head = emitInstructionHead(Opcode::jump);
+    emitByte(depth);
+    addReturnFixup(currentCodePosition());
+    emitWord(0, 4);
+    closeInstruction(head);
+}
+
+void emitEndOfTask()
+{
+    const int index = statementCodegen().currentTaskIndex;
+    if (index == 0)
+        emitMainEnd();
+    else
+        emitTaskEnd(uint8_t(index), taskKind(index) == TaskInterrupt);
+}
+
+// The IF and WHILE instruction: a zero byte and field T, a zero byte and field E, then the
+// condition's code.
+struct Branch
+{
+    uint32_t thenField;
+    uint32_t elseField;
+};
+
+Branch emitBranchHead(IrNode *condition)
+{
+    const uint32_t head = emitInstructionHead(Opcode::ifThenElse);
+    emitByte(0);
+    const uint32_t thenField = emitAddressPlaceholder();
+    emitByte(0);
+    const uint32_t elseField = emitAddressPlaceholder();
+    vGenStat(condition);
+    closeInstruction(head);
+    return {thenField, elseField};
+}
+
+void generateIf(IrNode *node)
+{
+    const auto *payload = static_cast<PointerTriple *>(node->payload);
+    const Branch branch = emitBranchHead(static_cast<IrNode *>(payload->first));
+    patchCodeAddress(branch.thenField, currentCodeAddress());
+    vGenStat(static_cast<IrNode *>(payload->second));
+    auto *elseBody = static_cast<IrNode *>(payload->third);
+    const uint32_t jump = elseBody ? emitForwardJump() : 0;
+    patchCodeAddress(branch.elseField, currentCodeAddress());
+    if (elseBody) {
+        vGenStat(elseBody);
+        patchCodeAddress(jump, currentCodeAddress());
+    }
+}
+
+void generateWhile(IrNode *node)
+{
+    const auto *payload = static_cast<PointerTriple *>(node->payload);
+    const uint32_t start = currentCodeAddress();
+    const Branch branch = emitBranchHead(static_cast<IrNode *>(payload->first));
+    patchCodeAddress(branch.thenField, currentCodeAddress());
+    vGenStat(static_cast<IrNode *>(payload->second));
+    addLineEntry(int(reinterpret_cast<intptr_t>(payload->third)));
+    emitJump(start);
+    patchCodeAddress(branch.elseField, currentCodeAddress());
+}
+
+void generateFor(IrNode *node)
+{
+    const auto *payload = static_cast<ForPayload *>(node->payload);
+    const uint32_t head = emitInstructionHead(Opcode::forLoop);
+    vGenStat(static_cast<IrNode *>(payload->variable));
+    vGenStat(static_cast<IrNode *>(payload->start));
+    vGenStat(static_cast<IrNode *>(payload->step));
+    vGenStat(static_cast<IrNode *>(payload->end));
+    const uint32_t exitField = emitAddressPlaceholder();
+    closeInstruction(head);
+    vGenStat(static_cast<IrNode *>(payload->body));
+    addLineEntry(payload->nextLine);
+    emitLoopEnd(Opcode::next, exitField);
+}
+
+void generateLoop(IrNode *node)
+{
+    const auto *payload = static_cast<PointerTriple *>(node->payload);
+    const uint32_t head = emitInstructionHead(Opcode::loop);
+    vGenStat(static_cast<IrNode *>(payload->first));
+    const uint32_t exitField = emitAddressPlaceholder();
+    closeInstruction(head);
+    vGenStat(static_cast<IrNode *>(payload->second));
+    addLineEntry(int(reinterpret_cast<intptr_t>(payload->third)));
+    emitLoopEnd(Opcode::endLoop, exitField);
+}
+
+struct CaseLabel
+{
+    const SymbolEntry *constant;
+    IrNode *body;
+};
+
+std::vector<CaseLabel> caseLabels(void *list)
+{
+    std::vector<CaseLabel> out;
+    for (auto *record = static_cast<PointerTriple *>(list); record; record = static_cast<PointerTriple *>(record->third)) {
+        const auto *value = static_cast<Operand *>(record->first);
+        out.push_back({value ? value->symbol : nullptr, static_cast<IrNode *>(record->second)});
+    }
+    return out;
+}
+
+bool isNumericCase(const SymbolEntry *constant)
+{
+    return constant && (constant->kind == SP_Num || constant->kind == SP_DataLabel);
+}
+
+uint32_t caseValue(const SymbolEntry *constant)
+{
+    return constant ? uint32_t(int64_t(constant->value.number)) : 0;
+}
+
+// The case bodies in order, each ending in a jump to the end; then DEFAULT.
+void generateCaseBodies(const std::vector<CaseLabel> &cases, const std::vector<uint32_t> &entries,
+                        uint32_t defaultField, IrNode *defaultBody, std::vector<uint32_t> &endJumps)
+{
+    for (size_t i = 0; i < cases.size(); ++i) {
+        patchCodeAddress(entries[i], currentCodeAddress());
+        vGenStat(cases[i].body);
+        endJumps.push_back(emitForwardJump());
+    }
+    patchCodeAddress(defaultField, currentCodeAddress());
+    vGenStat(defaultBody);
+}
+
+void generateSwitch(IrNode *node)
+{
+    const auto *payload = static_cast<FivePointers *>(node->payload);
+    const std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
+    const bool numeric = cases.empty() || isNumericCase(cases.front().constant);
+    const uint32_t head = emitInstructionHead(numeric ? Opcode::switchNumeric : Opcode::switchString);
+    const uint32_t countField = currentCodePosition();
+    emitWord(0, 2);
+    vGenStat(static_cast<IrNode *>(payload->field[0]));
+    const uint32_t defaultField = emitAddressPlaceholder();
+    std::vector<uint32_t> entries;
+    bool tooBig = cases.size() > size_t(maxCaseLabels);
+    for (const CaseLabel &label : cases) {
+        if (numeric) {
+            const uint32_t value = caseValue(label.constant);
+            const int width = value < 256 ? 1 : value < 65536 ? 2 : 4;
+            emitByte(uint8_t(width));
+            emitWord(value, width);
+        } else {
+            // A string constant's bytes are its name, its length the size of its type.
+            const int length = label.constant && label.constant->type ? label.constant->type->size : 0;
+            tooBig = tooBig || length > 255;
+            emitByte(uint8_t(qMin(length, 255)));
+            for (int i = 0; i < qMin(length, 255); ++i)
+                emitByte(uint8_t(label.constant->name[i]));
+        }
+        entries.push_back(emitAddressPlaceholder());
+    }
+    closeInstruction(head);
+    if (tooBig)
+        reportBackendMessage(6075, QByteArray(), 0);
+    else
+        checkInstructionLength(head);
+    std::vector<uint32_t> endJumps;
+    generateCaseBodies(cases, entries, defaultField, static_cast<IrNode *>(payload->field[2]), endJumps);
+    for (uint32_t jump : endJumps)
+        patchCodeAddress(jump, currentCodeAddress());
+    area().patchValue(countField, uint8_t(cases.size()), 1);
+}
+
+void generateSwitchIndex(IrNode *node)
+{
+    const auto *payload = static_cast<FivePointers *>(node->payload);
+    const std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
+    const auto lowest = int32_t(reinterpret_cast<intptr_t>(payload->field[3]));
+    const auto highest = int32_t(reinterpret_cast<intptr_t>(payload->field[4]));
+    const int64_t span = int64_t(highest) - lowest;
+    const uint32_t head = emitInstructionHead(Opcode::switchIndex);
+    emitWord(uint32_t(lowest), 2);
+    emitWord(uint32_t(span), 2);
+    vGenStat(static_cast<IrNode *>(payload->field[0]));
+    const uint32_t defaultField = emitAddressPlaceholder();
+    // The table has one entry per value from lowest to highest; a span that does not fit
+    // the instruction is refused before any table is written.
+    const bool tooBig = span < 0 || span + 1 > int64_t(maxInstructionLength / 4);
+    const uint32_t table = currentCodePosition();
+    if (!tooBig)
+        area().appendFill(uint32_t(4 * (span + 1)), 0);
+    closeInstruction(head);
+    if (tooBig)
+        reportBackendMessage(6075, QByteArray(), 0);
+    else
+        checkInstructionLength(head);
+    std::vector<uint32_t> entries;
+    for (const CaseLabel &label : cases) {
+        const int64_t offset = int64_t(int32_t(caseValue(label.constant))) - lowest;
+        entries.push_back(!tooBig && offset >= 0 && offset <= span ? table + uint32_t(4 * offset) : defaultField);
+    }
+    std::vector<uint32_t> endJumps;
+    generateCaseBodies(cases, entries, defaultField, static_cast<IrNode *>(payload->field[2]), endJumps);
+    const uint32_t defaultAddress = area().readValue(defaultField, 4);
+    for (int64_t i = 0; !tooBig && i <= span; ++i) {
+        const uint32_t entry = table + uint32_t(4 * i);
+        if (area().readValue(entry, 4) == 0)
+            patchCodeAddress(entry, defaultAddress);
+    }
+    for (uint32_t jump : endJumps)
+        patchCodeAddress(jump, currentCodeAddress());
+}
+
+void generateCall(IrNode *node)
+{
+    const auto *payload = static_cast<PointerPair *>(node->payload);
+    const auto *callee = static_cast<Operand *>(payload->second);
+    SymbolEntry *subroutine = callee ? callee->symbol : nullptr;
+    // Arguments need the operand emitter, which this generator does not have yet.
+    if (!subroutine || payload->first || callee->right)
+        unsupportedNode(node);
+    const uint32_t frame = frameSize(subroutine);
+    const uint32_t head = emitInstructionHead(Opcode::call);
+    emitWord(frame, 2);
+    emitByte(0);
+    if (isPlaced(subroutine)) {
+        emitCodeAddress(codeAddress(subroutine));
+    } else {
+        addCallFixup(subroutine, currentCodePosition());
+        emitWord(0, 4);
+    }
+    closeInstruction(head);
+    const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;
+    if (frame >= uint32_t(stackSize))
+        reportBackendMessage(6210, QByteArray(), declarationLine(subroutine));
+}
+
+void generateStatement(IrNode *node)
+{
+    switch (node->type) {
+    case SP_LABEL: placeLabel(node); break;
+    case SP_CALL: generateCall(node); break;
+    case SP_RETURN: emitReturn(node, false); break;
+    case SP_END_OF_SUBR: emitReturn(node, true); break;
+    case SP_END_OF_TASK: emitEndOfTask(); break;
+    case SP_GOTO: emitGoto(node); break;
+    case SP_IF: generateIf(node); break;
+    case SP_WHILE: generateWhile(node); break;
+    case SP_FOR: generateFor(node); break;
+    case SP_LOOP: generateLoop(node); break;
+    case SP_SWITCH: generateSwitch(node); break;
+    case SP_SWITCH_INDEX: generateSwitchIndex(node); break;
+    default: unsupportedNode(node);
+    }
+}
+
+void generateTask(SymbolEntry *task)
+{
+    StatementCodegenState &state = statementCodegen();
+    state.currentTaskIndex = taskIndexOf(task->name);
+    setTaskValue(task->name, int32_t(currentCodeAddress()));
+    setCodeAddress(task, currentCodeAddress());
+    lineTable().addProcedureStart(declarationLine(task), task);
+    if (state.currentTaskIndex == 0)
+        emitProgramStart();
+    auto *statements = static_cast<IrNode *>(task->value.code);
+    if (!statements) {
+        addLineEntry(declarationLine(task) + 1);
+        emitEndOfTask();
+        return;
+    }
+    vGenStat(statements);
+}
+
+void generateSubroutine(SymbolEntry *subroutine)
+{
+    setCodeAddress(subroutine, currentCodeAddress());
+    resolveCallFixups(subroutine, currentCodeAddress());
+    lineTable().addProcedureStart(declarationLine(subroutine), subroutine);
+    clearReturnFixups();
+    auto *statements = static_cast<IrNode *>(subroutine->value.code);
+    if (!statements) {
+        addLineEntry(declarationLine(subroutine) + 1);
+        emitPlainReturn();
+        return;
+    }
+    vGenStat(statements);
+}
+
+} // namespace
+
+StatementCodegenState &statementCodegen()
+{
+    return backend().statements;
+}
+
+int vGenStat(IrNode *first)
+{
+    StatementCodegenState &state = statementCodegen();
+    for (IrNode *node = first; node; node = node->next) {
+        if (node->type != SP_LABEL)
+            state.currentLine = node->line;
+        addLineEntry(node->line);
+        generateStatement(node);
+    }
+    return state.currentLine;
+}
+
+void generateProgram(SymbolEntry *first)
+{
+    for (SymbolEntry *symbol = first; symbol && !compilerState().errorFlag; symbol = symbol->orderLink) {
+        if (symbol->kind == SP_Process)
+            generateTask(symbol);
+        else if (symbol->kind == SP_Subroutine && isCalled(symbol))
+            generateSubroutine(symbol);
+        else
+            continue;
+        selectMemoryArea(MemoryArea::Standard);
+    }
+}

@@ -1,0 +1,167 @@
+#include "SystemLinking.h"
+
+#include "BackendMessages.h"
+#include "BackendState.h"
+#include "BinaryFile.h"
+#include "CompilerState.h"
+#include "KeyStream.h"
+#include "ModuleGeneration.h"
+#include "OutputChecksum.h"
+#include "RuntimeErrorTexts.h"
+#include "SearchPaths.h"
+#include "ServiceBlock.h"
+#include "SourceFileNames.h"
+
+#include <QtEndian>
+
+namespace {
+
+constexpr int addressHeaderStart = 8;
+constexpr uint8_t systemMarker[] = {0x1E, 0x05, 0x58, 0x11, 0x05};
+constexpr int firstErrorTexts = 112;
+
+uint32_t wordAt(const QByteArray &bytes, int index)
+{
+    return qFromLittleEndian<uint32_t>(bytes.constData() + 4 * index);
+}
+
+// Pads the current area with 255 up to `address`; reports 6200 with `code` when it is
+// already beyond.
+void padTo(uint32_t address, const char *code)
+{
+    MemoryArea &area = currentArea();
+    if (area.currentAddress() > address) {
+        reportBackendMessage(6200, code, -1);
+        return;
+    }
+    area.appendFill(address - area.currentAddress(), 255);
+}
+
+void appendErrorTexts(ProgramHeader &header)
+{
+    MemoryArea &area = currentArea();
+    const int lengthWidth = ModuleGenerations::stringLengthWidth(compilerState().options.generation);
+    for (int code = 0; code < RuntimeErrorTexts::slotCount; ++code) {
+        const char *text = RuntimeErrorTexts::text(code);
+        if (!text)
+            continue;
+        const int word = code < firstErrorTexts ? ProgramHeader::firstErrorTextWord + code
+                                                : ProgramHeader::secondErrorTextWord + code - firstErrorTexts;
+        header.addressTable[size_t(word)] = area.currentAddress();
+        const QByteArray characters(text);
+        for (int i = 0; i < lengthWidth; ++i)
+            area.emitByte(MemoryArea::Append, uint8_t(uint32_t(characters.size()) >> (8 * i)));
+        area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(characters.constData()), uint32_t(characters.size()));
+    }
+}
+
+} // namespace
+
+bool decodeHeaderInfo(const QByteArray &plain, int generation, bool headerWords, HeaderInfo &info)
+{
+    info = HeaderInfo();
+    if (plain.size() < addressHeaderStart)
+        return false;
+    info.imageBase = wordAt(plain, 0);
+    info.headerLength = wordAt(plain, 1);
+    const uint64_t codeStart = uint64_t(addressHeaderStart) + info.headerLength;
+    int words = 2 + int(info.addressHeader.size()) + (headerWords ? 2 : 0);
+    if (generation >= 2)
+        words += 7;
+    if (generation >= 3)
+        words += 3;
+    if (generation == 4)
+        words += 1;
+    if (codeStart > uint64_t(plain.size()) || uint64_t(words) * 4 > codeStart)
+        return false;
+
+    for (size_t i = 0; i < info.addressHeader.size(); ++i)
+        info.addressHeader[i] = wordAt(plain, 2 + int(i));
+    int next = 2 + int(info.addressHeader.size());
+    if (headerWords) {
+        info.extraWords[0] = wordAt(plain, next++);
+        info.extraWords[1] = wordAt(plain, next++);
+    }
+    if (generation >= 2) {
+        const auto w = [&plain, next](int k) { return wordAt(plain, next + k); };
+        info.extraWords[2] = w(0);
+        info.extraWords[3] = w(1);
+        if (generation == 2)
+            info.imageBase = w(2);
+        info.internalBase = w(5);
+        info.internalSize = w(6);
+        info.setsInternalArea = generation == 2 || generation == 4;
+        if (generation >= 3) {
+            info.extraWords[4] = w(7);
+            info.extraWords[5] = w(8);
+            info.extraWords[6] = w(9);
+        }
+        if (generation == 4)
+            info.extraWords[7] = w(10);
+    }
+    info.systemCode = plain.mid(int(codeStart));
+    return true;
+}
+
+bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
+{
+    const MakefileOptions &options = compilerState().options;
+    const int generation = options.generation;
+    ProgramHeader &header = backend().header;
+    header.startPosition = startPosition;
+
+    QByteArray name = ModuleGenerations::systemFileNames(generation).headerInfo;
+    const QByteArray bareName = name;
+    BinaryFile file;
+    OutputChecksum &checksum = OutputChecksum::shared();
+    checksum.setMode(OutputChecksum::SingleLaneAtEnd);
+    if (!findFileInSearchPaths(name, SystemPathsKind, true)
+        || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
+        reportBackendMessage(6003, bareName, -1);
+        return false;
+    }
+    header.headerInfoName = name;
+    if (!file.inMemory() || checksum.sum(0) != checksum.stored()) {
+        reportBackendMessage(6005, name, -1);
+        return false;
+    }
+    QByteArray plain = file.contents();
+    file.close();
+    KeyStream stream;
+    stream.scrambleSeedRead();
+    stream.scrambleBuffer(plain);
+
+    HeaderInfo info;
+    if (!decodeHeaderInfo(plain, generation, image.hasHeaderWords, info)) {
+        reportBackendMessage(6152, name, -1);
+        return false;
+    }
+    header.imageBase = info.imageBase;
+    header.addressHeader = info.addressHeader;
+    header.extraWords = info.extraWords;
+    MemoryArea &internal = memoryArea(MemoryArea::Internal);
+    if (generation == 2 || (generation == 4 && internal.base() == 0)) {
+        internal.setBase(info.internalBase);
+        internal.setLimit(info.internalBase + info.internalSize);
+    }
+
+    MemoryArea &area = currentArea();
+    area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(info.systemCode.constData()),
+                     uint32_t(info.systemCode.size()));
+    if (!readServiceDefaults()) {
+        reportBackendMessage(6152, name, -1);
+        return false;
+    }
+
+    padTo(image.systemAreaEnd, "308");
+    header.secondFileStart = area.writePosition();
+    if (options.reserveSecondSystemFile)
+        area.appendFill(image.secondFileSize, 255);
+    else if (!image.appendSecondSystemFile || !image.appendSecondSystemFile())
+        reportBackendMessage(6152, image.secondFileName, -1);
+    padTo(image.paddingEnd, "309");
+    header.addressTable[ProgramHeader::systemEndWord] = area.currentAddress();
+    area.appendBytes(MemoryArea::Append, systemMarker, sizeof systemMarker);
+    appendErrorTexts(header);
+    return true;
+}

@@ -1,0 +1,295 @@
+#include "../frontend/FrontendFixture.h"
+
+#include "BackendState.h"
+#include "CodegenSymbols.h"
+#include "InstallationLayout.h"
+#include "ReservedAreas.h"
+#include "SystemFileBuilder.h"
+#include "RunFile.h"
+#include "Scopes.h"
+#include "SectionLinking.h"
+#include "SymbolTable.h"
+#include "SystemClock.h"
+#include "SystemImage.h"
+#include "SystemLinking.h"
+#include "TaskTable.h"
+#include "TokenCodes.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+namespace Layout = InstallationLayout;
+
+namespace {
+
+QByteArray hexDump(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (int row = 0; row < bytes.size(); row += 16) {
+        const QByteArray line = bytes.mid(row, 16);
+        out += QByteArray::number(row, 16).rightJustified(8, '0') + ": " + line.toHex(' ').leftJustified(48, ' ') + ' ';
+        for (char c : line)
+            out += (c >= 32 && c < 127) ? c : '.';
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+// Links an empty MAIN on the generated installation and reads the run file back.
+class TestSectionLinking : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FrontendFixture> m_fixture;
+    QTemporaryDir m_dir;
+
+    RunFile::Contents compile(int generation, bool library, bool remoteLoading, QString *path = nullptr)
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        MakefileOptions &options = compilerState().options;
+        options.generation = quint8(generation);
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
+        options.sectorSize = 0x1000;
+        options.libraryFile = library;
+        options.remoteLoadingFile = remoteLoading;
+        options.ramBase = Layout::ramBase;
+        options.ramEnd = Layout::ramBase + 0x8000;
+        compilerState().ramSize = 0x8000;
+        if (!loadModuleSystemImage())
+            qFatal("the generated system image of generation %d does not load", generation);
+
+        const SystemImageFacts image = currentSystemImageFacts();
+        if (!prepareProgramImage("/work/blinky", image))
+            qFatal("system files of generation %d do not link", generation);
+        addTask("MAIN", TaskNormal);
+        SymbolEntry *main = insertSymbol(globalTable(), SP_Process, "MAIN", 4);
+        main->layoutWord2 = 3;
+
+        LinkInputs inputs;
+        inputs.globals = globalTable();
+        inputs.linePoints = 4;
+        inputs.includes = {{"/work/blinky.orv", 1, 5, 0}};
+        inputs.runFilePath = m_dir.filePath(QStringLiteral("blinky%1").arg(generation));
+        if (path)
+            *path = inputs.runFilePath;
+        linkSections(inputs, image);
+        releaseSystemImage();
+
+        QFile file(inputs.runFilePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            QStringList texts;
+            for (int i = 0; i < m_fixture->messageCount(); ++i)
+                texts << m_fixture->messageText(i);
+            qFatal("no run file for generation %d: %s", generation, qPrintable(texts.join(" | ")));
+        }
+        RunFile::Contents contents;
+        QString reason;
+        if (!RunFile::read(file.readAll(), contents, &reason))
+            qFatal("run file of generation %d does not verify: %s", generation, qPrintable(reason));
+        return contents;
+    }
+
+    static QStringList sectionNames(const RunFile::Contents &contents)
+    {
+        QStringList names;
+        for (const SectionRecord &section : contents.sections)
+            names << QString::fromLatin1(section.name);
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        SystemClock::setNowSource([] { return QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)); });
+        SystemClock::setRandomSource([] { return 0x5EED5EEDu; });
+    }
+
+    void cleanup()
+    {
+        m_fixture.reset();
+        SystemClock::setNowSource({});
+        SystemClock::setRandomSource({});
+    }
+
+    void emptyMainLinksIntoAVerifiedRunFile_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::newRow("generation 1") << 1;
+        QTest::newRow("generation 2") << 2;
+        QTest::newRow("generation 4") << 4;
+        QTest::newRow("generation 5") << 5;
+    }
+
+    void emptyMainLinksIntoAVerifiedRunFile()
+    {
+        QFETCH(int, generation);
+        const RunFile::Contents contents = compile(generation, false, false);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QCOMPARE(contents.magic, RunFile::magicOf(generation, false));
+        QCOMPARE(contents.programId, 0x5EED5EEDu);
+        QCOMPARE(contents.compileTime.date(), QDate(2026, 5, 4));
+        QStringList expected{".OVDATA", ".OVSTRINIT", ".OVCODE", ".OVSECAR"};
+        // Every format above 2 (generations 2 to 5) declares an identification area.
+        if (generation >= 2)
+            expected << ".OVSECAR";
+        QCOMPARE(sectionNames(contents), expected);
+        // Generation 2 keeps its system in the internal area, everything else in the standard one.
+        QCOMPARE(backend().sections[0].areaType, uint8_t(generation == 2 ? 1 : 0));
+        QCOMPARE(backend().sections[2].areaType, uint8_t(0));
+        QCOMPARE(contents.sections[0].address, Layout::imageBase);
+        const QByteArray &code = contents.sectionBytes[2];
+        const int opcodeWidth = generation == 1 ? 1 : 3;
+        QCOMPARE(code.left(1 + opcodeWidth), QByteArray("\x80\x04\0\0", 1 + opcodeWidth));
+        QCOMPARE(contents.sections[3].size, 516u);
+        QCOMPARE(contents.info.codeTotal, contents.sections[2].size + 516u + (generation >= 2 ? Layout::identificationAreaSize : 0));
+        QCOMPARE(contents.info.ramSize, 0x8000u);
+        QCOMPARE(contents.info.sectorSize, 0x1000u);
+        QCOMPARE(contents.includes.size(), size_t(1));
+        QCOMPARE(contents.lines.front().kind, uint16_t(1));
+        QCOMPARE(contents.info.symbolSlotCount, uint16_t(1));
+        QCOMPARE(contents.symbolSlots.mid(5, 5), QByteArray("MAIN\0", 5));
+        // The service block carries the same program identifier.
+        const QByteArray &image = contents.sectionBytes[0];
+        const uint32_t idField = backend().header.addressHeader[14] - backend().header.imageBase;
+        QCOMPARE(qFromLittleEndian<uint32_t>(image.constData() + idField), 0x5EED5EEDu);
+    }
+
+    void linkedRunFileIsByteForByteStable_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::newRow("generation 1") << 1;
+        QTest::newRow("generation 4") << 4;
+    }
+
+    void linkedRunFileIsByteForByteStable()
+    {
+        QFETCH(int, generation);
+        QString path;
+        compile(generation, false, false, &path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString golden = QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/empty_main_g%1").arg(generation);
+        if (qEnvironmentVariableIsSet("ORVAN_REGENERATE_GOLDEN")) {
+            QFile out(golden + ".bin");
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+            QFile dump(golden + ".hex");
+            QVERIFY(dump.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            dump.write(hexDump(bytes));
+        }
+        QFile expected(golden + ".bin");
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QFile expectedDump(golden + ".hex");
+        QVERIFY(expectedDump.open(QIODevice::ReadOnly));
+        QCOMPARE(hexDump(bytes), expectedDump.readAll());
+        QCOMPARE(bytes, expected.readAll());
+    }
+
+    void libraryFileEndsWithTheServiceRecord()
+    {
+        const RunFile::Contents contents = compile(4, true, false);
+        QCOMPARE(contents.magic, QByteArray("GL"));
+        QCOMPARE(contents.sections.back().name, QByteArray(".OVSERV"));
+        QCOMPARE(contents.sections.back().extra, Layout::ramBase);
+        QVERIFY(contents.hasRelocations);
+        QVERIFY(!contents.fixups.empty());
+    }
+
+    void remoteLoadingReservesTheUpdateArea_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("generation 1 has none") << 1 << false;
+        QTest::newRow("generation 5") << 5 << true;
+    }
+
+    void remoteLoadingReservesTheUpdateArea()
+    {
+        QFETCH(int, generation);
+        QFETCH(bool, update);
+        const RunFile::Contents contents = compile(generation, false, true);
+        QCOMPARE(sectionNames(contents).contains(".OVUPDATE"), update);
+        if (update) {
+            QCOMPARE(contents.sections[4].size, 128u);
+            QCOMPARE(contents.sectionBytes[4], QByteArray(128, '\xff'));
+        }
+    }
+
+    void codeIsPaddedBeforeAReservedAreaThatWouldCrossASector()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        MakefileOptions &options = compilerState().options;
+        options.generation = 1;
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        QVERIFY(loadModuleSystemImage());
+        resetBackend();
+        backend().target.generation = 1;
+        MemoryArea &area = selectMemoryArea(MemoryArea::Standard);
+        area.setBase(0x10000);
+        area.appendFill(0x1000 - 300, 0);
+        QVERIFY(padCodeBeforeReservedArea(0x1000, 0));
+        // d = 300 + 2 bytes: instruction 48 and 0xA8, then instruction 7 (d - 4 - 2) times and
+        // once more.
+        const QByteArray seven = SystemFileBuilder::instructionCode(Layout::IndexedTable, 7, 0);
+        const QByteArray filler(reinterpret_cast<const char *>(area.data()) + 0x1000 - 300, int(area.length()) - (0x1000 - 300));
+        const int sevens = 302 - 6 + 1;
+        QCOMPARE(filler.left(2), QByteArray::fromHex("8030"));
+        QCOMPARE(qFromLittleEndian<uint16_t>(filler.constData() + 2), uint16_t(1 + sevens * seven.size()));
+        QCOMPARE(filler.mid(4, 1), QByteArray::fromHex("a8"));
+        QCOMPARE(filler.mid(5), seven.repeated(sevens));
+        const uint32_t before = area.currentAddress();
+        QVERIFY(padCodeBeforeReservedArea(0x1000, 0));
+        QCOMPARE(area.currentAddress(), before);
+        QVERIFY(!padCodeBeforeReservedArea(0, 0));
+        releaseSystemImage();
+    }
+
+    void identificationAreaMovesBehindASectorBoundary()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+        sectionTable().reserve(32);
+        MemoryArea &area = selectMemoryArea(MemoryArea::Standard);
+        area.setBase(0x10000);
+        area.appendFill(0x1000 - 10, 0);
+        appendIdArea(0x1000, 64);
+        QCOMPARE(sectionTable().count(), 2);
+        QCOMPARE(sectionTable()[0].size, 12u);
+        QCOMPARE(sectionTable()[1].address, 0x11002u);
+        QCOMPARE(backend().header.identificationAddress, 0x11002u);
+        QCOMPARE(backend().header.identificationFiller, 12u);
+        appendIdArea(0x1000, 0);
+        QCOMPARE(sectionTable().count(), 2);
+    }
+
+    void sectorSizeZeroIsAnError()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+        compilerState().options.sectorSize = 0;
+        LinkInputs inputs;
+        inputs.runFilePath = m_dir.filePath("nosector.ovr");
+        linkSections(inputs, SystemImageFacts());
+        QCOMPARE(m_fixture->messageText(0), QStringLiteral("Flash sector size (-F) must not be 0"));
+        QVERIFY(!QFile::exists(inputs.runFilePath));
+    }
+
+    void failedWriteIsAnErrorAndLeavesNoFile()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+        RunFile::Contents contents;
+        LinkInputs inputs;
+        inputs.runFilePath = m_dir.filePath("missing/folder/blinky.ovr");
+        QVERIFY(!writeOutputFiles(inputs));
+        QCOMPARE(m_fixture->messageIds(), QList<int>{6139});
+        QVERIFY(!QFile::exists(inputs.runFilePath));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSectionLinking)
+#include "tst_sectionlinking.moc"

@@ -1,0 +1,341 @@
+#include "../frontend/FrontendFixture.h"
+
+#include "BackendState.h"
+#include "CodegenSymbols.h"
+#include "IntermediateCode.h"
+#include "StatementCodegen.h"
+#include "SymbolTable.h"
+#include "TaskTable.h"
+#include "TokenCodes.h"
+#include "TypeDescriptor.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+constexpr uint32_t base = 0x400000;
+
+QByteArray code()
+{
+    const MemoryArea &area = currentArea();
+    return QByteArray(reinterpret_cast<const char *>(area.data()), int(area.length()));
+}
+
+uint32_t word(uint32_t position)
+{
+    return currentArea().readValue(position, 4);
+}
+
+} // namespace
+
+// Generation 1 with two-byte length fields: every instruction starts 0x80, opcode, length.
+class TestStatementCodegen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FrontendFixture> m_fixture;
+    SymbolTable *m_globals = nullptr;
+
+    SymbolEntry *procedure(int kind, const char *name, int line, IrNode *statements = nullptr)
+    {
+        SymbolEntry *entry = insertSymbol(m_globals, kind, name, int(qstrlen(name)));
+        entry->layoutWord2 = uint32_t(line);
+        entry->value.code = statements;
+        return entry;
+    }
+
+    SymbolEntry *label(const char *name, int depth = 0, int block = 0)
+    {
+        SymbolEntry *entry = insertSymbol(m_globals, SP_LabelName, name, int(qstrlen(name)));
+        entry->extra = depth;
+        entry->layoutWord2 = uint32_t(block);
+        return entry;
+    }
+
+    static IrNode *labelNode(int type, SymbolEntry *target, int depth = 0, int block = 0)
+    {
+        IrNode *node = newNode(type);
+        auto *payload = static_cast<LabelPayload *>(node->payload);
+        payload->label = target;
+        payload->blockDepth = uint8_t(depth);
+        payload->blockNumber = block;
+        return node;
+    }
+
+    static IrNode *chain(std::initializer_list<IrNode *> nodes)
+    {
+        IrNode *first = nullptr;
+        IrNode *last = nullptr;
+        for (IrNode *node : nodes) {
+            (last ? last->next : first) = node;
+            last = node;
+        }
+        return first;
+    }
+
+    static IrNode *returnNode(int depth)
+    {
+        IrNode *node = newNode(SP_RETURN);
+        node->payload = reinterpret_cast<void *>(intptr_t(depth));
+        return node;
+    }
+
+    static IrNode *endOfTask() { return newNode(SP_END_OF_TASK); }
+    static IrNode *endOfSubroutine() { return newNode(SP_END_OF_SUBR); }
+
+    static IrNode *callNode(SymbolEntry *subroutine)
+    {
+        IrNode *node = newNode(SP_CALL);
+        static_cast<PointerPair *>(node->payload)->second = newSymbolOperand(SP_Subroutine, subroutine);
+        return node;
+    }
+
+    static SymbolEntry *number(double value)
+    {
+        auto *entry = frontendMake<SymbolEntry>();
+        entry->kind = SP_Num;
+        entry->value.number = value;
+        return entry;
+    }
+
+    static SymbolEntry *text(const char *bytes)
+    {
+        auto *entry = frontendMake<SymbolEntry>();
+        entry->kind = SP_STRING_Text;
+        entry->name = const_cast<char *>(bytes);
+        entry->type = frontendMake<TypeDescriptor>();
+        entry->type->size = int32_t(qstrlen(bytes));
+        return entry;
+    }
+
+    static void *cases(std::initializer_list<std::pair<SymbolEntry *, IrNode *>> labels)
+    {
+        PointerTriple *first = nullptr;
+        PointerTriple *last = nullptr;
+        for (const auto &[constant, body] : labels) {
+            auto *record = frontendMake<PointerTriple>();
+            record->first = newSymbolOperand(constant->kind, constant);
+            record->second = body;
+            (last ? last->third : reinterpret_cast<void *&>(first)) = record;
+            last = record;
+        }
+        return first;
+    }
+
+    void runProgram(SymbolEntry *first)
+    {
+        QVERIFY(!FrontendFixture::stops([first] { generateProgram(first); }));
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        m_globals = newSymbolTable(3);
+        resetBackend();
+        initMemoryAreas();
+        selectMemoryArea(MemoryArea::Standard);
+        backend().target.generation = 1;
+        backend().lines.allocate(64);
+        addTask("MAIN", TaskNormal);
+    }
+
+    void cleanup() { m_fixture.reset(); }
+
+    void emptyMainEndsInItsReleaseLoop()
+    {
+        SymbolEntry *main = procedure(SP_Process, "MAIN", 4);
+        runProgram(main);
+        QCOMPARE(code(), QByteArray::fromHex("80040000" "80200000" "8034050000" "04004000"));
+        QCOMPARE(taskValue(0), int32_t(base));
+        const auto &lines = backend().lines.records();
+        QCOMPARE(lines[0].line, 4);
+        QCOMPARE(lines[0].kind, LineRecord::ProcedureStart);
+        QCOMPARE(lines[1].line, 5);
+        QCOMPARE(lines[1].value, base + 4);
+    }
+
+    void taskEndsByKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("normal task") << int(TaskNormal) << QByteArray::fromHex("801d02002001");
+        QTest::newRow("interrupt task") << int(TaskInterrupt) << QByteArray::fromHex("802202002001");
+    }
+
+    void taskEndsByKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, end);
+        addTask("BLINK", uint8_t(kind));
+        SymbolEntry *task = procedure(SP_Process, "BLINK", 10, chain({endOfTask()}));
+        runProgram(task);
+        QCOMPARE(code(), end);
+        QCOMPARE(taskValue(1), int32_t(base));
+    }
+
+    void gotoLeavesBlocks()
+    {
+        SymbolEntry *outside = label("OUT");
+        SymbolEntry *inside = label("IN", 1, 3);
+        IrNode *statements = chain({labelNode(SP_LABEL, outside), labelNode(SP_GOTO, outside, 2, 1),
+                                    labelNode(SP_GOTO, inside, 0, 0), endOfTask()});
+        runProgram(procedure(SP_Process, "MAIN", 1, statements));
+        // GOTO out of two blocks: leave byte 2 and the label's address.
+        QCOMPARE(code().mid(4, 9), QByteArray::fromHex("8034050002") + QByteArray::fromHex("04004000"));
+        // GOTO into a block: 6077, no leave byte, and the label's address still to come.
+        QCOMPARE(m_fixture->messageIds(), QList<int>{6077});
+        QCOMPARE(code().mid(13, 8), QByteArray::fromHex("803404000000" "0000"));
+    }
+
+    void forwardGotoIsPatchedWithItsRelocation()
+    {
+        backend().target.library = true;
+        SymbolEntry *later = label("LATER");
+        IrNode *statements = chain({labelNode(SP_GOTO, later), labelNode(SP_LABEL, later), endOfTask()});
+        runProgram(procedure(SP_Process, "MAIN", 1, statements));
+        QCOMPARE(word(9), base + 13);
+        QCOMPARE(CodegenSymbols::codeAddress(later), base + 13);
+        QVERIFY(std::find(backend().fixupRelocations.values().begin(), backend().fixupRelocations.values().end(), 9u)
+                != backend().fixupRelocations.values().end());
+    }
+
+    void returnsOfASubroutine()
+    {
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 20);
+        IrNode *loop = newNode(SP_LOOP);
+        static_cast<PointerTriple *>(loop->payload)->second = chain({returnNode(1)});
+        subroutine->value.code = chain({returnNode(0), loop, endOfSubroutine()});
+        subroutine->marker = 1;
+        runProgram(subroutine);
+        // RETURN at depth 0, then LOOP with exit field, the jump of RETURN inside it, ENDLOOP.
+        const QByteArray bytes = code();
+        QCOMPARE(bytes.left(4), QByteArray::fromHex("80380000"));
+        QCOMPARE(bytes.mid(4, 4), QByteArray::fromHex("803c0400"));
+        QCOMPARE(bytes.mid(12, 5), QByteArray::fromHex("8034050001"));
+        const uint32_t finalReturn = uint32_t(bytes.size()) - 4;
+        QCOMPARE(bytes.mid(int(finalReturn)), QByteArray::fromHex("80380000"));
+        QCOMPARE(word(17), base + finalReturn);
+        // ENDLOOP names the exit field, which holds the address behind ENDLOOP.
+        QCOMPARE(bytes.mid(21, 4), QByteArray::fromHex("803d0400"));
+        QCOMPARE(word(25), base + 8);
+        QCOMPARE(word(8), base + 29);
+    }
+
+    void ifWithAndWithoutElse()
+    {
+        IrNode *plain = newNode(SP_IF);
+        static_cast<PointerTriple *>(plain->payload)->second = chain({returnNode(0)});
+        IrNode *withElse = newNode(SP_IF);
+        static_cast<PointerTriple *>(withElse->payload)->second = chain({returnNode(0)});
+        static_cast<PointerTriple *>(withElse->payload)->third = chain({returnNode(0), returnNode(0)});
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({plain, withElse}));
+        subroutine->marker = 1;
+        runProgram(subroutine);
+        const QByteArray bytes = code();
+        QCOMPARE(bytes.left(5), QByteArray::fromHex("80320a0000"));
+        QCOMPARE(bytes.mid(9, 1), QByteArray::fromHex("00"));
+        QCOMPARE(word(5), base + 14);  // THEN
+        QCOMPARE(word(10), base + 18); // after THEN, no jump
+        QCOMPARE(word(18 + 5), base + 32);  // THEN of the second IF
+        QCOMPARE(bytes.mid(36, 4), QByteArray::fromHex("80340500"));
+        QCOMPARE(word(18 + 10), base + 45); // ELSE after the jump
+        QCOMPARE(word(41), base + 53);      // the jump skips the ELSE part
+    }
+
+    void switchKinds()
+    {
+        IrNode *strings = newNode(SP_SWITCH);
+        static_cast<FivePointers *>(strings->payload)->field[1] =
+            cases({{text("AB"), chain({returnNode(0)})}, {number(7), nullptr}});
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({strings}));
+        subroutine->marker = 1;
+        runProgram(subroutine);
+        const QByteArray bytes = code();
+        // Opcode 77 for a first string CASE, and every CASE taken as a string: count 2,
+        // default field, "AB" with its entry, the number as an empty string with its entry.
+        QCOMPARE(bytes.left(6), QByteArray::fromHex("804d1200" "0200"));
+        QCOMPARE(bytes.mid(10, 3), QByteArray("\x02" "AB"));
+        QCOMPARE(bytes.mid(17, 1), QByteArray::fromHex("00"));
+        QCOMPARE(word(13), base + 22);
+        QCOMPARE(word(18), base + 22 + 4 + 9);
+        QCOMPARE(word(6), base + 22 + 4 + 9 + 9);
+        QCOMPARE(word(22 + 4 + 5), base + 22 + 4 + 9 + 9);
+    }
+
+    void switchIndexFillsGapsWithTheDefault()
+    {
+        IrNode *indexed = newNode(SP_SWITCH_INDEX);
+        auto *payload = static_cast<FivePointers *>(indexed->payload);
+        payload->field[1] = cases({{number(3), chain({returnNode(0)})}, {number(5), chain({returnNode(0)})}});
+        payload->field[3] = reinterpret_cast<void *>(intptr_t(3));
+        payload->field[4] = reinterpret_cast<void *>(intptr_t(5));
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({indexed}));
+        subroutine->marker = 1;
+        runProgram(subroutine);
+        const QByteArray bytes = code();
+        QCOMPARE(bytes.left(8), QByteArray::fromHex("80331400" "0300" "0200"));
+        const uint32_t defaultAddress = word(8);
+        QCOMPARE(word(12), base + 24);
+        QCOMPARE(word(16), defaultAddress);
+        QCOMPARE(word(20), base + 24 + 4 + 9);
+        QCOMPARE(defaultAddress, base + 24 + 2 * (4 + 9));
+    }
+
+    void forLoopExit()
+    {
+        IrNode *loop = newNode(SP_FOR);
+        auto *payload = static_cast<ForPayload *>(loop->payload);
+        payload->body = chain({returnNode(0)});
+        payload->nextLine = 33;
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({loop}));
+        subroutine->marker = 1;
+        runProgram(subroutine);
+        const QByteArray bytes = code();
+        QCOMPARE(bytes.left(4), QByteArray::fromHex("80350400"));
+        QCOMPARE(bytes.mid(12, 4), QByteArray::fromHex("80360400"));
+        QCOMPARE(word(16), base + 4);
+        QCOMPARE(word(4), base + 20);
+    }
+
+    void subroutinesOnlyWhenCalled()
+    {
+        SymbolEntry *main = procedure(SP_Process, "MAIN", 1);
+        SymbolEntry *called = procedure(SP_Subroutine, "CALLED", 5);
+        procedure(SP_Subroutine, "UNUSED", 8, chain({endOfSubroutine()}));
+        called->size = 40;
+        called->marker = 1;
+        main->value.code = chain({callNode(called), callNode(called), endOfTask()});
+        runProgram(main);
+        const QByteArray bytes = code();
+        QCOMPARE(bytes.mid(4, 7), QByteArray::fromHex("80370700" "2800" "00"));
+        const uint32_t subroutineAt = uint32_t(bytes.size()) - 4;
+        QCOMPARE(bytes.mid(int(subroutineAt)), QByteArray::fromHex("80380000"));
+        QCOMPARE(word(11), base + subroutineAt);
+        QCOMPARE(word(22), base + subroutineAt);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    void hugeFrameIsReported()
+    {
+        SymbolEntry *main = procedure(SP_Process, "MAIN", 1);
+        SymbolEntry *called = procedure(SP_Subroutine, "BIG", 7);
+        called->size = 2048;
+        called->marker = 1;
+        main->value.code = chain({callNode(called), endOfTask()});
+        runProgram(main);
+        QCOMPARE(m_fixture->messageIds(), QList<int>{6210});
+        QCOMPARE(m_fixture->messageLine(0), 7);
+    }
+
+    void unknownStatementStopsTheCompile()
+    {
+        SymbolEntry *main = procedure(SP_Process, "MAIN", 1, chain({newNode(SP_NOP)}));
+        QVERIFY(FrontendFixture::stops([main] { generateProgram(main); }));
+        QCOMPARE(m_fixture->messageText(0), QStringLiteral("vGenStat"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatementCodegen)
+#include "tst_statementcodegen.moc"
