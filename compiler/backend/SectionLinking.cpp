@@ -3,10 +3,12 @@
 #include "BackendMessages.h"
 #include "BackendState.h"
 #include "CompilerState.h"
+#include "IncludeFileRecord.h"
 #include "InstructionEmitter.h"
 #include "ModuleGeneration.h"
 #include "OutputExtensions.h"
 #include "ReservedAreas.h"
+#include "SearchPaths.h"
 #include "StatementCodegen.h"
 #include "SymbolTable.h"
 #include "SymbolTableBuilder.h"
@@ -58,6 +60,17 @@ SystemImageFacts currentSystemImageFacts()
         return true;
     };
     return image;
+}
+
+std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *records)
+{
+    std::vector<RunFile::IncludeFile> table;
+    for (const IncludeFileRecord *record = records; record && record->name[0]; ++record) {
+        QByteArray name(record->name, int(qstrnlen(record->name, sizeof record->name)));
+        makeAbsolutePath(name);
+        table.push_back({name, record->firstLine, record->lastLine, record->lineOffset});
+    }
+    return table;
 }
 
 bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+struct IncludeFileRecord;
 struct SymbolTable;
 struct SystemImageFacts;
 
@@ -16,6 +17,10 @@ SystemImageFacts currentSystemImageFacts();
 // generation's areas, and the system files linked into the current area. False when the
 // system files could not be linked (reported).
 bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image);
+
+// The include-file table of the run file: the records up to the first without a name,
+// their names made absolute.
+std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *records);
 
 // What the linking takes from the rest of the compile.
 struct LinkInputs

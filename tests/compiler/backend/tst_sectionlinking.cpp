@@ -2,6 +2,7 @@
 
 #include "BackendState.h"
 #include "CodegenSymbols.h"
+#include "IncludeFileRecord.h"
 #include "InstallationLayout.h"
 #include "ReservedAreas.h"
 #include "SystemFileBuilder.h"
@@ -276,6 +277,26 @@ private slots:
         linkSections(inputs, SystemImageFacts());
         QCOMPARE(m_fixture->messageText(0), QStringLiteral("Flash sector size (-F) must not be 0"));
         QVERIFY(!QFile::exists(inputs.runFilePath));
+    }
+
+    void includeFilesAreMadeAbsolute()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        compilerState().options.intermediateName = "/work/project/blinky.oip";
+        IncludeFileRecord records[3];
+        qstrcpy(records[0].name, "blinky.orv");
+        records[0].firstLine = 1;
+        records[0].lastLine = 9;
+        qstrcpy(records[1].name, "/usr/share/orvan/defs.inc");
+        records[1].firstLine = 10;
+        records[1].lastLine = 30;
+        records[1].lineOffset = 9;
+        const std::vector<RunFile::IncludeFile> table = includeFileTable(records);
+        QCOMPARE(table.size(), size_t(2));
+        QCOMPARE(table[0].name, QByteArray("/work/project/BLINKY.ORV"));
+        QCOMPARE(table[1].name, QByteArray("/USR/SHARE/ORVAN/DEFS.INC"));
+        QCOMPARE(table[1].lineOffset, 9);
+        QVERIFY(includeFileTable(nullptr).empty());
     }
 
     void failedWriteIsAnErrorAndLeavesNoFile()
