@@ -3,6 +3,7 @@
 #include "BackendState.h"
 #include "CodegenSymbols.h"
 #include "IncludeFileRecord.h"
+#include "DeclarationScan.h"
 #include "InstallationLayout.h"
 #include "ReservedAreas.h"
 #include "SystemFileBuilder.h"
@@ -188,6 +189,49 @@ private slots:
         QVERIFY(expectedDump.open(QIODevice::ReadOnly));
         QCOMPARE(hexDump(bytes), expectedDump.readAll());
         QCOMPARE(bytes, expected.readAll());
+    }
+
+    void parsedTasksLinkIntoTheRunFile()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n\r\nTASK OTHER\r\nEND\r\n"));
+        QVERIFY(!FrontendFixture::stops([] {
+            runFirstPass();
+            QCOMPARE(runParser(), 0);
+        }));
+        MakefileOptions &options = compilerState().options;
+        options.generation = 1;
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
+        options.sectorSize = 0x1000;
+        QVERIFY(loadModuleSystemImage());
+        const SystemImageFacts image = currentSystemImageFacts();
+        QVERIFY(prepareProgramImage("/work/tasks", image));
+        LinkInputs inputs;
+        inputs.globals = globalTable();
+        inputs.linePoints = 8;
+        inputs.runFilePath = m_dir.filePath("tasks.ovr");
+        QVERIFY(!FrontendFixture::stops([&inputs, &image] { linkSections(inputs, image); }));
+        releaseSystemImage();
+        QCOMPARE(m_fixture->messageCount(), 0);
+
+        QFile file(inputs.runFilePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(file.readAll(), contents, &reason), qPrintable(reason));
+        // MAIN: program start, release loop; OTHER: its task end with index 1.
+        const QByteArray &code = contents.sectionBytes[2];
+        QCOMPARE(code.left(8), QByteArray::fromHex("80040000" "80200000"));
+        QCOMPARE(code.mid(17, 6), QByteArray::fromHex("801d02002001"));
+        const ProgramHeader &header = backend().header;
+        const QByteArray &system = contents.sectionBytes[0];
+        const auto word = [&system, &header](uint32_t address) {
+            return qFromLittleEndian<uint32_t>(system.constData() + (address - header.imageBase));
+        };
+        QCOMPARE(word(header.addressHeader[11]), contents.sections[2].address);
+        QCOMPARE(word(header.addressHeader[11] + 4), contents.sections[2].address + 17);
+        QCOMPARE(uint8_t(system[int(header.addressHeader[10] - header.imageBase)]), uint8_t(1));
     }
 
     void libraryFileEndsWithTheServiceRecord()
