@@ -23,20 +23,26 @@ function(orvan_add_test)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
-# orvan_add_fuzz_target(NAME name SOURCES ... LIBS ... CORPUS dir)
+# orvan_add_fuzz_target(NAME name SOURCES ... LIBS ... CORPUS dir...)
 # The sources define LLVMFuzzerTestOneInput. With ORVAN_FUZZ it is a libFuzzer program;
-# otherwise it replays its seed corpus, and CTest runs that replay on every build.
+# otherwise it replays its seed corpus, and CTest runs that replay on every build. The first
+# corpus folder is the checked-in one that takes regression cases; further folders (made by
+# the build) are read as seeds too.
 function(orvan_add_fuzz_target)
-    cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS;CORPUS" ${ARGN})
     add_executable(${F_NAME} ${F_SOURCES})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     if(ORVAN_FUZZ)
         target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+        # Only run the seeds: given folders alone, libFuzzer would mutate and write into them.
+        set(replay_options -runs=0)
     else()
         target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz/ReplayMain.cpp)
+        set(replay_options)
     endif()
-    add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} ${F_CORPUS})
+    add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} ${replay_options} ${F_CORPUS})
     set_tests_properties(${F_NAME}_replay PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    set_property(GLOBAL APPEND PROPERTY ORVAN_FUZZ_TARGETS "${F_NAME}=${F_CORPUS}")
+    string(REPLACE ";" "|" corpus_list "${F_CORPUS}")
+    set_property(GLOBAL APPEND PROPERTY ORVAN_FUZZ_TARGETS "${F_NAME}=${corpus_list}")
 endfunction()

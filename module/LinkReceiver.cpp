@@ -14,6 +14,31 @@ void LinkReceiver::clear()
     m_queued.clear();
 }
 
+bool LinkReceiver::frameLengthAt(int start, quint32 *length) const
+{
+    return m_accumulator.size() - start >= 6 && LinkProtocol::parseHex(m_accumulator.constData() + start + 2, 4, length)
+           && *length >= quint32(LinkProtocol::FrameOverhead);
+}
+
+bool LinkReceiver::sumMatchesAt(int start, quint32 length) const
+{
+    const int summed = int(length) - SumEnd;
+    quint32 sent = 0;
+    return LinkProtocol::parseHex(m_accumulator.constData() + start + summed, SumDigits, &sent)
+           && sent == LinkProtocol::weightedSum(m_accumulator.constData() + start, summed);
+}
+
+int LinkReceiver::wholeFrameAfterStart() const
+{
+    for (int start = m_accumulator.indexOf(':', 1); start > 0; start = m_accumulator.indexOf(':', start + 1)) {
+        quint32 length = 0;
+        if (frameLengthAt(start, &length) && quint32(m_accumulator.size() - start) >= length
+            && m_accumulator.at(start + int(length) - 1) == '\r' && sumMatchesAt(start, length))
+            return start;
+    }
+    return -1;
+}
+
 bool LinkReceiver::rejectFrame(Item *item)
 {
     m_accumulator.clear();
@@ -54,15 +79,18 @@ bool LinkReceiver::next(Item *item, bool hardwareTest)
     if (m_accumulator.size() < 6)
         return false;
     quint32 length = 0;
-    if (!LinkProtocol::parseHex(m_accumulator.constData() + 2, 4, &length)
-        || length < quint32(LinkProtocol::FrameOverhead))
+    if (!frameLengthAt(0, &length))
         return rejectFrame(item);
-    if (quint32(m_accumulator.size()) < length)
-        return false;
-    const int summed = int(length) - SumEnd;
-    quint32 sent = 0;
-    if (!LinkProtocol::parseHex(m_accumulator.constData() + summed, SumDigits, &sent)
-        || sent != LinkProtocol::weightedSum(m_accumulator.constData(), summed))
+    if (quint32(m_accumulator.size()) < length) {
+        // A whole frame behind an unfinished one: the unfinished one was noise or is the rest of
+        // a cut line and will never be completed. An ACK right before the whole frame still counts.
+        const int whole = wholeFrameAfterStart();
+        if (whole < 0)
+            return false;
+        m_accumulator.remove(0, m_accumulator.at(whole - 1) == LinkProtocol::Ack ? whole - 1 : whole);
+        return next(item, hardwareTest);
+    }
+    if (!sumMatchesAt(0, length))
         return rejectFrame(item);
 
     const LinkProtocol::Decoded decoded = m_protocol.decodeFrame(m_accumulator.left(int(length)));

@@ -31,6 +31,10 @@ public:
     const QByteArray &pending() const { return m_accumulator; }
 
 private:
+    bool frameLengthAt(int start, quint32 *length) const;
+    bool sumMatchesAt(int start, quint32 length) const;
+    // Start of the first complete frame with a matching sum after the first byte, or -1.
+    int wholeFrameAfterStart() const;
     bool rejectFrame(Item *item);
 
     LinkProtocol &m_protocol;

@@ -1,5 +1,6 @@
 #include "SerialPortWrapper.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSerialPort>
@@ -74,7 +75,11 @@ void SerialPortWrapper::reportRefused(const char *setting, bool accepted)
 
 void SerialPortWrapper::slotSetBaudRate(int baud)
 {
-    if (m_port->bytesToWrite() > 0 && !m_port->waitForBytesWritten(200)) {
+    // A new rate would garble bytes still on their way: they get 200 ms to leave.
+    QDeadlineTimer deadline(200);
+    while (m_port->bytesToWrite() > 0 && !deadline.hasExpired())
+        m_port->waitForBytesWritten(int(deadline.remainingTime()));
+    if (m_port->bytesToWrite() > 0) {
         qCWarning(lcSerialPort) << "baud rate" << baud << "not set: pending bytes were not sent";
         return;
     }

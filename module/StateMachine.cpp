@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace {
 
 const QByteArray greeting("!AJ,BASIC-Orvan");
@@ -16,7 +18,7 @@ constexpr int ErrorNoMoreRetries = 1001;
 constexpr int ErrorResetIncomplete = 1005;
 constexpr int ErrorDownloadCrc = 1006;
 
-int waitDivisor = 1;
+std::atomic<int> waitDivisor{1};
 
 void removeDataPrefix(QByteArray &bytes)
 {
@@ -233,20 +235,19 @@ void StateMachine::startCommand()
     resetValues();
     m_retryCount = 0;
     m_command = m_incoming;
-    ModuleCommandSet::Body body;
-    const int error = ModuleCommandSet::buildBody(m_command, m_typeChar, &body);
+    const int error = sendCurrentCommand();
     if (error != 0) {
         resetValues();
         emit signalErrorSM(error);
-        return;
     }
-    sendCurrentCommand();
 }
 
-void StateMachine::sendCurrentCommand()
+int StateMachine::sendCurrentCommand()
 {
     ModuleCommandSet::Body body;
-    ModuleCommandSet::buildBody(m_command, m_typeChar, &body);
+    const int error = ModuleCommandSet::buildBody(m_command, m_typeChar, &body);
+    if (error != 0)
+        return error;
     if (is(m_command.name, "ORVANIDENTIFY"))
         m_statusText.clear();
     if (is(m_command.name, "DEBUGREADVARIABLE"))
@@ -257,6 +258,7 @@ void StateMachine::sendCurrentCommand()
     startWait(ModuleCommandSet::acknowledgeWait(m_command));
     if (m_serialIO && is(m_command.name, "ONLINESTATUS"))
         m_serialIO->waitForBytesWritten(200);
+    return 0;
 }
 
 void StateMachine::onAcknowledge()

@@ -76,7 +76,8 @@ private:
     void onAnswer();
     void onPartOfStatusText(bool identify);
     void onStopReport();
-    void sendCurrentCommand();
+    // Returns 0, or the error code of a command that cannot be built.
+    int sendCurrentCommand();
     void resetValues();
     void startWait(int msecs);
     void restartFinalWait();

@@ -1,5 +1,7 @@
 #include "OutputFileKinds.h"
 
+#include "ModuleGeneration.h"
+
 namespace {
 
 struct KindEntry
@@ -12,15 +14,6 @@ const KindEntry fixedKinds[] = {
     {".orv", 1}, {".inc", 2}, {".ove", 3}, {".oip", 129}, {".ova", 130}, {".lst", 131}, {".ovl", 132},
 };
 
-// Roles 1..7 of each generation group: run, download, remote-loading, check file,
-// system image, header-info, driver.
-const char *const generationKinds[5][7] = {
-    {".ovr", ".ovu", ".ovc", ".crc", ".oac", ".ohi", ".odd"},
-    {".o2r", ".o2u", ".o2c", ".cr2", ".oa2", ".oh2", ".od2"},
-    {".o3r", ".o3u", ".o3c", ".cr3", ".oa3", ".oh3", ".od3"},
-    {".opr", ".opu", ".opc", ".crp", ".oap", ".ohp", ".odp"},
-    {".o4r", ".o4u", ".o4c", ".cr4", ".oa4", ".oh4", ".od4"},
-};
 
 } // namespace
 
@@ -37,10 +30,13 @@ int fileKindOfExtension(const QString &path)
         if (extension == QLatin1String(entry.extension))
             return entry.code;
     }
-    for (int group = 0; group < 5; ++group) {
+    // Roles 1..7 of each generation group, in the order of the extension table.
+    for (int generation = ModuleGenerations::first; generation <= ModuleGenerations::last; ++generation) {
+        const ModuleGenerations::Extensions &e = ModuleGenerations::extensions(generation);
+        const char *const roles[7] = {e.run, e.download, e.remoteLoading, e.checkFile, e.systemImage, e.headerInfo, e.driver};
         for (int role = 0; role < 7; ++role) {
-            if (extension == QLatin1String(generationKinds[group][role]))
-                return 16 * (group + 1) + role + 1;
+            if (extension == QLatin1String(roles[role]))
+                return 16 * generation + role + 1;
         }
     }
     return 0;

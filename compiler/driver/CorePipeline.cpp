@@ -3,6 +3,7 @@
 #include "Arena.h"
 #include "CompilerCheckpoint.h"
 #include "CompilerState.h"
+#include "DeclarationScan.h"
 #include "MessageReport.h"
 #include "OrvanCompiler.h"
 #include "OutputExtensions.h"
@@ -97,11 +98,14 @@ void runPhases()
     if (state.errorFlag || !loadModuleSystemImage())
         return;
     buildSystemFunctionTable();
+    startFrontEnd(SourceFileNames::toFileSystemPath(state.options.intermediateName));
     compilerCheckpoint(CSS_COMPPASS1, -1);
+    runFirstPass();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
         return;
     compilerCheckpoint(CSS_COMPPASS2, -1);
+    runParser();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
         return;

@@ -190,7 +190,7 @@ MakefileReader::LineAction MakefileReader::applyOption(const QByteArray &line, i
         else if (length >= 4 && sub == 's')
             m_options.internalFlash.end = parseOptionNumber(3, line);
         break;
-    case 'm': setOutputExtensions(sub == '2' ? 2 : sub == '3' ? 3 : sub == '4' ? 5 : sub == 'P' ? 4 : 1); break;
+    case 'm': setOutputExtensions(ModuleGenerations::fromMakefileLetter(sub)); break;
     case 'p': m_options.remoteLoadingFile = true; break;
     case 'u': m_options.downloadFile = true; break;
     case 'v': m_options.lengthFieldWidth = sub == '1' ? 1 : 2; break;

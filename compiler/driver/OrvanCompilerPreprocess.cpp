@@ -1,6 +1,7 @@
 // The compile job's preprocessing step, in the job's own thread.
 #include "CompilerState.h"
 #include "OrvanCompiler.h"
+#include "SearchPaths.h"
 
 int OrvanCompiler::preprocessSource(int &warnings)
 {
@@ -12,6 +13,7 @@ int OrvanCompiler::preprocessSource(int &warnings)
     m_preprocessor->setIncludePaths(m_includePaths);
     const int errors = m_preprocessor->preprocess(QString::fromLatin1(state.options.sourceName), state.warningLimit, 1,
                                                   &warnings);
+    setIncludeDirectoryList(m_preprocessor->searchPathList());
     if (errors == 0 && warnings < state.warningLimit)
         setFileTable(m_preprocessor->exportFileTable());
     return errors;

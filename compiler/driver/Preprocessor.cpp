@@ -1,6 +1,7 @@
 #include "Preprocessor.h"
 #include "CompilerState.h"
 #include "ExactCaseFileInfo.h"
+#include "ModuleGeneration.h"
 #include "PreprocessorTexts.h"
 #include "PreprocessorWords.h"
 #include "SourceFileNames.h"
@@ -26,17 +27,6 @@ bool isConditionKeyword(const QString &keyword)
         || keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF");
 }
 
-QString generationSymbol(int generation)
-{
-    switch (generation) {
-    case 2: return QStringLiteral("ORVAN_2");
-    case 3: return QStringLiteral("ORVAN_3");
-    case 4: return QStringLiteral("ORVAN_PLUS");
-    case 5: return QStringLiteral("ORVAN_4");
-    default: return QStringLiteral("ORVAN_1");
-    }
-}
-
 } // namespace
 
 Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, QStandardItem **rootItemOut,
@@ -46,7 +36,6 @@ Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sou
     , m_projectModel(QStringLiteral("PM_FULL"))
     , m_rootItemOut(rootItemOut)
     , m_sourceFile(sourceFile)
-    , m_language(language)
     , m_texts(preprocessorTexts(language))
     , m_status(m_texts[PpOk])
 {
@@ -76,7 +65,6 @@ void Preprocessor::takePosition(QString &path, int &lineIndex)
     if (!m_files.empty()) {
         m_lastPath = m_files.back().path;
         m_lastLineIndex = m_files.back().lineIndex;
-        m_lastStringFlag = m_files.back().stringFlag;
     }
     path = m_lastPath;
     lineIndex = m_lastLineIndex;
@@ -155,8 +143,9 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
     m_reportWarnings = reportWarnings != 0;
     m_projectModel = QStringLiteral("PM_FULL");
     m_files.clear();
+    m_records.clear();
     m_macros.clear();
-    m_macros.define(generationSymbol(compilerState().options.generation), QStringLiteral("1"));
+    m_macros.define(QString::fromLatin1(ModuleGenerations::preprocessorSymbol(compilerState().options.generation)), QStringLiteral("1"));
     m_conditions.clear();
     m_inactiveConditions = 0;
     m_comments.clear();
@@ -179,8 +168,10 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
         m_records.start(sourcePath, m_lineCounter, 0);
         reportProgress(sourcePath);
         m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
+        // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
+        // every other name intact, since the rule only looks at separators and dots.
         const bool outputOpen = m_output.open(
-            SourceFileNames::toFileSystemPath(SourceFileNames::intermediateNameOf(sourceFile.toLatin1())));
+            fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))));
         pushFile(sourcePath, std::move(reader));
 
         QString line;
@@ -188,7 +179,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
         while (!m_files.empty() && haveLine) {
             if (failed() || m_stop)
                 break;
-            if (m_breakFlag && *m_breakFlag != 0)
+            if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
                 m_status = errorStatus(m_texts[PpUserBreak]);
             else
                 processLine(line);
@@ -222,6 +213,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
     }
     if (failed())
         reportError(m_status, -1);
+    m_files.clear();
     if (warningsOut)
         *warningsOut = m_warningCount;
     return m_errorCount;
@@ -250,7 +242,6 @@ bool Preprocessor::nextLine(QString &line)
         m_records.close(m_lineCounter);
         m_lastPath = file.path;
         m_lastLineIndex = file.lineIndex;
-        m_lastStringFlag = file.stringFlag;
         m_files.pop_back();
         // A file that resumes after an include goes on with the lines it has already given.
         if (!m_files.empty())

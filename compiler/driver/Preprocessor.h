@@ -96,7 +96,6 @@ private:
     std::vector<FileState> m_files;
     QString m_lastPath;
     int m_lastLineIndex = -1;
-    bool m_lastStringFlag = false;
     MacroTable m_macros;
     std::vector<ConditionEntry> m_conditions;
     int m_inactiveConditions = 0;
@@ -115,7 +114,6 @@ private:
     QString m_sourceFile;
     int m_lineCounter = 1;
     IncludeFileTable m_records;
-    int m_language;
     QStringList m_texts;
     QString m_status;
 };

@@ -1,8 +1,6 @@
 #include "CompilerState.h"
 
-namespace {
-CompilerState state;
-}
+CompilerState theCompilerState;
 
 void MakefileOptions::resetForCompile()
 {
@@ -15,15 +13,10 @@ void MakefileOptions::resetForCompile()
     *this = fresh;
 }
 
-CompilerState &compilerState()
-{
-    return state;
-}
-
 void resetCompilerState()
 {
-    MakefileOptions options = state.options;
+    MakefileOptions options = theCompilerState.options;
     options.resetForCompile();
-    state = CompilerState();
-    state.options = options;
+    theCompilerState = CompilerState();
+    theCompilerState.options = options;
 }

@@ -71,7 +71,12 @@ struct CompilerState
     FrontendState frontend;
 };
 
-CompilerState &compilerState();
+extern CompilerState theCompilerState;
+
+inline CompilerState &compilerState()
+{
+    return theCompilerState;
+}
 
 // Start values of a compile; the makefile's surviving values stay.
 void resetCompilerState();

@@ -1,5 +1,6 @@
 #include "DeclarationScan.h"
 
+#include "BuiltinDeclarations.h"
 #include "CompilerState.h"
 #include "FrontendMessages.h"
 #include "FrontendState.h"
@@ -118,6 +119,7 @@ void startFrontEnd(const QString& intermediatePath)
 {
     initCompilerCore();
     initCharClasses();
+    importDriverSymbols();
     openSource(intermediatePath);
 }
 

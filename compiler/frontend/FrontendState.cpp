@@ -9,6 +9,8 @@
 #include "TaskTable.h"
 #include "TokenCodes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 FrontendState& frontendState()
@@ -18,7 +20,10 @@ FrontendState& frontendState()
 
 void* frontendAllocate(size_t size)
 {
-    char* record = currentArena()->allocate(int(size));
+    // The arena cuts its blocks byte by byte: records are placed at the next aligned address.
+    constexpr uintptr_t alignment = alignof(std::max_align_t);
+    char* raw = currentArena()->allocate(int(size + alignment - 1));
+    char* record = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + alignment - 1) & ~(alignment - 1));
     std::memset(record, 0, size);
     return record;
 }

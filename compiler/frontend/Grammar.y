@@ -1,5 +1,7 @@
 /* The grammar of Orvan-BASIC: a yacc-style LALR(1) automaton over the token codes 300 to 538.
  * The rules of every statement family are here; their building actions join them later.
+ * A routine is closed when its END has been shifted: an action in a state with a default
+ * reduction also runs in front of a syntax error, and must not leave the routine's scope.
  * Empty nonterminals named scanmode_* switch the scanner's mode before the next name is read:
  * each must be reduced without a lookahead (tst_grammarreport checks bison's report). */
 
@@ -17,8 +19,33 @@
 #include "SymbolTable.h"
 #include "TokenCodes.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+
+/* The grown stacks are known here: a message that ends the compile throws through the
+ * parser, which then cannot free them itself. */
+static std::vector<void*> parserStackBlocks;
+
+static void* parserStackAllocate(size_t size)
+{
+    void* block = std::malloc(size);
+    if (block)
+        parserStackBlocks.push_back(block);
+    return block;
+}
+
+static void parserStackFree(void* block)
+{
+    parserStackBlocks.erase(std::remove(parserStackBlocks.begin(), parserStackBlocks.end(), block), parserStackBlocks.end());
+    std::free(block);
+}
+
+#define YYMALLOC parserStackAllocate
+#define YYFREE parserStackFree
 
 static int orvlex();
 static void orverror(const char* message);
@@ -310,7 +337,7 @@ errstmt
     ;
 
 program
-    : tasktypename scanmode_declaring SP_Process taskopen programparam SP_LF scanmode_taskbody statlist routineclose endoftask
+    : tasktypename scanmode_declaring SP_Process taskopen programparam SP_LF scanmode_taskbody statlist endoftask
     ;
 
 tasktypename
@@ -320,7 +347,7 @@ tasktypename
     ;
 
 endoftask
-    : SP_END                                    { endRoutine(SP_END_OF_TASK); }
+    : SP_END                                    { finishRoutine(SP_END_OF_TASK); }
     ;
 
 taskopen
@@ -343,8 +370,8 @@ anyname
     ;
 
 subroutine
-    : subrtypename scanmode_declaring SP_Subroutine subropen formalparamdecl SP_LF scanmode_subrbody statlist routineclose SP_END
-                                                { endRoutine(SP_END_OF_SUBR); }
+    : subrtypename scanmode_declaring SP_Subroutine subropen formalparamdecl SP_LF scanmode_subrbody statlist SP_END
+                                                { finishRoutine(SP_END_OF_SUBR); }
     ;
 
 subrtypename
@@ -354,10 +381,6 @@ subrtypename
 
 subropen
     : %empty                                    { openRoutine($<symbol>0, SP_Subroutine); }
-    ;
-
-routineclose
-    : %empty                                    { closeRoutine(); }
     ;
 
 scanmode_declaring
@@ -1311,5 +1334,12 @@ static void orverror(const char*)
 int parseProgram()
 {
     orvchar = TOK_ORVEMPTY;
-    return orvparse();
+    try {
+        return orvparse();
+    } catch (...) {
+        for (void* block : parserStackBlocks)
+            std::free(block);
+        parserStackBlocks.clear();
+        throw;
+    }
 }

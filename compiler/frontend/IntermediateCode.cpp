@@ -160,11 +160,6 @@ void appendNode(IrNode* chain)
     appendTo(selectedList(), chain);
 }
 
-void appendToInnerList(IrNode* chain)
-{
-    appendTo(ir().inner, chain);
-}
-
 IrNode* listHead()
 {
     return selectedList().head;
@@ -173,11 +168,6 @@ IrNode* listHead()
 IrNode* listTail()
 {
     return selectedList().tail;
-}
-
-void clearList()
-{
-    selectedList() = NodeList{nullptr, nullptr};
 }
 
 void cutLastNode()
@@ -227,11 +217,6 @@ void restoreNodeList()
     state.inner = state.saved[state.savedCount];
     if (state.savedCount == 0)
         state.innerListActive = 0;
-}
-
-void clearListSaveStack()
-{
-    ir().savedCount = 0;
 }
 
 IrNode* appendNewNode(int type, void* left, void* right, int line)
@@ -284,24 +269,6 @@ IrNode* newInterruptNode(int type, const char* taskName, void* first, void* seco
     return node;
 }
 
-IrNode* newFormatNode(int type, const char* taskName, void* format)
-{
-    IrNode* node = newNode(type);
-    auto* payload = static_cast<FormatPayload*>(node->payload);
-    payload->taskIndex = taskIndexOrNone(taskName);
-    payload->format = format;
-    return node;
-}
-
-IrNode* newBitNode(int type, void* variable, void* bitNumber)
-{
-    IrNode* node = newNode(type);
-    auto* payload = static_cast<PointerPair*>(node->payload);
-    payload->first = variable;
-    payload->second = bitNumber;
-    return node;
-}
-
 IrNode* newFlashNode(int type, void* address, void* data, void* variable, void* length, void* handler)
 {
     IrNode* node = newNode(type);
@@ -324,16 +291,4 @@ IrNode* newFifoNode(int type, SymbolEntry* fifo, void* first, void* second, void
     payload->first = first ? first : second;
     payload->handler = handler;
     return node;
-}
-
-IrNode* newFifoDeviceNode(SymbolEntry* fifo)
-{
-    IrNode* node = newNode(SP_FIFO_DEV);
-    static_cast<FifoPayload*>(node->payload)->fifo = fifo;
-    return node;
-}
-
-IrNode* newFwrStartNode()
-{
-    return appendNewNode(SP_FWR_START, nullptr, nullptr, 0);
 }

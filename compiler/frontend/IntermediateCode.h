@@ -98,23 +98,16 @@ Operand* newSymbolOperand(int kind, SymbolEntry* symbol);
 void appendOperand(void** listField, Operand* operand);
 
 void appendNode(IrNode* chain);
-void appendToInnerList(IrNode* chain);
 IrNode* listHead();
 IrNode* listTail();
-void clearList();
 void cutLastNode();
 void dropStartExpr();
 void saveNodeList();
 void restoreNodeList();
 IrNode* appendNewNode(int type, void* left, void* right, int line);
-void clearListSaveStack();
 
 int bitwiseOperatorFor(int logicalOperator);
 IrNode* newTaskNode(int type, const char* taskName, void* priority);
 IrNode* newInterruptNode(int type, const char* taskName, void* first, void* second, void* third);
-IrNode* newFormatNode(int type, const char* taskName, void* format);
-IrNode* newBitNode(int type, void* variable, void* bitNumber);
 IrNode* newFlashNode(int type, void* address, void* data, void* variable, void* length, void* handler);
 IrNode* newFifoNode(int type, SymbolEntry* fifo, void* first, void* second, void* handler);
-IrNode* newFifoDeviceNode(SymbolEntry* fifo);
-IrNode* newFwrStartNode();

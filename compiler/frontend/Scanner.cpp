@@ -1,5 +1,6 @@
 #include "Scanner.h"
 
+#include "CompilerCheckpoint.h"
 #include "CompilerState.h"
 #include "ConstantTable.h"
 #include "FrontendMessages.h"
@@ -40,15 +41,15 @@ const char* const kSecondWords[] = {
 bool isOneOf(const char* text, const char* const* words, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        if (std::strcmp(text, words[i]) == 0)
+        if (words[i][0] == text[0] && std::strcmp(text, words[i]) == 0)
             return true;
     }
     return false;
 }
 
-ScannerState& sc()
+inline ScannerState& sc()
 {
-    return frontendState().scanner;
+    return compilerState().frontend.scanner;
 }
 
 // A position of the two-character window, to go back to. Going back never crosses more
@@ -143,8 +144,29 @@ bool readLine()
     return true;
 }
 
+// The window has reached the end of its line: the next character becomes CR and the next
+// line is read.
+__attribute__((noinline)) void startNextLine(ScannerState& s)
+{
+    s.next = '\r';
+    if (readLine()) {
+        ++compilerState().linesRead;
+        s.readPosition = 0;
+    } else {
+        s.endOfFile = true;
+        s.lineLength = 0;
+        s.lineFeedIsInserted = s.lineWasSplit;
+        s.lineWasSplit = false;
+    }
+}
+
+__attribute__((noinline)) void reportIllegalCharacter()
+{
+    reportScannerMessage(6203, QByteArray(), SeverityFatal);
+}
+
 // Moves the window by one character and checks it.
-void readSourceChar()
+inline void readSourceChar()
 {
     ScannerState& s = sc();
     if (s.readPosition != s.previousReadPosition)
@@ -152,16 +174,7 @@ void readSourceChar()
     s.previousReadPosition = s.readPosition;
 
     if (s.readPosition >= s.lineLength) {
-        s.next = '\r';
-        if (readLine()) {
-            ++compilerState().linesRead;
-            s.readPosition = 0;
-        } else {
-            s.endOfFile = true;
-            s.lineLength = 0;
-            s.lineFeedIsInserted = s.lineWasSplit;
-            s.lineWasSplit = false;
-        }
+        startNextLine(s);
         return;
     }
 
@@ -183,12 +196,12 @@ void readSourceChar()
         s.inString = true;
     else if (c == '\'')
         s.inComment = true;
-    if (c == '\t' || c == 26 || (c >= 32 && c <= 127) || c == '\r' || c == '\n')
+    if ((c >= 32 && c <= 127) || c == '\t' || c == 26 || c == '\r' || c == '\n')
         return;
-    reportScannerMessage(6203, QByteArray(), SeverityFatal);
+    reportIllegalCharacter();
 }
 
-void advanceChar()
+inline void advanceChar()
 {
     ScannerState& s = sc();
     if (s.endOfFile) {
@@ -290,7 +303,7 @@ bool isForwardedKind(int kind)
 
 void resolveDeclaringName(const char* name, bool stringName)
 {
-    FrontendState& state = frontendState();
+    FrontendState& state = compilerState().frontend;
     SymbolEntry* entry = lookupName(name, false);
     if (entry) {
         int depth = scopeDepth();
@@ -322,7 +335,7 @@ void resolveDeclaringName(const char* name, bool stringName)
 void resolveName(const char* name)
 {
     ScannerState& s = sc();
-    FrontendState& state = frontendState();
+    FrontendState& state = compilerState().frontend;
     int length = int(std::strlen(name));
     bool stringName = length > 0 && name[length - 1] == '$';
 
@@ -692,6 +705,7 @@ void scanString()
             return;
         }
         checkCodeString(text, suffix);
+        compilerCheckpoint(CSS_COMPPASS2, compilerState().currentLine - 1);
         setToken(SP_STRING_Code, symbolValue(internConstant(text.constData(), SP_STRING_Code, 0, suffix)));
         return;
     }
@@ -844,13 +858,6 @@ void skipToEndOfLine()
         advanceChar();
 }
 
-void skipToCharacter(char c)
-{
-    ScannerState& s = sc();
-    while (!s.exhausted && s.current != '\n' && s.current != c)
-        advanceChar();
-}
-
 int nextToken()
 {
     ScannerState& s = sc();
@@ -892,7 +899,10 @@ int nextToken()
         if (made)
             break;
     }
-    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted)
-        ++compilerState().currentLine;
+    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted) {
+        int line = ++compilerState().currentLine;
+        if (!s.firstPass && line % 10 == 0)
+            compilerCheckpoint(CSS_COMPPASS2, line - 1);
+    }
     return s.tokenCode;
 }

@@ -62,6 +62,5 @@ void initCharClasses();
 void setScannerMode(int mode);
 int nextToken();
 void skipToEndOfLine();
-void skipToCharacter(char c);
 // Starts the input again from its first byte (after the first pass).
 void rewindSource();

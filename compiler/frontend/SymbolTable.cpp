@@ -16,14 +16,45 @@ SymbolTable* newSymbolTable(int sizeIndex)
     return table;
 }
 
-uint32_t symbolHash(const char* bytes, int length, int bucketCount)
+int32_t byteSum(const char* bytes, int length)
 {
-    // Bytes count as signed 8-bit values on every platform, so names with bytes from
-    // 128 up hash through the unsigned reading of a negative sum.
+    // Bytes count as signed 8-bit values on every platform.
     int32_t sum = 0;
     for (int i = 0; i < length; ++i)
         sum += static_cast<int8_t>(bytes[i]);
+    return sum;
+}
+
+static uint32_t bucketOf(int32_t sum, int bucketCount)
+{
+    // Names with bytes from 128 up hash through the unsigned reading of a negative sum.
     return static_cast<uint32_t>(sum) % static_cast<uint32_t>(bucketCount);
+}
+
+uint32_t symbolHash(const char* bytes, int length, int bucketCount)
+{
+    return bucketOf(byteSum(bytes, length), bucketCount);
+}
+
+NameKey keyOf(const char* bytes, int length)
+{
+    NameKey key;
+    for (int i = 0; i < length; ++i) {
+        key.sum += static_cast<int8_t>(bytes[i]);
+        key.check = (key.check ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
+    }
+    return key;
+}
+
+// Bucket chains are long in big programs (the byte sum spreads names poorly): the finer
+// hash spares most byte comparisons.
+SymbolEntry* findWithKey(const SymbolTable* table, const char* bytes, int length, const NameKey& key)
+{
+    for (SymbolEntry* e = table->buckets[bucketOf(key.sum, table->bucketCount)]; e; e = e->bucketLink) {
+        if (e->nameCheck == key.check && e->nameLength == length && std::memcmp(e->name, bytes, size_t(length)) == 0)
+            return e;
+    }
+    return nullptr;
 }
 
 SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int length)
@@ -32,9 +63,13 @@ SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int le
     entry->kind = kind;
     entry->name = static_cast<char*>(frontendAllocate(size_t(length) + 1));
     std::memcpy(entry->name, name, size_t(length));
+    const NameKey key = keyOf(name, length);
+    entry->nameLength = length;
+    entry->nameSum = key.sum;
+    entry->nameCheck = key.check;
     entry->owner = innermostOwner();
     entry->depth = static_cast<int16_t>(scopeDepth());
-    uint32_t bucket = symbolHash(name, length, table->bucketCount);
+    uint32_t bucket = bucketOf(entry->nameSum, table->bucketCount);
     entry->bucketLink = table->buckets[bucket];
     table->buckets[bucket] = entry;
     if (table->last)
@@ -48,26 +83,19 @@ SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int le
 
 SymbolEntry* symtabFind(const SymbolTable* table, const char* name)
 {
-    int length = int(std::strlen(name));
-    for (SymbolEntry* e = table->buckets[symbolHash(name, length, table->bucketCount)]; e; e = e->bucketLink) {
-        if (std::strcmp(e->name, name) == 0)
-            return e;
-    }
-    return nullptr;
+    const int length = int(std::strlen(name));
+    return findWithKey(table, name, length, keyOf(name, length));
 }
 
 SymbolEntry* findBytes(const SymbolTable* table, const char* bytes, int length)
 {
-    for (SymbolEntry* e = table->buckets[symbolHash(bytes, length, table->bucketCount)]; e; e = e->bucketLink) {
-        if (e->type && e->type->size == length && std::memcmp(e->name, bytes, size_t(length)) == 0)
-            return e;
-    }
-    return nullptr;
+    // The decoded bytes of a string constant may hold zeros: the length decides.
+    return findWithKey(table, bytes, length, keyOf(bytes, length));
 }
 
 void removeSymbol(SymbolTable* table, SymbolEntry* entry)
 {
-    SymbolEntry** link = &table->buckets[symbolHash(entry->name, int(std::strlen(entry->name)), table->bucketCount)];
+    SymbolEntry** link = &table->buckets[bucketOf(entry->nameSum, table->bucketCount)];
     while (*link && *link != entry)
         link = &(*link)->bucketLink;
     if (*link)

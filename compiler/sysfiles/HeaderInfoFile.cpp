@@ -1,9 +1,9 @@
 #include "HeaderInfoFile.h"
 
+#include "ExactCaseFileInfo.h"
 #include "SystemImageFormat.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 HeaderInfoFile::HeaderInfoFile(const QString &path)
 {
@@ -11,7 +11,7 @@ HeaderInfoFile::HeaderInfoFile(const QString &path)
         status = WrongExtension;
         return;
     }
-    QFile file(path);
+    QFile file(ExactCaseFileInfo(path).filePath());
     if (!file.open(QIODevice::ReadOnly)) {
         status = CannotOpen;
         return;

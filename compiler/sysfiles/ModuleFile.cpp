@@ -1,6 +1,7 @@
 #include "ModuleFile.h"
 
 #include "ByteView.h"
+#include "ExactCaseFileInfo.h"
 #include "FunctionRecordFormat.h"
 #include "KeyStream.h"
 #include "ModuleGeneration.h"
@@ -16,7 +17,7 @@ ModuleFile::ModuleFile(const QString &path)
 int ModuleFile::load(const QString &path)
 {
     status = Valid;
-    QFile file(path);
+    QFile file(ExactCaseFileInfo(path).filePath());
     if (!file.open(QIODevice::ReadOnly))
         return status = CannotOpen;
 

@@ -5,11 +5,11 @@ namespace ModuleGenerations {
 namespace {
 
 const Extensions extensionTable[count] = {
-    {".oac", ".ohi", ".odd", ".ovr", ".ovu", ".ovc"},
-    {".oa2", ".oh2", ".od2", ".o2r", ".o2u", ".o2c"},
-    {".oa3", ".oh3", ".od3", ".o3r", ".o3u", ".o3c"},
-    {".oap", ".ohp", ".odp", ".opr", ".opu", ".opc"},
-    {".oa4", ".oh4", ".od4", ".o4r", ".o4u", ".o4c"},
+    {".ovr", ".ovu", ".ovc", ".crc", ".oac", ".ohi", ".odd"},
+    {".o2r", ".o2u", ".o2c", ".cr2", ".oa2", ".oh2", ".od2"},
+    {".o3r", ".o3u", ".o3c", ".cr3", ".oa3", ".oh3", ".od3"},
+    {".opr", ".opu", ".opc", ".crp", ".oap", ".ohp", ".odp"},
+    {".o4r", ".o4u", ".o4c", ".cr4", ".oa4", ".oh4", ".od4"},
 };
 
 const char *const displayNames[count] = {"Orvan 1", "Orvan 2", "Sparo-3V", "Orvan plus", "Orvan 4"};

@@ -21,14 +21,16 @@ int fromMakefileLetter(char letter);
 QString displayName(int generation);
 QByteArray preprocessorSymbol(int generation);
 
+// Every file extension of a generation, in the order of the file-kind roles 1 to 7.
 struct Extensions
 {
+    const char *run;
+    const char *download;
+    const char *remoteLoading;
+    const char *checkFile;
     const char *systemImage;
     const char *headerInfo;
     const char *driver;
-    const char *runFile;
-    const char *downloadFile;
-    const char *remoteLoadingFile;
 };
 const Extensions &extensions(int generation);
 

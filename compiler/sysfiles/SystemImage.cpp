@@ -139,9 +139,7 @@ bool trialLoadSystemImage()
 
 bool loadSystemImage(const QByteArray &fileName)
 {
-    state.header.fill(0);
-    state.secondHeader = SystemSecondHeader();
-    state.opcodePairs.clear();
+    releaseSystemImage();
     state.identificationAreaSize = 0;
 
     QByteArray path = fileName;

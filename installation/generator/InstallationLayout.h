@@ -38,8 +38,8 @@ constexpr int operatorTableEntries = 36;
 constexpr int operatorRecordEntries = 20;
 constexpr int loadTableEntries = 128;
 constexpr int storeTableEntries = 128;
-constexpr int elementTableAEntries = 64;
-constexpr int elementTableBEntries = 64;
+constexpr int elementTableAEntries = 128;
+constexpr int elementTableBEntries = 128;
 constexpr int indexedTableEntries = 256;
 
 // First byte of every instruction record's code; the second names the table, the third the entry.

@@ -1,6 +1,8 @@
 #include "InstallationWriter.h"
 
+#include "Arena.h"
 #include "InstalledFile.h"
+#include "KeywordTable.h"
 #include "ModuleGeneration.h"
 #include "SystemFileBuilder.h"
 
@@ -42,14 +44,30 @@ bool writeSystemFiles(const QString &programDirectory, const QVector<BuiltinFunc
     return true;
 }
 
+QList<QByteArray> keywordNames()
+{
+    Arena arena(32768);
+    setCurrentArena(&arena);
+    registerKeywords();
+    QList<QByteArray> names;
+    for (int code = firstTokenCode; code <= lastTokenCode; ++code) {
+        const QByteArray name(tokenName(code));
+        if (name != "??" && QChar::isLetter(uchar(name[0])) && !names.contains(name))
+            names.append(name);
+    }
+    setCurrentArena(nullptr);
+    arena.releaseAll();
+    return names;
+}
+
 bool writeInstructionList(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error)
 {
-    QByteArray text;
+    QList<QByteArray> names = keywordNames();
     for (const BuiltinFunctionSpec &function : functions) {
         if (!function.name.isEmpty() && QChar::isLetter(uchar(function.name[0])))
-            text += function.name.toUpper() + "\r\n";
+            names.append(function.name.toUpper());
     }
-    return writeFile(QDir(programDirectory).filePath(QLatin1String(instructionListName)), text, error);
+    return writeFile(QDir(programDirectory).filePath(QLatin1String(instructionListName)), names.join("\r\n") + "\r\n", error);
 }
 
 } // namespace InstallationWriter

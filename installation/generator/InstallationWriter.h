@@ -2,6 +2,8 @@
 
 #include "FunctionCatalog.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVector>
 
@@ -13,6 +15,10 @@ constexpr char systemFolder[] = "Bin";
 constexpr char instructionListName[] = "orvan_instructions_list.txt";
 
 bool writeSystemFiles(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error);
+// The words of the language: the keyword table's spellings, then the built-in functions.
+constexpr int firstTokenCode = 300;
+constexpr int lastTokenCode = 538;
+QList<QByteArray> keywordNames();
 bool writeInstructionList(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error);
 
 } // namespace InstallationWriter

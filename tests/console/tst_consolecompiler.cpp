@@ -67,16 +67,16 @@ private:
     }
 
 private slots:
-    // The makefiles name no system paths: the generated system files lie beside the sources,
-    // which the compile preprocesses first.
     void initTestCase()
     {
+        // The sources that the makefiles below name: the compile preprocesses them first.
+        for (const QString &name : {QStringLiteral("fail.orv"), QStringLiteral("ok.orv"), QStringLiteral("my.prog.orv"),
+                                    QString::fromLatin1("pr\xfc" "f.orv")})
+            writeFile(path(name), "TASK MAIN\r\nEND\r\n");
+        // The makefiles name no system paths: the generated system files lie beside the sources.
         const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
         for (const QString &name : installed.entryList(QDir::Files))
             QVERIFY(QFile::copy(installed.filePath(name), path(name)));
-        for (const QString &name : {QStringLiteral("fail.orv"), QStringLiteral("ok.orv"), QStringLiteral("my.prog.orv"),
-                                    QString::fromLatin1("pr\xfc" "f.orv")})
-            writeFile(path(name), "END\r\n");
     }
 
     void versionBanner()

@@ -152,6 +152,12 @@ private slots:
         QTest::newRow("two frames in one chunk")
             << QList<QByteArray>{status + report}
             << (ackStatus + QStringList{"reply:06", "answer:!AB,S,12;"});
+        QTest::newRow("noise with a colon before a frame")
+            << QList<QByteArray>{"\x01:P0030ise\r\n" + status} << ackStatus;
+        QTest::newRow("cut frame, then ACK and a frame")
+            << QList<QByteArray>{moduleFrame("!AP,a program report longer than the next frame;", 7).left(12),
+                                 QByteArray(1, 0x06) + status}
+            << (QStringList{"ack"} + ackStatus);
         QTest::newRow("second frame half arrived")
             << QList<QByteArray>{status + report.left(7), report.mid(7)}
             << (ackStatus + QStringList{"reply:06", "answer:!AB,S,12;"});

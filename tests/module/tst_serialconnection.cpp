@@ -122,6 +122,39 @@ private slots:
         QVERIFY(clock.elapsed() < 100);
     }
 
+    void baudRateWaitsForPendingBytes()
+    {
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        SerialConnection connection;
+        QVERIFY(connection.open(pty.slavePath()));
+        connection.write(QByteArray(1 << 20, 'x')); // more than the line takes while the module reads nothing
+        QTest::ignoreMessage(QtWarningMsg, "baud rate 9600 not set: pending bytes were not sent");
+        connection.setBaudRate(9600);
+        QVERIFY(connection.waitForBytesWritten(10));
+        const termios settings = lineSettings(pty);
+        QCOMPARE(cfgetospeed(&settings), speed_t(B115200));
+    }
+
+    void callerWaitsAtMostOneSecondForABusyWorker()
+    {
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        SerialConnection connection;
+        QVERIFY(connection.open(pty.slavePath()));
+        connection.write(QByteArray(1 << 20, 'x'));
+        for (int i = 0; i < 7; ++i) { // each refused change keeps the worker 200 ms
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not set: pending bytes"));
+            connection.setBaudRate(9600);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!connection.waitForBytesWritten(200));
+        QVERIFY2(clock.elapsed() >= 1000 && clock.elapsed() < 1350, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(connection.waitForBytesWritten(10));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void vanishingDeviceDoesNotBlock()
     {
         auto pty = std::make_unique<PseudoTerminal>();

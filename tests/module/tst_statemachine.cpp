@@ -174,13 +174,29 @@ private slots:
         QVERIFY(link->module->control("type P"));
         QCOMPARE(link->run("ORVANIDENTIFY"), (QStringList{"type:P", "ready:ORVANIDENTIFY"}));
         QCOMPARE(link->run("ORVANMEMORY", {}, {0}), QStringList{"ready:ORVANMEMORY"});
-        QCOMPARE(link->run("ORVANBASICPROGRAM"),
-                 (QStringList{"status:!AI,Orvan-Sim,6.20,2026-12-01,SN1234,RAM 256K,Flash 2M,P-Series,Rev3;\n"
-                              "!AY,E,00080000,\n00200000,00040000;\n!AX,PROGRAM,test.orv,2026-12-01 10:00:00;\n",
-                              "ready:ORVANBASICPROGRAM"}));
+        link->run("ORVANBASICPROGRAM");
+        QCOMPARE(link->recorder.events.size(), 2);
+        QCOMPARE(link->recorder.events.at(1), QString("ready:ORVANBASICPROGRAM"));
+        // One text of identity, memory and program, each frame followed by a line feed.
+        const QStringList lines =
+            link->recorder.events.at(0).mid(7).remove('\r').split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 27);
+        QCOMPARE(lines.at(0), QString("!AI"));
+        QCOMPARE(lines.at(6).split(',').at(7), QString("P-Series"));
+        QCOMPARE(lines.at(8), QString("!AY2,0,0,0,1000;"));
+        QCOMPARE(lines.at(9), QString("S"));
+        QCOMPARE(lines.at(19), QString(" test.orv "));
+        QVERIFY(link->recorder.events.at(0).endsWith("-;\n"));
         // The type character learnt from the identity chooses the memory request.
         QCOMPARE(link->module->received().at(1), QString("!YE,2;"));
         QCOMPARE(link->machine.typeChar(), QChar('P'));
+    }
+
+    void identityWithoutTypeField()
+    {
+        QVERIFY(link->module->control("answer !AI,1,2,3,4,5,6;"));
+        QCOMPARE(link->run("ORVANIDENTIFY"), (QStringList{"type: ", "ready:ORVANIDENTIFY"}));
+        QCOMPARE(link->machine.typeChar(), QChar(' '));
     }
 
     void resendsAfterNakOrMissingAcknowledge_data()
@@ -245,6 +261,7 @@ private slots:
         QTest::newRow("answers split over many reads") << "split 3";
         QTest::newRow("garbage before a frame") << "garbage";
         QTest::newRow("slow answer") << "delay 40";
+        QTest::newRow("sequence wraps through 00") << "seq 254";
     }
     void damagedLineIsSurvived()
     {
@@ -305,6 +322,20 @@ private slots:
         // The debugger answers every error by resetting the machine.
         link->machine.slotResetValues();
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    void downloadBlockIsNotSentAgain()
+    {
+        QVERIFY(link->module->control("noack 1"));
+        link->send("DOWNLOADABS", "2", {0x100}, QByteArray("\x01\x02", 2));
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events,
+                 (QStringList{"log:1:0:Timeout(2) DOWNLOADABS, 2500", "final:DOWNLOADABS:true"}));
+        QCOMPARE(link->machine.state(), StateMachine::WAITQUITTANCE);
+        QTest::qWait(2500 / WaitDivisor + 100);
+        QCOMPARE(link->module->received(), QStringList{"!DA,2,,100,\\x01\\x02;"});
+        link->machine.slotResetValues();
+        QCOMPARE(link->run("DOWNLOADINIT"), QStringList{"ready:DOWNLOADINIT"});
     }
 
     void commandsThatCannotStart()

@@ -262,7 +262,7 @@ private slots:
     void missingSourceNameIsReported()
     {
         const QString name = path(QStringLiteral("empty.omf"));
-        writeFile(name, "# nothing\n-B" + m_dir.path().toLatin1() + "\n");
+        writeFile(name, "# nothing\n");
         const Outcome o = runJob(name);
         QCOMPARE(o.lines.at(1).text, QStringLiteral("Error: Compiler accepts only orv-files"));
         QCOMPARE(o.errors, 1);

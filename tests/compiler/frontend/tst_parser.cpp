@@ -1,6 +1,7 @@
 #include "FrontendFixture.h"
 
 #include "DeclarationScan.h"
+#include "IntermediateCode.h"
 #include "Scopes.h"
 #include "SymbolTable.h"
 #include "TaskTable.h"
@@ -74,6 +75,13 @@ private slots:
         // Each routine's scope was left again, and its chain ends with its end node.
         QCOMPARE(scopeDepth(), 1);
         QCOMPARE(frontendState().parser.insideRoutine, false);
+        for (const char* routine : {"MAIN", "OTHER", "SUBA", "SUBB"}) {
+            auto* node = static_cast<IrNode*>(findInScopes(routine)->value.code);
+            QVERIFY2(node, routine);
+            while (node->next)
+                node = node->next;
+            QCOMPARE(node->type, int(findInScopes(routine)->kind == SP_Process ? SP_END_OF_TASK : SP_END_OF_SUBR));
+        }
     }
 
     void localNamesStayInTheirRoutine()
@@ -177,16 +185,44 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 1);
     }
 
+    // The stacks grew past their first 200 entries when the fatal message throws through
+    // the parser; the sanitized suite sees a leak if they are not released.
+    void compileEndingInsideDeepNesting()
+    {
+        QByteArray source = "TASK MAIN\r\n";
+        for (int i = 0; i < 300; ++i)
+            source += "IF 1 THEN\r\n";
+        QVERIFY(!compile(source + "TASK T\r\nEND\r\n"));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
+    }
+
     void everyKeywordInTheWrongPlace()
     {
-        // A keyword as an assignment's value: every one ends in a message, none in a crash.
-        for (const char* keyword : {"TASK", "END", "NEXT", "ENDIF", "ELSE", "CASE", "ARRAY", "DATA", "CONST", "VAR"}) {
+        QList<QByteArray> keywords;
+        for (SymbolEntry* entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
+            if (entry->name[0] >= 'A' && entry->name[0] <= 'Z')
+                keywords << QByteArray(entry->name);
+        }
+        QVERIFY(keywords.size() > 140);
+        // A keyword as an assignment's value: each one ends in a message, none in a crash or a hang.
+        for (const QByteArray& keyword : keywords) {
+            if (keyword == "NOT")
+                continue; // NOT 1 is a value
             m_fixture.reset();
             m_fixture = std::make_unique<FrontendFixture>();
-            compile("TASK MAIN\r\n  X = " + QByteArray(keyword) + "\r\nEND\r\n");
-            QVERIFY2(m_fixture->messageCount() >= 1, keyword);
-            QCOMPARE(m_fixture->messageText(0), QString("[114] Illegal use of the keyword: ") + keyword);
+            compile("TASK MAIN\r\n  X = " + keyword + "\r\n  Y = 2\r\nEND\r\n");
+            QVERIFY2(texts().contains(QString("[114] Illegal use of the keyword: ") + keyword), keyword.constData());
         }
+    }
+
+    void tenMegabyteLine()
+    {
+        QByteArray line;
+        while (line.size() < 10 * 1024 * 1024)
+            line += "X = X + 1 : ";
+        compile("TASK MAIN\r\n" + line + "\r\nEND\r\n");
+        // The line arrives in pieces of 256 bytes; the second damaged piece ends the compile.
+        QCOMPARE(m_fixture->messageCount(), 2);
     }
 };
 

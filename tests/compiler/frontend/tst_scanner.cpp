@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -90,6 +91,7 @@ private slots:
         QFETCH(int, typeCode);
         QFETCH(int, message);
         std::setlocale(LC_ALL, "");
+        QVERIFY2(std::strtod("1.5", nullptr) == 1.0, "the test needs the de_DE.UTF-8 locale (tools/install-packages)");
         QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
         QCOMPARE(codes(tokens), QList<int>() << SP_START_OF_PROC << SP_LF << SP_Num << SP_LF << SP_END_OF_PROC << SP_LF);
         QVERIFY(tokens[2].symbol);

@@ -51,6 +51,8 @@ private slots:
         SymbolTable* table = newSymbolTable(3);
         SymbolEntry* first = insertSymbol(table, SP_Name, "AB", 2);
         SymbolEntry* second = insertSymbol(table, SP_Variable, "AB", 2);
+        // Names of odd length lie between the entries; the entries stay aligned.
+        QCOMPARE(reinterpret_cast<uintptr_t>(second) % alignof(SymbolEntry), uintptr_t(0));
         QCOMPARE(symtabFind(table, "AB"), second);
         QCOMPARE(table->first, first);
         QCOMPARE(table->beforeLast, first);

@@ -97,6 +97,20 @@ private slots:
         QCOMPARE(lines, (QStringList{"INSTALL DEVICE #63", "A$ = \"one &", "", "#INCLUDE two\" + X", "", ""}));
     }
 
+    void projectModelAndDirectiveWords()
+    {
+        PreprocessorFixture f;
+        f.write("m.orv", "#PROJECT_MODEL pm_small_w2 ' low case\n");
+        Preprocessor preprocessor(nullptr, 10, QString(), nullptr, 31);
+        QCOMPARE(preprocessor.projectModel(), QString("PM_FULL"));
+        QCOMPARE(preprocessor.preprocess(f.path("m.orv"), 10, 1, nullptr), 0);
+        QCOMPARE(preprocessor.projectModel(), QString("PM_SMALL_W2"));
+        const QStringList keywords = preprocessor.directiveKeywords();
+        QCOMPARE(keywords.size(), 15);
+        QCOMPARE(keywords.first(), QString("#INCLUDE"));
+        QCOMPARE(keywords.last(), QString("#PROJECT_MODEL"));
+    }
+
     void sourceNameErrorsHaveNoPosition_data()
     {
         QTest::addColumn<QString>("name");
@@ -119,12 +133,18 @@ private slots:
         QCOMPARE(f.messages.first().line, 0);
     }
 
-    void acceptsCapitalExtensionAndSeveralDots()
+    void oddSourceNames()
     {
         PreprocessorFixture f;
         f.write("my.prog.ORV", "A");
         QCOMPARE(f.run("my.prog.ORV"), QStringList{"A"});
         QCOMPARE(f.errors, 0);
+
+        // The table holds Latin-1 names: the name ends before the first other character.
+        const QString name = QString::fromUtf8("pr\xC3\xBC\xD0\xBF.orv");
+        f.write(name, "B");
+        QCOMPARE(f.run(name), QStringList{"B"});
+        QCOMPARE(QString::fromLatin1(f.records.front().name), f.path(QString::fromUtf8("pr\xC3\xBC")));
     }
 
     void unwritableIntermediateFileIsAnError()

@@ -149,17 +149,23 @@ private slots:
                                "#PROJECT_PATH_DYN \"/abs\"\n"
                                "#PROJECT_PATH \"nowhere\"\n"
                                "#INCLUDE libfile.inc\n");
-        f.write("a/lib/libfile.inc", "lib");
+        // A dynamic project path is relative to the file that holds it.
+        f.write("a/lib/libfile.inc", "lib\n#PROJECT_PATH_DYN \"deep;../../../../../../../../../../../../../../../../../../y\"\n"
+                                     "#INCLUDE d.inc\n");
+        f.write("a/lib/deep/d.inc", "deep");
         f.write("a/b/c/sub/x", "");
         QStringList lines = f.run("a/b/c/p.orv");
         QCOMPARE(f.errors, 0);
         lines.removeAll(QString());
-        QCOMPARE(lines, QStringList{"lib"});
+        QCOMPARE(lines, (QStringList{"lib", "deep"}));
         const QList<PreprocessorMessage> warnings = f.ofType(1);
-        QCOMPARE(warnings.size(), 3);
+        QCOMPARE(warnings.size(), 4);
         QVERIFY(warnings.at(0).text.startsWith("Cannot go up so far from ORV file: ../../../"));
         QCOMPARE(warnings.at(1).text, QString("Path /abs is not valid or does not exist"));
         QCOMPARE(warnings.at(2).text, "Path " + f.path("a/b/c/nowhere") + " is not valid or does not exist");
+        QVERIFY(warnings.at(3).text.startsWith("Cannot go up so far from actual file: ../../../"));
+        QCOMPARE(warnings.at(3).file, f.path("a/lib/libfile.inc"));
+        QCOMPARE(warnings.at(3).line, 2);
     }
 
     void treeMarksDoubtfulIncludes()

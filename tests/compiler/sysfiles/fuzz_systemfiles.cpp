@@ -1,16 +1,19 @@
-// Feeds arbitrary bytes as every generation's system image and as a header-info file to the
-// readers, the loader and the record lookups.
+// Feeds arbitrary bytes as a system image and as a header-info file to the readers, the loader
+// and the record lookups, under the generation whose magic the bytes carry.
 #include "CompilerState.h"
 #include "HeaderInfoFile.h"
 #include "InstructionRecords.h"
+#include "KeyStream.h"
 #include "ModuleFile.h"
 #include "ModuleGeneration.h"
 #include "SystemImage.h"
+#include "SystemImageFormat.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstdint>
 
 namespace {
@@ -37,27 +40,44 @@ void exerciseLookups()
     translateOpcode(0x10);
 }
 
+// Every reader passes each byte through checksum and key stream, so one generation per input
+// keeps the run fast; bytes without a known magic pick the generation by their first byte and
+// still reach every generation's rejection paths.
+int generationOf(const uint8_t *data, size_t size)
+{
+    constexpr int generations = ModuleGenerations::last - ModuleGenerations::first + 1;
+    if (size >= SystemImageFormat::magicOffset + 4) {
+        KeyStream stream;
+        stream.scrambleSeedRead();
+        const uint32_t magic = stream.descrambleValue(qFromLittleEndian<uint32_t>(data + SystemImageFormat::magicOffset), 4);
+        for (int g = ModuleGenerations::first; g <= ModuleGenerations::last; ++g) {
+            if (magic == SystemImageFormat::magic(g))
+                return g;
+        }
+    }
+    return ModuleGenerations::first + (size > 0 ? data[0] % generations : 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
-    for (int g = ModuleGenerations::first; g <= ModuleGenerations::last; ++g) {
-        const ModuleGenerations::SystemFileNames names = ModuleGenerations::systemFileNames(g);
-        ModuleFile(writeInput(dir, names.systemImage, data, size)).functionNames();
-        HeaderInfoFile(writeInput(dir, names.headerInfo, data, size));
+    const int g = generationOf(data, size);
+    const ModuleGenerations::SystemFileNames names = ModuleGenerations::systemFileNames(g);
+    ModuleFile(writeInput(dir, names.systemImage, data, size)).functionNames();
+    HeaderInfoFile(writeInput(dir, names.headerInfo, data, size));
 
-        resetCompilerState();
-        compilerState().options.generation = quint8(g);
-        compilerState().options.systemPaths = dir.path().toLatin1();
-        try {
-            if (loadModuleSystemImage())
-                exerciseLookups();
-        } catch (int) {
-        }
-        releaseSystemFunctionTable();
-        releaseSystemImage();
-        QFile::remove(dir.filePath(QString::fromLatin1(names.systemImage)));
+    resetCompilerState();
+    compilerState().options.generation = quint8(g);
+    compilerState().options.systemPaths = dir.path().toLatin1();
+    try {
+        if (loadModuleSystemImage())
+            exerciseLookups();
+    } catch (int) {
     }
+    releaseSystemFunctionTable();
+    releaseSystemImage();
+    QFile::remove(dir.filePath(QString::fromLatin1(names.systemImage)));
     return 0;
 }

@@ -78,7 +78,7 @@ private slots:
         QTEST(static_cast<int>(maxStringLength(generation)), "maxLength");
         QTEST(stringParameterSlotSize(generation), "slot");
         QTEST(displayName(generation), "name");
-        QTEST(QByteArray(extensions(generation).runFile), "run");
+        QTEST(QByteArray(extensions(generation).run), "run");
     }
 };
 

@@ -1,4 +1,5 @@
 #include "CompilerState.h"
+#include "OrvanCompiler.h"
 #include "SearchPaths.h"
 
 #include <QDir>
@@ -104,6 +105,26 @@ private slots:
         QCOMPARE(findFileInSearchPaths(name, SystemPathsKind, true), 1);
         QCOMPARE(name, m_root + "/sys/new/ohinfo0.oh2");
         compilerState().options.absoluteSourceDirectory.clear();
+    }
+
+    void compileHandsThePreprocessorDirectoriesToDataFileLookups()
+    {
+        touch("job/prog.orv");
+        touch("job/inc/wave.raw");
+        QFile source(m_dir.filePath("job/prog.orv"));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("TASK MAIN\r\nEND\r\n");
+        source.close();
+        QFile makefile(m_dir.filePath("job/prog.omf"));
+        QVERIFY(makefile.open(QIODevice::WriteOnly));
+        makefile.write("-n" + m_root + "/job/prog.orv\n-I" + m_root + "/job/inc;\n-B" ORVAN_PROGRAM_DIR "/Bin;\n");
+        makefile.close();
+        OrvanCompiler job(makefile.fileName(), nullptr, OrvanCompiler::englishLanguage);
+        job.run();
+        QVERIFY(includeDirectoryList().contains(m_root + "/job/inc"));
+        QByteArray name("wave.raw");
+        QCOMPARE(findFileInSearchPaths(name, DataFilesKind, false), 1);
+        QVERIFY(name.endsWith("/job/inc/wave.raw"));
     }
 
     void resolveRelative_data()

@@ -110,6 +110,15 @@ private slots:
         QCOMPARE(reader.load(m_dir.filePath("missing.oac")), int(ModuleFile::CannotOpen));
     }
 
+    void namesAreFoundInTheLetterCaseOnDisk()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path(), "OAC0100.OAC", sealedImage(1));
+        writeFile(dir.path(), "OHINFO0.OH4", sealedHeaderInfo(5));
+        QVERIFY(ModuleFile(dir.path() + "\\oac0100.oac").isValid());
+        QVERIFY(HeaderInfoFile(dir.path() + "/ohinfo0.oh4").isValid());
+    }
+
     void oversizedFileIsRefusedWithoutReadingIt()
     {
         const QString path = m_dir.filePath("huge.oac");

@@ -166,11 +166,15 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     if (command.startsWith('J'))
         answers << "!AJ,BASIC-Orvan V6.20 simulator;";
     else if (command == "I")
-        answers << "!AI,Orvan-Sim,6.20,2026-12-01,SN1234,RAM 256K,Flash 2M," + QByteArray(1, m_type) + "-Series,Rev3;";
+        answers << "!AI\r\nOrvan simulator\r\nModule link\r\nV6.20\r\n20000000\r\n" // lines 0 to 4
+                   "20000400\r\n1234.A1,1,40000,0,200000,T5,T6," // line 5, line 6 fields 0 to 6
+                + QByteArray(1, m_type) + "-Series,80000000,100000,80100000,0;";
     else if (command.startsWith("YE"))
-        answers << "!AY,E,00080000," << "00200000,00040000;";
+        answers << "!AY,00000000,10,20,10000,0,ssssnnnnssssssssssssssssssssssss,100000,0\r\n"
+                << "!AY2,0,0,0,1000;";
     else if (command == "X")
-        answers << "!AX,PROGRAM,test.orv,2026-12-01 10:00:00;";
+        answers << "S\r\n1A00\r\n0\r\n011226\r\n103000\r\n6.2.0\r\n-\r\n-\r\n-\r\n-\r\n"
+                   " test.orv \r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-;";
     else if (command == "FT")
         answers << "!M,0100,0200," << "!M,0300,0400," << "!M,0500;";
     else if (command.startsWith('V'))
@@ -227,7 +231,7 @@ void ModuleSimulator::sendFrame(const QByteArray &frame)
 {
     if (m_garbage) {
         m_garbage = false;
-        writeLine("\x01\x7fnoise\r\n");
+        writeLine("\x01\x7fno:P0030ise\r\n");
     }
     if (m_cut) {
         writeLine(frame.left(frame.size() / 2));

@@ -10,8 +10,12 @@
 #include <QSocketNotifier>
 
 // The module's side of the link on the master end of a pseudo-terminal. It answers command
-// frames as the module does and takes fault switches, one per line, on its standard input;
-// it reports "pty <path>", "ok <switch>" and "rx <body>" lines on its standard output.
+// frames as the module does and takes switches, one per line, on its standard input; it
+// reports "pty <path>", "ok <switch>", "rx <body>", "rx-nak" and "rx-bad" on its standard output.
+// Switches: noack N, nak N (next N commands), badsum N, repeat N (next frames), split N (bytes
+// per write), delay MS (before the next answers), garbage, cut (half of the next frame, then the
+// line closes), vanish, status XX (next status code), answer TEXT (next final answer), hold
+// (next command gets its status only), report TEXT (a frame now), type C, seq N, ping.
 class ModuleSimulator : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,271 @@
+#include "InterProcessCommunication.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QtDebug>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int connectTimeout = 1000;
+constexpr int answerTimeout = 1000;
+constexpr int lockTimeout = 2000;
+// No file name comes near this; a peer that sends more without ending its name is not one of us.
+constexpr int maxMessageLength = 64 * 1024;
+
+} // namespace
+
+InterProcessCommunication::InterProcessCommunication(QObject *parent) : QObject(parent)
+{
+    m_socket = createClientSocket();
+    m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
+    if (!m_socket->waitForConnected(connectTimeout))
+        startServer(true);
+}
+
+QString InterProcessCommunication::serverName()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/orvanide-") + QString::number(::getuid());
+}
+
+QLocalSocket *InterProcessCommunication::createClientSocket()
+{
+    auto *socket = new QLocalSocket(this);
+    connect(socket, &QLocalSocket::connected, this, &InterProcessCommunication::slotSocketConnected);
+    connect(socket, &QLocalSocket::disconnected, this, &InterProcessCommunication::slotSocketDisconnected);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::errorOccurred, this, &InterProcessCommunication::slotSocketError);
+    connect(socket, &QLocalSocket::readyRead, this, &InterProcessCommunication::slotSocketDataReceived);
+    return socket;
+}
+
+bool InterProcessCommunication::isServer() const
+{
+    return m_server && m_server->isListening();
+}
+
+void InterProcessCommunication::sendOpenFile(const QString &fileName)
+{
+    // The zero byte ends the name, so a receiver can tell a name cut short from a whole one.
+    m_socket->write(QByteArray(1, OpenFile) + fileName.toUtf8() + QByteArray(1, '\0'));
+}
+
+bool InterProcessCommunication::waitForBytesWritten(int msecs)
+{
+    return m_socket->waitForBytesWritten(msecs);
+}
+
+void InterProcessCommunication::sendPid()
+{
+    m_socket->write(QByteArray(1, ClientPid) + QByteArray::number(QCoreApplication::applicationPid(), 16));
+}
+
+void InterProcessCommunication::sendStartServerToLastActiveClient()
+{
+    if (m_clients.isEmpty())
+        return;
+    int target = 0;
+    if (m_clients.first().pid == QCoreApplication::applicationPid()) {
+        if (m_clients.size() < 2)
+            return;
+        target = 1;
+    }
+    // Only one server can listen under a socket path, so this one stops listening before the
+    // other instance starts; the existing connections stay open until this process ends.
+    m_server->close();
+    QLocalSocket *socket = m_clients.at(target).socket;
+    socket->write(QByteArray(1, StartServer));
+    socket->waitForReadyRead(answerTimeout);
+}
+
+void InterProcessCommunication::startServer(bool reconnect)
+{
+    if (!m_server) {
+        m_server = new QLocalServer(this);
+        connect(m_server, &QLocalServer::newConnection, this, &InterProcessCommunication::slotNewConnection);
+    }
+    if (!m_server->isListening())
+        listenUnderServerName();
+    if (reconnect) {
+        // Aborting a connected socket replaces it (slotSocketDisconnected), and the
+        // replacement is already on its way to the server.
+        m_socket->abort();
+        if (m_socket->state() == QLocalSocket::UnconnectedState)
+            m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
+    }
+}
+
+void InterProcessCommunication::listenUnderServerName()
+{
+    const QString name = serverName();
+    // The lock keeps two starting instances from both taking the socket file for stale.
+    QLockFile lock(name + QStringLiteral(".lock"));
+    lock.tryLock(lockTimeout);
+    if (m_server->listen(name) || m_server->serverError() != QAbstractSocket::AddressInUseError)
+        return;
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(connectTimeout)) {
+        probe.abort();
+        return;
+    }
+    // Nobody answers: the socket file was left behind by an instance that crashed.
+    QLocalServer::removeServer(name);
+    m_server->listen(name);
+}
+
+void InterProcessCommunication::emitOpenFile(const QString &fileName)
+{
+    // Delivered from the event queue: a receiver that opens a dialog runs a nested event loop,
+    // which must not start inside the socket handling that is still under way.
+    QMetaObject::invokeMethod(this, [this, fileName] { emit signalOpenFile(fileName); }, Qt::QueuedConnection);
+}
+
+void InterProcessCommunication::slotSocketConnected()
+{
+    m_reconnectPending = false;
+}
+
+void InterProcessCommunication::slotSocketDisconnected()
+{
+    if (sender() != m_socket)
+        return;
+    m_socketPending.clear();
+    m_socket = createClientSocket();
+    m_reconnectPending = true;
+    m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
+}
+
+void InterProcessCommunication::slotSocketError(QLocalSocket::LocalSocketError)
+{
+    if (sender() != m_socket || !m_reconnectPending)
+        return;
+    m_reconnectPending = false;
+    startServer(true);
+}
+
+void InterProcessCommunication::slotSocketDataReceived()
+{
+    if (sender() != m_socket)
+        return;
+    QByteArray message;
+    if (!takeMessage(m_socketPending, m_socket, message))
+        return;
+    switch (message.at(0)) {
+    case OpenFile: {
+        const QString fileName = fileNameOf(message);
+        if (!fileName.isEmpty())
+            emitOpenFile(fileName);
+        break;
+    }
+    case StartServer:
+        startServer(false);
+        m_socket->write(QByteArray(1, StartServerAnswer));
+        break;
+    case ConnectionAcknowledged:
+        if (isServer() && m_clients.isEmpty())
+            m_server->close();
+        break;
+    default:
+        break;
+    }
+}
+
+void InterProcessCommunication::slotNewConnection()
+{
+    QLocalSocket *socket = m_server->nextPendingConnection();
+    if (!socket)
+        return;
+    // Queued, so that the client list never changes under a loop that walks it.
+    connect(socket, &QLocalSocket::disconnected, this, &InterProcessCommunication::slotClientDisconnected,
+            Qt::QueuedConnection);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, &InterProcessCommunication::slotClientDataReceived);
+    m_clients.append({socket, 0, QByteArray()});
+    socket->write(QByteArray(1, ConnectionAcknowledged));
+}
+
+void InterProcessCommunication::slotClientDataReceived()
+{
+    for (int i = 0; i < m_clients.size(); ++i) {
+        const qint64 pid = processClientMessage(m_clients[i]);
+        if (pid != 0) {
+            m_clients[i].pid = pid;
+            m_clients.move(i, 0);
+        }
+    }
+}
+
+void InterProcessCommunication::slotClientDisconnected()
+{
+    for (int i = 0; i < m_clients.size();) {
+        ClientRecord &record = m_clients[i];
+        if (record.socket->state() == QLocalSocket::ConnectedState) {
+            ++i;
+            continue;
+        }
+        processClientMessage(record);
+        if (!record.pending.isEmpty())
+            qWarning("Single-instance link: a peer disconnected in the middle of a message; it was dropped");
+        m_clients.removeAt(i);
+    }
+}
+
+qint64 InterProcessCommunication::processClientMessage(ClientRecord &record)
+{
+    QByteArray message;
+    if (!takeMessage(record.pending, record.socket, message))
+        return 0;
+    switch (message.at(0)) {
+    case ClientPid: {
+        bool ok = false;
+        const qint64 pid = message.mid(1).toLongLong(&ok, 16);
+        return ok && pid > 0 ? pid : 0;
+    }
+    case OpenFile: {
+        const QString fileName = fileNameOf(message);
+        if (fileName.isEmpty())
+            return 0;
+        if (!m_clients.isEmpty() && m_clients.first().pid != 0)
+            m_clients.first().socket->write(message.left(message.indexOf('\0') + 1));
+        else
+            emitOpenFile(fileName);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+bool InterProcessCommunication::takeMessage(QByteArray &pending, QLocalSocket *socket, QByteArray &message)
+{
+    // Everything available at one read is one message; only a file name whose end has not
+    // arrived yet waits for the rest.
+    if (socket->bytesAvailable() > 0)
+        pending += socket->readAll();
+    if (pending.isEmpty())
+        return false;
+    if (pending.at(0) == OpenFile && !pending.contains('\0')) {
+        if (pending.size() <= maxMessageLength)
+            return false;
+        qWarning("Single-instance link: an overlong message was dropped");
+        pending.clear();
+        return false;
+    }
+    message.swap(pending);
+    pending.clear();
+    return true;
+}
+
+QString InterProcessCommunication::fileNameOf(const QByteArray &message)
+{
+    const int end = message.indexOf('\0', 1);
+    return QString::fromUtf8(message.mid(1, end < 0 ? -1 : end - 1));
+}

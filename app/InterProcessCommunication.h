@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QLocalSocket>
+#include <QObject>
+
+class QLocalServer;
+
+// Links the running instances of the environment over one local socket name. The first
+// instance owns the server and is also a client of it; every instance reports when its window
+// becomes active, so a file handed over by a new instance opens in the most recently active
+// one. A closing owner hands the server to another instance; the others reconnect.
+class InterProcessCommunication : public QObject
+{
+    Q_OBJECT
+public:
+    enum IpcCommand : char {
+        ClientPid = 0x00,
+        OpenFile = 0x01,
+        StartServer = 0x02,
+        ConnectionAcknowledged = 0x03,
+        StartServerAnswer = 0x04,
+    };
+
+    explicit InterProcessCommunication(QObject *parent = nullptr);
+
+    // Per user, in the user's runtime folder.
+    static QString serverName();
+
+    bool isServer() const;
+    void sendOpenFile(const QString &fileName);
+    bool waitForBytesWritten(int msecs);
+    void sendPid();
+    void sendStartServerToLastActiveClient();
+
+signals:
+    void signalOpenFile(QString filename);
+
+private slots:
+    void slotNewConnection();
+    void slotClientDataReceived();
+    void slotClientDisconnected();
+    void slotSocketConnected();
+    void slotSocketError(QLocalSocket::LocalSocketError error);
+    void slotSocketDisconnected();
+    void slotSocketDataReceived();
+
+private:
+    struct ClientRecord
+    {
+        QLocalSocket *socket;
+        qint64 pid;
+        QByteArray pending;
+    };
+
+    QLocalSocket *createClientSocket();
+    void startServer(bool reconnect);
+    void listenUnderServerName();
+    qint64 processClientMessage(ClientRecord &record);
+    void emitOpenFile(const QString &fileName);
+    static bool takeMessage(QByteArray &pending, QLocalSocket *socket, QByteArray &message);
+    static QString fileNameOf(const QByteArray &message);
+
+    QLocalSocket *m_socket = nullptr;
+    QLocalServer *m_server = nullptr;
+    bool m_reconnectPending = false;
+    QList<ClientRecord> m_clients;
+    QByteArray m_socketPending;
+};

@@ -1,0 +1,44 @@
+#include "BuiltinDeclarations.h"
+
+#include "InstructionRecords.h"
+#include "Scopes.h"
+#include "SymbolTable.h"
+#include "TypeDescriptor.h"
+
+namespace {
+
+TypeDescriptor* resultTypeOf(int32_t code)
+{
+    const BasicTypes& types = basicTypes();
+    switch (code) {
+    case 0:
+        return types.byteType;
+    case 1:
+        return types.wordType;
+    case 2:
+        return types.longType;
+    case 3:
+        return types.realType;
+    case 4:
+        return types.stringsType;
+    default:
+        // 5 is the comparison result, whose type stays unset; other codes have none.
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void importDriverSymbols()
+{
+    for (const BuiltinFunctionRecord& record : systemFunctionTable().records) {
+        if (record.name[0] == 0)
+            continue;
+        char name[sizeof(record.name) + 1] = {};
+        std::copy(record.name, record.name + sizeof(record.name), name);
+        SymbolEntry* entry = declareName(name);
+        entry->kind = record.tokenKind;
+        entry->type = resultTypeOf(record.resultType);
+        entry->value.words[0] = record.functionNumber;
+    }
+}

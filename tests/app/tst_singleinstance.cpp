@@ -1,0 +1,219 @@
+#include "InterProcessCommunication.h"
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString peerProgram = QStringLiteral(ORVAN_TEST_BIN_DIR "/ipcpeer");
+
+// One running instance of the test program, driven through its standard input.
+class Peer
+{
+public:
+    Peer()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(peerProgram, QStringList());
+    }
+    ~Peer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool waitForLine(const QString &line)
+    {
+        return QTest::qWaitFor([&] { collect(); return m_lines.contains(line); }, 5000);
+    }
+
+    void command(const QByteArray &text) { m_process.write(text + '\n'); }
+
+    bool activate()
+    {
+        m_lines.removeAll("activated");
+        command("activate");
+        return waitForLine("activated");
+    }
+
+    QString status()
+    {
+        collect();
+        m_lines.removeAll(m_lastStatus);
+        command("status");
+        if (!QTest::qWaitFor([&] { collect(); return !statusLine().isEmpty(); }, 2000))
+            return QStringLiteral("no answer");
+        m_lastStatus = statusLine();
+        return m_lastStatus;
+    }
+
+    QStringList openedFiles()
+    {
+        collect();
+        return m_lines.filter(QRegularExpression("^open "));
+    }
+
+    QProcess &process() { return m_process; }
+
+private:
+    void collect()
+    {
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).chopped(1);
+    }
+
+    QString statusLine() const
+    {
+        const QStringList found = m_lines.filter(QRegularExpression("^status "));
+        return found.isEmpty() ? QString() : found.last();
+    }
+
+    QProcess m_process;
+    QStringList m_lines;
+    QString m_lastStatus;
+};
+
+// A start of the program with a file while another instance runs: it must hand the file over
+// and end without becoming an instance of its own.
+bool handOver(const QString &fileName)
+{
+    QProcess sender;
+    sender.start(peerProgram, {fileName});
+    if (!sender.waitForFinished(10000))
+        return false;
+    return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0
+            && sender.readAllStandardOutput().isEmpty();
+}
+
+void sendRaw(const QByteArray &bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(InterProcessCommunication::serverName());
+    QVERIFY(socket.waitForConnected(1000));
+    socket.write(bytes);
+    QVERIFY(socket.waitForBytesWritten(1000));
+    socket.disconnectFromServer();
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void threeInstancesHandFilesAndServerOver()
+    {
+        Peer a;
+        QVERIFY(a.waitForLine("started server=1"));
+        Peer b;
+        QVERIFY(b.waitForLine("started server=0"));
+        Peer c;
+        QVERIFY(c.waitForLine("started server=0"));
+
+        // Nobody has reported activity yet: the owner opens the file itself.
+        QVERIFY(handOver("/work/first.orv"));
+        QVERIFY(a.waitForLine("open /work/first.orv"));
+
+        QVERIFY(a.activate());
+        const QString unicode = QString::fromUtf8("/tmp/Ordner \xc3\xbc/na\xc3\xafve \xe2\x82\xac \xe2\x9c\x93.orv");
+        QVERIFY(handOver(unicode));
+        QVERIFY(a.waitForLine("open " + unicode));
+
+        QVERIFY(b.activate());
+        QVERIFY(handOver("/work/second.orv"));
+        QVERIFY(b.waitForLine("open /work/second.orv"));
+
+        // The owner closes: the most recently active instance takes the server over and the
+        // others reconnect to it.
+        a.command("quit");
+        QVERIFY(a.process().waitForFinished(5000));
+        QCOMPARE(a.process().exitCode(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return b.status() == "status server=1 connected=1"; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return c.status() == "status server=0 connected=1"; }, 5000));
+
+        QVERIFY(c.activate());
+        QVERIFY(handOver("/work/third.orv"));
+        QVERIFY(c.waitForLine("open /work/third.orv"));
+
+        QCOMPARE(a.openedFiles(), QStringList({"open /work/first.orv", "open " + unicode}));
+        QCOMPARE(b.openedFiles(), QStringList({"open /work/second.orv"}));
+        QCOMPARE(c.openedFiles(), QStringList({"open /work/third.orv"}));
+    }
+
+    void garbageFromAPeerIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("unknown command") << QByteArray("\x07junk\xff");
+        QTest::newRow("process id not hexadecimal") << QByteArray("\0zz-not-hex", 11);
+        QTest::newRow("name cut short") << QByteArray("\x01/cut/sho");
+        QTest::newRow("empty name") << QByteArray("\x01\0", 2);
+        QTest::newRow("overlong name") << QByteArray(1, '\x01') + QByteArray(100000, 'a');
+        QTest::newRow("only a command byte") << QByteArray("\x02");
+    }
+
+    void garbageFromAPeerIsIgnored()
+    {
+        QFETCH(QByteArray, bytes);
+        Peer a;
+        QVERIFY(a.waitForLine("started server=1"));
+        sendRaw(bytes);
+        QVERIFY(handOver("/work/after.orv"));
+        QVERIFY(a.waitForLine("open /work/after.orv"));
+        QCOMPARE(a.openedFiles(), QStringList({"open /work/after.orv"}));
+        QCOMPARE(a.status(), QString("status server=1 connected=1"));
+    }
+
+    void twoMessagesInOneReadCountAsOne()
+    {
+        Peer a;
+        QVERIFY(a.waitForLine("started server=1"));
+        sendRaw(QByteArray("\x01/one.orv\0\x01/two.orv\0", 20));
+        QVERIFY(a.waitForLine("open /one.orv"));
+        QVERIFY(handOver("/work/after.orv"));
+        QVERIFY(a.waitForLine("open /work/after.orv"));
+        QCOMPARE(a.openedFiles(), QStringList({"open /one.orv", "open /work/after.orv"}));
+    }
+
+    void staleSocketOfACrashIsReplaced()
+    {
+        const QByteArray path = QFile::encodeName(InterProcessCommunication::serverName());
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        qstrcpy(address.sun_path, path.constData());
+        QFile::remove(QFile::decodeName(path));
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(::bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        ::close(descriptor);
+        QVERIFY(QFileInfo::exists(QFile::decodeName(path)));
+
+        Peer a;
+        QVERIFY(a.waitForLine("started server=1"));
+        Peer b;
+        QVERIFY(b.waitForLine("started server=0"));
+        QVERIFY(b.activate());
+        QVERIFY(handOver("/work/file.orv"));
+        QVERIFY(b.waitForLine("open /work/file.orv"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The socket lives in the user's runtime folder; every instance started here shares this one.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    TestSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleinstance.moc"
