@@ -311,6 +311,33 @@ private slots:
         QCOMPARE(sectionTable().count(), 2);
     }
 
+    void memoryWindowsInTheWrongOrderAreRefused_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("standard") << 0 << "Standard-FLASH end address (-Es) lies below its base address (-Eb)";
+        QTest::newRow("internal") << 1 << "Speed-FLASH end address (-is) lies below its base address (-ib)";
+        QTest::newRow("SPI") << 2 << "SPI-FLASH end address (-Ss) lies below its base address (-Sb)";
+        QTest::newRow("RAM") << 3 << "RAM end address (-Rs) lies below the RAM base address (-Rb)";
+    }
+
+    void memoryWindowsInTheWrongOrderAreRefused()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, message);
+        m_fixture = std::make_unique<FrontendFixture>();
+        MakefileOptions &options = compilerState().options;
+        AreaBounds *areas[] = {&options.standardFlash, &options.internalFlash, &options.spiFlash};
+        if (window < 3)
+            areas[window]->end = areas[window]->base - 1;
+        else
+            options.ramEnd = options.ramBase - 4;
+        QVERIFY(!prepareProgramImage("/work/blinky", SystemImageFacts()));
+        QCOMPARE(m_fixture->messageCount(), 1);
+        QCOMPARE(m_fixture->messageText(0), message);
+        QCOMPARE(currentArea().length(), 0u);
+    }
+
     void sectorSizeZeroIsAnError()
     {
         m_fixture = std::make_unique<FrontendFixture>();
