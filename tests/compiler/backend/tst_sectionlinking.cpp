@@ -47,13 +47,14 @@ class TestSectionLinking : public QObject
     std::unique_ptr<FrontendFixture> m_fixture;
     QTemporaryDir m_dir;
 
-    RunFile::Contents compile(int generation, bool library, bool remoteLoading, QString *path = nullptr)
+    RunFile::Contents compile(int generation, bool library, bool remoteLoading, QString *path = nullptr,
+                              uint32_t flashSize = 0x100000)
     {
         m_fixture = std::make_unique<FrontendFixture>();
         MakefileOptions &options = compilerState().options;
         options.generation = quint8(generation);
         options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
+        options.standardFlash = {Layout::imageBase, Layout::imageBase + flashSize};
         options.sectorSize = 0x1000;
         options.libraryFile = library;
         options.remoteLoadingFile = remoteLoading;
@@ -232,6 +233,18 @@ private slots:
         QCOMPARE(word(header.addressHeader[11]), contents.sections[2].address);
         QCOMPARE(word(header.addressHeader[11] + 4), contents.sections[2].address + 17);
         QCOMPARE(uint8_t(system[int(header.addressHeader[10] - header.imageBase)]), uint8_t(1));
+    }
+
+    void flashOverflowIsReportedOnceAfterWriting()
+    {
+        const RunFile::Contents contents = compile(1, false, false, nullptr, 0x4000);
+        QCOMPARE(m_fixture->messageIds(), QList<int>{6098});
+        uint32_t total = 0;
+        for (const SectionRecord &section : contents.sections)
+            total += section.size;
+        QCOMPARE(m_fixture->messageText(0),
+                 QStringLiteral("[98] Module does not have enough space in the Standard-FLASH %1( Modul ROM: 16384 )").arg(total));
+        QCOMPARE(memoryArea(MemoryArea::Standard).length(), total);
     }
 
     void libraryFileEndsWithTheServiceRecord()
