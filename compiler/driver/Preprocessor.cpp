@@ -81,7 +81,8 @@ void Preprocessor::reportError(const QString &text, int number)
 
 void Preprocessor::reportWarning(const QString &text)
 {
-    if (!m_reportWarnings)
+    // Once the limit has ended the run, a line with several faults (a path list) adds no more.
+    if (!m_reportWarnings || m_stop)
         return;
     QString path;
     int lineIndex;

@@ -180,6 +180,13 @@ private slots:
         f.run("w.orv", -1);
         QCOMPARE(f.warnings, 4);
         QCOMPARE(f.ofType(2).size(), 1);
+
+        // One path list with more bad entries than the limit reports the limit once.
+        f.write("w.orv", "#PROJECT_PATH \"a;b;c;d;e\"\n");
+        f.run("w.orv", 3);
+        QCOMPARE(f.warnings, 3);
+        QCOMPARE(f.ofType(2).size(), 1);
+        QCOMPARE(f.ofType(2).first().text, QString("Maximum number of warnings reached."));
     }
 
     void breakFlagStopsBeforeTheFirstLine()
