@@ -377,8 +377,8 @@ private slots:
         records[1].lineOffset = 9;
         const std::vector<RunFile::IncludeFile> table = includeFileTable(records);
         QCOMPARE(table.size(), size_t(2));
-        QCOMPARE(table[0].name, QByteArray("/work/project/BLINKY.ORV"));
-        QCOMPARE(table[1].name, QByteArray("/USR/SHARE/ORVAN/DEFS.INC"));
+        QCOMPARE(table[0].name, QByteArray("/work/project/blinky.orv"));
+        QCOMPARE(table[1].name, QByteArray("/usr/share/orvan/defs.inc"));
         QCOMPARE(table[1].lineOffset, 9);
         QVERIFY(includeFileTable(nullptr).empty());
     }
