@@ -233,6 +233,11 @@ private slots:
         QCOMPARE(word(header.addressHeader[11]), contents.sections[2].address);
         QCOMPARE(word(header.addressHeader[11] + 4), contents.sections[2].address + 17);
         QCOMPARE(uint8_t(system[int(header.addressHeader[10] - header.imageBase)]), uint8_t(1));
+        // Each task starts at its header line; the task end of an empty task follows on the next line.
+        QStringList lines;
+        for (const RunFile::LineEntry &line : contents.lines)
+            lines << QStringLiteral("%1:%2").arg(line.kind).arg(line.line);
+        QCOMPARE(lines.join(' '), QStringLiteral("1:1 0:2 1:4 0:5 0:0"));
     }
 
     void flashOverflowIsReportedOnceAfterWriting()
