@@ -1,4 +1,5 @@
 #include "../frontend/FrontendFixture.h"
+#include "HexDump.h"
 
 #include "BackendState.h"
 #include "CodegenSymbols.h"
@@ -21,23 +22,6 @@
 #include <QtTest>
 
 namespace Layout = InstallationLayout;
-
-namespace {
-
-QByteArray hexDump(const QByteArray &bytes)
-{
-    QByteArray out;
-    for (int row = 0; row < bytes.size(); row += 16) {
-        const QByteArray line = bytes.mid(row, 16);
-        out += QByteArray::number(row, 16).rightJustified(8, '0') + ": " + line.toHex(' ').leftJustified(48, ' ') + ' ';
-        for (char c : line)
-            out += (c >= 32 && c < 127) ? c : '.';
-        out += '\n';
-    }
-    return out;
-}
-
-} // namespace
 
 // Links an empty MAIN on the generated installation and reads the run file back.
 class TestSectionLinking : public QObject
