@@ -168,6 +168,31 @@ private slots:
         QCOMPARE(word(idField), contents.programId);
     }
 
+    // The example's own makefile, with the system folder of the build in place of its
+    // relative one, compiles into a run file that verifies.
+    void blinkyExampleCompiles()
+    {
+        QTemporaryDir dir;
+        const QDir example(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky"));
+        QVERIFY(QFile::copy(example.filePath("blinky.orv"), dir.filePath("blinky.orv")));
+        QByteArray makefile = readFile(example.filePath("blinky.omf"));
+        const int at = makefile.indexOf("\n-B") + 1;
+        QVERIFY(at > 0);
+        makefile.replace(at, makefile.indexOf('\n', at) - at, "-B" + QFile::encodeName(installed()) + ';');
+        writeFile(dir.filePath("blinky.omf"), makefile);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {QStringLiteral("blinky.omf")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(output.contains(QStringLiteral("Total number of errors: 0")), qPrintable(output));
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(readFile(dir.filePath("blinky.ovr")), contents, &reason), qPrintable(reason));
+        QCOMPARE(contents.sections.front().address, InstallationLayout::imageBase);
+        QCOMPARE(contents.info.sectorSize, 65536u);
+    }
+
     void damagedCopies_data()
     {
         QTest::addColumn<QString>("letter");
