@@ -112,7 +112,6 @@ bool prepareImage()
 // name and renamed into place, so the handle that proved it writable is closed first.
 void generateAndWrite()
 {
-    const CompilerState &state = compilerState();
     LinkInputs inputs;
     inputs.globals = globalTable();
     // Unused records are cut before writing, so the largest table loses nothing.
@@ -122,8 +121,6 @@ void generateAndWrite()
     inputs.runFilePath = SourceFileNames::toFileSystemPath(runFileName());
     closeFile(core.runFile);
     linkSections(std::move(inputs), currentSystemImageFacts());
-    if (state.errorFlag)
-        deleteFile(runFileName());
 }
 
 // The phases after the output files, each only while no error has been reported.

@@ -177,6 +177,8 @@ private slots:
                                                       << "Error[-1]: SPI-FLASH end address (-Ss) lies below its base address (-Sb)";
         QTest::newRow("RAM end below its base") << QByteArray("-nok.orv\n-F4096\n-Rb8388608\n-Rs8000000\n") << 1
                                                 << "Error[-1]: RAM end address (-Rs) lies below the RAM base address (-Rb)";
+        QTest::newRow("standard flash too small") << QByteArray("-nok.orv\n-F4096\n-Es4210688\n") << 1
+                                                  << "Error[6098]: [98] Module does not have enough space in the Standard-FLASH";
         QTest::newRow("unknown non-ASCII option") << QByteArray("-\xe4\n") << 1
                                                   << "Error[-1]: Unknown option '-\\xe4'";
         QTest::newRow("empty source name") << QByteArray("-n\n") << 1 << "Error[-1]: The option '-n' names no source file";
