@@ -15,18 +15,22 @@ constexpr uint32_t systemCodeSize = 0x3000;
 constexpr uint32_t systemAreaEnd = 0x00404000;
 constexpr uint32_t secondFileSize = 0x800;
 constexpr uint32_t paddingEnd = 0x00405000;
-// Generation 3 modules have their standard flash at a fixed place; the compile puts it there
-// whatever the makefile says, so that generation's system code lies at its start.
-constexpr uint32_t generation3ImageBase = 0x08040000;
-constexpr uint32_t imageBaseOf(int generation) { return generation == 3 ? generation3ImageBase : imageBase; }
-constexpr uint32_t systemAreaEndOf(int generation) { return imageBaseOf(generation) + (systemAreaEnd - imageBase); }
-constexpr uint32_t paddingEndOf(int generation) { return imageBaseOf(generation) + (paddingEnd - imageBase); }
 constexpr uint32_t ramBase = 0x20000000;
 constexpr uint32_t identificationAreaSize = 64;
 
 // Internal flash area announced by the header-info file of generations 2 and 4.
-constexpr uint32_t internalFlashBaseGeneration4 = 0x00100000;
+constexpr uint32_t internalFlashBase = 0x00100000;
 constexpr uint32_t internalFlashSize = 0x00040000;
+
+// Generation 2 keeps its system in the internal flash; generation 3 modules have their
+// standard flash at a fixed place, which the compile forces whatever the makefile says.
+constexpr uint32_t generation3ImageBase = 0x08040000;
+constexpr uint32_t imageBaseOf(int generation)
+{
+    return generation == 2 ? internalFlashBase : generation == 3 ? generation3ImageBase : imageBase;
+}
+constexpr uint32_t systemAreaEndOf(int generation) { return imageBaseOf(generation) + (systemAreaEnd - imageBase); }
+constexpr uint32_t paddingEndOf(int generation) { return imageBaseOf(generation) + (paddingEnd - imageBase); }
 
 // Program check block inside the system code (offsets from the start of the system code).
 constexpr uint32_t checkPointerOffset = 4353;   // generations 1, 2: 24-bit address of q

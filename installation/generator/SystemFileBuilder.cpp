@@ -256,7 +256,7 @@ QByteArray headerInfoFile(const SystemFileSpec &spec)
         slot += 32;
     }
     if (generation >= 2) {
-        const uint32_t internalBase = generation == 2 ? imageBase : generation == 4 ? internalFlashBaseGeneration4 : 0;
+        const uint32_t internalBase = generation == 2 || generation == 4 ? internalFlashBase : 0;
         const uint32_t internalSize = generation == 2 || generation == 4 ? internalFlashSize : 0;
         std::vector<uint32_t> words = {slot, slot + 4, imageBase, 0, 0, internalBase, internalSize};
         slot += 8;

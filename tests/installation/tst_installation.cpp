@@ -93,7 +93,7 @@ private slots:
         for (int i = 2; i < 2 + words; ++i) {
             // Address-header word 47 is a count; the internal-flash words of later generations are no slots.
             if (i == 2 + 47 || word(i) == 0 || word(i) == base
-                || word(i) == InstallationLayout::internalFlashSize || word(i) == InstallationLayout::internalFlashBaseGeneration4)
+                || word(i) == InstallationLayout::internalFlashSize || word(i) == InstallationLayout::internalFlashBase)
                 continue;
             QVERIFY2(word(i) >= base + InstallationLayout::firstSlotOffset && word(i) < base + InstallationLayout::systemCodeSize,
                      qPrintable(QString::number(i)));

@@ -126,7 +126,7 @@ private slots:
         // Generation 2 keeps its system in the internal area, everything else in the standard one.
         QCOMPARE(backend().sections[0].areaType, uint8_t(generation == 2 ? 1 : 0));
         QCOMPARE(backend().sections[2].areaType, uint8_t(0));
-        QCOMPARE(contents.sections[0].address, Layout::imageBase);
+        QCOMPARE(contents.sections[0].address, Layout::imageBaseOf(generation));
         const QByteArray &code = contents.sectionBytes[2];
         const int opcodeWidth = generation == 1 ? 1 : 3;
         QCOMPARE(code.left(1 + opcodeWidth), QByteArray("\x80\x04\0\0", 1 + opcodeWidth));

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(int(record.bytes[397]), 1);
         QCOMPARE(int(record.bytes[398]), generation == 4 ? 1 : 0);
         if (generation == 2) {
-            QCOMPARE(memoryArea(MemoryArea::Internal).end(), Layout::imageBase + Layout::internalFlashSize);
+            QCOMPARE(memoryArea(MemoryArea::Internal).end(), Layout::internalFlashBase + Layout::internalFlashSize);
             QCOMPARE(area.type(), MemoryArea::Internal);
         }
     }
