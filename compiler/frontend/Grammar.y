@@ -21,6 +21,9 @@
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+/* Grown stacks come from the compile arena: a fatal message leaves the parser by an exception,
+ * past the parser's own release, and the arena still takes them back. */
+#define YYSTACK_ALLOC frontendAllocate
 
 static int orvlex();
 static void orverror(const char* message);
