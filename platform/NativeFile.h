@@ -19,10 +19,9 @@ public:
     NativeFile &operator=(const NativeFile &) = delete;
 
     // An existing file without any write permission keeps its contents: write access is
-    // dropped (and CreateAlways does not truncate it). accessGranted() tells what was left.
+    // dropped (and CreateAlways does not truncate it).
     bool open(const QString &path, int access, Disposition disposition);
     bool isOpen() const { return m_fd >= 0; }
-    int accessGranted() const { return m_access; }
 
     qint64 size() const;                      // -1 when not known
     qint64 read(void *destination, qint64 n); // bytes delivered, -1 on failure

@@ -10,9 +10,9 @@
 #include "Scanner.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -151,6 +151,14 @@ QByteArray generateProgram()
     return text + "!\r\n";
 }
 
+// The thread's processor time: the figure for one core, whatever else runs on the machine.
+qint64 cpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 long peakKilobytes()
 {
     rusage usage{};
@@ -175,12 +183,11 @@ int main(int argc, char** argv)
 
     const QByteArray program = generateProgram();
     qint64 best = -1;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 7; ++run) {
         resetCompilerState();
         Arena arena(32768);
         setCurrentArena(&arena);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = cpuNanoseconds();
         int result = -1;
         try {
             initCompilerCore();
@@ -190,7 +197,7 @@ int main(int argc, char** argv)
             result = runParser();
         } catch (int) {
         }
-        const qint64 elapsed = timer.nsecsElapsed();
+        const qint64 elapsed = cpuNanoseconds() - start;
         setCurrentArena(nullptr);
         if (result != 0 || messages > 0) {
             out << "the generated program did not parse cleanly (result " << result << ")\n";
@@ -201,7 +208,7 @@ int main(int argc, char** argv)
     }
     const double seconds = double(best) / 1e9;
     out << "lines: " << kLines << ", bytes: " << program.size() << "\n";
-    out << "both passes, best of 3: " << QString::number(seconds * 1000.0, 'f', 1) << " ms, "
+    out << "both passes, processor time, best of 7: " << QString::number(seconds * 1000.0, 'f', 1) << " ms, "
         << QString::number(double(kLines) / seconds, 'f', 0) << " lines per second\n";
     out << "peak memory: " << peakKilobytes() / 1024 << " MB\n";
     return 0;

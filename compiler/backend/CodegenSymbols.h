@@ -3,6 +3,9 @@
 #include "SymbolTable.h"
 
 #include <cstdint>
+#include <vector>
+
+struct TypeDescriptor;
 
 // The symbol-entry fields that the code generator reads and writes besides those the
 // symbol tables define: the parser and the layout fill the same slots.
@@ -23,5 +26,9 @@ inline int32_t labelBlockNumber(const SymbolEntry *label) { return int32_t(label
 inline int32_t declarationLine(const SymbolEntry *procedure) { return int32_t(procedure->layoutWord2); }
 inline uint32_t frameSize(const SymbolEntry *subroutine) { return uint32_t(subroutine->size); }
 inline bool isCalled(const SymbolEntry *subroutine) { return subroutine->marker == 1; }
+
+// The dimension counts of an array type, outermost first; `element` receives the type of
+// its elements (the type itself when it is no array).
+std::vector<uint32_t> arrayDimensions(const TypeDescriptor *type, const TypeDescriptor *&element);
 
 } // namespace CodegenSymbols

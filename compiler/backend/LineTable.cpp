@@ -2,9 +2,11 @@
 
 #include "BackendState.h"
 
+#include <QtGlobal>
+
 void LineTable::allocate(int capacity)
 {
-    m_records.assign(size_t(capacity > 0 ? capacity : 0), LineRecord());
+    m_records.assign(size_t(qBound(0, capacity, maxRecords)), LineRecord());
     m_used = 0;
 }
 

@@ -20,6 +20,9 @@ class LineTable
 {
 public:
     static constexpr int recordSize = 16;
+    // The run file counts the records in 16 bits; records beyond are dropped like any
+    // record beyond the capacity.
+    static constexpr int maxRecords = 65535;
 
     void allocate(int capacity);
     void clear() { allocate(0); }

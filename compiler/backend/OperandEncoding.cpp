@@ -39,10 +39,10 @@ void emitStringSize(uint32_t size)
 uint32_t typeClassSize(int typeCode)
 {
     switch (typeCode) {
-    case TypeCode::byteType: return 1;
-    case TypeCode::wordType: return 2;
-    case TypeCode::longType: return 4;
-    case TypeCode::realType: return 8;
+    case TypeByte: return 1;
+    case TypeWord: return 2;
+    case TypeLong: return 4;
+    case TypeReal: return 8;
     default: return 0;
     }
 }
@@ -51,19 +51,19 @@ void emitRealImmediate(double value)
 {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    currentArea().emitByte(MemoryArea::Append, immediate | TypeCode::realType);
+    currentArea().emitByte(MemoryArea::Append, immediate | TypeReal);
     emit(bits, 8);
 }
 
 void emitNumericImmediate(int64_t value, int requestedType)
 {
-    if (requestedType == TypeCode::realType) {
+    if (requestedType == TypeReal) {
         emitRealImmediate(double(value));
         return;
     }
     int type = requestedType;
-    if (type < TypeCode::byteType || type > TypeCode::longType)
-        type = (value >= 0 && value <= 255) ? TypeCode::byteType : (value >= 256 && value <= 65535) ? TypeCode::wordType : TypeCode::longType;
+    if (type < TypeByte || type > TypeLong)
+        type = (value >= 0 && value <= 255) ? TypeByte : (value >= 256 && value <= 65535) ? TypeWord : TypeLong;
     currentArea().emitByte(MemoryArea::Append, uint8_t(immediate | type));
     emit(uint64_t(value), int(typeClassSize(type)));
 }

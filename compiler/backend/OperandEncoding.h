@@ -1,17 +1,12 @@
 #pragma once
 
+#include "TypeDescriptor.h"
+
 #include <cstdint>
 #include <vector>
 
 // Operand descriptors inside framed instructions: a type byte (addressing kind in the
 // high bits, type code in the low five), then the value fields.
-namespace TypeCode {
-constexpr int byteType = 0;
-constexpr int wordType = 1;
-constexpr int longType = 2;
-constexpr int realType = 3;
-}
-
 namespace StorageClass {
 constexpr int global = 0;
 constexpr int local = 1;
@@ -34,7 +29,7 @@ void emitFifoOperand(int elementType, uint32_t address);
 struct ArrayShape
 {
     int storageClass = StorageClass::global;
-    int elementType = TypeCode::longType; // -1: without type
+    int elementType = TypeLong; // -1: without type
     bool isStringArray = false;
     uint32_t stringArrayByteSize = 0;
     std::vector<uint32_t> dimensions;     // declared counts, first to last

@@ -329,7 +329,7 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
     contents.symbolSlots = tables.bytes(uint64_t(symbolSlotSize) * pi.symbolSlotCount);
     Cursor strings(file, stringOffset);
     const uint32_t stringLength = strings.u32();
-    if (stringLength < 4 || uint64_t(stringOffset) + stringLength > end || stringLength - 4 != pi.stringTableExtra)
+    if (stringLength < 4 || uint64_t(stringOffset) + stringLength > end || uint16_t(stringLength - 4) != pi.stringTableExtra)
         return fail(reason, QStringLiteral("string table length does not fit"));
     contents.stringTable = file.mid(int(stringOffset), int(stringLength));
 
@@ -398,6 +398,13 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
     if (sources.symbols) {
         contents.symbolSlots = sources.symbols->slotBytes();
         contents.stringTable = sources.symbols->stringTable();
+    }
+    // The program-info block counts these tables in 16 bits.
+    if (contents.includes.size() > 65535 || contents.symbolSlots.size() / RunFile::symbolSlotSize > 65535
+        || contents.lines.size() > 65535) {
+        if (reason)
+            *reason = QStringLiteral("too many include files, line records or symbols for the run file");
+        return false;
     }
     if (sources.library) {
         contents.hasRelocations = true;

@@ -51,7 +51,7 @@ struct ProgramInfo
     uint16_t includeCount = 0;
     uint16_t lineCount = 0;
     uint16_t symbolSlotCount = 0;
-    uint16_t stringTableExtra = 0; // string-table length - 4
+    uint16_t stringTableExtra = 0; // string-table length - 4, low 16 bits
 };
 
 struct LineEntry

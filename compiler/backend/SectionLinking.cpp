@@ -3,10 +3,12 @@
 #include "BackendMessages.h"
 #include "BackendState.h"
 #include "CompilerState.h"
+#include "IncludeFileRecord.h"
 #include "InstructionEmitter.h"
 #include "ModuleGeneration.h"
 #include "OutputExtensions.h"
 #include "ReservedAreas.h"
+#include "SearchPaths.h"
 #include "StatementCodegen.h"
 #include "SymbolTable.h"
 #include "SymbolTableBuilder.h"
@@ -29,10 +31,36 @@ QDateTime compileTime(const ProgramHeader &header)
                      QTime(header.time.hour, header.time.minute, header.time.second));
 }
 
-void reportSectorSize()
+void reportText(const char *text)
 {
-    const MessageRef text = MessageRef::ofText("Flash sector size (-F) must not be 0");
-    reportMessage(&text, nullptr, -1, SeverityError);
+    const MessageRef message = MessageRef::ofText(text);
+    reportMessage(&message, nullptr, -1, SeverityError);
+}
+
+// Memory windows whose end lies below their base leave no room at all; they are refused
+// before anything is linked into them.
+bool memoryWindowsInOrder(const MakefileOptions &options)
+{
+    const struct {
+        AreaBounds bounds;
+        const char *text;
+    } areas[] = {
+        {options.standardFlash, "Standard-FLASH end address (-Es) lies below its base address (-Eb)"},
+        {options.internalFlash, "Speed-FLASH end address (-is) lies below its base address (-ib)"},
+        {options.spiFlash, "SPI-FLASH end address (-Ss) lies below its base address (-Sb)"},
+    };
+    bool inOrder = true;
+    for (const auto &area : areas) {
+        if (area.bounds.end < area.bounds.base) {
+            reportText(area.text);
+            inOrder = false;
+        }
+    }
+    if (options.ramEnd < options.ramBase) {
+        reportText("RAM end address (-Rs) lies below the RAM base address (-Rb)");
+        inOrder = false;
+    }
+    return inOrder;
 }
 
 } // namespace
@@ -60,11 +88,24 @@ SystemImageFacts currentSystemImageFacts()
     return image;
 }
 
+std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *records)
+{
+    std::vector<RunFile::IncludeFile> table;
+    for (const IncludeFileRecord *record = records; record && record->name[0]; ++record) {
+        QByteArray name(record->name, int(qstrnlen(record->name, sizeof record->name)));
+        makeAbsolutePath(name);
+        table.push_back({name, record->firstLine, record->lastLine, record->lineOffset});
+    }
+    return table;
+}
+
 bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image)
 {
     const MakefileOptions &options = compilerState().options;
     BackendState &state = backend();
     resetBackend();
+    if (!memoryWindowsInOrder(options))
+        return false;
     state.target.generation = options.generation;
     state.target.lengthFieldWidth = options.lengthFieldWidth;
     state.target.library = options.libraryFile;
@@ -111,7 +152,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     memoryArea(MemoryArea::Internal).trackRange();
 
     if (!compile.errorFlag && options.sectorSize == 0)
-        reportSectorSize();
+        reportText("Flash sector size (-F) must not be 0");
     if (!compile.errorFlag) {
         if (inputs.globals)
             generateProgram(inputs.globals->first);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+struct IncludeFileRecord;
 struct SymbolTable;
 struct SystemImageFacts;
 
@@ -13,9 +14,14 @@ struct SystemImageFacts;
 SystemImageFacts currentSystemImageFacts();
 
 // The back end's share of starting a core compile: fresh images and program header, the
-// generation's areas, and the system files linked into the current area. False when the
-// system files could not be linked (reported).
+// generation's areas, and the system files linked into the current area. False when a
+// memory window is given end before base or the system files could not be linked
+// (both reported).
 bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image);
+
+// The include-file table of the run file: the records up to the first without a name,
+// their names made absolute.
+std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *records);
 
 // What the linking takes from the rest of the compile.
 struct LinkInputs

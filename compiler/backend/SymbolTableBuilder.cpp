@@ -1,6 +1,7 @@
 #include "SymbolTableBuilder.h"
 
 #include "BackendState.h"
+#include "CodegenSymbols.h"
 #include "SymbolTable.h"
 #include "TokenCodes.h"
 #include "TypeDescriptor.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int arrayTypeCode = 15;
 constexpr int stringTypeCode = 4;
 
 bool isListed(const SymbolEntry *entry)
@@ -22,19 +22,6 @@ bool isGlobalData(int kind)
 {
     return kind == SP_Variable || kind == SP_ARRAYVar || kind == SP_STRINGVar || kind == SP_ARRAYStrVar
         || kind == SP_FIFOVar || kind == SP_DataLabel;
-}
-
-// The dimension counts of an array type, outermost first, and its element type.
-std::vector<uint32_t> dimensionsOf(const TypeDescriptor *type, const TypeDescriptor *&element)
-{
-    std::vector<uint32_t> dimensions;
-    element = type;
-    while (element && element->code == arrayTypeCode) {
-        const auto *range = static_cast<const TypeDescriptor *>(element->indexType);
-        dimensions.push_back(range ? uint32_t(int64_t(range->upper)) : 0);
-        element = element->elementType;
-    }
-    return dimensions;
 }
 
 int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
@@ -56,7 +43,7 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
         return slots.addSymbol(symbol);
 
     const TypeDescriptor *element = nullptr;
-    const std::vector<uint32_t> dimensions = dimensionsOf(entry->type, element);
+    const std::vector<uint32_t> dimensions = CodegenSymbols::arrayDimensions(entry->type, element);
     symbol.shapeByte = uint8_t(dimensions.size());
     if (element)
         symbol.typeCode = uint16_t(element->code);

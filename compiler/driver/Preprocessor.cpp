@@ -1,6 +1,7 @@
 #include "Preprocessor.h"
 #include "CompilerState.h"
 #include "ExactCaseFileInfo.h"
+#include "ModuleGeneration.h"
 #include "PreprocessorTexts.h"
 #include "PreprocessorWords.h"
 #include "SourceFileNames.h"
@@ -24,17 +25,6 @@ bool isConditionKeyword(const QString &keyword)
 {
     return keyword == QLatin1String("#ELSE") || keyword == QLatin1String("#ELIF") || keyword == QLatin1String("#ENDIF")
         || keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF");
-}
-
-QString generationSymbol(int generation)
-{
-    switch (generation) {
-    case 2: return QStringLiteral("ORVAN_2");
-    case 3: return QStringLiteral("ORVAN_3");
-    case 4: return QStringLiteral("ORVAN_PLUS");
-    case 5: return QStringLiteral("ORVAN_4");
-    default: return QStringLiteral("ORVAN_1");
-    }
 }
 
 } // namespace
@@ -156,7 +146,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
     m_files.clear();
     m_records.clear();
     m_macros.clear();
-    m_macros.define(generationSymbol(compilerState().options.generation), QStringLiteral("1"));
+    m_macros.define(QString::fromLatin1(ModuleGenerations::preprocessorSymbol(compilerState().options.generation)), QStringLiteral("1"));
     m_conditions.clear();
     m_inactiveConditions = 0;
     m_comments.clear();

@@ -24,11 +24,6 @@ void reportSourceMessage(int id, const QByteArray& extra, int line, int severity
     report(id, extra, line == 0 ? currentMessageLine() : line, severity);
 }
 
-void reportNumber(int id, long long number)
-{
-    reportSourceMessage(id, QByteArray::number(number), 0, SeverityError);
-}
-
 void reportScannerMessage(int id, const QByteArray& extra, int severity)
 {
     report(id, extra, compilerState().currentLine - 1, severity);

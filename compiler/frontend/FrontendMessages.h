@@ -7,8 +7,6 @@
 // Reports with the id through the message report. Line 0 stands for the parser's current
 // line: the scanner's line counter - 2, or - 1 while the counter is below 3.
 void reportSourceMessage(int id, const QByteArray& extra, int line, int severity);
-// Reports the id with the number in decimal as extra text at the current line, as an error.
-void reportNumber(int id, long long number);
 int currentMessageLine();
 // Lexical messages name the line the scanner is on (its counter - 1).
 void reportScannerMessage(int id, const QByteArray& extra, int severity);

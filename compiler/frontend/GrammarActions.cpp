@@ -27,20 +27,18 @@ void openRoutine(SymbolEntry* routine, int kind)
     }
 }
 
-void closeRoutine()
+void finishRoutine(int endNodeKind)
 {
+    FrontendState& state = frontendState();
+    // The end node goes in first, so that every routine's chain ends with it, also a
+    // routine without statements.
+    appendNewNode(endNodeKind, nullptr, nullptr, compilerState().currentLine - 1);
     if (SymbolEntry* owner = innermostOwner()) {
-        owner->value.code = frontendState().code.routine.head;
+        owner->value.code = state.code.routine.head;
         owner->storageClass = 0;
         popScope();
     }
     setScannerMode(ScanDeclaring);
-}
-
-void endRoutine(int endNodeKind)
-{
-    FrontendState& state = frontendState();
-    appendNewNode(endNodeKind, nullptr, nullptr, compilerState().currentLine - 1);
     state.parser.insideRoutine = false;
     state.code.routine = NodeList{nullptr, nullptr};
     if (endNodeKind == SP_END_OF_SUBR)

@@ -11,8 +11,8 @@ void reportSyntaxError();
 
 // Actions of the program structure that the parser runs in every compile.
 void openRoutine(SymbolEntry* routine, int kind);
-void closeRoutine();
-void endRoutine(int endNodeKind);
+// At END: appends the end node, stores the routine's chain in its symbol, leaves its scope.
+void finishRoutine(int endNodeKind);
 // Declarations give their names the kinds that the scanner hands back for them later.
 void beginDeclaration(int kind, SymbolEntry* typeName);
 void declareListedName(SymbolEntry* name);

@@ -160,11 +160,6 @@ void appendNode(IrNode* chain)
     appendTo(selectedList(), chain);
 }
 
-void appendToInnerList(IrNode* chain)
-{
-    appendTo(ir().inner, chain);
-}
-
 IrNode* listHead()
 {
     return selectedList().head;
@@ -173,11 +168,6 @@ IrNode* listHead()
 IrNode* listTail()
 {
     return selectedList().tail;
-}
-
-void clearList()
-{
-    selectedList() = NodeList{nullptr, nullptr};
 }
 
 void cutLastNode()
@@ -227,11 +217,6 @@ void restoreNodeList()
     state.inner = state.saved[state.savedCount];
     if (state.savedCount == 0)
         state.innerListActive = 0;
-}
-
-void clearListSaveStack()
-{
-    ir().savedCount = 0;
 }
 
 IrNode* appendNewNode(int type, void* left, void* right, int line)

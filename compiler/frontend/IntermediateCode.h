@@ -98,16 +98,13 @@ Operand* newSymbolOperand(int kind, SymbolEntry* symbol);
 void appendOperand(void** listField, Operand* operand);
 
 void appendNode(IrNode* chain);
-void appendToInnerList(IrNode* chain);
 IrNode* listHead();
 IrNode* listTail();
-void clearList();
 void cutLastNode();
 void dropStartExpr();
 void saveNodeList();
 void restoreNodeList();
 IrNode* appendNewNode(int type, void* left, void* right, int line);
-void clearListSaveStack();
 
 int bitwiseOperatorFor(int logicalOperator);
 IrNode* newTaskNode(int type, const char* taskName, void* priority);

@@ -11,6 +11,7 @@
 #include "TokenCodes.h"
 #include "TypeDescriptor.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <cstring>
 
@@ -47,6 +48,8 @@ bool isOneOf(const char* text, const char* const* words, size_t count)
     return false;
 }
 
+constexpr int kChunkSize = 65536;
+
 inline ScannerState& sc()
 {
     return compilerState().frontend.scanner;
@@ -59,7 +62,7 @@ struct WindowMark {
     int previousReadPosition;
     int lineLength;
     int physicalLines;
-    int sourcePosition;
+    qint64 sourcePosition;
     char current;
     char next;
     bool inString;
@@ -98,20 +101,41 @@ void returnToWindow(const WindowMark& mark)
     s.exhausted = mark.exhausted;
 }
 
+// Makes at least need bytes from the start of the next line available, unless the file ends
+// first. Only bytes before that start are dropped, so a window mark can still go back.
+void fillChunk(ScannerState& s, int need)
+{
+    const int offset = int(s.sourcePosition - s.chunkStart);
+    if (s.chunk.size() - offset >= need || s.sourceAtEnd)
+        return;
+    s.chunk.remove(0, offset);
+    s.chunkStart = s.sourcePosition;
+    while (s.chunk.size() < need + kChunkSize && !s.sourceAtEnd) {
+        const QByteArray more = s.source->read(kChunkSize);
+        if (more.isEmpty())
+            s.sourceAtEnd = true;
+        else
+            s.chunk += more;
+    }
+}
+
 // One line of at most kMaxLine bytes: control bytes other than TAB, CR and LF are dropped,
 // a lone CR ends the line, and every line ends in LF.
 bool readLine()
 {
     ScannerState& s = sc();
-    const int size = s.source.size();
-    if (!s.sourceOpen || s.sourcePosition >= size)
+    if (!s.source)
+        return false;
+    fillChunk(s, ScannerState::kMaxLine + 2);
+    const int size = s.chunk.size();
+    int position = int(s.sourcePosition - s.chunkStart);
+    if (position >= size)
         return false;
     std::memcpy(s.previousLine, s.line, sizeof(s.line));
-    const char* data = s.source.constData();
+    const char* data = s.chunk.constData();
     int consumed = 0;
     int length = 0;
     bool ended = false;
-    int position = s.sourcePosition;
     while (consumed < ScannerState::kMaxLine && position < size) {
         unsigned char c = static_cast<unsigned char>(data[position++]);
         ++consumed;
@@ -132,7 +156,7 @@ bool readLine()
         if (c == '\t' || c >= 32)
             s.line[length++] = static_cast<char>(c);
     }
-    s.sourcePosition = position;
+    s.sourcePosition = s.chunkStart + position;
     if (!ended) {
         s.line[length++] = '\r';
         s.line[length++] = '\n';
@@ -144,8 +168,29 @@ bool readLine()
     return true;
 }
 
+// The window has reached the end of its line: the next character becomes CR and the next
+// line is read.
+__attribute__((noinline)) void startNextLine(ScannerState& s)
+{
+    s.next = '\r';
+    if (readLine()) {
+        ++compilerState().linesRead;
+        s.readPosition = 0;
+    } else {
+        s.endOfFile = true;
+        s.lineLength = 0;
+        s.lineFeedIsInserted = s.lineWasSplit;
+        s.lineWasSplit = false;
+    }
+}
+
+__attribute__((noinline)) void reportIllegalCharacter()
+{
+    reportScannerMessage(6203, QByteArray(), SeverityFatal);
+}
+
 // Moves the window by one character and checks it.
-void readSourceChar()
+inline void readSourceChar()
 {
     ScannerState& s = sc();
     if (s.readPosition != s.previousReadPosition)
@@ -153,16 +198,7 @@ void readSourceChar()
     s.previousReadPosition = s.readPosition;
 
     if (s.readPosition >= s.lineLength) {
-        s.next = '\r';
-        if (readLine()) {
-            ++compilerState().linesRead;
-            s.readPosition = 0;
-        } else {
-            s.endOfFile = true;
-            s.lineLength = 0;
-            s.lineFeedIsInserted = s.lineWasSplit;
-            s.lineWasSplit = false;
-        }
+        startNextLine(s);
         return;
     }
 
@@ -184,12 +220,12 @@ void readSourceChar()
         s.inString = true;
     else if (c == '\'')
         s.inComment = true;
-    if (c == '\t' || c == 26 || (c >= 32 && c <= 127) || c == '\r' || c == '\n')
+    if ((c >= 32 && c <= 127) || c == '\t' || c == 26 || c == '\r' || c == '\n')
         return;
-    reportScannerMessage(6203, QByteArray(), SeverityFatal);
+    reportIllegalCharacter();
 }
 
-void advanceChar()
+inline void advanceChar()
 {
     ScannerState& s = sc();
     if (s.endOfFile) {
@@ -284,7 +320,7 @@ void setSymbolToken(SymbolEntry* entry)
     setToken(entry->kind, symbolValue(entry));
 }
 
-bool isForwardedKind(int kind)
+bool isVariableOrNameKind(int kind)
 {
     return kind == SP_Name || kind == SP_DataLabel || (kind >= SP_Variable && kind <= SP_STRINGVar);
 }
@@ -295,7 +331,7 @@ void resolveDeclaringName(const char* name, bool stringName)
     SymbolEntry* entry = lookupName(name, false);
     if (entry) {
         int depth = scopeDepth();
-        bool doubleDefinition = isForwardedKind(entry->kind)
+        bool doubleDefinition = isVariableOrNameKind(entry->kind)
             && (entry->depth == depth || (entry->depth == 1 && depth == 2 && !state.parser.varParameter));
         if (doubleDefinition) {
             reportScannerMessage(6014, QByteArray(name), SeverityError);
@@ -519,7 +555,8 @@ int countHexLetters(const QByteArray& text)
 void scanNumber()
 {
     ScannerState& s = sc();
-    QByteArray text;
+    QByteArray& text = s.numberText;
+    text.resize(0);
     WindowMark lastDigit = markWindow();
     while (!s.exhausted && isHexDigit(s.current)) {
         lastDigit = markWindow();
@@ -639,7 +676,7 @@ void scanString()
 {
     ScannerState& s = sc();
     QByteArray& text = s.stringText;
-    text.clear();
+    text.resize(0);
     advanceChar();
     for (;;) {
         if (s.exhausted || s.current == '\r' || s.current == '\n') {
@@ -701,9 +738,7 @@ void scanString()
         setToken(SP_STRING_Text, codeValue(SP_STRING_Text));
         return;
     }
-    // The bytes go in whole: a zero cannot end a string constant's text early.
-    QByteArray raw = text;
-    setToken(SP_STRING_Text, symbolValue(internConstant(raw.constData(), SP_STRING_Text, 0, 0)));
+    setToken(SP_STRING_Text, symbolValue(internConstant(text.constData(), SP_STRING_Text, 0, 0)));
 }
 
 // Returns false when the character was a line continuation and no token was made.
@@ -769,34 +804,42 @@ void scanDeviceSign()
 
 void openSourceData(const QByteArray& bytes)
 {
-    ScannerState& s = sc();
-    s.source = bytes;
-    s.sourceOpen = true;
+    auto buffer = std::make_shared<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    sc().source = buffer;
     rewindSource();
 }
 
 void openSource(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
         reportSourceMessage(6001, path.toLocal8Bit(), 0, SeverityError);
         openSourceData(QByteArray());
         return;
     }
-    openSourceData(file.readAll());
+    sc().source = file;
+    rewindSource();
 }
 
 void closeSource()
 {
     ScannerState& s = sc();
-    s.source.clear();
+    s.source.reset();
+    s.chunk.clear();
+    s.chunkStart = 0;
     s.sourcePosition = 0;
-    s.sourceOpen = false;
 }
 
 void rewindSource()
 {
     ScannerState& s = sc();
+    if (s.source)
+        s.source->seek(0);
+    s.chunk.clear();
+    s.chunkStart = 0;
+    s.sourceAtEnd = false;
     s.sourcePosition = 0;
     s.lineLength = 0;
     s.readPosition = 1;
@@ -843,13 +886,6 @@ void skipToEndOfLine()
 {
     ScannerState& s = sc();
     while (!s.exhausted && s.current != '\n')
-        advanceChar();
-}
-
-void skipToCharacter(char c)
-{
-    ScannerState& s = sc();
-    while (!s.exhausted && s.current != '\n' && s.current != c)
         advanceChar();
 }
 

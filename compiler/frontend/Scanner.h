@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QIODevice>
 #include <cstdint>
+#include <memory>
 
 struct SymbolEntry;
 
@@ -24,9 +26,12 @@ struct ScannerState {
     static constexpr int kMaxText = 256;
     static constexpr int kMaxName = 32;
 
-    QByteArray source;          // the whole intermediate file
-    int sourcePosition = 0;
-    bool sourceOpen = false;
+    // The intermediate file, read in chunks so that memory stays bounded on huge files.
+    std::shared_ptr<QIODevice> source;
+    QByteArray chunk;           // the file's bytes from chunkStart on
+    qint64 chunkStart = 0;
+    qint64 sourcePosition = 0;  // where the next line starts
+    bool sourceAtEnd = false;
 
     char line[kMaxLine + 4] = {};
     char previousLine[kMaxLine + 4] = {};   // the window may have to go back into it
@@ -45,6 +50,7 @@ struct ScannerState {
 
     char tokenText[kMaxText + 1] = {};
     QByteArray stringText;      // the whole text of the last string constant
+    QByteArray numberText;      // the digits of the number being scanned
     int tokenCode = 0;
     TokenValue tokenValue = {0};
 
@@ -62,6 +68,5 @@ void initCharClasses();
 void setScannerMode(int mode);
 int nextToken();
 void skipToEndOfLine();
-void skipToCharacter(char c);
 // Starts the input again from its first byte (after the first pass).
 void rewindSource();

@@ -83,8 +83,10 @@ SymbolEntry* declareName(const char* name)
 
 SymbolEntry* findInScopes(const char* name)
 {
+    const int length = int(std::strlen(name));
+    const NameKey key = keyOf(name, length);
     for (ScopeNode* node = frontendState().scopes.innermost; node; node = node->outer) {
-        if (SymbolEntry* entry = symtabFind(node->table, name))
+        if (SymbolEntry* entry = findWithKey(node->table, name, length, key))
             return entry;
     }
     return nullptr;

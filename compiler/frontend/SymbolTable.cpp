@@ -36,10 +36,22 @@ uint32_t symbolHash(const char* bytes, int length, int bucketCount)
     return bucketOf(byteSum(bytes, length), bucketCount);
 }
 
-static SymbolEntry* findWithSum(const SymbolTable* table, const char* bytes, int length, int32_t sum)
+NameKey keyOf(const char* bytes, int length)
 {
-    for (SymbolEntry* e = table->buckets[bucketOf(sum, table->bucketCount)]; e; e = e->bucketLink) {
-        if (e->nameSum == sum && e->nameLength == length && std::memcmp(e->name, bytes, size_t(length)) == 0)
+    NameKey key;
+    for (int i = 0; i < length; ++i) {
+        key.sum += static_cast<int8_t>(bytes[i]);
+        key.check = (key.check ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
+    }
+    return key;
+}
+
+// Bucket chains are long in big programs (the byte sum spreads names poorly): the finer
+// hash spares most byte comparisons.
+SymbolEntry* findWithKey(const SymbolTable* table, const char* bytes, int length, const NameKey& key)
+{
+    for (SymbolEntry* e = table->buckets[bucketOf(key.sum, table->bucketCount)]; e; e = e->bucketLink) {
+        if (e->nameCheck == key.check && e->nameLength == length && std::memcmp(e->name, bytes, size_t(length)) == 0)
             return e;
     }
     return nullptr;
@@ -51,8 +63,10 @@ SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int le
     entry->kind = kind;
     entry->name = static_cast<char*>(frontendAllocate(size_t(length) + 1));
     std::memcpy(entry->name, name, size_t(length));
+    const NameKey key = keyOf(name, length);
     entry->nameLength = length;
-    entry->nameSum = byteSum(name, length);
+    entry->nameSum = key.sum;
+    entry->nameCheck = key.check;
     entry->owner = innermostOwner();
     entry->depth = static_cast<int16_t>(scopeDepth());
     uint32_t bucket = bucketOf(entry->nameSum, table->bucketCount);
@@ -69,17 +83,14 @@ SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int le
 
 SymbolEntry* symtabFind(const SymbolTable* table, const char* name)
 {
-    int length = 0;
-    int32_t sum = 0;
-    for (const char* c = name; *c; ++c, ++length)
-        sum += static_cast<int8_t>(*c);
-    return findWithSum(table, name, length, sum);
+    const int length = int(std::strlen(name));
+    return findWithKey(table, name, length, keyOf(name, length));
 }
 
 SymbolEntry* findBytes(const SymbolTable* table, const char* bytes, int length)
 {
     // The decoded bytes of a string constant may hold zeros: the length decides.
-    return findWithSum(table, bytes, length, byteSum(bytes, length));
+    return findWithKey(table, bytes, length, keyOf(bytes, length));
 }
 
 void removeSymbol(SymbolTable* table, SymbolEntry* entry)

@@ -10,7 +10,8 @@ struct SymbolEntry {
     int32_t kind;               // a token code
     char* name;                 // zero-terminated; for string constants the decoded bytes (length = type size)
     int32_t nameLength;
-    int32_t nameSum;            // the byte sum of the hash, compared before the bytes
+    int32_t nameSum;            // the byte sum that picks the bucket
+    uint32_t nameCheck;         // a finer hash of the bytes, compared before them
     // Task or subroutine whose scope was innermost when the entry was made; labels keep
     // the table of the scope they are placed in, or kUnplacedLabel before that.
     void* owner;
@@ -49,5 +50,13 @@ uint32_t symbolHash(const char* bytes, int length, int bucketCount);
 int32_t byteSum(const char* bytes, int length);
 SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int length);
 SymbolEntry* symtabFind(const SymbolTable* table, const char* name);
+
+// A name's hash values, computed once for lookups in several tables.
+struct NameKey {
+    int32_t sum = 0;
+    uint32_t check = 2166136261u;
+};
+NameKey keyOf(const char* bytes, int length);
+SymbolEntry* findWithKey(const SymbolTable* table, const char* bytes, int length, const NameKey& key);
 SymbolEntry* findBytes(const SymbolTable* table, const char* bytes, int length);
 void removeSymbol(SymbolTable* table, SymbolEntry* entry);

@@ -83,9 +83,3 @@ void checkMainTask(bool makingLibrary)
         reportSourceMessage(6045, QByteArray(), 0, SeverityError);
 }
 
-TaskTable* takeTaskTable()
-{
-    TaskTable* table = frontendState().taskTable;
-    frontendState().taskTable = nullptr;
-    return table;
-}

@@ -31,4 +31,3 @@ void setTaskValue(const char* name, int32_t value);
 int32_t taskValue(int n);
 // After the whole program: MAIN must exist, and must not exist when a library file is made.
 void checkMainTask(bool makingLibrary);
-TaskTable* takeTaskTable();

@@ -47,28 +47,6 @@ TypeDescriptor* makeRangeType(int32_t size, int32_t code, double upper, double l
     return type;
 }
 
-TypeDescriptor* newArrayType(TypeDescriptor* indexType, TypeDescriptor* elementType, SymbolEntry* owner)
-{
-    TypeDescriptor* type = newTypeDescriptor(-1, TypeArray, owner);
-    type->indexType = indexType;
-    type->elementType = elementType ? elementType : basicTypes().byteType;
-    return type;
-}
-
-TypeDescriptor* newStringTypeShell(SymbolEntry* owner)
-{
-    TypeDescriptor* type = newTypeDescriptor(-1, TypeString, owner);
-    type->elementType = basicTypes().byteType;
-    return type;
-}
-
-TypeDescriptor* newFifoType(void* elementRecord, SymbolEntry* owner)
-{
-    TypeDescriptor* type = newTypeDescriptor(-1, TypeFifo, owner);
-    type->indexType = elementRecord;
-    return type;
-}
-
 TypeDescriptor* newStringType(int32_t length, SymbolEntry* owner)
 {
     TypeDescriptor* type = newTypeDescriptor(length, TypeString, owner);

@@ -33,9 +33,6 @@ struct BasicTypes {
 
 TypeDescriptor* newTypeDescriptor(int32_t size, int32_t code, SymbolEntry* owner);
 TypeDescriptor* makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry* owner, bool create);
-TypeDescriptor* newArrayType(TypeDescriptor* indexType, TypeDescriptor* elementType, SymbolEntry* owner);
-TypeDescriptor* newStringTypeShell(SymbolEntry* owner);
-TypeDescriptor* newFifoType(void* elementRecord, SymbolEntry* owner);
 // A STRING type of the given length: a one-byte index range up to the length, BYTE elements.
 TypeDescriptor* newStringType(int32_t length, SymbolEntry* owner);
 

@@ -1,5 +1,6 @@
 #include "KeyStream.h"
 
+#include "BinaryFile.h"
 #include "KeyTables.h"
 
 KeyStream::KeyStream(uint8_t index, uint8_t step)
@@ -54,6 +55,13 @@ void KeyStream::scrambleBuffer(uint8_t *data, size_t count)
 void KeyStream::scrambleBuffer(QByteArray &data)
 {
     scrambleBuffer(reinterpret_cast<uint8_t *>(data.data()), static_cast<size_t>(data.size()));
+}
+
+void KeyStream::writeScrambled(BinaryFile &file, const uint8_t *source, uint32_t count)
+{
+    QByteArray copy(reinterpret_cast<const char *>(source), int(count));
+    scrambleBuffer(copy);
+    file.write(copy.constData(), count);
 }
 
 uint8_t KeyStream::keyAt(uint8_t seedIndex, uint8_t seedStep, uint64_t position)

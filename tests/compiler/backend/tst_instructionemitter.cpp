@@ -122,9 +122,9 @@ private slots:
         QTest::newRow("256") << qint64(256) << -1 << QByteArray::fromHex("210001");
         QTest::newRow("65536") << qint64(65536) << -1 << QByteArray::fromHex("2200000100");
         QTest::newRow("-1") << qint64(-1) << -1 << QByteArray::fromHex("22ffffffff");
-        QTest::newRow("1 as WORD") << qint64(1) << int(TypeCode::wordType) << QByteArray::fromHex("210100");
-        QTest::newRow("300 as BYTE") << qint64(300) << int(TypeCode::byteType) << QByteArray::fromHex("202c");
-        QTest::newRow("2 as REAL") << qint64(2) << int(TypeCode::realType) << QByteArray::fromHex("230000000000000040");
+        QTest::newRow("1 as WORD") << qint64(1) << int(TypeWord) << QByteArray::fromHex("210100");
+        QTest::newRow("300 as BYTE") << qint64(300) << int(TypeByte) << QByteArray::fromHex("202c");
+        QTest::newRow("2 as REAL") << qint64(2) << int(TypeReal) << QByteArray::fromHex("230000000000000040");
     }
 
     void immediates()
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(backend().operandRelocations.count(), relocations);
         if (relocations)
             QCOMPARE(backend().operandRelocations.values().front(), uint32_t(expected.size() - 4));
-        emitFifoOperand(TypeCode::wordType, 0x20000);
+        emitFifoOperand(TypeWord, 0x20000);
         QCOMPARE(emitted().mid(expected.size()), QByteArray::fromHex("5500000200"));
     }
 

@@ -75,6 +75,17 @@ private slots:
         QCOMPARE(table.capacity(), 4);
     }
 
+    void lineTableFitsItsSixteenBitCount()
+    {
+        LineTable table;
+        table.allocate(100000);
+        QCOMPARE(table.capacity(), LineTable::maxRecords);
+        table.allocate(-5);
+        QCOMPARE(table.capacity(), 0);
+        table.addLineRecord(1, 1, LineRecord::Statement);
+        QCOMPARE(table.capacity(), 0);
+    }
+
     void compactionLeavesOneEmptyRecord()
     {
         LineTable table;

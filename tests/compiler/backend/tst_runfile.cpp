@@ -231,6 +231,33 @@ private slots:
         QCOMPARE(read.info.symbolSlotCount, uint16_t(3));
     }
 
+    void stringTableBeyondSixteenBitsKeepsItsLowBits()
+    {
+        RunFileSources sources = program(2, false);
+        SymbolSlots::Symbol longName;
+        for (int i = 0; i < 7000; ++i) {
+            longName.name = "LONG_NAME_" + QByteArray::number(i).rightJustified(5, '0');
+            m_symbols.addSymbol(longName);
+        }
+        RunFile::Contents written;
+        QString reason;
+        QVERIFY(collectRunFileContents(sources, written, &reason));
+        RunFile::Contents read;
+        QVERIFY2(RunFile::read(sealed(RunFile::layOut(written)), read, &reason), qPrintable(reason));
+        QCOMPARE(uint32_t(read.stringTable.size()), 4u + 7000u * 16u);
+        QCOMPARE(read.info.stringTableExtra, uint16_t(7000u * 16u));
+    }
+
+    void tablesBeyondTheirCountsAreRefused()
+    {
+        RunFileSources sources = program(1, false);
+        sources.includes.resize(65536);
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY(!collectRunFileContents(sources, contents, &reason));
+        QCOMPARE(reason, QStringLiteral("too many include files, line records or symbols for the run file"));
+    }
+
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<int>("at");

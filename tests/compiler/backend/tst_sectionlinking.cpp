@@ -2,6 +2,8 @@
 
 #include "BackendState.h"
 #include "CodegenSymbols.h"
+#include "IncludeFileRecord.h"
+#include "DeclarationScan.h"
 #include "InstallationLayout.h"
 #include "ReservedAreas.h"
 #include "SystemFileBuilder.h"
@@ -45,13 +47,14 @@ class TestSectionLinking : public QObject
     std::unique_ptr<FrontendFixture> m_fixture;
     QTemporaryDir m_dir;
 
-    RunFile::Contents compile(int generation, bool library, bool remoteLoading, QString *path = nullptr)
+    RunFile::Contents compile(int generation, bool library, bool remoteLoading, QString *path = nullptr,
+                              uint32_t flashSize = 0x100000)
     {
         m_fixture = std::make_unique<FrontendFixture>();
         MakefileOptions &options = compilerState().options;
         options.generation = quint8(generation);
         options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
+        options.standardFlash = {Layout::imageBase, Layout::imageBase + flashSize};
         options.sectorSize = 0x1000;
         options.libraryFile = library;
         options.remoteLoadingFile = remoteLoading;
@@ -189,6 +192,61 @@ private slots:
         QCOMPARE(bytes, expected.readAll());
     }
 
+    void parsedTasksLinkIntoTheRunFile()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n\r\nTASK OTHER\r\nEND\r\n"));
+        QVERIFY(!FrontendFixture::stops([] {
+            runFirstPass();
+            QCOMPARE(runParser(), 0);
+        }));
+        MakefileOptions &options = compilerState().options;
+        options.generation = 1;
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
+        options.sectorSize = 0x1000;
+        QVERIFY(loadModuleSystemImage());
+        const SystemImageFacts image = currentSystemImageFacts();
+        QVERIFY(prepareProgramImage("/work/tasks", image));
+        LinkInputs inputs;
+        inputs.globals = globalTable();
+        inputs.linePoints = 8;
+        inputs.runFilePath = m_dir.filePath("tasks.ovr");
+        QVERIFY(!FrontendFixture::stops([&inputs, &image] { linkSections(inputs, image); }));
+        releaseSystemImage();
+        QCOMPARE(m_fixture->messageCount(), 0);
+
+        QFile file(inputs.runFilePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(file.readAll(), contents, &reason), qPrintable(reason));
+        // MAIN: program start, release loop; OTHER: its task end with index 1.
+        const QByteArray &code = contents.sectionBytes[2];
+        QCOMPARE(code.left(8), QByteArray::fromHex("80040000" "80200000"));
+        QCOMPARE(code.mid(17, 6), QByteArray::fromHex("801d02002001"));
+        const ProgramHeader &header = backend().header;
+        const QByteArray &system = contents.sectionBytes[0];
+        const auto word = [&system, &header](uint32_t address) {
+            return qFromLittleEndian<uint32_t>(system.constData() + (address - header.imageBase));
+        };
+        QCOMPARE(word(header.addressHeader[11]), contents.sections[2].address);
+        QCOMPARE(word(header.addressHeader[11] + 4), contents.sections[2].address + 17);
+        QCOMPARE(uint8_t(system[int(header.addressHeader[10] - header.imageBase)]), uint8_t(1));
+    }
+
+    void flashOverflowIsReportedOnceAfterWriting()
+    {
+        const RunFile::Contents contents = compile(1, false, false, nullptr, 0x4000);
+        QCOMPARE(m_fixture->messageIds(), QList<int>{6098});
+        uint32_t total = 0;
+        for (const SectionRecord &section : contents.sections)
+            total += section.size;
+        QCOMPARE(m_fixture->messageText(0),
+                 QStringLiteral("[98] Module does not have enough space in the Standard-FLASH %1( Modul ROM: 16384 )").arg(total));
+        QCOMPARE(memoryArea(MemoryArea::Standard).length(), total);
+    }
+
     void libraryFileEndsWithTheServiceRecord()
     {
         const RunFile::Contents contents = compile(4, true, false);
@@ -266,6 +324,33 @@ private slots:
         QCOMPARE(sectionTable().count(), 2);
     }
 
+    void memoryWindowsInTheWrongOrderAreRefused_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("standard") << 0 << "Standard-FLASH end address (-Es) lies below its base address (-Eb)";
+        QTest::newRow("internal") << 1 << "Speed-FLASH end address (-is) lies below its base address (-ib)";
+        QTest::newRow("SPI") << 2 << "SPI-FLASH end address (-Ss) lies below its base address (-Sb)";
+        QTest::newRow("RAM") << 3 << "RAM end address (-Rs) lies below the RAM base address (-Rb)";
+    }
+
+    void memoryWindowsInTheWrongOrderAreRefused()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, message);
+        m_fixture = std::make_unique<FrontendFixture>();
+        MakefileOptions &options = compilerState().options;
+        AreaBounds *areas[] = {&options.standardFlash, &options.internalFlash, &options.spiFlash};
+        if (window < 3)
+            areas[window]->end = areas[window]->base - 1;
+        else
+            options.ramEnd = options.ramBase - 4;
+        QVERIFY(!prepareProgramImage("/work/blinky", SystemImageFacts()));
+        QCOMPARE(m_fixture->messageCount(), 1);
+        QCOMPARE(m_fixture->messageText(0), message);
+        QCOMPARE(currentArea().length(), 0u);
+    }
+
     void sectorSizeZeroIsAnError()
     {
         m_fixture = std::make_unique<FrontendFixture>();
@@ -276,6 +361,26 @@ private slots:
         linkSections(inputs, SystemImageFacts());
         QCOMPARE(m_fixture->messageText(0), QStringLiteral("Flash sector size (-F) must not be 0"));
         QVERIFY(!QFile::exists(inputs.runFilePath));
+    }
+
+    void includeFilesAreMadeAbsolute()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        compilerState().options.intermediateName = "/work/project/blinky.oip";
+        IncludeFileRecord records[3];
+        qstrcpy(records[0].name, "blinky.orv");
+        records[0].firstLine = 1;
+        records[0].lastLine = 9;
+        qstrcpy(records[1].name, "/usr/share/orvan/defs.inc");
+        records[1].firstLine = 10;
+        records[1].lastLine = 30;
+        records[1].lineOffset = 9;
+        const std::vector<RunFile::IncludeFile> table = includeFileTable(records);
+        QCOMPARE(table.size(), size_t(2));
+        QCOMPARE(table[0].name, QByteArray("/work/project/BLINKY.ORV"));
+        QCOMPARE(table[1].name, QByteArray("/USR/SHARE/ORVAN/DEFS.INC"));
+        QCOMPARE(table[1].lineOffset, 9);
+        QVERIFY(includeFileTable(nullptr).empty());
     }
 
     void failedWriteIsAnErrorAndLeavesNoFile()

@@ -1,6 +1,7 @@
 #include "FrontendFixture.h"
 
 #include "DeclarationScan.h"
+#include "IntermediateCode.h"
 #include "Scopes.h"
 #include "SymbolTable.h"
 #include "TaskTable.h"
@@ -74,6 +75,13 @@ private slots:
         // Each routine's scope was left again, and its chain ends with its end node.
         QCOMPARE(scopeDepth(), 1);
         QCOMPARE(frontendState().parser.insideRoutine, false);
+        for (const char* routine : {"MAIN", "OTHER", "SUBA", "SUBB"}) {
+            auto* node = static_cast<IrNode*>(findInScopes(routine)->value.code);
+            QVERIFY2(node, routine);
+            while (node->next)
+                node = node->next;
+            QCOMPARE(node->type, int(findInScopes(routine)->kind == SP_Process ? SP_END_OF_TASK : SP_END_OF_SUBR));
+        }
     }
 
     void localNamesStayInTheirRoutine()
@@ -175,6 +183,17 @@ private slots:
         compile(source);
         QCOMPARE(m_result, 2);
         QCOMPARE(m_fixture->messageCount(), 1);
+    }
+
+    // The stacks grew past their first 200 entries when the fatal message throws through
+    // the parser; the sanitized suite sees a leak if they are not released.
+    void compileEndingInsideDeepNesting()
+    {
+        QByteArray source = "TASK MAIN\r\n";
+        for (int i = 0; i < 300; ++i)
+            source += "IF 1 THEN\r\n";
+        QVERIFY(!compile(source + "TASK T\r\nEND\r\n"));
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
     }
 
     void everyKeywordInTheWrongPlace()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -90,6 +91,7 @@ private slots:
         QFETCH(int, typeCode);
         QFETCH(int, message);
         std::setlocale(LC_ALL, "");
+        QVERIFY2(std::strtod("1.5", nullptr) == 1.0, "the test needs the de_DE.UTF-8 locale (tools/install-packages)");
         QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
         QCOMPARE(codes(tokens), QList<int>() << SP_START_OF_PROC << SP_LF << SP_Num << SP_LF << SP_END_OF_PROC << SP_LF);
         QVERIFY(tokens[2].symbol);
@@ -287,6 +289,33 @@ private slots:
         frontendState().scanner.firstOnLine = false;
         scanAll(FrontendFixture::framed("X = ARR\r\n"));
         QVERIFY(!frontendState().scanner.firstOnLine);
+    }
+
+    // The file is read in chunks: lines and back-outs across chunk ends scan as anywhere else.
+    void largeFileAcrossChunks()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("big.oip"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("?\r\n");
+        const int lines = 40000;
+        for (int i = 0; i < lines; ++i)
+            file.write(i % 2 ? "SET XY\n" : "Y = 1011B\n"); // the back-outs cross line reads
+        file.write("!\r\n");
+        file.close();
+        openSource(file.fileName());
+        setScannerMode(ScanUsing);
+        int variables = 0, numbers = 0, lineEnds = 0;
+        for (int code = nextToken(); code != 0; code = nextToken()) {
+            variables += code == SP_Variable;
+            numbers += code == SP_Num && frontendState().scanner.tokenValue.symbol->value.number == 11.0;
+            lineEnds += code == SP_LF;
+        }
+        QCOMPARE(variables, lines / 2 * 3); // SET and X, and Y
+        QCOMPARE(numbers, lines / 2);
+        QCOMPARE(lineEnds, lines + 2);
+        QCOMPARE(compilerState().currentLine, lines + 3);
+        QCOMPARE(m_fixture->messageCount(), 0);
     }
 
     void missingFileIsReported()

@@ -1,7 +1,9 @@
+#include "BinaryFile.h"
 #include "KeyStream.h"
 #include "KeyTables.h"
 #include "WeightedChecksum.h"
 
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -95,6 +97,29 @@ private slots:
         KeyStream four;
         four.descrambleValue(0, 4);
         QCOMPARE(wide.index(), four.index());
+    }
+
+    void writeScrambledLeavesTheSourceAndContinuesTheStream()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.bin");
+        const QByteArray source("download block");
+        KeyStream stream;
+        stream.scrambleSeedWrite();
+        {
+            BinaryFile file;
+            QVERIFY(file.open(path, BinaryFile::Write));
+            stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(source.constData()), uint32_t(source.size()));
+            stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(source.constData()), 2);
+        }
+        QCOMPARE(source, QByteArray("download block"));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QByteArray expected = source + source.left(2);
+        KeyStream reference;
+        reference.scrambleSeedWrite();
+        reference.scrambleBuffer(expected);
+        QCOMPARE(written.readAll(), expected);
     }
 
     void downloadHeaderMaskIsTheWriteSeededStream()

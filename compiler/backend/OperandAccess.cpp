@@ -1,0 +1,147 @@
+#include "OperandAccess.h"
+
+#include "CodegenSymbols.h"
+#include "IntermediateCode.h"
+#include "OperandEncoding.h"
+#include "SymbolTable.h"
+#include "TokenCodes.h"
+#include "TypeDescriptor.h"
+
+namespace {
+
+constexpr int stringTypeCode = 4;
+constexpr uint8_t constantClass = 3;
+constexpr uint8_t arrayKind = 5;
+constexpr uint32_t addressTypeFlag = 0x40;
+
+bool isConstant(const SymbolEntry *symbol)
+{
+    return symbol->kind == SP_Num || symbol->kind == SP_DataLabel || symbol->kind == SP_STRING_Text
+        || symbol->kind == SP_STRING_Code || symbol->kind == SP_FileName_Const;
+}
+
+bool isArray(const SymbolEntry *symbol)
+{
+    return symbol->kind == SP_ARRAYVar || symbol->kind == SP_ARRAYStrVar;
+}
+
+int typeCodeOf(const SymbolEntry *symbol)
+{
+    return symbol->type ? symbol->type->code : 0;
+}
+
+int elementTypeOf(const SymbolEntry *symbol)
+{
+    const TypeDescriptor *element = nullptr;
+    CodegenSymbols::arrayDimensions(symbol->type, element);
+    return element ? element->code : 0;
+}
+
+// Constants and FIFOs take the records of class 3.
+uint8_t accessClass(const SymbolEntry *symbol)
+{
+    return isConstant(symbol) || symbol->kind == SP_FIFOVar ? constantClass : uint8_t(symbol->storageClass);
+}
+
+bool isVectorTypeCode(int typeCode)
+{
+    return typeCode >= 8 && typeCode <= 36 && typeCode % 4 == 0;
+}
+
+bool emit(const InstructionRecord *record, const SlotOperand &x, RecordMode mode, int typeCode)
+{
+    if (!record)
+        return false;
+    emitInstructionRecord(*record, &x, nullptr, mode, typeCode);
+    return true;
+}
+
+} // namespace
+
+SlotOperand slotOperandOf(const SymbolEntry *symbol)
+{
+    SlotOperand slot;
+    slot.isConstant = isConstant(symbol);
+    slot.constant = symbol->value.number;
+    slot.valueField = uint32_t(symbol->value.words[0]);
+    slot.typeByteSize = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
+    slot.storageClass = symbol->storageClass;
+    slot.isFifo = symbol->kind == SP_FIFOVar;
+    slot.isString = typeCodeOf(symbol) == stringTypeCode;
+    return slot;
+}
+
+bool emitLoad(const Operand *operand, int typeCode, uint8_t direction)
+{
+    const int type = typeCode < 2 ? 2 : typeCode;
+    if (isVectorTypeCode(type) || type == stringTypeCode)
+        return emitTypedAccess(operand, type, direction);
+    return emitVariableAccess(operand, type, direction);
+}
+
+bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
+{
+    const SymbolEntry *symbol = operand->symbol;
+    const InstructionRecord *record;
+    if (isArray(symbol))
+        record = lookupAccessInstruction(int16_t(typeCode), int16_t(elementTypeOf(symbol)), arrayKind, direction, 0);
+    else if (symbol->kind == SP_FIFOVar)
+        record = lookupAccessInstruction(2, 2, constantClass, direction, 0);
+    else
+        record = lookupAccessInstruction(int16_t(typeCode), int16_t(typeCodeOf(symbol)), accessClass(symbol), direction, 0);
+    return emit(record, slotOperandOf(symbol), RecordMode::Values, typeCode);
+}
+
+bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction)
+{
+    const SymbolEntry *symbol = operand->symbol;
+    return emit(lookupTypeInstruction(accessClass(symbol), direction, 0), slotOperandOf(symbol), RecordMode::Sizes, typeCode);
+}
+
+bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)
+{
+    const SymbolEntry *symbol = operand->symbol;
+    const InstructionRecord *record = lookupTypeInstruction(accessClass(symbol), direction, flag);
+    // The carrier hands the operand's type byte to slot 1 and its address to slot 2.
+    SlotOperand carrier;
+    carrier.typeByteSize = uint32_t(typeCodeOf(symbol)) | addressTypeFlag;
+    carrier.valueField = uint32_t(symbol->value.words[0]);
+    return emit(record, carrier, RecordMode::TypeSizes, typeCode);
+}
+
+bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag, int typeOverride)
+{
+    const SymbolEntry *symbol = operand->symbol;
+    const int element = flag && typeOverride != -1 ? typeOverride : isArray(symbol) ? elementTypeOf(symbol) : typeCodeOf(symbol);
+    const uint8_t c = isArray(symbol) ? arrayKind : accessClass(symbol);
+    const InstructionRecord *record = lookupElementInstruction(int16_t(element), int16_t(typeCode), c, direction, 0);
+    return emit(record, slotOperandOf(symbol), RecordMode::Values, typeCode);
+}
+
+void emitStringOperand(const Operand *operand)
+{
+    const SymbolEntry *symbol = operand->symbol;
+    const uint32_t size = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
+    if (symbol->kind == SP_STRING_Text || symbol->kind == SP_STRING_Code)
+        emitStringConstantOperand(size, uint32_t(symbol->value.words[0]));
+    else
+        emitStringVariableOperand(symbol->storageClass, size, uint32_t(symbol->value.words[0]));
+}
+
+void emitFifoOperand(const SymbolEntry *fifo)
+{
+    const TypeDescriptor *element = fifo->type ? fifo->type->elementType : nullptr;
+    emitFifoOperand(element ? element->code : 0, uint32_t(fifo->value.words[0]));
+}
+
+uint32_t emitArrayDescriptor(const SymbolEntry *array)
+{
+    ArrayShape shape;
+    const TypeDescriptor *element = nullptr;
+    shape.dimensions = CodegenSymbols::arrayDimensions(array->type, element);
+    shape.storageClass = array->storageClass;
+    shape.isStringArray = array->kind == SP_ARRAYStrVar;
+    shape.elementType = element ? element->code : -1;
+    shape.stringArrayByteSize = array->size > 0 ? uint32_t(array->size) : 0;
+    return emitArrayDescriptor(shape);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "InstructionEmitter.h"
+
+struct Operand;
+struct SymbolEntry;
+
+// What a symbol contributes to the operand fields of an instruction record.
+SlotOperand slotOperandOf(const SymbolEntry *symbol);
+
+// Loads and stores of an operand through the records of the system image; false when the
+// image offers no record (the lookup has reported it).
+bool emitLoad(const Operand *operand, int typeCode, uint8_t direction);
+bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction);
+bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction);
+bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag);
+bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag, int typeOverride);
+
+// Stand-alone descriptors of a string operand, of a FIFO and of an array symbol.
+void emitStringOperand(const Operand *operand);
+void emitFifoOperand(const SymbolEntry *fifo);
+uint32_t emitArrayDescriptor(const SymbolEntry *array);
