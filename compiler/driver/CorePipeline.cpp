@@ -1,15 +1,22 @@
 #include "CorePipeline.h"
 
 #include "Arena.h"
+#include "BackendState.h"
 #include "CompilerCheckpoint.h"
 #include "CompilerState.h"
 #include "DeclarationScan.h"
+#include "InstructionRecords.h"
+#include "LineTable.h"
 #include "MessageReport.h"
+#include "ModuleGeneration.h"
 #include "OrvanCompiler.h"
 #include "OutputExtensions.h"
+#include "Scopes.h"
+#include "SectionLinking.h"
 #include "SourceFileNames.h"
-#include "InstructionRecords.h"
+#include "SymbolTable.h"
 #include "SystemImage.h"
+#include "SystemLinking.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +97,32 @@ void formNames()
         core.outputBase = core.sourceStem;
 }
 
+// The system image's program header, memory areas and system files; a link that fails
+// without having said why is a damaged header-info file.
+bool prepareImage()
+{
+    if (prepareProgramImage(core.outputBase, currentSystemImageFacts()))
+        return true;
+    if (!compilerState().errorFlag)
+        report(6152, ModuleGenerations::systemFileNames(compilerState().options.generation).headerInfo);
+    return false;
+}
+
+// Sections, code and the run or library file. The file is written under a temporary
+// name and renamed into place, so the handle that proved it writable is closed first.
+void generateAndWrite()
+{
+    LinkInputs inputs;
+    inputs.globals = globalTable();
+    // Unused records are cut before writing, so the largest table loses nothing.
+    inputs.linePoints = LineTable::maxRecords;
+    if (const OrvanCompiler *job = currentCompileJob())
+        inputs.includes = includeFileTable(job->fileTable());
+    inputs.runFilePath = SourceFileNames::toFileSystemPath(runFileName());
+    closeFile(core.runFile);
+    linkSections(std::move(inputs), currentSystemImageFacts());
+}
+
 // The phases after the output files, each only while no error has been reported.
 void runPhases()
 {
@@ -98,6 +131,8 @@ void runPhases()
     if (state.errorFlag || !loadModuleSystemImage())
         return;
     buildSystemFunctionTable();
+    if (!prepareImage())
+        return;
     startFrontEnd(SourceFileNames::toFileSystemPath(state.options.intermediateName));
     compilerCheckpoint(CSS_COMPPASS1, -1);
     runFirstPass();
@@ -112,6 +147,7 @@ void runPhases()
     compilerCheckpoint(CSS_OPTIMIZE, -1);
     if (state.errorFlag || !state.options.generateCode)
         return;
+    generateAndWrite();
     compilerCheckpoint(CSS_GENERATE, -1);
 }
 
@@ -177,6 +213,7 @@ void runCoreCompile()
 
 void releaseCoreTables()
 {
+    resetBackend();
     releaseSystemFunctionTable();
     releaseSystemImage();
 }

@@ -174,7 +174,6 @@ int findFileInSearchPaths(QByteArray &name, int kind, bool listFirst)
 
 int makeAbsolutePath(QByteArray &name)
 {
-    name = name.toUpper();
     if (isAbsolute(name))
         return 1;
     if (name.contains("..")) {

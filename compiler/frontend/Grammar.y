@@ -391,11 +391,11 @@ scanmode_declaring
     ;
 
 scanmode_taskbody
-    : %empty                                    { setScannerMode(ScanUsing); }
+    : %empty                                    { setScannerMode(ScanUsing); beginRoutineBody(); }
     ;
 
 scanmode_subrbody
-    : %empty                                    { endParameters(); }
+    : %empty                                    { endParameters(); beginRoutineBody(); }
     ;
 
 formalparamdecl

@@ -27,6 +27,13 @@ void openRoutine(SymbolEntry* routine, int kind)
     }
 }
 
+void beginRoutineBody()
+{
+    // The scanner has read one line beyond the header's line end by now.
+    if (SymbolEntry* owner = innermostOwner())
+        owner->layoutWord2 = uint32_t(compilerState().currentLine - 2);
+}
+
 void finishRoutine(int endNodeKind)
 {
     FrontendState& state = frontendState();

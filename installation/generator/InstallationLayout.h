@@ -8,12 +8,19 @@ namespace InstallationLayout {
 
 constexpr char versionText[7] = "1.00.0";
 
-// Address of the system code (header-info word 0) and the system area behind it.
-constexpr uint32_t imageBase = 0x00010000;
+// Address of the system code (header-info word 0) and the system area behind it: the start
+// of the standard flash when a makefile names no other.
+constexpr uint32_t imageBase = 0x00400000;
 constexpr uint32_t systemCodeSize = 0x3000;
-constexpr uint32_t systemAreaEnd = 0x00014000;
+constexpr uint32_t systemAreaEnd = 0x00404000;
 constexpr uint32_t secondFileSize = 0x800;
-constexpr uint32_t paddingEnd = 0x00015000;
+constexpr uint32_t paddingEnd = 0x00405000;
+// Generation 3 modules have their standard flash at a fixed place; the compile puts it there
+// whatever the makefile says, so that generation's system code lies at its start.
+constexpr uint32_t generation3ImageBase = 0x08040000;
+constexpr uint32_t imageBaseOf(int generation) { return generation == 3 ? generation3ImageBase : imageBase; }
+constexpr uint32_t systemAreaEndOf(int generation) { return imageBaseOf(generation) + (systemAreaEnd - imageBase); }
+constexpr uint32_t paddingEndOf(int generation) { return imageBaseOf(generation) + (paddingEnd - imageBase); }
 constexpr uint32_t ramBase = 0x20000000;
 constexpr uint32_t identificationAreaSize = 64;
 

@@ -42,9 +42,9 @@ void writeBasicSecondHeader(ByteWriter &out, const SystemFileSpec &spec)
     out.u32(0);
     out.u16(spec.formatNumber);
     out.u32(ramBase);
-    out.u32(systemAreaEnd);
+    out.u32(systemAreaEndOf(spec.generation));
     out.u32(secondFileSize);
-    out.u32(paddingEnd);
+    out.u32(paddingEndOf(spec.generation));
 }
 
 // A table: signed 16-bit count and count entries, patched once the records exist.
@@ -206,10 +206,11 @@ QByteArray secondSystemCodeFile(const SystemFileSpec &spec)
 {
     ByteWriter out;
     const uint32_t ownHeader = 16;
-    out.u32(systemAreaEnd);
+    const uint32_t areaEnd = systemAreaEndOf(spec.generation);
+    out.u32(areaEnd);
     out.u32(secondFileSize);
     out.u32(0);
-    out.u32(systemAreaEnd + ownHeader);
+    out.u32(areaEnd + ownHeader);
     writeBasicSecondHeader(out, spec);
     while (out.position() < secondFileSize)
         out.u8(static_cast<uint8_t>(0xA0 + out.position() % 16));
@@ -220,6 +221,7 @@ QByteArray headerInfoFile(const SystemFileSpec &spec)
 {
     ByteWriter out;
     const int generation = ModuleGenerations::normalized(spec.generation);
+    const uint32_t imageBase = imageBaseOf(generation);
     out.u32(imageBase);
     out.u32(0); // header length, patched below
 

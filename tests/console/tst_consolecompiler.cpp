@@ -159,19 +159,33 @@ private slots:
         QTest::newRow("zero bytes") << QByteArray(64, '\0') << 1 << "Error[-1]: Unexpected character '\\x00'";
         QTest::newRow("enormous line") << (QByteArray("-D") + QByteArray(20 * 1024 * 1024, 'd')) << 1
                                        << "Error[-1]: The value of option '-D' is too long; at most 255 bytes are allowed";
-        QTest::newRow("enormous comment") << (QByteArray("#") + QByteArray(20 * 1024 * 1024, 'c') + "\n-nok.orv\n") << 0
+        QTest::newRow("enormous comment") << (QByteArray("#") + QByteArray(20 * 1024 * 1024, 'c') + "\n-nok.orv\n-F4096\n") << 0
                                           << "Total number of errors: 0";
         QTest::newRow("many unknown options") << QByteArray("-q\n").repeated(100000) << 1
                                               << "Info[-1]: Maximum number of errors reached";
         QTest::newRow("garbage numbers") << QByteArray("-nok.orv\n-MEjunk\n-MW-7\n-Fxyz\n-Eb99999999999999999999\n-m\xff\n")
-                                         << 0 << "Total number of errors: 0";
+                                         << 1 << "Error[-1]: Standard-FLASH end address (-Es) lies below its base address (-Eb)";
+        QTest::newRow("sector size 0") << QByteArray("-nok.orv\n-F0\n") << 1
+                                       << "Error[-1]: Flash sector size (-F) must not be 0";
+        QTest::newRow("no sector size") << QByteArray("-nok.orv\n") << 1
+                                        << "Error[-1]: Flash sector size (-F) must not be 0";
+        QTest::newRow("standard flash end below its base") << QByteArray("-nok.orv\n-F4096\n-Eb8388608\n-Es4194304\n") << 1
+                                                           << "Error[-1]: Standard-FLASH end address (-Es) lies below its base address (-Eb)";
+        QTest::newRow("speed flash end below its base") << QByteArray("-nok.orv\n-F4096\n-ib8388608\n-is4194304\n") << 1
+                                                        << "Error[-1]: Speed-FLASH end address (-is) lies below its base address (-ib)";
+        QTest::newRow("SPI flash end below its base") << QByteArray("-nok.orv\n-F4096\n-Sb8388608\n-Ss4194304\n") << 1
+                                                      << "Error[-1]: SPI-FLASH end address (-Ss) lies below its base address (-Sb)";
+        QTest::newRow("RAM end below its base") << QByteArray("-nok.orv\n-F4096\n-Rb8388608\n-Rs8000000\n") << 1
+                                                << "Error[-1]: RAM end address (-Rs) lies below the RAM base address (-Rb)";
+        QTest::newRow("standard flash too small") << QByteArray("-nok.orv\n-F4096\n-Es4210688\n") << 1
+                                                  << "Error[6098]: [98] Module does not have enough space in the Standard-FLASH";
         QTest::newRow("unknown non-ASCII option") << QByteArray("-\xe4\n") << 1
                                                   << "Error[-1]: Unknown option '-\\xe4'";
         QTest::newRow("empty source name") << QByteArray("-n\n") << 1 << "Error[-1]: The option '-n' names no source file";
         QTest::newRow("source name too long") << (QByteArray("-n") + QByteArray(300, 'n') + ".orv\n") << 1
                                               << "Error[-1]: The value of option '-n' is too long; at most 255 bytes are allowed";
-        QTest::newRow("several dots") << QByteArray("-nmy.prog.orv\n") << 0 << "Total number of errors: 0";
-        QTest::newRow("latin-1 name") << QByteArray("-npr\xfc" "f.orv\n") << 0 << "Total number of errors: 0";
+        QTest::newRow("several dots") << QByteArray("-nmy.prog.orv\n-F4096\n") << 0 << "Total number of errors: 0";
+        QTest::newRow("latin-1 name") << QByteArray("-npr\xfc" "f.orv\n-F4096\n") << 0 << "Total number of errors: 0";
     }
 
     void badInput()
@@ -180,9 +194,13 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, expected);
         writeFile(path(QStringLiteral("bad.omf")), content);
+        QFile::remove(path(QStringLiteral("ok.ovr")));
         const Run r = run({QStringLiteral("bad.omf")});
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.output.contains(expected), qPrintable(r.output.left(2000)));
+        // A compile with errors leaves no run file behind.
+        if (content.contains("-nok.orv"))
+            QCOMPARE(QFile::exists(path(QStringLiteral("ok.ovr"))), exitCode == 0);
         QVERIFY(r.output.endsWith(QStringLiteral("Total number of warnings: 0\n")));
         QVERIFY(r.output.size() < 10000);
     }
@@ -197,11 +215,11 @@ private slots:
 
     void oddSourceNamesGiveTheirOutputs()
     {
-        writeFile(path(QStringLiteral("dots.omf")), "-nmy.prog.orv\n");
+        writeFile(path(QStringLiteral("dots.omf")), "-nmy.prog.orv\n-F4096\n");
         QCOMPARE(run({QStringLiteral("dots.omf")}).exitCode, 0);
         QVERIFY(QFile::exists(path(QStringLiteral("my.ovr"))));
 
-        writeFile(path(QStringLiteral("latin.omf")), "-npr\xfc" "f.orv\n");
+        writeFile(path(QStringLiteral("latin.omf")), "-npr\xfc" "f.orv\n-F4096\n");
         QCOMPARE(run({QStringLiteral("latin.omf")}).exitCode, 0);
         QVERIFY(QFile::exists(path(QStringLiteral("prüf.ovr"))));
     }

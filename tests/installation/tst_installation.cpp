@@ -92,7 +92,8 @@ private slots:
         std::set<uint32_t> taken;
         for (int i = 2; i < 2 + words; ++i) {
             // Address-header word 47 is a count; the internal-flash words of later generations are no slots.
-            if (i == 2 + 47 || word(i) == 0 || word(i) == base || word(i) >= InstallationLayout::internalFlashSize)
+            if (i == 2 + 47 || word(i) == 0 || word(i) == base
+                || word(i) == InstallationLayout::internalFlashSize || word(i) == InstallationLayout::internalFlashBaseGeneration4)
                 continue;
             QVERIFY2(word(i) >= base + InstallationLayout::firstSlotOffset && word(i) < base + InstallationLayout::systemCodeSize,
                      qPrintable(QString::number(i)));

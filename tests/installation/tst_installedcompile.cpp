@@ -1,5 +1,9 @@
 // The console compiler on the generated installation and on damaged copies of it.
+#include "InstallationLayout.h"
 #include "InstalledFile.h"
+#include "ModuleGeneration.h"
+#include "RunFile.h"
+#include "ServiceBlock.h"
 #include "SystemImageFormat.h"
 
 #include <QDir>
@@ -53,17 +57,18 @@ private:
     QTemporaryDir m_dir;
 
     // Compiles a small program for the generation letter against the system folder.
-    QStringList compile(const QString &systemFolder, const QString &letter)
+    QStringList compile(const QString &systemFolder, const QString &letter, const QString &options = QString(),
+                        const QByteArray &program = "TASK MAIN\r\nEND\r\n")
     {
         QFile source(m_dir.filePath("prog.orv"));
         if (!source.open(QIODevice::WriteOnly))
             return {};
-        source.write("TASK MAIN\r\nEND\r\n");
+        source.write(program);
         source.close();
         QFile makefile(m_dir.filePath("prog.omf"));
         if (!makefile.open(QIODevice::WriteOnly))
             return {};
-        makefile.write(QStringLiteral("-n%1\n-m%2\n-B%3;\n").arg(m_dir.filePath("prog.orv"), letter, systemFolder).toLatin1());
+        makefile.write(QStringLiteral("-n%1\n-m%2\n-B%3;\n-F4096\n%4").arg(m_dir.filePath("prog.orv"), letter, systemFolder, options).toLatin1());
         makefile.close();
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
@@ -75,7 +80,7 @@ private:
 
     static QStringList systemFileMessages(const QStringList &lines)
     {
-        return lines.filter(QRegularExpression(QStringLiteral("Error\\[600[345]\\]")));
+        return lines.filter(QRegularExpression(QStringLiteral("Error\\[(600[345]|6152)\\]")));
     }
 
 private slots:
@@ -92,6 +97,100 @@ private slots:
         QVERIFY(!lines.isEmpty());
         QCOMPARE(systemFileMessages(lines), QStringList());
         QVERIFY(lines.contains(QStringLiteral("Total number of errors: 0")));
+    }
+
+    // The compile of every generation, as a run file and with -A as a library file, gives a
+    // file whose parts all lie where its header says, with the system's check block and the
+    // program identifier in the service block as the header-info file places them.
+    void everyGenerationWritesAVerifiedFile_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<bool>("library");
+        for (const char *letter : {"1", "2", "3", "P", "4"}) {
+            QTest::addRow("%s run file", letter) << QString::fromLatin1(letter) << false;
+            QTest::addRow("%s library file", letter) << QString::fromLatin1(letter) << true;
+        }
+    }
+    void everyGenerationWritesAVerifiedFile()
+    {
+        QFETCH(QString, letter);
+        QFETCH(bool, library);
+        const int generation = ModuleGenerations::fromMakefileLetter(letter.at(0).toLatin1());
+        const QString output = m_dir.filePath(QLatin1String("prog") + QLatin1String(library ? ".ovl" : ModuleGenerations::extensions(generation).run));
+        QFile::remove(output);
+        // A library holds no MAIN task: the program that links it has one.
+        const QByteArray task = library ? "WORKER" : "MAIN";
+        const QStringList lines = compile(installed(), letter, library ? QStringLiteral("-A\n") : QString(),
+                                          "TASK " + task + "\r\nEND\r\n");
+        QVERIFY2(lines.contains(QStringLiteral("Total number of errors: 0")), qPrintable(lines.join('\n')));
+
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(readFile(output), contents, &reason), qPrintable(reason));
+        QCOMPARE(contents.magic, RunFile::magicOf(generation, library));
+        QCOMPARE(contents.sections.front().name, QByteArray(".OVDATA"));
+        QCOMPARE(contents.sections.back().name, QByteArray(library ? ".OVSERV" : ".OVSECAR"));
+        QCOMPARE(contents.sections.front().address, InstallationLayout::imageBaseOf(generation));
+        QCOMPARE(contents.includes.size(), size_t(1));
+        QCOMPARE(contents.includes[0].name, QFile::encodeName(m_dir.filePath("prog.orv")));
+        QCOMPARE(contents.symbolSlots.mid(5, task.size() + 1), task + '\0');
+        QVERIFY(!contents.lines.empty());
+
+        // The system's image: the sections that follow one another from the first address.
+        QByteArray image;
+        for (size_t i = 0; i < contents.sections.size(); ++i) {
+            if (contents.sections[i].address != contents.sections[0].address + uint32_t(image.size()))
+                break;
+            image += contents.sectionBytes[i];
+        }
+        const uint32_t base = contents.sections[0].address;
+        auto word = [&image](uint32_t at) { return qFromLittleEndian<uint32_t>(image.constData() + at); };
+        uint32_t block = 0;
+        uint32_t length = 0;
+        if (generation <= 2) {
+            const uint32_t q = (word(InstallationLayout::checkPointerOffset) & 0xFFFFFF) - base;
+            length = word(q - 4);
+            block = word(q - 8) - base;
+        } else {
+            block = InstallationLayout::secondFileSize + 4049;
+            length = InstallationLayout::secondFileSize - 47;
+        }
+        QVERIFY(uint64_t(block) + 16 <= uint64_t(image.size()) && 4096 + uint64_t(length) <= uint64_t(image.size()));
+        const CheckSums sums = programCheckSums(reinterpret_cast<const uint8_t *>(image.constData()) + 4096, length);
+        QVERIFY(sums.weighted7 != 0);
+        QCOMPARE(word(block + 4), sums.weighted7);
+        QCOMPARE(word(block + 8), sums.weighted111);
+        QCOMPARE(word(block + 12), sums.wordXor);
+
+        const QByteArray headerInfo = InstalledFile::unseal(
+            readFile(QDir(installed()).filePath(QString::fromLatin1(ModuleGenerations::systemFileNames(generation).headerInfo))));
+        const uint32_t idField = qFromLittleEndian<uint32_t>(headerInfo.constData() + 4 * (2 + 14)) - base;
+        QCOMPARE(word(idField), contents.programId);
+    }
+
+    // The example's own makefile, with the system folder of the build in place of its
+    // relative one, compiles into a run file that verifies.
+    void blinkyExampleCompiles()
+    {
+        QTemporaryDir dir;
+        const QDir example(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky"));
+        QVERIFY(QFile::copy(example.filePath("blinky.orv"), dir.filePath("blinky.orv")));
+        QByteArray makefile = readFile(example.filePath("blinky.omf"));
+        const int at = makefile.indexOf("\n-B") + 1;
+        QVERIFY(at > 0);
+        makefile.replace(at, makefile.indexOf('\n', at) - at, "-B" + QFile::encodeName(installed()) + ';');
+        writeFile(dir.filePath("blinky.omf"), makefile);
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {QStringLiteral("blinky.omf")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(output.contains(QStringLiteral("Total number of errors: 0")), qPrintable(output));
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(readFile(dir.filePath("blinky.ovr")), contents, &reason), qPrintable(reason));
+        QCOMPARE(contents.sections.front().address, InstallationLayout::imageBase);
+        QCOMPARE(contents.info.sectorSize, 65536u);
     }
 
     void damagedCopies_data()
@@ -122,6 +221,17 @@ private slots:
         }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oac";
         QTest::newRow("missing") << "1" << Damage([](const QDir &dir) { QFile::remove(dir.filePath("oac0100.oac")); })
                                  << "Error[6003]: [3] Orvan system file cannot be opened oac0100.oac";
+        QTest::newRow("header-info file truncated") << "3" << Damage([](const QDir &dir) {
+            const QByteArray bytes = readFile(dir.filePath("ohinfo0.oh3"));
+            writeFile(dir.filePath("ohinfo0.oh3"), bytes.left(100));
+        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.oh3";
+        QTest::newRow("header-info file cut to a few bytes") << "1" << Damage([](const QDir &dir) {
+            writeFile(dir.filePath("ohinfo0.ohi"), "\x01\x02");
+        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.ohi";
+        QTest::newRow("header-info address outside the system code") << "P" << resealed("ohinfo0.ohp", putWord(8 + 4 * 14, 0xFFFFFF00))
+                                                                     << "Error[6152]: [152] File is no current version or corrupted: ohinfo0.ohp";
+        QTest::newRow("header-info header longer than the file") << "2" << resealed("ohinfo0.oh2", putWord(4, 0x7FFFFFF0))
+                                                                 << "Error[6152]: [152] File is no current version or corrupted: ohinfo0.oh2";
     }
     void damagedCopies()
     {
@@ -135,8 +245,9 @@ private slots:
         damage(QDir(copy.path()));
         const QStringList found = systemFileMessages(compile(copy.path(), letter));
         QCOMPARE(found.size(), message.isEmpty() ? 0 : 1);
+        // Files found in the system folder are named with their path.
         if (!message.isEmpty())
-            QVERIFY2(found[0].endsWith(message), qPrintable(found[0]));
+            QVERIFY2(QString(found[0]).remove(copy.path() + '/').endsWith(message), qPrintable(found[0]));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "../frontend/FrontendFixture.h"
+#include "HexDump.h"
 
 #include "BackendState.h"
 #include "CodegenSymbols.h"
@@ -21,23 +22,6 @@
 #include <QtTest>
 
 namespace Layout = InstallationLayout;
-
-namespace {
-
-QByteArray hexDump(const QByteArray &bytes)
-{
-    QByteArray out;
-    for (int row = 0; row < bytes.size(); row += 16) {
-        const QByteArray line = bytes.mid(row, 16);
-        out += QByteArray::number(row, 16).rightJustified(8, '0') + ": " + line.toHex(' ').leftJustified(48, ' ') + ' ';
-        for (char c : line)
-            out += (c >= 32 && c < 127) ? c : '.';
-        out += '\n';
-    }
-    return out;
-}
-
-} // namespace
 
 // Links an empty MAIN on the generated installation and reads the run file back.
 class TestSectionLinking : public QObject
@@ -233,6 +217,11 @@ private slots:
         QCOMPARE(word(header.addressHeader[11]), contents.sections[2].address);
         QCOMPARE(word(header.addressHeader[11] + 4), contents.sections[2].address + 17);
         QCOMPARE(uint8_t(system[int(header.addressHeader[10] - header.imageBase)]), uint8_t(1));
+        // Each task starts at its header line; the task end of an empty task follows on the next line.
+        QStringList lines;
+        for (const RunFile::LineEntry &line : contents.lines)
+            lines << QStringLiteral("%1:%2").arg(line.kind).arg(line.line);
+        QCOMPARE(lines.join(' '), QStringLiteral("1:1 0:2 1:4 0:5 0:0"));
     }
 
     void flashOverflowIsReportedOnceAfterWriting()
@@ -377,8 +366,8 @@ private slots:
         records[1].lineOffset = 9;
         const std::vector<RunFile::IncludeFile> table = includeFileTable(records);
         QCOMPARE(table.size(), size_t(2));
-        QCOMPARE(table[0].name, QByteArray("/work/project/BLINKY.ORV"));
-        QCOMPARE(table[1].name, QByteArray("/USR/SHARE/ORVAN/DEFS.INC"));
+        QCOMPARE(table[0].name, QByteArray("/work/project/blinky.orv"));
+        QCOMPARE(table[1].name, QByteArray("/usr/share/orvan/defs.inc"));
         QCOMPARE(table[1].lineOffset, 9);
         QVERIFY(includeFileTable(nullptr).empty());
     }

@@ -52,7 +52,7 @@ class TestSystemLinking : public QObject
         initMemoryAreas();
         MemoryArea &area = selectMemoryArea(generation == 2 ? MemoryArea::Internal : MemoryArea::Standard);
         if (generation != 2)
-            area.setBase(Layout::imageBase);
+            area.setBase(Layout::imageBaseOf(generation));
         backend().header.programName = "/WORK/BLINKY.O3R";
         return area;
     }
@@ -63,9 +63,9 @@ class TestSystemLinking : public QObject
         image.imageName = ModuleGenerations::systemFileNames(generation).systemImage;
         image.secondFileName = ModuleGenerations::systemFileNames(generation).secondSystemCode;
         image.hasHeaderWords = SystemFileBuilder::defaultFormatNumber(generation) > 2;
-        image.systemAreaEnd = Layout::systemAreaEnd;
+        image.systemAreaEnd = Layout::systemAreaEndOf(generation);
         image.secondFileSize = Layout::secondFileSize;
-        image.paddingEnd = Layout::paddingEnd;
+        image.paddingEnd = Layout::paddingEndOf(generation);
         return image;
     }
 
@@ -106,15 +106,15 @@ private slots:
         const bool linked = linkSystemFiles(0, facts(generation));
         QCOMPARE(messages().join('|'), QString());
         QVERIFY(linked);
-        QCOMPARE(area.base(), Layout::imageBase);
+        QCOMPARE(area.base(), Layout::imageBaseOf(generation));
         const ProgramHeader &header = backend().header;
-        QCOMPARE(header.imageBase, Layout::imageBase);
-        QCOMPARE(header.addressTable[ProgramHeader::systemEndWord], Layout::paddingEnd);
+        QCOMPARE(header.imageBase, Layout::imageBaseOf(generation));
+        QCOMPARE(header.addressTable[ProgramHeader::systemEndWord], Layout::paddingEndOf(generation));
         // The generator's system code holds 0x30 + (offset mod 64) outside its service slots.
-        QCOMPARE(at(area, Layout::imageBase + 0x20), 0x53525150u);
-        QCOMPARE(at(area, Layout::systemAreaEnd, 1), 255u);
-        QCOMPARE(at(area, Layout::paddingEnd), 0x1158051Eu);
-        QCOMPARE(at(area, Layout::paddingEnd + 4, 1), 0x05u);
+        QCOMPARE(at(area, Layout::imageBaseOf(generation) + 0x20), 0x53525150u);
+        QCOMPARE(at(area, Layout::systemAreaEndOf(generation), 1), 255u);
+        QCOMPARE(at(area, Layout::paddingEndOf(generation)), 0x1158051Eu);
+        QCOMPARE(at(area, Layout::paddingEndOf(generation) + 4, 1), 0x05u);
         const int lengthWidth = ModuleGenerations::stringLengthWidth(generation);
         for (int code : {0, 111, 112, 127}) {
             const char *text = RuntimeErrorTexts::text(code);
@@ -140,7 +140,7 @@ private slots:
         install(3, [](QByteArray &plain) {
             const uint32_t codeStart = 8 + qFromLittleEndian<uint32_t>(plain.constData() + 4);
             const uint32_t securityField = qFromLittleEndian<uint32_t>(plain.constData() + 8 + 4 * 28);
-            plain.replace(int(codeStart + securityField - Layout::imageBase), 5, QByteArray("\x03\x00" "ABC", 5));
+            plain.replace(int(codeStart + securityField - Layout::imageBaseOf(3)), 5, QByteArray("\x03\x00" "ABC", 5));
         });
         prepare(3);
         QVERIFY(linkSystemFiles(0, facts(3)));
@@ -192,8 +192,7 @@ private slots:
     {
         install(1);
         MemoryArea &area = prepare(1);
-        area.setBase(0);
-        area.appendFill(0x20000, 0);
+        area.appendFill(Layout::systemAreaEnd - Layout::imageBase, 0);
         QVERIFY(linkSystemFiles(area.writePosition(), facts(1)));
         QCOMPARE(messages(), (QStringList{"Please contact dealer. System error Nr.: 308",
                                           "Please contact dealer. System error Nr.: 309"}));
@@ -303,7 +302,7 @@ private slots:
         install(3);
         MemoryArea &area = prepare(3);
         SystemImageFacts image = facts(3);
-        image.memoryRangeTable = Layout::systemAreaEnd + 0x10;
+        image.memoryRangeTable = Layout::systemAreaEndOf(3) + 0x10;
         QVERIFY(linkSystemFiles(0, image));
         const uint32_t table = Layout::systemAreaEnd - Layout::imageBase + 0x10;
         QVERIFY(area.patchValue(table, 3, 2));

@@ -81,7 +81,7 @@ private:
     {
         writeFile(path(QStringLiteral("prog.orv")), "TASK MAIN\r\nEND\r\n");
         const QString name = path(QStringLiteral("prog.omf"));
-        writeFile(name, "-n" + path(QStringLiteral("prog.orv")).toLatin1() + "\n-m1\n" + extra);
+        writeFile(name, "-n" + path(QStringLiteral("prog.orv")).toLatin1() + "\n-m1\n-F4096\n" + extra);
         return name;
     }
 
@@ -136,31 +136,24 @@ private slots:
         QCOMPARE(formatDuration(milliseconds), text);
     }
 
+    // The run file's writer takes the date and the time from the clock one after the other;
+    // the lines show the stamp it recorded, in the job's language.
     void successfulCompileShowsTheStamp_data()
     {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QByteArray>("date");
-        QTest::addColumn<QByteArray>("time");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("german")
-            << 42 << QByteArray("050324") << QByteArray("134501")
-            << QStringList{"Kompilieren gestartet: 13:45:01", " Datum der Kompilierung: 5 März 2024",
-                           " Uhrzeit der Kompilierung:13:45:01", "Dauer: 01:15.042"};
-        QTest::newRow("english") << 31 << QByteArray("311299") << QByteArray("235959")
-                                 << QStringList{"Compile started: 13:45:01", " Compile date: 31 December 2099",
-                                                " Compile time:23:59:59", "Duration: 01:15.042"};
-        QTest::newRow("no stamp yet") << 31 << QByteArray() << QByteArray()
-                                      << QStringList{"Compile started: 13:45:01", " Compile date: ",
-                                                     " Compile time:00:00:00", "Duration: 01:15.042"};
+        QTest::newRow("german") << 42
+                                << QStringList{"Kompilieren gestartet: 13:45:01", " Datum der Kompilierung: 5 M\u00e4rz 2024",
+                                               " Uhrzeit der Kompilierung:13:47:31", "Dauer: 03:45.126"};
+        QTest::newRow("english") << 31
+                                 << QStringList{"Compile started: 13:45:01", " Compile date: 5 March 2024",
+                                                " Compile time:13:47:31", "Duration: 03:45.126"};
     }
 
     void successfulCompileShowsTheStamp()
     {
         QFETCH(int, language);
-        QFETCH(QByteArray, date);
-        QFETCH(QByteArray, time);
         QFETCH(QStringList, lines);
-        recordCompileStamp(date, time);
         initTestCase();
         const Outcome o = runJob(makefile(""), language);
         QCOMPARE(o.texts(), lines);

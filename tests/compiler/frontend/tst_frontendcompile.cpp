@@ -22,7 +22,7 @@ private:
     {
         write(QStringLiteral("prog.orv"), source);
         // The generated system files of the installation in the build tree.
-        write(QStringLiteral("prog.omf"), "-nprog.orv\n-B" ORVAN_PROGRAM_DIR "/Bin;\n");
+        write(QStringLiteral("prog.omf"), "-nprog.orv\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n");
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {QStringLiteral("prog.omf")});

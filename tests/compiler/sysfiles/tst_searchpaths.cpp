@@ -149,10 +149,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("bare name joins the source directory, which keeps its case") << QByteArray("x.inc") << QByteArray("/Work/Src/X.INC");
-        QTest::newRow("relative with a folder stays relative") << QByteArray("sub\\x.inc") << QByteArray("SUB\\X.INC");
-        QTest::newRow("parent") << QByteArray("..\\inc\\x.inc") << QByteArray("/Work\\INC\\X.INC");
-        QTest::newRow("absolute stays") << QByteArray("/WORK/MY.PROJ/MAIN.ORV") << QByteArray("/WORK/MY.PROJ/MAIN.ORV");
+        QTest::newRow("names keep their case: the file system tells them apart") << QByteArray("x.inc") << QByteArray("/Work/Src/x.inc");
+        QTest::newRow("relative with a folder stays relative") << QByteArray("sub\\x.inc") << QByteArray("sub\\x.inc");
+        QTest::newRow("parent") << QByteArray("..\\inc\\x.inc") << QByteArray("/Work\\inc\\x.inc");
+        QTest::newRow("absolute stays") << QByteArray("/work/My.Proj/main.orv") << QByteArray("/work/My.Proj/main.orv");
     }
     void absolutePaths()
     {

@@ -1,0 +1,110 @@
+// A whole compile job, makefile to run file, compared byte for byte with golden files.
+#include "HexDump.h"
+
+#include "OrvanCompiler.h"
+#include "RunFile.h"
+#include "SystemClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QtTest>
+
+namespace {
+
+// The run file holds the source's absolute name and the output path, so the compile runs
+// in a folder of fixed name; the lock keeps parallel test runs out of each other's way.
+const QString folder = QStringLiteral("/tmp/orvan-golden-compile");
+
+const QByteArray program = "' Two tasks and a subroutine nobody calls\r\n"
+                           "TASK MAIN\r\n"
+                           "END\r\n"
+                           "\r\n"
+                           "TASK BLINK\r\n"
+                           "END\r\n"
+                           "\r\n"
+                           "SUB PAUSE\r\n"
+                           "END\r\n";
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestCompiledRunFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SystemClock::setNowSource([] { return QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)); });
+        SystemClock::setRandomSource([] { return 0x0BADC0DEu; });
+    }
+
+    void cleanupTestCase()
+    {
+        SystemClock::setNowSource({});
+        SystemClock::setRandomSource({});
+    }
+
+    void compiledProgramMatchesItsGolden_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("generation 1") << "1" << ".ovr";
+        QTest::newRow("generation 3") << "3" << ".o3r";
+    }
+
+    void compiledProgramMatchesItsGolden()
+    {
+        QFETCH(QString, letter);
+        QFETCH(QString, extension);
+        QVERIFY(QDir().mkpath(folder));
+        QLockFile lock(folder + QStringLiteral(".lock"));
+        QVERIFY(lock.lock());
+        const QDir dir(folder);
+        QVERIFY(writeFile(dir.filePath("golden.orv"), program));
+        const QString makefile = dir.filePath("golden.omf");
+        QVERIFY(writeFile(makefile, ("-n" + dir.filePath("golden.orv") + "\n-m" + letter + "\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n").toLatin1()));
+        const QString output = dir.filePath("golden" + extension);
+        QFile::remove(output);
+
+        OrvanCompiler job(makefile, nullptr, OrvanCompiler::englishLanguage);
+        job.setAutoDelete(false);
+        QStringList errors;
+        connect(&job, &OrvanCompiler::signalCompileMessage, [&errors](QString text, int, QString, int, int type) {
+            if (type == 2)
+                errors << text;
+        });
+        job.run();
+        QCOMPARE(errors, QStringList());
+
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(bytes, contents, &reason), qPrintable(reason));
+        QCOMPARE(contents.programId, 0x0BADC0DEu);
+
+        const QString golden = QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/compiled_g%1").arg(letter);
+        if (qEnvironmentVariableIsSet("ORVAN_REGENERATE_GOLDEN")) {
+            QVERIFY(writeFile(golden + ".bin", bytes));
+            QVERIFY(writeFile(golden + ".hex", hexDump(bytes)));
+        }
+        QFile expected(golden + ".bin");
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QFile expectedDump(golden + ".hex");
+        QVERIFY(expectedDump.open(QIODevice::ReadOnly));
+        QCOMPARE(hexDump(bytes), expectedDump.readAll());
+        QCOMPARE(bytes, expected.readAll());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompiledRunFile)
+#include "tst_compiledrunfile.moc"
