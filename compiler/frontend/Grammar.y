@@ -25,6 +25,9 @@
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+/* Grown stacks come from the compile arena: a fatal message leaves the parser by an exception,
+ * past the parser's own release, and the arena still takes them back. */
+#define YYSTACK_ALLOC frontendAllocate
 
 /* The grown stacks are known here: a message that ends the compile throws through the
  * parser, which then cannot free them itself. */
