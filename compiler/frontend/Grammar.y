@@ -19,36 +19,11 @@
 #include "SymbolTable.h"
 #include "TokenCodes.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <vector>
-
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 /* Grown stacks come from the compile arena: a fatal message leaves the parser by an exception,
  * past the parser's own release, and the arena still takes them back. */
 #define YYSTACK_ALLOC frontendAllocate
-
-/* The grown stacks are known here: a message that ends the compile throws through the
- * parser, which then cannot free them itself. */
-static std::vector<void*> parserStackBlocks;
-
-static void* parserStackAllocate(size_t size)
-{
-    void* block = std::malloc(size);
-    if (block)
-        parserStackBlocks.push_back(block);
-    return block;
-}
-
-static void parserStackFree(void* block)
-{
-    parserStackBlocks.erase(std::remove(parserStackBlocks.begin(), parserStackBlocks.end(), block), parserStackBlocks.end());
-    std::free(block);
-}
-
-#define YYMALLOC parserStackAllocate
-#define YYFREE parserStackFree
 
 static int orvlex();
 static void orverror(const char* message);
@@ -1337,12 +1312,5 @@ static void orverror(const char*)
 int parseProgram()
 {
     orvchar = TOK_ORVEMPTY;
-    try {
-        return orvparse();
-    } catch (...) {
-        for (void* block : parserStackBlocks)
-            std::free(block);
-        parserStackBlocks.clear();
-        throw;
-    }
+    return orvparse();
 }
