@@ -14,11 +14,13 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-// File name of a page: lower case, "$" spelt out, so that LEFT$ and LEFT never collide.
+// File name of a page: lower case, "$" and "#" spelt out, so that LEFT$ and LEFT, #ELSE and ELSE
+// never collide, and no "#" can cut a reference short as the start of its fragment.
 QString pageFileName(const QString& name)
 {
     QString file = name.toLower();
     file.replace(QLatin1Char('$'), QStringLiteral("_str"));
+    file.replace(QLatin1Char('#'), QStringLiteral("hash_"));
     return file + QStringLiteral(".html");
 }
 

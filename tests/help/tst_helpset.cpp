@@ -1,7 +1,15 @@
+#include "Arena.h"
+#include "CompilerState.h"
 #include "ContentsFile.h"
+#include "FrontendState.h"
+#include "HelpPageUrl.h"
 #include "HelpSetSource.h"
 #include "HelpSetWriter.h"
 #include "KeywordIndex.h"
+#include "Preprocessor.h"
+#include "Scopes.h"
+#include "SymbolTable.h"
+#include "TokenCodes.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -31,13 +39,15 @@ void collect(const QList<ContentsNode>& nodes, QStringList& refs)
     }
 }
 
-QString fileOf(const QString& reference)
+// The file a page reference leads to, as the viewer resolves it.
+QString pageFile(const QString& programDir, const QString& reference)
 {
-    return reference.section(QLatin1Char('#'), 0, 0);
+    return helpPageUrl(programDir, reference).toLocalFile();
 }
 
 // Checks that the help set below programDir + "/help" hangs together: every reference of both index
-// files and of the contents leads to a file, and every page is reachable from the contents.
+// files and of the contents leads to a file, no two keywords share a page, and every page is
+// reachable from the contents.
 void verifyConsistent(const QString& programDir, const QStringList& expectedKeys)
 {
     KeywordIndex index;
@@ -45,22 +55,51 @@ void verifyConsistent(const QString& programDir, const QStringList& expectedKeys
     index.load(programDir + "/help/orvanidedrivers.xml");
     for (const QString& key : expectedKeys)
         QVERIFY2(!index.reference(key).isEmpty(), qPrintable("not in the index: " + key));
-    for (const QString& key : index.keywords())
-        QVERIFY2(QFileInfo::exists(programDir + "/" + fileOf(index.reference(key))), qPrintable(index.reference(key)));
+    QSet<QString> indexFiles;
+    for (const QString& key : index.keywords()) {
+        const QString file = pageFile(programDir, index.reference(key));
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(key + ": " + index.reference(key)));
+        QVERIFY2(!indexFiles.contains(file), qPrintable("page shared by another keyword: " + key));
+        indexFiles.insert(file);
+    }
 
     QStringList contentsRefs;
     collect(ContentsFile::read(programDir + "/help/orvanidecontents.xml"), contentsRefs);
     QVERIFY(contentsRefs.contains("help/index.html"));
     QStringList contentsFiles;
     for (const QString& ref : contentsRefs) {
-        QVERIFY2(QFileInfo::exists(programDir + "/" + fileOf(ref)), qPrintable(ref));
-        contentsFiles.append(fileOf(ref));
+        const QString file = pageFile(programDir, ref);
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(ref));
+        contentsFiles.append(QDir(programDir).relativeFilePath(file));
     }
     QDirIterator pages(programDir + "/help", {"*.html"}, QDir::Files, QDirIterator::Subdirectories);
     while (pages.hasNext()) {
         const QString page = QDir(programDir).relativeFilePath(pages.next());
         QVERIFY2(contentsFiles.contains(page), qPrintable("not in the contents: " + page));
     }
+}
+
+// The words a program writes as the compiler itself knows them: the names of its keyword table,
+// the type names it declares in the global scope and the directives of its preprocessor.
+// Keyword spellings that are no names (operators, separators, the line end and the frame marks of
+// the preprocessor) are left out: help is looked up by word. The TOKEN_ names are the test tokens of
+// the grammar, not statements of the language; they go to testTokens instead.
+void readCompilerWords(QStringList& words, QStringList& testTokens)
+{
+    Arena arena(32768);
+    resetCompilerState();
+    setCurrentArena(&arena);
+    initCompilerCore();
+    for (const SymbolEntry* entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
+        const QString spelling = QString::fromLatin1(entry->name);
+        if (HelpSetSource::isWordName(spelling))
+            (spelling.startsWith("TOKEN_") ? testTokens : words).append(spelling);
+    }
+    for (const SymbolEntry* entry = globalTable()->first; entry; entry = entry->orderLink)
+        if (entry->kind == SP_TypeId)
+            words.append(QString::fromLatin1(entry->name));
+    setCurrentArena(nullptr);
+    words += Preprocessor(nullptr, 0, QString(), nullptr, 0).directiveKeywords();
 }
 
 } // namespace
@@ -75,6 +114,7 @@ private slots:
     void tableErrors_data();
     void tableErrors();
     void installedSetCoversLanguage();
+    void installedSetCoversCompilerWords();
 };
 
 void TestHelpSet::writtenSetFromTables()
@@ -85,25 +125,26 @@ void TestHelpSet::writtenSetFromTables()
     QString error;
     QVERIFY(HelpSetSource::readKeywords(
         writeText(dir, "k.csv", "name;group;syntax;summary\r\nFOR;Control flow;FOR v = a TO b || NEXT;Loops & counts <fast>.\r\n"
-                                "\r\nPRINT;Devices and drivers;PRINT #d, x;Writes.\r\n;Empty;;\r\n"),
+                                "\r\nPRINT;Devices and drivers;PRINT #d, x;Writes.\r\n;Empty;;\r\n"
+                                "#ELSE;Preprocessor directives;#ELSE;Other branch.\r\nELSE;Control flow;ELSE;Other statements.\r\n"),
         keywords, error));
     QVERIFY(HelpSetSource::readFunctions(
         writeText(dir, "f.csv", "name;result;parameters;summary;attribute\n=;COMPARISON;STRING,STRING;Equal.;0\n"
                                 "LEFT$;STRING;STRING,WORD;First characters.;0\nLEFT;LONG\n"),
         functions, error));
-    QCOMPARE(keywords.size(), 2);
+    QCOMPARE(keywords.size(), 4);
     QCOMPARE(functions.size(), 3);
 
     const QString programDir = dir.filePath("prog");
     QVERIFY2(HelpSetWriter(keywords, functions, "body {}").write(programDir + "/help", error), qPrintable(error));
-    verifyConsistent(programDir, {"FOR", "PRINT", "LEFT$", "LEFT"});
+    verifyConsistent(programDir, {"FOR", "PRINT", "LEFT$", "LEFT", "#ELSE", "ELSE"});
 
     KeywordIndex drivers;
     drivers.load(programDir + "/help/orvanidedrivers.xml");
     QCOMPARE(drivers.keywords(), QStringList{"PRINT"});
     KeywordIndex all;
     all.load(programDir + "/help/orvanidefunctions.xml");
-    QCOMPARE(all.keywords(), (QStringList{"FOR", "LEFT", "LEFT$", "PRINT"}));
+    QCOMPARE(all.keywords(), (QStringList{"#ELSE", "ELSE", "FOR", "LEFT", "LEFT$", "PRINT"}));
     QVERIFY(all.reference("LEFT$") != all.reference("LEFT"));
 
     const QByteArray forPage = readAll(programDir + "/" + all.reference("FOR"));
@@ -165,6 +206,33 @@ void TestHelpSet::installedSetCoversLanguage()
             expected.append(function.name);
     QVERIFY(keywords.size() >= 138);
     verifyConsistent(ORVAN_PROGRAM_DIR "/help", expected);
+}
+
+void TestHelpSet::installedSetCoversCompilerWords()
+{
+    QStringList words;
+    QStringList testTokens;
+    readCompilerWords(words, testTokens);
+    QCOMPARE(testTokens, (QStringList{"TOKEN_C0", "TOKEN_C1", "TOKEN_FE", "TOKEN_FF"}));
+    for (const QString& word : {"FOR", "DOWNTO", "CONST", "BYTE", "STRINGS", "#INCLUDE", "#CM", "#PROJECT_MODEL"})
+        QVERIFY2(words.contains(word), qPrintable("not read from the compiler: " + QString(word)));
+
+    QList<FunctionEntry> functions;
+    QString error;
+    QVERIFY(HelpSetSource::readFunctions(ORVAN_SOURCE_DIR "/installation/data/functions.csv", functions, error));
+    for (const FunctionEntry& function : functions)
+        if (function.result != "COMPARISON") // the string comparisons are operators, without a page
+            words.append(function.name);
+    verifyConsistent(ORVAN_PROGRAM_DIR "/help", words);
+
+    // A directive's page is found although "#" starts the fragment of a page address.
+    KeywordIndex index;
+    index.load(ORVAN_PROGRAM_DIR "/help/help/orvanidefunctions.xml");
+    const QUrl url = helpPageUrl(ORVAN_PROGRAM_DIR "/help", index.reference("#INCLUDE"));
+    QVERIFY(!url.hasFragment());
+    QFile page(url.toLocalFile());
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("<h1>#INCLUDE</h1>"));
 }
 
 QTEST_GUILESS_MAIN(TestHelpSet)
