@@ -43,6 +43,15 @@ function(orvan_add_fuzz_target)
     endif()
     add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} ${replay_options} ${F_CORPUS})
     set_tests_properties(${F_NAME}_replay PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ORVAN_FUZZ)
+        # A few seconds of real fuzzing in every suite built with clang. New inputs go to a folder
+        # of the build (libFuzzer writes into the first folder only), findings beside it.
+        set(work ${CMAKE_BINARY_DIR}/fuzz/suite-work/${F_NAME})
+        file(MAKE_DIRECTORY ${work}/corpus ${work}/artifacts)
+        add_test(NAME ${F_NAME}_fuzz COMMAND ${F_NAME} -max_total_time=5 -artifact_prefix=${work}/artifacts/
+                 ${work}/corpus ${F_CORPUS})
+        set_tests_properties(${F_NAME}_fuzz PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
     string(REPLACE ";" "|" corpus_list "${F_CORPUS}")
     set_property(GLOBAL APPEND PROPERTY ORVAN_FUZZ_TARGETS "${F_NAME}=${corpus_list}")
 endfunction()
