@@ -95,6 +95,8 @@ const ModuleErrorText moduleErrorTexts[] = {
     {"2FH", QT_TRANSLATE_NOOP("ErrorCodes", "record no. not ok !")},
     {"30H", QT_TRANSLATE_NOOP("ErrorCodes", "external command error")},
 };
+// Every code the module may send gets a text, also those it has no entry for.
+const char *const unknownModuleError = QT_TRANSLATE_NOOP("ErrorCodes", "unknown module error %1");
 
 // Runtime errors 00 to 42; reserved numbers have no text after the number.
 const char *const runtimeErrorTexts[] = {
@@ -129,7 +131,9 @@ QString ErrorCodes::moduleErrorText(const QString &code)
 {
     const auto found = std::find_if(std::begin(moduleErrorTexts), std::end(moduleErrorTexts),
                                     [&code](const ModuleErrorText &entry) { return code == QLatin1String(entry.code); });
-    return found == std::end(moduleErrorTexts) ? code : QCoreApplication::translate("ErrorCodes", found->text);
+    if (found == std::end(moduleErrorTexts))
+        return QCoreApplication::translate("ErrorCodes", unknownModuleError).arg(code);
+    return QCoreApplication::translate("ErrorCodes", found->text);
 }
 
 const QStringList &moduleRuntimeErrorTexts()

@@ -32,6 +32,7 @@ SerialConnection::SerialConnection(QObject *parent) : AbstractSerialIO(parent), 
     connect(this, &SerialConnection::signalWaitForBytesWritten, m_wrapper,
             &SerialPortWrapper::slotWaitForBytesWritten);
     connect(m_wrapper, &SerialPortWrapper::signalDataReceived, this, &SerialConnection::slotDataReceived);
+    connect(m_wrapper, &SerialPortWrapper::signalPortLost, this, &SerialConnection::slotPortLost);
     connect(&m_workerThread, &QThread::finished, m_wrapper, &QObject::deleteLater);
     m_wrapper->moveToThread(&m_workerThread);
     m_workerThread.start(QThread::InheritPriority);
@@ -179,4 +180,12 @@ void SerialConnection::slotDataReceived(QByteArray data)
         m_receiveBuffer.append(data);
     }
     emit signalReadyRead();
+}
+
+void SerialConnection::slotPortLost()
+{
+    QMutexLocker lock(&m_mutex);
+    // A report that arrives after the port was opened again belongs to the old line.
+    if (!m_wrapper->openResult())
+        m_open = false;
 }

@@ -22,6 +22,7 @@ public:
     // path of an existing device that is not listed, such as a pseudo-terminal.
     bool open(const QString &portName);
     bool close();
+    // False again soon after the device has gone away.
     bool isOpen();
     void setPort(const QSerialPortInfo &port);
     // "|" then per port: NAME ":\n" description ", " manufacturer ", " serial number "\n\n|".
@@ -57,6 +58,7 @@ signals:
 
 public slots:
     void slotDataReceived(QByteArray data);
+    void slotPortLost();
 
 private:
     void openPortNamed(const QString &name);

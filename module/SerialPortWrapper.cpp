@@ -6,7 +6,19 @@
 #include <QSerialPort>
 #include <QThread>
 
+#include <poll.h>
+
 Q_LOGGING_CATEGORY(lcSerialPort, "orvan.serial")
+
+namespace {
+
+bool lineHungUp(qintptr handle)
+{
+    pollfd line{int(handle), POLLIN, 0};
+    return ::poll(&line, 1, 0) > 0 && (line.revents & POLLHUP);
+}
+
+} // namespace
 
 bool SerialPortWrapper::openResult()
 {
@@ -40,6 +52,26 @@ void SerialPortWrapper::slotDoStartupStuff()
 {
     m_port = new QSerialPort(this);
     connect(m_port, &QSerialPort::readyRead, this, &SerialPortWrapper::slotReadData);
+    connect(m_port, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) { closeIfLost(error); });
+}
+
+void SerialPortWrapper::closeIfLost(int error)
+{
+    // A vanished device leaves a hung-up line whose read notifier fires without pause; the port
+    // calls an empty read from it a plain read error.
+    if (!m_port->isOpen())
+        return;
+    if (error != QSerialPort::ResourceError
+        && !(error == QSerialPort::ReadError && lineHungUp(m_port->handle())))
+        return;
+    qCWarning(lcSerialPort) << m_port->portName() << "lost, port closed";
+    m_port->close();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_openResult = false;
+    }
+    emit signalPortLost();
 }
 
 void SerialPortWrapper::slotOpen(int mode)
@@ -125,6 +157,10 @@ void SerialPortWrapper::slotSetRequestToSend(bool rts)
 
 void SerialPortWrapper::slotDataToSend(QByteArray data)
 {
+    if (!m_port->isOpen()) {
+        qCWarning(lcSerialPort) << "cannot write" << data.size() << "bytes: port closed";
+        return;
+    }
     if (m_port->write(data) != data.size())
         qCWarning(lcSerialPort) << "cannot write" << data.size() << "bytes:" << m_port->errorString();
 }

@@ -22,6 +22,8 @@ public:
 
 signals:
     void signalDataReceived(QByteArray data);
+    // The device went away (unplugged, or the far end of a pseudo-terminal closed); the port is closed.
+    void signalPortLost();
 
 public slots:
     void slotDoStartupStuff();
@@ -42,6 +44,7 @@ public slots:
     void slotReadData();
 
 private:
+    void closeIfLost(int error);
     void reportRefused(const char *setting, bool accepted);
 
     QSerialPort *m_port = nullptr;

@@ -283,5 +283,9 @@
         <source>external command error</source>
         <translation>externer Befehlsfehler</translation>
     </message>
+    <message>
+        <source>unknown module error %1</source>
+        <translation>unbekannter Modulfehler %1</translation>
+    </message>
 </context>
 </TS>

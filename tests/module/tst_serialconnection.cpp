@@ -7,11 +7,19 @@
 #include <QtTest>
 
 #include <termios.h>
+#include <time.h>
 
 class TestSerialConnection : public QObject
 {
     Q_OBJECT
 private:
+    static qint64 processCpuMicroseconds()
+    {
+        timespec used{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        return qint64(used.tv_sec) * 1000000 + used.tv_nsec / 1000;
+    }
+
     static termios lineSettings(const PseudoTerminal &pty)
     {
         termios settings{};
@@ -155,18 +163,51 @@ private slots:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     }
 
-    void vanishingDeviceDoesNotBlock()
+    void vanishingDeviceClosesTheConnection()
     {
         auto pty = std::make_unique<PseudoTerminal>();
         QVERIFY(pty->open());
         SerialConnection connection;
         QVERIFY(connection.open(pty->slavePath()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lost"));
         pty.reset();
-        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!connection.isOpen(), 500);
+
+        // A hung-up line left open keeps the worker thread reading it without pause.
+        const qint64 cpuBefore = processCpuMicroseconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(200);
+        const qint64 cpuUsed = processCpuMicroseconds() - cpuBefore;
+        QVERIFY2(cpuUsed < clock.nsecsElapsed() / 1000 / 4, qPrintable(QString::number(cpuUsed)));
+
+        // Writing to the lost line and waiting on it neither blocks nor reopens.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write 3 bytes: port closed"));
         QVERIFY(connection.write("!M;"));
         QVERIFY(connection.waitForBytesWritten(50));
-        connection.readAll();
+        QVERIFY(connection.readAll().isEmpty());
+        QVERIFY(!connection.isOpen());
         QVERIFY(connection.close());
+    }
+
+    void lostDeviceDoesNotCloseAReopenedConnection()
+    {
+        auto first = std::make_unique<PseudoTerminal>();
+        QVERIFY(first->open());
+        SerialConnection connection;
+        QVERIFY(connection.open(first->slavePath()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lost"));
+        first.reset();
+        // The worker notices the loss; its report waits in this thread's queue while a new line opens.
+        QThread::msleep(50);
+        PseudoTerminal second;
+        QVERIFY(second.open());
+        QVERIFY(connection.close());
+        QVERIFY(connection.open(second.slavePath()));
+        QCoreApplication::processEvents();
+        QVERIFY(connection.isOpen());
+        QVERIFY(connection.write("!I;"));
+        QCOMPARE(second.readAtLeast(3, 2000), QByteArray("!I;"));
     }
 };
 
