@@ -130,7 +130,10 @@ QString ErrorCodes::errorText(int code)
 QString ErrorCodes::moduleErrorText(const QString &code)
 {
     const auto found = std::find_if(std::begin(moduleErrorTexts), std::end(moduleErrorTexts),
-                                    [&code](const ModuleErrorText &entry) { return code == QLatin1String(entry.code); });
+                                    [&code](const ModuleErrorText &entry) {
+                                        // The state machine reads the hex digits in either case.
+                                        return code.compare(QLatin1String(entry.code), Qt::CaseInsensitive) == 0;
+                                    });
     if (found == std::end(moduleErrorTexts))
         return QCoreApplication::translate("ErrorCodes", unknownModuleError).arg(code);
     return QCoreApplication::translate("ErrorCodes", found->text);

@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("1FH") << "1FH" << "FLASH write error !" << "FLASH-Schreibfehler !";
         QTest::newRow("2DH") << "2DH" << "no valid authorisation" << "keine gültige Berechtigung";
         QTest::newRow("30H") << "30H" << "external command error" << "externer Befehlsfehler";
-        QTest::newRow("lower case") << "2dH" << "unknown module error 2dH" << "unbekannter Modulfehler 2dH";
+        QTest::newRow("lower-case digits") << "2dH" << "no valid authorisation" << "keine gültige Berechtigung";
         QTest::newRow("beyond 30H") << "31H" << "unknown module error 31H" << "unbekannter Modulfehler 31H";
         QTest::newRow("FFH") << "FFH" << "unknown module error FFH" << "unbekannter Modulfehler FFH";
         QTest::newRow("status code") << "0FH" << "unknown module error 0FH" << "unbekannter Modulfehler 0FH";
