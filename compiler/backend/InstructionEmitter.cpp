@@ -12,11 +12,6 @@ constexpr uint8_t instructionStart = 0x80;
 constexpr uint32_t smallVectorMarker = 0xFFFD;
 constexpr int recordHeaderSize = 20;
 
-int lengthFieldWidth()
-{
-    return backend().target.lengthFieldWidth == 1 ? 1 : 2;
-}
-
 void emitLittleEndian(uint32_t value, int width)
 {
     for (int i = 0; i < width; ++i)
@@ -53,6 +48,11 @@ struct RecordSlot
 };
 
 } // namespace
+
+int lengthFieldWidth()
+{
+    return backend().target.lengthFieldWidth == 1 ? 1 : 2;
+}
 
 bool isSmallVectorTypeCode(int typeCode)
 {

@@ -29,6 +29,8 @@ constexpr uint8_t switchString = 77;
 constexpr uint8_t nativeBlockStart = 0xA8;
 constexpr uint8_t nativeArgumentBlockStart = 0xA9;
 
+// Width in bytes of every instruction's length field: 1 with the makefile option -v 1, else 2.
+int lengthFieldWidth();
 // Writes 0x80, the opcode and a zero length field; returns the length field's position.
 uint32_t emitInstructionHead(uint8_t opcode);
 // Fills the length field with the number of bytes behind it; false when that number does

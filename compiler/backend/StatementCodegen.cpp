@@ -50,11 +50,6 @@ void addLineEntry(int line)
     lineTable().addLineRecord(line, currentCodeAddress(), LineRecord::Statement);
 }
 
-int lengthFieldWidth()
-{
-    return backend().target.lengthFieldWidth == 1 ? 1 : 2;
-}
-
 [[noreturn]] void unsupportedNode(const IrNode *node)
 {
     const MessageRef text = MessageRef::ofText("vGenStat");
@@ -71,9 +66,12 @@ void emitLoopEnd(uint8_t opcode, uint32_t exitField)
     patchCodeAddress(exitField, currentCodeAddress());
 }
 
-void checkInstructionLength(uint32_t head)
+// Closes a SWITCH instruction; 6075 when it was already refused (`tooBig`) or its length
+// fits neither the length field nor the interpreter's limit.
+void closeSwitch(uint32_t head, bool tooBig)
 {
-    if (instructionLength(head) > maxInstructionLength)
+    const bool fits = closeInstruction(head);
+    if (tooBig || !fits || instructionLength(head) > maxInstructionLength)
         reportBackendMessage(6075, QByteArray(), 0);
 }
 
@@ -275,11 +273,7 @@ void generateSwitch(IrNode *node)
         }
         entries.push_back(emitAddressPlaceholder());
     }
-    closeInstruction(head);
-    if (tooBig)
-        reportBackendMessage(6075, QByteArray(), 0);
-    else
-        checkInstructionLength(head);
+    closeSwitch(head, tooBig);
     std::vector<uint32_t> endJumps;
     generateCaseBodies(cases, entries, defaultField, static_cast<IrNode *>(payload->field[2]), endJumps);
     for (uint32_t jump : endJumps)
@@ -305,11 +299,7 @@ void generateSwitchIndex(IrNode *node)
     const uint32_t table = currentCodePosition();
     if (!tooBig)
         area().appendFill(uint32_t(4 * (span + 1)), 0);
-    closeInstruction(head);
-    if (tooBig)
-        reportBackendMessage(6075, QByteArray(), 0);
-    else
-        checkInstructionLength(head);
+    closeSwitch(head, tooBig);
     std::vector<uint32_t> entries;
     for (const CaseLabel &label : cases) {
         const int64_t offset = int64_t(int32_t(caseValue(label.constant))) - lowest;

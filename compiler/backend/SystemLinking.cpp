@@ -3,6 +3,7 @@
 #include "BackendMessages.h"
 #include "BackendState.h"
 #include "BinaryFile.h"
+#include "ChecksummedFile.h"
 #include "CompilerState.h"
 #include "KeyStream.h"
 #include "ModuleGeneration.h"
@@ -25,16 +26,26 @@ uint32_t wordAt(const QByteArray &bytes, int index)
     return qFromLittleEndian<uint32_t>(bytes.constData() + 4 * index);
 }
 
+// Appends n bytes of 255 where system code belongs. No installed file is longer than
+// ChecksummedFile::maximumSize, so a longer fill comes from a damaged image word: false.
+bool appendSystemFill(uint32_t n)
+{
+    if (n > ChecksummedFile::maximumSize)
+        return false;
+    currentArea().appendFill(n, 255);
+    return true;
+}
+
 // Pads the current area with 255 up to `address`; reports 6200 with `code` when it is
-// already beyond.
-void padTo(uint32_t address, const char *code)
+// already beyond. False when the padding is longer than a system file can be.
+bool padTo(uint32_t address, const char *code)
 {
     MemoryArea &area = currentArea();
     if (area.currentAddress() > address) {
         reportBackendMessage(6200, code, -1);
-        return;
+        return true;
     }
-    area.appendFill(address - area.currentAddress(), 255);
+    return appendSystemFill(address - area.currentAddress());
 }
 
 void appendErrorTexts(ProgramHeader &header)
@@ -153,13 +164,21 @@ bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
         return false;
     }
 
-    padTo(image.systemAreaEnd, "308");
+    const auto damagedImage = [&image] {
+        reportBackendMessage(6005, image.imageName, -1);
+        return false;
+    };
+    if (!padTo(image.systemAreaEnd, "308"))
+        return damagedImage();
     header.secondFileStart = area.writePosition();
-    if (options.reserveSecondSystemFile)
-        area.appendFill(image.secondFileSize, 255);
-    else if (!image.appendSecondSystemFile || !image.appendSecondSystemFile())
+    if (options.reserveSecondSystemFile) {
+        if (!appendSystemFill(image.secondFileSize))
+            return damagedImage();
+    } else if (!image.appendSecondSystemFile || !image.appendSecondSystemFile()) {
         reportBackendMessage(6152, image.secondFileName, -1);
-    padTo(image.paddingEnd, "309");
+    }
+    if (!padTo(image.paddingEnd, "309"))
+        return damagedImage();
     header.addressTable[ProgramHeader::systemEndWord] = area.currentAddress();
     area.appendBytes(MemoryArea::Append, systemMarker, sizeof systemMarker);
     appendErrorTexts(header);

@@ -260,11 +260,10 @@ bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes)
     bytes.clear();
     if (expectedSize == 0)
         return true;
-    // The file must hold every byte that is appended; a shorter one is damaged.
-    if (expectedSize > uint32_t(reader.length)) {
-        report(Corrupted, fileName);
+    // The file must hold every byte that is appended; the linking reports a shorter one as
+    // not matching the image.
+    if (expectedSize > uint32_t(reader.length))
         return false;
-    }
     bytes = QByteArray(int((uint64_t(expectedSize) + 7) / 8 * 8), '\0');
     std::copy_n(reader.data.constData(), expectedSize, bytes.data());
     const ByteView view(reinterpret_cast<const uint8_t *>(bytes.constData()), expectedSize);

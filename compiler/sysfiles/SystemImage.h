@@ -67,5 +67,6 @@ bool systemSupportsInterrupts();
 bool systemSupportsInitializations();
 
 // Reads, checks and descrambles expectedSize bytes of the second system code file into
-// bytes, which the linking of the system files appends to the current memory area.
+// bytes, which the linking of the system files appends to the current memory area. Every
+// failure is reported except a file shorter than expectedSize: the caller names that one.
 bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes);

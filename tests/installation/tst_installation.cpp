@@ -3,6 +3,7 @@
 #include "HeaderInfoFile.h"
 #include "InstallationLayout.h"
 #include "InstalledFile.h"
+#include "InstructionEmitter.h"
 #include "InstructionRecords.h"
 #include "InstallationWriter.h"
 #include "ModuleFile.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
+#include <functional>
 #include <set>
 
 namespace {
@@ -100,6 +102,70 @@ private slots:
             QVERIFY2(taken.insert(word(i)).second, qPrintable(QString::number(i)));
         }
         QVERIFY(taken.size() >= 76);
+    }
+
+    // Every record the code generator looks up and every opcode of the statement code, on each
+    // generation's generated image: a generator change that drops a record, moves a table or
+    // remaps a statement opcode fails here for that generation.
+    void codeGeneratorFindsItsRecords_data()
+    {
+        everyGeneration_data();
+    }
+    void codeGeneratorFindsItsRecords()
+    {
+        QFETCH(int, generation);
+        resetCompilerState();
+        compilerState().options.generation = quint8(generation);
+        compilerState().options.systemPaths = systemFolder().toLatin1();
+        QVERIFY(loadModuleSystemImage());
+
+        QStringList missing;
+        const auto expect = [&missing](const QString &lookup, uint8_t table, const std::function<const InstructionRecord *()> &find) {
+            const InstructionRecord *record = nullptr;
+            try {
+                record = find();
+            } catch (int) {
+            }
+            if (!record || record->code[0] != InstallationLayout::instructionCodeTag || record->code[1] != table)
+                missing << lookup;
+        };
+        using namespace InstallationLayout;
+        // Access records: LONG and REAL operands of every symbol type, by storage class, as
+        // constant or FIFO (class 3) and as array element (kind 5), loaded and stored.
+        for (int16_t a : {2, 3})
+            for (int16_t b = 0; b <= 3; ++b)
+                for (uint8_t kind : {0, 1, 2, 3, 5})
+                    for (uint8_t direction : {1, 2})
+                        expect(QStringLiteral("access %1 %2 %3 %4").arg(a).arg(b).arg(kind).arg(direction),
+                               direction == 1 ? LoadTable : StoreTable,
+                               [=] { return lookupAccessInstruction(a, b, kind, direction, 0); });
+        for (uint8_t kind = 0; kind <= 3; ++kind)
+            for (uint8_t direction : {1, 2})
+                for (uint8_t flag : {0, 1})
+                    expect(QStringLiteral("type %1 %2 %3").arg(kind).arg(direction).arg(flag),
+                           direction == 1 ? LoadTable : StoreTable,
+                           [=] { return lookupTypeInstruction(kind, direction, flag); });
+        for (int16_t element = 0; element <= 3; ++element)
+            for (int16_t type : {2, 3})
+                for (uint8_t c : {0, 1, 2, 3, 5})
+                    for (uint8_t selector : {4, 1})
+                        expect(QStringLiteral("element %1 %2 %3 %4").arg(element).arg(type).arg(c).arg(selector),
+                               selector == 4 ? ElementTableA : ElementTableB,
+                               [=] { return lookupElementInstruction(element, type, c, selector, 0); });
+        // Frame set-up, computed-operand end and block leave; 7 is also the filler's body.
+        for (int index : {0, 3, 6, 7})
+            expect(QStringLiteral("indexed %1").arg(index), IndexedTable, [=] { return instructionByIndex(index); });
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        for (int index : {0, 3, 6, 7})
+            QCOMPARE(int(instructionByIndex(index)->code[2]), index);
+
+        for (uint8_t opcode : {Opcode::programStart, Opcode::taskEnd, Opcode::mainRelease, Opcode::interruptTaskEnd,
+                               Opcode::nativeBlock, Opcode::ifThenElse, Opcode::switchIndex, Opcode::jump, Opcode::forLoop,
+                               Opcode::next, Opcode::call, Opcode::returnFromSubroutine, Opcode::loop, Opcode::endLoop,
+                               Opcode::switchNumeric, Opcode::switchString})
+            QCOMPARE(translateOpcode(opcode), opcode);
+        QCOMPARE(compilerState().errorCount, qint16(0));
+        releaseSystemImage();
     }
 
     void catalogNamesAreUniqueAndNoKeywordsOfTheLanguage()

@@ -198,6 +198,7 @@ private slots:
         QTest::addColumn<QString>("letter");
         QTest::addColumn<Damage>("damage");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("options");
         auto putWord = [](int at, uint32_t value) {
             return [=](QByteArray &b) { qToLittleEndian<uint32_t>(value, b.data() + at); };
         };
@@ -206,48 +207,65 @@ private slots:
             QByteArray bytes = readFile(dir.filePath("oac0100.oa3"));
             bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x10);
             writeFile(dir.filePath("oac0100.oa3"), bytes);
-        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oa3";
-        QTest::newRow("only the size word wrong") << "3" << resealed("oac0100.oa3", putWord(4, 1000)) << QString();
-        QTest::newRow("wrong magic") << "P" << resealed("oac0100.oap", putWord(0, 0xC079AA12)) << "Error[6005]: [5] Orvan system file corrupted oac0100.oap";
+        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oa3" << QString();
+        QTest::newRow("only the size word wrong") << "3" << resealed("oac0100.oa3", putWord(4, 1000)) << QString() << QString();
+        QTest::newRow("wrong magic") << "P" << resealed("oac0100.oap", putWord(0, 0xC079AA12)) << "Error[6005]: [5] Orvan system file corrupted oac0100.oap" << QString();
         QTest::newRow("image of another generation") << "2" << Damage([](const QDir &dir) {
             QFile::remove(dir.filePath("oac0100.oa2"));
             QFile::copy(dir.filePath("oac0100.oac"), dir.filePath("oac0100.oa2"));
-        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oa2";
+        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oa2" << QString();
         QTest::newRow("wrong format number") << "4" << resealed("oac0100.oa4", [](QByteArray &b) { b[64 + 12] = 2; })
-                                             << "Error[6004]: [4] Orvan system file version invalid oac0100.oa4";
+                                             << "Error[6004]: [4] Orvan system file version invalid oac0100.oa4" << QString();
         QTest::newRow("truncated") << "1" << Damage([](const QDir &dir) {
             const QByteArray bytes = readFile(dir.filePath("oac0100.oac"));
             writeFile(dir.filePath("oac0100.oac"), bytes.left(bytes.size() / 2));
-        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oac";
+        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oac" << QString();
         QTest::newRow("missing") << "1" << Damage([](const QDir &dir) { QFile::remove(dir.filePath("oac0100.oac")); })
-                                 << "Error[6003]: [3] Orvan system file cannot be opened oac0100.oac";
+                                 << "Error[6003]: [3] Orvan system file cannot be opened oac0100.oac" << QString();
         QTest::newRow("header-info file truncated") << "3" << Damage([](const QDir &dir) {
             const QByteArray bytes = readFile(dir.filePath("ohinfo0.oh3"));
             writeFile(dir.filePath("ohinfo0.oh3"), bytes.left(100));
-        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.oh3";
+        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.oh3" << QString();
         QTest::newRow("header-info file cut to a few bytes") << "1" << Damage([](const QDir &dir) {
             writeFile(dir.filePath("ohinfo0.ohi"), "\x01\x02");
-        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.ohi";
+        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.ohi" << QString();
         QTest::newRow("header-info address outside the system code") << "P" << resealed("ohinfo0.ohp", putWord(8 + 4 * 14, 0xFFFFFF00))
-                                                                     << "Error[6152]: [152] File is no current version or corrupted: ohinfo0.ohp";
+                                                                     << "Error[6152]: [152] File is no current version or corrupted: ohinfo0.ohp" << QString();
         QTest::newRow("header-info header longer than the file") << "2" << resealed("ohinfo0.oh2", putWord(4, 0x7FFFFFF0))
-                                                                 << "Error[6152]: [152] File is no current version or corrupted: ohinfo0.oh2";
+                                                                 << "Error[6152]: [152] File is no current version or corrupted: ohinfo0.oh2" << QString();
+        // Second-header words that would pad the program image far beyond any system file.
+        const int second = 64;
+        QTest::newRow("system area end far away") << "1" << resealed("oac0100.oac", putWord(second + 18, 0xF0000000))
+                                                  << "Error[6005]: [5] Orvan system file corrupted oac0100.oac" << QString();
+        QTest::newRow("padding end far away") << "1" << resealed("oac0100.oac", putWord(second + 26, 0xF0000000))
+                                              << "Error[6005]: [5] Orvan system file corrupted oac0100.oac" << QString();
+        QTest::newRow("reserved second file far too large") << "3" << resealed("oac0100.oa3", putWord(second + 22, 0xF0000000))
+                                                            << "Error[6005]: [5] Orvan system file corrupted oac0100.oa3" << "-g\n";
+        QTest::newRow("second file shorter than its size word") << "3" << resealed("oac0100.oa3", putWord(second + 22, 0x10000))
+                                                                << "Error[6152]: [152] File is no current version or corrupted: oac0100_.oa3" << QString();
     }
     void damagedCopies()
     {
         QFETCH(QString, letter);
         QFETCH(Damage, damage);
         QFETCH(QString, message);
+        QFETCH(QString, options);
         QTemporaryDir copy;
         const QDir from(installed());
         for (const QString &name : from.entryList(QDir::Files))
             QVERIFY(QFile::copy(from.filePath(name), copy.filePath(name)));
         damage(QDir(copy.path()));
-        const QStringList found = systemFileMessages(compile(copy.path(), letter));
+        const QDir work(m_dir.path());
+        const QStringList runFiles{QStringLiteral("prog.o?r")};
+        for (const QString &name : work.entryList(runFiles))
+            QVERIFY(QFile::remove(work.filePath(name)));
+        const QStringList found = systemFileMessages(compile(copy.path(), letter, options));
         QCOMPARE(found.size(), message.isEmpty() ? 0 : 1);
         // Files found in the system folder are named with their path.
-        if (!message.isEmpty())
+        if (!message.isEmpty()) {
             QVERIFY2(QString(found[0]).remove(copy.path() + '/').endsWith(message), qPrintable(found[0]));
+            QCOMPARE(work.entryList(runFiles), QStringList());
+        }
     }
 };
 

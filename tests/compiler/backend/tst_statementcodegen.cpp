@@ -11,6 +11,7 @@
 
 #include <QtEndian>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -28,6 +29,8 @@ uint32_t word(uint32_t position)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<IrNode *()>)
 
 // Generation 1 with two-byte length fields: every instruction starts 0x80, opcode, length.
 class TestStatementCodegen : public QObject
@@ -281,6 +284,77 @@ private slots:
         QCOMPARE(word(16), defaultAddress);
         QCOMPARE(word(20), base + 24 + 4 + 9);
         QCOMPARE(defaultAddress, base + 24 + 2 * (4 + 9));
+    }
+
+    // A SWITCH of `count` CASE labels: numbers 0, 1, ... or, with a length, strings of it.
+    static IrNode *switchNode(int count, int stringLength = 0)
+    {
+        static const QByteArray characters(300, 'S');
+        PointerTriple *first = nullptr;
+        PointerTriple *last = nullptr;
+        for (int i = 0; i < count; ++i) {
+            SymbolEntry *constant = number(i);
+            if (stringLength > 0) {
+                constant = text("");
+                constant->name = const_cast<char *>(characters.constData());
+                constant->type->size = stringLength;
+            }
+            auto *record = frontendMake<PointerTriple>();
+            record->first = newSymbolOperand(constant->kind, constant);
+            (last ? last->third : reinterpret_cast<void *&>(first)) = record;
+            last = record;
+        }
+        IrNode *node = newNode(SP_SWITCH);
+        static_cast<FivePointers *>(node->payload)->field[1] = first;
+        return node;
+    }
+
+    static IrNode *switchIndexNode(int highest)
+    {
+        IrNode *node = newNode(SP_SWITCH_INDEX);
+        auto *payload = static_cast<FivePointers *>(node->payload);
+        payload->field[1] = cases({{number(0), nullptr}});
+        payload->field[4] = reinterpret_cast<void *>(intptr_t(highest));
+        return node;
+    }
+
+    // 6075 once when a SWITCH instruction is longer than its length field holds or than the
+    // interpreter takes (32766 bytes), or has more CASE labels or longer strings than fit.
+    void overlongSwitchIsReported_data()
+    {
+        QTest::addColumn<std::function<IrNode *()>>("statement");
+        QTest::addColumn<int>("lengthField");
+        QTest::addColumn<bool>("reported");
+        using Build = std::function<IrNode *()>;
+        // 6 bytes of head fields, 6 per small numeric CASE: 45 of them make 276 bytes.
+        QTest::newRow("276-byte table, 1-byte length") << Build([] { return switchNode(45); }) << 1 << true;
+        QTest::newRow("276-byte table, 2-byte length") << Build([] { return switchNode(45); }) << 2 << false;
+        // Three CASE strings of 78 characters take 3 * 83 bytes: 255 in all; two of 120 take 256.
+        QTest::newRow("255-byte table, 1-byte length") << Build([] { return switchNode(3, 78); }) << 1 << false;
+        QTest::newRow("256-byte table, 1-byte length") << Build([] { return switchNode(2, 120); }) << 1 << true;
+        QTest::newRow("256 CASE labels") << Build([] { return switchNode(256); }) << 2 << true;
+        QTest::newRow("string of 256 characters") << Build([] { return switchNode(1, 256); }) << 2 << true;
+        // 181 strings of 176 characters: 6 + 181 * 181 bytes.
+        QTest::newRow("string table of 32767 bytes") << Build([] { return switchNode(181, 176); }) << 2 << true;
+        QTest::newRow("string table of 32766 bytes") << Build([] { return switchNode(126, 255); }) << 2 << false;
+        // SWITCHI: 8 bytes of head fields and 4 per value: 0 to 70 make 292 bytes.
+        QTest::newRow("SWITCHI of 292 bytes, 1-byte length") << Build([] { return switchIndexNode(70); }) << 1 << true;
+        QTest::newRow("SWITCHI of 292 bytes, 2-byte length") << Build([] { return switchIndexNode(70); }) << 2 << false;
+        QTest::newRow("SWITCHI table of 32768 bytes") << Build([] { return switchIndexNode(8189); }) << 2 << true;
+        QTest::newRow("SWITCHI table of 32764 bytes") << Build([] { return switchIndexNode(8188); }) << 2 << false;
+        QTest::newRow("SWITCHI span beyond any table") << Build([] { return switchIndexNode(8191); }) << 2 << true;
+    }
+
+    void overlongSwitchIsReported()
+    {
+        QFETCH(std::function<IrNode *()>, statement);
+        QFETCH(int, lengthField);
+        QFETCH(bool, reported);
+        backend().target.lengthFieldWidth = lengthField;
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({statement()}));
+        subroutine->marker = 1;
+        runProgram(subroutine);
+        QCOMPARE(m_fixture->messageIds(), reported ? QList<int>{6075} : QList<int>());
     }
 
     void forLoopExit()

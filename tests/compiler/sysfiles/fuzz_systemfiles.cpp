@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes as a system image and as a header-info file to the readers, the loader
-// and the record lookups, under the generation whose magic the bytes carry.
+// Feeds arbitrary bytes as a system image, a second system code file and a header-info file to
+// the readers, the loader and the record lookups, under the generation whose magic the bytes
+// carry.
 #include "CompilerState.h"
 #include "HeaderInfoFile.h"
 #include "InstructionRecords.h"
@@ -67,17 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ModuleGenerations::SystemFileNames names = ModuleGenerations::systemFileNames(g);
     ModuleFile(writeInput(dir, names.systemImage, data, size)).functionNames();
     HeaderInfoFile(writeInput(dir, names.headerInfo, data, size));
+    writeInput(dir, names.secondSystemCode, data, size);
 
     resetCompilerState();
     compilerState().options.generation = quint8(g);
     compilerState().options.systemPaths = dir.path().toLatin1();
     try {
-        if (loadModuleSystemImage())
+        const bool loaded = loadModuleSystemImage();
+        if (loaded)
             exerciseLookups();
+        // Without an image the size word is unknown: the whole input is expected.
+        QByteArray second;
+        readSecondSystemFile(loaded ? systemImageState().secondHeader.secondFileSize : uint32_t(size), second);
     } catch (int) {
     }
     releaseSystemFunctionTable();
     releaseSystemImage();
     QFile::remove(dir.filePath(QString::fromLatin1(names.systemImage)));
+    QFile::remove(dir.filePath(QString::fromLatin1(names.secondSystemCode)));
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "ChecksummedFile.h"
 #include "CompilerState.h"
 #include "InstalledFile.h"
 #include "OrvanCompiler.h"
@@ -7,6 +8,7 @@
 #include "SystemImageFormat.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -232,45 +234,82 @@ private slots:
         QTEST(compilerState().options.ramEnd, "newEnd");
     }
 
+    // Rows change the plain file before sealing (`plain`) or the sealed file (`stored`).
     void secondSystemFile_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<Patch>("patch");
-        QTest::addColumn<bool>("badChecksum");
+        QTest::addColumn<Patch>("plain");
+        QTest::addColumn<Patch>("stored");
+        QTest::addColumn<bool>("read");
         QTest::addColumn<int>("message");
-        QTest::newRow("valid") << "oac0100_.oa3" << Patch() << false << -1;
-        QTest::newRow("letter case differs") << "OAC0100_.OA3" << Patch() << false << -1;
-        QTest::newRow("missing") << "absent" << Patch() << false << 6003;
-        QTest::newRow("bad checksum") << "oac0100_.oa3" << Patch() << true << 6005;
-        QTest::newRow("format number") << "oac0100_.oa3" << Patch([](QByteArray &b) { b[16 + 12] = 9; }) << false << 6004;
-        QTest::newRow("header offset outside") << "oac0100_.oa3" << Patch([](QByteArray &b) { putWord(b, 12, 0xFFFFFFFF); }) << false << 6005;
-        QTest::newRow("shorter than expected") << "oac0100_.oa3" << Patch([](QByteArray &b) { b.truncate(100); }) << false << 6005;
+        const Patch randomBytes = [](QByteArray &b) {
+            QRandomGenerator random(17);
+            for (char &c : b)
+                c = char(random.generate());
+        };
+        QTest::newRow("valid") << "oac0100_.oa3" << Patch() << Patch() << true << -1;
+        QTest::newRow("letter case differs") << "OAC0100_.OA3" << Patch() << Patch() << true << -1;
+        QTest::newRow("longer than expected") << "oac0100_.oa3" << Patch([](QByteArray &b) { b.append(1000, '\x11'); })
+                                              << Patch() << true << -1;
+        QTest::newRow("missing") << "absent" << Patch() << Patch() << false << 6003;
+        QTest::newRow("bad checksum") << "oac0100_.oa3" << Patch() << Patch([](QByteArray &b) { b[0] = char(b[0] ^ 1); })
+                                      << false << 6005;
+        QTest::newRow("format number") << "oac0100_.oa3" << Patch([](QByteArray &b) { b[16 + 12] = 9; }) << Patch() << false << 6004;
+        QTest::newRow("header offset outside") << "oac0100_.oa3" << Patch([](QByteArray &b) { putWord(b, 12, 0xFFFFFFFF); })
+                                               << Patch() << false << 6005;
+        QTest::newRow("random bytes, sealed") << "oac0100_.oa3" << randomBytes << Patch() << false << 6005;
+        QTest::newRow("random bytes, unsealed") << "oac0100_.oa3" << Patch() << randomBytes << false << 6005;
+        // The linking names a file shorter than the image expects, so the reader stays silent.
+        QTest::newRow("shorter than expected") << "oac0100_.oa3" << Patch([](QByteArray &b) { b.truncate(100); }) << Patch()
+                                               << false << -1;
+        QTest::newRow("zero-length, sealed") << "oac0100_.oa3" << Patch([](QByteArray &b) { b.clear(); }) << Patch()
+                                             << false << -1;
+        QTest::newRow("zero-length file") << "oac0100_.oa3" << Patch() << Patch([](QByteArray &b) { b.clear(); })
+                                          << false << -1;
     }
     void secondSystemFile()
     {
         QFETCH(QString, name);
-        QFETCH(Patch, patch);
-        QFETCH(bool, badChecksum);
+        QFETCH(Patch, plain);
+        QFETCH(Patch, stored);
+        QFETCH(bool, read);
         QFETCH(int, message);
         prepare(3);
         const SystemFileSpec spec(3);
         writeImage(spec, "oac0100.oa3");
         QVERIFY(load());
-        QByteArray plain = SystemFileBuilder::secondSystemCodeFile(spec);
-        if (patch)
-            patch(plain);
-        QByteArray sealed = InstalledFile::seal(plain);
-        if (badChecksum)
-            sealed[0] = char(sealed[0] ^ 1);
+        const QByteArray original = SystemFileBuilder::secondSystemCodeFile(spec);
+        QByteArray changed = original;
+        if (plain)
+            plain(changed);
+        QByteArray sealed = InstalledFile::seal(changed);
+        if (stored)
+            stored(sealed);
         writeFile(m_sys, name, sealed);
+        const uint32_t expected = systemImageState().secondHeader.secondFileSize;
         QByteArray bytes;
-        const bool read = readSecondSystemFile(systemImageState().secondHeader.secondFileSize, bytes);
-        QCOMPARE(read, message < 0);
+        QCOMPARE(readSecondSystemFile(expected, bytes), read);
         QCOMPARE(m_numbers, message < 0 ? QList<int>() : QList<int>{message});
         if (read) {
-            QCOMPARE(bytes, plain);
+            QCOMPARE(bytes, original.left(int(expected)));
             QCOMPARE(systemImageState().secondFile.header.formatNumber, uint16_t(3));
         }
+    }
+
+    // A second file larger than any installed file is not read at all.
+    void oversizedSecondSystemFile()
+    {
+        prepare(3);
+        writeImage(SystemFileSpec(3), "oac0100.oa3");
+        QVERIFY(load());
+        QFile file(writeFile(m_sys, "oac0100_.oa3", QByteArray()));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(ChecksummedFile::maximumSize + 1));
+        file.close();
+        QByteArray bytes;
+        QVERIFY(!readSecondSystemFile(systemImageState().secondHeader.secondFileSize, bytes));
+        QCOMPARE(m_numbers, QList<int>{6003});
+        QVERIFY(bytes.isEmpty());
     }
 };
 
