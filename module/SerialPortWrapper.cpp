@@ -59,11 +59,13 @@ void SerialPortWrapper::slotDoStartupStuff()
 void SerialPortWrapper::closeIfLost(int error)
 {
     // A vanished device leaves a hung-up line whose read notifier fires without pause; the port
-    // calls an empty read from it a plain read error.
+    // calls an empty read from it a plain read error. A full line (EAGAIN) is a resource error
+    // too, so only the hang-up itself counts as lost.
     if (!m_port->isOpen())
         return;
-    if (error != QSerialPort::ResourceError
-        && !(error == QSerialPort::ReadError && lineHungUp(m_port->handle())))
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    if (!lineHungUp(m_port->handle()))
         return;
     qCWarning(lcSerialPort) << m_port->portName() << "lost, port closed";
     m_port->close();
