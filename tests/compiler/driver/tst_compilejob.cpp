@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -42,16 +43,18 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-// Runs a job in this thread, so its signals arrive directly.
-Outcome runJob(const QString &makefile, int language = OrvanCompiler::englishLanguage, char *breakByte = nullptr,
-               bool setBreak = false)
+// Runs a job in this thread, so its signals arrive directly; onMessage sees each line,
+// the preprocessor's progress lines (type 3, naming the file it starts to read) too.
+Outcome runJob(const QString &makefile, int language = OrvanCompiler::englishLanguage,
+               const std::function<void(const QString &file, int type)> &onMessage = {})
 {
     Outcome outcome;
-    auto *job = new OrvanCompiler(makefile, breakByte, language);
+    auto *job = new OrvanCompiler(makefile, nullptr, language);
     job->setAutoDelete(false);
     QObject::connect(job, &OrvanCompiler::signalCompileMessage,
-                     [&outcome](QString text, int number, QString file, int line, int type) {
-                         // The preprocessor's progress lines name the files it reads.
+                     [&outcome, &onMessage](QString text, int number, QString file, int line, int type) {
+                         if (onMessage)
+                             onMessage(file, type);
                          if (type != 3)
                              outcome.lines.append({text, number, file, line, type});
                      });
@@ -59,11 +62,18 @@ Outcome runJob(const QString &makefile, int language = OrvanCompiler::englishLan
         outcome.errors = errors;
         outcome.warnings = warnings;
     });
-    if (setBreak)
-        *breakFlag() = 1;
     job->run();
     delete job;
     return outcome;
+}
+
+// Asks for a break when the first line of the type arrives.
+std::function<void(const QString &, int)> breakOnLineOfType(int breakType)
+{
+    return [breakType](const QString &, int type) {
+        if (type == breakType)
+            *breakFlag() = 1;
+    };
 }
 
 } // namespace
@@ -77,9 +87,9 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     // A makefile compiling prog.orv in the temporary folder, with extra option lines.
-    QString makefile(const QByteArray &extra)
+    QString makefile(const QByteArray &extra, const QByteArray &source = "TASK MAIN\r\nEND\r\n")
     {
-        writeFile(path(QStringLiteral("prog.orv")), "TASK MAIN\r\nEND\r\n");
+        writeFile(path(QStringLiteral("prog.orv")), source);
         const QString name = path(QStringLiteral("prog.omf"));
         writeFile(name, "-n" + path(QStringLiteral("prog.orv")).toLatin1() + "\n-m1\n-F4096\n" + extra);
         return name;
@@ -187,17 +197,34 @@ private slots:
         QCOMPARE(currentCompileJob(), &job);
     }
 
-    void userBreakEndsTheCoreCompile()
+    void userBreakEndsThePreprocessing()
     {
-        char byte = 0;
-        const QString name = makefile("-p\n");
-        const Outcome o = runJob(name, 31, &byte, true);
+        const Outcome o = runJob(makefile("-p\n"), OrvanCompiler::englishLanguage, breakOnLineOfType(3));
         // The preprocessor, which runs first, sees the break before the first line.
         QCOMPARE(o.lines.at(1).text, QStringLiteral("Error: User break"));
         QCOMPARE(o.lines.at(1).number, -1);
         QCOMPARE(o.lines.at(1).type, 2);
         QCOMPARE(o.errors, 1);
         QCOMPARE(o.lines.size(), 3);
+    }
+
+    void userBreakEndsTheCoreCompile()
+    {
+        // The preprocessor checks the break before each line; a break asked for with the
+        // warning of the last line is first seen by the core compile.
+        QFile::remove(path(QStringLiteral("prog.ovr")));
+        const QString name = makefile("", "TASK MAIN\r\nEND\r\n#UNDEF NOTHING");
+        const Outcome o = runJob(name, OrvanCompiler::englishLanguage, breakOnLineOfType(1));
+        QCOMPARE(o.lines.size(), 4);
+        QCOMPARE(o.lines.at(1).text, QStringLiteral("NOTHING is not defined"));
+        QCOMPARE(o.lines.at(2).text, QStringLiteral("[240] User Break"));
+        QCOMPARE(o.lines.at(2).number, 6241);
+        QCOMPARE(o.lines.at(2).type, 2);
+        QCOMPARE(o.lines.at(2).file, path(QStringLiteral("prog.orv")));
+        QCOMPARE(o.errors, 1);
+        QCOMPARE(o.warnings, 1);
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.ovr"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.oip"))));
     }
 
     void outputsFollowTheOptions()
