@@ -257,6 +257,47 @@ private slots:
         compilerState().options.keepIntermediate = false;
     }
 
+    // -L keeps the intermediate file whatever ended the compile after the preprocessing;
+    // without it the file goes.
+    void intermediateFileAfterAFailedCompile_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("message");
+        const QByteArray plain = "TASK MAIN\r\nEND\r\n";
+        QTest::newRow("system files missing") << "nosystem/prog.orv" << plain << QByteArray()
+                                              << "[3] Orvan system file cannot be opened oac0100.oac";
+        QTest::newRow("outputs in conflict") << "prog.orv" << plain << QByteArray("-A\n-u\n")
+                                             << "[118] Orvan library file cannot be orvan downloader file"
+                                                    + path(QStringLiteral("prog.ovu"));
+        QTest::newRow("error in the parser") << "prog.orv" << QByteArray("TASK MAIN\r\n  x = \r\nEND\r\n") << QByteArray()
+                                             << "[10] Parameter probably missing in this instruction";
+        QTest::newRow("warning limit") << "prog.orv" << QByteArray("TASK MAIN\r\n  PRINT #1, \"ab& xyz\r\n  cd\"\r\nEND\r\n")
+                                       << QByteArray("-MW1\n") << "Compile aborted. Maximum number of warnings reached.";
+    }
+
+    void intermediateFileAfterAFailedCompile()
+    {
+        QFETCH(QString, source);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, options);
+        QFETCH(QString, message);
+        QVERIFY(QDir(m_dir.path()).mkpath(QFileInfo(path(source)).path()));
+        writeFile(path(source), content);
+        const QString name = path(QStringLiteral("failing.omf"));
+        const QString intermediate = path(source).replace(QLatin1String(".orv"), QLatin1String(".oip"));
+        // Without -L first: -L survives into the next compile of the process.
+        for (const bool keep : {false, true}) {
+            QFile::remove(intermediate);
+            writeFile(name, "-n" + path(source).toLatin1() + "\n-m1\n-F4096\n" + options + (keep ? "-L\n" : ""));
+            const Outcome o = runJob(name);
+            QVERIFY2(o.texts().contains(message), qPrintable(o.texts().join(QLatin1Char('\n'))));
+            QCOMPARE(QFile::exists(intermediate), keep);
+        }
+        compilerState().options.keepIntermediate = false;
+    }
+
     void unwritableOutputIsAnError()
     {
         const QString name = path(QStringLiteral("nodir.omf"));
