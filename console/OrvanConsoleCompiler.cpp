@@ -46,13 +46,15 @@ void OrvanConsoleCompiler::slotCompileFinished(int errorCount, int warningCount)
     printLine(QStringLiteral("\nTotal number of errors: %1\nTotal number of warnings: %2\n")
                   .arg(errorCount)
                   .arg(warningCount));
-    m_exitCode = errorCount > 0 ? 1 : 0;
+    m_exitCode = errorCount > 0 || m_errorLineReceived ? 1 : 0;
     emit signalQuit();
 }
 
 void OrvanConsoleCompiler::slotCompileMessage(QString message, int errorNumber, QString filename, int lineNumber,
                                               int messageType)
 {
+    if (messageType == 2)
+        m_errorLineReceived = true;
     if (messageType >= 0 && messageType <= 2) {
         if (messageType < m_outputLevel)
             return;

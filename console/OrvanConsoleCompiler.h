@@ -10,7 +10,8 @@ class OrvanConsoleCompiler : public QObject
 public:
     OrvanConsoleCompiler(QString makefile, int outputLevel);
 
-    // 0 after a compile without errors, 1 after one with errors.
+    // 0 after a compile without errors, 1 after one that counted an error or reported an
+    // error line: a compile ended by the warning limit counts no error but failed all the same.
     int exitCode() const { return m_exitCode; }
 
     // The output level of an "outputlevel" value: 1 to 3 as given, anything else 0.
@@ -29,6 +30,7 @@ private:
     char m_breakFlag = 0;
     int m_outputLevel;
     int m_exitCode = 0;
+    bool m_errorLineReceived = false;
 };
 
 // Writes text to standard output at once.

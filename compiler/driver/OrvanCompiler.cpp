@@ -5,6 +5,7 @@
 #include "CorePipeline.h"
 #include "MakefileReader.h"
 #include "MessageTable.h"
+#include "SourceFileNames.h"
 #include "SystemClock.h"
 #include "SystemImage.h"
 
@@ -178,6 +179,9 @@ bool OrvanCompiler::compileAfterMakefile()
         } catch (int thrown) {
             result = thrown;
         }
+    } else if (!state.options.keepIntermediate) {
+        // The core, which deletes the preprocessor's output, never started.
+        QFile::remove(SourceFileNames::toFileSystemPath(state.options.intermediateName));
     }
     closeOutputFiles();
     state.linesRead = 0;

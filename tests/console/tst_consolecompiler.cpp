@@ -73,6 +73,7 @@ private slots:
         for (const QString &name : {QStringLiteral("fail.orv"), QStringLiteral("ok.orv"), QStringLiteral("my.prog.orv"),
                                     QString::fromLatin1("pr\xfc" "f.orv")})
             writeFile(path(name), "TASK MAIN\r\nEND\r\n");
+        writeFile(path(QStringLiteral("warn.orv")), "TASK MAIN\r\n  PRINT #1, \"ab& xyz\r\n  cd\"\r\nEND\r\n");
         // The makefiles name no system paths: the generated system files lie beside the sources.
         const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
         for (const QString &name : installed.entryList(QDir::Files))
@@ -113,15 +114,36 @@ private slots:
         QVERIFY(r.output.startsWith(QStringLiteral("Missing parameter makefile\nUsage: ")));
     }
 
+    // Every failed compile exits with 1, also one whose warnings reached the limit: that one
+    // reports its end as an error line but counts no error.
+    void failedCompileLinesAndExitCode_data()
+    {
+        QTest::addColumn<QByteArray>("makefile");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("counted error")
+            << QByteArray("-nfail.orv\n-A\n-u\n")
+            << QStringList({"(-1) : Info[-1]: Compile started: T", "fail.orv",
+                            "fail.orv(0) : Error[6118]: [118] Orvan library file cannot be orvan downloader file"
+                                + QDir(m_dir.path()).absoluteFilePath(QStringLiteral("fail.ovu")),
+                            "(-1) : Info[-1]: Duration: D", "", "Total number of errors: 1", "Total number of warnings: 0",
+                            ""});
+        QTest::newRow("warning limit of the core")
+            << QByteArray("-nwarn.orv\n-F4096\n-MW1\n")
+            << QStringList({"(-1) : Info[-1]: Compile started: T", "warn.orv",
+                            "warn.orv(2) : Warning[6265]: [265] Rest of string after \"&\"-character ignored",
+                            "warn.orv(2) : Error[0]: Compile aborted. Maximum number of warnings reached.",
+                            "(-1) : Info[-1]: Duration: D", "", "Total number of errors: 0", "Total number of warnings: 1",
+                            ""});
+    }
+
     void failedCompileLinesAndExitCode()
     {
-        const Run r = run({failingMakefile(), QStringLiteral("--unknown-option")});
+        QFETCH(QByteArray, makefile);
+        QFETCH(QStringList, lines);
+        writeFile(path(QStringLiteral("failed.omf")), makefile);
+        const Run r = run({QStringLiteral("failed.omf"), QStringLiteral("--unknown-option")});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.lines, QStringList({"(-1) : Info[-1]: Compile started: T", "fail.orv",
-                                       "fail.orv(0) : Error[6118]: [118] Orvan library file cannot be orvan downloader "
-                                       "file" + QDir(m_dir.path()).absoluteFilePath(QStringLiteral("fail.ovu")),
-                                       "(-1) : Info[-1]: Duration: D", "", "Total number of errors: 1",
-                                       "Total number of warnings: 0", ""}));
+        QCOMPARE(r.lines, lines);
     }
 
     void outputLevels_data()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -42,16 +43,18 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-// Runs a job in this thread, so its signals arrive directly.
-Outcome runJob(const QString &makefile, int language = OrvanCompiler::englishLanguage, char *breakByte = nullptr,
-               bool setBreak = false)
+// Runs a job in this thread, so its signals arrive directly; onMessage sees each line,
+// the preprocessor's progress lines (type 3, naming the file it starts to read) too.
+Outcome runJob(const QString &makefile, int language = OrvanCompiler::englishLanguage,
+               const std::function<void(const QString &file, int type)> &onMessage = {})
 {
     Outcome outcome;
-    auto *job = new OrvanCompiler(makefile, breakByte, language);
+    auto *job = new OrvanCompiler(makefile, nullptr, language);
     job->setAutoDelete(false);
     QObject::connect(job, &OrvanCompiler::signalCompileMessage,
-                     [&outcome](QString text, int number, QString file, int line, int type) {
-                         // The preprocessor's progress lines name the files it reads.
+                     [&outcome, &onMessage](QString text, int number, QString file, int line, int type) {
+                         if (onMessage)
+                             onMessage(file, type);
                          if (type != 3)
                              outcome.lines.append({text, number, file, line, type});
                      });
@@ -59,11 +62,18 @@ Outcome runJob(const QString &makefile, int language = OrvanCompiler::englishLan
         outcome.errors = errors;
         outcome.warnings = warnings;
     });
-    if (setBreak)
-        *breakFlag() = 1;
     job->run();
     delete job;
     return outcome;
+}
+
+// Asks for a break when the first line of the type arrives.
+std::function<void(const QString &, int)> breakOnLineOfType(int breakType)
+{
+    return [breakType](const QString &, int type) {
+        if (type == breakType)
+            *breakFlag() = 1;
+    };
 }
 
 } // namespace
@@ -77,9 +87,9 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     // A makefile compiling prog.orv in the temporary folder, with extra option lines.
-    QString makefile(const QByteArray &extra)
+    QString makefile(const QByteArray &extra, const QByteArray &source = "TASK MAIN\r\nEND\r\n")
     {
-        writeFile(path(QStringLiteral("prog.orv")), "TASK MAIN\r\nEND\r\n");
+        writeFile(path(QStringLiteral("prog.orv")), source);
         const QString name = path(QStringLiteral("prog.omf"));
         writeFile(name, "-n" + path(QStringLiteral("prog.orv")).toLatin1() + "\n-m1\n-F4096\n" + extra);
         return name;
@@ -187,17 +197,34 @@ private slots:
         QCOMPARE(currentCompileJob(), &job);
     }
 
-    void userBreakEndsTheCoreCompile()
+    void userBreakEndsThePreprocessing()
     {
-        char byte = 0;
-        const QString name = makefile("-p\n");
-        const Outcome o = runJob(name, 31, &byte, true);
+        const Outcome o = runJob(makefile("-p\n"), OrvanCompiler::englishLanguage, breakOnLineOfType(3));
         // The preprocessor, which runs first, sees the break before the first line.
         QCOMPARE(o.lines.at(1).text, QStringLiteral("Error: User break"));
         QCOMPARE(o.lines.at(1).number, -1);
         QCOMPARE(o.lines.at(1).type, 2);
         QCOMPARE(o.errors, 1);
         QCOMPARE(o.lines.size(), 3);
+    }
+
+    void userBreakEndsTheCoreCompile()
+    {
+        // The preprocessor checks the break before each line; a break asked for with the
+        // warning of the last line is first seen by the core compile.
+        QFile::remove(path(QStringLiteral("prog.ovr")));
+        const QString name = makefile("", "TASK MAIN\r\nEND\r\n#UNDEF NOTHING");
+        const Outcome o = runJob(name, OrvanCompiler::englishLanguage, breakOnLineOfType(1));
+        QCOMPARE(o.lines.size(), 4);
+        QCOMPARE(o.lines.at(1).text, QStringLiteral("NOTHING is not defined"));
+        QCOMPARE(o.lines.at(2).text, QStringLiteral("[240] User Break"));
+        QCOMPARE(o.lines.at(2).number, 6241);
+        QCOMPARE(o.lines.at(2).type, 2);
+        QCOMPARE(o.lines.at(2).file, path(QStringLiteral("prog.orv")));
+        QCOMPARE(o.errors, 1);
+        QCOMPARE(o.warnings, 1);
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.ovr"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("prog.oip"))));
     }
 
     void outputsFollowTheOptions()
@@ -227,6 +254,47 @@ private slots:
         // -L survives into the next compile of the process.
         QCOMPARE(runJob(makefile("")).errors, 0);
         QVERIFY(QFile::exists(path(QStringLiteral("prog.oip"))));
+        compilerState().options.keepIntermediate = false;
+    }
+
+    // -L keeps the intermediate file whatever ended the compile after the preprocessing;
+    // without it the file goes.
+    void intermediateFileAfterAFailedCompile_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("message");
+        const QByteArray plain = "TASK MAIN\r\nEND\r\n";
+        QTest::newRow("system files missing") << "nosystem/prog.orv" << plain << QByteArray()
+                                              << "[3] Orvan system file cannot be opened oac0100.oac";
+        QTest::newRow("outputs in conflict") << "prog.orv" << plain << QByteArray("-A\n-u\n")
+                                             << "[118] Orvan library file cannot be orvan downloader file"
+                                                    + path(QStringLiteral("prog.ovu"));
+        QTest::newRow("error in the parser") << "prog.orv" << QByteArray("TASK MAIN\r\n  x = \r\nEND\r\n") << QByteArray()
+                                             << "[10] Parameter probably missing in this instruction";
+        QTest::newRow("warning limit") << "prog.orv" << QByteArray("TASK MAIN\r\n  PRINT #1, \"ab& xyz\r\n  cd\"\r\nEND\r\n")
+                                       << QByteArray("-MW1\n") << "Compile aborted. Maximum number of warnings reached.";
+    }
+
+    void intermediateFileAfterAFailedCompile()
+    {
+        QFETCH(QString, source);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, options);
+        QFETCH(QString, message);
+        QVERIFY(QDir(m_dir.path()).mkpath(QFileInfo(path(source)).path()));
+        writeFile(path(source), content);
+        const QString name = path(QStringLiteral("failing.omf"));
+        const QString intermediate = path(source).replace(QLatin1String(".orv"), QLatin1String(".oip"));
+        // Without -L first: -L survives into the next compile of the process.
+        for (const bool keep : {false, true}) {
+            QFile::remove(intermediate);
+            writeFile(name, "-n" + path(source).toLatin1() + "\n-m1\n-F4096\n" + options + (keep ? "-L\n" : ""));
+            const Outcome o = runJob(name);
+            QVERIFY2(o.texts().contains(message), qPrintable(o.texts().join(QLatin1Char('\n'))));
+            QCOMPARE(QFile::exists(intermediate), keep);
+        }
         compilerState().options.keepIntermediate = false;
     }
 

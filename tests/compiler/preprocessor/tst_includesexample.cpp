@@ -3,22 +3,42 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 // The console compiler on the example project of include files and conditionals, run from a
-// copy so that its outputs stay out of the source tree.
+// copy so that its outputs stay out of the source tree. The copied makefiles name the system
+// folder of the build in place of their relative one.
 class TestIncludesExample : public QObject
 {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
 
-    QString compile(const QString &makefile)
+    Run compile(const QString &makefile)
     {
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {makefile});
+        Run result;
         if (!process.waitForFinished(20000))
-            return QString();
-        return QString::fromUtf8(process.readAllStandardOutput());
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.output = QString::fromUtf8(process.readAllStandardOutput());
+        return result;
     }
 
 private slots:
@@ -30,27 +50,52 @@ private slots:
             const QString file = it.next();
             const QString copy = m_dir.filePath(QDir(example).relativeFilePath(file));
             QDir().mkpath(QFileInfo(copy).absolutePath());
-            QVERIFY(QFile::copy(file, copy));
+            QByteArray content = readFile(file);
+            if (file.endsWith(QLatin1String(".omf"))) {
+                const int at = content.indexOf("\n-B") + 1;
+                QVERIFY(at > 0);
+                content.replace(at, content.indexOf('\n', at) - at, "-B" ORVAN_PROGRAM_DIR "/Bin;");
+            }
+            QFile out(copy);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
         }
     }
 
-    void includesAndConditionalsPreprocessCleanly()
+    void includesAndConditionalsCompileCleanly()
     {
-        const QString output = compile(QStringLiteral("includes.omf"));
-        const QStringList lines = output.split(QLatin1Char('\n'));
-        QVERIFY2(lines.contains(QStringLiteral("config.inc")), qPrintable(output));
-        QVERIFY2(lines.contains(QStringLiteral("leds.inc")), qPrintable(output));
-        QVERIFY2(!output.contains(QStringLiteral("Error: ")), qPrintable(output));
-        QVERIFY2(!output.contains(QStringLiteral("Warning[")), qPrintable(output));
+        const Run r = compile(QStringLiteral("includes.omf"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QVERIFY2(r.output.endsWith(QStringLiteral("\nTotal number of errors: 0\nTotal number of warnings: 0\n")),
+                 qPrintable(r.output));
+        // Both include files were read, leds.inc from the project path whatever its letter case.
+        const QStringList lines = r.output.split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("config.inc")), qPrintable(r.output));
+        QVERIFY2(lines.contains(QStringLiteral("leds.inc")), qPrintable(r.output));
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("includes.ovr"))));
+
+        // -L keeps the intermediate file: the generation-1 branch, QUIET undefined and the
+        // values of both include files, up to the file's end mark.
+        const QByteArray intermediate = readFile(m_dir.filePath(QStringLiteral("includes.oip")));
+        QStringList program;
+        for (const QByteArray &line : intermediate.mid(intermediate.indexOf("TASK MAIN")).split('\n')) {
+            const QString text = QString::fromLatin1(line).simplified();
+            if (!text.isEmpty())
+                program.append(text);
+        }
+        QCOMPARE(program, QStringList({"TASK MAIN", "LONG count", "PUT #12, 18", "count = 0", "LOOP 8",
+                                       "count = count + 1", "PRINT #1, \"count \"; count", "WAIT_DURATION 250",
+                                       "ENDLOOP", "END", "!"}));
     }
 
     void includeCycleEndsWithItsMessage()
     {
-        const QString output = compile(QStringLiteral("cycle.omf"));
-        QVERIFY2(output.contains(QStringLiteral(
+        const Run r = compile(QStringLiteral("cycle.omf"));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.output.contains(QStringLiteral(
                      "cycle.inc(2) : Error[-1]: Error: Maximum nesting level for include files exceeded")),
-                 qPrintable(output));
-        QVERIFY2(output.contains(QStringLiteral("Total number of errors: 1")), qPrintable(output));
+                 qPrintable(r.output));
+        QVERIFY2(r.output.contains(QStringLiteral("Total number of errors: 1")), qPrintable(r.output));
     }
 };
 
