@@ -148,7 +148,9 @@ void InterProcessCommunication::slotSocketError(QLocalSocket::LocalSocketError)
     if (sender() != m_socket || !m_reconnectPending)
         return;
     m_reconnectPending = false;
-    startServer(true);
+    // The socket resets itself to unconnected once this signal returns, which would drop a
+    // connection started from here; so the reconnection waits for the event loop.
+    QMetaObject::invokeMethod(this, [this] { startServer(true); }, Qt::QueuedConnection);
 }
 
 void InterProcessCommunication::slotSocketDataReceived()

@@ -36,7 +36,7 @@ QString decipher(const QString &stored)
 {
     if (stored.isEmpty())
         return QString();
-    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1());
+    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
         return QString();
     const QAESEncryption cipher(QAESEncryption::AES_256, QAESEncryption::CBC, QAESEncryption::ISO);

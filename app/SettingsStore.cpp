@@ -48,6 +48,16 @@ void removeSections(QDomElement &root, const QString &name)
     }
 }
 
+// Never the name of an earlier refused import, which stays as it was.
+QString refusedImportPath()
+{
+    const QString base = pendingImportFilePath() + QStringLiteral(".refused");
+    QString path = base;
+    for (int number = 2; QFileInfo::exists(path); ++number)
+        path = base + QLatin1Char('.') + QString::number(number);
+    return path;
+}
+
 } // namespace
 
 QString xmlFilePath()
@@ -209,9 +219,20 @@ bool applyPendingImport(QString *errorMessage)
     if (!import.exists() || !import.isFile())
         return false;
     // An import that is no settings document would replace good settings by nothing usable.
+    // It is put aside rather than left in place, so that it is reported once and not at every
+    // start, and kept, since it may still be worth something to the user.
     if (!fileHoldsSettings(importPath)) {
-        setError(errorMessage, QStringLiteral("The settings import \"%1\" holds no settings; the current settings are kept")
-                 .arg(QDir::toNativeSeparators(importPath)));
+        const QString refusedPath = refusedImportPath();
+        QFile import(importPath);
+        if (import.rename(refusedPath)) {
+            setError(errorMessage, QStringLiteral("The settings import \"%1\" holds no settings; the current settings "
+                                                  "are kept and the import was put aside as \"%2\"")
+                     .arg(QDir::toNativeSeparators(importPath), QDir::toNativeSeparators(refusedPath)));
+        } else {
+            setError(errorMessage, QStringLiteral("The settings import \"%1\" holds no settings; the current settings "
+                                                  "are kept, and the import could not be put aside: %2")
+                     .arg(QDir::toNativeSeparators(importPath), import.errorString()));
+        }
         return false;
     }
     // rename() replaces the old file in one step, so there is never a moment without settings.

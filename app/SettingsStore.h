@@ -39,6 +39,8 @@ void removeUntransferredGroups(QDomDocument &document, bool takeWindowsAndFiles,
 // written, so a failed save leaves the previous file as it was.
 bool saveDocument(const QString &path, const QDomDocument &document, QString *errorMessage = nullptr);
 bool saveAsPendingImport(const QDomDocument &document, QString *errorMessage = nullptr);
+// An import that holds no settings is renamed aside (".refused", numbered when taken) and
+// reported; the settings file stays as it was.
 bool applyPendingImport(QString *errorMessage = nullptr);
 
 QList<SettingsFileEntry> otherVersionSettingsFiles();

@@ -237,7 +237,8 @@ private slots:
     void securityCodeFromDamagedAttribute_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::newRow("not base64") << QString("#not base64#");
+        // A lenient decoder skips the stray character and would read back the code.
+        QTest::newRow("not base64") << SecurityCode::encipher("1234").insert(8, '*');
         QTest::newRow("partial block") << QString::fromLatin1(QByteArray(15, 'x').toBase64());
     }
 

@@ -313,6 +313,32 @@ private slots:
         }
     }
 
+    void refusedImportIsReportedOnceAndKept()
+    {
+        place(SettingsStore::xmlFilePath(), fullSettings);
+        const QString import = SettingsStore::pendingImportFilePath();
+        const QByteArray broken = "<MainWindow><Geom";
+        const QByteArray languageOnly = "<MainWindow><Language LANGUAGE=\"English\"/></MainWindow>";
+        place(import, broken);
+        QString error;
+        QVERIFY(!SettingsStore::applyPendingImport(&error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(import + ".refused")), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(import));
+        QCOMPARE(contents(import + ".refused"), broken);
+
+        error.clear();
+        QVERIFY(!SettingsStore::applyPendingImport(&error));
+        QCOMPARE(error, QString());
+
+        // A later refused import leaves the earlier one alone.
+        place(import, languageOnly);
+        QVERIFY(!SettingsStore::applyPendingImport(&error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(import + ".refused.2")), qPrintable(error));
+        QCOMPARE(contents(import + ".refused"), broken);
+        QCOMPARE(contents(import + ".refused.2"), languageOnly);
+        QCOMPARE(contents(SettingsStore::xmlFilePath()), fullSettings);
+    }
+
     void pendingImportRoundTrip()
     {
         place(SettingsStore::xmlFilePath(), fullSettings);

@@ -13,6 +13,8 @@
 namespace {
 
 const QString peerProgram = QStringLiteral(ORVAN_TEST_BIN_DIR "/ipcpeer");
+// How long a closing owner waits for the instance it hands the server to.
+constexpr int answerTimeout = 1000;
 
 // One running instance of the test program, driven through its standard input.
 class Peer
@@ -147,6 +149,71 @@ private slots:
         QCOMPARE(a.openedFiles(), QStringList({"open /work/first.orv", "open " + unicode}));
         QCOMPARE(b.openedFiles(), QStringList({"open /work/second.orv"}));
         QCOMPARE(c.openedFiles(), QStringList({"open /work/third.orv"}));
+    }
+
+    // An owner that ends without handing the server to anyone: the two others must sort out
+    // between them who owns the server, and both must be reachable again.
+    void remainingInstancesRecoverFromALostOwner_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("owner killed") << true;
+        QTest::newRow("owner quits before anyone was active") << false;
+    }
+
+    void remainingInstancesRecoverFromALostOwner()
+    {
+        QFETCH(bool, killed);
+        Peer a;
+        QVERIFY(a.waitForLine("started server=1"));
+        Peer b;
+        QVERIFY(b.waitForLine("started server=0"));
+        Peer c;
+        QVERIFY(c.waitForLine("started server=0"));
+        if (killed) {
+            QVERIFY(b.activate());
+            a.process().kill();
+        } else {
+            a.command("quit");
+        }
+        QVERIFY(a.process().waitForFinished(5000));
+
+        Peer *owner = nullptr;
+        Peer *other = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            const QString statusB = b.status();
+            const QString statusC = c.status();
+            if (statusB == "status server=1 connected=1" && statusC == "status server=0 connected=1") {
+                owner = &b;
+                other = &c;
+            } else if (statusC == "status server=1 connected=1" && statusB == "status server=0 connected=1") {
+                owner = &c;
+                other = &b;
+            }
+            return owner != nullptr;
+        }, 5000));
+
+        QVERIFY(other->activate());
+        QVERIFY(handOver("/work/to-other.orv"));
+        QVERIFY(other->waitForLine("open /work/to-other.orv"));
+        QVERIFY(owner->activate());
+        QVERIFY(handOver("/work/to-owner.orv"));
+        QVERIFY(owner->waitForLine("open /work/to-owner.orv"));
+        QCOMPARE(other->openedFiles(), QStringList({"open /work/to-other.orv"}));
+        QCOMPARE(owner->openedFiles(), QStringList({"open /work/to-owner.orv"}));
+    }
+
+    void ownerAloneQuitsWithoutHandOver()
+    {
+        Peer a;
+        QVERIFY(a.waitForLine("started server=1"));
+        QVERIFY(a.activate());
+        QElapsedTimer quitting;
+        quitting.start();
+        a.command("quit");
+        QVERIFY(a.process().waitForFinished(5000));
+        QCOMPARE(a.process().exitCode(), 0);
+        // A hand-over to its own connection would wait in vain for the answer.
+        QVERIFY(quitting.elapsed() < answerTimeout);
     }
 
     void garbageFromAPeerIsIgnored_data()
