@@ -7,7 +7,6 @@ namespace {
 constexpr int LengthOffset = 2;
 constexpr int SequenceOffset = 6;
 constexpr int BodyOffset = 13;
-constexpr int SumDigits = 8;
 
 int stepOf(int sequence)
 {
@@ -54,6 +53,12 @@ bool LinkProtocol::parseHex(const char *digits, int count, quint32 *value)
     return true;
 }
 
+bool LinkProtocol::frameLength(const char *frame, int available, quint32 *length)
+{
+    return available >= LengthOffset + 4 && parseHex(frame + LengthOffset, 4, length)
+           && *length >= quint32(FrameOverhead);
+}
+
 QByteArray LinkProtocol::buildFrame(const QByteArray &body, int sequence)
 {
     const quint16 length = quint16(body.size() + FrameOverhead);
@@ -96,8 +101,7 @@ LinkProtocol::Decoded LinkProtocol::decodeFrame(const QByteArray &buffer)
     const char *frame = buffer.constData() + start;
     const int available = buffer.size() - start;
     quint32 length = 0;
-    if (!parseHex(frame + LengthOffset, 4, &length) || length < quint32(FrameOverhead)
-        || length > quint32(available))
+    if (!frameLength(frame, available, &length) || length > quint32(available))
         return decoded;
     quint32 sequence = 0;
     if (!parseHex(frame + SequenceOffset, 2, &sequence))

@@ -12,6 +12,9 @@ public:
     static constexpr int FrameOverhead = 22; // every byte of a frame but its body
     static constexpr char Ack = 0x06;
     static constexpr char Nak = 0x15;
+    static constexpr int SumDigits = 8;
+    // Start of the module's answer to a reset; it is handed on even with a repeated sequence number.
+    static constexpr char Greeting[] = "!AJ,BASIC-Orvan";
 
     struct Decoded
     {
@@ -27,6 +30,9 @@ public:
     static quint32 weightedSum(const char *bytes, int count);
     // Strict hexadecimal field; false on any other character.
     static bool parseHex(const char *digits, int count, quint32 *value);
+    // Length field of a frame that starts at frame and holds available bytes; false when the
+    // field is not there yet, is not hexadecimal or is below the shortest frame.
+    static bool frameLength(const char *frame, int available, quint32 *length);
 
     // Decodes one whole frame (from its ':' on) and tracks repeated sequence numbers.
     Decoded decodeFrame(const QByteArray &frame);

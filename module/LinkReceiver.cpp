@@ -2,9 +2,7 @@
 
 namespace {
 
-const QByteArray greeting("!AJ,BASIC-Orvan");
-constexpr int SumDigits = 8;
-constexpr int SumEnd = 9; // the sum's digits and the CR close every frame
+constexpr int SumEnd = LinkProtocol::SumDigits + 1; // the sum's digits and the CR close every frame
 
 } // namespace
 
@@ -16,15 +14,14 @@ void LinkReceiver::clear()
 
 bool LinkReceiver::frameLengthAt(int start, quint32 *length) const
 {
-    return m_accumulator.size() - start >= 6 && LinkProtocol::parseHex(m_accumulator.constData() + start + 2, 4, length)
-           && *length >= quint32(LinkProtocol::FrameOverhead);
+    return LinkProtocol::frameLength(m_accumulator.constData() + start, m_accumulator.size() - start, length);
 }
 
 bool LinkReceiver::sumMatchesAt(int start, quint32 length) const
 {
     const int summed = int(length) - SumEnd;
     quint32 sent = 0;
-    return LinkProtocol::parseHex(m_accumulator.constData() + start + summed, SumDigits, &sent)
+    return LinkProtocol::parseHex(m_accumulator.constData() + start + summed, LinkProtocol::SumDigits, &sent)
            && sent == LinkProtocol::weightedSum(m_accumulator.constData() + start, summed);
 }
 
@@ -96,7 +93,7 @@ bool LinkReceiver::next(Item *item, bool hardwareTest)
     const LinkProtocol::Decoded decoded = m_protocol.decodeFrame(m_accumulator.left(int(length)));
     m_accumulator.remove(0, int(length));
     *item = {Item::Reply, QByteArray(1, LinkProtocol::Ack)};
-    if (decoded.isNew || decoded.body.startsWith(greeting))
+    if (decoded.isNew || decoded.body.startsWith(LinkProtocol::Greeting))
         m_queued.append({Item::Answer, decoded.body});
     return true;
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QByteArray greeting("!AJ,BASIC-Orvan");
 const QByteArray dataPrefix("!M,");
 constexpr int MaxResends = 3;
 constexpr int ErrorUnfitEvent = 1;
@@ -176,7 +175,7 @@ void StateMachine::handleEvent(Event event)
 {
     bool quiet = false;
     if (event == Event::Answer || event == Event::Status) {
-        if (m_answer.startsWith(greeting) && !ModuleCommandSet::isResetFamily(m_command.name)) {
+        if (m_answer.startsWith(LinkProtocol::Greeting) && !ModuleCommandSet::isResetFamily(m_command.name)) {
             m_answer.clear();
             emit signalWasReset();
             quiet = true;
@@ -309,7 +308,7 @@ void StateMachine::onAnswer()
 {
     const QString &name = m_command.name;
     if (ModuleCommandSet::isResetFamily(name)) {
-        if (m_answer.startsWith(greeting)) {
+        if (m_answer.startsWith(LinkProtocol::Greeting)) {
             m_timer.stop();
             m_answer.clear();
             finishCommand();
