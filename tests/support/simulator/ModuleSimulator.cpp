@@ -1,6 +1,7 @@
 #include "ModuleSimulator.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -28,10 +29,10 @@ bool ModuleSimulator::start()
 {
     if (!m_pty.open())
         return false;
-    m_lineNotifier = new QSocketNotifier(m_pty.masterDescriptor(), QSocketNotifier::Read, this);
-    connect(m_lineNotifier, &QSocketNotifier::activated, this, &ModuleSimulator::slotLineReadable);
-    m_controlNotifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-    connect(m_controlNotifier, &QSocketNotifier::activated, this, &ModuleSimulator::slotControlReadable);
+    auto *lineNotifier = new QSocketNotifier(m_pty.masterDescriptor(), QSocketNotifier::Read, this);
+    connect(lineNotifier, &QSocketNotifier::activated, this, &ModuleSimulator::slotLineReadable);
+    auto *controlNotifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(controlNotifier, &QSocketNotifier::activated, this, &ModuleSimulator::slotControlReadable);
     report("pty " + m_pty.slavePath().toLocal8Bit());
     return true;
 }

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QSocketNotifier>
 
 // The module's side of the link on the master end of a pseudo-terminal. It answers command
 // frames as the module does and takes switches, one per line, on its standard input; it
@@ -42,8 +41,6 @@ private:
     static void report(const QByteArray &line);
 
     PseudoTerminal m_pty;
-    QSocketNotifier *m_lineNotifier = nullptr;
-    QSocketNotifier *m_controlNotifier = nullptr;
     QByteArray m_controlBuffer;
     LinkProtocol m_protocol;
     LinkReceiver m_receiver{m_protocol};
