@@ -4,6 +4,23 @@
 #include <QTranslator>
 #include <QtTest>
 
+namespace {
+
+// What text() gives while the German translation is installed.
+template <typename Text>
+QString inGerman(Text text)
+{
+    QTranslator translator;
+    if (!translator.load(ORVAN_MODULE_QM))
+        return QStringLiteral("(German translation not loaded)");
+    QCoreApplication::installTranslator(&translator);
+    const QString german = text();
+    QCoreApplication::removeTranslator(&translator);
+    return german;
+}
+
+} // namespace
+
 class TestErrorCodes : public QObject
 {
     Q_OBJECT
@@ -38,11 +55,7 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, german);
         QCOMPARE(ErrorCodes::errorText(code), english);
-        QTranslator translator;
-        QVERIFY(translator.load(ORVAN_MODULE_QM));
-        QCoreApplication::installTranslator(&translator);
-        QCOMPARE(ErrorCodes::errorText(code), german);
-        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(inGerman([code] { return ErrorCodes::errorText(code); }), german);
         QCOMPARE(ErrorCodes::errorText(code), english);
     }
 
@@ -66,11 +79,8 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, german);
         QCOMPARE(ErrorCodes::moduleErrorText(code), english);
-        QTranslator translator;
-        QVERIFY(translator.load(ORVAN_MODULE_QM));
-        QCoreApplication::installTranslator(&translator);
-        QCOMPARE(ErrorCodes::moduleErrorText(code), german);
-        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(inGerman([&code] { return ErrorCodes::moduleErrorText(code); }), german);
+        QCOMPARE(ErrorCodes::moduleErrorText(code), english);
     }
 
     void runtimeErrorTexts_data()
