@@ -86,8 +86,6 @@ private slots:
 
     void twoChunksStayInOrderUntilRead()
     {
-        PseudoTerminal pty;
-        QVERIFY(pty.open());
         SerialConnection connection;
         QSignalSpy ready(&connection, &AbstractSerialIO::signalReadyRead);
         connection.slotDataReceived("abc");

@@ -162,8 +162,6 @@ private slots:
         QFETCH(QVector<quint32>, parameters);
         QFETCH(QString, sent);
         QFETCH(QStringList, events);
-        if (name == "HARDWARETEST")
-            QVERIFY(link->module->control("split 0"));
         QCOMPARE(link->run(name, attribute, parameters), events);
         QCOMPARE(link->module->received(), QStringList{sent});
         QCOMPARE(link->machine.state(), StateMachine::INAKTIVE);
@@ -201,25 +199,27 @@ private slots:
 
     void resendsAfterNakOrMissingAcknowledge_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("faults");
         QTest::addColumn<int>("sends");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("one NAK") << "nak 1" << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
-        QTest::newRow("three NAKs") << "nak 3" << 4 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
-        QTest::newRow("four NAKs") << "nak 4" << 4 << QStringList{"error:1001"};
-        QTest::newRow("one acknowledge lost") << "noack 1" << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
-        QTest::newRow("acknowledge lost three times, then NAK") << "nak 1" << 4 << QStringList{"error:1001"};
+        QTest::newRow("one NAK") << QStringList{"nak 1"} << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("three NAKs") << QStringList{"nak 3"} << 4 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("four NAKs") << QStringList{"nak 4"} << 4 << QStringList{"error:1001"};
+        QTest::newRow("one acknowledge lost")
+            << QStringList{"noack 1"} << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("acknowledge lost three times, then NAK")
+            << QStringList{"nak 1", "noack 3"} << 4 << QStringList{"error:1001"};
         QTest::newRow("no acknowledge at all")
-            << "noack 4" << 4 << QStringList{"log:1:0:Timeout(3) ORVANIDENTIFY, 2500", "final:ORVANIDENTIFY:true"};
+            << QStringList{"noack 4"} << 4
+            << QStringList{"log:1:0:Timeout(3) ORVANIDENTIFY, 2500", "final:ORVANIDENTIFY:true"};
     }
     void resendsAfterNakOrMissingAcknowledge()
     {
-        QFETCH(QString, fault);
+        QFETCH(QStringList, faults);
         QFETCH(int, sends);
         QFETCH(QStringList, events);
-        QVERIFY(link->module->control(fault));
-        if (QTest::currentDataTag() == QLatin1String("acknowledge lost three times, then NAK"))
-            QVERIFY(link->module->control("noack 3"));
+        for (const QString &fault : faults)
+            QVERIFY(link->module->control(fault));
         QCOMPARE(link->run("ORVANIDENTIFY"), events);
         QCOMPARE(link->module->received(), QVector<QString>(sends, "!I;").toList());
         // The machine takes the next command as if nothing had happened.
