@@ -354,6 +354,18 @@ void generateStatement(IrNode *node)
     }
 }
 
+// A routine without statements still gets a line entry for its end.
+void generateBody(const SymbolEntry *routine, void (*emitEnd)())
+{
+    auto *statements = static_cast<IrNode *>(routine->value.code);
+    if (statements) {
+        vGenStat(statements);
+        return;
+    }
+    addLineEntry(declarationLine(routine) + 1);
+    emitEnd();
+}
+
 void generateTask(SymbolEntry *task)
 {
     StatementCodegenState &state = statementCodegen();
@@ -363,13 +375,7 @@ void generateTask(SymbolEntry *task)
     lineTable().addProcedureStart(declarationLine(task), task);
     if (state.currentTaskIndex == 0)
         emitProgramStart();
-    auto *statements = static_cast<IrNode *>(task->value.code);
-    if (!statements) {
-        addLineEntry(declarationLine(task) + 1);
-        emitEndOfTask();
-        return;
-    }
-    vGenStat(statements);
+    generateBody(task, emitEndOfTask);
 }
 
 void generateSubroutine(SymbolEntry *subroutine)
@@ -378,13 +384,7 @@ void generateSubroutine(SymbolEntry *subroutine)
     resolveCallFixups(subroutine, currentCodeAddress());
     lineTable().addProcedureStart(declarationLine(subroutine), subroutine);
     clearReturnFixups();
-    auto *statements = static_cast<IrNode *>(subroutine->value.code);
-    if (!statements) {
-        addLineEntry(declarationLine(subroutine) + 1);
-        emitPlainReturn();
-        return;
-    }
-    vGenStat(statements);
+    generateBody(subroutine, emitPlainReturn);
 }
 
 } // namespace
