@@ -2,6 +2,8 @@
 // (preprocessing, both passes, linking and writing the run file), beside luac5.4 -p on a
 // Lua program of the same line count. Reports lines per second and the peak memory of
 // each child process; the best of five runs counts.
+#include "BestOf.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -122,17 +124,19 @@ Measure run(const QByteArray &program, const std::vector<QByteArray> &arguments,
     return measure;
 }
 
+bool failed(const Measure &m)
+{
+    return m.status != 0;
+}
+
+bool operator<(const Measure &a, const Measure &b)
+{
+    return a.seconds < b.seconds;
+}
+
 Measure best(const QByteArray &program, const std::vector<QByteArray> &arguments, const QByteArray &folder)
 {
-    Measure fastest;
-    for (int i = 0; i < kRuns; ++i) {
-        const Measure m = run(program, arguments, folder);
-        if (m.status != 0)
-            return m;
-        if (fastest.status != 0 || m.seconds < fastest.seconds)
-            fastest = m;
-    }
-    return fastest;
+    return bestOf(kRuns, [&] { return run(program, arguments, folder); });
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -2,6 +2,7 @@
 // both passes of the front end over the intermediate file held in memory, and reports the
 // lines per second and the peak memory of the process.
 #include "Arena.h"
+#include "BestOf.h"
 #include "CompilerState.h"
 #include "DeclarationScan.h"
 #include "FrontendState.h"
@@ -182,13 +183,13 @@ int main(int argc, char** argv)
     initMessageTable();
 
     const QByteArray program = generateProgram();
-    qint64 best = -1;
-    for (int run = 0; run < 7; ++run) {
+    int result = -1;
+    const qint64 best = bestOf(7, [&]() -> qint64 {
         resetCompilerState();
         Arena arena(32768);
         setCurrentArena(&arena);
         const qint64 start = cpuNanoseconds();
-        int result = -1;
+        result = -1;
         try {
             initCompilerCore();
             initCharClasses();
@@ -199,12 +200,11 @@ int main(int argc, char** argv)
         }
         const qint64 elapsed = cpuNanoseconds() - start;
         setCurrentArena(nullptr);
-        if (result != 0 || messages > 0) {
-            out << "the generated program did not parse cleanly (result " << result << ")\n";
-            return 1;
-        }
-        if (best < 0 || elapsed < best)
-            best = elapsed;
+        return result != 0 || messages > 0 ? -1 : elapsed;
+    });
+    if (failed(best)) {
+        out << "the generated program did not parse cleanly (result " << result << ")\n";
+        return 1;
     }
     const double seconds = double(best) / 1e9;
     out << "lines: " << kLines << ", bytes: " << program.size() << "\n";

@@ -1,6 +1,7 @@
 // Preprocesses a generated project of 1,000,000 lines in 100 include files, and GNU cpp on the
 // same project written in C, and prints both times.
 //   bench_preprocess [folder]   (default: a temporary folder)
+#include "BestOf.h"
 #include "Preprocessor.h"
 
 #include <QCoreApplication>
@@ -69,19 +70,14 @@ bool writeProject(const QString &folder, const Dialect &d, const QString &mainNa
     return true;
 }
 
-qint64 bestOf(const std::function<bool()> &run)
+// The best of Runs runs in milliseconds; -1 when a run fails.
+qint64 bestTime(const std::function<bool()> &run)
 {
-    qint64 best = -1;
-    for (int i = 0; i < Runs; ++i) {
+    return bestOf(Runs, [&run]() -> qint64 {
         QElapsedTimer timer;
         timer.start();
-        if (!run())
-            return -1;
-        const qint64 elapsed = timer.elapsed();
-        if (best < 0 || elapsed < best)
-            best = elapsed;
-    }
-    return best;
+        return run() ? timer.elapsed() : -1;
+    });
 }
 
 } // namespace
@@ -99,12 +95,12 @@ int main(int argc, char **argv)
     }
 
     int errors = 0;
-    const qint64 ours = bestOf([&] {
+    const qint64 ours = bestTime([&] {
         Preprocessor preprocessor(nullptr, -1, QString(), nullptr, 31);
         errors = preprocessor.preprocess(folder + QStringLiteral("/main.orv"), -1, 1, nullptr);
         return errors == 0;
     });
-    const qint64 cpp = bestOf([&] {
+    const qint64 cpp = bestTime([&] {
         return QProcess::execute(QStringLiteral("cpp"), {QStringLiteral("-P"), folder + QStringLiteral("/main.c"),
                                                          QStringLiteral("-o"), folder + QStringLiteral("/main.i")}) == 0;
     });

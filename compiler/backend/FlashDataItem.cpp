@@ -16,12 +16,6 @@
 
 namespace {
 
-void emitLittleEndian(uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        currentArea().emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
-}
-
 uint32_t emitNumber(double value, int kind)
 {
     static const int widths[] = {1, 2, 4, 8};
@@ -31,9 +25,9 @@ uint32_t emitNumber(double value, int kind)
     if (kind == FlashReal) {
         uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        emitLittleEndian(bits, width);
+        appendValue(bits, width);
     } else {
-        emitLittleEndian(uint64_t(int64_t(value)), width);
+        appendValue(uint64_t(int64_t(value)), width);
     }
     return uint32_t(width);
 }
@@ -44,7 +38,7 @@ uint32_t emitString(const SymbolEntry *element, int kind)
     uint32_t emitted = 0;
     if (kind == FlashCountedString) {
         const int width = ModuleGenerations::stringLengthWidth(compilerState().options.generation);
-        emitLittleEndian(length, width);
+        appendValue(length, width);
         emitted += uint32_t(width);
     }
     if (length > 0)

@@ -12,12 +12,6 @@ constexpr uint8_t instructionStart = 0x80;
 constexpr uint32_t smallVectorMarker = 0xFFFD;
 constexpr int recordHeaderSize = 20;
 
-void emitLittleEndian(uint32_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        currentArea().emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
-}
-
 bool isPlainVariable(const SlotOperand &s)
 {
     return !s.isConstant && !s.isFifo && s.storageClass == 0;
@@ -85,9 +79,9 @@ uint32_t emitInstructionHead(uint8_t opcode)
     const CodeTarget &target = backend().target;
     const uint8_t translated = translateOpcode(opcode);
     currentArea().emitByte(MemoryArea::Append, instructionStart);
-    emitLittleEndian(translated, ModuleGenerations::opcodeWidth(target.generation));
+    appendValue(translated, ModuleGenerations::opcodeWidth(target.generation));
     const uint32_t lengthField = currentCodePosition();
-    emitLittleEndian(0, lengthFieldWidth());
+    appendValue(0, lengthFieldWidth());
     return lengthField;
 }
 
@@ -108,7 +102,7 @@ void emitCodeAddress(uint32_t address)
 {
     if (backend().target.library)
         backend().fixupRelocations.append(currentCodePosition());
-    emitLittleEndian(address, 4);
+    appendValue(address, 4);
 }
 
 bool patchCodeAddress(uint32_t position, uint32_t address)
@@ -133,7 +127,7 @@ uint32_t emitForwardJump()
     const uint32_t head = emitInstructionHead(Opcode::jump);
     currentArea().emitByte(MemoryArea::Append, 0);
     const uint32_t field = currentCodePosition();
-    emitLittleEndian(0, 4);
+    appendValue(0, 4);
     closeInstruction(head);
     return field;
 }
@@ -243,15 +237,6 @@ bool emitIndexed(int n, const SlotOperand *operand)
     if (!record)
         return false;
     emitInstructionRecord(*record, operand, nullptr, RecordMode::Values, 0);
-    return true;
-}
-
-bool emitIndexedSized(int n, const SlotOperand *operand)
-{
-    const InstructionRecord *record = instructionByIndex(n);
-    if (!record)
-        return false;
-    emitInstructionRecord(*record, operand, nullptr, RecordMode::Sizes, 0);
     return true;
 }
 

@@ -72,10 +72,9 @@ enum class RecordMode { Values = 0, Sizes = 2, TypeSizes = 3 };
 void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode);
 
-// Indexed instruction n of the system image with values (emitIndexed) or sizes; false when
-// the image does not offer it (the lookup has reported that).
+// Indexed instruction n of the system image with values; false when the image does not
+// offer it (the lookup has reported that).
 bool emitIndexed(int n, const SlotOperand *operand = nullptr);
-bool emitIndexedSized(int n, const SlotOperand *operand = nullptr);
 
 // A native block of at least `n` bytes that does nothing: framed instruction 48 whose block
 // leaves at its first instruction 7, the rest filling.

@@ -40,12 +40,7 @@ void MemoryArea::setBase(uint32_t address)
 
 void MemoryArea::reset()
 {
-    m_image.clear();
-    m_image.shrink_to_fit();
-    m_writePosition = 0;
-    m_length = 0;
-    m_currentAddress = m_base;
-    m_overflow = false;
+    rewind();
     m_lowestAddress = 0;
     m_highestAddress = 0;
 }
@@ -256,22 +251,11 @@ uint32_t alignUpForGeneration(uint32_t value, uint32_t n, int generation)
     return value + (n - value % n);
 }
 
-void emitBytes(MemoryArea &area, MemoryArea::EmitFlag flag, uint32_t count, const uint8_t *bytes)
+void appendValue(uint64_t value, int width)
 {
-    for (uint32_t i = 0; i < count; ++i)
-        area.emitByte(flag, bytes[i]);
-}
-
-void emitValue(uint32_t position, uint32_t value, int width)
-{
-    if (width < 1 || width > 4)
-        return;
-    if (position != 0) {
-        patchValue(position, value, width);
-        return;
-    }
+    MemoryArea &area = currentArea();
     for (int i = 0; i < width; ++i)
-        currentArea().emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
+        area.emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
 }
 
 bool patchValue(uint32_t position, uint32_t value, int width)

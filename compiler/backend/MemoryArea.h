@@ -94,7 +94,6 @@ int currentAreaType();
 uint32_t alignTo4(uint32_t value, int generation);
 uint32_t alignUpForGeneration(uint32_t value, uint32_t n, int generation);
 
-void emitBytes(MemoryArea &area, MemoryArea::EmitFlag flag, uint32_t count, const uint8_t *bytes);
-// Position 0 appends to the current area, any other position overwrites there.
-void emitValue(uint32_t position, uint32_t value, int width);
+// Appends the low `width` (up to 8) bytes of the value little-endian to the current area.
+void appendValue(uint64_t value, int width);
 bool patchValue(uint32_t position, uint32_t value, int width);

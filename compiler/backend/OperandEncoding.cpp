@@ -16,22 +16,16 @@ constexpr uint8_t fifo = 0x54;
 constexpr uint8_t arrayDescriptorMarker = 0xAD;
 constexpr int arrayLevels = 8;
 
-void emit(uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        currentArea().emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
-}
-
 void emitRamAddress(uint32_t address)
 {
     if (backend().target.library)
         backend().operandRelocations.append(currentArea().writePosition());
-    emit(address, 4);
+    appendValue(address, 4);
 }
 
 void emitStringSize(uint32_t size)
 {
-    emit(size, ModuleGenerations::stringLengthWidth(backend().target.generation));
+    appendValue(size, ModuleGenerations::stringLengthWidth(backend().target.generation));
 }
 
 } // namespace
@@ -52,7 +46,7 @@ void emitRealImmediate(double value)
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     currentArea().emitByte(MemoryArea::Append, immediate | TypeReal);
-    emit(bits, 8);
+    appendValue(bits, 8);
 }
 
 void emitNumericImmediate(int64_t value, int requestedType)
@@ -65,7 +59,7 @@ void emitNumericImmediate(int64_t value, int requestedType)
     if (type < TypeByte || type > TypeLong)
         type = (value >= 0 && value <= 255) ? TypeByte : (value >= 256 && value <= 65535) ? TypeWord : TypeLong;
     currentArea().emitByte(MemoryArea::Append, uint8_t(immediate | type));
-    emit(uint64_t(value), int(typeClassSize(type)));
+    appendValue(uint64_t(value), int(typeClassSize(type)));
 }
 
 void emitStringConstantOperand(uint32_t size, uint32_t address)
@@ -87,16 +81,16 @@ void emitStringVariableOperand(int storageClass, uint32_t size, uint32_t address
     case StorageClass::local:
         area.emitByte(MemoryArea::Append, localString);
         emitStringSize(size);
-        emit(addressOrOffset, 2);
+        appendValue(addressOrOffset, 2);
         break;
     case StorageClass::reference:
         area.emitByte(MemoryArea::Append, referenceParameter);
-        emit(addressOrOffset, 2);
+        appendValue(addressOrOffset, 2);
         break;
     default:
         area.emitByte(MemoryArea::Append, 0);
         emitStringSize(size);
-        emit(addressOrOffset, 2);
+        appendValue(addressOrOffset, 2);
         break;
     }
 }
@@ -104,7 +98,7 @@ void emitStringVariableOperand(int storageClass, uint32_t size, uint32_t address
 void emitFifoOperand(int elementType, uint32_t address)
 {
     currentArea().emitByte(MemoryArea::Append, uint8_t(fifo | (elementType & 0x1F)));
-    emit(address, 4);
+    appendValue(address, 4);
 }
 
 uint32_t emitArrayDescriptor(const ArrayShape &shape)

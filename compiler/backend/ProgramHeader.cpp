@@ -3,8 +3,15 @@
 #include "BackendState.h"
 
 namespace {
+
 constexpr int programNameCapacity = 127;
+
+QByteArray sixDigits(int first, int second, int third)
+{
+    return QString::asprintf("%02d%02d%02d", first % 100, second % 100, third % 100).toLatin1();
 }
+
+} // namespace
 
 uint32_t ServiceRecord::value(int offset, int width) const
 {
@@ -14,10 +21,14 @@ uint32_t ServiceRecord::value(int offset, int width) const
     return out;
 }
 
-void ServiceRecord::setValue(int offset, uint32_t value, int width)
+QByteArray dateDigits(const DateBytes &date)
 {
-    for (int i = 0; i < width && offset + i < size; ++i)
-        bytes[size_t(offset + i)] = uint8_t(value >> (8 * i));
+    return sixDigits(date.day, date.month, date.year);
+}
+
+QByteArray timeDigits(const TimeBytes &time)
+{
+    return sixDigits(time.hour, time.minute, time.second);
 }
 
 void initProgramHeader(const QByteArray &outputBase, const QByteArray &runFileExtension)

@@ -13,7 +13,6 @@ struct ServiceRecord
     std::array<uint8_t, size> bytes{};
 
     uint32_t value(int offset, int width) const;
-    void setValue(int offset, uint32_t value, int width);
 };
 
 // Everything the linking of the system files and of the sections learns about the program
@@ -48,6 +47,10 @@ struct ProgramHeader
     uint32_t securityFieldPosition = 0;
     QByteArray headerInfoName;
 };
+
+// The compile stamp as the program shows it: DDMMYY and HHMMSS.
+QByteArray dateDigits(const DateBytes &date);
+QByteArray timeDigits(const TimeBytes &time);
 
 // A fresh header for the compile with the given output base (path without extension).
 void initProgramHeader(const QByteArray &outputBase, const QByteArray &runFileExtension);

@@ -7,6 +7,7 @@
 #include "MemoryArea.h"
 #include "NativeFile.h"
 #include "OutputChecksum.h"
+#include "ProgramHeader.h"
 #include "SymbolSlots.h"
 
 #include <QFile>
@@ -143,10 +144,8 @@ QByteArray layOut(Contents &contents)
     timeBytes.second = static_cast<unsigned char>(time.second());
     put32(out, stampToTime(dateBytes, timeBytes));
     put32(out, contents.programId);
-    out += QByteArray::number(date.day()).rightJustified(2, '0') + QByteArray::number(date.month()).rightJustified(2, '0')
-        + QByteArray::number(date.year() % 100).rightJustified(2, '0');
-    out += QByteArray::number(time.hour()).rightJustified(2, '0') + QByteArray::number(time.minute()).rightJustified(2, '0')
-        + QByteArray::number(time.second()).rightJustified(2, '0');
+    out += dateDigits(dateBytes);
+    out += timeDigits(timeBytes);
     out += padded(compilerVersion, 6, ' ');
     put32(out, includeOffset);
     put32(out, lineOffset);

@@ -223,8 +223,6 @@ bool writeOutputFiles(const LinkInputs &inputs)
         reportBackendMessage(6139, QFile::encodeName(inputs.runFilePath), -1);
         return false;
     }
-    const auto digits = [](int a, int b, int c) { return QString::asprintf("%02d%02d%02d", a, b, c % 100).toLatin1(); };
-    recordCompileStamp(digits(state.header.date.day, state.header.date.month, state.header.date.year),
-                       digits(state.header.time.hour, state.header.time.minute, state.header.time.second));
+    recordCompileStamp(dateDigits(state.header.date), timeDigits(state.header.time));
     return true;
 }

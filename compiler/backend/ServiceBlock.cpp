@@ -54,11 +54,6 @@ struct Patcher
     uint32_t extra(int index) const { return header.extraWords[size_t(index)]; }
 };
 
-QByteArray twoDigits(int value)
-{
-    return QByteArray::number(value % 100).rightJustified(2, '0');
-}
-
 // Record ranges that mirror the system code: header word, record offset, length.
 struct RecordField
 {
@@ -210,8 +205,8 @@ void fillServiceBlock(const ServiceBlockInputs &inputs, const SystemImageFacts &
     p.put(p.word(14), header.programId, 4);
     currentDateBytes(header.date);
     currentTimeBytes(header.time);
-    p.putText(p.word(15), twoDigits(header.date.day) + twoDigits(header.date.month) + twoDigits(header.date.year), 6);
-    p.putText(p.word(16), twoDigits(header.time.hour) + twoDigits(header.time.minute) + twoDigits(header.time.second), 6);
+    p.putText(p.word(15), dateDigits(header.date), 6);
+    p.putText(p.word(16), timeDigits(header.time), 6);
     p.putText(p.word(17), RunFile::compilerVersion, 6);
     p.put(p.word(20), 0, 2);
     p.putText(p.word(21), header.programName, 128);

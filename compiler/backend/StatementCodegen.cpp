@@ -32,16 +32,10 @@ void emitByte(uint8_t byte)
     area().emitByte(MemoryArea::Append, byte);
 }
 
-void emitWord(uint32_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        emitByte(uint8_t(value >> (8 * i)));
-}
-
 uint32_t emitAddressPlaceholder()
 {
     const uint32_t position = currentCodePosition();
-    emitWord(0, 4);
+    appendValue(0, 4);
     return position;
 }
 
@@ -98,7 +92,7 @@ void emitGoto(IrNode *node)
         emitCodeAddress(codeAddress(label));
     } else {
         addLabelFixup(label, currentCodePosition());
-        emitWord(0, 4);
+        appendValue(0, 4);
     }
     closeInstruction(head);
 }
@@ -119,7 +113,7 @@ void emitReturn(IrNode *node, bool endForm)
     const uint32_t head = emitInstructionHead(Opcode::jump);
     emitByte(depth);
     addReturnFixup(currentCodePosition());
-    emitWord(0, 4);
+    appendValue(0, 4);
     closeInstruction(head);
 }
 
@@ -252,7 +246,7 @@ void generateSwitch(IrNode *node)
     const bool numeric = cases.empty() || isNumericCase(cases.front().constant);
     const uint32_t head = emitInstructionHead(numeric ? Opcode::switchNumeric : Opcode::switchString);
     const uint32_t countField = currentCodePosition();
-    emitWord(0, 2);
+    appendValue(0, 2);
     vGenStat(static_cast<IrNode *>(payload->field[0]));
     const uint32_t defaultField = emitAddressPlaceholder();
     std::vector<uint32_t> entries;
@@ -262,7 +256,7 @@ void generateSwitch(IrNode *node)
             const uint32_t value = caseValue(label.constant);
             const int width = value < 256 ? 1 : value < 65536 ? 2 : 4;
             emitByte(uint8_t(width));
-            emitWord(value, width);
+            appendValue(value, width);
         } else {
             // A string constant's bytes are its name, its length the size of its type.
             const int length = label.constant && label.constant->type ? label.constant->type->size : 0;
@@ -289,8 +283,8 @@ void generateSwitchIndex(IrNode *node)
     const auto highest = int32_t(reinterpret_cast<intptr_t>(payload->field[4]));
     const int64_t span = int64_t(highest) - lowest;
     const uint32_t head = emitInstructionHead(Opcode::switchIndex);
-    emitWord(uint32_t(lowest), 2);
-    emitWord(uint32_t(span), 2);
+    appendValue(uint32_t(lowest), 2);
+    appendValue(uint32_t(span), 2);
     vGenStat(static_cast<IrNode *>(payload->field[0]));
     const uint32_t defaultField = emitAddressPlaceholder();
     // The table has one entry per value from lowest to highest; a span that does not fit
@@ -327,13 +321,13 @@ void generateCall(IrNode *node)
         unsupportedNode(node);
     const uint32_t frame = frameSize(subroutine);
     const uint32_t head = emitInstructionHead(Opcode::call);
-    emitWord(frame, 2);
+    appendValue(frame, 2);
     emitByte(0);
     if (isPlaced(subroutine)) {
         emitCodeAddress(codeAddress(subroutine));
     } else {
         addCallFixup(subroutine, currentCodePosition());
-        emitWord(0, 4);
+        appendValue(0, 4);
     }
     closeInstruction(head);
     const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;
@@ -360,6 +354,18 @@ void generateStatement(IrNode *node)
     }
 }
 
+// A routine without statements still gets a line entry for its end.
+void generateBody(const SymbolEntry *routine, void (*emitEnd)())
+{
+    auto *statements = static_cast<IrNode *>(routine->value.code);
+    if (statements) {
+        vGenStat(statements);
+        return;
+    }
+    addLineEntry(declarationLine(routine) + 1);
+    emitEnd();
+}
+
 void generateTask(SymbolEntry *task)
 {
     StatementCodegenState &state = statementCodegen();
@@ -369,13 +375,7 @@ void generateTask(SymbolEntry *task)
     lineTable().addProcedureStart(declarationLine(task), task);
     if (state.currentTaskIndex == 0)
         emitProgramStart();
-    auto *statements = static_cast<IrNode *>(task->value.code);
-    if (!statements) {
-        addLineEntry(declarationLine(task) + 1);
-        emitEndOfTask();
-        return;
-    }
-    vGenStat(statements);
+    generateBody(task, emitEndOfTask);
 }
 
 void generateSubroutine(SymbolEntry *subroutine)
@@ -384,13 +384,7 @@ void generateSubroutine(SymbolEntry *subroutine)
     resolveCallFixups(subroutine, currentCodeAddress());
     lineTable().addProcedureStart(declarationLine(subroutine), subroutine);
     clearReturnFixups();
-    auto *statements = static_cast<IrNode *>(subroutine->value.code);
-    if (!statements) {
-        addLineEntry(declarationLine(subroutine) + 1);
-        emitPlainReturn();
-        return;
-    }
-    vGenStat(statements);
+    generateBody(subroutine, emitPlainReturn);
 }
 
 } // namespace

@@ -60,8 +60,7 @@ void appendErrorTexts(ProgramHeader &header)
                                                 : ProgramHeader::secondErrorTextWord + code - firstErrorTexts;
         header.addressTable[size_t(word)] = area.currentAddress();
         const QByteArray characters(text);
-        for (int i = 0; i < lengthWidth; ++i)
-            area.emitByte(MemoryArea::Append, uint8_t(uint32_t(characters.size()) >> (8 * i)));
+        appendValue(uint32_t(characters.size()), lengthWidth);
         area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(characters.constData()), uint32_t(characters.size()));
     }
 }

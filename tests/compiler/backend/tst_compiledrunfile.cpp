@@ -1,5 +1,5 @@
 // A whole compile job, makefile to run file, compared byte for byte with golden files.
-#include "HexDump.h"
+#include "GoldenFile.h"
 
 #include "OrvanCompiler.h"
 #include "RunFile.h"
@@ -92,17 +92,7 @@ private slots:
         QVERIFY2(RunFile::read(bytes, contents, &reason), qPrintable(reason));
         QCOMPARE(contents.programId, 0x0BADC0DEu);
 
-        const QString golden = QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/compiled_g%1").arg(letter);
-        if (qEnvironmentVariableIsSet("ORVAN_REGENERATE_GOLDEN")) {
-            QVERIFY(writeFile(golden + ".bin", bytes));
-            QVERIFY(writeFile(golden + ".hex", hexDump(bytes)));
-        }
-        QFile expected(golden + ".bin");
-        QVERIFY(expected.open(QIODevice::ReadOnly));
-        QFile expectedDump(golden + ".hex");
-        QVERIFY(expectedDump.open(QIODevice::ReadOnly));
-        QCOMPARE(hexDump(bytes), expectedDump.readAll());
-        QCOMPARE(bytes, expected.readAll());
+        compareWithGolden(bytes, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/compiled_g%1").arg(letter));
     }
 };
 

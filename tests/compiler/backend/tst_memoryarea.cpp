@@ -70,14 +70,13 @@ private slots:
     void valuesAppendAndPatch()
     {
         MemoryArea &area = currentArea();
-        emitValue(0, 0x11223344, 4);
-        emitValue(0, 0xBEEF, 2);
-        emitValue(0, 7, 5);
+        appendValue(0x11223344, 4);
+        appendValue(0xBEEF, 2);
+        appendValue(7, 0);
         QCOMPARE(image(area), QByteArray::fromHex("44332211efbe"));
-        // Position 0 always appends through emitValue; patchValue overwrites it.
-        emitValue(0, 0x99, 1);
+        appendValue(0x99, 1);
         QVERIFY(patchValue(0, 0x55, 1));
-        emitValue(2, 0xABCD, 2);
+        QVERIFY(patchValue(2, 0xABCD, 2));
         QCOMPARE(image(area), QByteArray::fromHex("5533cdabefbe99"));
         QCOMPARE(area.readValue(1, 3), 0xABCD33u);
         QCOMPARE(area.readValue(0, 5), 0u);
@@ -86,6 +85,9 @@ private slots:
         QCOMPARE(area.length(), 8u);
         QCOMPARE(area.readValue(7, 1), 0x42u);
         QCOMPARE(area.currentAddress(), 0x400008u);
+        // Eight bytes carry a double's bits.
+        appendValue(0x0102030405060708u, 8);
+        QCOMPARE(image(area).mid(8), QByteArray::fromHex("0807060504030201"));
     }
 
     void patchesOutsideTheImageAreRefused()

@@ -1,3 +1,5 @@
+#include "GoldenFile.h"
+
 #include "BinaryFile.h"
 #include "IntList.h"
 #include "LineTable.h"
@@ -30,21 +32,6 @@ QByteArray sealed(QByteArray body)
     char sum[4];
     qToLittleEndian<uint32_t>(checksum.sum(0), sum);
     return body + QByteArray(sum, 4) + body.left(2);
-}
-
-QByteArray hexDump(const QByteArray &bytes)
-{
-    QByteArray out;
-    for (int row = 0; row < bytes.size(); row += 16) {
-        const QByteArray line = bytes.mid(row, 16);
-        out += QByteArray::number(row, 16).rightJustified(8, '0') + ": ";
-        for (int i = 0; i < 16; ++i)
-            out += i < line.size() ? line.mid(i, 1).toHex() + ' ' : QByteArray("   ");
-        for (char c : line)
-            out += (c >= 32 && c < 127) ? c : '.';
-        out += '\n';
-    }
-    return out;
 }
 
 } // namespace
@@ -351,17 +338,8 @@ private slots:
         QFETCH(bool, library);
         RunFile::Contents written;
         const QByteArray file = writeProgram(generation, library, written);
-        const QString base = QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/writer_g%1%2")
-                                 .arg(generation).arg(library ? "_library" : "");
-        if (qEnvironmentVariableIsSet("ORVAN_REGENERATE_GOLDEN")) {
-            for (const auto &[suffix, bytes] : {std::pair<QString, QByteArray>{".bin", file}, {".hex", hexDump(file)}}) {
-                QFile out(base + suffix);
-                QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                out.write(bytes);
-            }
-        }
-        QCOMPARE(hexDump(file), readAll(base + ".hex"));
-        QCOMPARE(file, readAll(base + ".bin"));
+        compareWithGolden(file, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/writer_g%1%2")
+                                    .arg(generation).arg(library ? "_library" : ""));
     }
 };
 

@@ -1,5 +1,5 @@
 #include "../frontend/FrontendFixture.h"
-#include "HexDump.h"
+#include "GoldenFile.h"
 
 #include "BackendState.h"
 #include "CodegenSymbols.h"
@@ -158,22 +158,8 @@ private slots:
         compile(generation, false, false, &path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const QString golden = QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/empty_main_g%1").arg(generation);
-        if (qEnvironmentVariableIsSet("ORVAN_REGENERATE_GOLDEN")) {
-            QFile out(golden + ".bin");
-            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(bytes);
-            QFile dump(golden + ".hex");
-            QVERIFY(dump.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            dump.write(hexDump(bytes));
-        }
-        QFile expected(golden + ".bin");
-        QVERIFY(expected.open(QIODevice::ReadOnly));
-        QFile expectedDump(golden + ".hex");
-        QVERIFY(expectedDump.open(QIODevice::ReadOnly));
-        QCOMPARE(hexDump(bytes), expectedDump.readAll());
-        QCOMPARE(bytes, expected.readAll());
+        compareWithGolden(file.readAll(),
+                          QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/empty_main_g%1").arg(generation));
     }
 
     void parsedTasksLinkIntoTheRunFile()
