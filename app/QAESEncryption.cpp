@@ -204,35 +204,7 @@ QByteArray QAESEncryption::encode(const QByteArray &rawText, const QByteArray &k
 {
     if (!acceptsInput(rawText, key, iv))
         return QByteArray();
-    const QByteArray expandedKey = expandKey(key);
-    QByteArray result = rawText + padding(rawText.size());
-    auto *data = reinterpret_cast<quint8 *>(result.data());
-    quint8 feedback[blockLength];
-    if (m_mode != ECB)
-        std::memcpy(feedback, iv.constData(), blockLength);
-    for (int offset = 0; offset < result.size(); offset += blockLength) {
-        quint8 *block = data + offset;
-        switch (m_mode) {
-        case ECB:
-            cipherBlock(expandedKey, block);
-            break;
-        case CBC:
-            xorInto(block, feedback);
-            cipherBlock(expandedKey, block);
-            std::memcpy(feedback, block, blockLength);
-            break;
-        case CFB:
-            cipherBlock(expandedKey, feedback);
-            xorInto(block, feedback);
-            std::memcpy(feedback, block, blockLength);
-            break;
-        case OFB:
-            cipherBlock(expandedKey, feedback);
-            xorInto(block, feedback);
-            break;
-        }
-    }
-    return result;
+    return applyMode(rawText + padding(rawText.size()), key, iv, false);
 }
 
 QByteArray QAESEncryption::decode(const QByteArray &rawText, const QByteArray &key, const QByteArray &iv) const
@@ -241,38 +213,49 @@ QByteArray QAESEncryption::decode(const QByteArray &rawText, const QByteArray &k
     // so that no block is ever read past the end of the data.
     if (!acceptsInput(rawText, key, iv) || rawText.size() % blockLength != 0)
         return QByteArray();
+    return applyMode(rawText, key, iv, true);
+}
+
+QByteArray QAESEncryption::applyMode(QByteArray text, const QByteArray &key, const QByteArray &iv, bool decipher) const
+{
     const QByteArray expandedKey = expandKey(key);
-    QByteArray result = rawText;
-    auto *data = reinterpret_cast<quint8 *>(result.data());
+    auto *data = reinterpret_cast<quint8 *>(text.data());
     quint8 feedback[blockLength];
-    quint8 cipherCopy[blockLength];
     if (m_mode != ECB)
         std::memcpy(feedback, iv.constData(), blockLength);
-    for (int offset = 0; offset < result.size(); offset += blockLength) {
+    for (int offset = 0; offset < text.size(); offset += blockLength) {
         quint8 *block = data + offset;
+        quint8 cipherText[blockLength];
+        if (decipher)
+            std::memcpy(cipherText, block, blockLength);
         switch (m_mode) {
         case ECB:
-            inverseCipherBlock(expandedKey, block);
+            if (decipher)
+                inverseCipherBlock(expandedKey, block);
+            else
+                cipherBlock(expandedKey, block);
             break;
         case CBC:
-            std::memcpy(cipherCopy, block, blockLength);
-            inverseCipherBlock(expandedKey, block);
-            xorInto(block, feedback);
-            std::memcpy(feedback, cipherCopy, blockLength);
+            if (decipher) {
+                inverseCipherBlock(expandedKey, block);
+                xorInto(block, feedback);
+            } else {
+                xorInto(block, feedback);
+                cipherBlock(expandedKey, block);
+            }
             break;
         case CFB:
-            std::memcpy(cipherCopy, block, blockLength);
-            cipherBlock(expandedKey, feedback);
-            xorInto(block, feedback);
-            std::memcpy(feedback, cipherCopy, blockLength);
-            break;
         case OFB:
+            // Both directions run the forward cipher on the feedback to make the key stream.
             cipherBlock(expandedKey, feedback);
             xorInto(block, feedback);
             break;
         }
+        // CBC and CFB chain on the cipher text; OFB keeps its key stream as the feedback.
+        if (m_mode == CBC || m_mode == CFB)
+            std::memcpy(feedback, decipher ? cipherText : block, blockLength);
     }
-    return result;
+    return text;
 }
 
 QByteArray QAESEncryption::removePadding(const QByteArray &rawText) const

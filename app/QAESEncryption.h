@@ -30,6 +30,7 @@ private:
     void cipherBlock(const QByteArray &expandedKey, quint8 *state) const;
     void inverseCipherBlock(const QByteArray &expandedKey, quint8 *state) const;
     bool acceptsInput(const QByteArray &text, const QByteArray &key, const QByteArray &iv) const;
+    QByteArray applyMode(QByteArray text, const QByteArray &key, const QByteArray &iv, bool decipher) const;
 
     const Mode m_mode;
     const Padding m_padding;

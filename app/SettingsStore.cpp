@@ -19,6 +19,7 @@ namespace SettingsStore {
 namespace {
 
 const QString rootName = QStringLiteral("MainWindow");
+const QString iniFileName = QStringLiteral("ide.ini");
 
 void setError(QString *errorMessage, const QString &text)
 {
@@ -48,6 +49,15 @@ void removeSections(QDomElement &root, const QString &name)
     }
 }
 
+// The settings file of one version's folder: its XML file when that is a file, even a broken
+// one, otherwise its INI-named file if that holds settings; empty when neither.
+QString settingsFileOf(const QString &xmlPath, const QString &iniPath)
+{
+    if (QFileInfo(xmlPath).isFile())
+        return xmlPath;
+    return fileHoldsSettings(iniPath) ? iniPath : QString();
+}
+
 // Never the name of an earlier refused import, which stays as it was.
 QString refusedImportPath()
 {
@@ -67,7 +77,7 @@ QString xmlFilePath()
 
 QString iniFilePath()
 {
-    return AppConstants::settingsFolder() + QStringLiteral("ide.ini");
+    return AppConstants::settingsFolder() + iniFileName;
 }
 
 QString pendingImportFilePath()
@@ -114,12 +124,7 @@ bool fileHoldsSettings(const QString &path)
 
 QString currentFilePath()
 {
-    const QFileInfo xml(xmlFilePath());
-    if (xml.exists() && xml.isFile())
-        return xmlFilePath();
-    if (fileHoldsSettings(iniFilePath()))
-        return iniFilePath();
-    return QString();
+    return settingsFileOf(xmlFilePath(), iniFilePath());
 }
 
 bool hasNoSettingsFile()
@@ -259,15 +264,10 @@ QList<SettingsFileEntry> otherVersionSettingsFiles()
         if (folder.absoluteFilePath() == ownFolder)
             continue;
         const QDir dir(folder.absoluteFilePath());
-        const QFileInfo xml(dir.filePath(AppConstants::settingsFileName));
-        const QFileInfo ini(dir.filePath(QStringLiteral("ide.ini")));
-        QFileInfo file;
-        if (xml.exists() && xml.isFile())
-            file = xml;
-        else if (fileHoldsSettings(ini.absoluteFilePath()))
-            file = ini;
-        else
+        const QString path = settingsFileOf(dir.filePath(AppConstants::settingsFileName), dir.filePath(iniFileName));
+        if (path.isEmpty())
             continue;
+        const QFileInfo file(path);
         SettingsFileEntry entry;
         entry.filePath = file.absoluteFilePath();
         entry.lastModified = file.lastModified();

@@ -28,7 +28,5 @@ QStringList KeywordIndex::keywords() const
 
 QString KeywordIndex::reference(const QString& key) const
 {
-    if (key.isEmpty())
-        return QString();
     return map.value(key);
 }

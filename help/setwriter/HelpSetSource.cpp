@@ -43,26 +43,28 @@ bool readTable(const QString& filePath, const QStringList& columns, QList<Row>& 
     return true;
 }
 
+// Both entry kinds are four text fields in the order of their columns.
+template <typename Entry>
+bool readEntries(const QString& filePath, const QStringList& columns, QList<Entry>& entries, QString& error)
+{
+    QList<Row> rows;
+    if (!readTable(filePath, columns, rows, error))
+        return false;
+    for (const Row& row : rows)
+        entries.append({row[0], row[1], row[2], row[3]});
+    return true;
+}
+
 } // namespace
 
 bool HelpSetSource::readKeywords(const QString& filePath, QList<KeywordEntry>& keywords, QString& error)
 {
-    QList<Row> rows;
-    if (!readTable(filePath, {"name", "group", "syntax", "summary"}, rows, error))
-        return false;
-    for (const Row& row : rows)
-        keywords.append({row[0], row[1], row[2], row[3]});
-    return true;
+    return readEntries(filePath, {"name", "group", "syntax", "summary"}, keywords, error);
 }
 
 bool HelpSetSource::readFunctions(const QString& filePath, QList<FunctionEntry>& functions, QString& error)
 {
-    QList<Row> rows;
-    if (!readTable(filePath, {"name", "result", "parameters", "summary"}, rows, error))
-        return false;
-    for (const Row& row : rows)
-        functions.append({row[0], row[1], row[2], row[3]});
-    return true;
+    return readEntries(filePath, {"name", "result", "parameters", "summary"}, functions, error);
 }
 
 bool HelpSetSource::isWordName(const QString& name)

@@ -46,9 +46,15 @@ QString syntaxLines(const QString& syntax)
     return syntax.split(QStringLiteral("||")).replaceInStrings(QRegExp(QStringLiteral("^\\s+|\\s+$")), QString()).join(QLatin1Char('\n'));
 }
 
+// The data file lists the parameter types separated by bare commas.
+QString parameterList(const FunctionEntry& function)
+{
+    return QString(function.parameters).replace(QLatin1Char(','), QStringLiteral(", "));
+}
+
 QString functionSyntax(const FunctionEntry& function)
 {
-    return QStringLiteral("%1(%2)").arg(function.name, QString(function.parameters).replace(QLatin1Char(','), QStringLiteral(", ")));
+    return QStringLiteral("%1(%2)").arg(function.name, parameterList(function));
 }
 
 } // namespace
@@ -187,8 +193,7 @@ QByteArray HelpSetWriter::functionPage(const FunctionEntry& function) const
                        .arg(escaped(function.name), escaped(function.summary), escaped(functionSyntax(function)));
     body += QStringLiteral("<table>\n<tr><th>Result</th><td>%1</td></tr>\n<tr><th>Parameters</th><td>%2</td></tr>\n</table>\n")
                 .arg(escaped(function.result.isEmpty() ? QStringLiteral("none") : function.result),
-                     escaped(function.parameters.isEmpty() ? QStringLiteral("none")
-                                                           : QString(function.parameters).replace(',', ", ")));
+                     escaped(function.parameters.isEmpty() ? QStringLiteral("none") : parameterList(function)));
     return page(function.name, QStringLiteral("../style.css"), body);
 }
 

@@ -14,7 +14,7 @@ QByteArray patternBytes(int length, int seed)
     return bytes;
 }
 
-// Runs "openssl enc" on the same input; -nopad unless openssl is to add PKCS #7 itself.
+// Runs openssl on the input; a failure comes back as its message, which no expected value matches.
 QByteArray openssl(const QStringList &arguments, const QByteArray &input)
 {
     QProcess process;
@@ -30,13 +30,7 @@ QByteArray openssl(const QStringList &arguments, const QByteArray &input)
 
 QByteArray opensslDigest(const char *algorithm, const QByteArray &input)
 {
-    QProcess process;
-    process.start("openssl", {"dgst", QString("-") + algorithm, "-binary"});
-    process.waitForStarted();
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(10000);
-    return process.readAllStandardOutput();
+    return openssl({"dgst", QString("-") + algorithm, "-binary"}, input);
 }
 
 const char *modeName(QAESEncryption::Mode mode)
