@@ -83,7 +83,6 @@ struct IntermediateCodeState {
 
     NodeList inner;
     NodeList routine;
-    uint8_t innerListActive;
     NodeList saved[kListSaveCapacity + 1];
     int16_t savedCount;
 };
