@@ -54,6 +54,17 @@ SymbolEntry* internNumber(const char* text, int kind)
     return entry;
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 static bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -101,14 +112,8 @@ QByteArray decodeTextEscapes(const QByteArray& text)
                 negative = !negative;
                 continue;
             }
-            int digit = -1;
-            if (d >= '0' && d <= '9')
-                digit = d - '0';
-            else if (hex && d >= 'A' && d <= 'F')
-                digit = d - 'A' + 10;
-            else if (hex && d >= 'a' && d <= 'f')
-                digit = d - 'a' + 10;
-            if (digit < 0) {
+            const int digit = hexDigitValue(d);
+            if (digit < 0 || digit >= (hex ? 16 : 10)) {
                 valid = false;
                 break;
             }
@@ -121,17 +126,6 @@ QByteArray decodeTextEscapes(const QByteArray& text)
         out += char((negative ? -value : value) & 0xff);
     }
     return out;
-}
-
-static int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 QByteArray decodeCodeString(const QByteArray& text, char hexOrBinary)
@@ -157,7 +151,7 @@ QByteArray decodeCodeString(const QByteArray& text, char hexOrBinary)
     }
     int pending = -1;
     for (char c : text) {
-        int digit = hexDigit(c);
+        int digit = hexDigitValue(c);
         if (digit >= 0) {
             if (pending < 0) {
                 pending = digit;
@@ -175,21 +169,15 @@ QByteArray decodeCodeString(const QByteArray& text, char hexOrBinary)
     return out;
 }
 
-SymbolEntry* internConstant(const char* text, int kind, int length, char hexOrBinary)
+SymbolEntry* internConstant(const char* text, int kind, char hexOrBinary)
 {
     FrontendState& state = frontendState();
     if (kind == SP_STRING_Text || kind == SP_STRING_Code) {
-        QByteArray bytes;
-        if (kind == SP_STRING_Code)
-            bytes = decodeCodeString(QByteArray(text), hexOrBinary);
-        else if (length > 0)
-            bytes = QByteArray(text, length);
-        else
-            bytes = decodeTextEscapes(QByteArray(text));
+        const QByteArray bytes = kind == SP_STRING_Code ? decodeCodeString(QByteArray(text), hexOrBinary)
+                                                        : decodeTextEscapes(QByteArray(text));
         if (SymbolEntry* entry = findBytes(state.stringTable, bytes.constData(), bytes.size()))
             return entry;
         SymbolEntry* entry = insertConstant(state.stringTable, kind, bytes.constData(), bytes.size());
-        entry->value.number = length;
         entry->type = newStringType(bytes.size(), nullptr);
         return entry;
     }
@@ -197,7 +185,6 @@ SymbolEntry* internConstant(const char* text, int kind, int length, char hexOrBi
     if (SymbolEntry* entry = symtabFind(state.numberTable, text))
         return entry;
     SymbolEntry* entry = insertConstant(state.numberTable, kind, text, int(std::strlen(text)));
-    entry->value.number = length;
     if (kind == SP_Num || kind == SP_DataLabel) {
         double value = numberFromText(text);
         entry->value.number = value;

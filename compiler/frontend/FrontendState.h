@@ -18,7 +18,6 @@ struct ScopeState {
 struct ParserFlags {
     bool declaring = false;         // the names of a declaration statement are being read
     bool varParameter = false;      // formal parameters after VAR
-    bool suppressStructureMessages = false;
     bool insideRoutine = false;
     int declarationKind = 0;                        // the kind that the declared names take
     TypeDescriptor* declarationType = nullptr;
@@ -33,7 +32,6 @@ struct FrontendState {
     BasicTypes types = {};
 
     int defaultStringLength = 64;
-    int unknownStringLength = 2048;
     bool userVarStrict = false;
 
     ScannerState scanner;
@@ -41,13 +39,9 @@ struct FrontendState {
 
     TaskTable* taskTable = nullptr;
     int currentTaskIndex = -1;
-    bool outsideSubroutine = true;
     int taskStackSize = 0;
-    int taskControlBlockUnits = 0;
 
     IntermediateCodeState code = {};
-    SymbolEntry* workRegister = nullptr;
-    Operand* workRegisterOperand = nullptr;
 };
 
 // Part of the compiler state: reset with it before every compile.
@@ -60,6 +54,6 @@ T* frontendMake()
 {
     return static_cast<T*>(frontendAllocate(sizeof(T)));
 }
-// Keywords, the global scope, the constant tables, the basic types, the task table and the
-// work register, in this order.
+// Keywords, the global scope, the constant tables, the basic types and the task table, in
+// this order.
 void initCompilerCore();

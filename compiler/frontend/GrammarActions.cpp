@@ -19,12 +19,7 @@ void openRoutine(SymbolEntry* routine, int kind)
     routine->routineTable = newSymbolTable(3);
     pushScope(routine->routineTable, routine);
     state.parser.insideRoutine = true;
-    if (kind == SP_Subroutine) {
-        state.outsideSubroutine = false;
-        state.currentTaskIndex = -1;
-    } else {
-        state.currentTaskIndex = taskIndexOf(routine->name);
-    }
+    state.currentTaskIndex = kind == SP_Subroutine ? -1 : taskIndexOf(routine->name);
 }
 
 void beginRoutineBody()
@@ -48,8 +43,6 @@ void finishRoutine(int endNodeKind)
     setScannerMode(ScanDeclaring);
     state.parser.insideRoutine = false;
     state.code.routine = NodeList{nullptr, nullptr};
-    if (endNodeKind == SP_END_OF_SUBR)
-        state.outsideSubroutine = true;
 }
 
 void beginDeclaration(int kind, SymbolEntry* typeName)

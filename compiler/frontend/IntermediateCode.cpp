@@ -95,7 +95,8 @@ size_t payloadSize(int type)
 
 NodeList& selectedList()
 {
-    return ir().innerListActive ? ir().inner : ir().routine;
+    // While a list is saved, appends go to the inner list.
+    return ir().savedCount > 0 ? ir().inner : ir().routine;
 }
 
 void appendTo(NodeList& list, IrNode* chain)
@@ -206,7 +207,6 @@ void saveNodeList()
         reportSourceMessage(6250, QByteArray(), 0, SeverityError);
     }
     state.inner = NodeList{nullptr, nullptr};
-    state.innerListActive = 1;
 }
 
 void restoreNodeList()
@@ -215,8 +215,6 @@ void restoreNodeList()
     if (state.savedCount > 0)
         --state.savedCount;
     state.inner = state.saved[state.savedCount];
-    if (state.savedCount == 0)
-        state.innerListActive = 0;
 }
 
 IrNode* appendNewNode(int type, void* left, void* right, int line)

@@ -83,11 +83,6 @@ struct IntermediateCodeState {
 
     NodeList inner;
     NodeList routine;
-    uint8_t innerListActive;
-    IrNode* expressionResult;
-    int32_t currentResultType;
-    IrNode* arrayTargetMarker;
-    IrNode* callArgumentChain;
     NodeList saved[kListSaveCapacity + 1];
     int16_t savedCount;
 };

@@ -488,7 +488,7 @@ void scanIdentifier()
 
 bool isHexDigit(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return hexDigitValue(c) >= 0;
 }
 
 bool isLetter(char c)
@@ -496,21 +496,15 @@ bool isLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    return upper(c) - 'A' + 10;
-}
-
 // Value of the longest prefix of digits valid in base, wrapped to 32 bits.
 int32_t prefixValue(const QByteArray& digits, int base)
 {
     uint32_t value = 0;
     for (char c : digits) {
-        if (!isHexDigit(c) || digitValue(c) >= base)
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || digit >= base)
             break;
-        value = value * uint32_t(base) + uint32_t(digitValue(c));
+        value = value * uint32_t(base) + uint32_t(digit);
     }
     return static_cast<int32_t>(value);
 }
@@ -658,7 +652,7 @@ void scanNumber()
         setToken(SP_Num, codeValue(SP_Num));
         return;
     }
-    SymbolEntry* entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0, 0);
+    SymbolEntry* entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
     setToken(SP_Num, symbolValue(entry));
 }
 
@@ -684,23 +678,18 @@ void scanString()
             break;
         }
         char c = s.current;
+        if ((c == '"' || c == '&') && s.next == c) {
+            // A doubled quote or ampersand stands for the character itself.
+            text += c;
+            advanceChar();
+            advanceChar();
+            continue;
+        }
         if (c == '"') {
-            if (s.next == '"') {
-                text += '"';
-                advanceChar();
-                advanceChar();
-                continue;
-            }
             advanceChar();
             break;
         }
         if (c == '&') {
-            if (s.next == '&') {
-                text += '&';
-                advanceChar();
-                advanceChar();
-                continue;
-            }
             advanceChar();
             while (!s.exhausted && (s.current == ' ' || s.current == '\t'))
                 advanceChar();
@@ -731,14 +720,14 @@ void scanString()
         }
         checkCodeString(text, suffix);
         compilerCheckpoint(CSS_COMPPASS2, compilerState().currentLine - 1);
-        setToken(SP_STRING_Code, symbolValue(internConstant(text.constData(), SP_STRING_Code, 0, suffix)));
+        setToken(SP_STRING_Code, symbolValue(internConstant(text.constData(), SP_STRING_Code, suffix)));
         return;
     }
     if (s.firstPass) {
         setToken(SP_STRING_Text, codeValue(SP_STRING_Text));
         return;
     }
-    setToken(SP_STRING_Text, symbolValue(internConstant(text.constData(), SP_STRING_Text, 0, 0)));
+    setToken(SP_STRING_Text, symbolValue(internConstant(text.constData(), SP_STRING_Text, 0)));
 }
 
 // Returns false when the character was a line continuation and no token was made.

@@ -16,15 +16,6 @@ SymbolTable* newSymbolTable(int sizeIndex)
     return table;
 }
 
-int32_t byteSum(const char* bytes, int length)
-{
-    // Bytes count as signed 8-bit values on every platform.
-    int32_t sum = 0;
-    for (int i = 0; i < length; ++i)
-        sum += static_cast<int8_t>(bytes[i]);
-    return sum;
-}
-
 static uint32_t bucketOf(int32_t sum, int bucketCount)
 {
     // Names with bytes from 128 up hash through the unsigned reading of a negative sum.
@@ -33,13 +24,14 @@ static uint32_t bucketOf(int32_t sum, int bucketCount)
 
 uint32_t symbolHash(const char* bytes, int length, int bucketCount)
 {
-    return bucketOf(byteSum(bytes, length), bucketCount);
+    return bucketOf(keyOf(bytes, length).sum, bucketCount);
 }
 
 NameKey keyOf(const char* bytes, int length)
 {
     NameKey key;
     for (int i = 0; i < length; ++i) {
+        // Bytes count as signed 8-bit values on every platform.
         key.sum += static_cast<int8_t>(bytes[i]);
         key.check = (key.check ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
     }
@@ -83,8 +75,7 @@ SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int le
 
 SymbolEntry* symtabFind(const SymbolTable* table, const char* name)
 {
-    const int length = int(std::strlen(name));
-    return findWithKey(table, name, length, keyOf(name, length));
+    return findBytes(table, name, int(std::strlen(name)));
 }
 
 SymbolEntry* findBytes(const SymbolTable* table, const char* bytes, int length)

@@ -44,10 +44,9 @@ struct SymbolTable {
     int32_t bucketCount;
 };
 
-// Size index 0: keywords and scopes of 149 buckets, 1 and 2: the constant tables of 361.
+// Size index 0 (keywords) and 3 (scopes): 149 buckets; 1 and 2 (the constant tables): 361.
 SymbolTable* newSymbolTable(int sizeIndex);
 uint32_t symbolHash(const char* bytes, int length, int bucketCount);
-int32_t byteSum(const char* bytes, int length);
 SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int length);
 SymbolEntry* symtabFind(const SymbolTable* table, const char* name);
 

@@ -48,12 +48,11 @@ void reportByText(int id, const QByteArray& extra, int line)
 
 void reportSyntaxError()
 {
-    FrontendState& state = frontendState();
-    const ScannerState& scanner = state.scanner;
+    const ScannerState& scanner = frontendState().scanner;
     const bool stringToken = scanner.tokenCode == SP_STRING_Text || scanner.tokenCode == SP_STRING_Code;
     const QByteArray text = stringToken ? scanner.stringText : QByteArray(scanner.tokenText);
     const int line = compilerState().currentLine;
-    const int lineBefore = line < 3 ? line - 1 : line - 2;
+    const int lineBefore = currentMessageLine();
 
     // After the first syntax error the next error message ends the compile.
     auto afterReport = [] { compilerState().errorLimit = 2; };
@@ -79,6 +78,5 @@ void reportSyntaxError()
         reportByText(6115, text, line - 1);
     else
         reportByText(6011, textOf(6450) + text, line - 1);
-    state.parser.suppressStructureMessages = true;
     afterReport();
 }

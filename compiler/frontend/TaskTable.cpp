@@ -11,7 +11,6 @@ void initTaskTable()
     state.taskTable = frontendMake<TaskTable>();
     state.taskTable->used = 1;
     state.taskStackSize = 2048;
-    state.taskControlBlockUnits = 12;
 }
 
 static void fillEntry(TaskEntry& entry, const char* name, uint8_t kind, int index)

@@ -33,6 +33,14 @@ public:
             setCurrentArena(nullptr);
     }
 
+    // Puts a new fixture in place of the old one, which goes first: both set up the same
+    // process-wide compiler state.
+    static void renew(std::unique_ptr<FrontendFixture>& fixture)
+    {
+        fixture.reset();
+        fixture = std::make_unique<FrontendFixture>();
+    }
+
     // Runs f and tells whether the message report ended the compile.
     template <typename F>
     static bool stops(F f)

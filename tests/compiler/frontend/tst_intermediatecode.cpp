@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(listHead(), nullptr);
         // With the one saved level restored, appends go to the routine list again.
         restoreNodeList();
-        QCOMPARE(frontendState().code.innerListActive, uint8_t(0));
+        QCOMPARE(frontendState().code.savedCount, int16_t(0));
         appendNode(newNode(SP_RETURN));
         QCOMPARE(chainTypes(listHead()), QList<int>() << SP_NOP << SP_RETURN);
     }

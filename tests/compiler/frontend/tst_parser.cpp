@@ -155,8 +155,7 @@ private slots:
         QCOMPARE(texts(), QStringList() << "[146] Illegal use of the symbol: =");
         QCOMPARE(compilerState().errorLimit, qint16(2));
 
-        m_fixture.reset();
-        m_fixture = std::make_unique<FrontendFixture>();
+        FrontendFixture::renew(m_fixture);
         QVERIFY(!compile("TASK MAIN\r\n  X = = 1\r\n  Y = 2\r\n  Z = = 3\r\nEND\r\n"));
         QCOMPARE(m_fixture->messageCount(), 2);
     }
@@ -208,8 +207,7 @@ private slots:
         for (const QByteArray& keyword : keywords) {
             if (keyword == "NOT")
                 continue; // NOT 1 is a value
-            m_fixture.reset();
-            m_fixture = std::make_unique<FrontendFixture>();
+            FrontendFixture::renew(m_fixture);
             compile("TASK MAIN\r\n  X = " + keyword + "\r\n  Y = 2\r\nEND\r\n");
             QVERIFY2(texts().contains(QString("[114] Illegal use of the keyword: ") + keyword), keyword.constData());
         }

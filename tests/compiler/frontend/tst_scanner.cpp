@@ -185,12 +185,10 @@ private slots:
         // The continued line is counted: five lines end, so the counter stands at 6.
         QCOMPARE(compilerState().currentLine, 6);
 
-        m_fixture.reset();
-        m_fixture = std::make_unique<FrontendFixture>();
+        FrontendFixture::renew(m_fixture);
         scanAll(FrontendFixture::framed("\"AB& rest\r\nCD\"\r\n"), true);
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6265);
-        m_fixture.reset();
-        m_fixture = std::make_unique<FrontendFixture>();
+        FrontendFixture::renew(m_fixture);
         scanAll(FrontendFixture::framed("\"AB& rest\r\nCD\"\r\n"), false);
         QCOMPARE(m_fixture->messageCount(), 0);
     }
@@ -201,8 +199,7 @@ private slots:
         QCOMPARE(codes(tokens).mid(2, 6), QList<int>() << SP_Variable << SP_Assign << SP_Num << SP_Plus << SP_Num << SP_LF);
         QCOMPARE(m_fixture->messageCount(), 0);
 
-        m_fixture.reset();
-        m_fixture = std::make_unique<FrontendFixture>();
+        FrontendFixture::renew(m_fixture);
         tokens = scanAll(FrontendFixture::framed("X & Y\r\n"));
         // The rest of the line is skipped and the previous token comes again.
         QCOMPARE(codes(tokens).mid(2, 3), QList<int>() << SP_Variable << SP_Variable << SP_LF);

@@ -167,20 +167,20 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, code);
         QFETCH(double, value);
-        SymbolEntry* entry = internConstant(text.constData(), SP_Num, 0, 0);
+        SymbolEntry* entry = internConstant(text.constData(), SP_Num, 0);
         QCOMPARE(entry->type->code, code);
         QCOMPARE(entry->value.number, value);
         QCOMPARE(entry->depth, int16_t(2));
-        QCOMPARE(internConstant(text.constData(), SP_Num, 0, 0), entry);
+        QCOMPARE(internConstant(text.constData(), SP_Num, 0), entry);
     }
 
     void stringConstantsShareEntries()
     {
-        SymbolEntry* first = internConstant("HELLO", SP_STRING_Text, 0, 0);
-        QCOMPARE(internConstant("HEL<76>O", SP_STRING_Text, 0, 0), first);
+        SymbolEntry* first = internConstant("HELLO", SP_STRING_Text, 0);
+        QCOMPARE(internConstant("HEL<76>O", SP_STRING_Text, 0), first);
         QCOMPARE(first->type->size, 5);
-        SymbolEntry* a = internConstant("A<0>B", SP_STRING_Text, 0, 0);
-        SymbolEntry* b = internConstant("A<0>C", SP_STRING_Text, 0, 0);
+        SymbolEntry* a = internConstant("A<0>B", SP_STRING_Text, 0);
+        SymbolEntry* b = internConstant("A<0>C", SP_STRING_Text, 0);
         QVERIFY(a != b);
         QCOMPARE(a->type->size, 3);
     }
