@@ -93,21 +93,9 @@ bool ModuleFile::collectFunctionNames()
 
 bool ModuleFile::copyVersionInfo()
 {
-    using namespace SystemImageFormat;
-    const ByteView view(data);
-    const uint64_t base = header[H1SecondHeader];
-    const uint8_t *bytes = view.at(base, basicSecondHeaderSize);
-    if (!bytes)
+    SystemSecondHeader info;
+    if (!readBasicSecondHeader(ByteView(data), header[SystemImageFormat::H1SecondHeader], info))
         return false;
-    VersionInfo info;
-    std::copy(bytes, bytes + versionTextLength, info.versionText);
-    view.u8(base + betaFlagOffset, info.betaFlag);
-    view.u8(base + variantFlagOffset, info.variantFlag);
-    view.u16(base + formatNumberOffset, info.formatNumber);
-    view.u32(base + ramBaseOffset, info.ramBase);
-    view.u32(base + systemAreaEndOffset, info.systemAreaEnd);
-    view.u32(base + secondFileSizeOffset, info.secondFileSize);
-    view.u32(base + paddingEndOffset, info.paddingEnd);
     m_versionInfo = info;
     return true;
 }
