@@ -4,7 +4,6 @@
 #include "ExactCaseFileInfo.h"
 #include "FunctionRecordFormat.h"
 #include "KeyStream.h"
-#include "ModuleGeneration.h"
 #include "SystemImageFormat.h"
 
 #include <QFile>
@@ -36,13 +35,8 @@ int ModuleFile::load(const QString &path)
     view.u32(SystemImageFormat::magicOffset, rawMagic);
     magic = stream.descrambleValue(rawMagic, 4);
 
-    const QString ending = path.right(4).toUpper();
-    bool passed = false;
-    for (int g = ModuleGenerations::first; g <= ModuleGenerations::last && !passed; ++g) {
-        passed = ending == QString::fromLatin1(ModuleGenerations::extensions(g).systemImage).toUpper()
-              && magic == SystemImageFormat::magic(g);
-    }
-    if (!passed)
+    const int generation = SystemImageFormat::generationOfImageName(path);
+    if (generation == 0 || magic != SystemImageFormat::magic(generation))
         return status = Corrupt;
 
     for (int i = 0; i < SystemImageFormat::headerWordCount; ++i) {
