@@ -228,11 +228,6 @@ bool systemHasHeaderWordA()
     return state.loaded && extended(state.secondHeader.formatNumber);
 }
 
-bool systemHasHeaderWordB()
-{
-    return systemHasHeaderWordA();
-}
-
 bool systemSupportsInterrupts()
 {
     return !systemHasHeaderWordA() || state.secondHeader.interruptsFlag != 0;

@@ -68,8 +68,8 @@ bool trialLoadSystemImage();
 bool loadSystemImage(const QByteArray &fileName);
 void releaseSystemImage();
 
+// Whether the header-info file carries header words A and B: an image with a format number above 2 is loaded.
 bool systemHasHeaderWordA();
-bool systemHasHeaderWordB();
 bool systemSupportsInterrupts();
 bool systemSupportsInitializations();
 
