@@ -316,10 +316,9 @@ int buildSystemFunctionTable()
         if (!record)
             continue;
         BuiltinFunctionRecord builtin;
-        int length = 0;
-        while (length < Record::nameFieldLength && record->head[size_t(Record::nameOffset + length)] != uint8_t(Record::nameEnd))
-            ++length;
-        std::copy_n(record->head.begin() + Record::nameOffset, length, builtin.name);
+        QByteArray name;
+        Record::readName(ByteView(record->head.data(), record->head.size()), 0, name);
+        std::copy_n(name.constData(), name.size(), builtin.name);
         builtin.resultType = record->head[Record::resultTypeOffset];
         builtin.tokenKind = builtin.resultType == Record::stringResultType ? builtinStringFunctionKind : builtinFunctionKind;
         builtin.parameterCount = formatNumber >= 2 ? record->head[Record::parameterCountOffset] : Record::maximumParameters;

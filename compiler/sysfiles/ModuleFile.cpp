@@ -4,7 +4,6 @@
 #include "ExactCaseFileInfo.h"
 #include "FunctionRecordFormat.h"
 #include "KeyStream.h"
-#include "ModuleGeneration.h"
 #include "SystemImageFormat.h"
 
 #include <QFile>
@@ -36,13 +35,8 @@ int ModuleFile::load(const QString &path)
     view.u32(SystemImageFormat::magicOffset, rawMagic);
     magic = stream.descrambleValue(rawMagic, 4);
 
-    const QString ending = path.right(4).toUpper();
-    bool passed = false;
-    for (int g = ModuleGenerations::first; g <= ModuleGenerations::last && !passed; ++g) {
-        passed = ending == QString::fromLatin1(ModuleGenerations::extensions(g).systemImage).toUpper()
-              && magic == SystemImageFormat::magic(g);
-    }
-    if (!passed)
+    const int generation = SystemImageFormat::generationOfImageName(path);
+    if (generation == 0 || magic != SystemImageFormat::magic(generation))
         return status = Corrupt;
 
     for (int i = 0; i < SystemImageFormat::headerWordCount; ++i) {
@@ -93,21 +87,9 @@ bool ModuleFile::collectFunctionNames()
 
 bool ModuleFile::copyVersionInfo()
 {
-    using namespace SystemImageFormat;
-    const ByteView view(data);
-    const uint64_t base = header[H1SecondHeader];
-    const uint8_t *bytes = view.at(base, basicSecondHeaderSize);
-    if (!bytes)
+    SystemSecondHeader info;
+    if (!readBasicSecondHeader(ByteView(data), header[SystemImageFormat::H1SecondHeader], info))
         return false;
-    VersionInfo info;
-    std::copy(bytes, bytes + versionTextLength, info.versionText);
-    view.u8(base + betaFlagOffset, info.betaFlag);
-    view.u8(base + variantFlagOffset, info.variantFlag);
-    view.u16(base + formatNumberOffset, info.formatNumber);
-    view.u32(base + ramBaseOffset, info.ramBase);
-    view.u32(base + systemAreaEndOffset, info.systemAreaEnd);
-    view.u32(base + secondFileSizeOffset, info.secondFileSize);
-    view.u32(base + paddingEndOffset, info.paddingEnd);
     m_versionInfo = info;
     return true;
 }

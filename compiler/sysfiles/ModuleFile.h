@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChecksummedFile.h"
+#include "SystemImage.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,28 +14,17 @@ class ModuleFile : public ChecksummedFile
 public:
     enum Status { Valid = 0, ChecksumMismatch = 1, Corrupt = 2, CannotOpen = 3 };
 
-    struct VersionInfo
-    {
-        char versionText[6] = {};
-        uint8_t betaFlag = 0;
-        uint8_t variantFlag = 0;
-        uint16_t formatNumber = 0;
-        uint32_t ramBase = 0;
-        uint32_t systemAreaEnd = 0;
-        uint32_t secondFileSize = 0;
-        uint32_t paddingEnd = 0;
-    };
-
     ModuleFile() = default;
     explicit ModuleFile(const QString &path);
 
     int load(const QString &path);
     bool isValid() const { return status == Valid; }
     QStringList functionNames() const { return m_functionNames; }
-    VersionInfo versionInfo() const { return m_versionInfo; }
+    // The first 30 bytes of the second header; the fields of format numbers above 2 stay 0.
+    SystemSecondHeader versionInfo() const { return m_versionInfo; }
 
     uint32_t magic = 0;
-    std::array<uint32_t, 9> header = {};
+    std::array<uint32_t, SystemImageFormat::headerWordCount> header = {};
     int32_t status = Valid;
 
 private:
@@ -42,5 +32,5 @@ private:
     bool copyVersionInfo();
 
     QStringList m_functionNames;
-    VersionInfo m_versionInfo;
+    SystemSecondHeader m_versionInfo;
 };

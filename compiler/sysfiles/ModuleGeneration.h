@@ -47,6 +47,5 @@ int opcodeWidth(int generation);
 int stringLengthWidth(int generation);
 int32_t maxStringLength(int generation);
 int stringParameterSlotSize(int generation);
-constexpr int constantOne = 1;
 
 } // namespace ModuleGenerations

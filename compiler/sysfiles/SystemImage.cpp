@@ -42,24 +42,6 @@ bool readWhole(const QByteArray &path, ChecksummedFile &reader)
     return reader.readAll(file);
 }
 
-// The first 30 bytes of a second header; false when they do not lie inside the view.
-bool readBasicSecondHeader(const ByteView &view, uint64_t at, SystemSecondHeader &header)
-{
-    const uint8_t *bytes = view.at(at, Format::basicSecondHeaderSize);
-    if (!bytes)
-        return false;
-    std::copy(bytes, bytes + Format::versionTextLength, header.versionText);
-    view.u8(at + Format::betaFlagOffset, header.betaFlag);
-    view.u8(at + Format::variantFlagOffset, header.variantFlag);
-    view.u32(at + 8, header.notInterpreted);
-    view.u16(at + Format::formatNumberOffset, header.formatNumber);
-    view.u32(at + Format::ramBaseOffset, header.ramBase);
-    view.u32(at + Format::systemAreaEndOffset, header.systemAreaEnd);
-    view.u32(at + Format::secondFileSizeOffset, header.secondFileSize);
-    view.u32(at + Format::paddingEndOffset, header.paddingEnd);
-    return true;
-}
-
 // The part behind the first 30 bytes, present for format numbers above 2.
 bool readExtendedSecondHeader(const ByteView &view, uint64_t at, SystemSecondHeader &header, QByteArray &pairs)
 {
@@ -98,6 +80,23 @@ void moveRamWindow(uint32_t imageRamBase)
 }
 
 } // namespace
+
+bool readBasicSecondHeader(const ByteView &view, uint64_t at, SystemSecondHeader &header)
+{
+    const uint8_t *bytes = view.at(at, Format::basicSecondHeaderSize);
+    if (!bytes)
+        return false;
+    std::copy_n(bytes + Format::versionTextOffset, Format::versionTextLength, header.versionText);
+    view.u8(at + Format::betaFlagOffset, header.betaFlag);
+    view.u8(at + Format::variantFlagOffset, header.variantFlag);
+    view.u32(at + 8, header.notInterpreted);
+    view.u16(at + Format::formatNumberOffset, header.formatNumber);
+    view.u32(at + Format::ramBaseOffset, header.ramBase);
+    view.u32(at + Format::systemAreaEndOffset, header.systemAreaEnd);
+    view.u32(at + Format::secondFileSizeOffset, header.secondFileSize);
+    view.u32(at + Format::paddingEndOffset, header.paddingEnd);
+    return true;
+}
 
 SystemImageState &systemImageState()
 {
@@ -229,11 +228,6 @@ bool systemHasHeaderWordA()
     return state.loaded && extended(state.secondHeader.formatNumber);
 }
 
-bool systemHasHeaderWordB()
-{
-    return systemHasHeaderWordA();
-}
-
 bool systemSupportsInterrupts()
 {
     return !systemHasHeaderWordA() || state.secondHeader.interruptsFlag != 0;
@@ -269,7 +263,7 @@ bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes)
     const ByteView view(reinterpret_cast<const uint8_t *>(bytes.constData()), expectedSize);
     SecondSystemFileHeaders headers;
     bool complete = true;
-    for (int i = 0; i < 4 && complete; ++i)
+    for (int i = 0; i < Format::secondFileHeaderWords && complete; ++i)
         complete = view.u32(4 * uint64_t(i), headers.words[size_t(i)]);
     complete = complete && readBasicSecondHeader(view, uint64_t(headers.words[3]) - state.secondHeader.systemAreaEnd, headers.header);
     if (!complete) {

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "ModuleGeneration.h"
+#include "SystemImageFormat.h"
 
 #include <QByteArray>
 #include <array>
 #include <cstdint>
 
+class ByteView;
+
 // The second header of a system image (and the first 30 bytes of the second system code
 // file's own second header).
 struct SystemSecondHeader
 {
-    char versionText[6] = {};
+    char versionText[SystemImageFormat::versionTextLength] = {};
     uint8_t betaFlag = 0;
     uint8_t variantFlag = 0;
     uint32_t notInterpreted = 0;
@@ -29,9 +32,13 @@ struct SystemSecondHeader
     uint8_t initializationsFlag = 0;
 };
 
+// The first 30 bytes of a second header at `at`, for the loader and ModuleFile alike; false when
+// they do not lie inside the view.
+bool readBasicSecondHeader(const ByteView &view, uint64_t at, SystemSecondHeader &header);
+
 struct SecondSystemFileHeaders
 {
-    std::array<uint32_t, 4> words = {};
+    std::array<uint32_t, SystemImageFormat::secondFileHeaderWords> words = {};
     SystemSecondHeader header;
 };
 
@@ -61,8 +68,8 @@ bool trialLoadSystemImage();
 bool loadSystemImage(const QByteArray &fileName);
 void releaseSystemImage();
 
+// Whether the header-info file carries header words A and B: an image with a format number above 2 is loaded.
 bool systemHasHeaderWordA();
-bool systemHasHeaderWordB();
 bool systemSupportsInterrupts();
 bool systemSupportsInitializations();
 

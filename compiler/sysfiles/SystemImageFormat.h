@@ -13,7 +13,6 @@ constexpr int headerOffset = 4;
 constexpr int headerWordCount = 9;
 constexpr int extendedHeaderOffset = 40;
 constexpr int extendedHeaderWordCount = 3;
-constexpr int firstHeaderSize = 52;
 enum HeaderWord { H0FileSize, H1SecondHeader, H2OperatorTable, H3FunctionTable, H4LoadTable,
                   H5ElementTableA, H6StoreTable, H7ElementTableB, H8IndexedTable,
                   H9, H10, H11MemoryRangeTable };

@@ -5,6 +5,7 @@
 #include "KeywordTable.h"
 #include "ModuleGeneration.h"
 #include "SystemFileBuilder.h"
+#include "TokenCodes.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -50,7 +51,7 @@ QList<QByteArray> keywordNames()
     setCurrentArena(&arena);
     registerKeywords();
     QList<QByteArray> names;
-    for (int code = firstTokenCode; code <= lastTokenCode; ++code) {
+    for (int code = kFirstTokenCode; code <= kLastTokenCode; ++code) {
         const QByteArray name(tokenName(code));
         if (name != "??" && QChar::isLetter(uchar(name[0])) && !names.contains(name))
             names.append(name);

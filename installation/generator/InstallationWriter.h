@@ -15,10 +15,9 @@ constexpr char systemFolder[] = "Bin";
 constexpr char instructionListName[] = "orvan_instructions_list.txt";
 
 bool writeSystemFiles(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error);
-// The words of the language: the keyword table's spellings, then the built-in functions.
-constexpr int firstTokenCode = 300;
-constexpr int lastTokenCode = 538;
+// The spellings of the keyword table that are words, each once.
 QList<QByteArray> keywordNames();
+// The words of the language: the keyword names, then the built-in functions.
 bool writeInstructionList(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error);
 
 } // namespace InstallationWriter

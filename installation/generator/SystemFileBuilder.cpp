@@ -4,6 +4,7 @@
 #include "FunctionRecordFormat.h"
 #include "InstallationLayout.h"
 #include "ModuleGeneration.h"
+#include "ProgramHeader.h"
 #include "SystemImageFormat.h"
 
 #include <vector>
@@ -205,7 +206,7 @@ QByteArray systemImage(const SystemFileSpec &spec)
 QByteArray secondSystemCodeFile(const SystemFileSpec &spec)
 {
     ByteWriter out;
-    const uint32_t ownHeader = 16;
+    const uint32_t ownHeader = 4 * Format::secondFileHeaderWords;
     const uint32_t areaEnd = systemAreaEndOf(spec.generation);
     out.u32(areaEnd);
     out.u32(secondFileSize);
@@ -241,7 +242,7 @@ QByteArray headerInfoFile(const SystemFileSpec &spec)
         }
     };
     uint32_t slot = imageBase + firstSlotOffset;
-    for (int word = 0; word < addressHeaderWords; ++word) {
+    for (int word = 0; word < ProgramHeader::addressHeaderWords; ++word) {
         if (word == 47) {
             out.u32(firstErrorTextCount);
             continue;

@@ -1,4 +1,3 @@
-#include "FunctionCatalog.h"
 #include "CompilerState.h"
 #include "HeaderInfoFile.h"
 #include "InstallationLayout.h"
@@ -8,6 +7,7 @@
 #include "InstallationWriter.h"
 #include "ModuleFile.h"
 #include "ModuleGeneration.h"
+#include "SysfileFixtures.h"
 #include "SystemImage.h"
 
 #include <QDir>
@@ -17,20 +17,13 @@
 #include <functional>
 #include <set>
 
+using namespace SysfileFixtures;
+
 namespace {
 
 QString systemFolder()
 {
     return QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
-}
-
-QVector<BuiltinFunctionSpec> catalog()
-{
-    QVector<BuiltinFunctionSpec> functions;
-    QString error;
-    if (!FunctionCatalog::read(QStringLiteral(ORVAN_SOURCE_DIR "/installation/data/functions.csv"), functions, error))
-        qFatal("%s", qPrintable(error));
-    return functions;
 }
 
 } // namespace
@@ -54,7 +47,7 @@ private slots:
         ModuleFile image(folder.filePath(QString::fromLatin1(names.systemImage)));
         QCOMPARE(image.status, int(ModuleFile::Valid));
         QStringList expected;
-        for (const BuiltinFunctionSpec &function : catalog()) {
+        for (const BuiltinFunctionSpec &function : installedFunctions()) {
             if (function.name[0] >= 'B' && function.name[0] <= 'Y')
                 expected << QString::fromLatin1(function.name);
         }
@@ -66,8 +59,8 @@ private slots:
         compilerState().options.generation = quint8(generation);
         compilerState().options.systemPaths = systemFolder().toLatin1();
         QVERIFY(loadModuleSystemImage());
-        QCOMPARE(buildSystemFunctionTable(), catalog().size());
-        QCOMPARE(int(systemFunctionTable().records.size()), catalog().size());
+        QCOMPARE(buildSystemFunctionTable(), installedFunctions().size());
+        QCOMPARE(int(systemFunctionTable().records.size()), installedFunctions().size());
         QByteArray second;
         QVERIFY(readSecondSystemFile(systemImageState().secondHeader.secondFileSize, second));
         QCOMPARE(uint32_t(second.size()), InstallationLayout::secondFileSize);
@@ -175,7 +168,7 @@ private slots:
         const QList<QByteArray> keywords = InstallationWriter::keywordNames();
         QVERIFY(keywords.contains("PRINT"));
         QSet<QByteArray> names;
-        for (const BuiltinFunctionSpec &function : catalog()) {
+        for (const BuiltinFunctionSpec &function : installedFunctions()) {
             QVERIFY2(!names.contains(function.name), function.name.constData());
             names.insert(function.name);
             QVERIFY2(!keywords.contains(function.name), function.name.constData());

@@ -46,7 +46,6 @@ void exerciseLookups()
 // still reach every generation's rejection paths.
 int generationOf(const uint8_t *data, size_t size)
 {
-    constexpr int generations = ModuleGenerations::last - ModuleGenerations::first + 1;
     if (size >= SystemImageFormat::magicOffset + 4) {
         KeyStream stream;
         stream.scrambleSeedRead();
@@ -56,7 +55,7 @@ int generationOf(const uint8_t *data, size_t size)
                 return g;
         }
     }
-    return ModuleGenerations::first + (size > 0 ? data[0] % generations : 0);
+    return ModuleGenerations::first + (size > 0 ? data[0] % ModuleGenerations::count : 0);
 }
 
 } // namespace
