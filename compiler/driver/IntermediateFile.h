@@ -11,10 +11,10 @@ class IntermediateFile
 {
 public:
     bool open(const QString &path);
-    bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
     void appendLine(const QString &line);
     void appendEmptyLine();
+    // False when the file was not open or could not be written.
     bool commit();
     // Drops what was written; an earlier intermediate file stays as it was.
     void discard();

@@ -130,6 +130,13 @@ MakefileReader::LineAction MakefileReader::applyOption(const QByteArray &line, i
         if (length != 2)
             storeText(target, capacity, withoutLineEnds(line.mid(2)), overlong, letter, lineNumber);
     };
+    // "-Xb<number>" sets the base of an address range, "-Xs<number>" its end.
+    const auto range = [&](quint32 &base, quint32 &end) {
+        if (length >= 4 && sub == 'b')
+            base = parseOptionNumber(3, line);
+        else if (length >= 4 && sub == 's')
+            end = parseOptionNumber(3, line);
+    };
 
     switch (letter) {
     case 'A': m_options.libraryFile = true; break;
@@ -138,12 +145,7 @@ MakefileReader::LineAction MakefileReader::applyOption(const QByteArray &line, i
     case 'c': m_options.generateCode = true; break;
     case 'D': text(m_options.driverDirectory, MakefileOptions::textCapacity); break;
     case 'E':
-    case 'e':
-        if (length >= 4 && sub == 'b')
-            m_options.standardFlash.base = parseOptionNumber(3, line);
-        else if (length >= 4 && sub == 's')
-            m_options.standardFlash.end = parseOptionNumber(3, line);
-        break;
+    case 'e': range(m_options.standardFlash.base, m_options.standardFlash.end); break;
     case 'F':
     case 'f':
         if (length != 2)
@@ -170,26 +172,11 @@ MakefileReader::LineAction MakefileReader::applyOption(const QByteArray &line, i
             setName(line, lineNumber);
         break;
     case 'R':
-    case 'r':
-        if (length >= 4 && sub == 'b')
-            m_options.ramBase = parseOptionNumber(3, line);
-        else if (length >= 4 && sub == 's')
-            m_options.ramEnd = parseOptionNumber(3, line);
-        break;
-    case 'S':
-        if (length >= 4 && sub == 'b')
-            m_options.spiFlash.base = parseOptionNumber(3, line);
-        else if (length >= 4 && sub == 's')
-            m_options.spiFlash.end = parseOptionNumber(3, line);
-        break;
+    case 'r': range(m_options.ramBase, m_options.ramEnd); break;
+    case 'S': range(m_options.spiFlash.base, m_options.spiFlash.end); break;
     case 'T': text(m_options.filterDirectory, MakefileOptions::textCapacity); break;
     case 'g': m_options.reserveSecondSystemFile = true; break;
-    case 'i':
-        if (length >= 4 && sub == 'b')
-            m_options.internalFlash.base = parseOptionNumber(3, line);
-        else if (length >= 4 && sub == 's')
-            m_options.internalFlash.end = parseOptionNumber(3, line);
-        break;
+    case 'i': range(m_options.internalFlash.base, m_options.internalFlash.end); break;
     case 'm': setOutputExtensions(ModuleGenerations::fromMakefileLetter(sub)); break;
     case 'p': m_options.remoteLoadingFile = true; break;
     case 'u': m_options.downloadFile = true; break;

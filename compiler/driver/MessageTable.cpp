@@ -55,11 +55,6 @@ void setEnglishMessageTexts()
     germanCurrent = false;
 }
 
-bool germanMessageTextsCurrent()
-{
-    return germanCurrent;
-}
-
 void buildMessageTable(MessageTable &table)
 {
     for (int i = 0; i < messageTextCount; ++i)

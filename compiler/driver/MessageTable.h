@@ -43,7 +43,6 @@ private:
 // The text set that tables built from now on use; English at program start.
 void setGermanMessageTexts();
 void setEnglishMessageTexts();
-bool germanMessageTextsCurrent();
 
 // A new current table of every id in the current set, with the default limits.
 void initMessageTable();

@@ -171,8 +171,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
         m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
         // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
         // every other name intact, since the rule only looks at separators and dots.
-        const bool outputOpen = m_output.open(
-            fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))));
+        m_output.open(fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))));
         pushFile(sourcePath, std::move(reader));
 
         QString line;
@@ -208,7 +207,8 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int re
                 placeAt(m_conditions.back().path, m_conditions.back().lineIndex);
             }
         }
-        if (!failed() && !(outputOpen && m_output.commit()))
+        // A file that could not be opened cannot be committed either.
+        if (!failed() && !m_output.commit())
             m_status = errorStatus(m_texts[PpCannotWriteTemp] + QFileInfo(m_output.path()).fileName());
         m_output.discard();
     }

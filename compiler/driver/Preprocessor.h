@@ -55,7 +55,6 @@ private:
     };
     struct ConditionEntry {
         bool matched;
-        QString symbol;
         bool active;
         bool elseSeen;
         QString path;

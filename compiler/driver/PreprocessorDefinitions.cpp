@@ -66,7 +66,7 @@ QString Preprocessor::handleCondition(const QStringList &words)
     } else if (keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF")) {
         const QString symbol = words.at(1).toUpper();
         const bool taken = m_macros.isDefined(symbol) == (keyword == QLatin1String("#IFDEF"));
-        m_conditions.push_back({taken, symbol, taken, false, m_files.back().path, m_files.back().lineIndex});
+        m_conditions.push_back({taken, taken, false, m_files.back().path, m_files.back().lineIndex});
     } else if (m_conditions.empty()) {
         status = errorStatus(keyword + m_texts[PpWithoutIfdef]);
     } else if (keyword == QLatin1String("#ENDIF")) {
@@ -76,17 +76,13 @@ QString Preprocessor::handleCondition(const QStringList &words)
         if (entry.elseSeen) {
             status = errorStatus(m_texts[keyword == QLatin1String("#ELIF") ? PpFalseElif : PpFalseElse]);
         } else if (keyword == QLatin1String("#ELIF")) {
-            const QString symbol = words.at(1).toUpper();
-            if (entry.matched) {
+            if (entry.matched)
                 entry.active = false;
-            } else {
-                entry.active = entry.matched = m_macros.isDefined(symbol);
-            }
-            entry.symbol = symbol;
+            else
+                entry.active = entry.matched = m_macros.isDefined(words.at(1).toUpper());
         } else {
             entry.active = !entry.matched;
             entry.matched = true;
-            entry.symbol = QStringLiteral("else");
             entry.elseSeen = true;
         }
     }

@@ -27,11 +27,6 @@ bool isAbsolute(const QByteArray &name)
     return !name.isEmpty() && isSeparator(name[0]);
 }
 
-int lastSeparator(const QByteArray &name)
-{
-    return qMax(name.lastIndexOf('/'), name.lastIndexOf('\\'));
-}
-
 QByteArray joined(const QByteArray &directory, const QByteArray &name)
 {
     if (directory.isEmpty())
@@ -60,6 +55,8 @@ bool exists(const QByteArray &name)
 }
 
 } // namespace
+
+using SourceFileNames::lastSeparator;
 
 QByteArray searchSourceDirectory()
 {

@@ -1,14 +1,13 @@
 #include "SourceFileNames.h"
 
+#include "ExactCaseFileInfo.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace SourceFileNames {
 
-int lastSeparator(const QByteArray &name)
-{
-    return qMax(name.lastIndexOf('/'), name.lastIndexOf('\\'));
-}
+namespace {
 
 int extensionDot(const QByteArray &name)
 {
@@ -18,7 +17,10 @@ int extensionDot(const QByteArray &name)
 
 } // namespace
 
-namespace SourceFileNames {
+int lastSeparator(const QByteArray &name)
+{
+    return qMax(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+}
 
 QByteArray intermediateNameOf(const QByteArray &sourceName)
 {
@@ -58,9 +60,7 @@ QByteArray directoryOf(const QByteArray &name)
 
 QString toFileSystemPath(const QByteArray &name)
 {
-    QString path = QString::fromLatin1(name);
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return path;
+    return fileSystemPath(QString::fromLatin1(name));
 }
 
 } // namespace SourceFileNames

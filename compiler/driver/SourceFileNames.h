@@ -7,6 +7,9 @@
 // whose bytes are Latin-1 characters; "\" and "/" both separate directories.
 namespace SourceFileNames {
 
+// The position of the last separator; -1 without one.
+int lastSeparator(const QByteArray &name);
+
 // The name with its extension (from the last dot of the file name) replaced by "oip".
 QByteArray intermediateNameOf(const QByteArray &sourceName);
 

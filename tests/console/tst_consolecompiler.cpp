@@ -1,18 +1,14 @@
+#include "ConsoleCompilerProcess.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-    QStringList lines;
-};
+using Run = ConsoleCompilerProcess::Result;
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -21,13 +17,15 @@ void writeFile(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-// The compile's own lines whose text changes from run to run get a fixed text.
-QString stable(QString line)
+// The output's lines; those of the compile whose text changes from run to run get a fixed text.
+QStringList stableLines(const QString &output)
 {
-    line.replace(QRegularExpression(QStringLiteral("Compile started: \\d\\d:\\d\\d:\\d\\d")),
-                 QStringLiteral("Compile started: T"));
-    line.replace(QRegularExpression(QStringLiteral("Duration: \\d\\d+:\\d\\d\\.\\d\\d\\d")), QStringLiteral("Duration: D"));
-    return line;
+    QStringList lines = output.split(QLatin1Char('\n'));
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("Compile started: \\d\\d:\\d\\d:\\d\\d")),
+                           QStringLiteral("Compile started: T"));
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("Duration: \\d\\d+:\\d\\d\\.\\d\\d\\d")),
+                           QStringLiteral("Duration: D"));
+    return lines;
 }
 
 } // namespace
@@ -38,24 +36,7 @@ class TestConsoleCompiler : public QObject
 private:
     QTemporaryDir m_dir;
 
-    Run run(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), arguments);
-        Run result;
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.output = QString::fromUtf8(process.readAllStandardOutput());
-        for (const QString &line : result.output.split(QLatin1Char('\n')))
-            result.lines.append(stable(line));
-        return result;
-    }
+    Run run(const QStringList &arguments) { return ConsoleCompilerProcess::run(m_dir.path(), arguments); }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -75,7 +56,7 @@ private slots:
             writeFile(path(name), "TASK MAIN\r\nEND\r\n");
         writeFile(path(QStringLiteral("warn.orv")), "TASK MAIN\r\n  PRINT #1, \"ab& xyz\r\n  cd\"\r\nEND\r\n");
         // The makefiles name no system paths: the generated system files lie beside the sources.
-        const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
+        const QDir installed(ConsoleCompilerProcess::installedSystemFolder());
         for (const QString &name : installed.entryList(QDir::Files))
             QVERIFY(QFile::copy(installed.filePath(name), path(name)));
     }
@@ -143,7 +124,7 @@ private slots:
         writeFile(path(QStringLiteral("failed.omf")), makefile);
         const Run r = run({QStringLiteral("failed.omf"), QStringLiteral("--unknown-option")});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.lines, lines);
+        QCOMPARE(stableLines(r.output), lines);
     }
 
     void outputLevels_data()
@@ -165,8 +146,9 @@ private slots:
         QFETCH(int, lineCount);
         const Run r = run({QStringLiteral("-o"), level, failingMakefile()});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.lines.size(), lineCount);
-        QCOMPARE(r.lines.mid(lineCount - 4), QStringList({"", "Total number of errors: 1", "Total number of warnings: 0", ""}));
+        const QStringList lines = r.output.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), lineCount);
+        QCOMPARE(lines.mid(lineCount - 4), QStringList({"", "Total number of errors: 1", "Total number of warnings: 0", ""}));
     }
 
     // Bad input ends with a clear message and a clean exit, never a crash or a hang.
@@ -206,8 +188,6 @@ private slots:
         QTest::newRow("empty source name") << QByteArray("-n\n") << 1 << "Error[-1]: The option '-n' names no source file";
         QTest::newRow("source name too long") << (QByteArray("-n") + QByteArray(300, 'n') + ".orv\n") << 1
                                               << "Error[-1]: The value of option '-n' is too long; at most 255 bytes are allowed";
-        QTest::newRow("several dots") << QByteArray("-nmy.prog.orv\n-F4096\n") << 0 << "Total number of errors: 0";
-        QTest::newRow("latin-1 name") << QByteArray("-npr\xfc" "f.orv\n-F4096\n") << 0 << "Total number of errors: 0";
     }
 
     void badInput()
@@ -232,18 +212,27 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.omf")));
         const Run r = run({QStringLiteral("folder.omf")});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.lines.contains(QStringLiteral("folder.omf(-1) : Error[-1]: Makefile could not be opened")));
+        QVERIFY(stableLines(r.output).contains(QStringLiteral("folder.omf(-1) : Error[-1]: Makefile could not be opened")));
+    }
+
+    void oddSourceNamesGiveTheirOutputs_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("runFile");
+        QTest::newRow("several dots") << QByteArray("-nmy.prog.orv\n-F4096\n") << "my.ovr";
+        QTest::newRow("latin-1 name") << QByteArray("-npr\xfc" "f.orv\n-F4096\n") << "prüf.ovr";
     }
 
     void oddSourceNamesGiveTheirOutputs()
     {
-        writeFile(path(QStringLiteral("dots.omf")), "-nmy.prog.orv\n-F4096\n");
-        QCOMPARE(run({QStringLiteral("dots.omf")}).exitCode, 0);
-        QVERIFY(QFile::exists(path(QStringLiteral("my.ovr"))));
-
-        writeFile(path(QStringLiteral("latin.omf")), "-npr\xfc" "f.orv\n-F4096\n");
-        QCOMPARE(run({QStringLiteral("latin.omf")}).exitCode, 0);
-        QVERIFY(QFile::exists(path(QStringLiteral("prüf.ovr"))));
+        QFETCH(QByteArray, content);
+        QFETCH(QString, runFile);
+        writeFile(path(QStringLiteral("odd.omf")), content);
+        const Run r = run({QStringLiteral("odd.omf")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.output.endsWith(QStringLiteral("Total number of errors: 0\nTotal number of warnings: 0\n")),
+                 qPrintable(r.output));
+        QVERIFY(QFile::exists(path(runFile)));
     }
 };
 

@@ -23,18 +23,25 @@ struct ReadResult
     QStringList includePaths;
 };
 
-ReadResult readBytes(const QByteArray &content, int language = 31)
+// Reads the makefile (a path or a device) into the compiler state.
+template<typename Source>
+ReadResult readFrom(Source &source, int language = 31)
 {
     ReadResult result;
     MakefileReader reader(compilerState().options, result.includePaths, MakefileReaderTexts::forLanguage(language),
                           [&result](const QString &text, int line, int type) {
                               result.messages.append({text, line, type});
                           });
+    result.errors = reader.read(source);
+    return result;
+}
+
+ReadResult readBytes(const QByteArray &content, int language = 31)
+{
     QBuffer buffer;
     buffer.setData(content);
     buffer.open(QIODevice::ReadOnly);
-    result.errors = reader.read(buffer);
-    return result;
+    return readFrom(buffer, language);
 }
 
 } // namespace
@@ -228,17 +235,12 @@ private slots:
     {
         QTemporaryDir dir;
         for (const QString &path : {dir.filePath(QStringLiteral("missing.omf")), dir.path()}) {
-            QStringList includes;
-            QVector<Message> messages;
-            MakefileReader reader(compilerState().options, includes, MakefileReaderTexts::forLanguage(31),
-                                  [&messages](const QString &text, int line, int type) {
-                                      messages.append({text, line, type});
-                                  });
-            QCOMPARE(reader.read(path), 1);
-            QCOMPARE(messages.size(), 1);
-            QCOMPARE(messages.at(0).text, QStringLiteral("Makefile could not be opened"));
-            QCOMPARE(messages.at(0).line, -1);
-            QCOMPARE(messages.at(0).type, 2);
+            const ReadResult r = readFrom(path);
+            QCOMPARE(r.errors, 1);
+            QCOMPARE(r.messages.size(), 1);
+            QCOMPARE(r.messages.at(0).text, QStringLiteral("Makefile could not be opened"));
+            QCOMPARE(r.messages.at(0).line, -1);
+            QCOMPARE(r.messages.at(0).type, 2);
         }
     }
 

@@ -1,15 +1,12 @@
+#include "ConsoleCompilerProcess.h"
+
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-};
+using Run = ConsoleCompilerProcess::Result;
 
 QByteArray readFile(const QString &path)
 {
@@ -28,18 +25,7 @@ class TestIncludesExample : public QObject
 private:
     QTemporaryDir m_dir;
 
-    Run compile(const QString &makefile)
-    {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {makefile});
-        Run result;
-        if (!process.waitForFinished(20000))
-            return result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.output = QString::fromUtf8(process.readAllStandardOutput());
-        return result;
-    }
+    Run compile(const QString &makefile) { return ConsoleCompilerProcess::run(m_dir.path(), {makefile}); }
 
 private slots:
     void initTestCase()
@@ -51,11 +37,8 @@ private slots:
             const QString copy = m_dir.filePath(QDir(example).relativeFilePath(file));
             QDir().mkpath(QFileInfo(copy).absolutePath());
             QByteArray content = readFile(file);
-            if (file.endsWith(QLatin1String(".omf"))) {
-                const int at = content.indexOf("\n-B") + 1;
-                QVERIFY(at > 0);
-                content.replace(at, content.indexOf('\n', at) - at, "-B" ORVAN_PROGRAM_DIR "/Bin;");
-            }
+            if (file.endsWith(QLatin1String(".omf")))
+                QVERIFY(ConsoleCompilerProcess::useInstalledSystemFolder(content));
             QFile out(copy);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(content);

@@ -1,0 +1,39 @@
+#include "ConsoleCompilerProcess.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace ConsoleCompilerProcess {
+
+Result run(const QString &workingDirectory, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), arguments);
+    Result result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    result.output = QString::fromUtf8(process.readAllStandardOutput());
+    return result;
+}
+
+QString installedSystemFolder()
+{
+    return QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
+}
+
+bool useInstalledSystemFolder(QByteArray &makefile)
+{
+    const int at = makefile.indexOf("\n-B") + 1;
+    if (at == 0)
+        return false;
+    const int end = makefile.indexOf('\n', at);
+    makefile.replace(at, (end < 0 ? makefile.size() : end) - at, "-B" + QFile::encodeName(installedSystemFolder()) + ';');
+    return true;
+}
+
+} // namespace ConsoleCompilerProcess
