@@ -11,8 +11,8 @@ class ErrorCodes : public QObject
     Q_OBJECT
 public:
     static QString errorText(int code);
-    // code: two upper-case hexadecimal digits and "H", as the state machine reports it; a code
-    // without a text of its own, lower-case digits included, gives "unknown module error <code>".
+    // code: two hexadecimal digits and "H", as the state machine reports it; a code without a
+    // text of its own gives "unknown module error <code>".
     static QString moduleErrorText(const QString &code);
 };
 
