@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     int errors = 0;
     const qint64 ours = bestTime([&] {
         Preprocessor preprocessor(nullptr, -1, QString(), nullptr, 31);
-        errors = preprocessor.preprocess(folder + QStringLiteral("/main.orv"), -1, 1, nullptr);
+        errors = preprocessor.preprocess(folder + QStringLiteral("/main.orv"), -1, nullptr);
         return errors == 0;
     });
     const qint64 cpp = bestTime([&] {

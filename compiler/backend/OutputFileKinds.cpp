@@ -1,6 +1,7 @@
 #include "OutputFileKinds.h"
 
 #include "ModuleGeneration.h"
+#include "SourceFileNames.h"
 
 namespace {
 
@@ -14,14 +15,13 @@ const KindEntry fixedKinds[] = {
     {".orv", 1}, {".inc", 2}, {".ove", 3}, {".oip", 129}, {".ova", 130}, {".lst", 131}, {".ovl", 132},
 };
 
-
 } // namespace
 
 int fileKindOfExtension(const QString &path)
 {
-    // Both separators count: paths from other systems reach here too.
     const QString lower = path.toLower();
-    const int name = qMax(lower.lastIndexOf('/'), lower.lastIndexOf('\\')) + 1;
+    // One Latin-1 byte per UTF-16 unit keeps the positions.
+    const int name = SourceFileNames::lastSeparator(lower.toLatin1()) + 1;
     const int dot = lower.lastIndexOf('.');
     if (dot < name)
         return 0;

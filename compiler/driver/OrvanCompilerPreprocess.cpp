@@ -11,7 +11,7 @@ int OrvanCompiler::preprocessSource(int &warnings)
     connect(m_preprocessor.get(), &Preprocessor::signalPreprocessorMessage, this, &OrvanCompiler::signalCompileMessage,
             Qt::DirectConnection);
     m_preprocessor->setIncludePaths(m_includePaths);
-    const int errors = m_preprocessor->preprocess(QString::fromLatin1(state.options.sourceName), state.warningLimit, 1,
+    const int errors = m_preprocessor->preprocess(QString::fromLatin1(state.options.sourceName), state.warningLimit,
                                                   &warnings);
     setIncludeDirectoryList(m_preprocessor->searchPathList());
     if (errors == 0 && warnings < state.warningLimit)

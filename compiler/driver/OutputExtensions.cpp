@@ -13,5 +13,5 @@ void setOutputExtensions(int generation)
     if (!ModuleGenerations::isValid(generation))
         return;
     compilerState().options.generation = quint8(generation);
-    setSystemFileNames(2, generation);
+    setSystemFileNames(generation);
 }

@@ -82,7 +82,7 @@ void Preprocessor::reportError(const QString &text, int number)
 void Preprocessor::reportWarning(const QString &text)
 {
     // Once the limit has ended the run, a line with several faults (a path list) adds no more.
-    if (!m_reportWarnings || m_stop)
+    if (m_stop)
         return;
     QString path;
     int lineIndex;
@@ -108,7 +108,7 @@ void Preprocessor::emitEmptyLine()
 void Preprocessor::run()
 {
     int warnings = 0;
-    const int errors = preprocess(m_sourceFile, m_warningLimit, 1, &warnings);
+    const int errors = preprocess(m_sourceFile, m_warningLimit, &warnings);
     if (m_rootItemOut)
         *m_rootItemOut = takeRootItem();
     emit signalPreprocessorFinished(errors, warnings);
@@ -137,11 +137,10 @@ void Preprocessor::pushFile(const QString &path, std::unique_ptr<PreprocessorLin
     m_files.push_back(std::move(state));
 }
 
-int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int reportWarnings, int *warningsOut)
+int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *warningsOut)
 {
     m_status = m_texts[PpOk];
     m_lineCounter = 1;
-    m_reportWarnings = reportWarnings != 0;
     m_projectModel = QStringLiteral("PM_FULL");
     m_files.clear();
     m_records.clear();

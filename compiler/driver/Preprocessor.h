@@ -29,7 +29,7 @@ public:
 
     void setIncludePaths(const QStringList &paths);
     // Returns the number of errors; stores the number of warnings through warningsOut.
-    int preprocess(const QString &sourceFile, int warningLimit, int reportWarnings, int *warningsOut);
+    int preprocess(const QString &sourceFile, int warningLimit, int *warningsOut);
     void run() override;
 
     // The include tree, owned by the caller from now on; null when there is none.
@@ -106,7 +106,6 @@ private:
     QString m_projectModel;
     IncludeFileTree m_tree;
     QStandardItem **m_rootItemOut;
-    bool m_reportWarnings = true;
     QStringList m_directiveKeywords;
     int m_errorCount = 0;
     int m_warningCount = 0;

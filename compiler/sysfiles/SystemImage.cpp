@@ -103,15 +103,14 @@ SystemImageState &systemImageState()
     return state;
 }
 
-void setSystemFileNames(int variant, int generation)
+void setSystemFileNames(int generation)
 {
-    Q_UNUSED(variant);
     state.names = ModuleGenerations::systemFileNames(generation);
 }
 
 bool loadModuleSystemImage()
 {
-    setSystemFileNames(compilerState().moduleVariant, currentGeneration());
+    setSystemFileNames(currentGeneration());
     if (loadSystemImage(state.names.systemImage))
         return true;
     releaseSystemImage();
@@ -122,7 +121,7 @@ bool trialLoadSystemImage()
 {
     Arena arena(32768);
     setCurrentArena(&arena);
-    setSystemFileNames(compilerState().moduleVariant, currentGeneration());
+    setSystemFileNames(currentGeneration());
     bool loaded = false;
     try {
         loaded = loadSystemImage(state.names.systemImage);

@@ -58,8 +58,8 @@ struct SystemImageState
 
 SystemImageState &systemImageState();
 
-// Forms the three system file names; the compiler only uses variant 2.
-void setSystemFileNames(int variant, int generation);
+// Forms the three system file names of a generation.
+void setSystemFileNames(int generation);
 
 bool loadModuleSystemImage();
 // The compile job's check before the core compile: loads the image of the current generation

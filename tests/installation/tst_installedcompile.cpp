@@ -1,4 +1,5 @@
 // The console compiler on the generated installation and on damaged copies of it.
+#include "ConsoleCompilerProcess.h"
 #include "InstallationLayout.h"
 #include "InstalledFile.h"
 #include "ModuleGeneration.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -17,11 +17,7 @@
 namespace {
 
 using Damage = std::function<void(const QDir &)>;
-
-QString installed()
-{
-    return QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
-}
+using ConsoleCompilerProcess::installedSystemFolder;
 
 QByteArray readFile(const QString &path)
 {
@@ -70,12 +66,10 @@ private:
             return {};
         makefile.write(QStringLiteral("-n%1\n-m%2\n-B%3;\n-F4096\n%4").arg(m_dir.filePath("prog.orv"), letter, systemFolder, options).toLatin1());
         makefile.close();
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {makefile.fileName()});
-        if (!process.waitForFinished(30000))
+        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::run(m_dir.path(), {makefile.fileName()});
+        if (result.exitCode == -1)
             return {};
-        return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+        return result.output.split(QLatin1Char('\n'));
     }
 
     static QStringList systemFileMessages(const QStringList &lines)
@@ -93,7 +87,7 @@ private slots:
     void everyGenerationPassesTheTrialLoad()
     {
         QFETCH(QString, letter);
-        const QStringList lines = compile(installed(), letter);
+        const QStringList lines = compile(installedSystemFolder(), letter);
         QVERIFY(!lines.isEmpty());
         QCOMPARE(systemFileMessages(lines), QStringList());
         QVERIFY(lines.contains(QStringLiteral("Total number of errors: 0")));
@@ -120,7 +114,7 @@ private slots:
         QFile::remove(output);
         // A library holds no MAIN task: the program that links it has one.
         const QByteArray task = library ? "WORKER" : "MAIN";
-        const QStringList lines = compile(installed(), letter, library ? QStringLiteral("-A\n") : QString(),
+        const QStringList lines = compile(installedSystemFolder(), letter, library ? QStringLiteral("-A\n") : QString(),
                                           "TASK " + task + "\r\nEND\r\n");
         QVERIFY2(lines.contains(QStringLiteral("Total number of errors: 0")), qPrintable(lines.join('\n')));
 
@@ -163,7 +157,7 @@ private slots:
         QCOMPARE(word(block + 12), sums.wordXor);
 
         const QByteArray headerInfo = InstalledFile::unseal(
-            readFile(QDir(installed()).filePath(QString::fromLatin1(ModuleGenerations::systemFileNames(generation).headerInfo))));
+            readFile(QDir(installedSystemFolder()).filePath(QString::fromLatin1(ModuleGenerations::systemFileNames(generation).headerInfo))));
         const uint32_t idField = qFromLittleEndian<uint32_t>(headerInfo.constData() + 4 * (2 + 14)) - base;
         QCOMPARE(word(idField), contents.programId);
     }
@@ -176,15 +170,11 @@ private slots:
         const QDir example(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky"));
         QVERIFY(QFile::copy(example.filePath("blinky.orv"), dir.filePath("blinky.orv")));
         QByteArray makefile = readFile(example.filePath("blinky.omf"));
-        const int at = makefile.indexOf("\n-B") + 1;
-        QVERIFY(at > 0);
-        makefile.replace(at, makefile.indexOf('\n', at) - at, "-B" + QFile::encodeName(installed()) + ';');
+        QVERIFY(ConsoleCompilerProcess::useInstalledSystemFolder(makefile));
         writeFile(dir.filePath("blinky.omf"), makefile);
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {QStringLiteral("blinky.omf")});
-        QVERIFY(process.waitForFinished(30000));
-        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::run(dir.path(), {QStringLiteral("blinky.omf")});
+        QVERIFY(result.exitCode != -1);
+        const QString &output = result.output;
         QVERIFY2(output.contains(QStringLiteral("Total number of errors: 0")), qPrintable(output));
         RunFile::Contents contents;
         QString reason;
@@ -251,7 +241,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, options);
         QTemporaryDir copy;
-        const QDir from(installed());
+        const QDir from(installedSystemFolder());
         for (const QString &name : from.entryList(QDir::Files))
             QVERIFY(QFile::copy(from.filePath(name), copy.filePath(name)));
         damage(QDir(copy.path()));

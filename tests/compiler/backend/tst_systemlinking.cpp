@@ -17,6 +17,18 @@
 
 namespace Layout = InstallationLayout;
 
+namespace {
+
+// Through a word of its own: the compiler cannot see that data() of the patched bytes is large enough.
+void putWord(QByteArray &bytes, int at, uint32_t value)
+{
+    uchar word[4];
+    qToLittleEndian<uint32_t>(value, word);
+    bytes.replace(at, 4, reinterpret_cast<const char *>(word), 4);
+}
+
+} // namespace
+
 class TestSystemLinking : public QObject
 {
     Q_OBJECT
@@ -175,11 +187,11 @@ private slots:
         } else if (damage >= 2) {
             install(3, [damage](QByteArray &plain) {
                 if (damage == 2)
-                    qToLittleEndian<uint32_t>(uint32_t(plain.size()), plain.data() + 4);
+                    putWord(plain, 4, uint32_t(plain.size()));
                 else if (damage == 3)
-                    qToLittleEndian<uint32_t>(100, plain.data() + 4);
+                    putWord(plain, 4, 100);
                 else
-                    qToLittleEndian<uint32_t>(0xFFFFFFF0, plain.data() + 8 + 4 * 30);
+                    putWord(plain, 8 + 4 * 30, 0xFFFFFFF0);
             });
         }
         prepare(3);

@@ -1,4 +1,5 @@
 #include "CompilerState.h"
+#include "ConsoleCompilerProcess.h"
 #include "OrvanCompiler.h"
 #include "SystemClock.h"
 
@@ -99,7 +100,7 @@ private slots:
     void initTestCase()
     {
         // The makefiles name no system paths: the generated system files lie beside the sources.
-        const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
+        const QDir installed(ConsoleCompilerProcess::installedSystemFolder());
         for (const QString &name : installed.entryList(QDir::Files))
             QVERIFY(QFile::exists(path(name)) || QFile::copy(installed.filePath(name), path(name)));
         // Each call moves the clock on by 75.042 s.

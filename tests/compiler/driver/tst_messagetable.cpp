@@ -3,10 +3,8 @@
 #include "MessageTable.h"
 #include "MessageTexts.h"
 #include "RuntimeErrorTexts.h"
-#include "TextHelpers.h"
 
 #include <QRegularExpression>
-#include <cstring>
 #include <QtTest>
 
 class TestMessageTable : public QObject
@@ -111,40 +109,6 @@ private slots:
         }
         QCOMPARE(filled, 39);
         QVERIFY(!RuntimeErrorTexts::text(0x02));
-    }
-
-    void padWithSpaces_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("filled") << QByteArray("ab") << 5 << QByteArray("ab  ");
-        QTest::newRow("cut") << QByteArray("abcdef") << 5 << QByteArray("abcd");
-        QTest::newRow("exact") << QByteArray("abcd") << 5 << QByteArray("abcd");
-        QTest::newRow("width one") << QByteArray("abc") << 1 << QByteArray();
-        QTest::newRow("width zero") << QByteArray("abc") << 0 << QByteArray();
-    }
-
-    void padWithSpaces()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(int, width);
-        QFETCH(QByteArray, expected);
-        char buffer[16];
-        std::memset(buffer, 'z', sizeof buffer);
-        std::memcpy(buffer, text.constData(), size_t(text.size()) + 1);
-        ::padWithSpaces(buffer, width);
-        QCOMPARE(QByteArray(buffer), expected);
-    }
-
-    void concatBoundedCutsAtTheSize()
-    {
-        char name[256];
-        const QByteArray longStem(300, 's');
-        QCOMPARE(QByteArray(concatBounded(256, name, {longStem.constData(), ".oip"})), longStem.left(255));
-        QCOMPARE(QByteArray(concatBounded(256, name, {"0123456789", ".oip"})), QByteArray("0123456789.oip"));
-        QCOMPARE(QByteArray(concatBounded(8, name, {"0123", "4567", "89"})), QByteArray("0123456"));
-        QCOMPARE(QByteArray(formatBuffer()), QByteArray());
     }
 };
 

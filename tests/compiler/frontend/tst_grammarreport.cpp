@@ -2,12 +2,28 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-// Reads bison's report of the generated parser.
+// Reads bison's report and header of the generated parser.
 class TestGrammarReport : public QObject
 {
     Q_OBJECT
 private:
     QStringList m_states;
+
+    // Every "name = number" the pattern finds in the file, by name.
+    static QMap<QString, int> tokenNumbers(const char *path, const QString &pattern)
+    {
+        QMap<QString, int> numbers;
+        QFile file(QString::fromUtf8(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return numbers;
+        QRegularExpressionMatchIterator it = QRegularExpression(pattern, QRegularExpression::MultilineOption)
+                                                 .globalMatch(QString::fromUtf8(file.readAll()));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            numbers.insert(match.captured(1), match.captured(2).toInt());
+        }
+        return numbers;
+    }
 
 private slots:
     void initTestCase()
@@ -37,6 +53,21 @@ private slots:
             }
         }
         QVERIFY(checked >= 12);
+    }
+
+    // The grammar's %token numbers and the TokenCode enum are written twice; they must agree.
+    void tokenCodesMatchTheParser()
+    {
+        const QMap<QString, int> parser =
+            tokenNumbers(ORVAN_PARSER_HEADER, QStringLiteral("^\\s*TOK_(SP_\\w+)\\s*=\\s*(\\d+)"));
+        const QMap<QString, int> codes = tokenNumbers(ORVAN_TOKEN_CODES, QStringLiteral("^\\s*(SP_\\w+)\\s*=\\s*(\\d+),"));
+        QCOMPARE(parser.size(), 238);
+        for (auto it = parser.cbegin(); it != parser.cend(); ++it) {
+            const QString drift = QStringLiteral("%1 is %2 in the grammar, %3 in TokenCodes.h")
+                                      .arg(it.key()).arg(it.value()).arg(codes.value(it.key(), -1));
+            QVERIFY2(codes.value(it.key(), -1) == it.value(), qPrintable(drift));
+        }
+        QCOMPARE(codes.size(), parser.size());
     }
 };
 

@@ -58,7 +58,7 @@ public:
         Preprocessor preprocessor(breakFlag, warningLimit, QString(), nullptr, language);
         connect(preprocessor);
         preprocessor.setIncludePaths(includePaths);
-        errors = preprocessor.preprocess(path(source), warningLimit, 1, &warnings);
+        errors = preprocessor.preprocess(path(source), warningLimit, &warnings);
         records = preprocessor.exportFileTable();
         const QString oip = QFileInfo(source).path() + "/" + QFileInfo(source).completeBaseName() + ".oip";
         intermediate = read(oip);

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                              __builtin_trap();
                      });
     int warnings = 0;
-    const int errors = preprocessor.preprocess(source, 10, 1, &warnings);
+    const int errors = preprocessor.preprocess(source, 10, &warnings);
     // One error ends the run; the warning limit may add its own.
     if (errors != errorMessages || errors > 2 || warnings > 10)
         __builtin_trap();

@@ -103,7 +103,7 @@ private slots:
         f.write("m.orv", "#PROJECT_MODEL pm_small_w2 ' low case\n");
         Preprocessor preprocessor(nullptr, 10, QString(), nullptr, 31);
         QCOMPARE(preprocessor.projectModel(), QString("PM_FULL"));
-        QCOMPARE(preprocessor.preprocess(f.path("m.orv"), 10, 1, nullptr), 0);
+        QCOMPARE(preprocessor.preprocess(f.path("m.orv"), 10, nullptr), 0);
         QCOMPARE(preprocessor.projectModel(), QString("PM_SMALL_W2"));
         const QStringList keywords = preprocessor.directiveKeywords();
         QCOMPARE(keywords.size(), 15);

@@ -177,7 +177,7 @@ private slots:
         f.write("sub/one.inc", "");
         Preprocessor preprocessor(nullptr, 10, QString(), nullptr, 31);
         f.connect(preprocessor);
-        QCOMPARE(preprocessor.preprocess(f.path("t.orv"), 10, 1, nullptr), 0);
+        QCOMPARE(preprocessor.preprocess(f.path("t.orv"), 10, nullptr), 0);
         const QList<PreprocessorMessage> warnings = f.ofType(1);
         QCOMPARE(warnings.size(), 2);
         QCOMPARE(warnings.at(0).text, QString("one.inc: This file is already included"));

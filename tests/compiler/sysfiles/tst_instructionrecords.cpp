@@ -45,7 +45,7 @@ private:
         compilerState().options.generation = quint8(spec.generation);
         compilerState().options.systemPaths = m_dir.path().toLatin1();
         compilerState().options.intermediateName = m_dir.filePath("main.oip").toLatin1();
-        setSystemFileNames(2, spec.generation);
+        setSystemFileNames(spec.generation);
         QByteArray plain = SystemFileBuilder::systemImage(spec);
         if (patch)
             patch(plain);

@@ -52,7 +52,7 @@ private:
         compilerState().options.intermediateName = m_dir.filePath("src/main.oip").toLatin1();
         m_numbers.clear();
         m_texts.clear();
-        setSystemFileNames(2, generation);
+        setSystemFileNames(generation);
     }
     // Writes the image of a generation, plain bytes changed before sealing when asked.
     void writeImage(const SystemFileSpec &spec, const QString &name, const Patch &patch = {}, bool badChecksum = false)
