@@ -64,7 +64,6 @@ struct CompilerState
     int currentLine = 1;
     int linesRead = 0;
 
-    quint8 moduleVariant = 2;
     // RAM size of the run-file header: ramEnd - ramBase after preprocessing.
     quint32 ramSize = 0;
 
