@@ -18,7 +18,6 @@ namespace {
 
 constexpr int addressHeaderStart = 8;
 constexpr uint8_t systemMarker[] = {0x1E, 0x05, 0x58, 0x11, 0x05};
-constexpr int firstErrorTexts = 112;
 
 // Appends n bytes of 255 where system code belongs. No installed file is longer than
 // ChecksummedFile::maximumSize, so a longer fill comes from a damaged image word: false.
@@ -50,8 +49,9 @@ void appendErrorTexts(ProgramHeader &header)
         const char *text = RuntimeErrorTexts::text(code);
         if (!text)
             continue;
-        const int word = code < firstErrorTexts ? ProgramHeader::firstErrorTextWord + code
-                                                : ProgramHeader::secondErrorTextWord + code - firstErrorTexts;
+        const int word = code < ProgramHeader::firstErrorTextCount
+            ? ProgramHeader::firstErrorTextWord + code
+            : ProgramHeader::secondErrorTextWord + code - ProgramHeader::firstErrorTextCount;
         header.addressTable[size_t(word)] = area.currentAddress();
         const QByteArray characters(text);
         appendValue(uint32_t(characters.size()), lengthWidth);

@@ -8,6 +8,7 @@
 #include "InstallationWriter.h"
 #include "ModuleFile.h"
 #include "ModuleGeneration.h"
+#include "ProgramHeader.h"
 #include "SysfileFixtures.h"
 #include "SystemImage.h"
 
@@ -100,8 +101,8 @@ private slots:
         const int words = int(headerLength / 4);
         std::set<uint32_t> taken;
         for (int i = 2; i < 2 + words; ++i) {
-            // Address-header word 47 is a count; the internal-flash words of later generations are no slots.
-            if (i == 2 + 47 || word(i) == 0 || word(i) == base
+            // One address-header word is a count; the internal-flash words of later generations are no slots.
+            if (i == 2 + ProgramHeader::firstErrorTextCountWord || word(i) == 0 || word(i) == base
                 || word(i) == InstallationLayout::internalFlashSize || word(i) == InstallationLayout::internalFlashBase)
                 continue;
             QVERIFY2(word(i) >= base + InstallationLayout::firstSlotOffset && word(i) < base + InstallationLayout::systemCodeSize,
