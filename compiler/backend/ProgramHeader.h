@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Arena.h"
+#include "RuntimeErrorTexts.h"
 
 #include <QByteArray>
 #include <array>
@@ -19,11 +20,18 @@ struct ServiceRecord
 // image: the addresses the service block receives and where to write them.
 struct ProgramHeader
 {
-    static constexpr int addressTableWords = 134;
-    static constexpr int addressHeaderWords = 77;
-    static constexpr int extraWordCount = 8;
+    // The run-time error texts fall into a first and a second table; the address table keeps
+    // the texts' addresses in that order.
+    static constexpr int firstErrorTextCount = 112;
+    static constexpr int secondErrorTextCount = RuntimeErrorTexts::slotCount - firstErrorTextCount;
     static constexpr int firstErrorTextWord = 6;
-    static constexpr int secondErrorTextWord = 118;
+    static constexpr int secondErrorTextWord = firstErrorTextWord + firstErrorTextCount;
+    static constexpr int addressTableWords = secondErrorTextWord + secondErrorTextCount;
+    static constexpr int addressHeaderWords = 77;
+    // The one address-header word that holds no address: the first error table's length in
+    // words, which places the second table behind it.
+    static constexpr int firstErrorTextCountWord = 47;
+    static constexpr int extraWordCount = 8;
     static constexpr int systemEndWord = 3;
     static constexpr int reservedAreaWord = 5;
 

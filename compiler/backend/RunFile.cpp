@@ -2,6 +2,8 @@
 
 #include "Arena.h"
 #include "BinaryFile.h"
+#include "ByteView.h"
+#include "ByteWriter.h"
 #include "IntList.h"
 #include "LineTable.h"
 #include "MemoryArea.h"
@@ -11,7 +13,6 @@
 #include "SymbolSlots.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -22,20 +23,6 @@ namespace {
 const char serviceSection[] = ".OVSERV";
 const char *const magics[] = {"GI", "G2", "G3", "GP", "G4"};
 const char libraryMagic[] = "GL";
-
-void put16(QByteArray &out, uint16_t value)
-{
-    char bytes[2];
-    qToLittleEndian<uint16_t>(value, bytes);
-    out.append(bytes, 2);
-}
-
-void put32(QByteArray &out, uint32_t value)
-{
-    char bytes[4];
-    qToLittleEndian<uint32_t>(value, bytes);
-    out.append(bytes, 4);
-}
 
 QByteArray padded(const QByteArray &text, int size, char fill)
 {
@@ -48,44 +35,6 @@ uint32_t sectionDataStart(size_t sectionCount)
 {
     return uint32_t(headerSize + programInfoSize + sectionRecordSize * sectionCount);
 }
-
-// Reads little-endian fields from a byte array; every read past the end fails the cursor.
-class Cursor
-{
-public:
-    Cursor(const QByteArray &data, uint64_t position) : m_data(data), m_position(position) {}
-    bool ok() const { return m_ok; }
-    uint64_t position() const { return m_position; }
-    bool has(uint64_t n) const { return m_ok && m_position + n <= uint64_t(m_data.size()); }
-    uint16_t u16() { return value<uint16_t>(); }
-    uint32_t u32() { return value<uint32_t>(); }
-    QByteArray bytes(uint64_t n)
-    {
-        if (!has(n)) {
-            m_ok = false;
-            return QByteArray();
-        }
-        const QByteArray out = m_data.mid(int(m_position), int(n));
-        m_position += n;
-        return out;
-    }
-
-private:
-    template<typename T> T value()
-    {
-        if (!has(sizeof(T))) {
-            m_ok = false;
-            return 0;
-        }
-        const T out = qFromLittleEndian<T>(m_data.constData() + m_position);
-        m_position += sizeof(T);
-        return out;
-    }
-
-    const QByteArray &m_data;
-    uint64_t m_position;
-    bool m_ok = true;
-};
 
 bool fail(QString *reason, const QString &text)
 {
@@ -114,8 +63,9 @@ QByteArray layOut(Contents &contents)
         offset += section.size;
     }
     if (contents.stringTable.isEmpty()) {
-        contents.stringTable = QByteArray(4, '\0');
-        qToLittleEndian<uint32_t>(4, contents.stringTable.data());
+        ByteWriter lengthOnly;
+        lengthOnly.u32(4);
+        contents.stringTable = lengthOnly.bytes();
     }
     ProgramInfo &info = contents.info;
     info.includeCount = uint16_t(contents.includes.size());
@@ -130,10 +80,9 @@ QByteArray layOut(Contents &contents)
 
     const QDate date = contents.compileTime.date();
     const QTime time = contents.compileTime.time();
-    QByteArray out;
-    out.reserve(int(stringOffset) + contents.stringTable.size() + 64);
-    out += padded(contents.magic, 2, ' ');
-    put16(out, uint16_t(n));
+    ByteWriter out;
+    out.raw(padded(contents.magic, 2, ' '));
+    out.u16(uint16_t(n));
     DateBytes dateBytes;
     dateBytes.year = date.year();
     dateBytes.day = static_cast<signed char>(date.day());
@@ -142,68 +91,68 @@ QByteArray layOut(Contents &contents)
     timeBytes.hour = static_cast<unsigned char>(time.hour());
     timeBytes.minute = static_cast<unsigned char>(time.minute());
     timeBytes.second = static_cast<unsigned char>(time.second());
-    put32(out, stampToTime(dateBytes, timeBytes));
-    put32(out, contents.programId);
-    out += dateDigits(dateBytes);
-    out += timeDigits(timeBytes);
-    out += padded(compilerVersion, 6, ' ');
-    put32(out, includeOffset);
-    put32(out, lineOffset);
-    put32(out, symbolOffset);
-    put32(out, stringOffset);
-    put16(out, fileKindWord);
+    out.u32(stampToTime(dateBytes, timeBytes));
+    out.u32(contents.programId);
+    out.raw(dateDigits(dateBytes));
+    out.raw(timeDigits(timeBytes));
+    out.raw(padded(compilerVersion, 6, ' '));
+    out.u32(includeOffset);
+    out.u32(lineOffset);
+    out.u32(symbolOffset);
+    out.u32(stringOffset);
+    out.u16(fileKindWord);
 
-    put16(out, info.securityFieldPosition);
-    out += "3A";
-    put32(out, info.codeTotal);
-    put32(out, info.ramSize);
-    put32(out, info.dataTotal);
-    put32(out, info.ramUsed);
-    put32(out, info.sectorSize);
-    put32(out, info.driverTotal);
-    put16(out, 1);
-    put16(out, 1);
-    put16(out, info.driverCount);
-    put16(out, info.includeCount);
-    put16(out, info.lineCount);
-    put16(out, info.symbolSlotCount);
-    put16(out, 0);
-    put16(out, info.stringTableExtra);
+    out.u16(info.securityFieldPosition);
+    out.raw("3A");
+    out.u32(info.codeTotal);
+    out.u32(info.ramSize);
+    out.u32(info.dataTotal);
+    out.u32(info.ramUsed);
+    out.u32(info.sectorSize);
+    out.u32(info.driverTotal);
+    out.u16(1);
+    out.u16(1);
+    out.u16(info.driverCount);
+    out.u16(info.includeCount);
+    out.u16(info.lineCount);
+    out.u16(info.symbolSlotCount);
+    out.u16(0);
+    out.u16(info.stringTableExtra);
 
     for (const SectionRecord &section : contents.sections) {
-        out += padded(section.name, 12, '\0');
-        put32(out, section.size);
-        put32(out, section.address);
-        put32(out, section.extra);
+        out.raw(padded(section.name, 12, '\0'));
+        out.u32(section.size);
+        out.u32(section.address);
+        out.u32(section.extra);
     }
     for (size_t i = 0; i < n; ++i) {
         if (contents.sections[i].name != serviceSection)
-            out += contents.sectionBytes[i];
+            out.raw(contents.sectionBytes[i]);
     }
     for (const IncludeFile &include : contents.includes) {
-        out += padded(include.name, includeNameSize, '\0');
-        put32(out, uint32_t(include.firstLine));
-        put32(out, uint32_t(include.lastLine));
-        put32(out, uint32_t(include.lineOffset));
+        out.raw(padded(include.name, includeNameSize, '\0'));
+        out.u32(uint32_t(include.firstLine));
+        out.u32(uint32_t(include.lastLine));
+        out.u32(uint32_t(include.lineOffset));
     }
     for (const LineEntry &line : contents.lines) {
-        put16(out, line.kind);
-        put32(out, uint32_t(line.line));
-        put32(out, line.value);
-        put16(out, 0);
-        put32(out, 0);
+        out.u16(line.kind);
+        out.u32(uint32_t(line.line));
+        out.u32(line.value);
+        out.u16(0);
+        out.u32(0);
     }
-    out += contents.symbolSlots;
-    out += contents.stringTable;
+    out.raw(contents.symbolSlots);
+    out.raw(contents.stringTable);
     if (contents.hasRelocations) {
         for (const std::vector<uint32_t> *list : {&contents.fixups, &contents.operandAddresses}) {
-            put32(out, uint32_t(list->size()));
-            put32(out, 4);
+            out.u32(uint32_t(list->size()));
+            out.u32(4);
             for (uint32_t value : *list)
-                put32(out, value);
+                out.u32(value);
         }
     }
-    return out;
+    return out.bytes();
 }
 
 bool read(const QByteArray &file, Contents &contents, QString *reason)
@@ -228,7 +177,8 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
         return fail(reason, QStringLiteral("checksum does not match"));
     const uint64_t end = size - tailSize;
 
-    Cursor header(file, 2);
+    const ByteView view(file);
+    ByteCursor header(view, 2);
     const uint16_t n = header.u16();
     const uint32_t stamp = header.u32();
     contents.compileTime = QDateTime::fromSecsSinceEpoch(stamp, Qt::LocalTime);
@@ -249,7 +199,7 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
     if (version != padded(compilerVersion, 6, ' ') || kindWord != fileKindWord)
         return fail(reason, QStringLiteral("unknown compiler version or file kind"));
 
-    Cursor info(file, headerSize);
+    ByteCursor info(view, headerSize);
     ProgramInfo &pi = contents.info;
     pi.securityFieldPosition = info.u16();
     if (info.bytes(2) != "3A")
@@ -270,7 +220,7 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
         return fail(reason, QStringLiteral("program-info block has unknown fixed words"));
     pi.stringTableExtra = info.u16();
 
-    Cursor table(file, headerSize + programInfoSize);
+    ByteCursor table(view, headerSize + programInfoSize);
     if (!table.has(uint64_t(sectionRecordSize) * n))
         return fail(reason, QStringLiteral("section table runs past the end"));
     uint64_t expected = sectionDataStart(n);
@@ -306,7 +256,7 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
     if (uint64_t(stringOffset) + 4 > end)
         return fail(reason, QStringLiteral("tables run past the end"));
 
-    Cursor tables(file, includeOffset);
+    ByteCursor tables(view, includeOffset);
     for (int i = 0; i < pi.includeCount; ++i) {
         IncludeFile include;
         const QByteArray name = tables.bytes(includeNameSize);
@@ -326,13 +276,13 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
         contents.lines.push_back(line);
     }
     contents.symbolSlots = tables.bytes(uint64_t(symbolSlotSize) * pi.symbolSlotCount);
-    Cursor strings(file, stringOffset);
+    ByteCursor strings(view, stringOffset);
     const uint32_t stringLength = strings.u32();
     if (stringLength < 4 || uint64_t(stringOffset) + stringLength > end || uint16_t(stringLength - 4) != pi.stringTableExtra)
         return fail(reason, QStringLiteral("string table length does not fit"));
     contents.stringTable = file.mid(int(stringOffset), int(stringLength));
 
-    Cursor rest(file, uint64_t(stringOffset) + stringLength);
+    ByteCursor rest(view, uint64_t(stringOffset) + stringLength);
     if (library) {
         contents.hasRelocations = true;
         for (std::vector<uint32_t> *list : {&contents.fixups, &contents.operandAddresses}) {

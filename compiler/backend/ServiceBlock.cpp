@@ -220,10 +220,10 @@ void fillServiceBlock(const ServiceBlockInputs &inputs, const SystemImageFacts &
         p.putBytes(p.word(field.word), record.bytes.data() + field.offset, field.length);
 
     const uint32_t errorTexts = p.word(46);
-    for (int k = 0; k < 112; ++k)
+    for (int k = 0; k < ProgramHeader::firstErrorTextCount; ++k)
         p.put(errorTexts + 4 * uint32_t(k), header.addressTable[size_t(ProgramHeader::firstErrorTextWord + k)], 4);
-    const uint32_t secondErrorTexts = errorTexts + 4 * p.word(47);
-    for (int k = 0; k < 16; ++k)
+    const uint32_t secondErrorTexts = errorTexts + 4 * p.word(ProgramHeader::firstErrorTextCountWord);
+    for (int k = 0; k < ProgramHeader::secondErrorTextCount; ++k)
         p.put(secondErrorTexts + 4 * uint32_t(k), header.addressTable[size_t(ProgramHeader::secondErrorTextWord + k)], 4);
 
     p.put(p.word(48), 12, 4);

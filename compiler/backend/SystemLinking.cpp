@@ -3,6 +3,7 @@
 #include "BackendMessages.h"
 #include "BackendState.h"
 #include "BinaryFile.h"
+#include "ByteView.h"
 #include "ChecksummedFile.h"
 #include "CompilerState.h"
 #include "KeyStream.h"
@@ -13,18 +14,10 @@
 #include "ServiceBlock.h"
 #include "SourceFileNames.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int addressHeaderStart = 8;
 constexpr uint8_t systemMarker[] = {0x1E, 0x05, 0x58, 0x11, 0x05};
-constexpr int firstErrorTexts = 112;
-
-uint32_t wordAt(const QByteArray &bytes, int index)
-{
-    return qFromLittleEndian<uint32_t>(bytes.constData() + 4 * index);
-}
 
 // Appends n bytes of 255 where system code belongs. No installed file is longer than
 // ChecksummedFile::maximumSize, so a longer fill comes from a damaged image word: false.
@@ -56,8 +49,9 @@ void appendErrorTexts(ProgramHeader &header)
         const char *text = RuntimeErrorTexts::text(code);
         if (!text)
             continue;
-        const int word = code < firstErrorTexts ? ProgramHeader::firstErrorTextWord + code
-                                                : ProgramHeader::secondErrorTextWord + code - firstErrorTexts;
+        const int word = code < ProgramHeader::firstErrorTextCount
+            ? ProgramHeader::firstErrorTextWord + code
+            : ProgramHeader::secondErrorTextWord + code - ProgramHeader::firstErrorTextCount;
         header.addressTable[size_t(word)] = area.currentAddress();
         const QByteArray characters(text);
         appendValue(uint32_t(characters.size()), lengthWidth);
@@ -70,10 +64,17 @@ void appendErrorTexts(ProgramHeader &header)
 bool decodeHeaderInfo(const QByteArray &plain, int generation, bool headerWords, HeaderInfo &info)
 {
     info = HeaderInfo();
+    const ByteView view(plain);
+    // The checks below keep every word read in front of the system code.
+    const auto wordAt = [&view](int index) {
+        uint32_t value = 0;
+        view.u32(4 * uint64_t(index), value);
+        return value;
+    };
     if (plain.size() < addressHeaderStart)
         return false;
-    info.imageBase = wordAt(plain, 0);
-    info.headerLength = wordAt(plain, 1);
+    info.imageBase = wordAt(0);
+    info.headerLength = wordAt(1);
     const uint64_t codeStart = uint64_t(addressHeaderStart) + info.headerLength;
     int words = 2 + int(info.addressHeader.size()) + (headerWords ? 2 : 0);
     if (generation >= 2)
@@ -86,14 +87,14 @@ bool decodeHeaderInfo(const QByteArray &plain, int generation, bool headerWords,
         return false;
 
     for (size_t i = 0; i < info.addressHeader.size(); ++i)
-        info.addressHeader[i] = wordAt(plain, 2 + int(i));
+        info.addressHeader[i] = wordAt(2 + int(i));
     int next = 2 + int(info.addressHeader.size());
     if (headerWords) {
-        info.extraWords[0] = wordAt(plain, next++);
-        info.extraWords[1] = wordAt(plain, next++);
+        info.extraWords[0] = wordAt(next++);
+        info.extraWords[1] = wordAt(next++);
     }
     if (generation >= 2) {
-        const auto w = [&plain, next](int k) { return wordAt(plain, next + k); };
+        const auto w = [&wordAt, next](int k) { return wordAt(next + k); };
         info.extraWords[2] = w(0);
         info.extraWords[3] = w(1);
         if (generation == 2)

@@ -3,6 +3,7 @@
 #include "Arena.h"
 #include "CompilerState.h"
 #include "CorePipeline.h"
+#include "InstructionListFile.h"
 #include "MakefileReader.h"
 #include "MessageTable.h"
 #include "SourceFileNames.h"
@@ -26,8 +27,6 @@ struct CompileStamp
     QByteArray time;
 };
 CompileStamp stamp;
-
-const char *const instructionListFileName = "orvan_instructions_list.txt";
 
 // Two-digit fields of a six-digit stamp text; -1 when the text is not of that form.
 int stampField(const QByteArray &text, int index)

@@ -33,3 +33,36 @@ bool ByteView::u32(uint64_t offset, uint32_t &value) const
           | (static_cast<uint32_t>(m_data[offset + 2]) << 16) | (static_cast<uint32_t>(m_data[offset + 3]) << 24);
     return true;
 }
+
+uint16_t ByteCursor::u16()
+{
+    uint16_t value = 0;
+    if (!m_ok || !m_view.u16(m_position, value)) {
+        m_ok = false;
+        return 0;
+    }
+    m_position += 2;
+    return value;
+}
+
+uint32_t ByteCursor::u32()
+{
+    uint32_t value = 0;
+    if (!m_ok || !m_view.u32(m_position, value)) {
+        m_ok = false;
+        return 0;
+    }
+    m_position += 4;
+    return value;
+}
+
+QByteArray ByteCursor::bytes(uint64_t count)
+{
+    const uint8_t *data = m_ok ? m_view.at(m_position, count) : nullptr;
+    if (!data) {
+        m_ok = false;
+        return QByteArray();
+    }
+    m_position += count;
+    return QByteArray(reinterpret_cast<const char *>(data), int(count));
+}

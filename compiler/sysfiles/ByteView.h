@@ -28,3 +28,24 @@ private:
     const uint8_t *m_data = nullptr;
     uint64_t m_size = 0;
 };
+
+// Reads little-endian fields one after the other through a view; a read past the end fails
+// the cursor, gives 0 or no bytes, and so does every read after it.
+class ByteCursor
+{
+public:
+    ByteCursor(const ByteView &view, uint64_t position) : m_view(view), m_position(position) {}
+
+    bool ok() const { return m_ok; }
+    uint64_t position() const { return m_position; }
+    bool has(uint64_t count) const { return m_ok && m_view.contains(m_position, count); }
+
+    uint16_t u16();
+    uint32_t u32();
+    QByteArray bytes(uint64_t count);
+
+private:
+    ByteView m_view;
+    uint64_t m_position;
+    bool m_ok = true;
+};

@@ -1,5 +1,6 @@
 #include "SystemImageFormat.h"
 
+#include "ExactCaseFileInfo.h"
 #include "ModuleGeneration.h"
 
 #include <QFileInfo>
@@ -10,7 +11,7 @@ namespace {
 
 int generationWithExtension(const QString &path, const char *ModuleGenerations::Extensions::*field)
 {
-    const QString name = QFileInfo(QString(path).replace('\\', '/')).fileName();
+    const QString name = QFileInfo(fileSystemPath(path)).fileName();
     const int dot = name.lastIndexOf('.');
     if (dot < 0)
         return 0;

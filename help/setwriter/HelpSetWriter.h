@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FunctionCatalog.h"
 #include "HelpSetSource.h"
 
 #include <QString>

@@ -1,5 +1,6 @@
 // Writes our default help set from the keyword table, the data file of the built-in
 // functions and the style sheet: orvanhelpsetwriter KEYWORDS FUNCTIONS STYLESHEET HELPDIR
+#include "FunctionCatalog.h"
 #include "HelpSetSource.h"
 #include "HelpSetWriter.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
     QString error;
     QFile styleSheet(arguments.at(3));
     if (!HelpSetSource::readKeywords(arguments.at(1), keywords, error)
-        || !HelpSetSource::readFunctions(arguments.at(2), functions, error)) {
+        || !FunctionCatalog::readEntries(arguments.at(2), functions, error)) {
         errors << error << '\n';
         return 1;
     }

@@ -41,7 +41,6 @@ constexpr uint32_t checkMarker = 0x0104F47F;    // generations 3 to 5, at second
 
 // Service-block slots start here in the system code, one after the other, never overlapping.
 constexpr uint32_t firstSlotOffset = 0x0200;
-constexpr int firstErrorTextCount = 112;
 
 // Table sizes of the system image: long enough for every index the lookups can form.
 constexpr int operatorTableEntries = 36;

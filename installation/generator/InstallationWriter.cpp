@@ -2,6 +2,7 @@
 
 #include "Arena.h"
 #include "InstalledFile.h"
+#include "InstructionListFile.h"
 #include "KeywordTable.h"
 #include "ModuleGeneration.h"
 #include "SystemFileBuilder.h"
@@ -68,7 +69,7 @@ bool writeInstructionList(const QString &programDirectory, const QVector<Builtin
         if (!function.name.isEmpty() && QChar::isLetter(uchar(function.name[0])))
             names.append(function.name.toUpper());
     }
-    return writeFile(QDir(programDirectory).filePath(QLatin1String(instructionListName)), names.join("\r\n") + "\r\n", error);
+    return writeFile(QDir(programDirectory).filePath(QLatin1String(instructionListFileName)), names.join("\r\n") + "\r\n", error);
 }
 
 } // namespace InstallationWriter

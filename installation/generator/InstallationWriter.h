@@ -12,7 +12,6 @@
 namespace InstallationWriter {
 
 constexpr char systemFolder[] = "Bin";
-constexpr char instructionListName[] = "orvan_instructions_list.txt";
 
 bool writeSystemFiles(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error);
 // The spellings of the keyword table that are words, each once.

@@ -236,15 +236,15 @@ QByteArray headerInfoFile(const SystemFileSpec &spec)
         case 21: return 130;
         case 28: case 29: case 30: return 34;
         case 45: return 256;
-        case 46: return 4 * (firstErrorTextCount + 16);
+        case 46: return 4 * (ProgramHeader::firstErrorTextCount + ProgramHeader::secondErrorTextCount);
         case 66: return 12;
         default: return 4;
         }
     };
     uint32_t slot = imageBase + firstSlotOffset;
     for (int word = 0; word < ProgramHeader::addressHeaderWords; ++word) {
-        if (word == 47) {
-            out.u32(firstErrorTextCount);
+        if (word == ProgramHeader::firstErrorTextCountWord) {
+            out.u32(ProgramHeader::firstErrorTextCount);
             continue;
         }
         out.u32(slot);

@@ -2,6 +2,7 @@
 #include "CompilerState.h"
 #include "ContentsFile.h"
 #include "FrontendState.h"
+#include "FunctionCatalog.h"
 #include "HelpPageUrl.h"
 #include "HelpSetSource.h"
 #include "HelpSetWriter.h"
@@ -128,7 +129,7 @@ void TestHelpSet::writtenSetFromTables()
                                 "\r\nPRINT;Devices and drivers;PRINT #d, x;Writes.\r\n;Empty;;\r\n"
                                 "#ELSE;Preprocessor directives;#ELSE;Other branch.\r\nELSE;Control flow;ELSE;Other statements.\r\n"),
         keywords, error));
-    QVERIFY(HelpSetSource::readFunctions(
+    QVERIFY(FunctionCatalog::readEntries(
         writeText(dir, "f.csv", "name;result;parameters;summary;attribute\n=;COMPARISON;STRING,STRING;Equal.;0\n"
                                 "LEFT$;STRING;STRING,WORD;First characters.;0\nLEFT;LONG\n"),
         functions, error));
@@ -185,7 +186,7 @@ void TestHelpSet::tableErrors()
     const QString path = content.isNull() ? dir.filePath("none.csv") : writeText(dir, "f.csv", content);
     QList<FunctionEntry> functions;
     QString error;
-    QVERIFY(!HelpSetSource::readFunctions(path, functions, error));
+    QVERIFY(!FunctionCatalog::readEntries(path, functions, error));
     QVERIFY2(error.contains(message), qPrintable(error));
 }
 
@@ -195,7 +196,7 @@ void TestHelpSet::installedSetCoversLanguage()
     QList<FunctionEntry> functions;
     QString error;
     QVERIFY(HelpSetSource::readKeywords(ORVAN_SOURCE_DIR "/help/set/keywords.csv", keywords, error));
-    QVERIFY(HelpSetSource::readFunctions(ORVAN_SOURCE_DIR "/installation/data/functions.csv", functions, error));
+    QVERIFY(FunctionCatalog::readEntries(ORVAN_SOURCE_DIR "/installation/data/functions.csv", functions, error));
     QStringList expected;
     for (const KeywordEntry& keyword : keywords) {
         QVERIFY2(!keyword.summary.isEmpty() && !keyword.group.isEmpty(), qPrintable(keyword.name));
@@ -219,7 +220,7 @@ void TestHelpSet::installedSetCoversCompilerWords()
 
     QList<FunctionEntry> functions;
     QString error;
-    QVERIFY(HelpSetSource::readFunctions(ORVAN_SOURCE_DIR "/installation/data/functions.csv", functions, error));
+    QVERIFY(FunctionCatalog::readEntries(ORVAN_SOURCE_DIR "/installation/data/functions.csv", functions, error));
     for (const FunctionEntry& function : functions)
         if (function.result != "COMPARISON") // the string comparisons are operators, without a page
             words.append(function.name);

@@ -1,4 +1,5 @@
 #include "CompilerState.h"
+#include "FunctionCatalog.h"
 #include "HeaderInfoFile.h"
 #include "InstallationLayout.h"
 #include "InstalledFile.h"
@@ -7,11 +8,13 @@
 #include "InstallationWriter.h"
 #include "ModuleFile.h"
 #include "ModuleGeneration.h"
+#include "ProgramHeader.h"
 #include "SysfileFixtures.h"
 #include "SystemImage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 #include <functional>
@@ -24,6 +27,18 @@ namespace {
 QString systemFolder()
 {
     return QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
+}
+
+// Reads a data file of the built-in functions with the given lines below the header.
+bool readCatalog(const QByteArray &lines, QVector<BuiltinFunctionSpec> &functions, QString &error)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("functions.csv")));
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write("name;result;parameters;summary;attribute;conversion\r\n" + lines) < 0)
+        return false;
+    file.close();
+    return FunctionCatalog::read(file.fileName(), functions, error);
 }
 
 } // namespace
@@ -86,8 +101,8 @@ private slots:
         const int words = int(headerLength / 4);
         std::set<uint32_t> taken;
         for (int i = 2; i < 2 + words; ++i) {
-            // Address-header word 47 is a count; the internal-flash words of later generations are no slots.
-            if (i == 2 + 47 || word(i) == 0 || word(i) == base
+            // One address-header word is a count; the internal-flash words of later generations are no slots.
+            if (i == 2 + ProgramHeader::firstErrorTextCountWord || word(i) == 0 || word(i) == base
                 || word(i) == InstallationLayout::internalFlashSize || word(i) == InstallationLayout::internalFlashBase)
                 continue;
             QVERIFY2(word(i) >= base + InstallationLayout::firstSlotOffset && word(i) < base + InstallationLayout::systemCodeSize,
@@ -175,6 +190,47 @@ private slots:
         }
         for (const char *named : {"=", "<>", "<", "<=", ">", ">=", "FILL$", "SYSVAR$", "STR$", "STRI$", "CHR$"})
             QVERIFY2(names.contains(named), named);
+    }
+
+    void catalogTurnsTypesIntoCodes()
+    {
+        QVector<BuiltinFunctionSpec> functions;
+        QString error;
+        QVERIFY2(readCatalog("\r\nLEFT$ ; STRING ;STRING, WORD;First characters.;3;200\r\n;;;;;\r\nTICK;LONG;;Time.;0;0\r\n",
+                             functions, error), qPrintable(error));
+        QCOMPARE(functions.size(), 2);
+        QCOMPARE(functions[0].name, QByteArray("LEFT$"));
+        QCOMPARE(functions[0].resultType, uint8_t(4));
+        QCOMPARE(functions[0].parameterTypes, (QVector<uint8_t>{4, 1}));
+        QCOMPARE(functions[0].summary, QStringLiteral("First characters."));
+        QCOMPARE(functions[0].attribute, uint8_t(3));
+        QCOMPARE(functions[0].conversion, uint8_t(200));
+        QCOMPARE(functions[1].resultType, uint8_t(2));
+        QVERIFY(functions[1].parameterTypes.isEmpty());
+    }
+
+    void catalogRejectsMalformedLines_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown result") << QByteArray("ABS;REALS;REAL;x;0;0\n") << "ABS: unknown result type";
+        QTest::newRow("unknown parameter") << QByteArray("ABS;REAL;TEXT;x;0;0\n") << "ABS: unknown parameter type";
+        QTest::newRow("17 parameters") << QByteArray("MAX;REAL;") + QByteArray("REAL,").repeated(17) + ";x;0;0\n"
+                                       << "MAX: unknown parameter type or too many";
+        QTest::newRow("attribute above a byte") << QByteArray("ABS;REAL;REAL;x;256;0\n") << "ABS: attribute and conversion";
+        QTest::newRow("conversion missing") << QByteArray("ABS;REAL;REAL;x;0\n") << "ABS: attribute and conversion";
+        QTest::newRow("name of 21 characters") << QByteArray("ABCDEFGHIJKLMNOPQRSTU;REAL;REAL;x;0;0\n") << "too long";
+        QTest::newRow("dotted name") << QByteArray("A.B;REAL;REAL;x;0;0\n") << "A.B: too long, dotted";
+        QTest::newRow("repeated name") << QByteArray("ABS;REAL;REAL;x;0;0\nABS;LONG;LONG;y;0;0\n") << "repeated name";
+    }
+    void catalogRejectsMalformedLines()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, message);
+        QVector<BuiltinFunctionSpec> functions;
+        QString error;
+        QVERIFY(!readCatalog(lines, functions, error));
+        QVERIFY2(error.contains(message), qPrintable(error));
     }
 
     void instructionListNamesTheFunctions()

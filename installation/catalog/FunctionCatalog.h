@@ -1,12 +1,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <cstdint>
 
 // The built-in functions of the language, read from installation/data/functions.csv:
 // name;result;parameters;summary;attribute;conversion
+
+// One function as text, as the help set shows it.
+struct FunctionEntry
+{
+    QString name;
+    QString result;
+    QString parameters; // type names separated by commas
+    QString summary;
+};
+
+// One function with the codes its system-image record holds.
 struct BuiltinFunctionSpec
 {
     QByteArray name;
@@ -22,9 +34,13 @@ struct BuiltinFunctionSpec
 
 namespace FunctionCatalog {
 
-// False with a message naming the line when the file is unreadable or a line is malformed,
-// a name repeats, is too long for a function record or holds its end character.
+// The text columns of every line with a name; false with a message when the file cannot be
+// read or lacks one of those columns.
+bool readEntries(const QString &path, QList<FunctionEntry> &functions, QString &error);
+
+// Also false, with a message naming the function, when a type is unknown, there are too many
+// parameters, attribute or conversion is no byte, or a name repeats, is too long for a function
+// record or holds its end character.
 bool read(const QString &path, QVector<BuiltinFunctionSpec> &functions, QString &error);
-bool parse(const QByteArray &text, QVector<BuiltinFunctionSpec> &functions, QString &error);
 
 } // namespace FunctionCatalog
