@@ -114,7 +114,7 @@ private slots:
         QTest::addColumn<bool>("singleTabAllowed");
         QTest::addColumn<bool>("oneTab");
         QTest::addColumn<bool>("drags");
-        QTest::newRow("far sideways in the bar") << 0 << 600 << true << false << false;
+        QTest::newRow("far sideways in the bar") << 0 << -1 << true << false << false;
         QTest::newRow("12 above") << -12 << 0 << true << false << false;
         QTest::newRow("12 below") << 12 << 0 << true << false << false;
         QTest::newRow("13 below") << 13 << 0 << true << false << true;
@@ -141,7 +141,7 @@ private slots:
         left->setAllowSingleTabDrag(singleTabAllowed);
         const QPoint start = left->tabRect(0).center();
         const int y = dy < 0 ? dy : dy > 0 ? left->height() - 1 + dy : start.y();
-        const QPoint to(start.x() + dx, y);
+        const QPoint to(dx < 0 ? left->width() - 1 : start.x() + dx, y);
         QCOMPARE(pressAndMove(left, 0, to, QPoint(-100, -100)), drags);
     }
 

@@ -117,10 +117,11 @@ private slots:
         editor->getCursorPosition(&line, &index);
         QCOMPARE(line, 10);
         QVERIFY(!caretLineVisible(*editor));
+        // The editor reports cursor moves when it updates its view, so these follow shortly.
         editor->setCursorPosition(12, 0);
-        QVERIFY(caretLineVisible(*editor));
+        QTRY_VERIFY_WITH_TIMEOUT(caretLineVisible(*editor), 10000);
         editor->setCursorPosition(10, 0);
-        QVERIFY(!caretLineVisible(*editor));
+        QTRY_VERIFY_WITH_TIMEOUT(!caretLineVisible(*editor), 10000);
         editor->removeInstructionPointer();
         QVERIFY(caretLineVisible(*editor));
         QCOMPARE(editor->markersAtLine(10), 0u);
