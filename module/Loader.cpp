@@ -298,9 +298,9 @@ bool Loader::readDebugTables(DebugTables &tables) const
                                        quint32(include.lastLine), quint32(include.lineOffset)});
     for (const RunFile::LineEntry &line : contents.lines)
         tables.lines.push_back({line.kind, quint32(line.line), line.value});
-    const ByteView slots(contents.symbolSlots);
-    for (quint64 at = 0; at + RunFile::symbolSlotSize <= slots.size(); at += RunFile::symbolSlotSize)
-        tables.variables.push_back(variableRecord(ByteView(slots.at(at, RunFile::symbolSlotSize), RunFile::symbolSlotSize)));
+    const ByteView records(contents.symbolSlots);
+    for (quint64 at = 0; at + RunFile::symbolSlotSize <= records.size(); at += RunFile::symbolSlotSize)
+        tables.variables.push_back(variableRecord(ByteView(records.at(at, RunFile::symbolSlotSize), RunFile::symbolSlotSize)));
     if (contents.stringTable.size() >= 5)
         tables.extraBlock = contents.stringTable;
     return true;
