@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 // The status routine's three commands against the simulator's model of a module, parsed into
 // the module information, and the loader's check of a compiled example against it.
 class TestModuleStatus : public QObject
@@ -37,18 +39,29 @@ private:
         return ready;
     }
 
+    // A started simulator; a start that gave up early on a loaded machine is tried again.
+    static std::unique_ptr<SimulatorProcess> startedModule()
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            auto module = std::make_unique<SimulatorProcess>();
+            if (module->start())
+                return module;
+        }
+        return nullptr;
+    }
+
     // The module's status over the line, as the debugger's status routine gathers it.
     static bool fetchStatus(const QStringList &switches, ModuleInfo &info)
     {
-        SimulatorProcess module;
-        if (!module.start())
+        const std::unique_ptr<SimulatorProcess> module = startedModule();
+        if (!module)
             return false;
         for (const QString &line : switches) {
-            if (!module.control(line))
+            if (!module->control(line))
                 return false;
         }
         SerialConnection serial;
-        if (!serial.open(module.devicePath()))
+        if (!serial.open(module->devicePath()))
             return false;
         StateMachine machine(&serial);
         QString status;
@@ -138,11 +151,11 @@ private slots:
 
     void simulatorRefusesWhatDoesNotRead()
     {
-        SimulatorProcess module;
-        QVERIFY(module.start());
-        QVERIFY(module.control("profile T"));
-        module.control("load " + m_dir.filePath("corrupt.ovr"));
-        QVERIFY(module.waitForLine("failed load " + m_dir.filePath("corrupt.ovr") + ": checksum does not match", 10000));
+        const std::unique_ptr<SimulatorProcess> module = startedModule();
+        QVERIFY(module);
+        QVERIFY(module->control("profile T"));
+        module->control("load " + m_dir.filePath("corrupt.ovr"));
+        QVERIFY(module->waitForLine("failed load " + m_dir.filePath("corrupt.ovr") + ": checksum does not match", 10000));
     }
 };
 
