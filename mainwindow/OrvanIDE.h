@@ -88,6 +88,7 @@ private slots:
 
 private:
     void buildToolBars();
+    void setActionIcons();
     void buildTabContextMenu();
     void createStatusBarWidgets();
     void setupStatusBar();
