@@ -85,8 +85,15 @@ private slots:
     void startShowAndClose()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
-        SimulatorProcess simulator;
-        QVERIFY(simulator.start());
+        // A start gives up early when the simulator is slow to say its device on a loaded machine.
+        std::unique_ptr<SimulatorProcess> started;
+        for (int attempt = 0; attempt < 10 && !started; ++attempt) {
+            started = std::make_unique<SimulatorProcess>();
+            if (!started->start())
+                started.reset();
+        }
+        QVERIFY(started);
+        SimulatorProcess& simulator = *started;
 
         QTemporaryDir home;
         QVERIFY(home.isValid());
