@@ -89,8 +89,6 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
     ui->actionAdd_all_opened_files->setEnabled(false);
     buildToolBars();
 
-    m_moduleOnline = false;
-    m_detectedModuleType = QLatin1Char('0');
     m_workspace.editorFolder = QCoreApplication::applicationDirPath();
     m_workspace.downloadFolder = QCoreApplication::applicationDirPath();
 

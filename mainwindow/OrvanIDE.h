@@ -114,14 +114,12 @@ private:
     Ui::OrvanIDE* ui;
     AutoIndenter m_autoIndenter;
     SerialConnection m_serialConnection;
-    QTimer m_pingTimer;
     QTimer m_busyBarTimer;
     QTimer m_progressHideTimer;
     QTimer m_infoHideTimer;
     QString m_baseTitle;
     QString m_currentComPort;
     IdeSettings m_settings;
-    IdeSettings m_dialogSettings;
     WorkspaceSettings m_workspace;
     QList<Breakpoint> m_breakpoints;
     InterProcessCommunication m_ipc;
@@ -144,8 +142,6 @@ private:
     int m_connectionState = 3;
     bool m_progressHidePending = false;
     bool m_infoHidePending = false;
-    bool m_moduleOnline = false;
-    QChar m_detectedModuleType = QLatin1Char('0');
 
     QMenu* m_tabContextMenu = nullptr;
     EditorTabWidget* m_activeTabWidget = nullptr;

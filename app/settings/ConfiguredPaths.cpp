@@ -11,7 +11,6 @@ const QString defaultIncludePaths = QStringLiteral("@RootDir/Includes");
 const QString defaultSystemFilePaths = QStringLiteral("@RootDir/Bin");
 const QString defaultDeviceDriverPaths = QStringLiteral("@RootDir/Bin");
 const QString defaultFlashFilePaths = QStringLiteral("@RootDir/Examples/Data");
-const QString defaultFilterFolder = QStringLiteral("@RootDir/Filter");
 
 QStringList split(const QString& joined)
 {

@@ -11,7 +11,6 @@ extern const QString defaultIncludePaths;
 extern const QString defaultSystemFilePaths;
 extern const QString defaultDeviceDriverPaths;
 extern const QString defaultFlashFilePaths;
-extern const QString defaultFilterFolder;
 
 // A stored list: entries joined by ";"; reading keeps empty entries.
 QStringList split(const QString& joined);

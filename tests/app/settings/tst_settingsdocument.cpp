@@ -1,3 +1,4 @@
+#include "ConfiguredPaths.h"
 #include "IdeSettings.h"
 #include "SettingsDocument.h"
 #include "SettingsStore.h"
@@ -318,6 +319,15 @@ private slots:
             QFAIL("unknown field");
         }
         QCOMPARE(actual, expected);
+    }
+
+    void rootDirExpandsOnlyWhereUsed()
+    {
+        const QStringList stored{QStringLiteral("@RootDir/Includes"), QString(), QStringLiteral("@rootdir/a;@ROOTDIR")};
+        const QString root = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+        QCOMPARE(ConfiguredPaths::resolvePathList(stored),
+                 QStringList({root + "/Includes", QString(), root + "/a;" + root}));
+        QCOMPARE(stored.first(), QStringLiteral("@RootDir/Includes"));
     }
 
     void styleBeyondDefaultsFallsBackToBlackOnWhite()
