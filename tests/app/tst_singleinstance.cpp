@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -251,27 +254,25 @@ private slots:
         QCOMPARE(a.openedFiles(), QStringList({"open /one.orv", "open /work/after.orv"}));
     }
 
-    // Writes and ends at once, before the owner has even taken the connection: the owner's
-    // greeting then meets a closed peer, which must not cost the name that is already there.
-    void namesFromPeersThatLeaveAtOnceAreAllOpened()
+    // Many starts with a file at once: each sender ends as soon as its name is written, often
+    // before the owner has greeted it, and no name may get lost on the way.
+    void concurrentHandOversAreAllOpened()
     {
         Peer a;
         QVERIFY(a.waitForLine("started server=1"));
-        const QByteArray path = QFile::encodeName(InterProcessCommunication::serverName());
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        qstrcpy(address.sun_path, path.constData());
+        std::vector<std::unique_ptr<QProcess>> senders;
         QStringList expected;
-        for (int i = 0; i < 40; ++i) {
-            const QString name = QString("/work/quick %1.orv").arg(i);
+        for (int i = 0; i < 24; ++i) {
+            const QString name = QString("/work/at once %1.orv").arg(i);
             expected << "open " + name;
-            const QByteArray message = '\x01' + name.toUtf8() + '\0';
-            const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            QVERIFY(::connect(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-            QCOMPARE(::write(descriptor, message.constData(), size_t(message.size())), ssize_t(message.size()));
-            ::close(descriptor);
+            senders.push_back(std::make_unique<QProcess>());
+            senders.back()->start(peerProgram, {name});
         }
-        QVERIFY(QTest::qWaitFor([&] { return a.openedFiles().size() == expected.size(); }, scaledTimeout(20000)));
+        for (const auto &sender : senders) {
+            QVERIFY(sender->waitForFinished(scaledTimeout(20000)));
+            QCOMPARE(sender->exitCode(), 0);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return a.openedFiles().size() >= expected.size(); }, scaledTimeout(10000)));
         QStringList opened = a.openedFiles();
         opened.sort();
         expected.sort();

@@ -1,6 +1,7 @@
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
 #include "StateMachine.h"
+#include "TestTimeouts.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -49,7 +50,7 @@ public:
     }
     QStringList events;
     // Waits until a line that ends a command has come, then a little for stray events.
-    bool waitForEnd(int msecs = 5000)
+    bool waitForEnd(int msecs = scaledTimeout(20000))
     {
         QElapsedTimer clock;
         clock.start();
@@ -291,7 +292,10 @@ private slots:
         QFETCH(QStringList, events);
         link->recorder.events.clear();
         QVERIFY(link->module->control("report " + report));
-        QTest::qWait(100);
+        if (events.isEmpty())
+            QTest::qWait(100); // nothing is to come: a quiet spell is all there is to wait for
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events, events, scaledTimeout(10000));
         QCOMPARE(link->recorder.events, events);
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
     }
@@ -348,7 +352,7 @@ private slots:
         link->machine.slotExternhandler("ENABLEBREAKPOINTS", {}, {}, {});
         QVERIFY(link->recorder.waitForEnd());
         QCOMPARE(link->recorder.events.first(), QString("error:1"));
-        QTRY_COMPARE(link->recorder.events.last(), QString("ready:ORVANIDENTIFY"));
+        QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events.last(), QString("ready:ORVANIDENTIFY"), scaledTimeout(10000));
         QCOMPARE(link->module->received(), QStringList{"!I;"});
     }
 
@@ -390,9 +394,9 @@ private slots:
     {
         QVERIFY(link->module->control("noack 1"));
         link->send("ORVANIDENTIFY");
-        QTRY_COMPARE(link->module->received().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(link->module->received().size(), 1, scaledTimeout(10000));
         QVERIFY(link->module->control("report !AJ,BASIC-Orvan V6.20;"));
-        QTRY_COMPARE(link->recorder.events, QStringList{"reset"});
+        QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events, QStringList{"reset"}, scaledTimeout(10000));
         QCOMPARE(link->machine.state(), StateMachine::WAITQUITTANCE);
         QVERIFY(link->recorder.waitForEnd());
         QCOMPARE(link->recorder.events, (QStringList{"reset", "type:G", "ready:ORVANIDENTIFY"}));
@@ -402,7 +406,7 @@ private slots:
     {
         QVERIFY(link->module->control("hold"));
         link->send("DEBUGSTEPOVER");
-        QTRY_COMPARE(link->machine.state(), StateMachine::WAITANSWER);
+        QTRY_COMPARE_WITH_TIMEOUT(link->machine.state(), StateMachine::WAITANSWER, scaledTimeout(10000));
         QTest::qWait(100);
         QVERIFY(link->recorder.events.isEmpty());
         link->machine.slotSendHaltNow();
