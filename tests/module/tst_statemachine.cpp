@@ -71,6 +71,20 @@ private:
     void add(const QString &e) { events << e; }
 };
 
+// Hardware-test text is reported as it arrives, so how it is cut depends on the reads of a
+// loaded machine; the text itself does not.
+QStringList withTestTextJoined(const QStringList &events)
+{
+    QStringList joined;
+    for (const QString &event : events) {
+        if (event.startsWith("hw:") && !joined.isEmpty() && joined.last().startsWith("hw:"))
+            joined.last() += event.mid(3);
+        else
+            joined << event;
+    }
+    return joined;
+}
+
 struct Link
 {
     std::unique_ptr<SimulatorProcess> module = std::make_unique<SimulatorProcess>();
@@ -163,7 +177,7 @@ private slots:
         QFETCH(QVector<quint32>, parameters);
         QFETCH(QString, sent);
         QFETCH(QStringList, events);
-        QCOMPARE(link->run(name, attribute, parameters), events);
+        QCOMPARE(withTestTextJoined(link->run(name, attribute, parameters)), withTestTextJoined(events));
         QCOMPARE(link->module->received(), QStringList{sent});
         QCOMPARE(link->machine.state(), StateMachine::INAKTIVE);
     }
