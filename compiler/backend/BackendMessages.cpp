@@ -1,4 +1,4 @@
-#include "BackendMessages.h"
+#include "backend/BackendMessages.h"
 
 void reportBackendMessage(int id, const QByteArray &extra, int line, int severity)
 {

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "MessageReport.h"
+#include "common/MessageReport.h"
 
 // Reports message `id` with an extra text through the compile's message report. The
 // line follows the report's rule: 0 the scanner's line, negative none.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Fixups.h"
-#include "IntList.h"
-#include "LineTable.h"
-#include "MemoryArea.h"
-#include "ProgramHeader.h"
-#include "SectionTable.h"
-#include "StatementCodegen.h"
-#include "SymbolSlots.h"
+#include "backend/Fixups.h"
+#include "backend/IntList.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
+#include "backend/ProgramHeader.h"
+#include "backend/SectionTable.h"
+#include "backend/StatementCodegen.h"
+#include "backend/SymbolSlots.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SymbolTable.h"
+#include "frontend/SymbolTable.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "Fixups.h"
+#include "backend/Fixups.h"
 
-#include "BackendState.h"
-#include "InstructionEmitter.h"
-#include "SymbolTable.h"
+#include "backend/BackendState.h"
+#include "backend/InstructionEmitter.h"
+#include "frontend/SymbolTable.h"
 
 #include <cstring>
 

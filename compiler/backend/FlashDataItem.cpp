@@ -1,15 +1,15 @@
-#include "FlashDataItem.h"
+#include "backend/FlashDataItem.h"
 
-#include "BackendMessages.h"
-#include "BackendState.h"
-#include "BinaryFile.h"
-#include "CompilerState.h"
-#include "ModuleGeneration.h"
-#include "SearchPaths.h"
-#include "SourceFileNames.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendMessages.h"
+#include "backend/BackendState.h"
+#include "sysfiles/BinaryFile.h"
+#include "common/CompilerState.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SearchPaths.h"
+#include "common/SourceFileNames.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstring>
 #include <vector>

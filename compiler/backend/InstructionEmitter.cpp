@@ -1,7 +1,7 @@
-#include "InstructionEmitter.h"
+#include "backend/InstructionEmitter.h"
 
-#include "BackendState.h"
-#include "ModuleGeneration.h"
+#include "backend/BackendState.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstructionRecords.h"
+#include "sysfiles/InstructionRecords.h"
 
 #include <cstdint>
 

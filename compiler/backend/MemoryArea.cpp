@@ -1,6 +1,6 @@
-#include "MemoryArea.h"
+#include "backend/MemoryArea.h"
 
-#include "BackendState.h"
+#include "backend/BackendState.h"
 
 #include <cstring>
 

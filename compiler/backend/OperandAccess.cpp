@@ -1,11 +1,11 @@
-#include "OperandAccess.h"
+#include "backend/OperandAccess.h"
 
-#include "CodegenSymbols.h"
-#include "IntermediateCode.h"
-#include "OperandEncoding.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/CodegenSymbols.h"
+#include "frontend/IntermediateCode.h"
+#include "backend/OperandEncoding.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 namespace {
 

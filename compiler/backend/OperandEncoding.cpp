@@ -1,7 +1,7 @@
-#include "OperandEncoding.h"
+#include "backend/OperandEncoding.h"
 
-#include "BackendState.h"
-#include "ModuleGeneration.h"
+#include "backend/BackendState.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TypeDescriptor.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstdint>
 #include <vector>

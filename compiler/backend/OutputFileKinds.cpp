@@ -1,7 +1,7 @@
-#include "OutputFileKinds.h"
+#include "backend/OutputFileKinds.h"
 
-#include "ModuleGeneration.h"
-#include "SourceFileNames.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "common/SourceFileNames.h"
 
 namespace {
 

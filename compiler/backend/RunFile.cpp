@@ -1,16 +1,16 @@
-#include "RunFile.h"
+#include "backend/RunFile.h"
 
-#include "Arena.h"
-#include "BinaryFile.h"
-#include "ByteView.h"
-#include "ByteWriter.h"
-#include "IntList.h"
-#include "LineTable.h"
-#include "MemoryArea.h"
+#include "common/Arena.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/ByteView.h"
+#include "sysfiles/ByteWriter.h"
+#include "backend/IntList.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
 #include "NativeFile.h"
-#include "OutputChecksum.h"
-#include "ProgramHeader.h"
-#include "SymbolSlots.h"
+#include "sysfiles/OutputChecksum.h"
+#include "backend/ProgramHeader.h"
+#include "backend/SymbolSlots.h"
 
 #include <QFile>
 

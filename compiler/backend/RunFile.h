@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SectionTable.h"
+#include "backend/SectionTable.h"
 
 class IntList;
 class LineTable;

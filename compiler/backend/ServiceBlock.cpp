@@ -1,11 +1,11 @@
-#include "ServiceBlock.h"
+#include "backend/ServiceBlock.h"
 
-#include "BackendMessages.h"
-#include "BackendState.h"
-#include "CompilerState.h"
-#include "RunFile.h"
+#include "backend/BackendMessages.h"
+#include "backend/BackendState.h"
+#include "common/CompilerState.h"
+#include "backend/RunFile.h"
 #include "SystemClock.h"
-#include "SystemLinking.h"
+#include "backend/SystemLinking.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "StatementCodegen.h"
+#include "backend/StatementCodegen.h"
 
-#include "BackendMessages.h"
-#include "BackendState.h"
-#include "CodegenSymbols.h"
-#include "CompilerState.h"
-#include "FrontendState.h"
-#include "InstructionEmitter.h"
-#include "IntermediateCode.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendMessages.h"
+#include "backend/BackendState.h"
+#include "backend/CodegenSymbols.h"
+#include "common/CompilerState.h"
+#include "frontend/FrontendState.h"
+#include "backend/InstructionEmitter.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstring>
 #include <vector>

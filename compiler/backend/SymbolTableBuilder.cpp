@@ -1,10 +1,10 @@
-#include "SymbolTableBuilder.h"
+#include "backend/SymbolTableBuilder.h"
 
-#include "BackendState.h"
-#include "CodegenSymbols.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "backend/CodegenSymbols.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QHash>
 #include <vector>

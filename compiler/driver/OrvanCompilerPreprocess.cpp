@@ -1,7 +1,7 @@
 // The compile job's preprocessing step, in the job's own thread.
-#include "CompilerState.h"
-#include "OrvanCompiler.h"
-#include "SearchPaths.h"
+#include "common/CompilerState.h"
+#include "driver/OrvanCompiler.h"
+#include "sysfiles/SearchPaths.h"
 
 int OrvanCompiler::preprocessSource(int &warnings)
 {

@@ -1,9 +1,9 @@
-#include "BuiltinDeclarations.h"
+#include "frontend/BuiltinDeclarations.h"
 
-#include "InstructionRecords.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TypeDescriptor.h"
+#include "sysfiles/InstructionRecords.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TypeDescriptor.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "DeclarationScan.h"
+#include "frontend/DeclarationScan.h"
 
-#include "BuiltinDeclarations.h"
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "GrammarActions.h"
-#include "KeywordTable.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "frontend/BuiltinDeclarations.h"
+#include "common/CompilerState.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/GrammarActions.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "FrontendMessages.h"
+#include "frontend/FrontendMessages.h"
 
-#include "CompilerState.h"
+#include "common/CompilerState.h"
 
 namespace {
 

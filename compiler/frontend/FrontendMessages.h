@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageReport.h"
+#include "common/MessageReport.h"
 
 #include <QByteArray>
 

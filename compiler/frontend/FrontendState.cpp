@@ -1,19 +1,30 @@
-#include "FrontendState.h"
+#include "frontend/FrontendState.h"
 
-#include "Arena.h"
-#include "CompilerState.h"
-#include "ConstantTable.h"
-#include "KeywordTable.h"
-#include "Scopes.h"
-#include "TaskTable.h"
+#include "common/Arena.h"
+#include "common/CompilerState.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/TaskTable.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+FrontendState theFrontendState;
+
+} // namespace
+
 FrontendState& frontendState()
 {
-    return compilerState().frontend;
+    return theFrontendState;
+}
+
+void resetFrontendState()
+{
+    theFrontendState = FrontendState();
 }
 
 void* frontendAllocate(size_t size)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IntermediateCode.h"
-#include "Scanner.h"
-#include "TypeDescriptor.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/Scanner.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstddef>
 
@@ -44,8 +44,9 @@ struct FrontendState {
     IntermediateCodeState code = {};
 };
 
-// Part of the compiler state: reset with it before every compile.
 FrontendState& frontendState();
+// Start values of a compile, set with the compiler state before every compile.
+void resetFrontendState();
 
 // Zero-filled records from the current compile arena, released with it.
 void* frontendAllocate(size_t size);

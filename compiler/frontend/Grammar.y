@@ -6,18 +6,18 @@
  * each must be reduced without a lookahead (tst_grammarreport checks bison's report). */
 
 %code requires {
-#include "Scanner.h"
+#include "frontend/Scanner.h"
 #define ORVSTYPE_IS_TRIVIAL 1
 #define YYSTYPE_IS_TRIVIAL 1
 }
 
 %code {
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "GrammarActions.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "common/CompilerState.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/GrammarActions.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000

@@ -1,14 +1,14 @@
-#include "GrammarActions.h"
+#include "frontend/GrammarActions.h"
 
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "IntermediateCode.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "common/CompilerState.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 void openRoutine(SymbolEntry* routine, int kind)
 {

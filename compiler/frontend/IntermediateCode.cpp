@@ -1,10 +1,10 @@
-#include "IntermediateCode.h"
+#include "frontend/IntermediateCode.h"
 
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "common/CompilerState.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 
 namespace {
 

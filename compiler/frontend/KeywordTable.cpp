@@ -1,8 +1,8 @@
-#include "KeywordTable.h"
+#include "frontend/KeywordTable.h"
 
-#include "FrontendState.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "frontend/FrontendState.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <cstring>
 

@@ -1,15 +1,15 @@
-#include "Scanner.h"
+#include "frontend/Scanner.h"
 
-#include "CompilerCheckpoint.h"
-#include "CompilerState.h"
-#include "ConstantTable.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "KeywordTable.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "common/CompilerCheckpoint.h"
+#include "common/CompilerState.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -52,7 +52,7 @@ constexpr int kChunkSize = 65536;
 
 inline ScannerState& sc()
 {
-    return compilerState().frontend.scanner;
+    return frontendState().scanner;
 }
 
 // A position of the two-character window, to go back to. Going back never crosses more
@@ -327,7 +327,7 @@ bool isVariableOrNameKind(int kind)
 
 void resolveDeclaringName(const char* name, bool stringName)
 {
-    FrontendState& state = compilerState().frontend;
+    FrontendState& state = frontendState();
     SymbolEntry* entry = lookupName(name, false);
     if (entry) {
         int depth = scopeDepth();
@@ -359,7 +359,7 @@ void resolveDeclaringName(const char* name, bool stringName)
 void resolveName(const char* name)
 {
     ScannerState& s = sc();
-    FrontendState& state = compilerState().frontend;
+    FrontendState& state = frontendState();
     int length = int(std::strlen(name));
     bool stringName = length > 0 && name[length - 1] == '$';
 

@@ -1,10 +1,10 @@
-#include "Scopes.h"
+#include "frontend/Scopes.h"
 
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "SymbolTable.h"
+#include "frontend/SymbolTable.h"
 
-#include "FrontendState.h"
-#include "Scopes.h"
-#include "TypeDescriptor.h"
+#include "frontend/FrontendState.h"
+#include "frontend/Scopes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstring>
 

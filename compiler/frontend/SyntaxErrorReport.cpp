@@ -1,13 +1,13 @@
-#include "GrammarActions.h"
+#include "frontend/GrammarActions.h"
 
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "KeywordTable.h"
-#include "MessageTable.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "common/CompilerState.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/KeywordTable.h"
+#include "common/MessageTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <cstring>
 

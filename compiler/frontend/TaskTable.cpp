@@ -1,7 +1,7 @@
-#include "TaskTable.h"
+#include "frontend/TaskTable.h"
 
-#include "FrontendMessages.h"
-#include "FrontendState.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
 
 #include <cstring>
 

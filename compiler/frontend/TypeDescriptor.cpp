@@ -1,10 +1,10 @@
-#include "TypeDescriptor.h"
+#include "frontend/TypeDescriptor.h"
 
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChecksummedFile.h"
+#include "sysfiles/ChecksummedFile.h"
 
 #include <QString>
 

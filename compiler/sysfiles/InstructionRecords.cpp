@@ -1,11 +1,11 @@
-#include "InstructionRecords.h"
+#include "sysfiles/InstructionRecords.h"
 
-#include "ByteView.h"
-#include "CompilerState.h"
-#include "FunctionRecordFormat.h"
-#include "MessageReport.h"
-#include "SystemImage.h"
-#include "SystemImageFormat.h"
+#include "sysfiles/ByteView.h"
+#include "common/CompilerState.h"
+#include "sysfiles/FunctionRecordFormat.h"
+#include "common/MessageReport.h"
+#include "sysfiles/SystemImage.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <algorithm>
 

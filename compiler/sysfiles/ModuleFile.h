@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChecksummedFile.h"
-#include "SystemImage.h"
+#include "sysfiles/ChecksummedFile.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "SystemImage.h"
+#include "sysfiles/SystemImage.h"
 
-#include "Arena.h"
-#include "ByteView.h"
-#include "ChecksummedFile.h"
-#include "CompilerState.h"
-#include "MessageReport.h"
-#include "SearchPaths.h"
-#include "SourceFileNames.h"
-#include "SystemImageFormat.h"
+#include "common/Arena.h"
+#include "sysfiles/ByteView.h"
+#include "sysfiles/ChecksummedFile.h"
+#include "common/CompilerState.h"
+#include "common/MessageReport.h"
+#include "sysfiles/SearchPaths.h"
+#include "common/SourceFileNames.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModuleGeneration.h"
-#include "SystemImageFormat.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QByteArray>
 #include <array>

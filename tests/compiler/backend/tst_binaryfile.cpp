@@ -1,5 +1,5 @@
-#include "BinaryFile.h"
-#include "OutputChecksum.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <QtTest>
 

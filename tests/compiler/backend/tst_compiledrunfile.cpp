@@ -1,8 +1,8 @@
 // A whole compile job, makefile to run file, compared byte for byte with golden files.
 #include "GoldenFile.h"
 
-#include "OrvanCompiler.h"
-#include "RunFile.h"
+#include "driver/OrvanCompiler.h"
+#include "backend/RunFile.h"
 #include "SystemClock.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "BackendState.h"
-#include "InstructionEmitter.h"
-#include "ModuleGeneration.h"
-#include "OperandEncoding.h"
+#include "backend/BackendState.h"
+#include "backend/InstructionEmitter.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "backend/OperandEncoding.h"
 
 #include <QtEndian>
 #include <QtTest>

@@ -1,12 +1,12 @@
 #include "../frontend/FrontendFixture.h"
 
-#include "BackendState.h"
-#include "IntermediateCode.h"
-#include "OperandAccess.h"
-#include "SymbolTable.h"
-#include "SystemImage.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "frontend/IntermediateCode.h"
+#include "backend/OperandAccess.h"
+#include "frontend/SymbolTable.h"
+#include "sysfiles/SystemImage.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QtEndian>
 #include <QtTest>

@@ -1,14 +1,14 @@
 #include "GoldenFile.h"
 
-#include "BinaryFile.h"
-#include "IntList.h"
-#include "LineTable.h"
-#include "MemoryArea.h"
-#include "OutputChecksum.h"
-#include "ReservedAreas.h"
-#include "RunFile.h"
-#include "SectionTable.h"
-#include "SymbolSlots.h"
+#include "sysfiles/BinaryFile.h"
+#include "backend/IntList.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
+#include "sysfiles/OutputChecksum.h"
+#include "backend/ReservedAreas.h"
+#include "backend/RunFile.h"
+#include "backend/SectionTable.h"
+#include "backend/SymbolSlots.h"
 
 #include <QtEndian>
 #include <QtTest>

@@ -1,13 +1,13 @@
 #include "../frontend/FrontendFixture.h"
 
-#include "BackendState.h"
-#include "CodegenSymbols.h"
-#include "IntermediateCode.h"
-#include "StatementCodegen.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "backend/CodegenSymbols.h"
+#include "frontend/IntermediateCode.h"
+#include "backend/StatementCodegen.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QtEndian>
 #include <QtTest>

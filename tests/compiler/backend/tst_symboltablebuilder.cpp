@@ -1,11 +1,11 @@
 #include "../frontend/FrontendFixture.h"
 
-#include "BackendState.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "SymbolTableBuilder.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "backend/SymbolTableBuilder.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QtEndian>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "CompilerState.h"
-#include "MakefileReader.h"
+#include "common/CompilerState.h"
+#include "driver/MakefileReader.h"
 
 #include <QBuffer>
 #include <cstdint>

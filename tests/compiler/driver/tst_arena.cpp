@@ -1,7 +1,7 @@
-#include "Arena.h"
-#include "CompilerState.h"
-#include "MessageTable.h"
-#include "OrvanCompiler.h"
+#include "common/Arena.h"
+#include "common/CompilerState.h"
+#include "common/MessageTable.h"
+#include "driver/OrvanCompiler.h"
 #include "SystemClock.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,7 @@
-#include "CompilerState.h"
+#include "common/CompilerState.h"
 #include "ConsoleCompilerProcess.h"
-#include "OrvanCompiler.h"
+#include "common/CompileStamp.h"
+#include "driver/OrvanCompiler.h"
 #include "SystemClock.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "CompilerState.h"
-#include "MakefileReader.h"
-#include "MessageTable.h"
+#include "common/CompilerState.h"
+#include "driver/MakefileReader.h"
+#include "common/MessageTable.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "CompilerState.h"
-#include "MessageReport.h"
-#include "MessageTable.h"
-#include "MessageTexts.h"
-#include "RuntimeErrorTexts.h"
+#include "common/CompilerState.h"
+#include "common/MessageReport.h"
+#include "common/MessageTable.h"
+#include "common/MessageTexts.h"
+#include "common/RuntimeErrorTexts.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Arena.h"
-#include "CompilerState.h"
-#include "FrontendState.h"
-#include "MessageTable.h"
-#include "OrvanCompiler.h"
-#include "Scanner.h"
+#include "common/Arena.h"
+#include "common/CompilerState.h"
+#include "frontend/FrontendState.h"
+#include "common/MessageTable.h"
+#include "driver/OrvanCompiler.h"
+#include "frontend/Scanner.h"
 
 #include <QSignalSpy>
 #include <memory>
@@ -21,6 +21,7 @@ public:
         , m_arena(32768)
     {
         resetCompilerState();
+        resetFrontendState();
         initMessageTable();
         setCurrentArena(&m_arena);
         initCompilerCore();

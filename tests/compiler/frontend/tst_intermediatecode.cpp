@@ -1,8 +1,8 @@
 #include "FrontendFixture.h"
 
-#include "IntermediateCode.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <QtTest>
 #include <memory>

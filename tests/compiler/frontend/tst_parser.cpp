@@ -1,11 +1,11 @@
 #include "FrontendFixture.h"
 
-#include "DeclarationScan.h"
-#include "IntermediateCode.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "frontend/DeclarationScan.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "FrontendFixture.h"
 
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,12 +1,12 @@
 #include "FrontendFixture.h"
 
-#include "ConstantTable.h"
-#include "KeywordTable.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QtTest>
 #include <memory>

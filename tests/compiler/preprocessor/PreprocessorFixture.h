@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Preprocessor.h"
+#include "preprocessor/Preprocessor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "CompilerState.h"
-#include "MessageReport.h"
-#include "OrvanCompiler.h"
+#include "common/CompilerState.h"
+#include "common/MessageReport.h"
+#include "driver/OrvanCompiler.h"
 #include "PreprocessorFixture.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
-#include "CompilerState.h"
+#include "common/CompilerState.h"
 #include "InstallationLayout.h"
-#include "InstalledFile.h"
-#include "InstructionRecords.h"
-#include "OrvanCompiler.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/InstructionRecords.h"
+#include "driver/OrvanCompiler.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
-#include "SystemImage.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QDir>
 #include <QTemporaryDir>

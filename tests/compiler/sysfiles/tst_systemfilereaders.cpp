@@ -1,10 +1,10 @@
-#include "HeaderInfoFile.h"
-#include "InstalledFile.h"
-#include "ModuleFile.h"
+#include "sysfiles/HeaderInfoFile.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/ModuleFile.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
-#include "SystemImageFormat.h"
-#include "WeightedChecksum.h"
+#include "sysfiles/SystemImageFormat.h"
+#include "sysfiles/WeightedChecksum.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>

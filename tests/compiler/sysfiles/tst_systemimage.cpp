@@ -1,11 +1,11 @@
-#include "ChecksummedFile.h"
-#include "CompilerState.h"
-#include "InstalledFile.h"
-#include "OrvanCompiler.h"
+#include "sysfiles/ChecksummedFile.h"
+#include "common/CompilerState.h"
+#include "sysfiles/InstalledFile.h"
+#include "driver/OrvanCompiler.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
-#include "SystemImage.h"
-#include "SystemImageFormat.h"
+#include "sysfiles/SystemImage.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "SourceFileNames.h"
+#include "common/SourceFileNames.h"
 
 #include "ExactCaseFileInfo.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 struct IncludeFileRecord;
 
 // A message: an id of the message table, or a direct text (which may be null or empty).
@@ -20,6 +23,24 @@ enum ReportSeverity : int {
     SeverityFatalAlso = 2,
     SeverityWarning = 4,
 };
+
+// What the report needs of the compile around it. The compile job installs them; without
+// them a report only counts and decides whether the compile stops.
+struct MessageReportHooks
+{
+    // type 1 is a warning, 2 an error.
+    void (*emitMessage)(const QString &text, int number, const QString &file, int line, int type) = nullptr;
+    // The current job's include-file table, or null.
+    const IncludeFileRecord *(*fileTable)() = nullptr;
+    const QByteArray *(*sourceStem)() = nullptr;
+    bool (*breakRequested)() = nullptr;
+    // Closes the output files and releases what the compile holds, before the report throws.
+    void (*abortCompile)() = nullptr;
+};
+void installMessageReportHooks(const MessageReportHooks &hooks);
+
+// Whether the user asked the compile to stop.
+bool compileBreakRequested();
 
 // Reports one message of the core. line is an intermediate-file line; 0 means the scanner's
 // line, a negative value no line. Throws the int 1 when the compile must stop.

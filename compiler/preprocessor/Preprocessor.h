@@ -1,10 +1,10 @@
 #pragma once
 
-#include "IncludeFileTable.h"
-#include "IncludeFileTree.h"
-#include "IntermediateFile.h"
-#include "MacroTable.h"
-#include "PreprocessorLineReader.h"
+#include "preprocessor/IncludeFileTable.h"
+#include "preprocessor/IncludeFileTree.h"
+#include "preprocessor/IntermediateFile.h"
+#include "preprocessor/MacroTable.h"
+#include "preprocessor/PreprocessorLineReader.h"
 
 #include <QObject>
 #include <QRunnable>

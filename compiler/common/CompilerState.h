@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FrontendState.h"
-
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -66,8 +64,6 @@ struct CompilerState
 
     // RAM size of the run-file header: ramEnd - ramBase after preprocessing.
     quint32 ramSize = 0;
-
-    FrontendState frontend;
 };
 
 extern CompilerState theCompilerState;

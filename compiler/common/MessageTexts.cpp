@@ -1,4 +1,4 @@
-#include "MessageTexts.h"
+#include "common/MessageTexts.h"
 
 // One line per message id: the id, its English text, its German text.
 const MessageText messageTexts[] = {

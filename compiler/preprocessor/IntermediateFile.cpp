@@ -1,6 +1,6 @@
-#include "IntermediateFile.h"
+#include "preprocessor/IntermediateFile.h"
 
-#include "PreprocessorCodePage.h"
+#include "preprocessor/PreprocessorCodePage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "OutputChecksum.h"
+#include "sysfiles/OutputChecksum.h"
 
-#include "BinaryFile.h"
-#include "KeyTables.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/KeyTables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "IncludeFileTree.h"
+#include "preprocessor/IncludeFileTree.h"
 #include "ExactCaseFileInfo.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IncludeFileRecord.h"
+#include "common/IncludeFileRecord.h"
 
 #include <QString>
 #include <vector>

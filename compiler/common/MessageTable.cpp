@@ -1,8 +1,8 @@
-#include "MessageTable.h"
+#include "common/MessageTable.h"
 
-#include "CompilerState.h"
-#include "MessageReport.h"
-#include "MessageTexts.h"
+#include "common/CompilerState.h"
+#include "common/MessageReport.h"
+#include "common/MessageTexts.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "PreprocessorCodePage.h"
+#include "preprocessor/PreprocessorCodePage.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
-#include "CompilerCheckpoint.h"
+#include "common/CompilerCheckpoint.h"
 
-#include "MessageReport.h"
-#include "OrvanCompiler.h"
+#include "common/MessageReport.h"
 
 void compilerCheckpoint(int stage, int line)
 {
     Q_UNUSED(stage)
-    if (!breakRequested())
+    if (!compileBreakRequested())
         return;
     const MessageRef message = MessageRef::ofId(6241);
     const MessageRef extra = MessageRef::ofText("");

@@ -1,8 +1,8 @@
 // "#INCLUDE" and the project path directives of the preprocessor.
 #include "ExactCaseFileInfo.h"
-#include "Preprocessor.h"
-#include "PreprocessorTexts.h"
-#include "PreprocessorWords.h"
+#include "preprocessor/Preprocessor.h"
+#include "preprocessor/PreprocessorTexts.h"
+#include "preprocessor/PreprocessorWords.h"
 
 #include <QDir>
 #include <QStandardItem>

@@ -1,7 +1,7 @@
 // The "#DEFINE", "#UNDEF" and conditional directives of the preprocessor.
-#include "Preprocessor.h"
-#include "PreprocessorTexts.h"
-#include "PreprocessorWords.h"
+#include "preprocessor/Preprocessor.h"
+#include "preprocessor/PreprocessorTexts.h"
+#include "preprocessor/PreprocessorWords.h"
 
 QString Preprocessor::handleDefinition(const QString &line)
 {

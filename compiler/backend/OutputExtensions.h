@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleGeneration.h"
+#include "sysfiles/ModuleGeneration.h"
 
 // File extensions of the outputs of each module generation: run, download, remoteLoading.
 using OutputExtensions = ModuleGenerations::Extensions;

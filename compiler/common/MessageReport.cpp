@@ -1,25 +1,34 @@
-#include "MessageReport.h"
+#include "common/MessageReport.h"
 
-#include "CompilerState.h"
-#include "CorePipeline.h"
-#include "IncludeFileRecord.h"
-#include "MessageTable.h"
-#include "OrvanCompiler.h"
+#include "common/CompilerState.h"
+#include "common/IncludeFileRecord.h"
+#include "common/MessageTable.h"
 
 namespace {
 
+MessageReportHooks hooks;
+
 void emitMessage(const QString &text, int number, const QString &file, int line, int type)
 {
-    if (OrvanCompiler *job = currentCompileJob())
-        emit job->signalCompileMessage(text, number, file, line, type);
+    if (hooks.emitMessage)
+        hooks.emitMessage(text, number, file, line, type);
 }
 
 } // namespace
 
+void installMessageReportHooks(const MessageReportHooks &installed)
+{
+    hooks = installed;
+}
+
+bool compileBreakRequested()
+{
+    return hooks.breakRequested && hooks.breakRequested();
+}
+
 const IncludeFileRecord *mapLineToInclude(int &line)
 {
-    OrvanCompiler *job = currentCompileJob();
-    const IncludeFileRecord *table = job ? job->fileTable() : nullptr;
+    const IncludeFileRecord *table = hooks.fileTable ? hooks.fileTable() : nullptr;
     if (!table || table[0].name[0] == '\0')
         return nullptr;
     const IncludeFileRecord *record = table;
@@ -43,7 +52,7 @@ void reportMessage(const MessageRef *message, const MessageRef *extra, int line,
             file = QString::fromLatin1(record->name);
     }
     if (file.isEmpty()) {
-        if (const QByteArray *stem = sourceStem())
+        if (const QByteArray *stem = hooks.sourceStem ? hooks.sourceStem() : nullptr)
             file = QString::fromLatin1(*stem) + QStringLiteral(".orv");
     }
     if (line < 0)
@@ -64,10 +73,10 @@ void reportMessage(const MessageRef *message, const MessageRef *extra, int line,
     if (errorLimitReached || warningLimitReached) {
         if (warningLimitReached)
             emitMessage(QString::fromUtf8(warningLimitMessage()), 0, file, line, 2);
-    } else if (!fatal && !breakRequested()) {
+    } else if (!fatal && !compileBreakRequested()) {
         return;
     }
-    closeOutputFiles();
-    abortCleanup();
+    if (hooks.abortCompile)
+        hooks.abortCompile();
     throw 1;
 }

@@ -1,4 +1,4 @@
-#include "IncludeFileTable.h"
+#include "preprocessor/IncludeFileTable.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "PreprocessorWords.h"
+#include "preprocessor/PreprocessorWords.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "BinaryFile.h"
+#include "sysfiles/BinaryFile.h"
 
-#include "OutputChecksum.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "RuntimeErrorTexts.h"
+#include "common/RuntimeErrorTexts.h"
 
-#include "MessageTexts.h"
+#include "common/MessageTexts.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "Arena.h"
+#include "common/Arena.h"
 
-#include "MessageReport.h"
+#include "common/MessageReport.h"
 #include "SystemClock.h"
 
 #include <new>

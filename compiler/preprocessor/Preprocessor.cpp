@@ -1,10 +1,10 @@
-#include "Preprocessor.h"
-#include "CompilerState.h"
+#include "preprocessor/Preprocessor.h"
+#include "common/CompilerState.h"
 #include "ExactCaseFileInfo.h"
-#include "ModuleGeneration.h"
-#include "PreprocessorTexts.h"
-#include "PreprocessorWords.h"
-#include "SourceFileNames.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "preprocessor/PreprocessorTexts.h"
+#include "preprocessor/PreprocessorWords.h"
+#include "common/SourceFileNames.h"
 
 #include <QRegularExpression>
 #include <QStandardItem>

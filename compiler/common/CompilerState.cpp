@@ -1,4 +1,4 @@
-#include "CompilerState.h"
+#include "common/CompilerState.h"
 
 CompilerState theCompilerState;
 

@@ -1,5 +1,5 @@
-#include "MacroTable.h"
-#include "PreprocessorTexts.h"
+#include "preprocessor/MacroTable.h"
+#include "preprocessor/PreprocessorTexts.h"
 
 #include <QRegExp>
 #include <QScriptEngine>

@@ -1,4 +1,4 @@
-#include "PreprocessorTexts.h"
+#include "preprocessor/PreprocessorTexts.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "SearchPaths.h"
+#include "sysfiles/SearchPaths.h"
 
-#include "CompilerState.h"
+#include "common/CompilerState.h"
 #include "ExactCaseFileInfo.h"
-#include "ModuleGeneration.h"
-#include "SourceFileNames.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "common/SourceFileNames.h"
 
 #include <QFileInfo>
 

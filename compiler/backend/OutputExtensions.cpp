@@ -1,7 +1,7 @@
-#include "OutputExtensions.h"
+#include "backend/OutputExtensions.h"
 
-#include "CompilerState.h"
-#include "SystemImage.h"
+#include "common/CompilerState.h"
+#include "sysfiles/SystemImage.h"
 
 const OutputExtensions &outputExtensions()
 {

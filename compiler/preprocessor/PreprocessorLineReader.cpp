@@ -1,6 +1,6 @@
-#include "PreprocessorLineReader.h"
-#include "PreprocessorCodePage.h"
-#include "PreprocessorTexts.h"
+#include "preprocessor/PreprocessorLineReader.h"
+#include "preprocessor/PreprocessorCodePage.h"
+#include "preprocessor/PreprocessorTexts.h"
 
 #include <QFileInfo>
 #include <cstring>
