@@ -17,8 +17,8 @@
 struct CodeTarget
 {
     int generation = 1;
-    int lengthFieldWidth = 2;   // 1 with the makefile option -v 1
-    bool library = false;       // -A: positions of addresses go into the relocation lists
+    int lengthFieldWidth = 2; // 1 with the makefile option -v 1
+    bool library = false;     // -A: positions of addresses go into the relocation lists
 };
 
 // The code generator's process-wide state: one compile runs at a time.

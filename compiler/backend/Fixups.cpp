@@ -21,7 +21,8 @@ void patchIn(const PendingFixup &fixup, uint32_t address)
     memoryAreas().current = &previous;
 }
 
-template<typename Matches> void resolve(std::vector<PendingFixup> &list, uint32_t address, Matches matches)
+template <typename Matches>
+void resolve(std::vector<PendingFixup> &list, uint32_t address, Matches matches)
 {
     std::vector<PendingFixup> kept;
     for (const PendingFixup &fixup : list) {

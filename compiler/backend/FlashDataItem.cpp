@@ -2,14 +2,14 @@
 
 #include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
-#include "sysfiles/BinaryFile.h"
 #include "common/CompilerState.h"
-#include "sysfiles/ModuleGeneration.h"
-#include "sysfiles/SearchPaths.h"
 #include "common/SourceFileNames.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SearchPaths.h"
 
 #include <cstring>
 #include <vector>
@@ -51,8 +51,7 @@ uint32_t emitFile(const SymbolEntry *element, uint32_t offset, uint32_t length, 
     const QByteArray written(element->name);
     QByteArray name = written;
     BinaryFile file;
-    if (!findFileInSearchPaths(name, DataFilesKind, false)
-        || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
+    if (!findFileInSearchPaths(name, DataFilesKind, false) || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
         reportBackendMessage(6103, written, line);
         return 0;
     }

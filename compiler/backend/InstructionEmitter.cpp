@@ -229,7 +229,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
 namespace {
 constexpr int fillerOpcode = Opcode::nativeBlock;
 constexpr int leaveBlock = 7;
-}
+} // namespace
 
 bool emitIndexed(int n, const SlotOperand *operand)
 {

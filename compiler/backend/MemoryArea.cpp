@@ -19,7 +19,9 @@ uint64_t roundDownToBlock(uint64_t value)
 } // namespace
 
 MemoryArea::MemoryArea(Type type, uint32_t defaultBase, uint32_t defaultEnd)
-    : m_type(type), m_defaultBase(defaultBase), m_defaultEnd(defaultEnd)
+    : m_type(type)
+    , m_defaultBase(defaultBase)
+    , m_defaultEnd(defaultEnd)
 {
     setDefaults();
     m_currentAddress = m_base;

@@ -68,7 +68,7 @@ struct Contents
     QDateTime compileTime; // local time
     uint32_t programId = 0;
     ProgramInfo info;
-    std::vector<SectionRecord> sections; // extra = file offset (".OVSERV": RAM base)
+    std::vector<SectionRecord> sections;  // extra = file offset (".OVSERV": RAM base)
     std::vector<QByteArray> sectionBytes; // one per section, empty for ".OVSERV"
     std::vector<IncludeFile> includes;
     std::vector<LineEntry> lines;

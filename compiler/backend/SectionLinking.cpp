@@ -2,20 +2,20 @@
 
 #include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
-#include "common/CompilerState.h"
-#include "common/IncludeFileRecord.h"
 #include "backend/InstructionEmitter.h"
-#include "sysfiles/ModuleGeneration.h"
-#include "common/CompileStamp.h"
 #include "backend/OutputExtensions.h"
 #include "backend/ReservedAreas.h"
-#include "sysfiles/SearchPaths.h"
 #include "backend/StatementCodegen.h"
-#include "frontend/SymbolTable.h"
 #include "backend/SymbolTableBuilder.h"
-#include "sysfiles/SystemImage.h"
 #include "backend/SystemLinking.h"
+#include "common/CompileStamp.h"
+#include "common/CompilerState.h"
+#include "common/IncludeFileRecord.h"
+#include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SearchPaths.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QFile>
 
@@ -42,7 +42,8 @@ void reportText(const char *text)
 // before anything is linked into them.
 bool memoryWindowsInOrder(const MakefileOptions &options)
 {
-    const struct {
+    const struct
+    {
         AreaBounds bounds;
         const char *text;
     } areas[] = {

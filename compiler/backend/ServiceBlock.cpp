@@ -1,11 +1,11 @@
 #include "backend/ServiceBlock.h"
 
+#include "SystemClock.h"
 #include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
-#include "common/CompilerState.h"
 #include "backend/RunFile.h"
-#include "SystemClock.h"
 #include "backend/SystemLinking.h"
+#include "common/CompilerState.h"
 
 namespace {
 
@@ -63,9 +63,27 @@ struct RecordField
 };
 
 const RecordField recordFields[] = {
-    {28, 0, 34}, {29, 34, 34}, {30, 68, 34}, {33, 102, 1}, {34, 103, 4}, {35, 107, 1}, {36, 108, 4},
-    {37, 112, 1}, {38, 113, 1}, {39, 114, 1}, {40, 115, 1}, {41, 116, 1}, {42, 117, 1}, {43, 118, 1}, {44, 119, 1},
-    {45, 120, 256}, {53, 376, 4}, {54, 380, 4}, {55, 384, 4}, {56, 388, 4}, {57, 392, 4},
+    {28, 0, 34},
+    {29, 34, 34},
+    {30, 68, 34},
+    {33, 102, 1},
+    {34, 103, 4},
+    {35, 107, 1},
+    {36, 108, 4},
+    {37, 112, 1},
+    {38, 113, 1},
+    {39, 114, 1},
+    {40, 115, 1},
+    {41, 116, 1},
+    {42, 117, 1},
+    {43, 118, 1},
+    {44, 119, 1},
+    {45, 120, 256},
+    {53, 376, 4},
+    {54, 380, 4},
+    {55, 384, 4},
+    {56, 388, 4},
+    {57, 392, 4},
 };
 
 const uint32_t portSlotIndex[16] = {0, 1, 6, 7, 12, 13, 18, 19, 24, 25, 25, 25, 25, 25, 25, 25};
@@ -99,8 +117,7 @@ void writeProgramCheckBlock(MemoryArea &area, const SystemImageFacts &image, int
     if (generation <= 2) {
         const uint32_t pointer = area.readValue(4353, 3);
         const uint32_t q = pointer - area.base();
-        if (!area.contains(4353, 3) || pointer < area.base() || q < 8 || !area.contains(q - 8, 8)
-            || area.readValue(q - 8, 4) < area.base()) {
+        if (!area.contains(4353, 3) || pointer < area.base() || q < 8 || !area.contains(q - 8, 8) || area.readValue(q - 8, 4) < area.base()) {
             reportBackendMessage(6005, image.imageName, -1);
             return;
         }

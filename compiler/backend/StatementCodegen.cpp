@@ -3,9 +3,9 @@
 #include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
 #include "backend/CodegenSymbols.h"
+#include "backend/InstructionEmitter.h"
 #include "common/CompilerState.h"
 #include "frontend/FrontendState.h"
-#include "backend/InstructionEmitter.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
@@ -254,7 +254,8 @@ void generateSwitch(IrNode *node)
     for (const CaseLabel &label : cases) {
         if (numeric) {
             const uint32_t value = caseValue(label.constant);
-            const int width = value < 256 ? 1 : value < 65536 ? 2 : 4;
+            const int width = value < 256 ? 1 : value < 65536 ? 2
+                                                              : 4;
             emitByte(uint8_t(width));
             appendValue(value, width);
         } else {

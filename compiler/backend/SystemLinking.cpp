@@ -2,17 +2,17 @@
 
 #include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
+#include "backend/ServiceBlock.h"
+#include "common/CompilerState.h"
+#include "common/RuntimeErrorTexts.h"
+#include "common/SourceFileNames.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/ChecksummedFile.h"
-#include "common/CompilerState.h"
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/OutputChecksum.h"
-#include "common/RuntimeErrorTexts.h"
 #include "sysfiles/SearchPaths.h"
-#include "backend/ServiceBlock.h"
-#include "common/SourceFileNames.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ void appendErrorTexts(ProgramHeader &header)
         if (!text)
             continue;
         const int word = code < ProgramHeader::firstErrorTextCount
-            ? ProgramHeader::firstErrorTextWord + code
-            : ProgramHeader::secondErrorTextWord + code - ProgramHeader::firstErrorTextCount;
+                             ? ProgramHeader::firstErrorTextWord + code
+                             : ProgramHeader::secondErrorTextWord + code - ProgramHeader::firstErrorTextCount;
         header.addressTable[size_t(word)] = area.currentAddress();
         const QByteArray characters(text);
         appendValue(uint32_t(characters.size()), lengthWidth);
@@ -126,8 +126,7 @@ bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
     BinaryFile file;
     OutputChecksum &checksum = OutputChecksum::shared();
     checksum.setMode(OutputChecksum::SingleLaneAtEnd);
-    if (!findFileInSearchPaths(name, SystemPathsKind, true)
-        || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
+    if (!findFileInSearchPaths(name, SystemPathsKind, true) || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
         reportBackendMessage(6003, bareName, -1);
         return false;
     }

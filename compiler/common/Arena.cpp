@@ -1,7 +1,7 @@
 #include "common/Arena.h"
 
-#include "common/MessageReport.h"
 #include "SystemClock.h"
+#include "common/MessageReport.h"
 
 #include <new>
 
@@ -12,7 +12,7 @@ char *heapBlock(size_t size)
 {
     return new (std::nothrow) char[size];
 }
-}
+} // namespace
 
 Arena::Arena(int blockSize, FailureCallback onFailure, BlockSource source)
     : m_blockSize(blockSize)

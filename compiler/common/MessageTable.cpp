@@ -17,7 +17,7 @@ const char *currentText(const MessageText &entry)
 {
     return germanCurrent ? entry.german : entry.english;
 }
-}
+} // namespace
 
 OrvMessPair::OrvMessPair(int id, const char *text)
     : m_id(id)

@@ -9,9 +9,7 @@ namespace {
 
 bool hasSlotText(int code)
 {
-    return code == 0x00 || code == 0x01 || (code >= 0x03 && code <= 0x0D)
-        || (code >= 0x20 && code <= 0x29) || (code >= 0x30 && code <= 0x37)
-        || (code >= 0x40 && code <= 0x42) || (code >= 0x70 && code <= 0x74);
+    return code == 0x00 || code == 0x01 || (code >= 0x03 && code <= 0x0D) || (code >= 0x20 && code <= 0x29) || (code >= 0x30 && code <= 0x37) || (code >= 0x40 && code <= 0x42) || (code >= 0x70 && code <= 0x74);
 }
 
 std::array<const char *, RuntimeErrorTexts::slotCount> fillSlots()

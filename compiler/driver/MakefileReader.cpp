@@ -1,7 +1,7 @@
 #include "driver/MakefileReader.h"
 
-#include "common/CompilerState.h"
 #include "backend/OutputExtensions.h"
+#include "common/CompilerState.h"
 #include "common/SourceFileNames.h"
 
 #include <QFile>

@@ -1,16 +1,16 @@
 #include "driver/OrvanCompiler.h"
 
+#include "SystemClock.h"
 #include "common/Arena.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "common/MessageReport.h"
-#include "driver/CorePipeline.h"
-#include "frontend/FrontendState.h"
-#include "sysfiles/InstructionListFile.h"
-#include "driver/MakefileReader.h"
 #include "common/MessageTable.h"
 #include "common/SourceFileNames.h"
-#include "SystemClock.h"
+#include "driver/CorePipeline.h"
+#include "driver/MakefileReader.h"
+#include "frontend/FrontendState.h"
+#include "sysfiles/InstructionListFile.h"
 #include "sysfiles/SystemImage.h"
 
 #include <QCoreApplication>
@@ -68,7 +68,6 @@ bool breakRequested()
     return currentBreakFlag && *static_cast<volatile char *>(currentBreakFlag) != 0;
 }
 
-
 QString formatDuration(qint64 milliseconds)
 {
     const qint64 seconds = milliseconds / 1000;
@@ -90,8 +89,7 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
     hooks.breakRequested = breakRequested;
     hooks.abortCompile = abortCompile;
     installMessageReportHooks(hooks);
-    m_instructionList = readInstructionList(QDir(QCoreApplication::applicationDirPath()).filePath(
-        QString::fromLatin1(instructionListFileName)));
+    m_instructionList = readInstructionList(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(instructionListFileName)));
     currentBreakFlag = breakFlagByte ? breakFlagByte : &m_ownBreakFlag;
     *currentBreakFlag = 0;
     setLanguageTexts();

@@ -1,7 +1,7 @@
 #include "frontend/DeclarationScan.h"
 
-#include "frontend/BuiltinDeclarations.h"
 #include "common/CompilerState.h"
+#include "frontend/BuiltinDeclarations.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/GrammarActions.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* text()
+const char *text()
 {
     return frontendState().scanner.tokenText;
 }
@@ -43,8 +43,7 @@ int scanRoutineDeclaration(int keyword)
     const bool task = keyword == SP_PROGRAM || keyword == SP_INTTASK || keyword == SP_SPEEDTASK;
     int name = nextToken();
     if (name != SP_Name) {
-        if (name == SP_Process || name == SP_Subroutine || name == SP_PROGRAM || name == SP_INTTASK
-            || name == SP_SPEEDTASK || name == SP_SPEEDSUB)
+        if (name == SP_Process || name == SP_Subroutine || name == SP_PROGRAM || name == SP_INTTASK || name == SP_SPEEDTASK || name == SP_SPEEDSUB)
             reportScannerMessage(6015, QByteArray(), SeverityError);
         else if (name == SP_Num)
             reportScannerMessage(6044, QByteArray(), SeverityError);
@@ -52,7 +51,7 @@ int scanRoutineDeclaration(int keyword)
     }
     if (task)
         addTask(text(), taskKindOf(keyword));
-    SymbolEntry* entry = declareName(text());
+    SymbolEntry *entry = declareName(text());
     entry->kind = task ? SP_Process : SP_Subroutine;
 
     int next = nextToken();
@@ -73,7 +72,7 @@ int scanRoutineDeclaration(int keyword)
 
 void scanDeclarations()
 {
-    ScannerState& scanner = frontendState().scanner;
+    ScannerState &scanner = frontendState().scanner;
     scanner.inString = false;
     scanner.inComment = false;
     int previous = SP_LF;
@@ -94,7 +93,7 @@ void scanDeclarations()
             if (next == SP_Colon) {
                 int after = nextToken();
                 if (firstOnLine && after == SP_LF && token == SP_Name) {
-                    SymbolEntry* label = declareName(name.constData());
+                    SymbolEntry *label = declareName(name.constData());
                     label->kind = SP_LabelName;
                     label->depth = -1;
                     label->owner = kUnplacedLabel;
@@ -115,7 +114,7 @@ void scanDeclarations()
     rewindSource();
 }
 
-void startFrontEnd(const QString& intermediatePath)
+void startFrontEnd(const QString &intermediatePath)
 {
     initCompilerCore();
     initCharClasses();

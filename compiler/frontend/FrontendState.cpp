@@ -17,7 +17,7 @@ FrontendState theFrontendState;
 
 } // namespace
 
-FrontendState& frontendState()
+FrontendState &frontendState()
 {
     return theFrontendState;
 }
@@ -27,12 +27,12 @@ void resetFrontendState()
     theFrontendState = FrontendState();
 }
 
-void* frontendAllocate(size_t size)
+void *frontendAllocate(size_t size)
 {
     // The arena cuts its blocks byte by byte: records are placed at the next aligned address.
     constexpr uintptr_t alignment = alignof(std::max_align_t);
-    char* raw = currentArena()->allocate(int(size + alignment - 1));
-    char* record = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + alignment - 1) & ~(alignment - 1));
+    char *raw = currentArena()->allocate(int(size + alignment - 1));
+    char *record = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(raw) + alignment - 1) & ~(alignment - 1));
     std::memset(record, 0, size);
     return record;
 }

@@ -28,18 +28,65 @@ enum CharClass : uint8_t {
 };
 
 // The first words of composite keywords, and the joined pairs that take a third word.
-const char* const kFirstWords[] = {
-    "ENABLE", "DISABLE", "RUN", "EXIT", "STOP", "CONT", "RELEASE", "SET", "RES", "INV",
-    "INSTALL", "CLEAR", "START", "INTEGRAL", "PUTU", "PUT", "GET", "UNGET", "PRINT", "INPUT",
-    "SIZE", "ON", "DEFAULT", "WAIT", "DIR", "LL", "PEEK", "POKE", "POKEM", "ERASE",
-    "CHECK", "VERIFY", "USER", "REFRESH", "SHUT", "VIRTUAL", "SHIFT", "DELETE", "RESTART", "SLEEP",
+const char *const kFirstWords[] = {
+    "ENABLE",
+    "DISABLE",
+    "RUN",
+    "EXIT",
+    "STOP",
+    "CONT",
+    "RELEASE",
+    "SET",
+    "RES",
+    "INV",
+    "INSTALL",
+    "CLEAR",
+    "START",
+    "INTEGRAL",
+    "PUTU",
+    "PUT",
+    "GET",
+    "UNGET",
+    "PRINT",
+    "INPUT",
+    "SIZE",
+    "ON",
+    "DEFAULT",
+    "WAIT",
+    "DIR",
+    "LL",
+    "PEEK",
+    "POKE",
+    "POKEM",
+    "ERASE",
+    "CHECK",
+    "VERIFY",
+    "USER",
+    "REFRESH",
+    "SHUT",
+    "VIRTUAL",
+    "SHIFT",
+    "DELETE",
+    "RESTART",
+    "SLEEP",
 };
-const char* const kSecondWords[] = {
-    "SET_TASK", "SET_DATE", "SET_DATA", "LL_IPORT", "ON_ERROR", "ON_ERRTASK", "ON_ERRSUB",
-    "USER_VAR", "USER_STACK", "USER_STRING", "USER_TEMPSTR", "SET_SERIAL", "SLEEP_UNTIL",
+const char *const kSecondWords[] = {
+    "SET_TASK",
+    "SET_DATE",
+    "SET_DATA",
+    "LL_IPORT",
+    "ON_ERROR",
+    "ON_ERRTASK",
+    "ON_ERRSUB",
+    "USER_VAR",
+    "USER_STACK",
+    "USER_STRING",
+    "USER_TEMPSTR",
+    "SET_SERIAL",
+    "SLEEP_UNTIL",
 };
 
-bool isOneOf(const char* text, const char* const* words, size_t count)
+bool isOneOf(const char *text, const char *const *words, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         if (words[i][0] == text[0] && std::strcmp(text, words[i]) == 0)
@@ -50,14 +97,15 @@ bool isOneOf(const char* text, const char* const* words, size_t count)
 
 constexpr int kChunkSize = 65536;
 
-inline ScannerState& sc()
+inline ScannerState &sc()
 {
     return frontendState().scanner;
 }
 
 // A position of the two-character window, to go back to. Going back never crosses more
 // than one line end, so the previous line buffer is enough to restore it.
-struct WindowMark {
+struct WindowMark
+{
     int readPosition;
     int previousReadPosition;
     int lineLength;
@@ -75,15 +123,15 @@ struct WindowMark {
 
 WindowMark markWindow()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     return WindowMark{s.readPosition, s.previousReadPosition, s.lineLength, compilerState().linesRead, s.sourcePosition,
                       s.current, s.next, s.inString, s.inComment, s.lineWasSplit, s.lineFeedIsInserted,
                       s.endOfFile, s.exhausted};
 }
 
-void returnToWindow(const WindowMark& mark)
+void returnToWindow(const WindowMark &mark)
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     if (mark.physicalLines != compilerState().linesRead)
         std::memcpy(s.line, s.previousLine, sizeof(s.line));
     s.readPosition = mark.readPosition;
@@ -103,7 +151,7 @@ void returnToWindow(const WindowMark& mark)
 
 // Makes at least need bytes from the start of the next line available, unless the file ends
 // first. Only bytes before that start are dropped, so a window mark can still go back.
-void fillChunk(ScannerState& s, int need)
+void fillChunk(ScannerState &s, int need)
 {
     const int offset = int(s.sourcePosition - s.chunkStart);
     if (s.chunk.size() - offset >= need || s.sourceAtEnd)
@@ -123,7 +171,7 @@ void fillChunk(ScannerState& s, int need)
 // a lone CR ends the line, and every line ends in LF.
 bool readLine()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     if (!s.source)
         return false;
     fillChunk(s, ScannerState::kMaxLine + 2);
@@ -132,7 +180,7 @@ bool readLine()
     if (position >= size)
         return false;
     std::memcpy(s.previousLine, s.line, sizeof(s.line));
-    const char* data = s.chunk.constData();
+    const char *data = s.chunk.constData();
     int consumed = 0;
     int length = 0;
     bool ended = false;
@@ -170,7 +218,7 @@ bool readLine()
 
 // The window has reached the end of its line: the next character becomes CR and the next
 // line is read.
-__attribute__((noinline)) void startNextLine(ScannerState& s)
+__attribute__((noinline)) void startNextLine(ScannerState &s)
 {
     s.next = '\r';
     if (readLine()) {
@@ -192,7 +240,7 @@ __attribute__((noinline)) void reportIllegalCharacter()
 // Moves the window by one character and checks it.
 inline void readSourceChar()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     if (s.readPosition != s.previousReadPosition)
         s.current = s.next;
     s.previousReadPosition = s.readPosition;
@@ -227,7 +275,7 @@ inline void readSourceChar()
 
 inline void advanceChar()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     if (s.endOfFile) {
         s.exhausted = true;
         s.current = s.next;
@@ -259,7 +307,7 @@ bool isBlankChar(char c)
 
 void skipBlanks()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     while (!s.exhausted) {
         if (isBlankChar(s.current)) {
             advanceChar();
@@ -275,7 +323,7 @@ void skipBlanks()
 // Blanks and comments within the line, for the words of a composite keyword.
 void skipBlanksInLine()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     while (!s.exhausted && s.current != '\n') {
         if (s.current == '\t' || s.current == ' ' || s.current == 26 || s.current == '\r')
             advanceChar();
@@ -286,9 +334,9 @@ void skipBlanksInLine()
     }
 }
 
-void setTokenText(const char* text, int length)
+void setTokenText(const char *text, int length)
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     if (length > ScannerState::kMaxText)
         length = ScannerState::kMaxText;
     std::memcpy(s.tokenText, text, size_t(length));
@@ -308,14 +356,14 @@ TokenValue codeValue(int code)
     return value;
 }
 
-TokenValue symbolValue(SymbolEntry* entry)
+TokenValue symbolValue(SymbolEntry *entry)
 {
     TokenValue value;
     value.symbol = entry;
     return value;
 }
 
-void setSymbolToken(SymbolEntry* entry)
+void setSymbolToken(SymbolEntry *entry)
 {
     setToken(entry->kind, symbolValue(entry));
 }
@@ -325,14 +373,13 @@ bool isVariableOrNameKind(int kind)
     return kind == SP_Name || kind == SP_DataLabel || (kind >= SP_Variable && kind <= SP_STRINGVar);
 }
 
-void resolveDeclaringName(const char* name, bool stringName)
+void resolveDeclaringName(const char *name, bool stringName)
 {
-    FrontendState& state = frontendState();
-    SymbolEntry* entry = lookupName(name, false);
+    FrontendState &state = frontendState();
+    SymbolEntry *entry = lookupName(name, false);
     if (entry) {
         int depth = scopeDepth();
-        bool doubleDefinition = isVariableOrNameKind(entry->kind)
-            && (entry->depth == depth || (entry->depth == 1 && depth == 2 && !state.parser.varParameter));
+        bool doubleDefinition = isVariableOrNameKind(entry->kind) && (entry->depth == depth || (entry->depth == 1 && depth == 2 && !state.parser.varParameter));
         if (doubleDefinition) {
             reportScannerMessage(6014, QByteArray(name), SeverityError);
             if (entry->kind == SP_Variable || entry->kind == SP_ARRAYVar || entry->kind == SP_DataLabel)
@@ -356,15 +403,15 @@ void resolveDeclaringName(const char* name, bool stringName)
     setSymbolToken(entry);
 }
 
-void resolveName(const char* name)
+void resolveName(const char *name)
 {
-    ScannerState& s = sc();
-    FrontendState& state = frontendState();
+    ScannerState &s = sc();
+    FrontendState &state = frontendState();
     int length = int(std::strlen(name));
     bool stringName = length > 0 && name[length - 1] == '$';
 
     if (s.firstPass) {
-        SymbolEntry* entry = findInScopes(name);
+        SymbolEntry *entry = findInScopes(name);
         if (entry)
             setSymbolToken(entry);
         else
@@ -372,7 +419,7 @@ void resolveName(const char* name)
         return;
     }
 
-    SymbolEntry* entry = nullptr;
+    SymbolEntry *entry = nullptr;
     switch (s.mode) {
     case ScanUsing:
         if (!stringName) {
@@ -410,7 +457,7 @@ void resolveName(const char* name)
 // the character right before the name aside).
 bool onlyBlanksBefore(int nameStart)
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     for (int i = 0; i < nameStart - 1 && i < s.lineLength; ++i) {
         char c = s.line[i];
         if (c != ' ' && c != '\t' && c != ':')
@@ -420,9 +467,9 @@ bool onlyBlanksBefore(int nameStart)
 }
 
 // Appends the name characters at the window to text, upper case, up to limit characters.
-void takeNameChars(char* text, int& length, int limit)
+void takeNameChars(char *text, int &length, int limit)
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     while (!s.exhausted && isNameChar(s.current)) {
         if (length < limit)
             text[length++] = upper(s.current);
@@ -433,7 +480,7 @@ void takeNameChars(char* text, int& length, int limit)
 
 void scanIdentifier()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     const bool firstOnLine = onlyBlanksBefore(s.readPosition - 2);
     char text[ScannerState::kMaxName + 1];
     int length = 0;
@@ -497,7 +544,7 @@ bool isLetter(char c)
 }
 
 // Value of the longest prefix of digits valid in base, wrapped to 32 bits.
-int32_t prefixValue(const QByteArray& digits, int base)
+int32_t prefixValue(const QByteArray &digits, int base)
 {
     uint32_t value = 0;
     for (char c : digits) {
@@ -511,12 +558,12 @@ int32_t prefixValue(const QByteArray& digits, int base)
 
 void skipLettersAndDigits()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     while (!s.exhausted && (isLetter(s.current) || (s.current >= '0' && s.current <= '9')))
         advanceChar();
 }
 
-void takeChar(QByteArray& text)
+void takeChar(QByteArray &text)
 {
     text += sc().current;
     advanceChar();
@@ -524,18 +571,17 @@ void takeChar(QByteArray& text)
 
 // After an E (either case) one sign is taken, with the digits after it; a sign after
 // exponent digits starts the next token (2E3+4 is 2E3 plus 4).
-void takeExponentSign(QByteArray& text)
+void takeExponentSign(QByteArray &text)
 {
-    ScannerState& s = sc();
-    if (!s.exhausted && (s.current == '+' || s.current == '-') && !text.isEmpty()
-        && upper(text.at(text.size() - 1)) == 'E') {
+    ScannerState &s = sc();
+    if (!s.exhausted && (s.current == '+' || s.current == '-') && !text.isEmpty() && upper(text.at(text.size() - 1)) == 'E') {
         takeChar(text);
         while (!s.exhausted && s.current >= '0' && s.current <= '9')
             takeChar(text);
     }
 }
 
-int countHexLetters(const QByteArray& text)
+int countHexLetters(const QByteArray &text)
 {
     int count = 0;
     for (char c : text) {
@@ -548,8 +594,8 @@ int countHexLetters(const QByteArray& text)
 
 void scanNumber()
 {
-    ScannerState& s = sc();
-    QByteArray& text = s.numberText;
+    ScannerState &s = sc();
+    QByteArray &text = s.numberText;
     text.resize(0);
     WindowMark lastDigit = markWindow();
     while (!s.exhausted && isHexDigit(s.current)) {
@@ -652,11 +698,11 @@ void scanNumber()
         setToken(SP_Num, codeValue(SP_Num));
         return;
     }
-    SymbolEntry* entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
+    SymbolEntry *entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
     setToken(SP_Num, symbolValue(entry));
 }
 
-void checkCodeString(const QByteArray& text, char suffix)
+void checkCodeString(const QByteArray &text, char suffix)
 {
     for (char c : text) {
         bool valid = suffix == '%' ? (isHexDigit(c) || c == ' ' || c == '\t')
@@ -668,8 +714,8 @@ void checkCodeString(const QByteArray& text, char suffix)
 
 void scanString()
 {
-    ScannerState& s = sc();
-    QByteArray& text = s.stringText;
+    ScannerState &s = sc();
+    QByteArray &text = s.stringText;
     text.resize(0);
     advanceChar();
     for (;;) {
@@ -700,8 +746,8 @@ void scanString()
                 continue;
             if (!s.lineFeedIsInserted)
                 ++compilerState().currentLine;
-            advanceChar();      // the line end
-            advanceChar();      // the CR that the window passes between lines
+            advanceChar(); // the line end
+            advanceChar(); // the CR that the window passes between lines
             continue;
         }
         text += c;
@@ -733,7 +779,7 @@ void scanString()
 // Returns false when the character was a line continuation and no token was made.
 bool scanOperator()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     if (s.current == '&') {
         advanceChar();
         while (!s.exhausted && (s.current == ' ' || s.current == '\t'))
@@ -768,7 +814,7 @@ bool scanOperator()
 
 bool scanTwoCharOperator()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     if (!s.exhausted) {
         char text[3] = {s.current, s.next, 0};
         if (int code = keywordCode(text)) {
@@ -791,7 +837,7 @@ void scanDeviceSign()
 
 } // namespace
 
-void openSourceData(const QByteArray& bytes)
+void openSourceData(const QByteArray &bytes)
 {
     auto buffer = std::make_shared<QBuffer>();
     buffer->setData(bytes);
@@ -800,7 +846,7 @@ void openSourceData(const QByteArray& bytes)
     rewindSource();
 }
 
-void openSource(const QString& path)
+void openSource(const QString &path)
 {
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
@@ -814,7 +860,7 @@ void openSource(const QString& path)
 
 void closeSource()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     s.source.reset();
     s.chunk.clear();
     s.chunkStart = 0;
@@ -823,7 +869,7 @@ void closeSource()
 
 void rewindSource()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     if (s.source)
         s.source->seek(0);
     s.chunk.clear();
@@ -847,7 +893,7 @@ void rewindSource()
 
 void initCharClasses()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     std::memset(s.charClass, ClassOther, sizeof(s.charClass));
     for (int c = 'A'; c <= 'Z'; ++c) {
         s.charClass[c] = ClassName;
@@ -873,14 +919,14 @@ void setScannerMode(int mode)
 
 void skipToEndOfLine()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     while (!s.exhausted && s.current != '\n')
         advanceChar();
 }
 
 int nextToken()
 {
-    ScannerState& s = sc();
+    ScannerState &s = sc();
     int unexpected = 0;
     for (;;) {
         skipBlanks();

@@ -1,10 +1,10 @@
 #include "frontend/GrammarActions.h"
 
 #include "common/CompilerState.h"
+#include "common/MessageTable.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/KeywordTable.h"
-#include "common/MessageTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
@@ -25,10 +25,10 @@ bool isLetterOrDigit(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-bool namesBuiltinFunction(const QByteArray& text)
+bool namesBuiltinFunction(const QByteArray &text)
 {
-    SymbolTable* global = globalTable();
-    SymbolEntry* entry = global ? symtabFind(global, text.constData()) : nullptr;
+    SymbolTable *global = globalTable();
+    SymbolEntry *entry = global ? symtabFind(global, text.constData()) : nullptr;
     return entry && entry->kind >= SP_StdFunc && entry->kind <= SP_StdProc;
 }
 
@@ -39,7 +39,7 @@ QByteArray textOf(int id)
 }
 
 // The classifier reports the message's text rather than its id.
-void reportByText(int id, const QByteArray& extra, int line)
+void reportByText(int id, const QByteArray &extra, int line)
 {
     reportTextMessage(textOf(id), extra, line, SeverityError);
 }
@@ -48,7 +48,7 @@ void reportByText(int id, const QByteArray& extra, int line)
 
 void reportSyntaxError()
 {
-    const ScannerState& scanner = frontendState().scanner;
+    const ScannerState &scanner = frontendState().scanner;
     const bool stringToken = scanner.tokenCode == SP_STRING_Text || scanner.tokenCode == SP_STRING_Code;
     const QByteArray text = stringToken ? scanner.stringText : QByteArray(scanner.tokenText);
     const int line = compilerState().currentLine;
@@ -63,8 +63,7 @@ void reportSyntaxError()
         return;
     }
     const char first = text.isEmpty() ? 0 : text.at(0);
-    if (text.isEmpty() || text.endsWith('\r') || text.endsWith('\n')
-        || !(isLetterOrDigit(first) || first == '_' || first == '.' || isOperatorCharacter(first))) {
+    if (text.isEmpty() || text.endsWith('\r') || text.endsWith('\n') || !(isLetterOrDigit(first) || first == '_' || first == '.' || isOperatorCharacter(first))) {
         reportByText(6010, QByteArray(), lineBefore);
         afterReport();
         return;

@@ -11,7 +11,11 @@ class IncludeFileTree
 public:
     static constexpr int PathRole = Qt::UserRole + 1;
 
-    enum Warning { NoWarning = 0, NameNotUnique = 1, AlreadyIncluded = 2 };
+    enum Warning {
+        NoWarning = 0,
+        NameNotUnique = 1,
+        AlreadyIncluded = 2
+    };
     Q_DECLARE_FLAGS(Warnings, Warning)
 
     // Starts a new tree for the source file (fileName as shown, path as stored).

@@ -18,10 +18,14 @@ bool isIdentifierChar(QChar c)
 
 // Walks the tokens of text and calls onToken(start, length) for each; tokens are contiguous, so
 // joined they give text up to its comment.
-template<typename Emit>
+template <typename Emit>
 void scanTokens(const QString &text, bool &inString, Emit onToken)
 {
-    enum Kind { None, Word, Gap } kind = None;
+    enum Kind {
+        None,
+        Word,
+        Gap
+    } kind = None;
     int start = 0;
     const int size = text.size();
     const QChar *data = text.constData();

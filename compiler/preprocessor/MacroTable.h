@@ -11,7 +11,11 @@
 class MacroTable
 {
 public:
-    enum Outcome { Done, TooLong, Recursion };
+    enum Outcome {
+        Done,
+        TooLong,
+        Recursion
+    };
 
     // Cuts text into tokens: identifier words, gaps of other characters, string literals
     // (one token with their quotes; a literal still open at the end is one token too). An
@@ -43,7 +47,7 @@ private:
     QHash<QString, QString> m_values;
     QHash<QString, QString> m_expansions; // valid for the current set of definitions
     QHash<QString, QString> m_folded;     // script results never change
-    std::vector<bool> m_firstChars;        // upper-case first characters of names defined in the run
+    std::vector<bool> m_firstChars;       // upper-case first characters of names defined in the run
     int m_shortestName = 0;
     int m_longestName = 0;
 };

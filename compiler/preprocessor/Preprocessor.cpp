@@ -1,30 +1,28 @@
 #include "preprocessor/Preprocessor.h"
-#include "common/CompilerState.h"
 #include "ExactCaseFileInfo.h"
-#include "sysfiles/ModuleGeneration.h"
+#include "common/CompilerState.h"
+#include "common/SourceFileNames.h"
 #include "preprocessor/PreprocessorTexts.h"
 #include "preprocessor/PreprocessorWords.h"
-#include "common/SourceFileNames.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <QRegularExpression>
 #include <QStandardItem>
 
 namespace {
 
-const char *const keywords[] = {"#INCLUDE", "#DEFINE",  "#UNDEF", "#COMMENT", "#CM",    "#ENDCOMMENT",   "#ENDCM",
-                                "#IFDEF",   "#IFNDEF",  "#ELIF",  "#ELSE",    "#ENDIF", "#PROJECT_PATH", "#PROJECT_PATH_DYN",
+const char *const keywords[] = {"#INCLUDE", "#DEFINE", "#UNDEF", "#COMMENT", "#CM", "#ENDCOMMENT", "#ENDCM",
+                                "#IFDEF", "#IFNDEF", "#ELIF", "#ELSE", "#ENDIF", "#PROJECT_PATH", "#PROJECT_PATH_DYN",
                                 "#PROJECT_MODEL"};
 
 bool isCommentKeyword(const QString &keyword)
 {
-    return keyword == QLatin1String("#CM") || keyword == QLatin1String("#COMMENT") || keyword == QLatin1String("#ENDCM")
-        || keyword == QLatin1String("#ENDCOMMENT");
+    return keyword == QLatin1String("#CM") || keyword == QLatin1String("#COMMENT") || keyword == QLatin1String("#ENDCM") || keyword == QLatin1String("#ENDCOMMENT");
 }
 
 bool isConditionKeyword(const QString &keyword)
 {
-    return keyword == QLatin1String("#ELSE") || keyword == QLatin1String("#ELIF") || keyword == QLatin1String("#ENDIF")
-        || keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF");
+    return keyword == QLatin1String("#ELSE") || keyword == QLatin1String("#ELIF") || keyword == QLatin1String("#ENDIF") || keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF");
 }
 
 } // namespace

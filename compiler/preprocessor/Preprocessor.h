@@ -47,20 +47,23 @@ signals:
     void signalPreprocessorMessage(QString msg, int errNo, QString file, int line, int type);
 
 private:
-    struct FileState {
+    struct FileState
+    {
         QString path;
         int lineIndex = -1;
         bool stringFlag = false;
         std::unique_ptr<PreprocessorLineReader> reader;
     };
-    struct ConditionEntry {
+    struct ConditionEntry
+    {
         bool matched;
         bool active;
         bool elseSeen;
         QString path;
         int lineIndex;
     };
-    struct CommentEntry {
+    struct CommentEntry
+    {
         QString path;
         int lineIndex;
     };

@@ -57,8 +57,7 @@ QString Preprocessor::handleCondition(const QStringList &words)
 {
     QString status = m_texts[PpOk];
     const QString keyword = words.first().toUpper();
-    const bool takesName = keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF")
-        || keyword == QLatin1String("#ELIF");
+    const bool takesName = keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF") || keyword == QLatin1String("#ELIF");
     if (takesName && words.size() < 2) {
         status = errorStatus(m_texts[PpMissingArgument] + keyword);
     } else if (words.size() > (takesName ? 2 : 1)) {

@@ -13,7 +13,12 @@
 class PreprocessorLineReader
 {
 public:
-    enum Result { Line, End, TooLong, Binary };
+    enum Result {
+        Line,
+        End,
+        TooLong,
+        Binary
+    };
 
     // False when the path cannot be opened for reading or is a folder.
     bool open(const QString &path);

@@ -2,7 +2,8 @@
 
 namespace {
 
-struct TextPair {
+struct TextPair
+{
     const char *english;
     const char *german;
 };

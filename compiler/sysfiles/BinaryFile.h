@@ -13,11 +13,24 @@
 class BinaryFile
 {
 public:
-    enum ModeFlag { Read = 0x01, Write = 0x02, ReadWrite = 0x04, CreateNew = 0x40 };
-    enum Status { Ok = 0, OpenFailed = 1, CloseFailed = 2 };
+    enum ModeFlag {
+        Read = 0x01,
+        Write = 0x02,
+        ReadWrite = 0x04,
+        CreateNew = 0x40
+    };
+    enum Status {
+        Ok = 0,
+        OpenFailed = 1,
+        CloseFailed = 2
+    };
     // Origin 0 counts from the start on an operating-system handle and keeps the position
     // of a file read into memory.
-    enum Origin { Unspecified = 0, FromStart = 1, FromCurrent = 2 };
+    enum Origin {
+        Unspecified = 0,
+        FromStart = 1,
+        FromCurrent = 2
+    };
 
     BinaryFile() = default;
     ~BinaryFile() { close(); }

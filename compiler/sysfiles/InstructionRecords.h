@@ -26,10 +26,10 @@ struct InstructionRecord
 
 struct FunctionRecord
 {
-    std::array<uint8_t, 27> head = {};    // availability, attribute A, name, flags, result, count
+    std::array<uint8_t, 27> head = {}; // availability, attribute A, name, flags, result, count
     std::array<uint8_t, 16> parameterTypes = {};
-    uint8_t optionFlag = 0;               // X
-    uint8_t optionByte = 0;               // Y, when X is not 0
+    uint8_t optionFlag = 0; // X
+    uint8_t optionByte = 0; // Y, when X is not 0
     uint16_t codeLength = 0;
     std::array<uint8_t, maximumRecordCode> code = {};
 };

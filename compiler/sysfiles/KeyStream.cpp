@@ -4,7 +4,8 @@
 #include "sysfiles/KeyTables.h"
 
 KeyStream::KeyStream(uint8_t index, uint8_t step)
-    : m_index(index), m_step(step)
+    : m_index(index)
+    , m_step(step)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "sysfiles/ModuleFile.h"
 
-#include "sysfiles/ByteView.h"
 #include "ExactCaseFileInfo.h"
+#include "sysfiles/ByteView.h"
 #include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/SystemImageFormat.h"

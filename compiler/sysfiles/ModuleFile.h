@@ -12,7 +12,12 @@
 class ModuleFile : public ChecksummedFile
 {
 public:
-    enum Status { Valid = 0, ChecksumMismatch = 1, Corrupt = 2, CannotOpen = 3 };
+    enum Status {
+        Valid = 0,
+        ChecksumMismatch = 1,
+        Corrupt = 2,
+        CannotOpen = 3
+    };
 
     ModuleFile() = default;
     explicit ModuleFile(const QString &path);

@@ -128,7 +128,11 @@ void encodeSecurityCode(uint8_t *record)
     const int length = int16_t(uint16_t(record[0] | (record[1] << 8)));
     if (length <= 0 || length > maxSecurityCodeLength)
         return;
-    const struct { int offset; int key; } copies[2] = {{34, 1}, {68, 35}};
+    const struct
+    {
+        int offset;
+        int key;
+    } copies[2] = {{34, 1}, {68, 35}};
     for (const auto &copy : copies) {
         record[copy.offset] = record[0] ^ KeyTables::linkKey[copy.key];
         record[copy.offset + 1] = record[1] ^ KeyTables::linkKey[copy.key + 1];

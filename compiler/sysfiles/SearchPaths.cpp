@@ -1,9 +1,9 @@
 #include "sysfiles/SearchPaths.h"
 
-#include "common/CompilerState.h"
 #include "ExactCaseFileInfo.h"
-#include "sysfiles/ModuleGeneration.h"
+#include "common/CompilerState.h"
 #include "common/SourceFileNames.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <QFileInfo>
 

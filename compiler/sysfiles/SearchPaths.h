@@ -8,9 +8,9 @@
 // bytes are Latin-1; "\" and "/" both separate directories; a name found is replaced by
 // the path under which it was found, in the letter case of the disk.
 enum SearchPathKind {
-    SystemPathsKind = 1,      // -B: system image, second system code file, header-info file
-    DriverDirectoryKind = 4,  // -D: device drivers
-    DataFilesKind = 16,       // -H, then the preprocessor's search directories
+    SystemPathsKind = 1,     // -B: system image, second system code file, header-info file
+    DriverDirectoryKind = 4, // -D: device drivers
+    DataFilesKind = 16,      // -H, then the preprocessor's search directories
 };
 
 // 1 when found (name then holds the path), 0 otherwise (name unchanged).

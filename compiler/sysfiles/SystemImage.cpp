@@ -1,12 +1,12 @@
 #include "sysfiles/SystemImage.h"
 
 #include "common/Arena.h"
-#include "sysfiles/ByteView.h"
-#include "sysfiles/ChecksummedFile.h"
 #include "common/CompilerState.h"
 #include "common/MessageReport.h"
-#include "sysfiles/SearchPaths.h"
 #include "common/SourceFileNames.h"
+#include "sysfiles/ByteView.h"
+#include "sysfiles/ChecksummedFile.h"
+#include "sysfiles/SearchPaths.h"
 #include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>
@@ -15,7 +15,11 @@ namespace {
 
 namespace Format = SystemImageFormat;
 
-enum Message { CannotOpen = 6003, VersionInvalid = 6004, Corrupted = 6005 };
+enum Message {
+    CannotOpen = 6003,
+    VersionInvalid = 6004,
+    Corrupted = 6005
+};
 
 SystemImageState state;
 
@@ -45,10 +49,7 @@ bool readWhole(const QByteArray &path, ChecksummedFile &reader)
 // The part behind the first 30 bytes, present for format numbers above 2.
 bool readExtendedSecondHeader(const ByteView &view, uint64_t at, SystemSecondHeader &header, QByteArray &pairs)
 {
-    if (!view.u8(at + 30, header.reserved) || !view.u32(at + Format::identificationSizeOffset, header.identificationAreaSize)
-        || !view.u32(at + Format::variantIdOffset, header.variantId)
-        || !view.u32(at + Format::pairTableMagicOffset, header.pairTableMagic)
-        || !view.i16(at + Format::pairTableLengthOffset, header.pairTableLength))
+    if (!view.u8(at + 30, header.reserved) || !view.u32(at + Format::identificationSizeOffset, header.identificationAreaSize) || !view.u32(at + Format::variantIdOffset, header.variantId) || !view.u32(at + Format::pairTableMagicOffset, header.pairTableMagic) || !view.i16(at + Format::pairTableLengthOffset, header.pairTableLength))
         return false;
     int length = header.pairTableLength;
     if (header.pairTableMagic != Format::pairTableMagic || length < 0)
@@ -57,8 +58,7 @@ bool readExtendedSecondHeader(const ByteView &view, uint64_t at, SystemSecondHea
     if (!table)
         return false;
     pairs = QByteArray(reinterpret_cast<const char *>(table), length);
-    return view.u8(at + Format::pairTableOffset + uint64_t(length), header.interruptsFlag)
-        && view.u8(at + Format::pairTableOffset + uint64_t(length) + 1, header.initializationsFlag);
+    return view.u8(at + Format::pairTableOffset + uint64_t(length), header.interruptsFlag) && view.u8(at + Format::pairTableOffset + uint64_t(length) + 1, header.initializationsFlag);
 }
 
 int currentGeneration()
@@ -152,8 +152,7 @@ bool loadSystemImage(const QByteArray &fileName)
     const ByteView view(reader.data);
     const int generation = currentGeneration();
     uint32_t magic = 0;
-    if (Format::generationOfImageName(QString::fromLatin1(path)) != generation || !view.u32(Format::magicOffset, magic)
-        || magic != Format::magic(generation)) {
+    if (Format::generationOfImageName(QString::fromLatin1(path)) != generation || !view.u32(Format::magicOffset, magic) || magic != Format::magic(generation)) {
         report(Corrupted, fileName);
         return false;
     }
@@ -270,8 +269,7 @@ bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes)
         return false;
     }
     state.secondFile = headers;
-    if (Format::generationOfImageName(QString::fromLatin1(path)) != currentGeneration()
-        || !Format::formatAccepted(currentGeneration(), headers.header.formatNumber)) {
+    if (Format::generationOfImageName(QString::fromLatin1(path)) != currentGeneration() || !Format::formatAccepted(currentGeneration(), headers.header.formatNumber)) {
         report(VersionInvalid, fileName);
         return false;
     }

@@ -1,5 +1,5 @@
-#include "sysfiles/OutputChecksum.h"
 #include "backend/RunFile.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <QtEndian>
 

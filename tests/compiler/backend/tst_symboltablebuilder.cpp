@@ -1,9 +1,9 @@
 #include "../frontend/FrontendFixture.h"
 
 #include "backend/BackendState.h"
+#include "backend/SymbolTableBuilder.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
-#include "backend/SymbolTableBuilder.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
@@ -61,7 +61,11 @@ class TestSymbolTableBuilder : public QObject
     }
 
 private slots:
-    void init() { m_fixture = std::make_unique<FrontendFixture>(); resetBackend(); }
+    void init()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+    }
     void cleanup() { m_fixture.reset(); }
 
     void globalsThenProceduresWithTheirLocals()

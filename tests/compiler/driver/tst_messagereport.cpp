@@ -1,8 +1,8 @@
 #include "common/CompilerState.h"
-#include "driver/CorePipeline.h"
 #include "common/IncludeFileRecord.h"
 #include "common/MessageReport.h"
 #include "common/MessageTable.h"
+#include "driver/CorePipeline.h"
 #include "driver/OrvanCompiler.h"
 
 #include <QSignalSpy>

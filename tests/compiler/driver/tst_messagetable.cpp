@@ -54,8 +54,7 @@ private slots:
             const QString german = QString::fromUtf8(entry.german);
             QVERIFY2(german != english, qPrintable(id + QStringLiteral(" is not translated")));
             QCOMPARE(number.match(german).captured(1), number.match(english).captured(1));
-            const bool blankExpected = english.endsWith(QLatin1Char(' '))
-                || entry.id == 6106 || entry.id == 6108 || entry.id == 6266;
+            const bool blankExpected = english.endsWith(QLatin1Char(' ')) || entry.id == 6106 || entry.id == 6108 || entry.id == 6266;
             QVERIFY2(german.endsWith(QLatin1Char(' ')) == blankExpected, qPrintable(id));
             QVERIFY2(QByteArray(entry.german).size() < 256, qPrintable(id));
         }

@@ -2,9 +2,9 @@
 
 #include "common/Arena.h"
 #include "common/CompilerState.h"
-#include "frontend/FrontendState.h"
 #include "common/MessageTable.h"
 #include "driver/OrvanCompiler.h"
+#include "frontend/FrontendState.h"
 #include "frontend/Scanner.h"
 
 #include <QSignalSpy>
@@ -36,7 +36,7 @@ public:
 
     // Puts a new fixture in place of the old one, which goes first: both set up the same
     // process-wide compiler state.
-    static void renew(std::unique_ptr<FrontendFixture>& fixture)
+    static void renew(std::unique_ptr<FrontendFixture> &fixture)
     {
         fixture.reset();
         fixture = std::make_unique<FrontendFixture>();
@@ -57,7 +57,7 @@ public:
     QList<int> messageIds() const
     {
         QList<int> ids;
-        for (const QVariantList& message : m_spy)
+        for (const QVariantList &message : m_spy)
             ids << message.at(1).toInt();
         return ids;
     }
@@ -66,7 +66,7 @@ public:
     int messageCount() const { return m_spy.count(); }
 
     // The source framed as the preprocessor writes it: "?" line, program lines, "!" line.
-    static QByteArray framed(const QByteArray& lines) { return "?\r\n" + lines + "!\r\n"; }
+    static QByteArray framed(const QByteArray &lines) { return "?\r\n" + lines + "!\r\n"; }
 
 private:
     char m_break = 0;

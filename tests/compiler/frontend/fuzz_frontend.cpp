@@ -1,15 +1,15 @@
 // The input is an intermediate file: both passes of the front end run over it.
 #include "common/Arena.h"
 #include "common/CompilerState.h"
+#include "common/MessageTable.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/FrontendState.h"
-#include "common/MessageTable.h"
 #include "frontend/Scanner.h"
 
 #include <QByteArray>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool tableReady = (initMessageTable(), true);
     (void)tableReady;
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         initCompilerCore();
         initCharClasses();
-        openSourceData(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+        openSourceData(QByteArray(reinterpret_cast<const char *>(data), int(size)));
         runFirstPass();
         runParser();
     } catch (int) {

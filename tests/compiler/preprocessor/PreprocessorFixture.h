@@ -8,7 +8,8 @@
 #include <QtTest>
 
 // Runs the preprocessor on files written into a temporary folder and keeps what it reports.
-struct PreprocessorMessage {
+struct PreprocessorMessage
+{
     QString text;
     int number;
     QString file;

@@ -1,14 +1,14 @@
+#include "SysfileFixtures.h"
+#include "SystemFileBuilder.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleFile.h"
-#include "SysfileFixtures.h"
-#include "SystemFileBuilder.h"
 #include "sysfiles/SystemImageFormat.h"
 #include "sysfiles/WeightedChecksum.h"
 
 #include <QRandomGenerator>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace SysfileFixtures;
