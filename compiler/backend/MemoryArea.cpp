@@ -1,6 +1,7 @@
 #include "backend/MemoryArea.h"
 
 #include "backend/BackendState.h"
+#include "common/MessageIds.h"
 
 #include <cstring>
 
@@ -180,9 +181,9 @@ int MemoryArea::overflowMessageId() const
         return 0;
     switch (m_type) {
     case Standard:
-        return 6098;
+        return MessageId::StandardFlashFull;
     case Internal:
-        return 6158;
+        return MessageId::SpeedFlashFull;
     default:
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "frontend/DeclarationScan.h"
 
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "frontend/BuiltinDeclarations.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -44,9 +45,9 @@ int scanRoutineDeclaration(int keyword)
     int name = nextToken();
     if (name != SP_Name) {
         if (name == SP_Process || name == SP_Subroutine || name == SP_PROGRAM || name == SP_INTTASK || name == SP_SPEEDTASK || name == SP_SPEEDSUB)
-            reportScannerMessage(6015, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::DoubleDefinitionOfRoutine, QByteArray(), SeverityError);
         else if (name == SP_Num)
-            reportScannerMessage(6044, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::RoutineNameWithoutLetter, QByteArray(), SeverityError);
         return name;
     }
     if (task)
@@ -58,7 +59,7 @@ int scanRoutineDeclaration(int keyword)
     if (next != SP_LB)
         return next;
     if (task) {
-        reportScannerMessage(6142, QByteArray(), SeverityError);
+        reportScannerMessage(MessageId::TaskWithParameters, QByteArray(), SeverityError);
         return next;
     }
     // The formal parameters end at ")"; a line end ends a list that lacks it.
@@ -85,7 +86,7 @@ void scanDeclarations()
             continue;
         }
         if (previous == SP_LF && token == SP_LabelName) {
-            reportScannerMessage(6079, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::DoubleDefinitionOfLabel, QByteArray(), SeverityError);
         } else if (isNameToken(token)) {
             const QByteArray name = text();
             const bool firstOnLine = previous == SP_LF;
@@ -98,7 +99,7 @@ void scanDeclarations()
                     label->depth = -1;
                     label->owner = kUnplacedLabel;
                 } else if (after != SP_Colon) {
-                    reportScannerMessage(6080, QByteArray(), SeverityError);
+                    reportScannerMessage(MessageId::LabelNotAlone, QByteArray(), SeverityError);
                 }
                 previous = SP_Colon;
                 token = after;

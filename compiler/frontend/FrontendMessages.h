@@ -10,5 +10,3 @@ void reportSourceMessage(int id, const QByteArray &extra, int line, int severity
 int currentMessageLine();
 // Lexical messages name the line the scanner is on (its counter - 1).
 void reportScannerMessage(int id, const QByteArray &extra, int severity);
-// Reports a direct text (no id) at the given line.
-void reportTextMessage(const QByteArray &text, const QByteArray &extra, int line, int severity);

@@ -1,6 +1,7 @@
 #include "frontend/GrammarActions.h"
 
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
@@ -14,7 +15,7 @@ void openRoutine(SymbolEntry *routine, int kind)
 {
     FrontendState &state = frontendState();
     if (state.parser.insideRoutine)
-        reportSourceMessage(6017, QByteArray(), 0, SeverityFatal);
+        reportSourceMessage(MessageId::InvalidNesting, QByteArray(), 0, SeverityFatal);
     routine->kind = kind;
     routine->routineTable = newSymbolTable(3);
     pushScope(routine->routineTable, routine);

@@ -2,6 +2,7 @@
 
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -234,7 +235,7 @@ __attribute__((noinline)) void startNextLine(ScannerState &s)
 
 __attribute__((noinline)) void reportIllegalCharacter()
 {
-    reportScannerMessage(6203, QByteArray(), SeverityFatal);
+    reportScannerMessage(MessageId::IllegalCharactersInFile, QByteArray(), SeverityFatal);
 }
 
 // Moves the window by one character and checks it.
@@ -381,7 +382,7 @@ void resolveDeclaringName(const char *name, bool stringName)
         int depth = scopeDepth();
         bool doubleDefinition = isVariableOrNameKind(entry->kind) && (entry->depth == depth || (entry->depth == 1 && depth == 2 && !state.parser.varParameter));
         if (doubleDefinition) {
-            reportScannerMessage(6014, QByteArray(name), SeverityError);
+            reportScannerMessage(MessageId::DoubleDefinitionOfName, QByteArray(name), SeverityError);
             if (entry->kind == SP_Variable || entry->kind == SP_ARRAYVar || entry->kind == SP_DataLabel)
                 entry->kind = SP_Name;
             else if (entry->kind == SP_ARRAYStrVar || entry->kind == SP_STRINGVar)
@@ -429,7 +430,7 @@ void resolveName(const char *name)
         entry = lookupName(name, false);
         if (!entry) {
             if (state.userVarStrict && name[0] != '$')
-                reportScannerMessage(6012, QByteArray(name), SeverityError);
+                reportScannerMessage(MessageId::UndefinedVariable, QByteArray(name), SeverityError);
             entry = insertSymbol(innermostTable(), SP_STRINGVar, name, length);
             newStringType(state.defaultStringLength, entry);
         }
@@ -445,7 +446,7 @@ void resolveName(const char *name)
     default:
         entry = findInScopes(name);
         if (!entry) {
-            reportScannerMessage(6457, QByteArray(name), SeverityFatal);
+            reportScannerMessage(MessageId::SymbolNotFound, QByteArray(name), SeverityFatal);
             entry = declareName(name);
         }
         break;
@@ -626,9 +627,9 @@ void scanNumber()
                 ++lettersAfterPoint;
         }
         if (lettersBeforePoint || lettersAfterPoint)
-            reportScannerMessage(6024, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::RealNumberDigits, QByteArray(), SeverityError);
         if (!s.exhausted && isLetter(s.current)) {
-            reportScannerMessage(6025, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::InvalidCharacterInReal, QByteArray(), SeverityError);
             skipLettersAndDigits();
         }
     } else {
@@ -642,9 +643,9 @@ void scanNumber()
             for (char c : text)
                 nonBinaryDigits += (c >= '2' && c <= '9') ? 1 : 0;
             if (hexLetters > 0)
-                reportScannerMessage(6021, QByteArray(), SeverityError);
+                reportScannerMessage(MessageId::BinaryNumberWithLetters, QByteArray(), SeverityError);
             else if (nonBinaryDigits > 0)
-                reportScannerMessage(6022, QByteArray(), SeverityError);
+                reportScannerMessage(MessageId::BinaryNumberDigits, QByteArray(), SeverityError);
             value = prefixValue(text, 2);
             integerWithSuffix = true;
             break;
@@ -658,7 +659,7 @@ void scanNumber()
         case 'M':
             advanceChar();
             if (hexLetters > 0)
-                reportScannerMessage(6018, QByteArray(), SeverityError);
+                reportScannerMessage(MessageId::KbyteConstantNotDecimal, QByteArray(), SeverityError);
             value = int32_t(uint32_t(prefixValue(text, 10)) * (suffix == 'K' ? 1024u : 1048576u));
             integerWithSuffix = true;
             break;
@@ -666,9 +667,9 @@ void scanNumber()
             advanceChar();
             bool eightOrNine = text.contains('8') || text.contains('9');
             if (hexLetters > 0)
-                reportScannerMessage(6019, QByteArray(), SeverityError);
+                reportScannerMessage(MessageId::OctalNumberWithLetters, QByteArray(), SeverityError);
             else if (eightOrNine)
-                reportScannerMessage(6020, QByteArray(), SeverityError);
+                reportScannerMessage(MessageId::OctalNumberDigits, QByteArray(), SeverityError);
             value = prefixValue(text, 8);
             integerWithSuffix = true;
             break;
@@ -678,13 +679,13 @@ void scanNumber()
                 real = true;
                 takeExponentSign(text);
                 if (countHexLetters(text) > 1)
-                    reportScannerMessage(6024, QByteArray(), SeverityError);
+                    reportScannerMessage(MessageId::RealNumberDigits, QByteArray(), SeverityError);
                 if (!s.exhausted && isLetter(s.current)) {
-                    reportScannerMessage(6025, QByteArray(), SeverityError);
+                    reportScannerMessage(MessageId::InvalidCharacterInReal, QByteArray(), SeverityError);
                     skipLettersAndDigits();
                 }
             } else if (!s.exhausted && isLetter(s.current)) {
-                reportScannerMessage(6023, QByteArray(), SeverityError);
+                reportScannerMessage(MessageId::InvalidCharacterInNumber, QByteArray(), SeverityError);
                 skipLettersAndDigits();
             }
             break;
@@ -708,7 +709,7 @@ void checkCodeString(const QByteArray &text, char suffix)
         bool valid = suffix == '%' ? (isHexDigit(c) || c == ' ' || c == '\t')
                                    : (c == '0' || c == '1' || c == '.' || c == '*' || c == ' ' || c == '\t');
         if (!valid)
-            reportScannerMessage(suffix == '%' ? 6027 : 6113, text, SeverityError);
+            reportScannerMessage(suffix == '%' ? MessageId::PercentConstantNotHexadecimal : MessageId::BConstantDigits, text, SeverityError);
     }
 }
 
@@ -720,7 +721,7 @@ void scanString()
     advanceChar();
     for (;;) {
         if (s.exhausted || s.current == '\r' || s.current == '\n') {
-            reportScannerMessage(6230, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::QuotationMarkMissing, QByteArray(), SeverityError);
             break;
         }
         char c = s.current;
@@ -740,7 +741,7 @@ void scanString()
             while (!s.exhausted && (s.current == ' ' || s.current == '\t'))
                 advanceChar();
             if (!s.exhausted && s.current != '\'' && s.current != '\r' && s.current != '\n' && s.firstPass)
-                reportScannerMessage(6265, QByteArray(), SeverityWarning);
+                reportScannerMessage(MessageId::RestOfStringIgnored, QByteArray(), SeverityWarning);
             skipToEndOfLine();
             if (s.exhausted)
                 continue;
@@ -795,14 +796,14 @@ bool scanOperator()
             }
             return false;
         }
-        reportScannerMessage(6228, QByteArray(), SeverityError);
+        reportScannerMessage(MessageId::LinkCharacterNotAtEnd, QByteArray(), SeverityError);
         skipToEndOfLine();
         return true;
     }
     char text[2] = {s.current, 0};
     int code = keywordCode(text);
     if (!code) {
-        reportScannerMessage(6229, QByteArray(), SeverityError);
+        reportScannerMessage(MessageId::IllegalCharacter, QByteArray(), SeverityError);
         skipToEndOfLine();
         return true;
     }
@@ -850,7 +851,7 @@ void openSource(const QString &path)
 {
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
-        reportSourceMessage(6001, path.toLocal8Bit(), 0, SeverityError);
+        reportSourceMessage(MessageId::FileCannotBeOpened, path.toLocal8Bit(), 0, SeverityError);
         openSourceData(QByteArray());
         return;
     }
@@ -957,7 +958,7 @@ int nextToken()
             break;
         default:
             ++unexpected;
-            reportScannerMessage(6459, QByteArray(1, s.current), unexpected >= 5 ? SeverityFatal : SeverityError);
+            reportScannerMessage(MessageId::UnexpectedCharacter, QByteArray(1, s.current), unexpected >= 5 ? SeverityFatal : SeverityError);
             advanceChar();
             made = false;
             break;
