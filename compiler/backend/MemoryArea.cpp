@@ -144,8 +144,10 @@ uint32_t MemoryArea::readValue(uint32_t position, int width) const
     uint32_t value = 0;
     for (int i = 0; i < width; ++i) {
         const uint64_t at = uint64_t(position) + uint64_t(i);
-        if (at < m_length)
+        if (at < m_length) {
+            Q_ASSERT(at < m_image.size());
             value |= uint32_t(m_image[size_t(at)]) << (8 * i);
+        }
     }
     return value;
 }

@@ -33,6 +33,7 @@ WindowMark markWindow()
 void returnToWindow(const WindowMark &mark)
 {
     ScannerState &s = sc();
+    Q_ASSERT(compilerState().linesRead - mark.physicalLines <= 1);
     if (mark.physicalLines != compilerState().linesRead)
         std::memcpy(s.line, s.previousLine, sizeof(s.line));
     s.readPosition = mark.readPosition;
@@ -110,6 +111,7 @@ bool readLine()
         s.line[length++] = '\r';
         s.line[length++] = '\n';
     }
+    Q_ASSERT(length < int(sizeof(s.line)));
     s.line[length] = 0;
     s.lineFeedIsInserted = s.lineWasSplit;
     s.lineWasSplit = !ended && position < size;
@@ -151,6 +153,7 @@ void readSourceChar()
         return;
     }
 
+    Q_ASSERT(s.readPosition >= 0 && s.readPosition < int(sizeof(s.line)));
     unsigned char c = static_cast<unsigned char>(s.line[s.readPosition++]);
     s.next = static_cast<char>(c);
     if (c == 0)
@@ -238,6 +241,7 @@ void skipBlanksInLine()
 void setTokenText(const char *text, int length)
 {
     ScannerState &s = sc();
+    Q_ASSERT(length >= 0);
     if (length > ScannerState::kMaxText)
         length = ScannerState::kMaxText;
     std::memcpy(s.tokenText, text, size_t(length));
