@@ -3,6 +3,7 @@
 #include "Theme.h"
 #include "ui_SearchWindow.h"
 
+#include <QLineEdit>
 #include <QStatusBar>
 
 namespace {

@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -66,7 +65,8 @@ int main(int argc, char* argv[])
     out.flush();
 
     SearchEngine engine;
-    QSignalSpy finished(&engine, &SearchEngine::signalFinished);
+    SearchResultSet last;
+    QObject::connect(&engine, &SearchEngine::signalFinished, [&](const SearchResultSet& results) { last = results; });
     SearchRequest request;
     request.runId = 1;
     request.expression = QString::fromLatin1(kWord);
@@ -78,7 +78,7 @@ int main(int argc, char* argv[])
         timer.start();
         engine.slotSearch(request);
         const qint64 elapsed = timer.elapsed();
-        engineHits = finished.takeLast().first().value<SearchResultSet>().hitCount();
+        engineHits = last.hitCount();
         return elapsed;
     });
 

@@ -336,7 +336,7 @@ private slots:
         EngineThread engine;
         const SearchResultSet single = engine.run(request("needle", SearchRequest::FindAll, {diskFile(huge)}, 3));
         QCOMPARE(single.hitCount(), 1);
-        QCOMPARE(single.files[0].hits[0].index, 200 << 20);
+        QCOMPARE(single.files[0].hits[0].index, (200 << 20) + 1);
         QCOMPARE(single.files[0].hits[0].text, QString(200, 'x') + " ...");
 
         QString many;

@@ -124,6 +124,7 @@ private slots:
         QVERIFY(!view.topLevelItem(1)->isExpanded());
 
         QTreeWidgetItem* run = view.topLevelItem(2);
+        view.clearSelection();
         run->child(0)->setSelected(true);
         run->child(1)->child(0)->setSelected(true);
         view.slotCopySelection();
