@@ -1,6 +1,6 @@
 #include "OrvanConsoleCompiler.h"
 
-#include "OrvanCompiler.h"
+#include "driver/OrvanCompiler.h"
 
 #include <QFileInfo>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "OrvanCompiler.h"
+#include "driver/OrvanCompiler.h"
 #include "OrvanConsoleCompiler.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "LinkProtocol.h"
 
-#include "KeyTables.h"
+#include "sysfiles/KeyTables.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "Loader.h"
 
-#include "ByteView.h"
-#include "OutputChecksum.h"
-#include "RunFile.h"
+#include "sysfiles/ByteView.h"
+#include "sysfiles/OutputChecksum.h"
+#include "backend/RunFile.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,14 +1,14 @@
 // Scans and parses a generated program of 200,000 lines that uses every statement form,
 // both passes of the front end over the intermediate file held in memory, and reports the
 // lines per second and the peak memory of the process.
-#include "Arena.h"
+#include "common/Arena.h"
 #include "BestOf.h"
-#include "CompilerState.h"
-#include "DeclarationScan.h"
-#include "FrontendState.h"
-#include "MessageTable.h"
-#include "OrvanCompiler.h"
-#include "Scanner.h"
+#include "common/CompilerState.h"
+#include "frontend/DeclarationScan.h"
+#include "frontend/FrontendState.h"
+#include "common/MessageTable.h"
+#include "driver/OrvanCompiler.h"
+#include "frontend/Scanner.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -186,6 +186,7 @@ int main(int argc, char** argv)
     int result = -1;
     const qint64 best = bestOf(7, [&]() -> qint64 {
         resetCompilerState();
+        resetFrontendState();
         Arena arena(32768);
         setCurrentArena(&arena);
         const qint64 start = cpuNanoseconds();

@@ -1,4 +1,4 @@
-#include "BackendState.h"
+#include "backend/BackendState.h"
 
 BackendState &backend()
 {

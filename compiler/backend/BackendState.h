@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Fixups.h"
-#include "IntList.h"
-#include "LineTable.h"
-#include "MemoryArea.h"
-#include "ProgramHeader.h"
-#include "SectionTable.h"
-#include "StatementCodegen.h"
-#include "SymbolSlots.h"
+#include "backend/Fixups.h"
+#include "backend/IntList.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
+#include "backend/ProgramHeader.h"
+#include "backend/SectionTable.h"
+#include "backend/StatementCodegen.h"
+#include "backend/SymbolSlots.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +17,8 @@
 struct CodeTarget
 {
     int generation = 1;
-    int lengthFieldWidth = 2;   // 1 with the makefile option -v 1
-    bool library = false;       // -A: positions of addresses go into the relocation lists
+    int lengthFieldWidth = 2; // 1 with the makefile option -v 1
+    bool library = false;     // -A: positions of addresses go into the relocation lists
 };
 
 // The code generator's process-wide state: one compile runs at a time.

@@ -1,6 +1,6 @@
-#include "CodegenSymbols.h"
+#include "backend/CodegenSymbols.h"
 
-#include "TypeDescriptor.h"
+#include "frontend/TypeDescriptor.h"
 
 namespace CodegenSymbols {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SymbolTable.h"
+#include "frontend/SymbolTable.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,16 +16,40 @@ struct TypeDescriptor;
 //                       marker 1 once a CALL names it.
 namespace CodegenSymbols {
 
-inline uint32_t codeAddress(const SymbolEntry *entry) { return entry->layoutWord1; }
-inline void setCodeAddress(SymbolEntry *entry, uint32_t address) { entry->layoutWord1 = address; }
-inline bool isPlaced(const SymbolEntry *entry) { return entry->layoutWord1 != 0; }
+inline uint32_t codeAddress(const SymbolEntry *entry)
+{
+    return entry->layoutWord1;
+}
+inline void setCodeAddress(SymbolEntry *entry, uint32_t address)
+{
+    entry->layoutWord1 = address;
+}
+inline bool isPlaced(const SymbolEntry *entry)
+{
+    return entry->layoutWord1 != 0;
+}
 
-inline int labelDepth(const SymbolEntry *label) { return int(label->extra); }
-inline int32_t labelBlockNumber(const SymbolEntry *label) { return int32_t(label->layoutWord2); }
+inline int labelDepth(const SymbolEntry *label)
+{
+    return int(label->extra);
+}
+inline int32_t labelBlockNumber(const SymbolEntry *label)
+{
+    return int32_t(label->layoutWord2);
+}
 
-inline int32_t declarationLine(const SymbolEntry *procedure) { return int32_t(procedure->layoutWord2); }
-inline uint32_t frameSize(const SymbolEntry *subroutine) { return uint32_t(subroutine->size); }
-inline bool isCalled(const SymbolEntry *subroutine) { return subroutine->marker == 1; }
+inline int32_t declarationLine(const SymbolEntry *procedure)
+{
+    return int32_t(procedure->layoutWord2);
+}
+inline uint32_t frameSize(const SymbolEntry *subroutine)
+{
+    return uint32_t(subroutine->size);
+}
+inline bool isCalled(const SymbolEntry *subroutine)
+{
+    return subroutine->marker == 1;
+}
 
 // The dimension counts of an array type, outermost first; `element` receives the type of
 // its elements (the type itself when it is no array).

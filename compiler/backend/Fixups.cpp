@@ -1,8 +1,8 @@
-#include "Fixups.h"
+#include "backend/Fixups.h"
 
-#include "BackendState.h"
-#include "InstructionEmitter.h"
-#include "SymbolTable.h"
+#include "backend/BackendState.h"
+#include "backend/InstructionEmitter.h"
+#include "frontend/SymbolTable.h"
 
 #include <cstring>
 
@@ -21,7 +21,8 @@ void patchIn(const PendingFixup &fixup, uint32_t address)
     memoryAreas().current = &previous;
 }
 
-template<typename Matches> void resolve(std::vector<PendingFixup> &list, uint32_t address, Matches matches)
+template <typename Matches>
+void resolve(std::vector<PendingFixup> &list, uint32_t address, Matches matches)
 {
     std::vector<PendingFixup> kept;
     for (const PendingFixup &fixup : list) {

@@ -5,7 +5,13 @@
 struct SymbolEntry;
 
 // Element kinds of a FLASH data block: the width of numbers, or a string led by its length.
-enum FlashDataKind { FlashByte = 0, FlashWord = 1, FlashLong = 2, FlashReal = 3, FlashCountedString = 4 };
+enum FlashDataKind {
+    FlashByte = 0,
+    FlashWord = 1,
+    FlashLong = 2,
+    FlashReal = 3,
+    FlashCountedString = 4
+};
 
 // Emits one element of a FLASH data block into the current area: a number, a string
 // constant or the bytes of a file (from `offset`, `length` bytes or the rest of the file).

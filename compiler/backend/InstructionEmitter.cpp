@@ -1,7 +1,7 @@
-#include "InstructionEmitter.h"
+#include "backend/InstructionEmitter.h"
 
-#include "BackendState.h"
-#include "ModuleGeneration.h"
+#include "backend/BackendState.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <cmath>
 #include <cstring>
@@ -229,7 +229,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
 namespace {
 constexpr int fillerOpcode = Opcode::nativeBlock;
 constexpr int leaveBlock = 7;
-}
+} // namespace
 
 bool emitIndexed(int n, const SlotOperand *operand)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstructionRecords.h"
+#include "sysfiles/InstructionRecords.h"
 
 #include <cstdint>
 
@@ -24,7 +24,7 @@ constexpr uint8_t loop = 60;
 constexpr uint8_t endLoop = 61;
 constexpr uint8_t switchNumeric = 76;
 constexpr uint8_t switchString = 77;
-}
+} // namespace Opcode
 
 constexpr uint8_t nativeBlockStart = 0xA8;
 constexpr uint8_t nativeArgumentBlockStart = 0xA9;
@@ -65,7 +65,11 @@ struct SlotOperand
     bool isString = false;
 };
 
-enum class RecordMode { Values = 0, Sizes = 2, TypeSizes = 3 };
+enum class RecordMode {
+    Values = 0,
+    Sizes = 2,
+    TypeSizes = 3
+};
 
 // Fills the slots from operands X and Y by the mode's rules and appends the code bytes; a
 // slot that does not lie inside the record's code stays as it is.

@@ -1,6 +1,6 @@
-#include "LineTable.h"
+#include "backend/LineTable.h"
 
-#include "BackendState.h"
+#include "backend/BackendState.h"
 
 #include <QtGlobal>
 

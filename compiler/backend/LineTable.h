@@ -8,10 +8,13 @@
 // records of one line in the order they were added, at most `capacity` records.
 struct LineRecord
 {
-    enum Kind : uint16_t { Statement = 0, ProcedureStart = 1 };
+    enum Kind : uint16_t {
+        Statement = 0,
+        ProcedureStart = 1
+    };
     uint16_t kind = Statement;
     int32_t line = 0;
-    uint32_t value = 0; // the code address, or the procedure's symbol-table slot
+    uint32_t value = 0;              // the code address, or the procedure's symbol-table slot
     const void *procedure = nullptr; // the procedure's symbol until its slot is known
     bool used = false;
 };
@@ -31,7 +34,8 @@ public:
     void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind);
     void addProcedureStart(int32_t line, const void *procedure);
     // Gives every procedure-start record the slot index of its procedure.
-    template<typename SlotOf> void resolveProcedureSlots(SlotOf slotOf)
+    template <typename SlotOf>
+    void resolveProcedureSlots(SlotOf slotOf)
     {
         for (LineRecord &record : m_records) {
             if (record.used && record.kind == LineRecord::ProcedureStart)

@@ -10,8 +10,15 @@
 class MemoryArea
 {
 public:
-    enum Type : uint8_t { Standard = 0, Internal = 1, Spi = 3 };
-    enum EmitFlag { Append = 0, Overwrite = 1 };
+    enum Type : uint8_t {
+        Standard = 0,
+        Internal = 1,
+        Spi = 3
+    };
+    enum EmitFlag {
+        Append = 0,
+        Overwrite = 1
+    };
     static constexpr uint32_t blockSize = 65536;
 
     MemoryArea(Type type, uint32_t defaultBase, uint32_t defaultEnd);

@@ -1,11 +1,11 @@
-#include "OperandAccess.h"
+#include "backend/OperandAccess.h"
 
-#include "CodegenSymbols.h"
-#include "IntermediateCode.h"
-#include "OperandEncoding.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/CodegenSymbols.h"
+#include "backend/OperandEncoding.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 namespace {
 
@@ -16,8 +16,7 @@ constexpr uint32_t addressTypeFlag = 0x40;
 
 bool isConstant(const SymbolEntry *symbol)
 {
-    return symbol->kind == SP_Num || symbol->kind == SP_DataLabel || symbol->kind == SP_STRING_Text
-        || symbol->kind == SP_STRING_Code || symbol->kind == SP_FileName_Const;
+    return symbol->kind == SP_Num || symbol->kind == SP_DataLabel || symbol->kind == SP_STRING_Text || symbol->kind == SP_STRING_Code || symbol->kind == SP_FileName_Const;
 }
 
 bool isArray(const SymbolEntry *symbol)
@@ -112,7 +111,8 @@ bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction,
 bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag, int typeOverride)
 {
     const SymbolEntry *symbol = operand->symbol;
-    const int element = flag && typeOverride != -1 ? typeOverride : isArray(symbol) ? elementTypeOf(symbol) : typeCodeOf(symbol);
+    const int element = flag && typeOverride != -1 ? typeOverride : isArray(symbol) ? elementTypeOf(symbol)
+                                                                                    : typeCodeOf(symbol);
     const uint8_t c = isArray(symbol) ? arrayKind : accessClass(symbol);
     const InstructionRecord *record = lookupElementInstruction(int16_t(element), int16_t(typeCode), c, direction, 0);
     return emit(record, slotOperandOf(symbol), RecordMode::Values, typeCode);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstructionEmitter.h"
+#include "backend/InstructionEmitter.h"
 
 struct Operand;
 struct SymbolEntry;

@@ -1,7 +1,7 @@
-#include "OperandEncoding.h"
+#include "backend/OperandEncoding.h"
 
-#include "BackendState.h"
-#include "ModuleGeneration.h"
+#include "backend/BackendState.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <cstring>
 
@@ -57,7 +57,8 @@ void emitNumericImmediate(int64_t value, int requestedType)
     }
     int type = requestedType;
     if (type < TypeByte || type > TypeLong)
-        type = (value >= 0 && value <= 255) ? TypeByte : (value >= 256 && value <= 65535) ? TypeWord : TypeLong;
+        type = (value >= 0 && value <= 255) ? TypeByte : (value >= 256 && value <= 65535) ? TypeWord
+                                                                                          : TypeLong;
     currentArea().emitByte(MemoryArea::Append, uint8_t(immediate | type));
     appendValue(uint64_t(value), int(typeClassSize(type)));
 }
@@ -108,9 +109,11 @@ uint32_t emitArrayDescriptor(const ArrayShape &shape)
     const bool typed = shape.elementType >= 0;
     const uint8_t type = uint8_t(typed ? shape.elementType & 0x1F : 0);
     if (shape.storageClass == StorageClass::global)
-        bytes[1] = shape.isStringArray ? 0x4C : typed ? uint8_t(0x58 | type) : 0x5A;
+        bytes[1] = shape.isStringArray ? 0x4C : typed ? uint8_t(0x58 | type)
+                                                      : 0x5A;
     else if (shape.storageClass == StorageClass::local)
-        bytes[1] = shape.isStringArray ? 0xCC : typed ? uint8_t(0xD8 | type) : 0xDA;
+        bytes[1] = shape.isStringArray ? 0xCC : typed ? uint8_t(0xD8 | type)
+                                                      : 0xDA;
     bytes[2] = uint8_t(shape.dimensions.size());
     bytes[3] = 2;
 

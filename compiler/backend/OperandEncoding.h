@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TypeDescriptor.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +12,7 @@ constexpr int global = 0;
 constexpr int local = 1;
 constexpr int reference = 2;
 constexpr int staticVariable = 3;
-}
+} // namespace StorageClass
 
 uint32_t typeClassSize(int typeCode);
 
@@ -32,7 +32,7 @@ struct ArrayShape
     int elementType = TypeLong; // -1: without type
     bool isStringArray = false;
     uint32_t stringArrayByteSize = 0;
-    std::vector<uint32_t> dimensions;     // declared counts, first to last
+    std::vector<uint32_t> dimensions; // declared counts, first to last
 };
 
 constexpr int arrayDescriptorSize = 78;

@@ -1,7 +1,7 @@
-#include "OutputFileKinds.h"
+#include "backend/OutputFileKinds.h"
 
-#include "ModuleGeneration.h"
-#include "SourceFileNames.h"
+#include "common/SourceFileNames.h"
+#include "sysfiles/ModuleGeneration.h"
 
 namespace {
 
@@ -12,7 +12,13 @@ struct KindEntry
 };
 
 const KindEntry fixedKinds[] = {
-    {".orv", 1}, {".inc", 2}, {".ove", 3}, {".oip", 129}, {".ova", 130}, {".lst", 131}, {".ovl", 132},
+    {".orv", 1},
+    {".inc", 2},
+    {".ove", 3},
+    {".oip", 129},
+    {".ova", 130},
+    {".lst", 131},
+    {".ovl", 132},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "ProgramHeader.h"
+#include "backend/ProgramHeader.h"
 
-#include "BackendState.h"
+#include "backend/BackendState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Arena.h"
-#include "RuntimeErrorTexts.h"
+#include "common/Arena.h"
+#include "common/RuntimeErrorTexts.h"
 
 #include <QByteArray>
 #include <array>

@@ -1,7 +1,7 @@
-#include "ReservedAreas.h"
+#include "backend/ReservedAreas.h"
 
-#include "BackendState.h"
-#include "InstructionEmitter.h"
+#include "backend/BackendState.h"
+#include "backend/InstructionEmitter.h"
 
 namespace {
 

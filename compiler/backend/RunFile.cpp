@@ -1,16 +1,16 @@
-#include "RunFile.h"
+#include "backend/RunFile.h"
 
-#include "Arena.h"
-#include "BinaryFile.h"
-#include "ByteView.h"
-#include "ByteWriter.h"
-#include "IntList.h"
-#include "LineTable.h"
-#include "MemoryArea.h"
 #include "NativeFile.h"
-#include "OutputChecksum.h"
-#include "ProgramHeader.h"
-#include "SymbolSlots.h"
+#include "backend/IntList.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
+#include "backend/ProgramHeader.h"
+#include "backend/SymbolSlots.h"
+#include "common/Arena.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/ByteView.h"
+#include "sysfiles/ByteWriter.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <QFile>
 
@@ -251,9 +251,7 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
         return fail(reason, QStringLiteral("code, data and driver totals differ from the sections"));
     if (includeOffset != expected)
         return fail(reason, QStringLiteral("include-file table is not behind the sections"));
-    if (uint64_t(lineOffset) != uint64_t(includeOffset) + uint64_t(includeRecordSize) * pi.includeCount
-        || uint64_t(symbolOffset) != uint64_t(lineOffset) + uint64_t(lineRecordSize) * pi.lineCount
-        || uint64_t(stringOffset) != uint64_t(symbolOffset) + uint64_t(symbolSlotSize) * pi.symbolSlotCount)
+    if (uint64_t(lineOffset) != uint64_t(includeOffset) + uint64_t(includeRecordSize) * pi.includeCount || uint64_t(symbolOffset) != uint64_t(lineOffset) + uint64_t(lineRecordSize) * pi.lineCount || uint64_t(stringOffset) != uint64_t(symbolOffset) + uint64_t(symbolSlotSize) * pi.symbolSlotCount)
         return fail(reason, QStringLiteral("table offsets differ from the table sizes"));
     if (uint64_t(stringOffset) + 4 > end)
         return fail(reason, QStringLiteral("tables run past the end"));
@@ -351,8 +349,7 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
         contents.stringTable = sources.symbols->stringTable();
     }
     // The program-info block counts these tables in 16 bits.
-    if (contents.includes.size() > 65535 || contents.symbolSlots.size() / RunFile::symbolSlotSize > 65535
-        || contents.lines.size() > 65535) {
+    if (contents.includes.size() > 65535 || contents.symbolSlots.size() / RunFile::symbolSlotSize > 65535 || contents.lines.size() > 65535) {
         if (reason)
             *reason = QStringLiteral("too many include files, line records or symbols for the run file");
         return false;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SectionTable.h"
+#include "backend/SectionTable.h"
 
 class IntList;
 class LineTable;
@@ -70,7 +70,7 @@ struct Contents
     QByteArray timeDigits; // HHMMSS
     uint32_t programId = 0;
     ProgramInfo info;
-    std::vector<SectionRecord> sections; // extra = file offset (".OVSERV": RAM base)
+    std::vector<SectionRecord> sections;  // extra = file offset (".OVSERV": RAM base)
     std::vector<QByteArray> sectionBytes; // one per section, empty for ".OVSERV"
     std::vector<IncludeFile> includes;
     std::vector<LineEntry> lines;

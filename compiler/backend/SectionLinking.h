@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RunFile.h"
-#include "ServiceBlock.h"
+#include "backend/RunFile.h"
+#include "backend/ServiceBlock.h"
 
 #include <QString>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "SectionTable.h"
+#include "backend/SectionTable.h"
 
-#include "BackendState.h"
+#include "backend/BackendState.h"
 
 void SectionTable::clear()
 {

@@ -9,7 +9,7 @@ struct SystemImageFacts;
 // The program's values that the service block receives besides the service record.
 struct ServiceBlockInputs
 {
-    std::vector<uint32_t> taskValues;  // task table values in task order
+    std::vector<uint32_t> taskValues; // task table values in task order
     std::vector<uint8_t> taskKinds;
     std::array<uint32_t, 64> driverAddresses{}; // 0: no driver in the slot
     uint32_t flashDataStart = 0;

@@ -1,15 +1,16 @@
-#include "StatementCodegen.h"
+#include "backend/StatementCodegen.h"
 
-#include "BackendMessages.h"
-#include "BackendState.h"
-#include "CodegenSymbols.h"
-#include "CompilerState.h"
-#include "FrontendState.h"
-#include "InstructionEmitter.h"
-#include "IntermediateCode.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "backend/CodegenSymbols.h"
+#include "backend/InstructionEmitter.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
+#include "frontend/FrontendState.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstring>
 #include <vector>
@@ -46,8 +47,7 @@ void addLineEntry(int line)
 
 [[noreturn]] void unsupportedNode(const IrNode *node)
 {
-    const MessageRef text = MessageRef::ofText("vGenStat");
-    reportMessage(&text, nullptr, node->line, SeverityFatal);
+    reportTextMessage("vGenStat", QByteArray(), node->line, SeverityFatal);
     throw 1;
 }
 
@@ -60,13 +60,13 @@ void emitLoopEnd(uint8_t opcode, uint32_t exitField)
     patchCodeAddress(exitField, currentCodeAddress());
 }
 
-// Closes a SWITCH instruction; 6075 when it was already refused (`tooBig`) or its length
+// Closes a SWITCH instruction; MessageId::SwitchTooBig when it was already refused (`tooBig`) or its length
 // fits neither the length field nor the interpreter's limit.
 void closeSwitch(uint32_t head, bool tooBig)
 {
     const bool fits = closeInstruction(head);
     if (tooBig || !fits || instructionLength(head) > maxInstructionLength)
-        reportBackendMessage(6075, QByteArray(), 0);
+        reportMessageId(MessageId::SwitchTooBig, QByteArray(), 0);
 }
 
 void placeLabel(IrNode *node)
@@ -85,7 +85,7 @@ void emitGoto(IrNode *node)
     const int depth = labelDepth(label);
     const int32_t block = labelBlockNumber(label);
     if ((depth != 0 && depth > payload->blockDepth) || (block != 0 && block != payload->blockNumber))
-        reportBackendMessage(6077, QByteArray(), node->line);
+        reportMessageId(MessageId::InadmissibleLoopEntry, QByteArray(), node->line);
     else
         emitByte(uint8_t(payload->blockDepth - depth));
     if (isPlaced(label)) {
@@ -254,7 +254,8 @@ void generateSwitch(IrNode *node)
     for (const CaseLabel &label : cases) {
         if (numeric) {
             const uint32_t value = caseValue(label.constant);
-            const int width = value < 256 ? 1 : value < 65536 ? 2 : 4;
+            const int width = value < 256 ? 1 : value < 65536 ? 2
+                                                              : 4;
             emitByte(uint8_t(width));
             appendValue(value, width);
         } else {
@@ -332,7 +333,7 @@ void generateCall(IrNode *node)
     closeInstruction(head);
     const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;
     if (frame >= uint32_t(stackSize))
-        reportBackendMessage(6210, QByteArray(), declarationLine(subroutine));
+        reportMessageId(MessageId::RoutineStackTooLarge, QByteArray(), declarationLine(subroutine));
 }
 
 void generateStatement(IrNode *node)

@@ -1,6 +1,6 @@
-#include "SymbolSlots.h"
+#include "backend/SymbolSlots.h"
 
-#include "BackendState.h"
+#include "backend/BackendState.h"
 
 #include <QtEndian>
 

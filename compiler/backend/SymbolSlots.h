@@ -16,10 +16,10 @@ public:
     struct Symbol
     {
         QByteArray name;
-        uint16_t kind = 0;        // token code
-        uint16_t typeCode = 0;    // element type for arrays
+        uint16_t kind = 0;     // token code
+        uint16_t typeCode = 0; // element type for arrays
         uint8_t storageClass = 0;
-        uint8_t shapeByte = 0;    // dimensions of an array, a type byte of a FIFO
+        uint8_t shapeByte = 0; // dimensions of an array, a type byte of a FIFO
         uint32_t size = 0;
         uint32_t address = 0;
         int32_t parent = -1;

@@ -1,10 +1,10 @@
-#include "SymbolTableBuilder.h"
+#include "backend/SymbolTableBuilder.h"
 
-#include "BackendState.h"
-#include "CodegenSymbols.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "backend/CodegenSymbols.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QHash>
 #include <vector>
@@ -20,8 +20,7 @@ bool isListed(const SymbolEntry *entry)
 
 bool isGlobalData(int kind)
 {
-    return kind == SP_Variable || kind == SP_ARRAYVar || kind == SP_STRINGVar || kind == SP_ARRAYStrVar
-        || kind == SP_FIFOVar || kind == SP_DataLabel;
+    return kind == SP_Variable || kind == SP_ARRAYVar || kind == SP_STRINGVar || kind == SP_ARRAYStrVar || kind == SP_FIFOVar || kind == SP_DataLabel;
 }
 
 int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
@@ -47,8 +46,7 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
     symbol.shapeByte = uint8_t(dimensions.size());
     if (element)
         symbol.typeCode = uint16_t(element->code);
-    const bool twoSlots = dimensions.size() > 1 || entry->kind == SP_ARRAYStrVar
-        || (element && element->code == stringTypeCode);
+    const bool twoSlots = dimensions.size() > 1 || entry->kind == SP_ARRAYStrVar || (element && element->code == stringTypeCode);
     return twoSlots ? slots.addSymbol(symbol, dimensions) : slots.addSymbol(symbol);
 }
 

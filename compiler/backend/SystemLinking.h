@@ -10,11 +10,11 @@ struct SystemImageFacts
 {
     QByteArray imageName;
     QByteArray secondFileName;
-    bool hasHeaderWords = false;    // header words A and B: format number above 2
-    uint32_t systemAreaEnd = 0;     // second header, offset 18
-    uint32_t secondFileSize = 0;    // offset 22
-    uint32_t paddingEnd = 0;        // offset 26
-    uint32_t memoryRangeTable = 0;  // H11
+    bool hasHeaderWords = false;   // header words A and B: format number above 2
+    uint32_t systemAreaEnd = 0;    // second header, offset 18
+    uint32_t secondFileSize = 0;   // offset 22
+    uint32_t paddingEnd = 0;       // offset 26
+    uint32_t memoryRangeTable = 0; // H11
     uint32_t identificationAreaSize = 0;
     // Appends the second system code file to the current area; false when it failed.
     std::function<bool()> appendSecondSystemFile;

@@ -1,22 +1,23 @@
-#include "CorePipeline.h"
+#include "driver/CorePipeline.h"
 
-#include "Arena.h"
-#include "BackendState.h"
-#include "CompilerCheckpoint.h"
-#include "CompilerState.h"
-#include "DeclarationScan.h"
-#include "InstructionRecords.h"
-#include "LineTable.h"
-#include "MessageReport.h"
-#include "ModuleGeneration.h"
-#include "OrvanCompiler.h"
-#include "OutputExtensions.h"
-#include "Scopes.h"
-#include "SectionLinking.h"
-#include "SourceFileNames.h"
-#include "SymbolTable.h"
-#include "SystemImage.h"
-#include "SystemLinking.h"
+#include "backend/BackendState.h"
+#include "backend/LineTable.h"
+#include "backend/OutputExtensions.h"
+#include "backend/SectionLinking.h"
+#include "backend/SystemLinking.h"
+#include "common/Arena.h"
+#include "common/CompilerCheckpoint.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
+#include "common/SourceFileNames.h"
+#include "driver/OrvanCompiler.h"
+#include "frontend/DeclarationScan.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "sysfiles/InstructionRecords.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,13 +42,6 @@ QByteArray remoteLoadingFileName()
     return core.outputBase + outputExtensions().remoteLoading;
 }
 
-void report(int id, const QByteArray &extra)
-{
-    const MessageRef message = MessageRef::ofId(id);
-    const MessageRef extraText = MessageRef::ofText(extra.constData());
-    reportMessage(&message, &extraText, 0, SeverityError);
-}
-
 void deleteFile(const QByteArray &name)
 {
     QFile::remove(SourceFileNames::toFileSystemPath(name));
@@ -58,7 +52,7 @@ std::unique_ptr<QFile> openForWriting(const QByteArray &name)
     auto file = std::make_unique<QFile>(SourceFileNames::toFileSystemPath(name));
     if (file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file;
-    report(6001, name);
+    reportMessageId(MessageId::FileCannotBeOpened, name, 0);
     return nullptr;
 }
 
@@ -70,7 +64,7 @@ std::unique_ptr<QFile> optionalOutput(bool wanted, const QByteArray &name)
         return nullptr;
     }
     if (compilerState().options.libraryFile) {
-        report(6118, name);
+        reportMessageId(MessageId::LibraryCannotBeDownloadFile, name, 0);
         return nullptr;
     }
     return openForWriting(name);
@@ -104,7 +98,7 @@ bool prepareImage()
     if (prepareProgramImage(core.outputBase, currentSystemImageFacts()))
         return true;
     if (!compilerState().errorFlag)
-        report(6152, ModuleGenerations::systemFileNames(compilerState().options.generation).headerInfo);
+        reportMessageId(MessageId::FileNotCurrentOrCorrupted, ModuleGenerations::systemFileNames(compilerState().options.generation).headerInfo, 0);
     return false;
 }
 
@@ -183,8 +177,7 @@ void runCoreCompile()
     setCurrentArena(core.arena.get());
     if (state.options.intermediateName.isEmpty()) {
         // Without a source name every output name would be a bare extension.
-        const MessageRef message = MessageRef::ofId(6133);
-        reportMessage(&message, nullptr, -1, SeverityError);
+        reportMessageId(MessageId::SourceFileNameMissing, QByteArray(), -1);
         releaseCoreArena();
         throw 1;
     }

@@ -1,8 +1,8 @@
-#include "MakefileReader.h"
+#include "driver/MakefileReader.h"
 
-#include "CompilerState.h"
-#include "OutputExtensions.h"
-#include "SourceFileNames.h"
+#include "backend/OutputExtensions.h"
+#include "common/CompilerState.h"
+#include "common/SourceFileNames.h"
 
 #include <QFile>
 #include <QFileInfo>

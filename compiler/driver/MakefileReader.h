@@ -40,7 +40,10 @@ public:
     int read(QIODevice &device);
 
 private:
-    enum class LineAction { Continue, Stop };
+    enum class LineAction {
+        Continue,
+        Stop
+    };
 
     LineAction applyOption(const QByteArray &line, int lineNumber, bool overlong);
     void error(const QString &text, int lineNumber);

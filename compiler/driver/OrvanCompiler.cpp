@@ -1,14 +1,17 @@
-#include "OrvanCompiler.h"
+#include "driver/OrvanCompiler.h"
 
-#include "Arena.h"
-#include "CompilerState.h"
-#include "CorePipeline.h"
-#include "InstructionListFile.h"
-#include "MakefileReader.h"
-#include "MessageTable.h"
-#include "SourceFileNames.h"
 #include "SystemClock.h"
-#include "SystemImage.h"
+#include "common/Arena.h"
+#include "common/CompileStamp.h"
+#include "common/CompilerState.h"
+#include "common/MessageReport.h"
+#include "common/MessageTable.h"
+#include "common/SourceFileNames.h"
+#include "driver/CorePipeline.h"
+#include "driver/MakefileReader.h"
+#include "frontend/FrontendState.h"
+#include "sysfiles/InstructionListFile.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,13 +24,6 @@ namespace {
 OrvanCompiler *currentJob = nullptr;
 char *currentBreakFlag = nullptr;
 
-struct CompileStamp
-{
-    QByteArray date;
-    QByteArray time;
-};
-CompileStamp stamp;
-
 // Two-digit fields of a six-digit stamp text; -1 when the text is not of that form.
 int stampField(const QByteArray &text, int index)
 {
@@ -36,6 +32,23 @@ int stampField(const QByteArray &text, int index)
     bool ok = false;
     const int value = text.mid(index * 2, 2).toInt(&ok);
     return ok ? value : -1;
+}
+
+void emitToCurrentJob(const QString &text, int number, const QString &file, int line, int type)
+{
+    if (currentJob)
+        emit currentJob->signalCompileMessage(text, number, file, line, type);
+}
+
+const IncludeFileRecord *currentFileTable()
+{
+    return currentJob ? currentJob->fileTable() : nullptr;
+}
+
+void abortCompile()
+{
+    closeOutputFiles();
+    abortCleanup();
 }
 
 } // namespace
@@ -55,12 +68,6 @@ bool breakRequested()
     return currentBreakFlag && *static_cast<volatile char *>(currentBreakFlag) != 0;
 }
 
-void recordCompileStamp(const QByteArray &date, const QByteArray &time)
-{
-    stamp.date = date;
-    stamp.time = time;
-}
-
 QString formatDuration(qint64 milliseconds)
 {
     const qint64 seconds = milliseconds / 1000;
@@ -75,8 +82,14 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
     , m_language(language)
 {
     currentJob = this;
-    m_instructionList = readInstructionList(QDir(QCoreApplication::applicationDirPath()).filePath(
-        QString::fromLatin1(instructionListFileName)));
+    MessageReportHooks hooks;
+    hooks.emitMessage = emitToCurrentJob;
+    hooks.fileTable = currentFileTable;
+    hooks.sourceStem = sourceStem;
+    hooks.breakRequested = breakRequested;
+    hooks.abortCompile = abortCompile;
+    installMessageReportHooks(hooks);
+    m_instructionList = readInstructionList(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(instructionListFileName)));
     currentBreakFlag = breakFlagByte ? breakFlagByte : &m_ownBreakFlag;
     *currentBreakFlag = 0;
     setLanguageTexts();
@@ -195,6 +208,7 @@ bool OrvanCompiler::compileAfterMakefile()
 void OrvanCompiler::emitStampLines()
 {
     const QLocale locale(m_texts.localeName);
+    const CompileStamp &stamp = compileStamp();
     const QDate date(2000 + stampField(stamp.date, 2), stampField(stamp.date, 1), stampField(stamp.date, 0));
     const QTime time(qMax(0, stampField(stamp.time, 0)), qMax(0, stampField(stamp.time, 1)),
                      qMax(0, stampField(stamp.time, 2)));
@@ -215,6 +229,7 @@ void OrvanCompiler::run()
     setCurrentArena(&setupArena);
     forgetSourceStem();
     resetCompilerState();
+    resetFrontendState();
     initMessageTable();
 
     int errors = readMakefile(m_makefilePath);

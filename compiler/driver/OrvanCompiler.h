@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IncludeFileRecord.h"
-#include "Preprocessor.h"
+#include "common/IncludeFileRecord.h"
+#include "preprocessor/Preprocessor.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -83,10 +83,6 @@ OrvanCompiler *currentCompileJob();
 // compile to stop at its next check.
 char *breakFlag();
 bool breakRequested();
-
-// The compile stamp as the run-file writer records it: six digits each, DDMMYY and
-// HHMMSS. It keeps its value from compile to compile of the process.
-void recordCompileStamp(const QByteArray &date, const QByteArray &time);
 
 // "Duration: " style text of an elapsed time: minutes, seconds and milliseconds.
 QString formatDuration(qint64 milliseconds);

@@ -1,8 +1,8 @@
 // The compile job's preprocessing step, in the job's own thread.
-#include "CompilerState.h"
-#include "OrvanCompiler.h"
-#include "SearchPaths.h"
-#include "SourceFileNames.h"
+#include "common/CompilerState.h"
+#include "driver/OrvanCompiler.h"
+#include "sysfiles/SearchPaths.h"
+#include "common/SourceFileNames.h"
 
 int OrvanCompiler::preprocessSource(int &warnings)
 {

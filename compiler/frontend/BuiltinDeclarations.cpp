@@ -1,15 +1,15 @@
-#include "BuiltinDeclarations.h"
+#include "frontend/BuiltinDeclarations.h"
 
-#include "InstructionRecords.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TypeDescriptor.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TypeDescriptor.h"
+#include "sysfiles/InstructionRecords.h"
 
 namespace {
 
-TypeDescriptor* resultTypeOf(int32_t code)
+TypeDescriptor *resultTypeOf(int32_t code)
 {
-    const BasicTypes& types = basicTypes();
+    const BasicTypes &types = basicTypes();
     switch (code) {
     case 0:
         return types.byteType;
@@ -31,12 +31,12 @@ TypeDescriptor* resultTypeOf(int32_t code)
 
 void importDriverSymbols()
 {
-    for (const BuiltinFunctionRecord& record : systemFunctionTable().records) {
+    for (const BuiltinFunctionRecord &record : systemFunctionTable().records) {
         if (record.name[0] == 0)
             continue;
         char name[sizeof(record.name) + 1] = {};
         std::copy(record.name, record.name + sizeof(record.name), name);
-        SymbolEntry* entry = declareName(name);
+        SymbolEntry *entry = declareName(name);
         entry->kind = record.tokenKind;
         entry->type = resultTypeOf(record.resultType);
         entry->value.words[0] = record.functionNumber;

@@ -1,14 +1,15 @@
-#include "ConstantTable.h"
+#include "frontend/ConstantTable.h"
 
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "common/MessageIds.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <charconv>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 void initConstantTables()
 {
@@ -16,7 +17,7 @@ void initConstantTables()
     frontendState().stringTable = newSymbolTable(2);
 }
 
-double numberFromText(const char* text)
+double numberFromText(const char *text)
 {
     while (*text == ' ' || *text == '\t')
         ++text;
@@ -26,7 +27,7 @@ double numberFromText(const char* text)
         ++text;
     }
     double value = 0;
-    const char* end = text + std::strlen(text);
+    const char *end = text + std::strlen(text);
     std::from_chars_result result = std::from_chars(text, end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range)
         value = std::numeric_limits<double>::infinity();
@@ -35,20 +36,20 @@ double numberFromText(const char* text)
     return negative ? -value : value;
 }
 
-static SymbolEntry* insertConstant(SymbolTable* table, int kind, const char* bytes, int length)
+static SymbolEntry *insertConstant(SymbolTable *table, int kind, const char *bytes, int length)
 {
-    SymbolEntry* entry = insertSymbol(table, kind, bytes, length);
+    SymbolEntry *entry = insertSymbol(table, kind, bytes, length);
     entry->owner = nullptr;
     entry->depth = 2;
     return entry;
 }
 
-SymbolEntry* internNumber(const char* text, int kind)
+SymbolEntry *internNumber(const char *text, int kind)
 {
-    SymbolTable* table = frontendState().numberTable;
-    if (SymbolEntry* entry = symtabFind(table, text))
+    SymbolTable *table = frontendState().numberTable;
+    if (SymbolEntry *entry = symtabFind(table, text))
         return entry;
-    SymbolEntry* entry = insertConstant(table, kind, text, int(std::strlen(text)));
+    SymbolEntry *entry = insertConstant(table, kind, text, int(std::strlen(text)));
     entry->value.number = numberFromText(text);
     entry->type = basicTypes().realType;
     return entry;
@@ -70,7 +71,7 @@ static bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-QByteArray decodeTextEscapes(const QByteArray& text)
+QByteArray decodeTextEscapes(const QByteArray &text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -89,7 +90,7 @@ QByteArray decodeTextEscapes(const QByteArray& text)
         }
         int close = text.indexOf('>', i + 1);
         if (close < 0) {
-            reportSourceMessage(6239, QByteArray(), 0, SeverityError);
+            reportSourceMessage(MessageId::GreaterThanMissing, QByteArray(), 0, SeverityError);
             break;
         }
         QByteArray inner = text.mid(i + 1, close - i - 1);
@@ -120,7 +121,7 @@ QByteArray decodeTextEscapes(const QByteArray& text)
             value = (value * (hex ? 16 : 10) + digit) & 0xffffffffLL;
         }
         if (!valid) {
-            reportSourceMessage(6026, QByteArray(), 0, SeverityError);
+            reportSourceMessage(MessageId::InvalidDigitInBrackets, QByteArray(), 0, SeverityError);
             continue;
         }
         out += char((negative ? -value : value) & 0xff);
@@ -128,7 +129,7 @@ QByteArray decodeTextEscapes(const QByteArray& text)
     return out;
 }
 
-QByteArray decodeCodeString(const QByteArray& text, char hexOrBinary)
+QByteArray decodeCodeString(const QByteArray &text, char hexOrBinary)
 {
     QByteArray out;
     if (hexOrBinary == 'B' || hexOrBinary == 'b') {
@@ -169,26 +170,26 @@ QByteArray decodeCodeString(const QByteArray& text, char hexOrBinary)
     return out;
 }
 
-SymbolEntry* internConstant(const char* text, int kind, char hexOrBinary)
+SymbolEntry *internConstant(const char *text, int kind, char hexOrBinary)
 {
-    FrontendState& state = frontendState();
+    FrontendState &state = frontendState();
     if (kind == SP_STRING_Text || kind == SP_STRING_Code) {
         const QByteArray bytes = kind == SP_STRING_Code ? decodeCodeString(QByteArray(text), hexOrBinary)
                                                         : decodeTextEscapes(QByteArray(text));
-        if (SymbolEntry* entry = findBytes(state.stringTable, bytes.constData(), bytes.size()))
+        if (SymbolEntry *entry = findBytes(state.stringTable, bytes.constData(), bytes.size()))
             return entry;
-        SymbolEntry* entry = insertConstant(state.stringTable, kind, bytes.constData(), bytes.size());
+        SymbolEntry *entry = insertConstant(state.stringTable, kind, bytes.constData(), bytes.size());
         entry->type = newStringType(bytes.size(), nullptr);
         return entry;
     }
 
-    if (SymbolEntry* entry = symtabFind(state.numberTable, text))
+    if (SymbolEntry *entry = symtabFind(state.numberTable, text))
         return entry;
-    SymbolEntry* entry = insertConstant(state.numberTable, kind, text, int(std::strlen(text)));
+    SymbolEntry *entry = insertConstant(state.numberTable, kind, text, int(std::strlen(text)));
     if (kind == SP_Num || kind == SP_DataLabel) {
         double value = numberFromText(text);
         entry->value.number = value;
-        const BasicTypes& types = basicTypes();
+        const BasicTypes &types = basicTypes();
         if (std::strpbrk(text, ".Ee"))
             entry->type = types.realType;
         else if (value < 0 || value > 65535)

@@ -6,12 +6,12 @@ struct SymbolEntry;
 
 void initConstantTables();
 // Locale-independent reading of the longest numeric prefix of text (0 when there is none).
-double numberFromText(const char* text);
+double numberFromText(const char *text);
 // Value of a hexadecimal digit of either case, -1 for any other character.
 int hexDigitValue(char c);
-SymbolEntry* internNumber(const char* text, int kind);
+SymbolEntry *internNumber(const char *text, int kind);
 // Kinds: SP_STRING_Text (escapes decoded), SP_STRING_Code (hexOrBinary 'B' or '%'), numeric kinds.
-SymbolEntry* internConstant(const char* text, int kind, char hexOrBinary);
+SymbolEntry *internConstant(const char *text, int kind, char hexOrBinary);
 
-QByteArray decodeTextEscapes(const QByteArray& text);
-QByteArray decodeCodeString(const QByteArray& text, char hexOrBinary);
+QByteArray decodeTextEscapes(const QByteArray &text);
+QByteArray decodeCodeString(const QByteArray &text, char hexOrBinary);

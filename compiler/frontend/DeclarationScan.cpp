@@ -1,19 +1,20 @@
-#include "DeclarationScan.h"
+#include "frontend/DeclarationScan.h"
 
-#include "BuiltinDeclarations.h"
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "GrammarActions.h"
-#include "KeywordTable.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/BuiltinDeclarations.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/GrammarActions.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 
 namespace {
 
-const char* text()
+const char *text()
 {
     return frontendState().scanner.tokenText;
 }
@@ -43,23 +44,22 @@ int scanRoutineDeclaration(int keyword)
     const bool task = keyword == SP_PROGRAM || keyword == SP_INTTASK || keyword == SP_SPEEDTASK;
     int name = nextToken();
     if (name != SP_Name) {
-        if (name == SP_Process || name == SP_Subroutine || name == SP_PROGRAM || name == SP_INTTASK
-            || name == SP_SPEEDTASK || name == SP_SPEEDSUB)
-            reportScannerMessage(6015, QByteArray(), SeverityError);
+        if (name == SP_Process || name == SP_Subroutine || name == SP_PROGRAM || name == SP_INTTASK || name == SP_SPEEDTASK || name == SP_SPEEDSUB)
+            reportScannerMessage(MessageId::DoubleDefinitionOfRoutine, QByteArray(), SeverityError);
         else if (name == SP_Num)
-            reportScannerMessage(6044, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::RoutineNameWithoutLetter, QByteArray(), SeverityError);
         return name;
     }
     if (task)
         addTask(text(), taskKindOf(keyword));
-    SymbolEntry* entry = declareName(text());
+    SymbolEntry *entry = declareName(text());
     entry->kind = task ? SP_Process : SP_Subroutine;
 
     int next = nextToken();
     if (next != SP_LB)
         return next;
     if (task) {
-        reportScannerMessage(6142, QByteArray(), SeverityError);
+        reportScannerMessage(MessageId::TaskWithParameters, QByteArray(), SeverityError);
         return next;
     }
     // The formal parameters end at ")"; a line end ends a list that lacks it.
@@ -73,7 +73,7 @@ int scanRoutineDeclaration(int keyword)
 
 void scanDeclarations()
 {
-    ScannerState& scanner = frontendState().scanner;
+    ScannerState &scanner = frontendState().scanner;
     scanner.inString = false;
     scanner.inComment = false;
     int previous = SP_LF;
@@ -86,7 +86,7 @@ void scanDeclarations()
             continue;
         }
         if (previous == SP_LF && token == SP_LabelName) {
-            reportScannerMessage(6079, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::DoubleDefinitionOfLabel, QByteArray(), SeverityError);
         } else if (isNameToken(token)) {
             const QByteArray name = text();
             const bool firstOnLine = previous == SP_LF;
@@ -94,12 +94,12 @@ void scanDeclarations()
             if (next == SP_Colon) {
                 int after = nextToken();
                 if (firstOnLine && after == SP_LF && token == SP_Name) {
-                    SymbolEntry* label = declareName(name.constData());
+                    SymbolEntry *label = declareName(name.constData());
                     label->kind = SP_LabelName;
                     label->depth = -1;
                     label->owner = kUnplacedLabel;
                 } else if (after != SP_Colon) {
-                    reportScannerMessage(6080, QByteArray(), SeverityError);
+                    reportScannerMessage(MessageId::LabelNotAlone, QByteArray(), SeverityError);
                 }
                 previous = SP_Colon;
                 token = after;
@@ -115,7 +115,7 @@ void scanDeclarations()
     rewindSource();
 }
 
-void startFrontEnd(const QString& intermediatePath)
+void startFrontEnd(const QString &intermediatePath)
 {
     initCompilerCore();
     initCharClasses();

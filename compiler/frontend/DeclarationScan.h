@@ -7,7 +7,7 @@
 void scanDeclarations();
 
 // The front end of a compile: tables, first pass and parser over the intermediate file.
-void startFrontEnd(const QString& intermediatePath);
+void startFrontEnd(const QString &intermediatePath);
 void runFirstPass();
 // Returns the parser's result (0 accepted, 1 given up after errors, 2 stack exhausted).
 int runParser();

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "MessageReport.h"
+#include "common/MessageReport.h"
 
 #include <QByteArray>
 
 // Reports with the id through the message report. Line 0 stands for the parser's current
 // line: the scanner's line counter - 2, or - 1 while the counter is below 3.
-void reportSourceMessage(int id, const QByteArray& extra, int line, int severity);
+void reportSourceMessage(int id, const QByteArray &extra, int line, int severity);
 int currentMessageLine();
 // Lexical messages name the line the scanner is on (its counter - 1).
-void reportScannerMessage(int id, const QByteArray& extra, int severity);
-// Reports a direct text (no id) at the given line.
-void reportTextMessage(const QByteArray& text, const QByteArray& extra, int line, int severity);
+void reportScannerMessage(int id, const QByteArray &extra, int severity);

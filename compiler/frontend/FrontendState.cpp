@@ -1,27 +1,38 @@
-#include "FrontendState.h"
+#include "frontend/FrontendState.h"
 
-#include "Arena.h"
-#include "CompilerState.h"
-#include "ConstantTable.h"
-#include "KeywordTable.h"
-#include "Scopes.h"
-#include "TaskTable.h"
+#include "common/Arena.h"
+#include "common/CompilerState.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/TaskTable.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-FrontendState& frontendState()
+namespace {
+
+FrontendState theFrontendState;
+
+} // namespace
+
+FrontendState &frontendState()
 {
-    return compilerState().frontend;
+    return theFrontendState;
 }
 
-void* frontendAllocate(size_t size)
+void resetFrontendState()
+{
+    theFrontendState = FrontendState();
+}
+
+void *frontendAllocate(size_t size)
 {
     // The arena cuts its blocks byte by byte: records are placed at the next aligned address.
     constexpr uintptr_t alignment = alignof(std::max_align_t);
-    char* raw = currentArena()->allocate(int(size + alignment - 1));
-    char* record = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + alignment - 1) & ~(alignment - 1));
+    char *raw = currentArena()->allocate(int(size + alignment - 1));
+    char *record = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(raw) + alignment - 1) & ~(alignment - 1));
     std::memset(record, 0, size);
     return record;
 }

@@ -6,18 +6,19 @@
  * each must be reduced without a lookahead (tst_grammarreport checks bison's report). */
 
 %code requires {
-#include "Scanner.h"
+#include "frontend/Scanner.h"
 #define ORVSTYPE_IS_TRIVIAL 1
 #define YYSTYPE_IS_TRIVIAL 1
 }
 
 %code {
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "GrammarActions.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/GrammarActions.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
@@ -307,7 +308,7 @@ wholeprogramcomponent
     | pseudoinstr
     | declconstdecl
     | SP_LF
-    | errstmt                                   { reportSourceMessage(6016, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
+    | errstmt                                   { reportSourceMessage(MessageId::InstructionOutsideRoutine, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
     ;
 
 errstmt
@@ -548,7 +549,7 @@ stringlistcomponent
     | SP_String_Name SP_LB onlynumconst SP_RB   { declareStringName($<symbol>1); }
     | SP_String_Name SP_Assign stringconstant   { declareStringName($<symbol>1); }
     | SP_String_Name SP_LB onlynumconst SP_RB SP_Assign stringconstant   { declareStringName($<symbol>1); }
-    | SP_Name errstmt                           { reportSourceMessage(6035, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
+    | SP_Name errstmt                           { reportSourceMessage(MessageId::StringNameWithoutDollar, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
     ;
 
 stringconstant
@@ -819,7 +820,7 @@ varident
 
 simplevariable
     : varident
-    | varident SP_LB exprlist SP_RB errstmt    { reportSourceMessage(6081, QByteArray(), compilerState().linesRead - 2, SeverityError); LINE_END_AGAIN(); }
+    | varident SP_LB exprlist SP_RB errstmt    { reportSourceMessage(MessageId::ArrayNotDefined, QByteArray(), compilerState().linesRead - 2, SeverityError); LINE_END_AGAIN(); }
     ;
 
 arrayvariable
@@ -887,7 +888,7 @@ forstat
 direction
     : SP_TO
     | SP_DOWNTO
-    | error                                     { REPORT_AT_ERROR(6060); SKIP_REST_OF_LINE(); }
+    | error                                     { REPORT_AT_ERROR(MessageId::ForWithoutTo); SKIP_REST_OF_LINE(); }
     ;
 
 stepfor
@@ -938,7 +939,7 @@ ifcondition
 
 theninif
     : SP_THEN
-    | error                                     { REPORT_AT_ERROR(6062); SKIP_REST_OF_LINE(); }
+    | error                                     { REPORT_AT_ERROR(MessageId::IfWithoutThen); SKIP_REST_OF_LINE(); }
     ;
 
 endofif

@@ -1,20 +1,21 @@
-#include "GrammarActions.h"
+#include "frontend/GrammarActions.h"
 
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "IntermediateCode.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
-void openRoutine(SymbolEntry* routine, int kind)
+void openRoutine(SymbolEntry *routine, int kind)
 {
-    FrontendState& state = frontendState();
+    FrontendState &state = frontendState();
     if (state.parser.insideRoutine)
-        reportSourceMessage(6017, QByteArray(), 0, SeverityFatal);
+        reportSourceMessage(MessageId::InvalidNesting, QByteArray(), 0, SeverityFatal);
     routine->kind = kind;
     routine->routineTable = newSymbolTable(3);
     pushScope(routine->routineTable, routine);
@@ -25,17 +26,17 @@ void openRoutine(SymbolEntry* routine, int kind)
 void beginRoutineBody()
 {
     // The scanner has read one line beyond the header's line end by now.
-    if (SymbolEntry* owner = innermostOwner())
+    if (SymbolEntry *owner = innermostOwner())
         owner->layoutWord2 = uint32_t(compilerState().currentLine - 2);
 }
 
 void finishRoutine(int endNodeKind)
 {
-    FrontendState& state = frontendState();
+    FrontendState &state = frontendState();
     // The end node goes in first, so that every routine's chain ends with it, also a
     // routine without statements.
     appendNewNode(endNodeKind, nullptr, nullptr, compilerState().currentLine - 1);
-    if (SymbolEntry* owner = innermostOwner()) {
+    if (SymbolEntry *owner = innermostOwner()) {
         owner->value.code = state.code.routine.head;
         owner->storageClass = 0;
         popScope();
@@ -45,25 +46,25 @@ void finishRoutine(int endNodeKind)
     state.code.routine = NodeList{nullptr, nullptr};
 }
 
-void beginDeclaration(int kind, SymbolEntry* typeName)
+void beginDeclaration(int kind, SymbolEntry *typeName)
 {
-    ParserFlags& parser = frontendState().parser;
+    ParserFlags &parser = frontendState().parser;
     parser.declaring = true;
     parser.declarationKind = kind;
     parser.declarationType = typeName ? typeName->type : basicTypes().longType;
     setScannerMode(ScanDeclaring);
 }
 
-void declareListedName(SymbolEntry* name)
+void declareListedName(SymbolEntry *name)
 {
-    const ParserFlags& parser = frontendState().parser;
+    const ParserFlags &parser = frontendState().parser;
     if (!name || name->kind != SP_Name)
         return;
     name->kind = parser.declarationKind;
     name->type = parser.declarationType;
 }
 
-void declareStringName(SymbolEntry* name)
+void declareStringName(SymbolEntry *name)
 {
     if (!name || name->kind != SP_String_Name)
         return;
@@ -71,20 +72,20 @@ void declareStringName(SymbolEntry* name)
     name->type = newStringType(frontendState().defaultStringLength, nullptr);
 }
 
-void setArrayElementType(SymbolEntry* typeName)
+void setArrayElementType(SymbolEntry *typeName)
 {
     frontendState().parser.declarationType = typeName ? typeName->type : basicTypes().stringsType;
 }
 
-void declareArrayName(SymbolEntry* name)
+void declareArrayName(SymbolEntry *name)
 {
     if (!name || (name->kind != SP_Name && name->kind != SP_String_Name && name->kind != SP_Name_FORWARD))
         return;
-    const TypeDescriptor* element = frontendState().parser.declarationType;
+    const TypeDescriptor *element = frontendState().parser.declarationType;
     name->kind = (element && element->code == TypeString) ? SP_ARRAYStrVar : SP_ARRAYVar;
 }
 
-void declareFifoName(SymbolEntry* name)
+void declareFifoName(SymbolEntry *name)
 {
     if (!name || name->kind != SP_Name)
         return;
@@ -94,7 +95,7 @@ void declareFifoName(SymbolEntry* name)
 
 void beginParameters()
 {
-    ParserFlags& parser = frontendState().parser;
+    ParserFlags &parser = frontendState().parser;
     parser.varParameter = false;
     parser.declarationKind = SP_Variable;
     parser.declarationType = basicTypes().longType;

@@ -10,19 +10,19 @@ int parseProgram();
 void reportSyntaxError();
 
 // Actions of the program structure that the parser runs in every compile.
-void openRoutine(SymbolEntry* routine, int kind);
+void openRoutine(SymbolEntry *routine, int kind);
 // At END: appends the end node, stores the routine's chain in its symbol, leaves its scope.
 void finishRoutine(int endNodeKind);
 // After the routine's header line: its first line, which the code generator's line table
 // and empty routines refer to.
 void beginRoutineBody();
 // Declarations give their names the kinds that the scanner hands back for them later.
-void beginDeclaration(int kind, SymbolEntry* typeName);
-void declareListedName(SymbolEntry* name);
-void declareStringName(SymbolEntry* name);
-void setArrayElementType(SymbolEntry* typeName);
-void declareArrayName(SymbolEntry* name);
-void declareFifoName(SymbolEntry* name);
+void beginDeclaration(int kind, SymbolEntry *typeName);
+void declareListedName(SymbolEntry *name);
+void declareStringName(SymbolEntry *name);
+void setArrayElementType(SymbolEntry *typeName);
+void declareArrayName(SymbolEntry *name);
+void declareFifoName(SymbolEntry *name);
 void beginParameters();
 void endParameters();
 void endDeclaration();

@@ -1,14 +1,15 @@
-#include "IntermediateCode.h"
+#include "frontend/IntermediateCode.h"
 
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 
 namespace {
 
-IntermediateCodeState& ir()
+IntermediateCodeState &ir()
 {
     return frontendState().code;
 }
@@ -93,13 +94,13 @@ size_t payloadSize(int type)
     return 0;
 }
 
-NodeList& selectedList()
+NodeList &selectedList()
 {
     // While a list is saved, appends go to the inner list.
     return ir().savedCount > 0 ? ir().inner : ir().routine;
 }
 
-void appendTo(NodeList& list, IrNode* chain)
+void appendTo(NodeList &list, IrNode *chain)
 {
     if (!chain)
         return;
@@ -107,7 +108,7 @@ void appendTo(NodeList& list, IrNode* chain)
         list.tail->next = chain;
     else
         list.head = chain;
-    IrNode* last = chain;
+    IrNode *last = chain;
     while (last->next)
         last = last->next;
     list.tail = last;
@@ -115,9 +116,9 @@ void appendTo(NodeList& list, IrNode* chain)
 
 } // namespace
 
-IrNode* newNode(int type)
+IrNode *newNode(int type)
 {
-    IrNode* node = frontendMake<IrNode>();
+    IrNode *node = frontendMake<IrNode>();
     node->type = type;
     node->line = compilerState().currentLine - 1;
     if (size_t size = payloadSize(type))
@@ -125,24 +126,24 @@ IrNode* newNode(int type)
     return node;
 }
 
-Operand* newOperand(int kind, void* left, void* right)
+Operand *newOperand(int kind, void *left, void *right)
 {
-    Operand* operand = frontendMake<Operand>();
+    Operand *operand = frontendMake<Operand>();
     operand->kind = kind;
     operand->left = left;
     operand->right = right;
     return operand;
 }
 
-Operand* newSymbolOperand(int kind, SymbolEntry* symbol)
+Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
 {
-    Operand* operand = frontendMake<Operand>();
+    Operand *operand = frontendMake<Operand>();
     operand->kind = kind;
     operand->symbol = symbol;
     return operand;
 }
 
-void appendOperand(void** listField, Operand* operand)
+void appendOperand(void **listField, Operand *operand)
 {
     if (!listField)
         return;
@@ -150,37 +151,37 @@ void appendOperand(void** listField, Operand* operand)
         *listField = operand;
         return;
     }
-    Operand* last = static_cast<Operand*>(*listField);
+    Operand *last = static_cast<Operand *>(*listField);
     while (last->right)
-        last = static_cast<Operand*>(last->right);
+        last = static_cast<Operand *>(last->right);
     last->right = operand;
 }
 
-void appendNode(IrNode* chain)
+void appendNode(IrNode *chain)
 {
     appendTo(selectedList(), chain);
 }
 
-IrNode* listHead()
+IrNode *listHead()
 {
     return selectedList().head;
 }
 
-IrNode* listTail()
+IrNode *listTail()
 {
     return selectedList().tail;
 }
 
 void cutLastNode()
 {
-    NodeList& list = ir().inner;
+    NodeList &list = ir().inner;
     if (!list.head)
         return;
     if (list.head == list.tail) {
         list = NodeList{nullptr, nullptr};
         return;
     }
-    IrNode* node = list.head;
+    IrNode *node = list.head;
     while (node->next != list.tail)
         node = node->next;
     node->next = nullptr;
@@ -189,7 +190,7 @@ void cutLastNode()
 
 void dropStartExpr()
 {
-    NodeList& list = ir().inner;
+    NodeList &list = ir().inner;
     if (!list.head || list.head->type != SP_START_EXPR)
         return;
     if (list.head == list.tail)
@@ -200,26 +201,26 @@ void dropStartExpr()
 
 void saveNodeList()
 {
-    IntermediateCodeState& state = ir();
+    IntermediateCodeState &state = ir();
     if (state.savedCount < IntermediateCodeState::kListSaveCapacity) {
         state.saved[state.savedCount++] = state.inner;
     } else {
-        reportSourceMessage(6250, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::CodeSyntaxError, QByteArray(), 0, SeverityError);
     }
     state.inner = NodeList{nullptr, nullptr};
 }
 
 void restoreNodeList()
 {
-    IntermediateCodeState& state = ir();
+    IntermediateCodeState &state = ir();
     if (state.savedCount > 0)
         --state.savedCount;
     state.inner = state.saved[state.savedCount];
 }
 
-IrNode* appendNewNode(int type, void* left, void* right, int line)
+IrNode *appendNewNode(int type, void *left, void *right, int line)
 {
-    IrNode* node = newNode(type);
+    IrNode *node = newNode(type);
     node->payload = newOperand(type, left, right);
     if (line > 0)
         node->line = line;
@@ -241,24 +242,24 @@ int bitwiseOperatorFor(int logicalOperator)
     }
 }
 
-static int16_t taskIndexOrNone(const char* taskName)
+static int16_t taskIndexOrNone(const char *taskName)
 {
     return static_cast<int16_t>(taskName ? taskIndexOf(taskName) : -1);
 }
 
-IrNode* newTaskNode(int type, const char* taskName, void* priority)
+IrNode *newTaskNode(int type, const char *taskName, void *priority)
 {
-    IrNode* node = newNode(type);
-    auto* payload = static_cast<TaskControlPayload*>(node->payload);
+    IrNode *node = newNode(type);
+    auto *payload = static_cast<TaskControlPayload *>(node->payload);
     payload->priority = priority;
     payload->taskIndex = taskIndexOrNone(taskName);
     return node;
 }
 
-IrNode* newInterruptNode(int type, const char* taskName, void* first, void* second, void* third)
+IrNode *newInterruptNode(int type, const char *taskName, void *first, void *second, void *third)
 {
-    IrNode* node = newNode(type);
-    auto* payload = static_cast<InterruptPayload*>(node->payload);
+    IrNode *node = newNode(type);
+    auto *payload = static_cast<InterruptPayload *>(node->payload);
     payload->first = first;
     payload->second = second;
     if (type == SP_CONFIG_TIMER_INT)
@@ -267,10 +268,10 @@ IrNode* newInterruptNode(int type, const char* taskName, void* first, void* seco
     return node;
 }
 
-IrNode* newFlashNode(int type, void* address, void* data, void* variable, void* length, void* handler)
+IrNode *newFlashNode(int type, void *address, void *data, void *variable, void *length, void *handler)
 {
-    IrNode* node = newNode(type);
-    auto* payload = static_cast<FivePointers*>(node->payload);
+    IrNode *node = newNode(type);
+    auto *payload = static_cast<FivePointers *>(node->payload);
     payload->field[0] = address;
     if (type == SP_PEEK_FLASH || type == SP_VERIFY_RAM)
         payload->field[1] = variable;
@@ -281,10 +282,10 @@ IrNode* newFlashNode(int type, void* address, void* data, void* variable, void* 
     return node;
 }
 
-IrNode* newFifoNode(int type, SymbolEntry* fifo, void* first, void* second, void* handler)
+IrNode *newFifoNode(int type, SymbolEntry *fifo, void *first, void *second, void *handler)
 {
-    IrNode* node = newNode(type);
-    auto* payload = static_cast<FifoPayload*>(node->payload);
+    IrNode *node = newNode(type);
+    auto *payload = static_cast<FifoPayload *>(node->payload);
     payload->fifo = fifo;
     payload->first = first ? first : second;
     payload->handler = handler;

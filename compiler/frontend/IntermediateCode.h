@@ -5,80 +5,94 @@
 struct SymbolEntry;
 
 // One intermediate-code node; `type` is a token code that the code generator dispatches on.
-struct IrNode {
-    IrNode* next;
+struct IrNode
+{
+    IrNode *next;
     int32_t type;
     int32_t line;
-    void* payload;
+    void *payload;
 };
 
 // One node of an operand tree, or one element of an operand list linked through `right`.
-struct Operand {
+struct Operand
+{
     int32_t kind;
-    SymbolEntry* symbol;
-    void* left;
-    void* right;
+    SymbolEntry *symbol;
+    void *left;
+    void *right;
     uint8_t flags;
 };
 
 // Payload records of the block and statement nodes (zero-filled by newNode).
-struct PointerPair {
-    void* first;
-    void* second;
+struct PointerPair
+{
+    void *first;
+    void *second;
 };
-struct PointerTriple {
-    void* first;
-    void* second;
-    void* third;
+struct PointerTriple
+{
+    void *first;
+    void *second;
+    void *third;
 };
-struct ForPayload {
-    void* variable;
-    void* start;
-    void* end;
-    void* body;
-    void* step;
+struct ForPayload
+{
+    void *variable;
+    void *start;
+    void *end;
+    void *body;
+    void *step;
     uint8_t direction;
     int32_t nextLine;
 };
-struct LabelPayload {
-    SymbolEntry* label;
+struct LabelPayload
+{
+    SymbolEntry *label;
     uint8_t blockDepth;
     int32_t blockNumber;
 };
-struct TaskControlPayload {
-    void* priority;
+struct TaskControlPayload
+{
+    void *priority;
     int16_t taskIndex;
 };
-struct FormatPayload {
+struct FormatPayload
+{
     int16_t taskIndex;
-    void* format;
+    void *format;
 };
-struct FifoPayload {
-    void* fifo;
-    void* first;
-    void* second;
-    void* handler;
+struct FifoPayload
+{
+    void *fifo;
+    void *first;
+    void *second;
+    void *handler;
 };
-struct ErrorHandlerPayload {
+struct ErrorHandlerPayload
+{
     uint8_t mode;
-    void* target;
+    void *target;
 };
-struct InterruptPayload {
-    void* first;
-    void* second;
-    void* third;
+struct InterruptPayload
+{
+    void *first;
+    void *second;
+    void *third;
     int16_t taskIndex;
 };
-struct FivePointers {
-    void* field[5];
+struct FivePointers
+{
+    void *field[5];
 };
 
-struct NodeList {
-    IrNode* head;
-    IrNode* tail;
+struct NodeList
+{
+    IrNode *head;
+    IrNode *tail;
 };
 
-struct IntermediateCodeState {
+struct IntermediateCodeState
+{
     static constexpr int kListSaveCapacity = 256;
 
     NodeList inner;
@@ -87,22 +101,22 @@ struct IntermediateCodeState {
     int16_t savedCount;
 };
 
-IrNode* newNode(int type);
-Operand* newOperand(int kind, void* left, void* right);
-Operand* newSymbolOperand(int kind, SymbolEntry* symbol);
-void appendOperand(void** listField, Operand* operand);
+IrNode *newNode(int type);
+Operand *newOperand(int kind, void *left, void *right);
+Operand *newSymbolOperand(int kind, SymbolEntry *symbol);
+void appendOperand(void **listField, Operand *operand);
 
-void appendNode(IrNode* chain);
-IrNode* listHead();
-IrNode* listTail();
+void appendNode(IrNode *chain);
+IrNode *listHead();
+IrNode *listTail();
 void cutLastNode();
 void dropStartExpr();
 void saveNodeList();
 void restoreNodeList();
-IrNode* appendNewNode(int type, void* left, void* right, int line);
+IrNode *appendNewNode(int type, void *left, void *right, int line);
 
 int bitwiseOperatorFor(int logicalOperator);
-IrNode* newTaskNode(int type, const char* taskName, void* priority);
-IrNode* newInterruptNode(int type, const char* taskName, void* first, void* second, void* third);
-IrNode* newFlashNode(int type, void* address, void* data, void* variable, void* length, void* handler);
-IrNode* newFifoNode(int type, SymbolEntry* fifo, void* first, void* second, void* handler);
+IrNode *newTaskNode(int type, const char *taskName, void *priority);
+IrNode *newInterruptNode(int type, const char *taskName, void *first, void *second, void *third);
+IrNode *newFlashNode(int type, void *address, void *data, void *variable, void *length, void *handler);
+IrNode *newFifoNode(int type, SymbolEntry *fifo, void *first, void *second, void *handler);

@@ -1,15 +1,16 @@
-#include "KeywordTable.h"
+#include "frontend/KeywordTable.h"
 
-#include "FrontendState.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "frontend/FrontendState.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <cstring>
 
 namespace {
 
-struct Keyword {
-    const char* spelling;
+struct Keyword
+{
+    const char *spelling;
     int code;
 };
 
@@ -194,26 +195,26 @@ const Keyword kKeywords[] = {
 
 void registerKeywords()
 {
-    SymbolTable* table = newSymbolTable(0);
+    SymbolTable *table = newSymbolTable(0);
     frontendState().keywordTable = table;
-    for (const Keyword& keyword : kKeywords) {
-        SymbolEntry* entry = insertSymbol(table, keyword.code, keyword.spelling, int(std::strlen(keyword.spelling)));
+    for (const Keyword &keyword : kKeywords) {
+        SymbolEntry *entry = insertSymbol(table, keyword.code, keyword.spelling, int(std::strlen(keyword.spelling)));
         entry->owner = nullptr;
         entry->depth = 0;
     }
 }
 
-int keywordCode(const char* text)
+int keywordCode(const char *text)
 {
-    SymbolTable* table = frontendState().keywordTable;
-    SymbolEntry* entry = table ? symtabFind(table, text) : nullptr;
+    SymbolTable *table = frontendState().keywordTable;
+    SymbolEntry *entry = table ? symtabFind(table, text) : nullptr;
     return entry ? entry->kind : 0;
 }
 
-const char* tokenName(int code)
+const char *tokenName(int code)
 {
-    SymbolTable* table = frontendState().keywordTable;
-    for (SymbolEntry* entry = table ? table->first : nullptr; entry; entry = entry->orderLink) {
+    SymbolTable *table = frontendState().keywordTable;
+    for (SymbolEntry *entry = table ? table->first : nullptr; entry; entry = entry->orderLink) {
         if (entry->kind == code)
             return entry->name;
     }

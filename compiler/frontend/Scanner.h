@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 #include <QIODevice>
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -15,30 +15,32 @@ enum ScannerMode {
 };
 
 // The pointer-sized value that travels with a token and on the parser's value stack.
-union TokenValue {
+union TokenValue
+{
     intptr_t code;
-    SymbolEntry* symbol;
-    void* record;
+    SymbolEntry *symbol;
+    void *record;
 };
 
-struct ScannerState {
+struct ScannerState
+{
     static constexpr int kMaxLine = 256;
     static constexpr int kMaxText = 256;
     static constexpr int kMaxName = 32;
 
     // The intermediate file, read in chunks so that memory stays bounded on huge files.
     std::shared_ptr<QIODevice> source;
-    QByteArray chunk;           // the file's bytes from chunkStart on
+    QByteArray chunk; // the file's bytes from chunkStart on
     qint64 chunkStart = 0;
-    qint64 sourcePosition = 0;  // where the next line starts
+    qint64 sourcePosition = 0; // where the next line starts
     bool sourceAtEnd = false;
 
     char line[kMaxLine + 4] = {};
-    char previousLine[kMaxLine + 4] = {};   // the window may have to go back into it
+    char previousLine[kMaxLine + 4] = {}; // the window may have to go back into it
     int lineLength = 0;
     int readPosition = 1;
     int previousReadPosition = 0;
-    bool lineWasSplit = false;      // the line in the buffer was cut at kMaxLine bytes
+    bool lineWasSplit = false;       // the line in the buffer was cut at kMaxLine bytes
     bool lineFeedIsInserted = false; // the line end in the window closes a cut piece
 
     char current = ' ';
@@ -49,8 +51,8 @@ struct ScannerState {
     bool inComment = false;
 
     char tokenText[kMaxText + 1] = {};
-    QByteArray stringText;      // the whole text of the last string constant
-    QByteArray numberText;      // the digits of the number being scanned
+    QByteArray stringText; // the whole text of the last string constant
+    QByteArray numberText; // the digits of the number being scanned
     int tokenCode = 0;
     TokenValue tokenValue = {0};
 
@@ -60,9 +62,9 @@ struct ScannerState {
     uint8_t charClass[256] = {};
 };
 
-void openSource(const QString& path);
+void openSource(const QString &path);
 // The intermediate file's bytes handed over directly (the same reading as from disk).
-void openSourceData(const QByteArray& bytes);
+void openSourceData(const QByteArray &bytes);
 void closeSource();
 void initCharClasses();
 void setScannerMode(int mode);

@@ -1,10 +1,11 @@
-#include "Scopes.h"
+#include "frontend/Scopes.h"
 
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "common/MessageIds.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstring>
 
@@ -14,9 +15,9 @@ void clearScopes()
     frontendState().scopes.depth = 0;
 }
 
-void pushScope(SymbolTable* table, SymbolEntry* owner)
+void pushScope(SymbolTable *table, SymbolEntry *owner)
 {
-    ScopeNode* node = frontendMake<ScopeNode>();
+    ScopeNode *node = frontendMake<ScopeNode>();
     node->owner = owner;
     node->table = table ? table : newSymbolTable(3);
     node->outer = frontendState().scopes.innermost;
@@ -26,9 +27,9 @@ void pushScope(SymbolTable* table, SymbolEntry* owner)
 
 void popScope()
 {
-    ScopeState& scopes = frontendState().scopes;
+    ScopeState &scopes = frontendState().scopes;
     if (!scopes.innermost) {
-        reportSourceMessage(6460, QByteArray(), 0, SeverityFatalAlso);
+        reportSourceMessage(MessageId::ScopeStackEmpty, QByteArray(), 0, SeverityFatalAlso);
         return;
     }
     scopes.innermost = scopes.innermost->outer;
@@ -40,30 +41,30 @@ int scopeDepth()
     return frontendState().scopes.depth;
 }
 
-SymbolTable* innermostTable()
+SymbolTable *innermostTable()
 {
-    ScopeNode* node = frontendState().scopes.innermost;
+    ScopeNode *node = frontendState().scopes.innermost;
     return node ? node->table : nullptr;
 }
 
-SymbolEntry* innermostOwner()
+SymbolEntry *innermostOwner()
 {
-    ScopeNode* node = frontendState().scopes.innermost;
+    ScopeNode *node = frontendState().scopes.innermost;
     return node ? node->owner : nullptr;
 }
 
-SymbolTable* globalTable()
+SymbolTable *globalTable()
 {
-    ScopeNode* node = frontendState().scopes.innermost;
+    ScopeNode *node = frontendState().scopes.innermost;
     while (node && node->outer)
         node = node->outer;
     return node ? node->table : nullptr;
 }
 
-SymbolEntry* declareName(const char* name)
+SymbolEntry *declareName(const char *name)
 {
-    SymbolTable* table = innermostTable();
-    SymbolEntry* entry = symtabFind(table, name);
+    SymbolTable *table = innermostTable();
+    SymbolEntry *entry = symtabFind(table, name);
     if (!entry)
         return insertSymbol(table, SP_Name, name, int(std::strlen(name)));
     switch (entry->kind) {
@@ -75,18 +76,18 @@ SymbolEntry* declareName(const char* name)
         entry->kind = SP_Name;
         break;
     default:
-        reportSourceMessage(6014, QByteArray(name), 0, SeverityError);
+        reportSourceMessage(MessageId::DoubleDefinitionOfName, QByteArray(name), 0, SeverityError);
         break;
     }
     return entry;
 }
 
-SymbolEntry* findInScopes(const char* name)
+SymbolEntry *findInScopes(const char *name)
 {
     const int length = int(std::strlen(name));
     const NameKey key = keyOf(name, length);
-    for (ScopeNode* node = frontendState().scopes.innermost; node; node = node->outer) {
-        if (SymbolEntry* entry = findWithKey(node->table, name, length, key))
+    for (ScopeNode *node = frontendState().scopes.innermost; node; node = node->outer) {
+        if (SymbolEntry *entry = findWithKey(node->table, name, length, key))
             return entry;
     }
     return nullptr;
@@ -94,25 +95,25 @@ SymbolEntry* findInScopes(const char* name)
 
 static bool insideRoutineScope()
 {
-    SymbolEntry* owner = innermostOwner();
+    SymbolEntry *owner = innermostOwner();
     return owner && (owner->kind == SP_Process || owner->kind == SP_Subroutine);
 }
 
-SymbolEntry* lookupName(const char* name, bool declareIfMissing)
+SymbolEntry *lookupName(const char *name, bool declareIfMissing)
 {
-    SymbolEntry* entry = nullptr;
+    SymbolEntry *entry = nullptr;
     if (frontendState().parser.declaring && insideRoutineScope()) {
         // A declaration inside a routine makes a local name even when an outer one exists.
         entry = symtabFind(innermostTable(), name);
         if (!entry) {
-            for (ScopeNode* node = frontendState().scopes.innermost->outer; node; node = node->outer) {
-                SymbolEntry* outer = symtabFind(node->table, name);
+            for (ScopeNode *node = frontendState().scopes.innermost->outer; node; node = node->outer) {
+                SymbolEntry *outer = symtabFind(node->table, name);
                 if (!outer)
                     continue;
                 if (outer->kind == SP_StdFunc || outer->kind == SP_StdStrFunc)
-                    reportSourceMessage(6115, QByteArray(name), 0, SeverityError);
+                    reportSourceMessage(MessageId::IllegalUseOfBuiltinName, QByteArray(name), 0, SeverityError);
                 else if (outer->kind == SP_TypeId)
-                    reportSourceMessage(6114, QByteArray(name), 0, SeverityError);
+                    reportSourceMessage(MessageId::IllegalUseOfKeyword, QByteArray(name), 0, SeverityError);
                 break;
             }
         }
@@ -123,7 +124,7 @@ SymbolEntry* lookupName(const char* name, bool declareIfMissing)
         return entry;
 
     if (frontendState().userVarStrict && name[0] != '$')
-        reportSourceMessage(6012, QByteArray(name), 0, SeverityError);
+        reportSourceMessage(MessageId::UndefinedVariable, QByteArray(name), 0, SeverityError);
     entry = declareName(name);
     entry->kind = SP_Variable;
     entry->type = basicTypes().longType;
@@ -133,17 +134,17 @@ SymbolEntry* lookupName(const char* name, bool declareIfMissing)
     return entry;
 }
 
-SymbolEntry* promoteToOuterScope(SymbolEntry* entry)
+SymbolEntry *promoteToOuterScope(SymbolEntry *entry)
 {
-    ScopeNode* inner = frontendState().scopes.innermost;
+    ScopeNode *inner = frontendState().scopes.innermost;
     if (!entry->owner || !inner || !inner->outer)
         return entry;
-    ScopeNode* outer = inner->outer;
+    ScopeNode *outer = inner->outer;
     // The new entry belongs to the outer scope: its owner and depth are taken there.
     ScopeState saved = frontendState().scopes;
     frontendState().scopes.innermost = outer;
     --frontendState().scopes.depth;
-    SymbolEntry* moved = insertSymbol(outer->table, entry->kind, entry->name, entry->nameLength);
+    SymbolEntry *moved = insertSymbol(outer->table, entry->kind, entry->name, entry->nameLength);
     frontendState().scopes = saved;
     removeSymbol(inner->table, entry);
     return moved;

@@ -6,56 +6,60 @@ struct TypeDescriptor;
 struct SymbolTable;
 
 // One name of the program: keyword, variable, constant, label, task, routine or type.
-struct SymbolEntry {
-    int32_t kind;               // a token code
-    char* name;                 // zero-terminated; for string constants the decoded bytes (length = type size)
+struct SymbolEntry
+{
+    int32_t kind; // a token code
+    char *name;   // zero-terminated; for string constants the decoded bytes (length = type size)
     int32_t nameLength;
-    int32_t nameSum;            // the byte sum that picks the bucket
-    uint32_t nameCheck;         // a finer hash of the bytes, compared before them
+    int32_t nameSum;    // the byte sum that picks the bucket
+    uint32_t nameCheck; // a finer hash of the bytes, compared before them
     // Task or subroutine whose scope was innermost when the entry was made; labels keep
     // the table of the scope they are placed in, or kUnplacedLabel before that.
-    void* owner;
-    int16_t depth;              // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
-    uint8_t marker;             // 252 not assignable, 253 ROM constant, 251 CASE string
-    intptr_t extra;             // loop depth of a label, initial-value record of a variable
-    TypeDescriptor* type;
-    union {
-        double number;          // constants
-        int32_t words[2];       // addresses of variables
-        void* code;             // first node of a task or subroutine
+    void *owner;
+    int16_t depth;  // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
+    uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
+    intptr_t extra; // loop depth of a label, initial-value record of a variable
+    TypeDescriptor *type;
+    union
+    {
+        double number;    // constants
+        int32_t words[2]; // addresses of variables
+        void *code;       // first node of a task or subroutine
     } value;
     int32_t size;
-    int32_t storageClass;       // 0 static, 1 local of a subroutine, 2 parameter
-    SymbolTable* routineTable;  // scope table of a task or subroutine
-    SymbolEntry* orderLink;
-    SymbolEntry* bucketLink;
+    int32_t storageClass;      // 0 static, 1 local of a subroutine, 2 parameter
+    SymbolTable *routineTable; // scope table of a task or subroutine
+    SymbolEntry *orderLink;
+    SymbolEntry *bucketLink;
     uint32_t layoutWord1;
     uint32_t layoutWord2;
     uint8_t layoutByte;
 };
 
-inline void* const kUnplacedLabel = reinterpret_cast<void*>(intptr_t(-1));
+inline void *const kUnplacedLabel = reinterpret_cast<void *>(intptr_t(-1));
 
-struct SymbolTable {
-    SymbolEntry** buckets;
-    SymbolEntry* first;
-    SymbolEntry* last;
-    SymbolEntry* beforeLast;
+struct SymbolTable
+{
+    SymbolEntry **buckets;
+    SymbolEntry *first;
+    SymbolEntry *last;
+    SymbolEntry *beforeLast;
     int32_t bucketCount;
 };
 
 // Size index 0 (keywords) and 3 (scopes): 149 buckets; 1 and 2 (the constant tables): 361.
-SymbolTable* newSymbolTable(int sizeIndex);
-uint32_t symbolHash(const char* bytes, int length, int bucketCount);
-SymbolEntry* insertSymbol(SymbolTable* table, int kind, const char* name, int length);
-SymbolEntry* symtabFind(const SymbolTable* table, const char* name);
+SymbolTable *newSymbolTable(int sizeIndex);
+uint32_t symbolHash(const char *bytes, int length, int bucketCount);
+SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length);
+SymbolEntry *symtabFind(const SymbolTable *table, const char *name);
 
 // A name's hash values, computed once for lookups in several tables.
-struct NameKey {
+struct NameKey
+{
     int32_t sum = 0;
     uint32_t check = 2166136261u;
 };
-NameKey keyOf(const char* bytes, int length);
-SymbolEntry* findWithKey(const SymbolTable* table, const char* bytes, int length, const NameKey& key);
-SymbolEntry* findBytes(const SymbolTable* table, const char* bytes, int length);
-void removeSymbol(SymbolTable* table, SymbolEntry* entry);
+NameKey keyOf(const char *bytes, int length);
+SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);
+SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length);
+void removeSymbol(SymbolTable *table, SymbolEntry *entry);

@@ -1,13 +1,14 @@
-#include "GrammarActions.h"
+#include "frontend/GrammarActions.h"
 
-#include "CompilerState.h"
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "KeywordTable.h"
-#include "MessageTable.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "common/MessageTable.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <cstring>
 
@@ -25,10 +26,10 @@ bool isLetterOrDigit(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-bool namesBuiltinFunction(const QByteArray& text)
+bool namesBuiltinFunction(const QByteArray &text)
 {
-    SymbolTable* global = globalTable();
-    SymbolEntry* entry = global ? symtabFind(global, text.constData()) : nullptr;
+    SymbolTable *global = globalTable();
+    SymbolEntry *entry = global ? symtabFind(global, text.constData()) : nullptr;
     return entry && entry->kind >= SP_StdFunc && entry->kind <= SP_StdProc;
 }
 
@@ -39,7 +40,7 @@ QByteArray textOf(int id)
 }
 
 // The classifier reports the message's text rather than its id.
-void reportByText(int id, const QByteArray& extra, int line)
+void reportByText(int id, const QByteArray &extra, int line)
 {
     reportTextMessage(textOf(id), extra, line, SeverityError);
 }
@@ -48,7 +49,7 @@ void reportByText(int id, const QByteArray& extra, int line)
 
 void reportSyntaxError()
 {
-    const ScannerState& scanner = frontendState().scanner;
+    const ScannerState &scanner = frontendState().scanner;
     const bool stringToken = scanner.tokenCode == SP_STRING_Text || scanner.tokenCode == SP_STRING_Code;
     const QByteArray text = stringToken ? scanner.stringText : QByteArray(scanner.tokenText);
     const int line = compilerState().currentLine;
@@ -58,25 +59,24 @@ void reportSyntaxError()
     auto afterReport = [] { compilerState().errorLimit = 2; };
 
     if (text.startsWith('!')) {
-        reportByText(6042, QByteArray(), lineBefore);
+        reportByText(MessageId::NoEndInRoutine, QByteArray(), lineBefore);
         afterReport();
         return;
     }
     const char first = text.isEmpty() ? 0 : text.at(0);
-    if (text.isEmpty() || text.endsWith('\r') || text.endsWith('\n')
-        || !(isLetterOrDigit(first) || first == '_' || first == '.' || isOperatorCharacter(first))) {
-        reportByText(6010, QByteArray(), lineBefore);
+    if (text.isEmpty() || text.endsWith('\r') || text.endsWith('\n') || !(isLetterOrDigit(first) || first == '_' || first == '.' || isOperatorCharacter(first))) {
+        reportByText(MessageId::ParameterProbablyMissing, QByteArray(), lineBefore);
         afterReport();
         return;
     }
 
     if (first == '.' || isOperatorCharacter(first))
-        reportByText(6146, text, line - 1);
+        reportByText(MessageId::IllegalUseOfSymbol, text, line - 1);
     else if (keywordCode(text.constData()))
-        reportByText(6114, text, line - 1);
+        reportByText(MessageId::IllegalUseOfKeyword, text, line - 1);
     else if (text.size() > 1 && namesBuiltinFunction(text))
-        reportByText(6115, text, line - 1);
+        reportByText(MessageId::IllegalUseOfBuiltinName, text, line - 1);
     else
-        reportByText(6011, textOf(6450) + text, line - 1);
+        reportByText(MessageId::SyntaxError, textOf(MessageId::AtSymbol) + text, line - 1);
     afterReport();
 }

@@ -1,19 +1,20 @@
-#include "TaskTable.h"
+#include "frontend/TaskTable.h"
 
-#include "FrontendMessages.h"
-#include "FrontendState.h"
+#include "common/MessageIds.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
 
 #include <cstring>
 
 void initTaskTable()
 {
-    FrontendState& state = frontendState();
+    FrontendState &state = frontendState();
     state.taskTable = frontendMake<TaskTable>();
     state.taskTable->used = 1;
     state.taskStackSize = 2048;
 }
 
-static void fillEntry(TaskEntry& entry, const char* name, uint8_t kind, int index)
+static void fillEntry(TaskEntry &entry, const char *name, uint8_t kind, int index)
 {
     entry.kind = kind;
     std::strncpy(entry.name, name, sizeof(entry.name) - 1);
@@ -21,9 +22,9 @@ static void fillEntry(TaskEntry& entry, const char* name, uint8_t kind, int inde
     entry.index = index;
 }
 
-void addTask(const char* name, uint8_t kind)
+void addTask(const char *name, uint8_t kind)
 {
-    TaskTable* table = frontendState().taskTable;
+    TaskTable *table = frontendState().taskTable;
     if (!table)
         return;
     if (std::strcmp(name, "MAIN") == 0) {
@@ -31,20 +32,20 @@ void addTask(const char* name, uint8_t kind)
         return;
     }
     if (table->used > TaskTable::kMaxTasks - 1) {
-        reportSourceMessage(6043, QByteArray::number(table->used), 0, SeverityError);
+        reportSourceMessage(MessageId::TooManyTasks, QByteArray::number(table->used), 0, SeverityError);
         return;
     }
     fillEntry(table->entries[table->used], name, kind, table->used);
     ++table->used;
 }
 
-int taskIndexOf(const char* name)
+int taskIndexOf(const char *name)
 {
-    TaskTable* table = frontendState().taskTable;
+    TaskTable *table = frontendState().taskTable;
     if (!name || !table)
         return -1;
     for (int i = 0; i < TaskTable::kMaxTasks; ++i) {
-        const TaskEntry& entry = table->entries[i];
+        const TaskEntry &entry = table->entries[i];
         if (entry.kind == TaskFree)
             break;
         if (std::strcmp(entry.name, name) == 0)
@@ -55,11 +56,11 @@ int taskIndexOf(const char* name)
 
 uint8_t taskKind(int n)
 {
-    TaskTable* table = frontendState().taskTable;
+    TaskTable *table = frontendState().taskTable;
     return (table && n >= 0 && n < TaskTable::kMaxTasks) ? table->entries[n].kind : uint8_t(TaskFree);
 }
 
-void setTaskValue(const char* name, int32_t value)
+void setTaskValue(const char *name, int32_t value)
 {
     int index = taskIndexOf(name);
     if (index >= 0)
@@ -68,17 +69,16 @@ void setTaskValue(const char* name, int32_t value)
 
 int32_t taskValue(int n)
 {
-    TaskTable* table = frontendState().taskTable;
+    TaskTable *table = frontendState().taskTable;
     return (table && n >= 0 && n < TaskTable::kMaxTasks) ? table->entries[n].value : 0;
 }
 
 void checkMainTask(bool makingLibrary)
 {
-    TaskTable* table = frontendState().taskTable;
+    TaskTable *table = frontendState().taskTable;
     bool hasMain = table && table->entries[0].kind != TaskFree;
     if (hasMain && makingLibrary)
-        reportSourceMessage(6117, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::MainTaskInLibrary, QByteArray(), 0, SeverityError);
     else if (!hasMain && !makingLibrary)
-        reportSourceMessage(6045, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::MainTaskMissing, QByteArray(), 0, SeverityError);
 }
-

@@ -9,25 +9,27 @@ enum TaskKind : uint8_t {
     TaskSpeed = 3,
 };
 
-struct TaskEntry {
+struct TaskEntry
+{
     uint8_t kind;
     char name[33];
     int32_t index;
-    int32_t value;      // start address of the task's code
+    int32_t value; // start address of the task's code
 };
 
 // At most 32 tasks; entry 0 is kept for MAIN, the others count from 1 in order of appearance.
-struct TaskTable {
+struct TaskTable
+{
     static constexpr int kMaxTasks = 32;
     TaskEntry entries[kMaxTasks];
     int32_t used;
 };
 
 void initTaskTable();
-void addTask(const char* name, uint8_t kind);
-int taskIndexOf(const char* name);
+void addTask(const char *name, uint8_t kind);
+int taskIndexOf(const char *name);
 uint8_t taskKind(int n);
-void setTaskValue(const char* name, int32_t value);
+void setTaskValue(const char *name, int32_t value);
 int32_t taskValue(int n);
 // After the whole program: MAIN must exist, and must not exist when a library file is made.
 void checkMainTask(bool makingLibrary);

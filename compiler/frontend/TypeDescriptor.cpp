@@ -1,16 +1,17 @@
-#include "TypeDescriptor.h"
+#include "frontend/TypeDescriptor.h"
 
-#include "FrontendMessages.h"
-#include "FrontendState.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "common/MessageIds.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <cstring>
 
-TypeDescriptor* newTypeDescriptor(int32_t size, int32_t code, SymbolEntry* owner)
+TypeDescriptor *newTypeDescriptor(int32_t size, int32_t code, SymbolEntry *owner)
 {
-    TypeDescriptor* type = frontendMake<TypeDescriptor>();
+    TypeDescriptor *type = frontendMake<TypeDescriptor>();
     type->code = code;
     type->size = size;
     if (owner && !owner->type)
@@ -18,10 +19,10 @@ TypeDescriptor* newTypeDescriptor(int32_t size, int32_t code, SymbolEntry* owner
     return type;
 }
 
-TypeDescriptor* makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry* owner, bool create)
+TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry *owner, bool create)
 {
     if (upper < 0) {
-        reportSourceMessage(6082, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::NegativeSize, QByteArray(), 0, SeverityError);
         upper = 0;
     }
     if (code == 255 || size == -1) {
@@ -41,26 +42,26 @@ TypeDescriptor* makeRangeType(int32_t size, int32_t code, double upper, double l
     }
     if (!create)
         return nullptr;
-    TypeDescriptor* type = newTypeDescriptor(size, code, owner);
+    TypeDescriptor *type = newTypeDescriptor(size, code, owner);
     type->upper = upper;
     type->lower = lower;
     return type;
 }
 
-TypeDescriptor* newStringType(int32_t length, SymbolEntry* owner)
+TypeDescriptor *newStringType(int32_t length, SymbolEntry *owner)
 {
-    TypeDescriptor* type = newTypeDescriptor(length, TypeString, owner);
-    TypeDescriptor* range = newTypeDescriptor(1, TypeByte, nullptr);
+    TypeDescriptor *type = newTypeDescriptor(length, TypeString, owner);
+    TypeDescriptor *range = newTypeDescriptor(1, TypeByte, nullptr);
     range->upper = length;
     type->indexType = range;
     type->elementType = basicTypes().byteType;
     return type;
 }
 
-static TypeDescriptor* declareBasicType(const char* name, int32_t code, int32_t size, double upper, double lower)
+static TypeDescriptor *declareBasicType(const char *name, int32_t code, int32_t size, double upper, double lower)
 {
-    SymbolEntry* entry = insertSymbol(innermostTable(), SP_TypeId, name, int(std::strlen(name)));
-    TypeDescriptor* type = newTypeDescriptor(size, code, entry);
+    SymbolEntry *entry = insertSymbol(innermostTable(), SP_TypeId, name, int(std::strlen(name)));
+    TypeDescriptor *type = newTypeDescriptor(size, code, entry);
     type->upper = upper;
     type->lower = lower;
     return type;
@@ -68,20 +69,20 @@ static TypeDescriptor* declareBasicType(const char* name, int32_t code, int32_t 
 
 void initBasicTypes()
 {
-    BasicTypes& types = frontendState().types;
+    BasicTypes &types = frontendState().types;
     types.byteType = declareBasicType("BYTE", TypeByte, 1, 255, 0);
     types.wordType = declareBasicType("WORD", TypeWord, 2, 65535, 0);
     types.longType = declareBasicType("LONG", TypeLong, 4, 2147483647.0, -2147483648.0);
     types.realType = declareBasicType("REAL", TypeReal, 8, 1.67e308, 4.19e-307);
     types.stringsType = declareBasicType("STRINGS", TypeString, 256, 0, 0);
-    TypeDescriptor* range = newTypeDescriptor(1, TypeWord, nullptr);
+    TypeDescriptor *range = newTypeDescriptor(1, TypeWord, nullptr);
     range->upper = frontendState().defaultStringLength;
     range->lower = 0;
     types.stringsType->indexType = range;
     types.stringsType->elementType = types.byteType;
 }
 
-const BasicTypes& basicTypes()
+const BasicTypes &basicTypes()
 {
     return frontendState().types;
 }

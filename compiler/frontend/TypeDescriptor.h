@@ -14,28 +14,30 @@ enum TypeCode : int32_t {
     TypeArray = 15,
 };
 
-struct TypeDescriptor {
+struct TypeDescriptor
+{
     int32_t code;
-    int32_t size;                   // -1 while not computed
-    double upper;                   // scalar codes
+    int32_t size; // -1 while not computed
+    double upper; // scalar codes
     double lower;
-    void* indexType;                // compound codes: a range TypeDescriptor, or a FIFO's element record
-    TypeDescriptor* elementType;
+    void *indexType; // compound codes: a range TypeDescriptor, or a FIFO's element record
+    TypeDescriptor *elementType;
 };
 
-struct BasicTypes {
-    TypeDescriptor* byteType;
-    TypeDescriptor* wordType;
-    TypeDescriptor* longType;
-    TypeDescriptor* realType;
-    TypeDescriptor* stringsType;
+struct BasicTypes
+{
+    TypeDescriptor *byteType;
+    TypeDescriptor *wordType;
+    TypeDescriptor *longType;
+    TypeDescriptor *realType;
+    TypeDescriptor *stringsType;
 };
 
-TypeDescriptor* newTypeDescriptor(int32_t size, int32_t code, SymbolEntry* owner);
-TypeDescriptor* makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry* owner, bool create);
+TypeDescriptor *newTypeDescriptor(int32_t size, int32_t code, SymbolEntry *owner);
+TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry *owner, bool create);
 // A STRING type of the given length: a one-byte index range up to the length, BYTE elements.
-TypeDescriptor* newStringType(int32_t length, SymbolEntry* owner);
+TypeDescriptor *newStringType(int32_t length, SymbolEntry *owner);
 
 // Enters BYTE, WORD, LONG, REAL and STRINGS as type names into the innermost scope.
 void initBasicTypes();
-const BasicTypes& basicTypes();
+const BasicTypes &basicTypes();

@@ -1,4 +1,4 @@
-#include "ByteView.h"
+#include "sysfiles/ByteView.h"
 
 bool ByteView::u8(uint64_t offset, uint8_t &value) const
 {
@@ -29,8 +29,7 @@ bool ByteView::u32(uint64_t offset, uint32_t &value) const
 {
     if (!contains(offset, 4))
         return false;
-    value = static_cast<uint32_t>(m_data[offset]) | (static_cast<uint32_t>(m_data[offset + 1]) << 8)
-          | (static_cast<uint32_t>(m_data[offset + 2]) << 16) | (static_cast<uint32_t>(m_data[offset + 3]) << 24);
+    value = static_cast<uint32_t>(m_data[offset]) | (static_cast<uint32_t>(m_data[offset + 1]) << 8) | (static_cast<uint32_t>(m_data[offset + 2]) << 16) | (static_cast<uint32_t>(m_data[offset + 3]) << 24);
     return true;
 }
 

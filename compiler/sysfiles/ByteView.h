@@ -10,9 +10,13 @@ class ByteView
 public:
     ByteView() = default;
     explicit ByteView(const QByteArray &bytes)
-        : m_data(reinterpret_cast<const uint8_t *>(bytes.constData())), m_size(static_cast<uint64_t>(bytes.size())) {}
+        : m_data(reinterpret_cast<const uint8_t *>(bytes.constData()))
+        , m_size(static_cast<uint64_t>(bytes.size()))
+    { }
     ByteView(const uint8_t *data, uint64_t size)
-        : m_data(data), m_size(size) {}
+        : m_data(data)
+        , m_size(size)
+    { }
 
     uint64_t size() const { return m_size; }
     const uint8_t *data() const { return m_data; }
@@ -34,7 +38,10 @@ private:
 class ByteCursor
 {
 public:
-    ByteCursor(const ByteView &view, uint64_t position) : m_view(view), m_position(position) {}
+    ByteCursor(const ByteView &view, uint64_t position)
+        : m_view(view)
+        , m_position(position)
+    { }
 
     bool ok() const { return m_ok; }
     uint64_t position() const { return m_position; }

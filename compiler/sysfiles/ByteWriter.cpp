@@ -1,4 +1,4 @@
-#include "ByteWriter.h"
+#include "sysfiles/ByteWriter.h"
 
 void ByteWriter::u16(uint16_t value)
 {

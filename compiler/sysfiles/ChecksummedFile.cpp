@@ -1,7 +1,7 @@
-#include "ChecksummedFile.h"
+#include "sysfiles/ChecksummedFile.h"
 
-#include "KeyStream.h"
-#include "WeightedChecksum.h"
+#include "sysfiles/KeyStream.h"
+#include "sysfiles/WeightedChecksum.h"
 
 #include <QIODevice>
 

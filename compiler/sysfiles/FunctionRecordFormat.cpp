@@ -1,6 +1,6 @@
-#include "FunctionRecordFormat.h"
+#include "sysfiles/FunctionRecordFormat.h"
 
-#include "ByteView.h"
+#include "sysfiles/ByteView.h"
 
 namespace FunctionRecordFormat {
 

@@ -1,7 +1,7 @@
-#include "HeaderInfoFile.h"
+#include "sysfiles/HeaderInfoFile.h"
 
 #include "ExactCaseFileInfo.h"
-#include "SystemImageFormat.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>
 

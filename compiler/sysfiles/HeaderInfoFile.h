@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChecksummedFile.h"
+#include "sysfiles/ChecksummedFile.h"
 
 #include <QString>
 
@@ -8,7 +8,12 @@
 class HeaderInfoFile : public ChecksummedFile
 {
 public:
-    enum Status { Valid = 0, CannotOpen = 1, ChecksumMismatch = 2, WrongExtension = 3 };
+    enum Status {
+        Valid = 0,
+        CannotOpen = 1,
+        ChecksumMismatch = 2,
+        WrongExtension = 3
+    };
 
     explicit HeaderInfoFile(const QString &path);
     bool isValid() const { return status == Valid; }

@@ -1,7 +1,7 @@
-#include "InstalledFile.h"
+#include "sysfiles/InstalledFile.h"
 
-#include "KeyStream.h"
-#include "WeightedChecksum.h"
+#include "sysfiles/KeyStream.h"
+#include "sysfiles/WeightedChecksum.h"
 
 namespace InstalledFile {
 

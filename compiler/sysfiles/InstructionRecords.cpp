@@ -1,11 +1,12 @@
-#include "InstructionRecords.h"
+#include "sysfiles/InstructionRecords.h"
 
-#include "ByteView.h"
-#include "CompilerState.h"
-#include "FunctionRecordFormat.h"
-#include "MessageReport.h"
-#include "SystemImage.h"
-#include "SystemImageFormat.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
+#include "sysfiles/ByteView.h"
+#include "sysfiles/FunctionRecordFormat.h"
+#include "sysfiles/SystemImage.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <algorithm>
 
@@ -14,7 +15,15 @@ namespace {
 namespace Format = SystemImageFormat;
 namespace Record = FunctionRecordFormat;
 
-enum Table { OperatorTable, LoadTable, StoreTable, ElementTableA, ElementTableB, IndexedTable, FunctionTable };
+enum Table {
+    OperatorTable,
+    LoadTable,
+    StoreTable,
+    ElementTableA,
+    ElementTableB,
+    IndexedTable,
+    FunctionTable
+};
 
 constexpr int operatorListSize = 35;
 constexpr int16_t operatorList[operatorListSize] = {
@@ -34,17 +43,13 @@ ByteView imageView()
 
 [[noreturn]] void reportDamagedImage()
 {
-    const MessageRef message = MessageRef::ofId(6005);
-    const MessageRef extra = MessageRef::ofText(systemImageState().names.systemImage.constData());
-    reportMessage(&message, &extra, -1, SeverityFatal);
+    reportMessageId(MessageId::SystemFileCorrupted, systemImageState().names.systemImage, -1, SeverityFatal);
     throw 1;
 }
 
 void reportSystemError(const char *number)
 {
-    const MessageRef message = MessageRef::ofId(6200);
-    const MessageRef extra = MessageRef::ofText(number);
-    reportMessage(&message, &extra, 0, SeverityFatal);
+    reportMessageId(MessageId::SystemError, QByteArray(number), 0, SeverityFatal);
 }
 
 uint32_t headerWordOf(Table table)
@@ -77,11 +82,7 @@ const InstructionRecord *readInstructionRecord(uint32_t position)
     const ByteView view = imageView();
     InstructionRecord record;
     uint16_t length = 0;
-    if (!view.u8(position, record.availability) || !view.u8(position + 1, record.formFlag)
-        || !view.u16(position + 2, record.notInterpreted) || !view.u8(position + 4, record.width1)
-        || !view.i16(position + 5, record.position1) || !view.u32(position + 7, record.value1)
-        || !view.u8(position + 11, record.width2) || !view.i16(position + 12, record.position2)
-        || !view.u32(position + 14, record.value2) || !view.u16(position + 18, length))
+    if (!view.u8(position, record.availability) || !view.u8(position + 1, record.formFlag) || !view.u16(position + 2, record.notInterpreted) || !view.u8(position + 4, record.width1) || !view.i16(position + 5, record.position1) || !view.u32(position + 7, record.value1) || !view.u8(position + 11, record.width2) || !view.i16(position + 12, record.position2) || !view.u32(position + 14, record.value2) || !view.u16(position + 18, length))
         reportDamagedImage();
     record.codeLength = int16_t(length);
     if (record.codeLength < 0 || record.codeLength > maximumRecordCode)
@@ -145,9 +146,12 @@ int startOfLoad(uint8_t kind, int16_t a, uint8_t flag)
 int startOfStore(uint8_t kind, int16_t a, uint8_t flag)
 {
     switch (kind) {
-    case 0: case 1: case 2: return 4 * kind + (a == 2 ? 0 : 20);
+    case 0:
+    case 1:
+    case 2: return 4 * kind + (a == 2 ? 0 : 20);
     case 3: return a == 2 || a == 1 ? 12 : 32;
-    case 4: return flag == 0 ? (a == 2 ? 16 : 39) : flag == 1 ? 18 : 0;
+    case 4: return flag == 0 ? (a == 2 ? 16 : 39) : flag == 1 ? 18
+                                                              : 0;
     default: return 0;
     }
 }
@@ -169,7 +173,9 @@ int startOfElementB(int16_t a, uint8_t c, uint8_t flag)
         return 0;
     if (flag == 1)
         return a == 2 ? 14 : 30;
-    return a == 2 ? 12 : a == 3 ? 28 : a == 4 ? 32 : 0;
+    return a == 2 ? 12 : a == 3 ? 28
+                     : a == 4   ? 32
+                                : 0;
 }
 
 int64_t plusB(int start, int16_t b)
@@ -241,7 +247,9 @@ const InstructionRecord *lookupLoadStoreInstruction(int16_t type, uint8_t flag)
 {
     int entry = 0;
     if (type >= 0 && type <= 4)
-        entry = (type <= 2 ? 78 : type == 3 ? 80 : 82) + (flag != 0 ? 1 : 0);
+        entry = (type <= 2 ? 78 : type == 3 ? 80
+                                            : 82) +
+                (flag != 0 ? 1 : 0);
     return offeredRecord(LoadTable, entry, "303");
 }
 

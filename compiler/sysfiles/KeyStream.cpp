@@ -1,10 +1,11 @@
-#include "KeyStream.h"
+#include "sysfiles/KeyStream.h"
 
-#include "BinaryFile.h"
-#include "KeyTables.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/KeyTables.h"
 
 KeyStream::KeyStream(uint8_t index, uint8_t step)
-    : m_index(index), m_step(step)
+    : m_index(index)
+    , m_step(step)
 {
 }
 

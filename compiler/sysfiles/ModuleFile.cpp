@@ -1,10 +1,10 @@
-#include "ModuleFile.h"
+#include "sysfiles/ModuleFile.h"
 
-#include "ByteView.h"
 #include "ExactCaseFileInfo.h"
-#include "FunctionRecordFormat.h"
-#include "KeyStream.h"
-#include "SystemImageFormat.h"
+#include "sysfiles/ByteView.h"
+#include "sysfiles/FunctionRecordFormat.h"
+#include "sysfiles/KeyStream.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>
 

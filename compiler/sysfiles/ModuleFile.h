@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChecksummedFile.h"
-#include "SystemImage.h"
+#include "sysfiles/ChecksummedFile.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,12 @@
 class ModuleFile : public ChecksummedFile
 {
 public:
-    enum Status { Valid = 0, ChecksumMismatch = 1, Corrupt = 2, CannotOpen = 3 };
+    enum Status {
+        Valid = 0,
+        ChecksumMismatch = 1,
+        Corrupt = 2,
+        CannotOpen = 3
+    };
 
     ModuleFile() = default;
     explicit ModuleFile(const QString &path);

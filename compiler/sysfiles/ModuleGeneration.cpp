@@ -1,4 +1,4 @@
-#include "ModuleGeneration.h"
+#include "sysfiles/ModuleGeneration.h"
 
 namespace ModuleGenerations {
 

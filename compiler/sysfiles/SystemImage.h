@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModuleGeneration.h"
-#include "SystemImageFormat.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QByteArray>
 #include <array>
@@ -47,8 +47,8 @@ struct SystemImageState
 {
     ModuleGenerations::SystemFileNames names = ModuleGenerations::systemFileNames(1);
     bool loaded = false;
-    QByteArray image;                 // H0 bytes rounded up to 1024, zero-filled beyond the file
-    QByteArray resolvedName;          // the path the image was found under
+    QByteArray image;        // H0 bytes rounded up to 1024, zero-filled beyond the file
+    QByteArray resolvedName; // the path the image was found under
     std::array<uint32_t, 12> header = {};
     SystemSecondHeader secondHeader;
     SecondSystemFileHeaders secondFile;

@@ -1,7 +1,7 @@
-#include "SystemImageFormat.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include "ExactCaseFileInfo.h"
-#include "ModuleGeneration.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <QFileInfo>
 

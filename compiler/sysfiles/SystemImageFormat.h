@@ -13,9 +13,20 @@ constexpr int headerOffset = 4;
 constexpr int headerWordCount = 9;
 constexpr int extendedHeaderOffset = 40;
 constexpr int extendedHeaderWordCount = 3;
-enum HeaderWord { H0FileSize, H1SecondHeader, H2OperatorTable, H3FunctionTable, H4LoadTable,
-                  H5ElementTableA, H6StoreTable, H7ElementTableB, H8IndexedTable,
-                  H9, H10, H11MemoryRangeTable };
+enum HeaderWord {
+    H0FileSize,
+    H1SecondHeader,
+    H2OperatorTable,
+    H3FunctionTable,
+    H4LoadTable,
+    H5ElementTableA,
+    H6StoreTable,
+    H7ElementTableB,
+    H8IndexedTable,
+    H9,
+    H10,
+    H11MemoryRangeTable
+};
 
 // Second header, offsets from its start.
 constexpr int versionTextOffset = 0;

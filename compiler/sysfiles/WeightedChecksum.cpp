@@ -1,4 +1,4 @@
-#include "WeightedChecksum.h"
+#include "sysfiles/WeightedChecksum.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #include "FunctionCatalog.h"
 
-#include "FunctionRecordFormat.h"
+#include "sysfiles/FunctionRecordFormat.h"
 #include "SemicolonTable.h"
 
 #include <QHash>

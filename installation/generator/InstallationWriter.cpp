@@ -1,12 +1,12 @@
 #include "InstallationWriter.h"
 
-#include "Arena.h"
-#include "InstalledFile.h"
-#include "InstructionListFile.h"
-#include "KeywordTable.h"
-#include "ModuleGeneration.h"
+#include "common/Arena.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/InstructionListFile.h"
+#include "frontend/KeywordTable.h"
+#include "sysfiles/ModuleGeneration.h"
 #include "SystemFileBuilder.h"
-#include "TokenCodes.h"
+#include "frontend/TokenCodes.h"
 
 #include <QDir>
 #include <QSaveFile>

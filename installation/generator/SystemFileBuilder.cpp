@@ -1,11 +1,11 @@
 #include "SystemFileBuilder.h"
 
-#include "ByteWriter.h"
-#include "FunctionRecordFormat.h"
+#include "sysfiles/ByteWriter.h"
+#include "sysfiles/FunctionRecordFormat.h"
 #include "InstallationLayout.h"
-#include "ModuleGeneration.h"
-#include "ProgramHeader.h"
-#include "SystemImageFormat.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "backend/ProgramHeader.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <vector>
 

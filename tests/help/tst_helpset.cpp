@@ -1,16 +1,16 @@
-#include "Arena.h"
-#include "CompilerState.h"
+#include "common/Arena.h"
+#include "common/CompilerState.h"
 #include "ContentsFile.h"
-#include "FrontendState.h"
+#include "frontend/FrontendState.h"
 #include "FunctionCatalog.h"
 #include "HelpPageUrl.h"
 #include "HelpSetSource.h"
 #include "HelpSetWriter.h"
 #include "KeywordIndex.h"
-#include "Preprocessor.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
+#include "preprocessor/Preprocessor.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -89,6 +89,7 @@ void readCompilerWords(QStringList& words, QStringList& testTokens)
 {
     Arena arena(32768);
     resetCompilerState();
+    resetFrontendState();
     setCurrentArena(&arena);
     initCompilerCore();
     for (const SymbolEntry* entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {

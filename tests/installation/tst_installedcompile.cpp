@@ -1,11 +1,11 @@
 // The console compiler on the generated installation and on damaged copies of it.
 #include "ConsoleCompilerProcess.h"
 #include "InstallationLayout.h"
-#include "InstalledFile.h"
-#include "ModuleGeneration.h"
-#include "RunFile.h"
-#include "ServiceBlock.h"
-#include "SystemImageFormat.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "backend/RunFile.h"
+#include "backend/ServiceBlock.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QDir>
 #include <QFile>

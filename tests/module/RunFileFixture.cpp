@@ -1,7 +1,7 @@
 #include "RunFileFixture.h"
 
-#include "ByteWriter.h"
-#include "OutputChecksum.h"
+#include "sysfiles/ByteWriter.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <QFile>
 #include <QtEndian>

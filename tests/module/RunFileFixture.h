@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunFile.h"
+#include "backend/RunFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "DebugIntelligence.h"
 #include "RunFileFixture.h"
 
-#include "ByteWriter.h"
+#include "sysfiles/ByteWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "KeyTables.h"
+#include "sysfiles/KeyTables.h"
 #include "LinkProtocol.h"
 #include "LinkReceiver.h"
 

@@ -1,4 +1,4 @@
-#include "SystemLinking.h"
+#include "backend/SystemLinking.h"
 
 // Decodes the input as a descrambled header-info file of every generation, with and
 // without the two extra header words.

@@ -1,5 +1,5 @@
-#include "OutputChecksum.h"
-#include "RunFile.h"
+#include "backend/RunFile.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <QtEndian>
 

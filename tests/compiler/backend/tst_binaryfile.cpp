@@ -1,5 +1,5 @@
-#include "BinaryFile.h"
-#include "OutputChecksum.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <QtTest>
 
@@ -145,8 +145,10 @@ private slots:
         QTest::newRow("bell dropped") << QByteArray("A\aB\n") << 256 << QByteArray("AB\n") << 4 << true << QByteArray();
         QTest::newRow("end of file char") << QByteArray("\x1a") << 256 << QByteArray("\r\n") << 1 << true << QByteArray();
         QTest::newRow("tab and high bytes") << QByteArray("\t\xe4\xff\r\n") << 256 << QByteArray("\t\xe4\xff\r\n") << 5 << false << QByteArray();
-        QTest::newRow("long line") << QByteArray(300, 'x') << 256 << QByteArray(256, 'x') + "\r\n" << 256 << false << QByteArray(44, 'x') + "\r\n";
-        QTest::newRow("cr lf across the limit") << QByteArray(4, 'x') + "\r\nY" << 5 << QByteArray(4, 'x') + "\r\n" << 6 << false << QByteArray("Y\r\n");
+        QTest::newRow("long line") << QByteArray(300, 'x') << 256 << QByteArray(256, 'x') + "\r\n"
+                                   << 256 << false << QByteArray(44, 'x') + "\r\n";
+        QTest::newRow("cr lf across the limit") << QByteArray(4, 'x') + "\r\nY" << 5 << QByteArray(4, 'x') + "\r\n"
+                                                << 6 << false << QByteArray("Y\r\n");
     }
 
     void readLine()

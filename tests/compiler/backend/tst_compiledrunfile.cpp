@@ -1,9 +1,9 @@
 // A whole compile job, makefile to run file, compared byte for byte with golden files.
 #include "GoldenFile.h"
 
-#include "OrvanCompiler.h"
-#include "RunFile.h"
 #include "SystemClock.h"
+#include "backend/RunFile.h"
+#include "driver/OrvanCompiler.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +55,10 @@ private slots:
     {
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("generation 1") << "1" << ".ovr";
-        QTest::newRow("generation 3") << "3" << ".o3r";
+        QTest::newRow("generation 1") << "1"
+                                      << ".ovr";
+        QTest::newRow("generation 3") << "3"
+                                      << ".o3r";
     }
 
     void compiledProgramMatchesItsGolden()

@@ -1,10 +1,10 @@
 #include "../frontend/FrontendFixture.h"
 
-#include "BackendState.h"
-#include "FlashDataItem.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "backend/FlashDataItem.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QtTest>
 

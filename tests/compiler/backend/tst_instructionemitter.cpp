@@ -1,7 +1,7 @@
-#include "BackendState.h"
-#include "InstructionEmitter.h"
-#include "ModuleGeneration.h"
-#include "OperandEncoding.h"
+#include "backend/BackendState.h"
+#include "backend/InstructionEmitter.h"
+#include "backend/OperandEncoding.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -47,9 +47,15 @@ private slots:
         QTest::addColumn<int>("generation");
         QTest::addColumn<int>("width");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("generation 1") << 1 << 2 << QByteArray::fromHex("801d" "0200" "2007");
-        QTest::newRow("generation 2") << 2 << 2 << QByteArray::fromHex("801d0000" "0200" "2007");
-        QTest::newRow("one-byte length") << 5 << 1 << QByteArray::fromHex("801d0000" "02" "2007");
+        QTest::newRow("generation 1") << 1 << 2 << QByteArray::fromHex("801d"
+                                                                       "0200"
+                                                                       "2007");
+        QTest::newRow("generation 2") << 2 << 2 << QByteArray::fromHex("801d0000"
+                                                                       "0200"
+                                                                       "2007");
+        QTest::newRow("one-byte length") << 5 << 1 << QByteArray::fromHex("801d0000"
+                                                                          "02"
+                                                                          "2007");
     }
 
     void framedInstructions()
@@ -95,8 +101,13 @@ private slots:
         emitMainEnd();
         emitPlainReturn();
         // MAIN's release loop jumps back to its own release instruction at 0x40000D.
-        QCOMPARE(emitted(), QByteArray::fromHex("000000" "80040000" "802202002002" "80200000"
-                                                "8034050000" "0d004000" "80380000"));
+        QCOMPARE(emitted(), QByteArray::fromHex("000000"
+                                                "80040000"
+                                                "802202002002"
+                                                "80200000"
+                                                "8034050000"
+                                                "0d004000"
+                                                "80380000"));
     }
 
     void forwardJumpsArePatchedWithTheirRelocation()
@@ -255,25 +266,45 @@ private slots:
         // Slot 1: 4 bytes at 0 plus 1; slot 2: 4 bytes at 4 plus 0. X's value field is 0x1000,
         // its type size 4; Y's value field is 0x2000.
         QTest::newRow("REAL constant split over both slots") << 0 << 3 << true << 1.5 << 0 << false
-            << QByteArray::fromHex("01000000" "0000f83f") << QList<int>{};
+                                                             << QByteArray::fromHex("01000000"
+                                                                                    "0000f83f")
+                                                             << QList<int>{};
         QTest::newRow("minus zero loses its sign in the high half") << 0 << 3 << true << -0.0 << 0 << false
-            << QByteArray::fromHex("01000000" "00000000") << QList<int>{};
+                                                                    << QByteArray::fromHex("01000000"
+                                                                                           "00000000")
+                                                                    << QList<int>{};
         QTest::newRow("constant above 32 bits saturates") << 0 << 2 << true << 5e9 << 0 << false
-            << QByteArray::fromHex("00000080" "eeeeeeee") << QList<int>{};
+                                                          << QByteArray::fromHex("00000080"
+                                                                                 "eeeeeeee")
+                                                          << QList<int>{};
         QTest::newRow("constant below -2^31 saturates") << 0 << 2 << true << -3e9 << 0 << false
-            << QByteArray::fromHex("01000080" "eeeeeeee") << QList<int>{};
+                                                        << QByteArray::fromHex("01000080"
+                                                                               "eeeeeeee")
+                                                        << QList<int>{};
         QTest::newRow("global variable relocates slot 1") << 0 << 2 << false << 0.0 << 0 << true
-            << QByteArray::fromHex("01100000" "00200000") << QList<int>{0, 4};
+                                                          << QByteArray::fromHex("01100000"
+                                                                                 "00200000")
+                                                          << QList<int>{0, 4};
         QTest::newRow("small vector marker has no relocation") << 0 << 8 << false << 0.0 << 0 << false
-            << QByteArray::fromHex("feff0000" "00100000") << QList<int>{4};
+                                                               << QByteArray::fromHex("feff0000"
+                                                                                      "00100000")
+                                                               << QList<int>{4};
         QTest::newRow("local variable") << 0 << 2 << false << 0.0 << 1 << false
-            << QByteArray::fromHex("01100000" "eeeeeeee") << QList<int>{};
+                                        << QByteArray::fromHex("01100000"
+                                                               "eeeeeeee")
+                                        << QList<int>{};
         QTest::newRow("sizes") << 2 << 2 << false << 0.0 << 0 << false
-            << QByteArray::fromHex("05000000" "00100000") << QList<int>{4};
+                               << QByteArray::fromHex("05000000"
+                                                      "00100000")
+                               << QList<int>{4};
         QTest::newRow("sizes of a reference without Y") << 2 << 2 << false << 0.0 << 2 << false
-            << QByteArray::fromHex("01100000" "eeeeeeee") << QList<int>{};
+                                                        << QByteArray::fromHex("01100000"
+                                                                               "eeeeeeee")
+                                                        << QList<int>{};
         QTest::newRow("type sizes") << 3 << 2 << false << 0.0 << 0 << false
-            << QByteArray::fromHex("05000000" "00100000") << QList<int>{};
+                                    << QByteArray::fromHex("05000000"
+                                                           "00100000")
+                                    << QList<int>{};
     }
 
     void recordSlots()

@@ -1,4 +1,4 @@
-#include "MemoryArea.h"
+#include "backend/MemoryArea.h"
 
 #include <QtTest>
 

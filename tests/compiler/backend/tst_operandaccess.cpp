@@ -1,12 +1,12 @@
 #include "../frontend/FrontendFixture.h"
 
-#include "BackendState.h"
-#include "IntermediateCode.h"
-#include "OperandAccess.h"
-#include "SymbolTable.h"
-#include "SystemImage.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "backend/OperandAccess.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -133,7 +133,9 @@ private slots:
         fifo->type->elementType = frontendMake<TypeDescriptor>();
         fifo->type->elementType->code = 1;
         emitFifoOperand(fifo);
-        QCOMPARE(emitted(), QByteArray::fromHex("68050000024000" "c814001800" "5500020020"));
+        QCOMPARE(emitted(), QByteArray::fromHex("68050000024000"
+                                                "c814001800"
+                                                "5500020020"));
     }
 };
 

@@ -1,6 +1,6 @@
-#include "BinaryFile.h"
-#include "KeyTables.h"
-#include "OutputChecksum.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/KeyTables.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <QtTest>
 

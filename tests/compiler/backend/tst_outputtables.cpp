@@ -1,8 +1,8 @@
-#include "LineTable.h"
-#include "MemoryArea.h"
-#include "OutputFileKinds.h"
-#include "SectionTable.h"
-#include "SymbolSlots.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
+#include "backend/OutputFileKinds.h"
+#include "backend/SectionTable.h"
+#include "backend/SymbolSlots.h"
 
 #include <QtEndian>
 #include <QtTest>

@@ -1,14 +1,14 @@
 #include "GoldenFile.h"
 
-#include "BinaryFile.h"
-#include "IntList.h"
-#include "LineTable.h"
-#include "MemoryArea.h"
-#include "OutputChecksum.h"
-#include "ReservedAreas.h"
-#include "RunFile.h"
-#include "SectionTable.h"
-#include "SymbolSlots.h"
+#include "backend/IntList.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
+#include "backend/ReservedAreas.h"
+#include "backend/RunFile.h"
+#include "backend/SectionTable.h"
+#include "backend/SymbolSlots.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/OutputChecksum.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -339,7 +339,8 @@ private slots:
         RunFile::Contents written;
         const QByteArray file = writeProgram(generation, library, written);
         compareWithGolden(file, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/writer_g%1%2")
-                                    .arg(generation).arg(library ? "_library" : ""));
+                                    .arg(generation)
+                                    .arg(library ? "_library" : ""));
     }
 };
 

@@ -1,22 +1,22 @@
 #include "../frontend/FrontendFixture.h"
 #include "GoldenFile.h"
 
-#include "BackendState.h"
-#include "CodegenSymbols.h"
-#include "IncludeFileRecord.h"
-#include "DeclarationScan.h"
 #include "InstallationLayout.h"
-#include "ReservedAreas.h"
-#include "SystemFileBuilder.h"
-#include "RunFile.h"
-#include "Scopes.h"
-#include "SectionLinking.h"
-#include "SymbolTable.h"
 #include "SystemClock.h"
-#include "SystemImage.h"
-#include "SystemLinking.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "SystemFileBuilder.h"
+#include "backend/BackendState.h"
+#include "backend/CodegenSymbols.h"
+#include "backend/ReservedAreas.h"
+#include "backend/RunFile.h"
+#include "backend/SectionLinking.h"
+#include "backend/SystemLinking.h"
+#include "common/IncludeFileRecord.h"
+#include "frontend/DeclarationScan.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -193,7 +193,8 @@ private slots:
         QVERIFY2(RunFile::read(file.readAll(), contents, &reason), qPrintable(reason));
         // MAIN: program start, release loop; OTHER: its task end with index 1.
         const QByteArray &code = contents.sectionBytes[2];
-        QCOMPARE(code.left(8), QByteArray::fromHex("80040000" "80200000"));
+        QCOMPARE(code.left(8), QByteArray::fromHex("80040000"
+                                                   "80200000"));
         QCOMPARE(code.mid(17, 6), QByteArray::fromHex("801d02002001"));
         const ProgramHeader &header = backend().header;
         const QByteArray &system = contents.sectionBytes[0];

@@ -1,13 +1,13 @@
 #include "../frontend/FrontendFixture.h"
 
-#include "BackendState.h"
-#include "CodegenSymbols.h"
-#include "IntermediateCode.h"
-#include "StatementCodegen.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "backend/CodegenSymbols.h"
+#include "backend/StatementCodegen.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -150,7 +150,10 @@ private slots:
     {
         SymbolEntry *main = procedure(SP_Process, "MAIN", 4);
         runProgram(main);
-        QCOMPARE(code(), QByteArray::fromHex("80040000" "80200000" "8034050000" "04004000"));
+        QCOMPARE(code(), QByteArray::fromHex("80040000"
+                                             "80200000"
+                                             "8034050000"
+                                             "04004000"));
         QCOMPARE(taskValue(0), int32_t(base));
         const auto &lines = backend().lines.records();
         QCOMPARE(lines[0].line, 4);
@@ -189,7 +192,8 @@ private slots:
         QCOMPARE(code().mid(4, 9), QByteArray::fromHex("8034050002") + QByteArray::fromHex("04004000"));
         // GOTO into a block: 6077, no leave byte, and the label's address still to come.
         QCOMPARE(m_fixture->messageIds(), QList<int>{6077});
-        QCOMPARE(code().mid(13, 8), QByteArray::fromHex("803404000000" "0000"));
+        QCOMPARE(code().mid(13, 8), QByteArray::fromHex("803404000000"
+                                                        "0000"));
     }
 
     void forwardGotoIsPatchedWithItsRelocation()
@@ -200,8 +204,7 @@ private slots:
         runProgram(procedure(SP_Process, "MAIN", 1, statements));
         QCOMPARE(word(9), base + 13);
         QCOMPARE(CodegenSymbols::codeAddress(later), base + 13);
-        QVERIFY(std::find(backend().fixupRelocations.values().begin(), backend().fixupRelocations.values().end(), 9u)
-                != backend().fixupRelocations.values().end());
+        QVERIFY(std::find(backend().fixupRelocations.values().begin(), backend().fixupRelocations.values().end(), 9u) != backend().fixupRelocations.values().end());
     }
 
     void returnsOfASubroutine()
@@ -239,9 +242,9 @@ private slots:
         const QByteArray bytes = code();
         QCOMPARE(bytes.left(5), QByteArray::fromHex("80320a0000"));
         QCOMPARE(bytes.mid(9, 1), QByteArray::fromHex("00"));
-        QCOMPARE(word(5), base + 14);  // THEN
-        QCOMPARE(word(10), base + 18); // after THEN, no jump
-        QCOMPARE(word(18 + 5), base + 32);  // THEN of the second IF
+        QCOMPARE(word(5), base + 14);      // THEN
+        QCOMPARE(word(10), base + 18);     // after THEN, no jump
+        QCOMPARE(word(18 + 5), base + 32); // THEN of the second IF
         QCOMPARE(bytes.mid(36, 4), QByteArray::fromHex("80340500"));
         QCOMPARE(word(18 + 10), base + 45); // ELSE after the jump
         QCOMPARE(word(41), base + 53);      // the jump skips the ELSE part
@@ -258,8 +261,10 @@ private slots:
         const QByteArray bytes = code();
         // Opcode 77 for a first string CASE, and every CASE taken as a string: count 2,
         // default field, "AB" with its entry, the number as an empty string with its entry.
-        QCOMPARE(bytes.left(6), QByteArray::fromHex("804d1200" "0200"));
-        QCOMPARE(bytes.mid(10, 3), QByteArray("\x02" "AB"));
+        QCOMPARE(bytes.left(6), QByteArray::fromHex("804d1200"
+                                                    "0200"));
+        QCOMPARE(bytes.mid(10, 3), QByteArray("\x02"
+                                              "AB"));
         QCOMPARE(bytes.mid(17, 1), QByteArray::fromHex("00"));
         QCOMPARE(word(13), base + 22);
         QCOMPARE(word(18), base + 22 + 4 + 9);
@@ -278,7 +283,9 @@ private slots:
         subroutine->marker = 1;
         runProgram(subroutine);
         const QByteArray bytes = code();
-        QCOMPARE(bytes.left(8), QByteArray::fromHex("80331400" "0300" "0200"));
+        QCOMPARE(bytes.left(8), QByteArray::fromHex("80331400"
+                                                    "0300"
+                                                    "0200"));
         const uint32_t defaultAddress = word(8);
         QCOMPARE(word(12), base + 24);
         QCOMPARE(word(16), defaultAddress);
@@ -383,7 +390,9 @@ private slots:
         main->value.code = chain({callNode(called), callNode(called), endOfTask()});
         runProgram(main);
         const QByteArray bytes = code();
-        QCOMPARE(bytes.mid(4, 7), QByteArray::fromHex("80370700" "2800" "00"));
+        QCOMPARE(bytes.mid(4, 7), QByteArray::fromHex("80370700"
+                                                      "2800"
+                                                      "00"));
         const uint32_t subroutineAt = uint32_t(bytes.size()) - 4;
         QCOMPARE(bytes.mid(int(subroutineAt)), QByteArray::fromHex("80380000"));
         QCOMPARE(word(11), base + subroutineAt);

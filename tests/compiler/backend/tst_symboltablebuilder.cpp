@@ -1,11 +1,11 @@
 #include "../frontend/FrontendFixture.h"
 
-#include "BackendState.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "SymbolTableBuilder.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "backend/BackendState.h"
+#include "backend/SymbolTableBuilder.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -61,7 +61,11 @@ class TestSymbolTableBuilder : public QObject
     }
 
 private slots:
-    void init() { m_fixture = std::make_unique<FrontendFixture>(); resetBackend(); }
+    void init()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+    }
     void cleanup() { m_fixture.reset(); }
 
     void globalsThenProceduresWithTheirLocals()

@@ -1,15 +1,15 @@
-#include "BackendState.h"
-#include "CompilerState.h"
 #include "InstallationLayout.h"
-#include "InstalledFile.h"
-#include "MessageTable.h"
-#include "ModuleGeneration.h"
-#include "OrvanCompiler.h"
-#include "RuntimeErrorTexts.h"
-#include "ServiceBlock.h"
 #include "SystemClock.h"
 #include "SystemFileBuilder.h"
-#include "SystemLinking.h"
+#include "backend/BackendState.h"
+#include "backend/ServiceBlock.h"
+#include "backend/SystemLinking.h"
+#include "common/CompilerState.h"
+#include "common/MessageTable.h"
+#include "common/RuntimeErrorTexts.h"
+#include "driver/OrvanCompiler.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -152,7 +152,9 @@ private slots:
         install(3, [](QByteArray &plain) {
             const uint32_t codeStart = 8 + qFromLittleEndian<uint32_t>(plain.constData() + 4);
             const uint32_t securityField = qFromLittleEndian<uint32_t>(plain.constData() + 8 + 4 * 28);
-            plain.replace(int(codeStart + securityField - Layout::imageBaseOf(3)), 5, QByteArray("\x03\x00" "ABC", 5));
+            plain.replace(int(codeStart + securityField - Layout::imageBaseOf(3)), 5, QByteArray("\x03\x00"
+                                                                                                 "ABC",
+                                                                                                 5));
         });
         prepare(3);
         QVERIFY(linkSystemFiles(0, facts(3)));
@@ -259,10 +261,18 @@ private slots:
                 out += char(area.readValue(address - area.base() + uint32_t(i), 1));
             return out;
         };
-        QCOMPARE(text(word(15), 8), QByteArray("\x06\x00" "241231", 8));
-        QCOMPARE(text(word(16), 8), QByteArray("\x06\x00" "180709", 8));
-        QCOMPARE(text(word(17), 8), QByteArray("\x06\x00" "6.1.4 ", 8));
-        QCOMPARE(text(word(21), 20), QByteArray("\x80\x00" "/WORK/BLINKY.O3R  ", 20));
+        QCOMPARE(text(word(15), 8), QByteArray("\x06\x00"
+                                               "241231",
+                                               8));
+        QCOMPARE(text(word(16), 8), QByteArray("\x06\x00"
+                                               "180709",
+                                               8));
+        QCOMPARE(text(word(17), 8), QByteArray("\x06\x00"
+                                               "6.1.4 ",
+                                               8));
+        QCOMPARE(text(word(21), 20), QByteArray("\x80\x00"
+                                                "/WORK/BLINKY.O3R  ",
+                                                20));
         QCOMPARE(text(word(27), 1), QByteArray("Y"));
         QCOMPARE(at(area, word(66)), 0x400800u);
         QCOMPARE(at(area, word(51)), 2048u);

@@ -1,5 +1,5 @@
-#include "CompilerState.h"
-#include "MakefileReader.h"
+#include "common/CompilerState.h"
+#include "driver/MakefileReader.h"
 
 #include <QBuffer>
 #include <cstdint>
@@ -16,13 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     const int errors = reader.read(buffer);
     const MakefileOptions &options = compilerState().options;
-    if (errors < 0 || errors > MakefileReader::errorLimit || messages < errors
-        || options.systemPaths.size() >= MakefileOptions::systemPathsCapacity
-        || options.driverDirectory.size() >= MakefileOptions::textCapacity
-        || options.sourceName.size() >= MakefileOptions::textCapacity
-        || options.intermediateName.size() >= MakefileOptions::textCapacity
-        || options.absoluteSourceDirectory.size() >= MakefileOptions::textCapacity
-        || compilerState().warningLimit < 1 || compilerState().errorLimit < 1)
+    if (errors < 0 || errors > MakefileReader::errorLimit || messages < errors || options.systemPaths.size() >= MakefileOptions::systemPathsCapacity || options.driverDirectory.size() >= MakefileOptions::textCapacity || options.sourceName.size() >= MakefileOptions::textCapacity || options.intermediateName.size() >= MakefileOptions::textCapacity || options.absoluteSourceDirectory.size() >= MakefileOptions::textCapacity || compilerState().warningLimit < 1 || compilerState().errorLimit < 1)
         __builtin_trap();
     return 0;
 }

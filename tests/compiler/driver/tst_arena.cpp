@@ -1,8 +1,8 @@
-#include "Arena.h"
-#include "CompilerState.h"
-#include "MessageTable.h"
-#include "OrvanCompiler.h"
 #include "SystemClock.h"
+#include "common/Arena.h"
+#include "common/CompilerState.h"
+#include "common/MessageTable.h"
+#include "driver/OrvanCompiler.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -70,7 +70,8 @@ private slots:
         resetCompilerState();
         initMessageTable();
         int failures = 0;
-        Arena arena(128, [&failures] { ++failures; }, [](size_t) -> char * { return nullptr; });
+        Arena arena(
+            128, [&failures] { ++failures; }, [](size_t) -> char * { return nullptr; });
         setCurrentArena(&arena);
         bool stopped = false;
         try {

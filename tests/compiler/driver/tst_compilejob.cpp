@@ -1,7 +1,8 @@
-#include "CompilerState.h"
 #include "ConsoleCompilerProcess.h"
-#include "OrvanCompiler.h"
 #include "SystemClock.h"
+#include "common/CompileStamp.h"
+#include "common/CompilerState.h"
+#include "driver/OrvanCompiler.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,12 +177,10 @@ private slots:
     {
         const QString name = makefile("-A\n-u\n");
         const Outcome german = runJob(name, OrvanCompiler::germanLanguage);
-        QVERIFY(german.texts().contains(QStringLiteral("[118] Orvan Bibliothekdatei kann nicht Orvan Downloaderdatei sein")
-                                        + path(QStringLiteral("prog.ovu"))));
+        QVERIFY(german.texts().contains(QStringLiteral("[118] Orvan Bibliothekdatei kann nicht Orvan Downloaderdatei sein") + path(QStringLiteral("prog.ovu"))));
         const Outcome english = runJob(name, OrvanCompiler::englishLanguage);
         const Line &message = english.lines.at(1);
-        QCOMPARE(message.text, QStringLiteral("[118] Orvan library file cannot be orvan downloader file")
-                                   + path(QStringLiteral("prog.ovu")));
+        QCOMPARE(message.text, QStringLiteral("[118] Orvan library file cannot be orvan downloader file") + path(QStringLiteral("prog.ovu")));
         QCOMPARE(message.number, 6118);
         QCOMPARE(message.file, path(QStringLiteral("prog.orv")));
         QCOMPARE(message.line, 0);
@@ -270,8 +269,7 @@ private slots:
         QTest::newRow("system files missing") << "nosystem/prog.orv" << plain << QByteArray()
                                               << "[3] Orvan system file cannot be opened oac0100.oac";
         QTest::newRow("outputs in conflict") << "prog.orv" << plain << QByteArray("-A\n-u\n")
-                                             << "[118] Orvan library file cannot be orvan downloader file"
-                                                    + path(QStringLiteral("prog.ovu"));
+                                             << "[118] Orvan library file cannot be orvan downloader file" + path(QStringLiteral("prog.ovu"));
         QTest::newRow("error in the parser") << "prog.orv" << QByteArray("TASK MAIN\r\n  x = \r\nEND\r\n") << QByteArray()
                                              << "[10] Parameter probably missing in this instruction";
         QTest::newRow("warning limit") << "prog.orv" << QByteArray("TASK MAIN\r\n  PRINT #1, \"ab& xyz\r\n  cd\"\r\nEND\r\n")

@@ -1,6 +1,6 @@
-#include "CompilerState.h"
-#include "MakefileReader.h"
-#include "MessageTable.h"
+#include "common/CompilerState.h"
+#include "common/MessageTable.h"
+#include "driver/MakefileReader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,7 +24,7 @@ struct ReadResult
 };
 
 // Reads the makefile (a path or a device) into the compiler state.
-template<typename Source>
+template <typename Source>
 ReadResult readFrom(Source &source, int language = 31)
 {
     ReadResult result;
@@ -268,7 +268,10 @@ private slots:
         QTest::newRow("two dots") << QByteArray("work/my.prog.orv") << QByteArray("work/my.prog.oip");
         QTest::newRow("backslashes") << QByteArray("work\\my.orv") << QByteArray("work\\my.oip");
         QTest::newRow("dot in directory") << QByteArray("a.b/prog") << QByteArray("a.b/prog.oip");
-        QTest::newRow("latin-1 name") << QByteArray("pr\xfc" "f.orv") << QByteArray("pr\xfc" "f.oip");
+        QTest::newRow("latin-1 name") << QByteArray("pr\xfc"
+                                                    "f.orv")
+                                      << QByteArray("pr\xfc"
+                                                    "f.oip");
     }
 
     void sourceNames()

@@ -1,9 +1,9 @@
-#include "CompilerState.h"
-#include "CorePipeline.h"
-#include "IncludeFileRecord.h"
-#include "MessageReport.h"
-#include "MessageTable.h"
-#include "OrvanCompiler.h"
+#include "common/CompilerState.h"
+#include "common/IncludeFileRecord.h"
+#include "common/MessageReport.h"
+#include "common/MessageTable.h"
+#include "driver/CorePipeline.h"
+#include "driver/OrvanCompiler.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "CompilerState.h"
-#include "MessageReport.h"
-#include "MessageTable.h"
-#include "MessageTexts.h"
-#include "RuntimeErrorTexts.h"
+#include "common/CompilerState.h"
+#include "common/MessageReport.h"
+#include "common/MessageTable.h"
+#include "common/MessageTexts.h"
+#include "common/RuntimeErrorTexts.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -54,8 +54,7 @@ private slots:
             const QString german = QString::fromUtf8(entry.german);
             QVERIFY2(german != english, qPrintable(id + QStringLiteral(" is not translated")));
             QCOMPARE(number.match(german).captured(1), number.match(english).captured(1));
-            const bool blankExpected = english.endsWith(QLatin1Char(' '))
-                || entry.id == 6106 || entry.id == 6108 || entry.id == 6266;
+            const bool blankExpected = english.endsWith(QLatin1Char(' ')) || entry.id == 6106 || entry.id == 6108 || entry.id == 6266;
             QVERIFY2(german.endsWith(QLatin1Char(' ')) == blankExpected, qPrintable(id));
             QVERIFY2(QByteArray(entry.german).size() < 256, qPrintable(id));
         }

@@ -1,6 +1,6 @@
-#include "CompilerState.h"
-#include "OrvanCompiler.h"
-#include "SearchPaths.h"
+#include "common/CompilerState.h"
+#include "driver/OrvanCompiler.h"
+#include "sysfiles/SearchPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Arena.h"
-#include "CompilerState.h"
-#include "FrontendState.h"
-#include "MessageTable.h"
-#include "OrvanCompiler.h"
-#include "Scanner.h"
+#include "common/Arena.h"
+#include "common/CompilerState.h"
+#include "common/MessageTable.h"
+#include "driver/OrvanCompiler.h"
+#include "frontend/FrontendState.h"
+#include "frontend/Scanner.h"
 
 #include <QSignalSpy>
 #include <memory>
@@ -21,6 +21,7 @@ public:
         , m_arena(32768)
     {
         resetCompilerState();
+        resetFrontendState();
         initMessageTable();
         setCurrentArena(&m_arena);
         initCompilerCore();
@@ -35,7 +36,7 @@ public:
 
     // Puts a new fixture in place of the old one, which goes first: both set up the same
     // process-wide compiler state.
-    static void renew(std::unique_ptr<FrontendFixture>& fixture)
+    static void renew(std::unique_ptr<FrontendFixture> &fixture)
     {
         fixture.reset();
         fixture = std::make_unique<FrontendFixture>();
@@ -56,7 +57,7 @@ public:
     QList<int> messageIds() const
     {
         QList<int> ids;
-        for (const QVariantList& message : m_spy)
+        for (const QVariantList &message : m_spy)
             ids << message.at(1).toInt();
         return ids;
     }
@@ -65,7 +66,7 @@ public:
     int messageCount() const { return m_spy.count(); }
 
     // The source framed as the preprocessor writes it: "?" line, program lines, "!" line.
-    static QByteArray framed(const QByteArray& lines) { return "?\r\n" + lines + "!\r\n"; }
+    static QByteArray framed(const QByteArray &lines) { return "?\r\n" + lines + "!\r\n"; }
 
 private:
     char m_break = 0;

@@ -1,25 +1,26 @@
 // The input is an intermediate file: both passes of the front end run over it.
-#include "Arena.h"
-#include "CompilerState.h"
-#include "DeclarationScan.h"
-#include "FrontendState.h"
-#include "MessageTable.h"
-#include "Scanner.h"
+#include "common/Arena.h"
+#include "common/CompilerState.h"
+#include "common/MessageTable.h"
+#include "frontend/DeclarationScan.h"
+#include "frontend/FrontendState.h"
+#include "frontend/Scanner.h"
 
 #include <QByteArray>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool tableReady = (initMessageTable(), true);
     (void)tableReady;
     resetCompilerState();
+    resetFrontendState();
     Arena arena(32768);
     setCurrentArena(&arena);
     try {
         initCompilerCore();
         initCharClasses();
-        openSourceData(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+        openSourceData(QByteArray(reinterpret_cast<const char *>(data), int(size)));
         runFirstPass();
         runParser();
     } catch (int) {

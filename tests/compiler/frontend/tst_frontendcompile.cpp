@@ -10,7 +10,7 @@ class TestFrontendCompile : public QObject
 private:
     QTemporaryDir m_dir;
 
-    void write(const QString& name, const QByteArray& content)
+    void write(const QString &name, const QByteArray &content)
     {
         QFile file(m_dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -18,7 +18,7 @@ private:
     }
 
     // The message lines of the compile of source (and its include files).
-    QStringList compile(const QByteArray& source)
+    QStringList compile(const QByteArray &source)
     {
         write(QStringLiteral("prog.orv"), source);
         // The generated system files of the installation in the build tree.
@@ -29,7 +29,7 @@ private:
         if (!process.waitForFinished(30000))
             process.kill();
         QStringList lines;
-        for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
             if (line.contains(QStringLiteral(" : Error[")) || line.contains(QStringLiteral(" : Warning[")))
                 lines << line.trimmed();
         }

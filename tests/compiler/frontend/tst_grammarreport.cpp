@@ -41,13 +41,12 @@ private slots:
     {
         const QRegularExpression modeReduction(QStringLiteral("reduce using rule \\d+ \\(scanmode_\\w+\\)"));
         int checked = 0;
-        for (const QString& state : m_states) {
+        for (const QString &state : m_states) {
             if (!state.contains(modeReduction))
                 continue;
             ++checked;
-            for (const QString& line : state.split('\n')) {
-                const bool action = line.contains(QStringLiteral("shift, and go to state"))
-                    || line.contains(QStringLiteral("reduce using rule"));
+            for (const QString &line : state.split('\n')) {
+                const bool action = line.contains(QStringLiteral("shift, and go to state")) || line.contains(QStringLiteral("reduce using rule"));
                 if (action)
                     QVERIFY2(line.trimmed().startsWith(QStringLiteral("$default")), qPrintable(state));
             }
@@ -64,7 +63,9 @@ private slots:
         QCOMPARE(parser.size(), 238);
         for (auto it = parser.cbegin(); it != parser.cend(); ++it) {
             const QString drift = QStringLiteral("%1 is %2 in the grammar, %3 in TokenCodes.h")
-                                      .arg(it.key()).arg(it.value()).arg(codes.value(it.key(), -1));
+                                      .arg(it.key())
+                                      .arg(it.value())
+                                      .arg(codes.value(it.key(), -1));
             QVERIFY2(codes.value(it.key(), -1) == it.value(), qPrintable(drift));
         }
         QCOMPARE(codes.size(), parser.size());

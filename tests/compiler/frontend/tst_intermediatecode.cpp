@@ -1,15 +1,15 @@
 #include "FrontendFixture.h"
 
-#include "IntermediateCode.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <QtTest>
 #include <memory>
 
 namespace {
 
-QList<int> chainTypes(IrNode* node)
+QList<int> chainTypes(IrNode *node)
 {
     QList<int> types;
     for (; node; node = node->next)
@@ -31,7 +31,7 @@ private slots:
 
     void appendMovesTailToEndOfChain()
     {
-        IrNode* first = newNode(SP_NOP);
+        IrNode *first = newNode(SP_NOP);
         first->next = newNode(SP_RANDOMIZE);
         first->next->next = newNode(SP_TOKEN_C0);
         appendNode(first);
@@ -44,7 +44,7 @@ private slots:
 
     void savedListsNestAndRestore()
     {
-        appendNode(newNode(SP_NOP));            // the routine list
+        appendNode(newNode(SP_NOP)); // the routine list
         saveNodeList();
         QCOMPARE(listHead(), nullptr);
         appendNode(newNode(SP_START_EXPR));
@@ -77,25 +77,25 @@ private slots:
     void nodesCarryTheirPayloadsAndLines()
     {
         compilerState().currentLine = 12;
-        IrNode* loop = newNode(SP_FOR);
+        IrNode *loop = newNode(SP_FOR);
         QCOMPARE(loop->line, 11);
         QVERIFY(loop->payload);
-        QCOMPARE(static_cast<ForPayload*>(loop->payload)->body, nullptr);
+        QCOMPARE(static_cast<ForPayload *>(loop->payload)->body, nullptr);
         QCOMPARE(newNode(SP_NOP)->payload, nullptr);
-        IrNode* assignment = appendNewNode(SP_StrAssign_Init, nullptr, nullptr, 40);
+        IrNode *assignment = appendNewNode(SP_StrAssign_Init, nullptr, nullptr, 40);
         QCOMPARE(assignment->line, 40);
-        QCOMPARE(static_cast<Operand*>(assignment->payload)->kind, int(SP_StrAssign_Init));
+        QCOMPARE(static_cast<Operand *>(assignment->payload)->kind, int(SP_StrAssign_Init));
     }
 
     void operandLists()
     {
-        void* list = nullptr;
-        Operand* a = newOperand(SP_Comma, nullptr, nullptr);
-        Operand* b = newOperand(SP_Comma, nullptr, nullptr);
+        void *list = nullptr;
+        Operand *a = newOperand(SP_Comma, nullptr, nullptr);
+        Operand *b = newOperand(SP_Comma, nullptr, nullptr);
         appendOperand(&list, a);
         appendOperand(&list, b);
-        QCOMPARE(list, static_cast<void*>(a));
-        QCOMPARE(a->right, static_cast<void*>(b));
+        QCOMPARE(list, static_cast<void *>(a));
+        QCOMPARE(a->right, static_cast<void *>(b));
         QCOMPARE(bitwiseOperatorFor(SP_OR), int(SP_BITOR));
         QCOMPARE(bitwiseOperatorFor(SP_Plus), 0);
     }
@@ -104,24 +104,24 @@ private slots:
     {
         addTask("MAIN", TaskNormal);
         addTask("WORKER", TaskNormal);
-        auto* task = static_cast<TaskControlPayload*>(newTaskNode(SP_RUN_TASK, "WORKER", nullptr)->payload);
+        auto *task = static_cast<TaskControlPayload *>(newTaskNode(SP_RUN_TASK, "WORKER", nullptr)->payload);
         QCOMPARE(task->taskIndex, int16_t(1));
-        QCOMPARE(static_cast<TaskControlPayload*>(newTaskNode(SP_ENABLE_TSW, nullptr, nullptr)->payload)->taskIndex,
+        QCOMPARE(static_cast<TaskControlPayload *>(newTaskNode(SP_ENABLE_TSW, nullptr, nullptr)->payload)->taskIndex,
                  int16_t(-1));
 
         int address = 0, data = 0, variable = 0, length = 0;
-        auto* peek = static_cast<FivePointers*>(newFlashNode(SP_PEEK_FLASH, &address, &data, &variable, &length, nullptr)->payload);
-        QCOMPARE(peek->field[1], static_cast<void*>(&variable));
-        auto* poke = static_cast<FivePointers*>(newFlashNode(SP_POKE_FLASH, &address, &data, &variable, &length, nullptr)->payload);
-        QCOMPARE(poke->field[1], static_cast<void*>(&data));
-        QCOMPARE(poke->field[2], static_cast<void*>(&length));
-        auto* erase = static_cast<FivePointers*>(newFlashNode(SP_ERASE_FLASH, &address, &data, &variable, &length, nullptr)->payload);
+        auto *peek = static_cast<FivePointers *>(newFlashNode(SP_PEEK_FLASH, &address, &data, &variable, &length, nullptr)->payload);
+        QCOMPARE(peek->field[1], static_cast<void *>(&variable));
+        auto *poke = static_cast<FivePointers *>(newFlashNode(SP_POKE_FLASH, &address, &data, &variable, &length, nullptr)->payload);
+        QCOMPARE(poke->field[1], static_cast<void *>(&data));
+        QCOMPARE(poke->field[2], static_cast<void *>(&length));
+        auto *erase = static_cast<FivePointers *>(newFlashNode(SP_ERASE_FLASH, &address, &data, &variable, &length, nullptr)->payload);
         QCOMPARE(erase->field[1], nullptr);
 
-        auto* fifo = static_cast<FifoPayload*>(newFifoNode(SP_PUT_FIFO, nullptr, nullptr, &data, nullptr)->payload);
-        QCOMPARE(fifo->first, static_cast<void*>(&data));
+        auto *fifo = static_cast<FifoPayload *>(newFifoNode(SP_PUT_FIFO, nullptr, nullptr, &data, nullptr)->payload);
+        QCOMPARE(fifo->first, static_cast<void *>(&data));
         int timer = 0;
-        auto* interrupt = static_cast<InterruptPayload*>(
+        auto *interrupt = static_cast<InterruptPayload *>(
             newInterruptNode(SP_ENABLE_INT, nullptr, &address, &data, &timer)->payload);
         QCOMPARE(interrupt->third, nullptr);
         QCOMPARE(interrupt->taskIndex, int16_t(-1));

@@ -1,11 +1,11 @@
 #include "FrontendFixture.h"
 
-#include "DeclarationScan.h"
-#include "IntermediateCode.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
+#include "frontend/DeclarationScan.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 
 #include <QFile>
 #include <QtTest>
@@ -30,7 +30,7 @@ private:
 
     // Both passes over the framed source, as the core compile runs them; false when the
     // message report ended the compile.
-    bool compile(const QByteArray& lines)
+    bool compile(const QByteArray &lines)
     {
         openSourceData(FrontendFixture::framed(lines));
         return !FrontendFixture::stops([this] {
@@ -75,8 +75,8 @@ private slots:
         // Each routine's scope was left again, and its chain ends with its end node.
         QCOMPARE(scopeDepth(), 1);
         QCOMPARE(frontendState().parser.insideRoutine, false);
-        for (const char* routine : {"MAIN", "OTHER", "SUBA", "SUBB"}) {
-            auto* node = static_cast<IrNode*>(findInScopes(routine)->value.code);
+        for (const char *routine : {"MAIN", "OTHER", "SUBA", "SUBB"}) {
+            auto *node = static_cast<IrNode *>(findInScopes(routine)->value.code);
             QVERIFY2(node, routine);
             while (node->next)
                 node = node->next;
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(compile("TASK MAIN\r\n  BYTE B\r\n  B = 1\r\nEND\r\nTASK T\r\n  LONG B\r\n  B = 2\r\nEND\r\n"));
         QCOMPARE(texts(), QStringList());
         QCOMPARE(findInScopes("B"), nullptr);
-        SymbolTable* mainTable = findInScopes("MAIN")->routineTable;
+        SymbolTable *mainTable = findInScopes("MAIN")->routineTable;
         QVERIFY(mainTable);
         QCOMPARE(symtabFind(mainTable, "B")->kind, int(SP_Variable));
         QCOMPARE(symtabFind(mainTable, "B")->type->code, int(TypeByte));
@@ -129,7 +129,8 @@ private slots:
                                                                      << "[16] Instruction outside task/subroutine")
                                                    << (QList<int>() << 1 << 1);
         QTest::newRow("FOR without TO") << QByteArray("TASK MAIN\r\n  FOR I = 1 10\r\n  NEXT\r\nEND\r\n")
-                                        << (QStringList() << "[11] Syntax error at symbol: 10" << "[60] FOR without TO")
+                                        << (QStringList() << "[11] Syntax error at symbol: 10"
+                                                          << "[60] FOR without TO")
                                         << (QList<int>() << 2 << 2);
         QTest::newRow("string name without $") << QByteArray("TASK MAIN\r\n  STRING ABC\r\n  X = 1\r\nEND\r\n")
                                                << (QStringList() << "[10] Parameter probably missing in this instruction"
@@ -198,13 +199,13 @@ private slots:
     void everyKeywordInTheWrongPlace()
     {
         QList<QByteArray> keywords;
-        for (SymbolEntry* entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
+        for (SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
             if (entry->name[0] >= 'A' && entry->name[0] <= 'Z')
                 keywords << QByteArray(entry->name);
         }
         QVERIFY(keywords.size() > 140);
         // A keyword as an assignment's value: each one ends in a message, none in a crash or a hang.
-        for (const QByteArray& keyword : keywords) {
+        for (const QByteArray &keyword : keywords) {
             if (keyword == "NOT")
                 continue; // NOT 1 is a value
             FrontendFixture::renew(m_fixture);

@@ -1,9 +1,9 @@
 #include "FrontendFixture.h"
 
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,14 +13,15 @@
 
 namespace {
 
-struct Token {
+struct Token
+{
     int code;
     QByteArray text;
-    SymbolEntry* symbol;
+    SymbolEntry *symbol;
 };
 
 // Every token of the source after the "?" line, up to the end of the input.
-QList<Token> scanAll(const QByteArray& source, bool firstPass = false)
+QList<Token> scanAll(const QByteArray &source, bool firstPass = false)
 {
     openSourceData(source);
     setScannerMode(ScanUsing);
@@ -30,16 +31,16 @@ QList<Token> scanAll(const QByteArray& source, bool firstPass = false)
         int code = nextToken();
         if (code == 0)
             break;
-        const ScannerState& s = frontendState().scanner;
+        const ScannerState &s = frontendState().scanner;
         tokens << Token{code, QByteArray(s.tokenText), (code == s.tokenValue.code) ? nullptr : s.tokenValue.symbol};
     }
     return tokens;
 }
 
-QList<int> codes(const QList<Token>& tokens)
+QList<int> codes(const QList<Token> &tokens)
 {
     QList<int> result;
-    for (const Token& token : tokens)
+    for (const Token &token : tokens)
         result << token.code;
     return result;
 }
@@ -124,8 +125,7 @@ private slots:
         QTest::newRow("backs out before line end") << QByteArray("SET TASK") << (QList<int>() << SP_Variable);
         QTest::newRow("written joined") << QByteArray("SLEEP_UNTIL_WAKE") << (QList<int>() << SP_SLEEP_UNTIL_WAKE);
         QTest::newRow("spelled by name") << QByteArray("SLEEP UNTIL RESET") << (QList<int>() << SP_SLEEP_UNTIL_RESET);
-        QTest::newRow("operators") << QByteArray("A<=B<>C>=D") << (QList<int>() << SP_Variable << SP_LE << SP_Variable
-                                                                                << SP_NE << SP_Variable << SP_GE << SP_Variable);
+        QTest::newRow("operators") << QByteArray("A<=B<>C>=D") << (QList<int>() << SP_Variable << SP_LE << SP_Variable << SP_NE << SP_Variable << SP_GE << SP_Variable);
         QTest::newRow("equals") << QByteArray("X=1") << (QList<int>() << SP_Variable << SP_Assign << SP_Num);
     }
 
@@ -267,7 +267,7 @@ private slots:
 
     void doubleDefinitionWhileDeclaring()
     {
-        SymbolEntry* variable = lookupName("V", true);
+        SymbolEntry *variable = lookupName("V", true);
         openSourceData(FrontendFixture::framed("V\r\n"));
         setScannerMode(ScanDeclaring);
         nextToken();
@@ -279,7 +279,7 @@ private slots:
 
     void arrayNameFirstOnLine()
     {
-        SymbolEntry* array = lookupName("ARR", true);
+        SymbolEntry *array = lookupName("ARR", true);
         array->kind = SP_ARRAYVar;
         scanAll(FrontendFixture::framed(" : ARR\r\n"));
         QVERIFY(frontendState().scanner.firstOnLine);

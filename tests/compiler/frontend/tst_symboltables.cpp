@@ -1,12 +1,12 @@
 #include "FrontendFixture.h"
 
-#include "ConstantTable.h"
-#include "KeywordTable.h"
-#include "Scopes.h"
-#include "SymbolTable.h"
-#include "TaskTable.h"
-#include "TokenCodes.h"
-#include "TypeDescriptor.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QtTest>
 #include <memory>
@@ -37,7 +37,7 @@ private slots:
         QCOMPARE(keywordCode("CONST"), int(SP_Const));
         QCOMPARE(keywordCode("DOWNTO"), int(SP_DOWNTO));
         QCOMPARE(keywordCode("SLEEP_UNTIL_WAKE"), int(SP_SLEEP_UNTIL_WAKE));
-        SymbolEntry* strings = findInScopes("STRINGS");
+        SymbolEntry *strings = findInScopes("STRINGS");
         QVERIFY(strings);
         QCOMPARE(strings->kind, int(SP_TypeId));
     }
@@ -48,9 +48,9 @@ private slots:
         const char high[] = {'\x80', 'A'};
         // -128 + 65 = -63, read as unsigned 32-bit.
         QCOMPARE(symbolHash(high, 2, 149), uint32_t(uint32_t(-63) % 149u));
-        SymbolTable* table = newSymbolTable(3);
-        SymbolEntry* first = insertSymbol(table, SP_Name, "AB", 2);
-        SymbolEntry* second = insertSymbol(table, SP_Variable, "AB", 2);
+        SymbolTable *table = newSymbolTable(3);
+        SymbolEntry *first = insertSymbol(table, SP_Name, "AB", 2);
+        SymbolEntry *second = insertSymbol(table, SP_Variable, "AB", 2);
         // Names of odd length lie between the entries; the entries stay aligned.
         QCOMPARE(reinterpret_cast<uintptr_t>(second) % alignof(SymbolEntry), uintptr_t(0));
         QCOMPARE(symtabFind(table, "AB"), second);
@@ -60,20 +60,20 @@ private slots:
 
     void scopesDeclareAndFind()
     {
-        SymbolEntry* global = declareName("X");
+        SymbolEntry *global = declareName("X");
         QCOMPARE(global->depth, int16_t(1));
-        SymbolEntry* routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
+        SymbolEntry *routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
         pushScope(nullptr, routine);
-        SymbolEntry* local = declareName("X");
+        SymbolEntry *local = declareName("X");
         QVERIFY(local != global);
-        QCOMPARE(local->owner, static_cast<void*>(routine));
+        QCOMPARE(local->owner, static_cast<void *>(routine));
         QCOMPARE(local->depth, int16_t(2));
         QCOMPARE(m_fixture->messageCount(), 0);
 
         declareName("X");
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6014);
 
-        SymbolEntry* promoted = promoteToOuterScope(local);
+        SymbolEntry *promoted = promoteToOuterScope(local);
         QCOMPARE(promoted->depth, int16_t(1));
         QCOMPARE(symtabFind(innermostTable(), "X"), nullptr);
         popScope();
@@ -82,9 +82,9 @@ private slots:
 
     void declarationInsideRoutineNamesBuiltin()
     {
-        SymbolEntry* function = insertSymbol(innermostTable(), SP_StdFunc, "ABS", 3);
+        SymbolEntry *function = insertSymbol(innermostTable(), SP_StdFunc, "ABS", 3);
         insertSymbol(innermostTable(), SP_Variable, "G", 1);
-        SymbolEntry* routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
+        SymbolEntry *routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
         pushScope(nullptr, routine);
         frontendState().parser.declaring = true;
         QCOMPARE(lookupName("G", false), nullptr);
@@ -96,7 +96,7 @@ private slots:
 
     void implicitDeclaration()
     {
-        SymbolEntry* entry = lookupName("COUNT", true);
+        SymbolEntry *entry = lookupName("COUNT", true);
         QCOMPARE(entry->kind, int(SP_Variable));
         QCOMPARE(entry->type, basicTypes().longType);
         QCOMPARE(m_fixture->messageCount(), 0);
@@ -167,7 +167,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, code);
         QFETCH(double, value);
-        SymbolEntry* entry = internConstant(text.constData(), SP_Num, 0);
+        SymbolEntry *entry = internConstant(text.constData(), SP_Num, 0);
         QCOMPARE(entry->type->code, code);
         QCOMPARE(entry->value.number, value);
         QCOMPARE(entry->depth, int16_t(2));
@@ -176,11 +176,11 @@ private slots:
 
     void stringConstantsShareEntries()
     {
-        SymbolEntry* first = internConstant("HELLO", SP_STRING_Text, 0);
+        SymbolEntry *first = internConstant("HELLO", SP_STRING_Text, 0);
         QCOMPARE(internConstant("HEL<76>O", SP_STRING_Text, 0), first);
         QCOMPARE(first->type->size, 5);
-        SymbolEntry* a = internConstant("A<0>B", SP_STRING_Text, 0);
-        SymbolEntry* b = internConstant("A<0>C", SP_STRING_Text, 0);
+        SymbolEntry *a = internConstant("A<0>B", SP_STRING_Text, 0);
+        SymbolEntry *b = internConstant("A<0>C", SP_STRING_Text, 0);
         QVERIFY(a != b);
         QCOMPARE(a->type->size, 3);
     }
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(makeRangeType(-1, 255, 100, 0, nullptr, true)->code, int(TypeByte));
         QCOMPARE(makeRangeType(-1, 255, 1000, 0, nullptr, true)->size, 2);
         QCOMPARE(makeRangeType(-1, 255, 100000, 0, nullptr, true)->size, 4);
-        TypeDescriptor* negative = makeRangeType(-1, 255, -5, 0, nullptr, true);
+        TypeDescriptor *negative = makeRangeType(-1, 255, -5, 0, nullptr, true);
         QCOMPARE(negative->upper, 0.0);
         QCOMPARE(negative->size, 1);
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6082);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Preprocessor.h"
+#include "preprocessor/Preprocessor.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,8 @@
 #include <QtTest>
 
 // Runs the preprocessor on files written into a temporary folder and keeps what it reports.
-struct PreprocessorMessage {
+struct PreprocessorMessage
+{
     QString text;
     int number;
     QString file;

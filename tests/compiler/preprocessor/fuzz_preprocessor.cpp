@@ -1,6 +1,6 @@
 // The input is a source file; the same bytes are also on disk as "inc.inc" and "sub/inc.inc"
 // so that includes, include cycles and project paths are reached.
-#include "Preprocessor.h"
+#include "preprocessor/Preprocessor.h"
 
 #include <QCoreApplication>
 #include <QDir>

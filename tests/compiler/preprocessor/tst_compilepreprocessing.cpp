@@ -1,7 +1,7 @@
-#include "CompilerState.h"
-#include "MessageReport.h"
-#include "OrvanCompiler.h"
 #include "PreprocessorFixture.h"
+#include "common/CompilerState.h"
+#include "common/MessageReport.h"
+#include "driver/OrvanCompiler.h"
 
 #include <QSignalSpy>
 
@@ -11,7 +11,8 @@ class TestCompilePreprocessing : public QObject
 {
     Q_OBJECT
 private:
-    struct Outcome {
+    struct Outcome
+    {
         QList<QVariantList> messages;
         QVariantList finished;
     };

@@ -149,8 +149,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("include as source") << "x.inc" << "Error: Compiler accepts only orv-files";
-        QTest::newRow("missing") << "none.orv" << "Error: Can't open file ";
+        QTest::newRow("include as source") << "x.inc"
+                                           << "Error: Compiler accepts only orv-files";
+        QTest::newRow("missing") << "none.orv"
+                                 << "Error: Can't open file ";
     }
 
     void sourceNameErrorsHaveNoPosition()

@@ -4,7 +4,8 @@
 
 namespace {
 
-struct Segment {
+struct Segment
+{
     QString name;
     int firstLine;
     int lastLine;
@@ -30,7 +31,7 @@ Q_DECLARE_METATYPE(Segment)
 
 QT_BEGIN_NAMESPACE
 namespace QTest {
-template<>
+template <>
 char *toString(const Segment &s)
 {
     return qstrdup(QString("{%1, %2, %3, %4}").arg(s.name).arg(s.firstLine).arg(s.lastLine).arg(s.lineOffset).toUtf8());
@@ -57,8 +58,7 @@ private slots:
         // The second inclusion maps to the lines of the file itself, not beyond its end.
         QTest::newRow("included twice")
             << QByteArray("#INCLUDE two.inc\n#INCLUDE two.inc\n")
-            << QList<Segment>{{"s.orv", 1, 1, 0}, {"two.inc", 2, 3, 0}, {"s.orv", 4, 4, 1},
-                              {"two.inc", 5, 6, 0}, {"s.orv", 7, 7, 2}, {"", 8, -1, 0}};
+            << QList<Segment>{{"s.orv", 1, 1, 0}, {"two.inc", 2, 3, 0}, {"s.orv", 4, 4, 1}, {"two.inc", 5, 6, 0}, {"s.orv", 7, 7, 2}, {"", 8, -1, 0}};
     }
 
     void recordsTraceEveryLine()
@@ -82,7 +82,8 @@ private slots:
                                  "#PROJECT_PATH \"../shared;;\\extra/;../shared\" ' two of them\n"
                                  "#INCLUDE shared.inc\n"
                                  "#INCLUDE inpath.inc\n"
-                                 "#INCLUDE \"" + f.path("abs.inc").toUtf8() + "\"\n");
+                                 "#INCLUDE \"" +
+                                     f.path("abs.inc").toUtf8() + "\"\n");
         f.write("proj/Lib Dir/common.inc", "common");
         f.write("proj/sub/helper.inc", "#INCLUDE near.inc");
         f.write("proj/sub/near.inc", "near");

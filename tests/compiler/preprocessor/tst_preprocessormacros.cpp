@@ -8,22 +8,37 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("name only") << "" << "1";
-        QTest::newRow("product") << "10*4" << "40";
-        QTest::newRow("quotient") << "7 / 2" << "3.5";
-        QTest::newRow("hex") << "0FFh+1" << "256";
-        QTest::newRow("binary") << "101b*1" << "5";
-        QTest::newRow("octal") << "17o+0" << "15";
-        QTest::newRow("exponent") << "1e3+0" << "1000";
-        QTest::newRow("kilo") << "2k+0" << "2048";
-        QTest::newRow("mega") << "1m-1048575" << "1";
-        QTest::newRow("no operator keeps suffix") << "0FFh" << "0FFh";
-        QTest::newRow("decimal point kept") << "1.5*2" << "1.5*2";
-        QTest::newRow("other letter kept") << "SIZE*2" << "SIZE*2";
+        QTest::newRow("name only") << ""
+                                   << "1";
+        QTest::newRow("product") << "10*4"
+                                 << "40";
+        QTest::newRow("quotient") << "7 / 2"
+                                  << "3.5";
+        QTest::newRow("hex") << "0FFh+1"
+                             << "256";
+        QTest::newRow("binary") << "101b*1"
+                                << "5";
+        QTest::newRow("octal") << "17o+0"
+                               << "15";
+        QTest::newRow("exponent") << "1e3+0"
+                                  << "1000";
+        QTest::newRow("kilo") << "2k+0"
+                              << "2048";
+        QTest::newRow("mega") << "1m-1048575"
+                              << "1";
+        QTest::newRow("no operator keeps suffix") << "0FFh"
+                                                  << "0FFh";
+        QTest::newRow("decimal point kept") << "1.5*2"
+                                            << "1.5*2";
+        QTest::newRow("other letter kept") << "SIZE*2"
+                                           << "SIZE*2";
         // Folded again at every use: the joined text gains blanks once more.
-        QTest::newRow("rejected script joined") << "abc*2" << "abc  *  2";
-        QTest::newRow("earlier macro replaced") << "BASE+1" << "101";
-        QTest::newRow("comment dropped") << "3+4 ' seven" << "7";
+        QTest::newRow("rejected script joined") << "abc*2"
+                                                << "abc  *  2";
+        QTest::newRow("earlier macro replaced") << "BASE+1"
+                                                << "101";
+        QTest::newRow("comment dropped") << "3+4 ' seven"
+                                         << "7";
     }
 
     void definitionValuesAreFolded()

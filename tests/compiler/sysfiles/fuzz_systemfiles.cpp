@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes as a system image, a second system code file and a header-info file to
 // the readers, the loader and the record lookups, under the generation whose magic the bytes
 // carry.
-#include "CompilerState.h"
-#include "HeaderInfoFile.h"
-#include "InstructionRecords.h"
-#include "KeyStream.h"
-#include "ModuleFile.h"
-#include "ModuleGeneration.h"
-#include "SystemImage.h"
-#include "SystemImageFormat.h"
+#include "common/CompilerState.h"
+#include "sysfiles/HeaderInfoFile.h"
+#include "sysfiles/InstructionRecords.h"
+#include "sysfiles/KeyStream.h"
+#include "sysfiles/ModuleFile.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SystemImage.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ByteView.h"
-#include "ByteWriter.h"
+#include "sysfiles/ByteView.h"
+#include "sysfiles/ByteWriter.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
-#include "CompilerState.h"
 #include "InstallationLayout.h"
-#include "InstalledFile.h"
-#include "InstructionRecords.h"
-#include "OrvanCompiler.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
-#include "SystemImage.h"
+#include "common/CompilerState.h"
+#include "driver/OrvanCompiler.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/InstructionRecords.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -55,7 +55,7 @@ private:
         m_texts.clear();
     }
     // Runs a lookup that must stop the compile; the message and its extra text are checked.
-    template<typename Lookup>
+    template <typename Lookup>
     void expectStop(Lookup lookup, int number, const QString &extra)
     {
         m_numbers.clear();
@@ -187,7 +187,8 @@ private slots:
             lookupAccessInstruction(2, 2, 0, 1, 0);
             instructionByIndex(200);
             lookupOperatorInstruction(311, 2, 4);
-        }, 6005, "oac0100.oac");
+        },
+                   6005, "oac0100.oac");
     }
 
     void codeLengthAboveTheWorkAreaIsDamage()

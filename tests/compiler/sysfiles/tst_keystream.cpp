@@ -1,7 +1,7 @@
-#include "BinaryFile.h"
-#include "KeyStream.h"
-#include "KeyTables.h"
-#include "WeightedChecksum.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/KeyStream.h"
+#include "sysfiles/KeyTables.h"
+#include "sysfiles/WeightedChecksum.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

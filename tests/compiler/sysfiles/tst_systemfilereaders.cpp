@@ -1,14 +1,14 @@
-#include "HeaderInfoFile.h"
-#include "InstalledFile.h"
-#include "ModuleFile.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
-#include "SystemImageFormat.h"
-#include "WeightedChecksum.h"
+#include "sysfiles/HeaderInfoFile.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/ModuleFile.h"
+#include "sysfiles/SystemImageFormat.h"
+#include "sysfiles/WeightedChecksum.h"
 
 #include <QRandomGenerator>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace SysfileFixtures;

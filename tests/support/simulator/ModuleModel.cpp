@@ -1,6 +1,6 @@
 #include "ModuleModel.h"
 
-#include "RunFile.h"
+#include "backend/RunFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,0 +1,92 @@
+#include "common/Arena.h"
+
+#include "SystemClock.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
+
+#include <new>
+
+namespace {
+Arena *current = nullptr;
+
+char *heapBlock(size_t size)
+{
+    return new (std::nothrow) char[size];
+}
+} // namespace
+
+Arena::Arena(int blockSize, FailureCallback onFailure, BlockSource source)
+    : m_blockSize(blockSize)
+    , m_onFailure(std::move(onFailure))
+    , m_source(source ? std::move(source) : BlockSource(heapBlock))
+{
+}
+
+Arena::~Arena() = default;
+
+char *Arena::allocate(int length)
+{
+    if (length < 0)
+        length = 0;
+    if (!m_blocks.empty()) {
+        Block &last = m_blocks.back();
+        if (length < last.capacity - last.used) {
+            char *result = last.data.get() + last.used;
+            last.used += length;
+            return result;
+        }
+    }
+    const int capacity = length > m_blockSize ? length : m_blockSize;
+    char *data = m_source(size_t(capacity > 0 ? capacity : 1));
+    if (!data) {
+        if (m_onFailure)
+            m_onFailure();
+        reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
+        return nullptr;
+    }
+    Block block;
+    block.data.reset(data);
+    block.used = length;
+    block.capacity = capacity;
+    m_blocks.push_back(std::move(block));
+    return data;
+}
+
+void Arena::releaseAll()
+{
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+}
+
+Arena *currentArena()
+{
+    return current;
+}
+
+void setCurrentArena(Arena *arena)
+{
+    current = arena;
+}
+
+void currentDateBytes(DateBytes &date)
+{
+    const QDate today = SystemClock::now().date();
+    date.year = today.year();
+    date.day = static_cast<signed char>(today.day());
+    date.month = static_cast<signed char>(today.month());
+}
+
+void currentTimeBytes(TimeBytes &time)
+{
+    const QTime now = SystemClock::now().time();
+    time.minute = static_cast<unsigned char>(now.minute());
+    time.hour = static_cast<unsigned char>(now.hour());
+    time.second = static_cast<unsigned char>(now.second());
+}
+
+unsigned int stampToTime(const DateBytes &date, const TimeBytes &time)
+{
+    const QDateTime local(QDate(date.year, date.month, date.day), QTime(time.hour, time.minute, time.second),
+                          Qt::LocalTime);
+    return static_cast<unsigned int>(local.toSecsSinceEpoch());
+}

@@ -1,0 +1,108 @@
+#include "common/MessageTable.h"
+
+#include "common/CompilerState.h"
+#include "common/MessageReport.h"
+#include "common/MessageTexts.h"
+
+#include <cstring>
+
+namespace {
+bool germanCurrent = false;
+std::unique_ptr<MessageTable> currentTable;
+char bufferA[256];
+char bufferB[256];
+DeclarationDefaults defaults;
+
+const char *currentText(const MessageText &entry)
+{
+    return germanCurrent ? entry.german : entry.english;
+}
+} // namespace
+
+OrvMessPair::OrvMessPair(int id, const char *text)
+    : m_id(id)
+{
+    const size_t length = std::strlen(text);
+    m_text.reset(new char[length + 1]);
+    std::memcpy(m_text.get(), text, length + 1);
+}
+
+OrvMessPair::~OrvMessPair() = default;
+
+void MessageTable::add(std::unique_ptr<OrvMessPair> entry)
+{
+    if (count() + 1 >= m_capacity)
+        m_capacity += growth;
+    m_items.push_back(std::move(entry));
+}
+
+const char *MessageTable::find(int id) const
+{
+    for (const auto &item : m_items) {
+        if (item->id() == id)
+            return item->text();
+    }
+    return nullptr;
+}
+
+void setGermanMessageTexts()
+{
+    germanCurrent = true;
+}
+
+void setEnglishMessageTexts()
+{
+    germanCurrent = false;
+}
+
+void buildMessageTable(MessageTable &table)
+{
+    for (int i = 0; i < messageTextCount; ++i)
+        table.add(std::make_unique<OrvMessPair>(messageTexts[i].id, currentText(messageTexts[i])));
+}
+
+void initMessageTable()
+{
+    auto table = std::make_unique<MessageTable>();
+    buildMessageTable(*table);
+    currentTable = std::move(table);
+    defaults = DeclarationDefaults();
+    CompilerState &state = compilerState();
+    state.errorLimit = 10;
+    state.errorLimitCopy = 10;
+    state.warningLimit = 20;
+}
+
+const MessageTable *currentMessageTable()
+{
+    return currentTable.get();
+}
+
+const char *warningLimitMessage()
+{
+    return currentText(warningLimitText);
+}
+
+const char *messageText(const MessageRef *reference, int selector)
+{
+    char *target = selector ? bufferA : bufferB;
+    QByteArray unknownId;
+    const char *text = "";
+    if (reference && reference->isId) {
+        text = currentTable ? currentTable->find(reference->id) : nullptr;
+        if (!text) {
+            unknownId = QByteArray::number(reference->id);
+            text = unknownId.constData();
+        }
+    } else if (reference && reference->text) {
+        text = reference->text;
+    }
+    std::strncpy(target, text, 255);
+    target[255] = '\0';
+    return target;
+}
+
+const DeclarationDefaults &declarationDefaults()
+{
+    return defaults;
+}

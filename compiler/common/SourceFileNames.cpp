@@ -1,0 +1,69 @@
+#include "common/SourceFileNames.h"
+
+#include "ExactCaseFileInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextCodec>
+
+namespace SourceFileNames {
+
+namespace {
+
+int extensionDot(const QByteArray &name)
+{
+    const int dot = name.lastIndexOf('.');
+    return dot > lastSeparator(name) ? dot : -1;
+}
+
+} // namespace
+
+int lastSeparator(const QByteArray &name)
+{
+    return qMax(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+}
+
+QByteArray intermediateNameOf(const QByteArray &sourceName)
+{
+    return stemOf(sourceName) + ".oip";
+}
+
+QByteArray absoluteDirectoryOf(const QByteArray &sourceName)
+{
+    return QFileInfo(QDir::current(), toFileSystemPath(sourceName)).absolutePath().toUtf8();
+}
+
+QByteArray stemOf(const QByteArray &name)
+{
+    const int dot = extensionDot(name);
+    return dot < 0 ? name : name.left(dot);
+}
+
+QByteArray baseNameOf(const QByteArray &name)
+{
+    const QByteArray fileName = name.mid(lastSeparator(name) + 1);
+    const int dot = fileName.indexOf('.');
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QByteArray directoryOf(const QByteArray &name)
+{
+    const int separator = lastSeparator(name);
+    return separator <= 0 ? QByteArray() : name.left(separator);
+}
+
+QString decodedName(const QByteArray &name)
+{
+    QTextCodec::ConverterState state;
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(name.constData(), name.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return utf8;
+    return QTextCodec::codecForName("Windows-1252")->toUnicode(name);
+}
+
+QString toFileSystemPath(const QByteArray &name)
+{
+    return fileSystemPath(decodedName(name));
+}
+
+} // namespace SourceFileNames

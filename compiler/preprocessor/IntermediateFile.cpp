@@ -1,0 +1,70 @@
+#include "preprocessor/IntermediateFile.h"
+
+#include "preprocessor/PreprocessorCodePage.h"
+
+namespace {
+
+constexpr int FlushSize = 512 * 1024;
+const QLatin1String lineEnd("\r\n");
+
+} // namespace
+
+bool IntermediateFile::open(const QString &path)
+{
+    m_file.setFileName(path);
+    m_pending.clear();
+    m_writeFailed = false;
+    if (!m_file.open(QIODevice::WriteOnly))
+        return false;
+    m_pending = QLatin1String("?") + lineEnd;
+    return true;
+}
+
+void IntermediateFile::appendLine(const QString &line)
+{
+    m_pending += line;
+    m_pending += lineEnd;
+    if (m_pending.size() >= FlushSize)
+        flush();
+}
+
+void IntermediateFile::appendEmptyLine()
+{
+    m_pending += lineEnd;
+    if (m_pending.size() >= FlushSize)
+        flush();
+}
+
+void IntermediateFile::flush()
+{
+    if (!m_file.isOpen() || m_pending.isEmpty())
+        return;
+    m_bytes.clear();
+    PreprocessorCodePage::appendEncoded(m_pending, m_bytes);
+    // The file's own buffer accepts what a full disk would refuse: only its flush tells.
+    if (m_file.write(m_bytes) != m_bytes.size() || !m_file.flush())
+        m_writeFailed = true;
+    m_pending.clear();
+}
+
+bool IntermediateFile::commit()
+{
+    if (!m_file.isOpen())
+        return false;
+    m_pending += QLatin1String("!") + lineEnd;
+    flush();
+    if (m_writeFailed) {
+        discard();
+        return false;
+    }
+    return m_file.commit();
+}
+
+void IntermediateFile::discard()
+{
+    if (!m_file.isOpen())
+        return;
+    m_pending.clear();
+    m_file.cancelWriting();
+    m_file.commit();
+}

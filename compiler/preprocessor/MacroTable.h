@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The "#DEFINE" macros of one preprocessor run and the rules by which they replace whole
+// tokens of a line. A value is expanded again at every use, and a value with arithmetic is
+// folded into a number by the script engine.
+class MacroTable
+{
+public:
+    enum Outcome {
+        Done,
+        TooLong,
+        Recursion
+    };
+
+    // Cuts text into tokens: identifier words, gaps of other characters, string literals
+    // (one token with their quotes; a literal still open at the end is one token too). An
+    // apostrophe outside a string starts a comment, which is dropped. inString gives the state
+    // at the start and receives the state at the end.
+    static QStringList tokenize(const QString &text, bool &inString);
+
+    void clear();
+    bool isDefined(const QString &upperName) const { return m_values.contains(upperName); }
+    QString value(const QString &upperName) const { return m_values.value(upperName); }
+    void define(const QString &upperName, const QString &value);
+    bool undefine(const QString &upperName);
+    // True when value reaches name through its tokens and the definitions they name.
+    bool refersTo(const QString &value, const QString &upperName) const;
+
+    // Replaces the macros of text (cut before its comment) and gives the result in out.
+    // inString as for tokenize.
+    Outcome substitute(const QString &text, bool &inString, QString &out);
+    // Folds an arithmetic text into its value; any other text is returned as it is.
+    QString evaluateExpression(const QString &text);
+    // The value of text as a script expression, or text itself when it has none.
+    static QString evaluateScript(const QString &text);
+
+private:
+    Outcome expand(const QString &upperName, int depth, QString &out);
+    Outcome substituteTokens(const QString &text, bool &inString, int depth, QString &out);
+    bool mayBeName(const QString &text, int start, int length) const;
+
+    QHash<QString, QString> m_values;
+    QHash<QString, QString> m_expansions; // valid for the current set of definitions
+    QHash<QString, QString> m_folded;     // script results never change
+    std::vector<bool> m_firstChars;       // upper-case first characters of names defined in the run
+    int m_shortestName = 0;
+    int m_longestName = 0;
+};

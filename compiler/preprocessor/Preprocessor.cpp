@@ -1,0 +1,361 @@
+#include "preprocessor/Preprocessor.h"
+#include "ExactCaseFileInfo.h"
+#include "common/CompilerState.h"
+#include "common/SourceFileNames.h"
+#include "preprocessor/PreprocessorTexts.h"
+#include "preprocessor/PreprocessorWords.h"
+#include "sysfiles/ModuleGeneration.h"
+
+#include <QRegularExpression>
+#include <QStandardItem>
+
+namespace {
+
+const char *const keywords[] = {"#INCLUDE", "#DEFINE", "#UNDEF", "#COMMENT", "#CM", "#ENDCOMMENT", "#ENDCM",
+                                "#IFDEF", "#IFNDEF", "#ELIF", "#ELSE", "#ENDIF", "#PROJECT_PATH", "#PROJECT_PATH_DYN",
+                                "#PROJECT_MODEL"};
+
+bool isCommentKeyword(const QString &keyword)
+{
+    return keyword == QLatin1String("#CM") || keyword == QLatin1String("#COMMENT") || keyword == QLatin1String("#ENDCM") || keyword == QLatin1String("#ENDCOMMENT");
+}
+
+bool isConditionKeyword(const QString &keyword)
+{
+    return keyword == QLatin1String("#ELSE") || keyword == QLatin1String("#ELIF") || keyword == QLatin1String("#ENDIF") || keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF");
+}
+
+} // namespace
+
+Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, QStandardItem **rootItemOut,
+                           int language)
+    : m_warningLimit(warningLimit)
+    , m_breakFlag(breakFlag)
+    , m_projectModel(QStringLiteral("PM_FULL"))
+    , m_rootItemOut(rootItemOut)
+    , m_sourceFile(sourceFile)
+    , m_texts(preprocessorTexts(language))
+    , m_status(m_texts[PpOk])
+{
+    for (const char *keyword : keywords)
+        m_directiveKeywords.append(QLatin1String(keyword));
+}
+
+Preprocessor::~Preprocessor() = default;
+
+void Preprocessor::setIncludePaths(const QStringList &paths)
+{
+    m_includePaths = paths;
+}
+
+bool Preprocessor::failed() const
+{
+    return m_status.startsWith(m_texts[PpError], Qt::CaseInsensitive);
+}
+
+QString Preprocessor::errorStatus(const QString &text) const
+{
+    return m_texts[PpErrorPrefix] + text;
+}
+
+void Preprocessor::takePosition(QString &path, int &lineIndex)
+{
+    if (!m_files.empty()) {
+        m_lastPath = m_files.back().path;
+        m_lastLineIndex = m_files.back().lineIndex;
+    }
+    path = m_lastPath;
+    lineIndex = m_lastLineIndex;
+}
+
+void Preprocessor::reportError(const QString &text, int number)
+{
+    QString path;
+    int lineIndex;
+    takePosition(path, lineIndex);
+    ++m_errorCount;
+    emit signalPreprocessorMessage(text, number, nativeFilePath(ExactCaseFileInfo(path)), lineIndex + 1, 2);
+}
+
+void Preprocessor::reportWarning(const QString &text)
+{
+    // Once the limit has ended the run, a line with several faults (a path list) adds no more.
+    if (m_stop)
+        return;
+    QString path;
+    int lineIndex;
+    takePosition(path, lineIndex);
+    ++m_warningCount;
+    emit signalPreprocessorMessage(text, -1, nativeFilePath(ExactCaseFileInfo(path)), lineIndex + 1, 1);
+    if (m_warningLimit > 0 && m_warningCount >= m_warningLimit) {
+        reportError(m_texts[PpMaxWarnings], 0);
+        m_stop = true;
+    }
+}
+
+void Preprocessor::reportProgress(const QString &path)
+{
+    emit signalPreprocessorMessage(QString(), -1, path, -1, 3);
+}
+
+void Preprocessor::emitEmptyLine()
+{
+    m_output.appendEmptyLine();
+}
+
+void Preprocessor::run()
+{
+    int warnings = 0;
+    const int errors = preprocess(m_sourceFile, m_warningLimit, &warnings);
+    if (m_rootItemOut)
+        *m_rootItemOut = takeRootItem();
+    emit signalPreprocessorFinished(errors, warnings);
+}
+
+QStandardItem *Preprocessor::takeRootItem()
+{
+    return m_tree.takeRootItem();
+}
+
+std::vector<IncludeFileRecord> Preprocessor::exportFileTable() const
+{
+    return m_records.records();
+}
+
+QStringList Preprocessor::searchPathList() const
+{
+    return QStringList{m_mainDirectory} + m_dynamicProjectPaths + m_projectPaths + m_includePaths;
+}
+
+void Preprocessor::pushFile(const QString &path, std::unique_ptr<PreprocessorLineReader> reader)
+{
+    FileState state;
+    state.path = path;
+    state.reader = std::move(reader);
+    m_files.push_back(std::move(state));
+}
+
+int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *warningsOut)
+{
+    m_status = m_texts[PpOk];
+    m_lineCounter = 1;
+    m_projectModel = QStringLiteral("PM_FULL");
+    m_files.clear();
+    m_records.clear();
+    m_macros.clear();
+    m_macros.define(QString::fromLatin1(ModuleGenerations::preprocessorSymbol(compilerState().options.generation)), QStringLiteral("1"));
+    m_conditions.clear();
+    m_inactiveConditions = 0;
+    m_comments.clear();
+    m_projectPaths.clear();
+    m_dynamicProjectPaths.clear();
+    m_stop = false;
+    m_errorCount = 0;
+    m_warningCount = 0;
+    m_warningLimit = warningLimit;
+
+    std::unique_ptr<PreprocessorLineReader> reader(new PreprocessorLineReader);
+    const ExactCaseFileInfo info(sourceFile);
+    if (!sourceFile.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive)) {
+        m_status = errorStatus(m_texts[PpOnlyOrvFiles]);
+    } else if (!reader->open(info.filePath())) {
+        m_status = errorStatus(m_texts[PpCantOpenSource] + sourceFile);
+    } else {
+        const QString sourcePath = nativeFilePath(info);
+        m_mainDirectory = nativePath(info);
+        m_records.start(sourcePath, m_lineCounter, 0);
+        reportProgress(sourcePath);
+        m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
+        // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
+        // every other name intact, since the rule only looks at separators and dots.
+        m_output.open(fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))));
+        pushFile(sourcePath, std::move(reader));
+
+        QString line;
+        bool haveLine = nextLine(line);
+        while (!m_files.empty() && haveLine) {
+            if (failed() || m_stop)
+                break;
+            if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
+                m_status = errorStatus(m_texts[PpUserBreak]);
+            else
+                processLine(line);
+            if (!failed())
+                haveLine = nextLine(line);
+        }
+        m_records.terminate(m_lineCounter);
+
+        if (!failed()) {
+            auto placeAt = [this](const QString &path, int lineIndex) {
+                if (!m_files.empty()) {
+                    m_files.back().path = path;
+                    m_files.back().lineIndex = lineIndex;
+                } else {
+                    m_lastPath = path;
+                    m_lastLineIndex = lineIndex;
+                }
+            };
+            if (!m_comments.empty()) {
+                m_status = errorStatus(m_texts[PpUnterminatedComment]);
+                placeAt(m_comments.back().path, m_comments.back().lineIndex);
+            }
+            if (!m_conditions.empty()) {
+                m_status = errorStatus(m_texts[PpUnterminatedIfdef]);
+                placeAt(m_conditions.back().path, m_conditions.back().lineIndex);
+            }
+        }
+        // A file that could not be opened cannot be committed either.
+        if (!failed() && !m_output.commit())
+            m_status = errorStatus(m_texts[PpCannotWriteTemp] + QFileInfo(m_output.path()).fileName());
+        m_output.discard();
+    }
+    if (failed())
+        reportError(m_status, -1);
+    m_files.clear();
+    if (warningsOut)
+        *warningsOut = m_warningCount;
+    return m_errorCount;
+}
+
+bool Preprocessor::nextLine(QString &line)
+{
+    while (!m_files.empty()) {
+        FileState &file = m_files.back();
+        switch (file.reader->next(line)) {
+        case PreprocessorLineReader::Line:
+            ++m_lineCounter;
+            ++file.lineIndex;
+            return true;
+        case PreprocessorLineReader::TooLong:
+            ++file.lineIndex;
+            m_status = errorStatus(m_texts[PpLineTooLong]);
+            return false;
+        case PreprocessorLineReader::Binary:
+            ++file.lineIndex;
+            m_status = errorStatus(m_texts[PpBinaryFile]);
+            return false;
+        case PreprocessorLineReader::End:
+            break;
+        }
+        m_records.close(m_lineCounter);
+        m_lastPath = file.path;
+        m_lastLineIndex = file.lineIndex;
+        m_files.pop_back();
+        // A file that resumes after an include goes on with the lines it has already given.
+        if (!m_files.empty())
+            m_records.start(m_files.back().path, m_lineCounter, m_files.back().lineIndex + 1);
+    }
+    return false;
+}
+
+void Preprocessor::processLine(const QString &line)
+{
+    const QStringRef first = firstWord(line);
+    if (first.isEmpty()) {
+        emitEmptyLine();
+        return;
+    }
+    const bool hash = first.startsWith(QLatin1Char('#'));
+    const QString keyword = hash ? first.toString().toUpper() : QString();
+    if (!m_comments.empty() && !isCommentKeyword(keyword)) {
+        emitEmptyLine();
+        return;
+    }
+    if (m_inactiveConditions > 0 && !isConditionKeyword(keyword) && !isCommentKeyword(keyword)) {
+        emitEmptyLine();
+        return;
+    }
+    if (!hash || m_files.back().stringFlag) {
+        processProgramLine(line);
+        return;
+    }
+    const QStringList words = directiveWords(line);
+    const QString directiveLine = stripComment(line);
+    if (keyword == QLatin1String("#INCLUDE"))
+        m_status = handleInclude(directiveLine);
+    else if (keyword == QLatin1String("#DEFINE") || keyword == QLatin1String("#UNDEF"))
+        m_status = handleDefinition(directiveLine);
+    else if (isCommentKeyword(keyword))
+        m_status = handleComment(words);
+    else if (isConditionKeyword(keyword))
+        m_status = handleCondition(words);
+    else if (keyword == QLatin1String("#PROJECT_PATH") || keyword == QLatin1String("#PROJECT_PATH_DYN"))
+        m_status = handlePath(directiveLine);
+    else if (keyword == QLatin1String("#PROJECT_MODEL"))
+        m_status = handleModel(words);
+    else {
+        m_status = errorStatus(m_texts[PpInvalidDirective]);
+        emitEmptyLine();
+    }
+}
+
+void Preprocessor::processProgramLine(const QString &line)
+{
+    FileState &file = m_files.back();
+    const bool continuedString = file.stringFlag;
+    QString substituted;
+    switch (m_macros.substitute(line, file.stringFlag, substituted)) {
+    case MacroTable::Done:
+        break;
+    case MacroTable::TooLong:
+        m_status = errorStatus(m_texts[PpLineTooLong]);
+        return;
+    case MacroTable::Recursion:
+        m_status = errorStatus(m_texts[PpDefineRecursion]);
+        return;
+    }
+    m_output.appendLine(substituted);
+    if (!continuedString)
+        checkDeviceNumber(substituted);
+}
+
+void Preprocessor::checkDeviceNumber(const QString &line)
+{
+    int i = 0;
+    while (i < line.size() && line.at(i).isSpace())
+        ++i;
+    if (i == line.size() || line.at(i).toLower() != QLatin1Char('i'))
+        return;
+    static const QRegularExpression pattern(QStringLiteral("^\\s*install(?:\\s+|_)device\\s+#\\s*(\\d+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return;
+    const QString digits = match.captured(1);
+    bool ok = false;
+    const qulonglong number = digits.toULongLong(&ok);
+    if (!ok || number > 63)
+        m_status = errorStatus(m_texts[PpMaxDeviceNumber] + digits);
+}
+
+QString Preprocessor::handleComment(const QStringList &words)
+{
+    QString status = m_texts[PpOk];
+    const QString keyword = words.first().toUpper();
+    if (keyword == QLatin1String("#CM") || keyword == QLatin1String("#COMMENT")) {
+        m_comments.push_back({m_files.back().path, m_files.back().lineIndex});
+    } else if (m_comments.empty()) {
+        status = errorStatus(m_texts[PpEndCommentWithoutComment]);
+    } else {
+        m_comments.pop_back();
+    }
+    emitEmptyLine();
+    return status;
+}
+
+QString Preprocessor::handleModel(const QStringList &words)
+{
+    static const QStringList models{"PM_FULL", "PM_MEDIUM", "PM_SMALL_W2", "PM_SMALL_W", "PM_MIN"};
+    QString status = m_texts[PpOk];
+    if (words.size() == 2) {
+        const QString model = words.at(1).toUpper();
+        if (models.contains(model))
+            m_projectModel = model;
+        else
+            status = errorStatus(QLatin1String("PROJECT_MODEL ") + model + m_texts[PpModelDoesNotExist]);
+    } else {
+        status = errorStatus(QLatin1String("PROJECT_MODEL") + m_texts[PpModelNeedsOneParameter]);
+    }
+    emitEmptyLine();
+    return status;
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "preprocessor/IncludeFileTable.h"
+#include "preprocessor/IncludeFileTree.h"
+#include "preprocessor/IntermediateFile.h"
+#include "preprocessor/MacroTable.h"
+#include "preprocessor/PreprocessorLineReader.h"
+
+#include <QObject>
+#include <QRunnable>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QStandardItem;
+
+// Turns one Orvan-BASIC source and the files it includes into the intermediate file: obeys
+// the "#" directives, removes comments, replaces macros and emits exactly one intermediate line
+// for every line it reads, so that the include-file table can trace each line back. The compile
+// job calls preprocess on its own thread; the project view runs the object on the thread pool
+// to get the include tree.
+class Preprocessor : public QObject, public QRunnable
+{
+    Q_OBJECT
+public:
+    Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, QStandardItem **rootItemOut,
+                 int language);
+    ~Preprocessor() override;
+
+    void setIncludePaths(const QStringList &paths);
+    // Returns the number of errors; stores the number of warnings through warningsOut.
+    int preprocess(const QString &sourceFile, int warningLimit, int *warningsOut);
+    void run() override;
+
+    // The include tree, owned by the caller from now on; null when there is none.
+    QStandardItem *takeRootItem();
+    // The include-file table of the last run, ended by a record with an empty name.
+    std::vector<IncludeFileRecord> exportFileTable() const;
+    // The folders the run searched: the source's, then the dynamic project paths, the project
+    // paths and the include paths.
+    QStringList searchPathList() const;
+    QStringList directiveKeywords() const { return m_directiveKeywords; }
+    QString projectModel() const { return m_projectModel; }
+
+signals:
+    void signalPreprocessorFinished(int errCnt, int warningCnt);
+    void signalPreprocessorMessage(QString msg, int errNo, QString file, int line, int type);
+
+private:
+    struct FileState
+    {
+        QString path;
+        int lineIndex = -1;
+        bool stringFlag = false;
+        std::unique_ptr<PreprocessorLineReader> reader;
+    };
+    struct ConditionEntry
+    {
+        bool matched;
+        bool active;
+        bool elseSeen;
+        QString path;
+        int lineIndex;
+    };
+    struct CommentEntry
+    {
+        QString path;
+        int lineIndex;
+    };
+
+    bool failed() const;
+    QString errorStatus(const QString &text) const;
+    void reportError(const QString &text, int number);
+    void reportWarning(const QString &text);
+    void reportProgress(const QString &path);
+    void takePosition(QString &path, int &lineIndex);
+
+    bool nextLine(QString &line);
+    void pushFile(const QString &path, std::unique_ptr<PreprocessorLineReader> reader);
+    void processLine(const QString &line);
+    void processProgramLine(const QString &line);
+    void checkDeviceNumber(const QString &line);
+    void emitEmptyLine();
+
+    QString handleComment(const QStringList &words);
+    QString handleModel(const QStringList &words);
+    QString handleDefinition(const QString &line);
+    QString handleCondition(const QStringList &words);
+    QString handleInclude(const QString &line);
+    QString handlePath(const QString &line);
+    bool findIncludeFile(const QString &name, QString &path) const;
+    QString resolveProjectPath(const QString &entry, bool dynamic);
+
+    IntermediateFile m_output;
+    bool m_stop = false;
+    int m_warningLimit;
+    char *m_breakFlag;
+    std::vector<FileState> m_files;
+    QString m_lastPath;
+    int m_lastLineIndex = -1;
+    MacroTable m_macros;
+    std::vector<ConditionEntry> m_conditions;
+    int m_inactiveConditions = 0;
+    std::vector<CommentEntry> m_comments;
+    QString m_mainDirectory;
+    QStringList m_projectPaths;
+    QStringList m_dynamicProjectPaths;
+    QStringList m_includePaths;
+    QString m_projectModel;
+    IncludeFileTree m_tree;
+    QStandardItem **m_rootItemOut;
+    QStringList m_directiveKeywords;
+    int m_errorCount = 0;
+    int m_warningCount = 0;
+    QString m_sourceFile;
+    int m_lineCounter = 1;
+    IncludeFileTable m_records;
+    QStringList m_texts;
+    QString m_status;
+};

@@ -1,0 +1,51 @@
+#include "preprocessor/PreprocessorCodePage.h"
+
+namespace {
+
+// 0x80 to 0x9F; 0 marks the five bytes that the code page leaves undefined, which are kept
+// as the control characters of the same value.
+const ushort upperControls[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+} // namespace
+
+namespace PreprocessorCodePage {
+
+void appendDecoded(const char *bytes, int size, QString &text)
+{
+    const int start = text.size();
+    text.resize(start + size);
+    QChar *out = text.data() + start;
+    for (int i = 0; i < size; ++i) {
+        const uchar byte = uchar(bytes[i]);
+        const ushort mapped = (byte >= 0x80 && byte < 0xA0) ? upperControls[byte - 0x80] : 0;
+        out[i] = QChar(mapped ? mapped : ushort(byte));
+    }
+}
+
+void appendEncoded(const QString &text, QByteArray &bytes)
+{
+    const int start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
+    const QChar *in = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort code = in[i].unicode();
+        char byte = '?';
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            byte = char(code);
+        } else {
+            for (int k = 0; k < 32; ++k) {
+                if (upperControls[k] == code || (upperControls[k] == 0 && code == 0x80 + k)) {
+                    byte = char(0x80 + k);
+                    break;
+                }
+            }
+        }
+        out[i] = byte;
+    }
+}
+
+} // namespace PreprocessorCodePage

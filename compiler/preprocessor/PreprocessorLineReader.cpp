@@ -1,0 +1,115 @@
+#include "preprocessor/PreprocessorLineReader.h"
+#include "preprocessor/PreprocessorCodePage.h"
+#include "preprocessor/PreprocessorTexts.h"
+
+#include <QFileInfo>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 ChunkSize = 256 * 1024;
+
+} // namespace
+
+bool PreprocessorLineReader::open(const QString &path)
+{
+    m_file.setFileName(path);
+    if (QFileInfo(path).isDir() || !m_file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = m_file.peek(3);
+    m_codec = nullptr;
+    qint64 dataStart = 0;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        m_codec = QTextCodec::codecForName("UTF-8");
+        dataStart = 3;
+    } else if (head.startsWith("\xFF\xFE")) {
+        m_codec = QTextCodec::codecForName("UTF-16LE");
+        dataStart = 2;
+    } else if (head.startsWith("\xFE\xFF")) {
+        m_codec = QTextCodec::codecForName("UTF-16BE");
+        dataStart = 2;
+    }
+    m_decoder.reset(m_codec ? m_codec->makeDecoder(QTextCodec::IgnoreHeader) : nullptr);
+    m_splitAtCr = !fileHoldsCrLf(dataStart);
+    return m_file.seek(dataStart);
+}
+
+// Decides the line-end convention before the first line is split.
+bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
+{
+    if (!m_file.seek(dataStart))
+        return false;
+    std::unique_ptr<QTextDecoder> decoder(m_codec ? m_codec->makeDecoder(QTextCodec::IgnoreHeader) : nullptr);
+    const bool utf16 = m_codec && (m_codec->mibEnum() == 1013 || m_codec->mibEnum() == 1014);
+    QChar previous;
+    while (!m_file.atEnd()) {
+        const QByteArray bytes = m_file.read(ChunkSize);
+        if (bytes.isEmpty())
+            break;
+        // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text.
+        if (!utf16 && !std::memchr(bytes.constData(), '\r', size_t(bytes.size())) && previous != QLatin1Char('\r'))
+            continue;
+        QString text;
+        if (decoder)
+            text = decoder->toUnicode(bytes);
+        else
+            PreprocessorCodePage::appendDecoded(bytes.constData(), bytes.size(), text);
+        if (previous == QLatin1Char('\r') && text.startsWith(QLatin1Char('\n')))
+            return true;
+        if (text.contains(QLatin1String("\r\n")))
+            return true;
+        if (!text.isEmpty())
+            previous = text.back();
+    }
+    return false;
+}
+
+bool PreprocessorLineReader::readChunk()
+{
+    const QByteArray bytes = m_file.read(ChunkSize);
+    if (bytes.isEmpty()) {
+        m_atEnd = true;
+        return false;
+    }
+    m_buffer.remove(0, m_position);
+    m_position = 0;
+    if (m_decoder)
+        m_buffer.append(m_decoder->toUnicode(bytes));
+    else
+        PreprocessorCodePage::appendDecoded(bytes.constData(), bytes.size(), m_buffer);
+    return true;
+}
+
+PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
+{
+    for (;;) {
+        const QChar *data = m_buffer.constData();
+        const int size = m_buffer.size();
+        int end = m_position;
+        if (m_splitAtCr) {
+            while (end < size && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r'))
+                ++end;
+        } else {
+            while (end < size && data[end] != QLatin1Char('\n'))
+                ++end;
+        }
+        if (end < size || (m_atEnd && !m_lastLineGiven)) {
+            int length = end - m_position;
+            if (end < size && !m_splitAtCr && length > 0 && data[end - 1] == QLatin1Char('\r'))
+                --length;
+            if (length > PreprocessorMaxLineLength)
+                return TooLong;
+            line = m_buffer.mid(m_position, length);
+            if (end < size)
+                m_position = end + 1;
+            else
+                m_lastLineGiven = true;
+            return line.contains(QChar(0)) ? Binary : Line;
+        }
+        if (m_atEnd)
+            return End;
+        if (size - m_position > PreprocessorMaxLineLength + 1)
+            return TooLong;
+        readChunk();
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QTextCodec>
+#include <memory>
+
+// Reads the lines of one source or include file as the preprocessor needs them, a chunk at a
+// time so that memory stays bounded whatever the size of the file. Text without a byte-order
+// mark is Windows-1252. When the file holds a CR LF anywhere, CR LF ends a line and a lone CR
+// stays in the text; otherwise CR and LF each end a line. A file with n line ends has n + 1
+// lines, so a text ending in a line end has an empty last line.
+class PreprocessorLineReader
+{
+public:
+    enum Result {
+        Line,
+        End,
+        TooLong,
+        Binary
+    };
+
+    // False when the path cannot be opened for reading or is a folder.
+    bool open(const QString &path);
+    Result next(QString &line);
+
+private:
+    bool fileHoldsCrLf(qint64 dataStart);
+    bool readChunk();
+
+    QFile m_file;
+    QTextCodec *m_codec = nullptr; // null for Windows-1252
+    std::unique_ptr<QTextDecoder> m_decoder;
+    QString m_buffer;
+    int m_position = 0;
+    bool m_splitAtCr = true;
+    bool m_atEnd = false;
+    bool m_lastLineGiven = false;
+};
