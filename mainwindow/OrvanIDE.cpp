@@ -2,11 +2,12 @@
 
 #include "ConfiguredPaths.h"
 #include "EditorTabWidget.h"
-#include "ModuleFile.h"
-#include "OrvanCompiler.h"
+#include "sysfiles/ModuleFile.h"
+#include "driver/OrvanCompiler.h"
 #include "OrvanEditor.h"
 #include "OrvanViewTextEdit.h"
 #include "QCloseDockWidget.h"
+#include "SearchEngine.h"
 #include "Theme.h"
 #include "ui_OrvanIDE.h"
 
@@ -110,6 +111,16 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
     connect(ui->actionAllow_interrupts_while_debugging, &QAction::toggled, this,
             &OrvanIDE::slotAllowInterruptsWhileDebuggingToggled);
 
+    qRegisterMetaType<SearchRequest>("SearchRequest");
+    qRegisterMetaType<SearchResultSet>("SearchResultSet");
+    m_searchEngine = new SearchEngine;
+    m_searchEngine->moveToThread(&m_searchThread);
+    connect(&m_searchThread, &QThread::finished, m_searchEngine, &QObject::deleteLater);
+    connect(this, &OrvanIDE::signalStartSearchEngine, m_searchEngine, &SearchEngine::slotSearch);
+    connect(m_searchEngine, &SearchEngine::signalProgress, this, &OrvanIDE::slotSearchAllProgress);
+    connect(m_searchEngine, &SearchEngine::signalFinished, this, &OrvanIDE::slotSearchAllFinished);
+    m_searchThread.start(QThread::InheritPriority);
+
     ui->actionInfoDebug_view->setChecked(true);
     m_activeTabWidget = ui->editorsTabWidget;
 
@@ -146,6 +157,12 @@ OrvanIDE::~OrvanIDE()
 {
     qApp->removeEventFilter(this);
     QThreadPool::globalInstance()->waitForDone();
+    if (m_searchEngine) {
+        m_searchEngine->cancel(m_currentSearchRunId);
+        m_searchThread.quit();
+        m_searchThread.wait();
+        m_searchEngine = nullptr;
+    }
     if (m_ipc.isServer())
         m_ipc.sendStartServerToLastActiveClient();
     for (OrvanEditor* editor : allEditors()) {

@@ -4,17 +4,22 @@
 #include "Breakpoint.h"
 #include "IdeSettings.h"
 #include "InterProcessCommunication.h"
+#include "SearchRequest.h"
+#include "SearchResultSet.h"
 #include "SerialConnection.h"
 #include "WorkspaceSettings.h"
 
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 class EditorTabWidget;
 class OrvanEditor;
+class OrvanViewSearchResults;
 class OrvanViewTextEdit;
+class SearchEngine;
 class QCloseDockWidget;
 class QLabel;
 class QAction;
@@ -51,6 +56,7 @@ public:
 
 signals:
     void signalBasicInstructionPointerDeleted();
+    void signalStartSearchEngine(SearchRequest request);
 
 public slots:
     void slotInfoDebug(const QString& data);
@@ -80,6 +86,11 @@ private slots:
     void slotActionSearchResultsViewToggled(bool checked);
     void slotActionFlashSectorsViewToggled(bool checked);
 
+    // Searching from the window comes with its own change; the frame wires the engine's results.
+    void slotSearchAllProgress(qulonglong runId, int percent);
+    void slotSearchAllFinished(SearchResultSet results);
+    void slotSearchResultGoToHit(QString filename, int editorTabIndex, int line, int index, int length);
+
     // Build, download and debug control: the frame wires these; they report that they are not
     // available yet until that control exists.
     void slotAllowInterruptsWhileDebuggingToggled(bool on);
@@ -105,6 +116,7 @@ private:
 
     void addDock(const QString& title, QCloseDockWidget*& dock, Qt::DockWidgetArea area);
     void showInfoDebugView(bool show);
+    void showSearchResultsView(bool show);
     void viewNotAvailableYet(QAction* action, const QString& title, bool checked);
 
     // Build, download and debug control, reached from construction.
@@ -125,6 +137,9 @@ private:
     InterProcessCommunication m_ipc;
     QStringList m_functionKeywords;
     QStringList m_instructionKeywords;
+    QThread m_searchThread;
+    SearchEngine* m_searchEngine = nullptr;
+    quint64 m_currentSearchRunId = 0;
     QTimer m_stepWatchdog;
 
     QLabel* m_programStateLabel = nullptr;
@@ -149,4 +164,6 @@ private:
 
     QCloseDockWidget* m_infoDebugDock = nullptr;
     OrvanViewTextEdit* m_infoDebugView = nullptr;
+    QCloseDockWidget* m_searchResultsDock = nullptr;
+    OrvanViewSearchResults* m_searchResultsView = nullptr;
 };

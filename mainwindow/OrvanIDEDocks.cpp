@@ -1,5 +1,6 @@
 #include "OrvanIDE.h"
 
+#include "OrvanViewSearchResults.h"
 #include "OrvanViewTextEdit.h"
 #include "QCloseDockWidget.h"
 #include "ui_OrvanIDE.h"
@@ -119,9 +120,44 @@ void OrvanIDE::slotActionEvaluateStringViewToggled(bool checked)
     viewNotAvailableYet(ui->actionEvaluateString_view, translatedText(11), checked);
 }
 
+void OrvanIDE::showSearchResultsView(bool show)
+{
+    if (!m_searchResultsDock)
+        addDock(translatedText(8), m_searchResultsDock, Qt::BottomDockWidgetArea);
+    if (!m_searchResultsView) {
+        m_searchResultsView = new OrvanViewSearchResults;
+        connect(m_searchResultsView, &OrvanViewSearchResults::signalGoToHit, this, &OrvanIDE::slotSearchResultGoToHit);
+        m_searchResultsDock->setWidget(m_searchResultsView);
+        connect(m_searchResultsDock, &QCloseDockWidget::tabIsVisible, ui->actionSearch_results_view,
+                &QAction::setChecked, Qt::QueuedConnection);
+    }
+    m_searchResultsDock->setVisible(show);
+    if (show)
+        m_searchResultsDock->raise();
+    ui->actionSearch_results_view->setChecked(show);
+}
+
 void OrvanIDE::slotActionSearchResultsViewToggled(bool checked)
 {
-    viewNotAvailableYet(ui->actionSearch_results_view, translatedText(8), checked);
+    if (!m_searchResultsDock || m_searchResultsDock->isVisible() != checked)
+        showSearchResultsView(checked);
+}
+
+void OrvanIDE::slotSearchAllProgress(qulonglong runId, int percent)
+{
+    if (runId == m_currentSearchRunId)
+        notAvailableYet(tr("Showing the search progress (%1%)").arg(percent));
+}
+
+void OrvanIDE::slotSearchAllFinished(SearchResultSet results)
+{
+    showSearchResultsView(true);
+    m_searchResultsView->addSearchRun(results);
+}
+
+void OrvanIDE::slotSearchResultGoToHit(QString filename, int, int line, int, int)
+{
+    notAvailableYet(tr("Going to line %1 of \"%2\"").arg(line + 1).arg(filename));
 }
 
 void OrvanIDE::slotActionFlashSectorsViewToggled(bool checked)

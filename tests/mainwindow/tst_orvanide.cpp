@@ -143,6 +143,26 @@ private slots:
         QVERIFY(log->toHtml().contains(QStringLiteral("font-weight:600;\">bold</span>")));
     }
 
+    void searchResultsDockJoinsTheLog()
+    {
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(window, "actionSearch_results_view")->setChecked(true);
+        QDockWidget* results = nullptr;
+        for (QDockWidget* dock : window.findChildren<QDockWidget*>()) {
+            if (dock->windowTitle() == QLatin1String("Search results"))
+                results = dock;
+        }
+        QVERIFY(results);
+        QVERIFY(results->widget());
+        QCOMPARE(window.dockWidgetArea(results), Qt::BottomDockWidgetArea);
+        QVERIFY(window.tabifiedDockWidgets(results).size() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), 10000);
+        results->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionSearch_results_view")->isChecked(), 10000);
+    }
+
     void infoLabelWaitsForInput()
     {
         OrvanIDE window{QString()};
