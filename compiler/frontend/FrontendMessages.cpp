@@ -35,3 +35,8 @@ void reportTextMessage(const QByteArray &text, const QByteArray &extra, int line
     const MessageRef extraText = MessageRef::ofText(extra.constData());
     reportMessage(&message, &extraText, line, severity);
 }
+
+void reportNumber(int id, int number, int severity)
+{
+    reportSourceMessage(id, QByteArray::number(number), 0, severity);
+}
