@@ -16,6 +16,12 @@ StructureCheckState &checks()
     return frontendState().structures;
 }
 
+// The GOTO and label actions run before the parser has read the line end behind them.
+int statementLine()
+{
+    return compilerState().currentLine - 1;
+}
+
 bool sameName(const SymbolEntry *a, const SymbolEntry *b)
 {
     return a == b || (a && b && std::strcmp(a->name, b->name) == 0);
@@ -83,7 +89,7 @@ bool checkGotoScope(const SymbolEntry *label, const SymbolTable *scope)
         return false;
     if (label->owner == scope)
         return true;
-    reportSourceMessage(6076, QByteArray(), 0, SeverityError);
+    reportSourceMessage(6076, QByteArray(), statementLine(), SeverityError);
     return false;
 }
 
@@ -113,7 +119,7 @@ void defineLabel(const SymbolEntry *label)
             *link = record->next;
             continue;
         }
-        reportSourceMessage(6076, QByteArray(), 0, SeverityError);
+        reportSourceMessage(6076, QByteArray(), statementLine(), SeverityError);
         link = &record->next;
     }
 }
