@@ -1,8 +1,9 @@
 #include "backend/FlashDataItem.h"
 
-#include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
@@ -52,17 +53,17 @@ uint32_t emitFile(const SymbolEntry *element, uint32_t offset, uint32_t length, 
     QByteArray name = written;
     BinaryFile file;
     if (!findFileInSearchPaths(name, DataFilesKind, false) || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
-        reportBackendMessage(6103, written, line);
+        reportMessageId(MessageId::FlashDataFileCannotBeOpened, written, line);
         return 0;
     }
     const uint32_t size = file.size();
     if (offset >= size) {
-        reportBackendMessage(6105, written, line);
+        reportMessageId(MessageId::OffsetBeyondFile, written, line);
         return 0;
     }
     const uint32_t count = length ? length : size;
     if (length && uint64_t(offset) + length > size)
-        reportBackendMessage(6267, written, line, SeverityWarning);
+        reportMessageId(MessageId::FlashDataCutAtEndOfFile, written, line, SeverityWarning);
     // Bytes behind the end of the file are zero.
     std::vector<uint8_t> bytes(count, 0);
     file.seek(offset, BinaryFile::FromStart);

@@ -1,6 +1,7 @@
 #include "backend/MemoryArea.h"
 
 #include "backend/BackendState.h"
+#include "common/MessageIds.h"
 
 #include <cstring>
 
@@ -143,8 +144,10 @@ uint32_t MemoryArea::readValue(uint32_t position, int width) const
     uint32_t value = 0;
     for (int i = 0; i < width; ++i) {
         const uint64_t at = uint64_t(position) + uint64_t(i);
-        if (at < m_length)
+        if (at < m_length) {
+            Q_ASSERT(at < m_image.size());
             value |= uint32_t(m_image[size_t(at)]) << (8 * i);
+        }
     }
     return value;
 }
@@ -180,9 +183,9 @@ int MemoryArea::overflowMessageId() const
         return 0;
     switch (m_type) {
     case Standard:
-        return 6098;
+        return MessageId::StandardFlashFull;
     case Internal:
-        return 6158;
+        return MessageId::SpeedFlashFull;
     default:
         return 0;
     }

@@ -196,6 +196,8 @@ bool read(const QByteArray &file, Contents &contents, QString *reason)
     };
     if (!digits(date) || !digits(time))
         return fail(reason, QStringLiteral("date or time text is not six digits"));
+    contents.dateDigits = date;
+    contents.timeDigits = time;
     if (version != padded(compilerVersion, 6, ' ') || kindWord != fileKindWord)
         return fail(reason, QStringLiteral("unknown compiler version or file kind"));
 

@@ -66,6 +66,8 @@ struct Contents
 {
     QByteArray magic;
     QDateTime compileTime; // local time
+    QByteArray dateDigits; // DDMMYY as the header holds it, filled by read()
+    QByteArray timeDigits; // HHMMSS
     uint32_t programId = 0;
     ProgramInfo info;
     std::vector<SectionRecord> sections;  // extra = file offset (".OVSERV": RAM base)

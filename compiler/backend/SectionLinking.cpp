@@ -1,6 +1,5 @@
 #include "backend/SectionLinking.h"
 
-#include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/OutputExtensions.h"
@@ -11,6 +10,8 @@
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "common/IncludeFileRecord.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "sysfiles/ModuleGeneration.h"
@@ -32,12 +33,6 @@ QDateTime compileTime(const ProgramHeader &header)
                      QTime(header.time.hour, header.time.minute, header.time.second));
 }
 
-void reportText(const char *text)
-{
-    const MessageRef message = MessageRef::ofText(text);
-    reportMessage(&message, nullptr, -1, SeverityError);
-}
-
 // Memory windows whose end lies below their base leave no room at all; they are refused
 // before anything is linked into them.
 bool memoryWindowsInOrder(const MakefileOptions &options)
@@ -54,12 +49,12 @@ bool memoryWindowsInOrder(const MakefileOptions &options)
     bool inOrder = true;
     for (const auto &area : areas) {
         if (area.bounds.end < area.bounds.base) {
-            reportText(area.text);
+            reportTextMessage(area.text, QByteArray(), -1);
             inOrder = false;
         }
     }
     if (options.ramEnd < options.ramBase) {
-        reportText("RAM end address (-Rs) lies below the RAM base address (-Rb)");
+        reportTextMessage("RAM end address (-Rs) lies below the RAM base address (-Rb)", QByteArray(), -1);
         inOrder = false;
     }
     return inOrder;
@@ -154,7 +149,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     memoryArea(MemoryArea::Internal).trackRange();
 
     if (!compile.errorFlag && options.sectorSize == 0)
-        reportText("Flash sector size (-F) must not be 0");
+        reportTextMessage("Flash sector size (-F) must not be 0", QByteArray(), -1);
     if (!compile.errorFlag) {
         if (inputs.globals)
             generateProgram(inputs.globals->first);
@@ -192,7 +187,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     clearFixupLists();
     standard.checkLimit();
     if (const int id = standard.overflowMessageId())
-        reportBackendMessage(id, standard.overflowText().toLatin1(), statementCodegen().currentLine);
+        reportMessageId(id, standard.overflowText().toLatin1(), statementCodegen().currentLine);
 }
 
 bool writeOutputFiles(const LinkInputs &inputs)
@@ -217,11 +212,11 @@ bool writeOutputFiles(const LinkInputs &inputs)
     RunFile::Contents contents;
     QString reason;
     if (!collectRunFileContents(sources, contents, &reason)) {
-        reportBackendMessage(6200, reason.toLatin1(), -1);
+        reportMessageId(MessageId::SystemError, reason.toLatin1(), -1);
         return false;
     }
     if (!writeRunFile(inputs.runFilePath, contents, &reason)) {
-        reportBackendMessage(6139, QFile::encodeName(inputs.runFilePath), -1);
+        reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(inputs.runFilePath), -1);
         return false;
     }
     recordCompileStamp(dateDigits(state.header.date), timeDigits(state.header.time));

@@ -1,11 +1,12 @@
 #include "backend/ServiceBlock.h"
 
 #include "SystemClock.h"
-#include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
 #include "backend/RunFile.h"
 #include "backend/SystemLinking.h"
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void writeMemoryRangeTable(ProgramHeader &header, MemoryArea &area, const System
         return;
     const uint64_t at = uint64_t(image.memoryRangeTable) - image.systemAreaEnd + header.secondFileStart;
     if (image.memoryRangeTable < image.systemAreaEnd || !area.contains(uint32_t(at), 2)) {
-        reportBackendMessage(6005, image.imageName, -1);
+        reportMessageId(MessageId::SystemFileCorrupted, image.imageName, -1);
         return;
     }
     const MemoryArea &standard = memoryArea(MemoryArea::Standard);
@@ -104,7 +105,7 @@ void writeMemoryRangeTable(ProgramHeader &header, MemoryArea &area, const System
     const uint32_t count = qMin<uint32_t>(area.readValue(uint32_t(at), 2), 4);
     for (uint32_t k = 0; k < count; ++k) {
         if (!area.patchValue(uint32_t(at) + 2 + 4 * k, entries[k], 4)) {
-            reportBackendMessage(6005, image.imageName, -1);
+            reportMessageId(MessageId::SystemFileCorrupted, image.imageName, -1);
             return;
         }
     }
@@ -118,7 +119,7 @@ void writeProgramCheckBlock(MemoryArea &area, const SystemImageFacts &image, int
         const uint32_t pointer = area.readValue(4353, 3);
         const uint32_t q = pointer - area.base();
         if (!area.contains(4353, 3) || pointer < area.base() || q < 8 || !area.contains(q - 8, 8) || area.readValue(q - 8, 4) < area.base()) {
-            reportBackendMessage(6005, image.imageName, -1);
+            reportMessageId(MessageId::SystemFileCorrupted, image.imageName, -1);
             return;
         }
         n = area.readValue(q - 4, 4);
@@ -131,7 +132,7 @@ void writeProgramCheckBlock(MemoryArea &area, const SystemImageFacts &image, int
         n = image.secondFileSize >= 47 ? image.secondFileSize - 47 : 0;
     }
     if (block > UINT32_MAX - 16 || !area.contains(uint32_t(block) + 4, 12) || !area.contains(checkBlockStart, uint32_t(qMin<uint64_t>(n, UINT32_MAX)))) {
-        reportBackendMessage(6005, image.imageName, -1);
+        reportMessageId(MessageId::SystemFileCorrupted, image.imageName, -1);
         return;
     }
     const CheckSums sums = programCheckSums(area.data() + checkBlockStart, uint32_t(n));
@@ -280,7 +281,7 @@ void fillServiceBlock(const ServiceBlockInputs &inputs, const SystemImageFacts &
     if (generation == 4 && p.extra(7) != unusedWord)
         p.put(p.extra(7), record.bytes[399], 4);
     if (p.failed)
-        reportBackendMessage(6152, header.headerInfoName, -1);
+        reportMessageId(MessageId::FileNotCurrentOrCorrupted, header.headerInfoName, -1);
 
     writeMemoryRangeTable(header, area, image);
     writeProgramCheckBlock(area, image, generation);

@@ -1,10 +1,11 @@
 #include "backend/StatementCodegen.h"
 
-#include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
 #include "backend/CodegenSymbols.h"
 #include "backend/InstructionEmitter.h"
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/TaskTable.h"
@@ -46,8 +47,7 @@ void addLineEntry(int line)
 
 [[noreturn]] void unsupportedNode(const IrNode *node)
 {
-    const MessageRef text = MessageRef::ofText("vGenStat");
-    reportMessage(&text, nullptr, node->line, SeverityFatal);
+    reportTextMessage("vGenStat", QByteArray(), node->line, SeverityFatal);
     throw 1;
 }
 
@@ -60,13 +60,13 @@ void emitLoopEnd(uint8_t opcode, uint32_t exitField)
     patchCodeAddress(exitField, currentCodeAddress());
 }
 
-// Closes a SWITCH instruction; 6075 when it was already refused (`tooBig`) or its length
+// Closes a SWITCH instruction; MessageId::SwitchTooBig when it was already refused (`tooBig`) or its length
 // fits neither the length field nor the interpreter's limit.
 void closeSwitch(uint32_t head, bool tooBig)
 {
     const bool fits = closeInstruction(head);
     if (tooBig || !fits || instructionLength(head) > maxInstructionLength)
-        reportBackendMessage(6075, QByteArray(), 0);
+        reportMessageId(MessageId::SwitchTooBig, QByteArray(), 0);
 }
 
 void placeLabel(IrNode *node)
@@ -85,7 +85,7 @@ void emitGoto(IrNode *node)
     const int depth = labelDepth(label);
     const int32_t block = labelBlockNumber(label);
     if ((depth != 0 && depth > payload->blockDepth) || (block != 0 && block != payload->blockNumber))
-        reportBackendMessage(6077, QByteArray(), node->line);
+        reportMessageId(MessageId::InadmissibleLoopEntry, QByteArray(), node->line);
     else
         emitByte(uint8_t(payload->blockDepth - depth));
     if (isPlaced(label)) {
@@ -333,7 +333,7 @@ void generateCall(IrNode *node)
     closeInstruction(head);
     const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;
     if (frame >= uint32_t(stackSize))
-        reportBackendMessage(6210, QByteArray(), declarationLine(subroutine));
+        reportMessageId(MessageId::RoutineStackTooLarge, QByteArray(), declarationLine(subroutine));
 }
 
 void generateStatement(IrNode *node)

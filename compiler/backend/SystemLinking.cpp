@@ -1,9 +1,10 @@
 #include "backend/SystemLinking.h"
 
-#include "backend/BackendMessages.h"
 #include "backend/BackendState.h"
 #include "backend/ServiceBlock.h"
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
 #include "common/RuntimeErrorTexts.h"
 #include "common/SourceFileNames.h"
 #include "sysfiles/BinaryFile.h"
@@ -29,13 +30,13 @@ bool appendSystemFill(uint32_t n)
     return true;
 }
 
-// Pads the current area with 255 up to `address`; reports 6200 with `code` when it is
+// Pads the current area with 255 up to `address`; reports MessageId::SystemError with `code` when it is
 // already beyond. False when the padding is longer than a system file can be.
 bool padTo(uint32_t address, const char *code)
 {
     MemoryArea &area = currentArea();
     if (area.currentAddress() > address) {
-        reportBackendMessage(6200, code, -1);
+        reportMessageId(MessageId::SystemError, code, -1);
         return true;
     }
     return appendSystemFill(address - area.currentAddress());
@@ -127,12 +128,12 @@ bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
     OutputChecksum &checksum = OutputChecksum::shared();
     checksum.setMode(OutputChecksum::SingleLaneAtEnd);
     if (!findFileInSearchPaths(name, SystemPathsKind, true) || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
-        reportBackendMessage(6003, bareName, -1);
+        reportMessageId(MessageId::SystemFileCannotBeOpened, bareName, -1);
         return false;
     }
     header.headerInfoName = name;
     if (!file.inMemory() || checksum.sum(0) != checksum.stored()) {
-        reportBackendMessage(6005, name, -1);
+        reportMessageId(MessageId::SystemFileCorrupted, name, -1);
         return false;
     }
     QByteArray plain = file.contents();
@@ -143,7 +144,7 @@ bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
 
     HeaderInfo info;
     if (!decodeHeaderInfo(plain, generation, image.hasHeaderWords, info)) {
-        reportBackendMessage(6152, name, -1);
+        reportMessageId(MessageId::FileNotCurrentOrCorrupted, name, -1);
         return false;
     }
     header.imageBase = info.imageBase;
@@ -159,12 +160,12 @@ bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
     area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(info.systemCode.constData()),
                      uint32_t(info.systemCode.size()));
     if (!readServiceDefaults()) {
-        reportBackendMessage(6152, name, -1);
+        reportMessageId(MessageId::FileNotCurrentOrCorrupted, name, -1);
         return false;
     }
 
     const auto damagedImage = [&image] {
-        reportBackendMessage(6005, image.imageName, -1);
+        reportMessageId(MessageId::SystemFileCorrupted, image.imageName, -1);
         return false;
     };
     if (!padTo(image.systemAreaEnd, "308"))
@@ -174,7 +175,7 @@ bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
         if (!appendSystemFill(image.secondFileSize))
             return damagedImage();
     } else if (!image.appendSecondSystemFile || !image.appendSecondSystemFile()) {
-        reportBackendMessage(6152, image.secondFileName, -1);
+        reportMessageId(MessageId::FileNotCurrentOrCorrupted, image.secondFileName, -1);
     }
     if (!padTo(image.paddingEnd, "309"))
         return damagedImage();

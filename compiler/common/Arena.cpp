@@ -1,6 +1,7 @@
 #include "common/Arena.h"
 
 #include "SystemClock.h"
+#include "common/MessageIds.h"
 #include "common/MessageReport.h"
 
 #include <new>
@@ -40,8 +41,7 @@ char *Arena::allocate(int length)
     if (!data) {
         if (m_onFailure)
             m_onFailure();
-        const MessageRef message = MessageRef::ofId(6134);
-        reportMessage(&message, nullptr, -1, SeverityFatal);
+        reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
         return nullptr;
     }
     Block block;

@@ -1,5 +1,6 @@
 #include "common/CompilerCheckpoint.h"
 
+#include "common/MessageIds.h"
 #include "common/MessageReport.h"
 
 void compilerCheckpoint(int stage, int line)
@@ -7,7 +8,5 @@ void compilerCheckpoint(int stage, int line)
     Q_UNUSED(stage)
     if (!compileBreakRequested())
         return;
-    const MessageRef message = MessageRef::ofId(6241);
-    const MessageRef extra = MessageRef::ofText("");
-    reportMessage(&message, &extra, line, SeverityError);
+    reportMessageId(MessageId::UserBreak, QByteArray(), line);
 }

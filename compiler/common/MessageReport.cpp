@@ -26,6 +26,20 @@ bool compileBreakRequested()
     return hooks.breakRequested && hooks.breakRequested();
 }
 
+void reportMessageId(int id, const QByteArray &extra, int line, int severity)
+{
+    const MessageRef message = MessageRef::ofId(id);
+    const MessageRef extraText = MessageRef::ofText(extra.constData());
+    reportMessage(&message, &extraText, line, severity);
+}
+
+void reportTextMessage(const QByteArray &text, const QByteArray &extra, int line, int severity)
+{
+    const MessageRef message = MessageRef::ofText(text.constData());
+    const MessageRef extraText = MessageRef::ofText(extra.constData());
+    reportMessage(&message, &extraText, line, severity);
+}
+
 const IncludeFileRecord *mapLineToInclude(int &line)
 {
     const IncludeFileRecord *table = hooks.fileTable ? hooks.fileTable() : nullptr;

@@ -46,6 +46,12 @@ bool compileBreakRequested();
 // line, a negative value no line. Throws the int 1 when the compile must stop.
 void reportMessage(const MessageRef *message, const MessageRef *extra, int line, int severity);
 
+// The one way to report a message of the table: id with extra appended (a null extra adds
+// nothing); line and severity as for reportMessage.
+void reportMessageId(int id, const QByteArray &extra, int line, int severity = SeverityError);
+// The same for a direct text that has no id.
+void reportTextMessage(const QByteArray &text, const QByteArray &extra, int line, int severity = SeverityError);
+
 // Maps an intermediate line to its file through the current job's include-file table; line
 // becomes the line in that file. Null (line unchanged) without a table.
 const IncludeFileRecord *mapLineToInclude(int &line);

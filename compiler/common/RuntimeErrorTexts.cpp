@@ -1,5 +1,6 @@
 #include "common/RuntimeErrorTexts.h"
 
+#include "common/MessageIds.h"
 #include "common/MessageTexts.h"
 
 #include <array>
@@ -16,7 +17,7 @@ std::array<const char *, RuntimeErrorTexts::slotCount> fillSlots()
 {
     std::array<const char *, RuntimeErrorTexts::slotCount> slots{};
     for (int i = 0; i < messageTextCount; ++i) {
-        const int code = messageTexts[i].id - 6300;
+        const int code = messageTexts[i].id - MessageId::RuntimeErrorBase;
         if (code >= 0 && code < RuntimeErrorTexts::slotCount && hasSlotText(code))
             slots[std::size_t(code)] = messageTexts[i].english;
     }

@@ -9,6 +9,7 @@
 #include "common/Arena.h"
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
 #include "driver/OrvanCompiler.h"
@@ -43,13 +44,6 @@ QByteArray remoteLoadingFileName()
     return core.outputBase + outputExtensions().remoteLoading;
 }
 
-void report(int id, const QByteArray &extra)
-{
-    const MessageRef message = MessageRef::ofId(id);
-    const MessageRef extraText = MessageRef::ofText(extra.constData());
-    reportMessage(&message, &extraText, 0, SeverityError);
-}
-
 void deleteFile(const QByteArray &name)
 {
     QFile::remove(SourceFileNames::toFileSystemPath(name));
@@ -60,7 +54,7 @@ std::unique_ptr<QFile> openForWriting(const QByteArray &name)
     auto file = std::make_unique<QFile>(SourceFileNames::toFileSystemPath(name));
     if (file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file;
-    report(6001, name);
+    reportMessageId(MessageId::FileCannotBeOpened, name, 0);
     return nullptr;
 }
 
@@ -72,7 +66,7 @@ std::unique_ptr<QFile> optionalOutput(bool wanted, const QByteArray &name)
         return nullptr;
     }
     if (compilerState().options.libraryFile) {
-        report(6118, name);
+        reportMessageId(MessageId::LibraryCannotBeDownloadFile, name, 0);
         return nullptr;
     }
     return openForWriting(name);
@@ -106,7 +100,7 @@ bool prepareImage()
     if (prepareProgramImage(core.outputBase, currentSystemImageFacts()))
         return true;
     if (!compilerState().errorFlag)
-        report(6152, ModuleGenerations::systemFileNames(compilerState().options.generation).headerInfo);
+        reportMessageId(MessageId::FileNotCurrentOrCorrupted, ModuleGenerations::systemFileNames(compilerState().options.generation).headerInfo, 0);
     return false;
 }
 
@@ -187,8 +181,7 @@ void runCoreCompile()
     setCurrentArena(core.arena.get());
     if (state.options.intermediateName.isEmpty()) {
         // Without a source name every output name would be a bare extension.
-        const MessageRef message = MessageRef::ofId(6133);
-        reportMessage(&message, nullptr, -1, SeverityError);
+        reportMessageId(MessageId::SourceFileNameMissing, QByteArray(), -1);
         releaseCoreArena();
         throw 1;
     }

@@ -1,3 +1,4 @@
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/FunctionDefinitions.h"
@@ -97,11 +98,11 @@ bool checkConvertingBuiltinType(int actual, int formal, int argumentNumber, bool
     if (isInteger(formal)) {
         passes = isInteger(actual) || actual == ParamReal;
         if (actual == ParamReal && report)
-            reportNumber(6262, argumentNumber, SeverityWarning);
+            reportNumber(MessageId::RealConvertedToNumeric, argumentNumber, SeverityWarning);
     } else if (formal == ParamReal) {
         passes = actual == ParamReal || isInteger(actual);
         if (isInteger(actual) && report)
-            reportNumber(6261, argumentNumber, SeverityWarning);
+            reportNumber(MessageId::NumericConvertedToReal, argumentNumber, SeverityWarning);
     } else if (formal == ParamString || formal == ParamFifo || formal == ParamArray) {
         passes = actual == formal;
     } else if (isSetCode(formal) && formal != ParamNumericArray) {
@@ -141,7 +142,7 @@ void reportTypeMismatch(int argumentNumber)
     QByteArray extra = QByteArray::number(argumentNumber);
     if (lists.mismatchRemembered)
         extra += QByteArray("  ( ") + typeName(lists.mismatchActual) + " -> " + typeName(lists.mismatchFormal) + " )";
-    reportSourceMessage(6049, extra, 0, SeverityError);
+    reportSourceMessage(MessageId::IncorrectParameterType, extra, 0, SeverityError);
 }
 
 } // namespace
@@ -196,17 +197,17 @@ bool checkArrayArgument(const Operand *argument, const ParameterDefinition *para
     bool passes = true;
     for (int i = 0; i < DimensionRecord::kMaxDimensions && i < dimensions; ++i) {
         if (counts[i] != record.sizes[i]) {
-            reportNumber(6205, i + 1, SeverityError);
+            reportNumber(MessageId::ArrayDimensionCollision, i + 1, SeverityError);
             passes = false;
             break;
         }
     }
     if (dimensions < DimensionRecord::kMaxDimensions && record.sizes[dimensions] != 0) {
-        reportSourceMessage(6206, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::ArrayDimensionCountCollision, QByteArray(), 0, SeverityError);
         passes = false;
     }
     if (elementCode != record.elementType) {
-        reportSourceMessage(6207, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::ArrayElementTypeCollision, QByteArray(), 0, SeverityError);
         passes = false;
     }
     return passes;
@@ -237,13 +238,13 @@ bool checkCallArguments(const Operand *arguments, const ParameterDefinition *par
             passes = false;
         }
         if (parameter->varFlag && !(value && isVariableKind(value->kind) && value->symbol && value->symbol->marker != 252)) {
-            reportNumber(6051, number, SeverityError);
+            reportNumber(MessageId::ConstantForVarParameter, number, SeverityError);
             passes = false;
         }
     }
     if (argument || number != count) {
         if (report)
-            reportSourceMessage(6050, QByteArray(name), 0, SeverityError);
+            reportSourceMessage(MessageId::IncorrectParameterCount, QByteArray(name), 0, SeverityError);
         passes = false;
     }
     return passes;
@@ -257,7 +258,7 @@ int resolveCall(const FunctionDefinitionList &list, const Operand *arguments, co
             last = definition;
     }
     if (!last) {
-        reportSourceMessage(6048, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::CallOfUndefinedFunction, QByteArray(), 0, SeverityError);
         return -1;
     }
     for (const FunctionDefinition *definition = list.head; definition; definition = definition->next) {

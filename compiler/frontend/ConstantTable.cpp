@@ -1,5 +1,6 @@
 #include "frontend/ConstantTable.h"
 
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/SymbolTable.h"
@@ -89,7 +90,7 @@ QByteArray decodeTextEscapes(const QByteArray &text)
         }
         int close = text.indexOf('>', i + 1);
         if (close < 0) {
-            reportSourceMessage(6239, QByteArray(), 0, SeverityError);
+            reportSourceMessage(MessageId::GreaterThanMissing, QByteArray(), 0, SeverityError);
             break;
         }
         QByteArray inner = text.mid(i + 1, close - i - 1);
@@ -120,7 +121,7 @@ QByteArray decodeTextEscapes(const QByteArray &text)
             value = (value * (hex ? 16 : 10) + digit) & 0xffffffffLL;
         }
         if (!valid) {
-            reportSourceMessage(6026, QByteArray(), 0, SeverityError);
+            reportSourceMessage(MessageId::InvalidDigitInBrackets, QByteArray(), 0, SeverityError);
             continue;
         }
         out += char((negative ? -value : value) & 0xff);

@@ -1,6 +1,7 @@
 #include "frontend/DeclarationScan.h"
 
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "frontend/BuiltinDeclarations.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -45,11 +46,11 @@ int scanArrayParameter(DimensionRecord *&record)
     record = nullptr;
     int token = nextToken();
     if (!isParameterName(token) && token != SP_String_Name) {
-        reportScannerMessage(6231, QByteArray(), SeverityError);
+        reportScannerMessage(MessageId::ArrayParameterNameMissing, QByteArray(), SeverityError);
         return token;
     }
     if (nextToken() != SP_LB) {
-        reportScannerMessage(6232, QByteArray(), SeverityError);
+        reportScannerMessage(MessageId::ArrayParameterDimensionsMissing, QByteArray(), SeverityError);
         return nextToken();
     }
     auto *dims = frontendMake<DimensionRecord>();
@@ -61,13 +62,13 @@ int scanArrayParameter(DimensionRecord *&record)
             if (count < DimensionRecord::kMaxDimensions)
                 dims->sizes[count++] = QByteArray(text()).toInt();
         } else if (isNameToken(token)) {
-            reportScannerMessage(6233, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::ArrayDimensionNotNumeric, QByteArray(), SeverityError);
         } else {
-            reportScannerMessage(6234, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::ArrayDimensionIllegal, QByteArray(), SeverityError);
         }
     }
     if (nextToken() != SP_OF) {
-        reportScannerMessage(6237, QByteArray(), SeverityError);
+        reportScannerMessage(MessageId::ArrayOfMissing, QByteArray(), SeverityError);
         return nextToken();
     }
     token = nextToken();
@@ -81,13 +82,13 @@ int scanArrayParameter(DimensionRecord *&record)
             if (nextToken() == SP_Num)
                 dims->stringLength = QByteArray(text()).toInt();
             else
-                reportScannerMessage(6235, QByteArray(), SeverityError);
+                reportScannerMessage(MessageId::StringLengthNotNumeric, QByteArray(), SeverityError);
             while (token != 0 && token != SP_RB && token != SP_LF)
                 token = nextToken();
             token = nextToken();
         }
     } else {
-        reportScannerMessage(6236, QByteArray(text()), SeverityError);
+        reportScannerMessage(MessageId::IllegalArrayElementType, QByteArray(text()), SeverityError);
         return nextToken();
     }
     record = dims;
@@ -139,8 +140,8 @@ int scanFormalParameters(FunctionDefinition *definition)
         }
         case SP_StdFunc:
         case SP_StdStrFunc:
-        case SP_StdFifoFunc: reportScannerMessage(6054, QByteArray(text()), SeverityError); break;
-        case SP_Subroutine: reportScannerMessage(6141, QByteArray(text()), SeverityError); break;
+        case SP_StdFifoFunc: reportScannerMessage(MessageId::BuiltinNameAsParameter, QByteArray(text()), SeverityError); break;
+        case SP_Subroutine: reportScannerMessage(MessageId::SubroutineNameAsParameter, QByteArray(text()), SeverityError); break;
         default:
             if (isParameterName(token) && !typeStandsForName)
                 append(lastType >= 0 ? lastType : ParamLong, nullptr);
@@ -172,9 +173,9 @@ int scanRoutineDeclaration(int keyword)
     int name = nextToken();
     if (name != SP_Name) {
         if (name == SP_Process || name == SP_Subroutine || name == SP_PROGRAM || name == SP_INTTASK || name == SP_SPEEDTASK || name == SP_SPEEDSUB)
-            reportScannerMessage(6015, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::DoubleDefinitionOfRoutine, QByteArray(), SeverityError);
         else if (name == SP_Num)
-            reportScannerMessage(6044, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::RoutineNameWithoutLetter, QByteArray(), SeverityError);
         return name;
     }
     FunctionDefinition *definition = nullptr;
@@ -189,7 +190,7 @@ int scanRoutineDeclaration(int keyword)
     if (next != SP_LB)
         return next;
     if (task) {
-        reportScannerMessage(6142, QByteArray(), SeverityError);
+        reportScannerMessage(MessageId::TaskWithParameters, QByteArray(), SeverityError);
         return next;
     }
     return scanFormalParameters(definition);
@@ -212,7 +213,7 @@ void scanDeclarations()
             continue;
         }
         if (previous == SP_LF && token == SP_LabelName) {
-            reportScannerMessage(6079, QByteArray(), SeverityError);
+            reportScannerMessage(MessageId::DoubleDefinitionOfLabel, QByteArray(), SeverityError);
         } else if (isNameToken(token)) {
             const QByteArray name = text();
             const bool firstOnLine = previous == SP_LF;
@@ -225,7 +226,7 @@ void scanDeclarations()
                     label->depth = -1;
                     label->owner = kUnplacedLabel;
                 } else if (after != SP_Colon) {
-                    reportScannerMessage(6080, QByteArray(), SeverityError);
+                    reportScannerMessage(MessageId::LabelNotAlone, QByteArray(), SeverityError);
                 }
                 previous = SP_Colon;
                 token = after;

@@ -2,17 +2,6 @@
 
 #include "common/CompilerState.h"
 
-namespace {
-
-void report(int id, const QByteArray &extra, int line, int severity)
-{
-    const MessageRef message = MessageRef::ofId(id);
-    const MessageRef extraText = MessageRef::ofText(extra.constData());
-    reportMessage(&message, &extraText, line, severity);
-}
-
-} // namespace
-
 int currentMessageLine()
 {
     int line = compilerState().currentLine;
@@ -21,19 +10,12 @@ int currentMessageLine()
 
 void reportSourceMessage(int id, const QByteArray &extra, int line, int severity)
 {
-    report(id, extra, line == 0 ? currentMessageLine() : line, severity);
+    reportMessageId(id, extra, line == 0 ? currentMessageLine() : line, severity);
 }
 
 void reportScannerMessage(int id, const QByteArray &extra, int severity)
 {
-    report(id, extra, compilerState().currentLine - 1, severity);
-}
-
-void reportTextMessage(const QByteArray &text, const QByteArray &extra, int line, int severity)
-{
-    const MessageRef message = MessageRef::ofText(text.constData());
-    const MessageRef extraText = MessageRef::ofText(extra.constData());
-    reportMessage(&message, &extraText, line, severity);
+    reportMessageId(id, extra, compilerState().currentLine - 1, severity);
 }
 
 void reportNumber(int id, int number, int severity)

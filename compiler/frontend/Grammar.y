@@ -13,6 +13,7 @@
 
 %code {
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/GrammarActions.h"
@@ -308,7 +309,7 @@ wholeprogramcomponent
     | pseudoinstr
     | declconstdecl
     | SP_LF
-    | errstmt                                   { reportSourceMessage(6016, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
+    | errstmt                                   { reportSourceMessage(MessageId::InstructionOutsideRoutine, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
     ;
 
 errstmt
@@ -549,7 +550,7 @@ stringlistcomponent
     | SP_String_Name SP_LB onlynumconst SP_RB   { declareStringName($<symbol>1); }
     | SP_String_Name SP_Assign stringconstant   { declareStringName($<symbol>1); }
     | SP_String_Name SP_LB onlynumconst SP_RB SP_Assign stringconstant   { declareStringName($<symbol>1); }
-    | SP_Name errstmt                           { reportSourceMessage(6035, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
+    | SP_Name errstmt                           { reportSourceMessage(MessageId::StringNameWithoutDollar, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
     ;
 
 stringconstant
@@ -820,7 +821,7 @@ varident
 
 simplevariable
     : varident
-    | varident SP_LB exprlist SP_RB errstmt    { reportSourceMessage(6081, QByteArray(), compilerState().linesRead - 2, SeverityError); LINE_END_AGAIN(); }
+    | varident SP_LB exprlist SP_RB errstmt    { reportSourceMessage(MessageId::ArrayNotDefined, QByteArray(), compilerState().linesRead - 2, SeverityError); LINE_END_AGAIN(); }
     ;
 
 arrayvariable
@@ -893,7 +894,7 @@ forname
 direction
     : SP_TO
     | SP_DOWNTO
-    | error                                     { REPORT_AT_ERROR(6060); SKIP_REST_OF_LINE(); }
+    | error                                     { REPORT_AT_ERROR(MessageId::ForWithoutTo); SKIP_REST_OF_LINE(); }
     ;
 
 stepfor
@@ -956,7 +957,7 @@ ifcondition
 
 theninif
     : SP_THEN
-    | error                                     { REPORT_AT_ERROR(6062); SKIP_REST_OF_LINE(); }
+    | error                                     { REPORT_AT_ERROR(MessageId::IfWithoutThen); SKIP_REST_OF_LINE(); }
     ;
 
 endofif

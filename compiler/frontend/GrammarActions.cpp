@@ -2,6 +2,7 @@
 
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
@@ -17,7 +18,7 @@ void openRoutine(SymbolEntry *routine, int kind)
 {
     FrontendState &state = frontendState();
     if (state.parser.insideRoutine)
-        reportSourceMessage(6017, QByteArray(), 0, SeverityFatal);
+        reportSourceMessage(MessageId::InvalidNesting, QByteArray(), 0, SeverityFatal);
     routine->kind = kind;
     routine->routineTable = newSymbolTable(3);
     pushScope(routine->routineTable, routine);

@@ -1,6 +1,7 @@
 #include "frontend/IntermediateCode.h"
 
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/TaskTable.h"
@@ -204,7 +205,7 @@ void saveNodeList()
     if (state.savedCount < IntermediateCodeState::kListSaveCapacity) {
         state.saved[state.savedCount++] = state.inner;
     } else {
-        reportSourceMessage(6250, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::CodeSyntaxError, QByteArray(), 0, SeverityError);
     }
     state.inner = NodeList{nullptr, nullptr};
 }

@@ -1,4 +1,5 @@
 #include "frontend/ParserStacks.h"
+#include "common/MessageIds.h"
 
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -83,17 +84,17 @@ void initParserStacks()
 
 void pushFor(IrNode *node, int line)
 {
-    pushBlock(stacks().forStack, ParserStacksState::kForCapacity, 6067, BlockSlot{node, line, 0, 0});
+    pushBlock(stacks().forStack, ParserStacksState::kForCapacity, MessageId::ForNestingTooDeep, BlockSlot{node, line, 0, 0});
 }
 
 void pushIf(IrNode *node, int line)
 {
-    pushBlock(stacks().ifStack, ParserStacksState::kIfCapacity, 6068, BlockSlot{node, line, 0, 0});
+    pushBlock(stacks().ifStack, ParserStacksState::kIfCapacity, MessageId::IfNestingTooDeep, BlockSlot{node, line, 0, 0});
 }
 
 void pushSwitch(IrNode *node, int line, bool indexSwitch)
 {
-    pushBlock(stacks().switchStack, ParserStacksState::kSwitchCapacity, 6069, BlockSlot{node, line, 0, uint8_t(indexSwitch ? 1 : 0)});
+    pushBlock(stacks().switchStack, ParserStacksState::kSwitchCapacity, MessageId::SwitchNestingTooDeep, BlockSlot{node, line, 0, uint8_t(indexSwitch ? 1 : 0)});
 }
 
 BlockSlot popFor()
@@ -160,7 +161,7 @@ void pushOperandClass(uint8_t operandClass)
     if (s.operandClassCount < ParserStacksState::kOperandClassCapacity)
         ++s.operandClassCount;
     else
-        reportSourceMessage(6201, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::ExpressionNestingTooDeep, QByteArray(), 0, SeverityError);
 }
 
 uint8_t popOperandClass()
@@ -187,7 +188,7 @@ void pushOperatorFlag(int16_t flag)
     if (s.operatorFlagCount < ParserStacksState::kOperatorFlagCapacity)
         s.operatorFlags[++s.operatorFlagCount] = flag;
     else
-        reportSourceMessage(6251, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::OperatorSyntaxError, QByteArray(), 0, SeverityError);
 }
 
 int16_t popOperatorFlag()
@@ -215,7 +216,7 @@ void pushIndexType()
 {
     ParserStacksState &s = stacks();
     if (s.indexTypeCount >= ParserStacksState::kIndexTypeCapacity) {
-        reportSourceMessage(6456, QByteArray(), 0, SeverityFatalAlso);
+        reportSourceMessage(MessageId::TypeStackError, QByteArray(), 0, SeverityFatalAlso);
         return;
     }
     s.indexTypes[s.indexTypeCount++] = s.currentIndexType;
@@ -225,7 +226,7 @@ void popIndexType()
 {
     ParserStacksState &s = stacks();
     if (s.indexTypeCount <= 0) {
-        reportSourceMessage(6456, QByteArray(), 0, SeverityFatalAlso);
+        reportSourceMessage(MessageId::TypeStackError, QByteArray(), 0, SeverityFatalAlso);
         return;
     }
     s.currentIndexType = s.indexTypes[--s.indexTypeCount];

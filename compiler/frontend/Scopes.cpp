@@ -1,5 +1,6 @@
 #include "frontend/Scopes.h"
 
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/SymbolTable.h"
@@ -28,7 +29,7 @@ void popScope()
 {
     ScopeState &scopes = frontendState().scopes;
     if (!scopes.innermost) {
-        reportSourceMessage(6460, QByteArray(), 0, SeverityFatalAlso);
+        reportSourceMessage(MessageId::ScopeStackEmpty, QByteArray(), 0, SeverityFatalAlso);
         return;
     }
     scopes.innermost = scopes.innermost->outer;
@@ -75,7 +76,7 @@ SymbolEntry *declareName(const char *name)
         entry->kind = SP_Name;
         break;
     default:
-        reportSourceMessage(6014, QByteArray(name), 0, SeverityError);
+        reportSourceMessage(MessageId::DoubleDefinitionOfName, QByteArray(name), 0, SeverityError);
         break;
     }
     return entry;
@@ -110,9 +111,9 @@ SymbolEntry *lookupName(const char *name, bool declareIfMissing)
                 if (!outer)
                     continue;
                 if (outer->kind == SP_StdFunc || outer->kind == SP_StdStrFunc)
-                    reportSourceMessage(6115, QByteArray(name), 0, SeverityError);
+                    reportSourceMessage(MessageId::IllegalUseOfBuiltinName, QByteArray(name), 0, SeverityError);
                 else if (outer->kind == SP_TypeId)
-                    reportSourceMessage(6114, QByteArray(name), 0, SeverityError);
+                    reportSourceMessage(MessageId::IllegalUseOfKeyword, QByteArray(name), 0, SeverityError);
                 break;
             }
         }
@@ -123,7 +124,7 @@ SymbolEntry *lookupName(const char *name, bool declareIfMissing)
         return entry;
 
     if (frontendState().userVarStrict && name[0] != '$')
-        reportSourceMessage(6012, QByteArray(name), 0, SeverityError);
+        reportSourceMessage(MessageId::UndefinedVariable, QByteArray(name), 0, SeverityError);
     entry = declareName(name);
     entry->kind = SP_Variable;
     entry->type = basicTypes().longType;

@@ -1,4 +1,5 @@
 #include "frontend/StructureChecks.h"
+#include "common/MessageIds.h"
 
 #include "common/CompilerState.h"
 #include "frontend/FrontendMessages.h"
@@ -68,11 +69,11 @@ void reportOpenStructure(int kind, int line)
 {
     int id = 0;
     switch (kind) {
-    case StructureIf: id = 6063; break;
-    case StructureFor: id = 6061; break;
-    case StructureSwitch: id = 6065; break;
-    case StructureWhile: id = 6064; break;
-    case StructureLoop: id = 6066; break;
+    case StructureIf: id = MessageId::IfWithoutEndif; break;
+    case StructureFor: id = MessageId::ForWithoutNext; break;
+    case StructureSwitch: id = MessageId::SwitchWithoutEndswitch; break;
+    case StructureWhile: id = MessageId::WhileWithoutEndwhile; break;
+    case StructureLoop: id = MessageId::LoopWithoutEndloop; break;
     default: return;
     }
     reportSourceMessage(id, QByteArray(), line - 1, SeverityFatal);
@@ -89,7 +90,7 @@ bool checkGotoScope(const SymbolEntry *label, const SymbolTable *scope)
         return false;
     if (label->owner == scope)
         return true;
-    reportSourceMessage(6076, QByteArray(), statementLine(), SeverityError);
+    reportSourceMessage(MessageId::IllegalGotoJump, QByteArray(), statementLine(), SeverityError);
     return false;
 }
 
@@ -119,7 +120,7 @@ void defineLabel(const SymbolEntry *label)
             *link = record->next;
             continue;
         }
-        reportSourceMessage(6076, QByteArray(), statementLine(), SeverityError);
+        reportSourceMessage(MessageId::IllegalGotoJump, QByteArray(), statementLine(), SeverityError);
         link = &record->next;
     }
 }
@@ -129,7 +130,7 @@ void reportUndefinedGotos()
     PendingGoto *record = checks().pending;
     checks().pending = nullptr;
     for (; record; record = record->next)
-        reportSourceMessage(6078, QByteArray(record->label->name), 0, SeverityError);
+        reportSourceMessage(MessageId::NoLabelForGoto, QByteArray(record->label->name), 0, SeverityError);
 }
 
 void checkLoopEntry(const SymbolTable *table, const SymbolEntry *routine)
@@ -144,6 +145,6 @@ void checkLoopEntry(const SymbolTable *table, const SymbolEntry *routine)
             continue;
         const auto *jump = static_cast<const LabelPayload *>(node->payload);
         if (jump->label && jump->label->extra > jump->blockDepth)
-            reportSourceMessage(6077, QByteArray(), node->line, SeverityError);
+            reportSourceMessage(MessageId::InadmissibleLoopEntry, QByteArray(), node->line, SeverityError);
     }
 }

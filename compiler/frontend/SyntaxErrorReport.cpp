@@ -1,6 +1,7 @@
 #include "frontend/GrammarActions.h"
 
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "common/MessageTable.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -65,13 +66,13 @@ void reportSyntaxError()
     };
 
     if (text.startsWith('!')) {
-        reportByText(6042, QByteArray(), lineBefore);
+        reportByText(MessageId::NoEndInRoutine, QByteArray(), lineBefore);
         afterReport();
         return;
     }
     const char first = text.isEmpty() ? 0 : text.at(0);
     if (text.isEmpty() || text.endsWith('\r') || text.endsWith('\n') || !(isLetterOrDigit(first) || first == '_' || first == '.' || isOperatorCharacter(first))) {
-        reportByText(6010, QByteArray(), lineBefore);
+        reportByText(MessageId::ParameterProbablyMissing, QByteArray(), lineBefore);
         afterReport();
         return;
     }
@@ -80,12 +81,12 @@ void reportSyntaxError()
     if (scanner.tokenCode == SP_END)
         closeAllStructures();
     if (first == '.' || isOperatorCharacter(first))
-        reportByText(6146, text, line - 1);
+        reportByText(MessageId::IllegalUseOfSymbol, text, line - 1);
     else if (keywordCode(text.constData()))
-        reportByText(6114, text, line - 1);
+        reportByText(MessageId::IllegalUseOfKeyword, text, line - 1);
     else if (text.size() > 1 && namesBuiltinFunction(text))
-        reportByText(6115, text, line - 1);
+        reportByText(MessageId::IllegalUseOfBuiltinName, text, line - 1);
     else
-        reportByText(6011, textOf(6450) + text, line - 1);
+        reportByText(MessageId::SyntaxError, textOf(MessageId::AtSymbol) + text, line - 1);
     afterReport();
 }

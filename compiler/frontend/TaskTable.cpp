@@ -1,5 +1,6 @@
 #include "frontend/TaskTable.h"
 
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 
@@ -31,7 +32,7 @@ void addTask(const char *name, uint8_t kind)
         return;
     }
     if (table->used > TaskTable::kMaxTasks - 1) {
-        reportSourceMessage(6043, QByteArray::number(table->used), 0, SeverityError);
+        reportSourceMessage(MessageId::TooManyTasks, QByteArray::number(table->used), 0, SeverityError);
         return;
     }
     fillEntry(table->entries[table->used], name, kind, table->used);
@@ -77,7 +78,7 @@ void checkMainTask(bool makingLibrary)
     TaskTable *table = frontendState().taskTable;
     bool hasMain = table && table->entries[0].kind != TaskFree;
     if (hasMain && makingLibrary)
-        reportSourceMessage(6117, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::MainTaskInLibrary, QByteArray(), 0, SeverityError);
     else if (!hasMain && !makingLibrary)
-        reportSourceMessage(6045, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::MainTaskMissing, QByteArray(), 0, SeverityError);
 }

@@ -1,4 +1,5 @@
 #include "frontend/Temporaries.h"
+#include "common/MessageIds.h"
 
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -81,7 +82,7 @@ void computeDimensionFactors(TypeDescriptor *type)
             upper = index->upper;
             lower = index->lower;
         } else {
-            reportSourceMessage(6238, QByteArray(), 0, SeverityError);
+            reportSourceMessage(MessageId::IncorrectSelectorType, QByteArray(), 0, SeverityError);
         }
         level->size = int32_t(factor);
         factor *= double(int64_t(upper) - int64_t(lower));

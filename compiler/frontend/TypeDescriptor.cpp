@@ -1,5 +1,6 @@
 #include "frontend/TypeDescriptor.h"
 
+#include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/Scopes.h"
@@ -21,7 +22,7 @@ TypeDescriptor *newTypeDescriptor(int32_t size, int32_t code, SymbolEntry *owner
 TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry *owner, bool create)
 {
     if (upper < 0) {
-        reportSourceMessage(6082, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::NegativeSize, QByteArray(), 0, SeverityError);
         upper = 0;
     }
     if (code == 255 || size == -1) {

@@ -1,6 +1,7 @@
 #include "sysfiles/InstructionRecords.h"
 
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/FunctionRecordFormat.h"
@@ -42,17 +43,13 @@ ByteView imageView()
 
 [[noreturn]] void reportDamagedImage()
 {
-    const MessageRef message = MessageRef::ofId(6005);
-    const MessageRef extra = MessageRef::ofText(systemImageState().names.systemImage.constData());
-    reportMessage(&message, &extra, -1, SeverityFatal);
+    reportMessageId(MessageId::SystemFileCorrupted, systemImageState().names.systemImage, -1, SeverityFatal);
     throw 1;
 }
 
 void reportSystemError(const char *number)
 {
-    const MessageRef message = MessageRef::ofId(6200);
-    const MessageRef extra = MessageRef::ofText(number);
-    reportMessage(&message, &extra, 0, SeverityFatal);
+    reportMessageId(MessageId::SystemError, QByteArray(number), 0, SeverityFatal);
 }
 
 uint32_t headerWordOf(Table table)

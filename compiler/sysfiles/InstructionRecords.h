@@ -53,8 +53,8 @@ constexpr int32_t builtinFunctionKind = 443;       // SP_StdFunc
 constexpr int32_t builtinStringFunctionKind = 444; // SP_StdStrFunc
 constexpr int32_t parameterListEnd = 35;
 
-// A record the system does not offer stops the compile with a system error (6200); a
-// record that lies outside the image stops it with 6005. The record returned stays valid
+// A record the system does not offer stops the compile with a system error; a
+// record that lies outside the image stops it as a corrupted system file. The record returned stays valid
 // until the next lookup.
 const InstructionRecord *lookupOperatorInstruction(int code, int form, int width);
 bool probeOperatorInstruction(int code, int form, int width);

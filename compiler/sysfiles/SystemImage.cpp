@@ -2,6 +2,7 @@
 
 #include "common/Arena.h"
 #include "common/CompilerState.h"
+#include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
 #include "sysfiles/ByteView.h"
@@ -16,19 +17,12 @@ namespace {
 namespace Format = SystemImageFormat;
 
 enum Message {
-    CannotOpen = 6003,
-    VersionInvalid = 6004,
-    Corrupted = 6005
+    CannotOpen = MessageId::SystemFileCannotBeOpened,
+    VersionInvalid = MessageId::SystemFileVersionInvalid,
+    Corrupted = MessageId::SystemFileCorrupted
 };
 
 SystemImageState state;
-
-void report(int id, const QByteArray &name, int severity = SeverityError)
-{
-    const MessageRef message = MessageRef::ofId(id);
-    const MessageRef extra = MessageRef::ofText(name.constData());
-    reportMessage(&message, &extra, -1, severity);
-}
 
 // Finds a system file along the system paths, first behind the source directory, then before it.
 bool resolve(QByteArray &name)
@@ -142,40 +136,40 @@ bool loadSystemImage(const QByteArray &fileName)
 
     QByteArray path = fileName;
     if (!resolve(path))
-        report(CannotOpen, fileName, SeverityFatal);
+        reportMessageId(CannotOpen, fileName, -1, SeverityFatal);
 
     ChecksummedFile reader;
     if (!readWhole(path, reader)) {
-        report(CannotOpen, fileName);
+        reportMessageId(CannotOpen, fileName, -1);
         return false;
     }
     const ByteView view(reader.data);
     const int generation = currentGeneration();
     uint32_t magic = 0;
     if (Format::generationOfImageName(QString::fromLatin1(path)) != generation || !view.u32(Format::magicOffset, magic) || magic != Format::magic(generation)) {
-        report(Corrupted, fileName);
+        reportMessageId(Corrupted, fileName, -1);
         return false;
     }
     for (int i = 0; i < Format::headerWordCount; ++i) {
         if (!view.u32(Format::headerOffset + 4 * i, state.header[size_t(i)])) {
-            report(Corrupted, fileName);
+            reportMessageId(Corrupted, fileName, -1);
             return false;
         }
     }
     const uint32_t imageSize = state.header[Format::H0FileSize];
     if (imageSize != uint32_t(reader.length) && !reader.checksumMatches()) {
-        report(Corrupted, fileName);
+        reportMessageId(Corrupted, fileName, -1);
         return false;
     }
     // A size word far beyond any installed file would only make the image huge.
     if (imageSize > ChecksummedFile::maximumSize) {
-        report(Corrupted, fileName);
+        reportMessageId(Corrupted, fileName, -1);
         return false;
     }
 
     const uint64_t second = state.header[Format::H1SecondHeader];
     if (!readBasicSecondHeader(view, second, state.secondHeader)) {
-        report(Corrupted, fileName);
+        reportMessageId(Corrupted, fileName, -1);
         return false;
     }
     const uint16_t formatNumber = state.secondHeader.formatNumber;
@@ -184,12 +178,12 @@ bool loadSystemImage(const QByteArray &fileName)
         for (int i = 0; i < Format::extendedHeaderWordCount && complete; ++i)
             complete = view.u32(Format::extendedHeaderOffset + 4 * i, state.header[size_t(Format::headerWordCount + i)]);
         if (!complete) {
-            report(Corrupted, fileName);
+            reportMessageId(Corrupted, fileName, -1);
             return false;
         }
     }
     if (!Format::formatAccepted(generation, formatNumber)) {
-        report(VersionInvalid, fileName);
+        reportMessageId(VersionInvalid, fileName, -1);
         return false;
     }
 
@@ -204,7 +198,7 @@ bool loadSystemImage(const QByteArray &fileName)
 
     state.identificationAreaSize = state.secondHeader.identificationAreaSize;
     if (state.secondHeader.variantFlag == 0 && state.secondHeader.variantId != 0) {
-        report(VersionInvalid, fileName);
+        reportMessageId(VersionInvalid, fileName, -1);
         return false;
     }
     return true;
@@ -242,11 +236,11 @@ bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes)
     QByteArray path = fileName;
     ChecksummedFile reader;
     if (!resolve(path) || !readWhole(path, reader)) {
-        report(CannotOpen, fileName);
+        reportMessageId(CannotOpen, fileName, -1);
         return false;
     }
     if (!reader.checksumMatches()) {
-        report(Corrupted, fileName);
+        reportMessageId(Corrupted, fileName, -1);
         return false;
     }
     bytes.clear();
@@ -265,12 +259,12 @@ bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes)
         complete = view.u32(4 * uint64_t(i), headers.words[size_t(i)]);
     complete = complete && readBasicSecondHeader(view, uint64_t(headers.words[3]) - state.secondHeader.systemAreaEnd, headers.header);
     if (!complete) {
-        report(Corrupted, fileName);
+        reportMessageId(Corrupted, fileName, -1);
         return false;
     }
     state.secondFile = headers;
     if (Format::generationOfImageName(QString::fromLatin1(path)) != currentGeneration() || !Format::formatAccepted(currentGeneration(), headers.header.formatNumber)) {
-        report(VersionInvalid, fileName);
+        reportMessageId(VersionInvalid, fileName, -1);
         return false;
     }
     bytes.truncate(int(expectedSize));

@@ -1,5 +1,6 @@
 #include "ConsoleCompilerProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -34,6 +35,21 @@ bool useInstalledSystemFolder(QByteArray &makefile)
     const int end = makefile.indexOf('\n', at);
     makefile.replace(at, (end < 0 ? makefile.size() : end) - at, "-B" + QFile::encodeName(installedSystemFolder()) + ';');
     return true;
+}
+
+Result compileExample(const QString &name, const QString &folder)
+{
+    const QDir example(QStringLiteral(ORVAN_SOURCE_DIR "/examples/") + name);
+    const QDir target(folder);
+    for (const QString &file : example.entryList({QStringLiteral("*.orv"), QStringLiteral("*.inc")}, QDir::Files))
+        QFile::copy(example.filePath(file), target.filePath(file));
+    QFile source(example.filePath(name + QStringLiteral(".omf")));
+    QByteArray makefile = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    QFile copy(target.filePath(name + QStringLiteral(".omf")));
+    if (!useInstalledSystemFolder(makefile) || !copy.open(QIODevice::WriteOnly) || copy.write(makefile) != makefile.size())
+        return Result();
+    copy.close();
+    return run(folder, {name + QStringLiteral(".omf")});
 }
 
 } // namespace ConsoleCompilerProcess

@@ -79,12 +79,24 @@ void ModuleSimulator::control(const QByteArray &line)
     else if (name == "hold") m_hold = true;
     else if (name == "status") m_statusCode = value;
     else if (name == "answer") m_answerOverride = value;
-    else if (name == "type") m_type = value.isEmpty() ? ' ' : value.at(0);
+    else if (name == "type") m_model.setType(value.isEmpty() ? ' ' : value.at(0));
+    else if (name == "sectorsize") m_model.setSectorSize(value.toUInt());
     else if (name == "seq") m_sequence = number & 0xFF;
     else if (name == "report") {
         m_queue.append({false, value});
         if (!m_awaitingAck)
             sendNext();
+    } else if (name == "profile") {
+        if (value.size() != 1 || !m_model.setProfile(value.at(0))) {
+            report("unknown " + line);
+            return;
+        }
+    } else if (name == "load") {
+        QString reason;
+        if (!m_model.loadProgram(QString::fromLocal8Bit(value), &reason)) {
+            report("failed " + line + ": " + reason.toLocal8Bit());
+            return;
+        }
     } else if (name == "vanish") {
         report("ok " + line);
         m_pty.close();
@@ -165,17 +177,13 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     QList<QByteArray> answers;
     const QByteArray command = body.mid(1, body.size() - 2); // without "!" and ";"
     if (command.startsWith('J'))
-        answers << "!AJ,BASIC-Orvan V6.20 simulator;";
+        answers << m_model.versionAnswer();
     else if (command == "I")
-        answers << "!AI\r\nOrvan simulator\r\nModule link\r\nV6.20\r\n20000000\r\n" // lines 0 to 4
-                   "20000400\r\n1234.A1,1,40000,0,200000,T5,T6," // line 5, line 6 fields 0 to 6
-                + QByteArray(1, m_type) + "-Series,80000000,100000,80100000,0;";
+        answers << m_model.identifyAnswer();
     else if (command.startsWith("YE"))
-        answers << "!AY,00000000,10,20,10000,0,ssssnnnnssssssssssssssssssssssss,100000,0\r\n"
-                << "!AY2,0,0,0,1000;";
+        answers << m_model.memoryAnswers();
     else if (command == "X")
-        answers << "S\r\n1A00\r\n0\r\n011226\r\n103000\r\n6.2.0\r\n-\r\n-\r\n-\r\n-\r\n"
-                   " test.orv \r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-;";
+        answers << m_model.programAnswer();
     else if (command == "FT")
         answers << "!M,0100,0200," << "!M,0300,0400," << "!M,0500;";
     else if (command.startsWith('V'))

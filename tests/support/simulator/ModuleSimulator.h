@@ -2,6 +2,7 @@
 
 #include "LinkProtocol.h"
 #include "LinkReceiver.h"
+#include "ModuleModel.h"
 #include "PseudoTerminal.h"
 
 #include <QByteArray>
@@ -50,8 +51,9 @@ private:
     bool m_awaitingAck = false;
     int m_sequence = 1;
 
+    ModuleModel m_model;
+
     // Fault switches; counts apply to the next frames.
-    char m_type = 'G';
     int m_noAck = 0;
     int m_nak = 0;
     int m_badSum = 0;

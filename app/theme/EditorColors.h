@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+
+// The colours of the source editor for one theme; a fresh record holds the light values.
+struct EditorColors
+{
+    QColor marginsBackground{0xdd, 0xdd, 0xdd};
+    QColor marginsForeground{0x77, 0x77, 0x77};
+    QColor caretLineBackground{0xf4, 0xf4, 0xf4};
+    QColor selectionBackground{0xe6, 0xe6, 0xe6};
+    QColor selectionForeground{0x00, 0x00, 0x00};
+    QColor caretForeground{0x00, 0x00, 0x00};
+    QColor paper{0xff, 0xff, 0xff};
+    QColor text{0x00, 0x00, 0x00};
+    QColor breakpointMarker{0xff, 0x00, 0x00};
+    QColor inactiveBreakpointBackground{0xff, 0xff, 0xff};
+    QColor instructionPointerBackground{0x00, 0xff, 0x00};
+    QColor instructionPointerForeground{0x00, 0x00, 0x00};
+    QColor instructionPointerLine{0x00, 0xff, 0x00};
+    QColor matchedBraceBackground{0x00, 0xff, 0x00};
+    QColor unmatchedBraceForeground{0xff, 0xff, 0x00};
+    QColor unmatchedBraceBackground{0xff, 0x00, 0x00};
+};

@@ -1,0 +1,135 @@
+#include "ThemedStyle.h"
+
+#include "Theme.h"
+
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+// Tool bars keep the metrics of the desktop's style in the dark theme, so switching theme does
+// not resize them; one instance serves the whole run.
+QStyle* toolBarMetricsStyle()
+{
+    static std::unique_ptr<QStyle> style;
+    static bool tried = false;
+    if (!tried && !Theme::initialStyleName().isEmpty()) {
+        tried = true;
+        style.reset(QStyleFactory::create(Theme::initialStyleName()));
+    }
+    return style.get();
+}
+
+void drawResizeHandleDots(const QRect& rect, QPainter* painter)
+{
+    if (rect.width() < 2 || rect.height() < 2)
+        return;
+    const int centreX = (rect.left() + rect.right()) / 2;
+    const int centreY = (rect.top() + rect.bottom()) / 2;
+    const bool row = rect.width() > rect.height();
+    for (int i = 0; i < 5; ++i) {
+        const int offset = -6 + i * 3;
+        const QRect dot = row ? QRect(centreX + offset, centreY, 2, 2) : QRect(centreX, centreY + offset, 2, 2);
+        painter->fillRect(dot, Theme::disabledTextColor());
+    }
+}
+
+void drawTabCloseX(const QStyleOption* option, QPainter* painter)
+{
+    const QRect box = option->rect.adjusted(4, 4, -4, -4);
+    const bool hovered = option->state & QStyle::State_MouseOver;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(hovered ? QColor(0xdc, 0xdc, 0xdc) : QColor(0xa0, 0xa0, 0xa0), 1.4, Qt::SolidLine, Qt::RoundCap);
+    painter->setPen(pen);
+    painter->drawLine(box.topLeft(), box.bottomRight());
+    painter->drawLine(box.topRight(), box.bottomLeft());
+    painter->restore();
+}
+
+bool isLightenedIcon(QStyle::StandardPixmap icon)
+{
+    switch (icon) {
+    case QStyle::SP_TitleBarMinButton:
+    case QStyle::SP_TitleBarMaxButton:
+    case QStyle::SP_TitleBarCloseButton:
+    case QStyle::SP_TitleBarNormalButton:
+    case QStyle::SP_TitleBarShadeButton:
+    case QStyle::SP_TitleBarUnshadeButton:
+    case QStyle::SP_TitleBarContextHelpButton:
+    case QStyle::SP_DockWidgetCloseButton:
+    case QStyle::SP_ArrowUp:
+    case QStyle::SP_ArrowDown:
+    case QStyle::SP_ArrowLeft:
+    case QStyle::SP_ArrowRight:
+    case QStyle::SP_ArrowBack:
+    case QStyle::SP_ArrowForward:
+    case QStyle::SP_LineEditClearButton:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ThemedStyle::ThemedStyle(QStyle* base) : QProxyStyle(base) {}
+
+void ThemedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const
+{
+    if (element == PE_IndicatorTabClose && Theme::isDark()) {
+        drawTabCloseX(option, painter);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element == PE_IndicatorDockWidgetResizeHandle && option)
+        drawResizeHandleDots(option->rect, painter);
+}
+
+int ThemedStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    if (Theme::isDark()) {
+        switch (metric) {
+        case PM_ToolBarFrameWidth:
+        case PM_ToolBarHandleExtent:
+        case PM_ToolBarItemSpacing:
+        case PM_ToolBarItemMargin:
+        case PM_ToolBarSeparatorExtent:
+        case PM_ToolBarIconSize:
+            if (QStyle* initial = toolBarMetricsStyle())
+                return initial->pixelMetric(metric, option, widget);
+            break;
+        default:
+            break;
+        }
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+int ThemedStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                           QStyleHintReturn* returnData) const
+{
+    // Sliding tab animations fight with tabs that are dragged between the two editor views.
+    if (hint == SH_Widget_Animation_Duration && widget && widget->inherits("EditorTabBar"))
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QIcon ThemedStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    const QIcon base = QProxyStyle::standardIcon(icon, option, widget);
+    if (!Theme::isDark() || !isLightenedIcon(icon))
+        return base;
+    QIcon lightened;
+    QList<QSize> sizes = base.availableSizes();
+    if (sizes.isEmpty())
+        sizes.append(QSize(16, 16));
+    for (const QSize& size : sizes)
+        lightened.addPixmap(Theme::lightenedPixmap(base.pixmap(size, QIcon::Normal, QIcon::Off)),
+                            QIcon::Normal, QIcon::Off);
+    return lightened;
+}

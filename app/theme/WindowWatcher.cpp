@@ -1,0 +1,16 @@
+#include "WindowWatcher.h"
+
+#include "Theme.h"
+
+#include <QEvent>
+#include <QWidget>
+
+bool WindowWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            Theme::applyTitleBar(widget);
+    }
+    return QObject::eventFilter(watched, event);
+}

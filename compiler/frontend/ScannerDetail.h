@@ -1,0 +1,72 @@
+#pragma once
+
+#include "frontend/FrontendState.h"
+#include "frontend/Scanner.h"
+
+#include <cstdint>
+
+struct SymbolEntry;
+
+// What the parts of the scanner share: its character window, the classes of characters and
+// the token being made. Only the scanner's own files include this.
+namespace ScannerDetail {
+
+enum CharClass : uint8_t {
+    ClassName = 0,
+    ClassDigit = 1,
+    ClassTwoCharOperator = 2,
+    ClassOperator = 3,
+    ClassQuote = 4,
+    ClassDeviceSign = 5,
+    ClassOther = 6,
+};
+
+inline ScannerState &sc()
+{
+    return frontendState().scanner;
+}
+
+// A position of the two-character window, to go back to. Going back never crosses more
+// than one line end, so the previous line buffer is enough to restore it.
+struct WindowMark
+{
+    int readPosition;
+    int previousReadPosition;
+    int lineLength;
+    int physicalLines;
+    qint64 sourcePosition;
+    char current;
+    char next;
+    bool inString;
+    bool inComment;
+    bool lineWasSplit;
+    bool lineFeedIsInserted;
+    bool endOfFile;
+    bool exhausted;
+};
+
+WindowMark markWindow();
+void returnToWindow(const WindowMark &mark);
+// Moves the window by one character and checks it.
+void readSourceChar();
+void advanceChar();
+uint8_t classOf(char c);
+bool isNameChar(char c);
+char upper(char c);
+bool isBlankChar(char c);
+void skipBlanks();
+// Blanks and comments within the line, for the words of a composite keyword.
+void skipBlanksInLine();
+void setTokenText(const char *text, int length);
+void setToken(int code, TokenValue value);
+TokenValue codeValue(int code);
+TokenValue symbolValue(SymbolEntry *entry);
+void setSymbolToken(SymbolEntry *entry);
+
+// Names and keywords (ScannerNames.cpp).
+void scanIdentifier();
+// Numbers and strings (ScannerLiterals.cpp).
+void scanNumber();
+void scanString();
+
+} // namespace ScannerDetail

@@ -1,0 +1,272 @@
+#include "frontend/ScannerDetail.h"
+
+#include "common/CompilerCheckpoint.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <cstring>
+
+using namespace ScannerDetail;
+
+namespace {
+
+bool isHexDigit(char c)
+{
+    return hexDigitValue(c) >= 0;
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Value of the longest prefix of digits valid in base, wrapped to 32 bits.
+int32_t prefixValue(const QByteArray &digits, int base)
+{
+    uint32_t value = 0;
+    for (char c : digits) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || digit >= base)
+            break;
+        value = value * uint32_t(base) + uint32_t(digit);
+    }
+    return static_cast<int32_t>(value);
+}
+
+void skipLettersAndDigits()
+{
+    ScannerState &s = sc();
+    while (!s.exhausted && (isLetter(s.current) || (s.current >= '0' && s.current <= '9')))
+        advanceChar();
+}
+
+void takeChar(QByteArray &text)
+{
+    text += sc().current;
+    advanceChar();
+}
+
+// After an E (either case) one sign is taken, with the digits after it; a sign after
+// exponent digits starts the next token (2E3+4 is 2E3 plus 4).
+void takeExponentSign(QByteArray &text)
+{
+    ScannerState &s = sc();
+    if (!s.exhausted && (s.current == '+' || s.current == '-') && !text.isEmpty() && upper(text.at(text.size() - 1)) == 'E') {
+        takeChar(text);
+        while (!s.exhausted && s.current >= '0' && s.current <= '9')
+            takeChar(text);
+    }
+}
+
+void checkCodeString(const QByteArray &text, char suffix)
+{
+    for (char c : text) {
+        bool valid = suffix == '%' ? (isHexDigit(c) || c == ' ' || c == '\t')
+                                   : (c == '0' || c == '1' || c == '.' || c == '*' || c == ' ' || c == '\t');
+        if (!valid)
+            reportScannerMessage(suffix == '%' ? MessageId::PercentConstantNotHexadecimal : MessageId::BConstantDigits, text, SeverityError);
+    }
+}
+
+int countHexLetters(const QByteArray &text)
+{
+    int count = 0;
+    for (char c : text) {
+        char u = upper(c);
+        if (u >= 'A' && u <= 'F')
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+namespace ScannerDetail {
+
+void scanNumber()
+{
+    ScannerState &s = sc();
+    QByteArray &text = s.numberText;
+    text.resize(0);
+    WindowMark lastDigit = markWindow();
+    while (!s.exhausted && isHexDigit(s.current)) {
+        lastDigit = markWindow();
+        takeChar(text);
+    }
+
+    bool real = false;
+    bool integerWithSuffix = false;
+    if (upper(s.current) != 'H' && text.size() > 1 && upper(text.at(text.size() - 1)) == 'B') {
+        text.chop(1);
+        returnToWindow(lastDigit);
+    }
+
+    if (!s.exhausted && s.current == '.') {
+        real = true;
+        bool lettersBeforePoint = countHexLetters(text) > 0;
+        takeChar(text);
+        int pointAt = text.size();
+        while (!s.exhausted && isHexDigit(s.current)) {
+            takeChar(text);
+            takeExponentSign(text);
+        }
+        int lettersAfterPoint = 0;
+        for (int i = pointAt; i < text.size(); ++i) {
+            char u = upper(text.at(i));
+            if (u >= 'A' && u <= 'F' && u != 'E')
+                ++lettersAfterPoint;
+        }
+        if (lettersBeforePoint || lettersAfterPoint)
+            reportScannerMessage(MessageId::RealNumberDigits, QByteArray(), SeverityError);
+        if (!s.exhausted && isLetter(s.current)) {
+            reportScannerMessage(MessageId::InvalidCharacterInReal, QByteArray(), SeverityError);
+            skipLettersAndDigits();
+        }
+    } else {
+        char suffix = s.exhausted ? 0 : upper(s.current);
+        int hexLetters = countHexLetters(text);
+        int32_t value = 0;
+        switch (suffix) {
+        case 'B': {
+            advanceChar();
+            int nonBinaryDigits = 0;
+            for (char c : text)
+                nonBinaryDigits += (c >= '2' && c <= '9') ? 1 : 0;
+            if (hexLetters > 0)
+                reportScannerMessage(MessageId::BinaryNumberWithLetters, QByteArray(), SeverityError);
+            else if (nonBinaryDigits > 0)
+                reportScannerMessage(MessageId::BinaryNumberDigits, QByteArray(), SeverityError);
+            value = prefixValue(text, 2);
+            integerWithSuffix = true;
+            break;
+        }
+        case 'H':
+            advanceChar();
+            value = prefixValue(text, 16);
+            integerWithSuffix = true;
+            break;
+        case 'K':
+        case 'M':
+            advanceChar();
+            if (hexLetters > 0)
+                reportScannerMessage(MessageId::KbyteConstantNotDecimal, QByteArray(), SeverityError);
+            value = int32_t(uint32_t(prefixValue(text, 10)) * (suffix == 'K' ? 1024u : 1048576u));
+            integerWithSuffix = true;
+            break;
+        case 'O': {
+            advanceChar();
+            bool eightOrNine = text.contains('8') || text.contains('9');
+            if (hexLetters > 0)
+                reportScannerMessage(MessageId::OctalNumberWithLetters, QByteArray(), SeverityError);
+            else if (eightOrNine)
+                reportScannerMessage(MessageId::OctalNumberDigits, QByteArray(), SeverityError);
+            value = prefixValue(text, 8);
+            integerWithSuffix = true;
+            break;
+        }
+        default:
+            if (text.contains('E') || text.contains('e')) {
+                real = true;
+                takeExponentSign(text);
+                if (countHexLetters(text) > 1)
+                    reportScannerMessage(MessageId::RealNumberDigits, QByteArray(), SeverityError);
+                if (!s.exhausted && isLetter(s.current)) {
+                    reportScannerMessage(MessageId::InvalidCharacterInReal, QByteArray(), SeverityError);
+                    skipLettersAndDigits();
+                }
+            } else if (!s.exhausted && isLetter(s.current)) {
+                reportScannerMessage(MessageId::InvalidCharacterInNumber, QByteArray(), SeverityError);
+                skipLettersAndDigits();
+            }
+            break;
+        }
+        if (integerWithSuffix)
+            text = QByteArray::number(value);
+    }
+
+    setTokenText(text.constData(), text.size());
+    if (s.firstPass) {
+        setToken(SP_Num, codeValue(SP_Num));
+        return;
+    }
+    SymbolEntry *entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
+    setToken(SP_Num, symbolValue(entry));
+}
+
+void scanString()
+{
+    ScannerState &s = sc();
+    QByteArray &text = s.stringText;
+    text.resize(0);
+    advanceChar();
+    for (;;) {
+        if (s.exhausted || s.current == '\r' || s.current == '\n') {
+            reportScannerMessage(MessageId::QuotationMarkMissing, QByteArray(), SeverityError);
+            break;
+        }
+        char c = s.current;
+        if ((c == '"' || c == '&') && s.next == c) {
+            // A doubled quote or ampersand stands for the character itself.
+            text += c;
+            advanceChar();
+            advanceChar();
+            continue;
+        }
+        if (c == '"') {
+            advanceChar();
+            break;
+        }
+        if (c == '&') {
+            advanceChar();
+            while (!s.exhausted && (s.current == ' ' || s.current == '\t'))
+                advanceChar();
+            if (!s.exhausted && s.current != '\'' && s.current != '\r' && s.current != '\n' && s.firstPass)
+                reportScannerMessage(MessageId::RestOfStringIgnored, QByteArray(), SeverityWarning);
+            skipToEndOfLine();
+            if (s.exhausted)
+                continue;
+            if (!s.lineFeedIsInserted)
+                ++compilerState().currentLine;
+            advanceChar(); // the line end
+            advanceChar(); // the CR that the window passes between lines
+            continue;
+        }
+        text += c;
+        advanceChar();
+    }
+
+    setTokenText(text.constData(), text.size());
+    char suffix = s.exhausted ? 0 : s.current;
+    if (suffix == 'B' || suffix == 'b' || suffix == '%') {
+        advanceChar();
+        if (suffix == 'b')
+            suffix = 'B';
+        if (s.firstPass) {
+            setToken(SP_STRING_Code, codeValue(SP_STRING_Code));
+            return;
+        }
+        checkCodeString(text, suffix);
+        compilerCheckpoint(CSS_COMPPASS2, compilerState().currentLine - 1);
+        setToken(SP_STRING_Code, symbolValue(internConstant(text.constData(), SP_STRING_Code, suffix)));
+        return;
+    }
+    if (s.firstPass) {
+        setToken(SP_STRING_Text, codeValue(SP_STRING_Text));
+        return;
+    }
+    setToken(SP_STRING_Text, symbolValue(internConstant(text.constData(), SP_STRING_Text, 0)));
+}
+
+// Returns false when the character was a line continuation and no token was made.
+
+} // namespace ScannerDetail

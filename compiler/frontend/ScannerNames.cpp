@@ -1,0 +1,260 @@
+#include "frontend/ScannerDetail.h"
+
+#include "common/CompilerCheckpoint.h"
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <cstring>
+
+using namespace ScannerDetail;
+
+namespace {
+
+// The first words of composite keywords, and the joined pairs that take a third word.
+const char *const kFirstWords[] = {
+    "ENABLE",
+    "DISABLE",
+    "RUN",
+    "EXIT",
+    "STOP",
+    "CONT",
+    "RELEASE",
+    "SET",
+    "RES",
+    "INV",
+    "INSTALL",
+    "CLEAR",
+    "START",
+    "INTEGRAL",
+    "PUTU",
+    "PUT",
+    "GET",
+    "UNGET",
+    "PRINT",
+    "INPUT",
+    "SIZE",
+    "ON",
+    "DEFAULT",
+    "WAIT",
+    "DIR",
+    "LL",
+    "PEEK",
+    "POKE",
+    "POKEM",
+    "ERASE",
+    "CHECK",
+    "VERIFY",
+    "USER",
+    "REFRESH",
+    "SHUT",
+    "VIRTUAL",
+    "SHIFT",
+    "DELETE",
+    "RESTART",
+    "SLEEP",
+};
+const char *const kSecondWords[] = {
+    "SET_TASK",
+    "SET_DATE",
+    "SET_DATA",
+    "LL_IPORT",
+    "ON_ERROR",
+    "ON_ERRTASK",
+    "ON_ERRSUB",
+    "USER_VAR",
+    "USER_STACK",
+    "USER_STRING",
+    "USER_TEMPSTR",
+    "SET_SERIAL",
+    "SLEEP_UNTIL",
+};
+
+bool isOneOf(const char *text, const char *const *words, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (words[i][0] == text[0] && std::strcmp(text, words[i]) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isVariableOrNameKind(int kind)
+{
+    return kind == SP_Name || kind == SP_DataLabel || (kind >= SP_Variable && kind <= SP_STRINGVar);
+}
+
+void resolveDeclaringName(const char *name, bool stringName)
+{
+    FrontendState &state = frontendState();
+    SymbolEntry *entry = lookupName(name, false);
+    if (entry) {
+        int depth = scopeDepth();
+        bool doubleDefinition = isVariableOrNameKind(entry->kind) && (entry->depth == depth || (entry->depth == 1 && depth == 2 && !state.parser.varParameter));
+        if (doubleDefinition) {
+            reportScannerMessage(MessageId::DoubleDefinitionOfName, QByteArray(name), SeverityError);
+            if (entry->kind == SP_Variable || entry->kind == SP_ARRAYVar || entry->kind == SP_DataLabel)
+                entry->kind = SP_Name;
+            else if (entry->kind == SP_ARRAYStrVar || entry->kind == SP_STRINGVar)
+                entry->kind = SP_String_Name;
+            setSymbolToken(entry);
+            return;
+        }
+        if (!state.parser.varParameter || entry->kind == SP_TypeId) {
+            setSymbolToken(entry);
+            return;
+        }
+        entry = insertSymbol(innermostTable(), stringName ? SP_String_Name : SP_Name, name, int(std::strlen(name)));
+        setSymbolToken(entry);
+        return;
+    }
+    entry = declareName(name);
+    if (stringName && entry->kind == SP_Name)
+        entry->kind = SP_String_Name;
+    setSymbolToken(entry);
+}
+
+void resolveName(const char *name)
+{
+    ScannerState &s = sc();
+    FrontendState &state = frontendState();
+    int length = int(std::strlen(name));
+    bool stringName = length > 0 && name[length - 1] == '$';
+
+    if (s.firstPass) {
+        SymbolEntry *entry = findInScopes(name);
+        if (entry)
+            setSymbolToken(entry);
+        else
+            setToken(stringName ? SP_String_Name : SP_Name, codeValue(stringName ? SP_String_Name : SP_Name));
+        return;
+    }
+
+    SymbolEntry *entry = nullptr;
+    switch (s.mode) {
+    case ScanUsing:
+        if (!stringName) {
+            entry = lookupName(name, true);
+            break;
+        }
+        entry = lookupName(name, false);
+        if (!entry) {
+            if (state.userVarStrict && name[0] != '$')
+                reportScannerMessage(MessageId::UndefinedVariable, QByteArray(name), SeverityError);
+            entry = insertSymbol(innermostTable(), SP_STRINGVar, name, length);
+            newStringType(state.defaultStringLength, entry);
+        }
+        break;
+    case ScanForwardArrays:
+        entry = findInScopes(name);
+        if (!entry)
+            entry = insertSymbol(innermostTable(), SP_Name_FORWARD, name, length);
+        break;
+    case ScanDeclaring:
+        resolveDeclaringName(name, stringName);
+        return;
+    default:
+        entry = findInScopes(name);
+        if (!entry) {
+            reportScannerMessage(MessageId::SymbolNotFound, QByteArray(name), SeverityFatal);
+            entry = declareName(name);
+        }
+        break;
+    }
+    setSymbolToken(entry);
+}
+
+// Array names standing first on their line (only blanks, TABs and colons before them,
+// the character right before the name aside).
+bool onlyBlanksBefore(int nameStart)
+{
+    ScannerState &s = sc();
+    for (int i = 0; i < nameStart - 1 && i < s.lineLength; ++i) {
+        char c = s.line[i];
+        if (c != ' ' && c != '\t' && c != ':')
+            return false;
+    }
+    return true;
+}
+
+// Appends the name characters at the window to text, upper case, up to limit characters.
+void takeNameChars(char *text, int &length, int limit)
+{
+    ScannerState &s = sc();
+    while (!s.exhausted && isNameChar(s.current)) {
+        if (length < limit)
+            text[length++] = upper(s.current);
+        advanceChar();
+    }
+    text[length] = 0;
+}
+
+} // namespace
+
+namespace ScannerDetail {
+
+void scanIdentifier()
+{
+    ScannerState &s = sc();
+    const bool firstOnLine = onlyBlanksBefore(s.readPosition - 2);
+    char text[ScannerState::kMaxName + 1];
+    int length = 0;
+    takeNameChars(text, length, ScannerState::kMaxName);
+
+    int keyword = length > 1 ? keywordCode(text) : 0;
+    if (isOneOf(text, kFirstWords, sizeof(kFirstWords) / sizeof(kFirstWords[0]))) {
+        const int limit = ScannerState::kMaxName - 1;
+        int lastJoint = -1;
+        WindowMark lastWordStart = {};
+        bool joined = false;
+        for (int word = 0; word < 2; ++word) {
+            if (length >= limit)
+                break;
+            int joint = length;
+            text[length++] = '_';
+            text[length] = 0;
+            skipBlanksInLine();
+            WindowMark wordStart = markWindow();
+            int before = length;
+            takeNameChars(text, length, limit);
+            if (length == before && word == 0) {
+                text[--length] = 0;
+                break;
+            }
+            joined = true;
+            lastJoint = joint;
+            lastWordStart = wordStart;
+            if (word == 0 && !isOneOf(text, kSecondWords, sizeof(kSecondWords) / sizeof(kSecondWords[0])))
+                break;
+        }
+        if (joined) {
+            keyword = keywordCode(text);
+            if (!keyword) {
+                // Not a composite keyword: the last word goes back to the input.
+                text[lastJoint] = 0;
+                length = lastJoint;
+                returnToWindow(lastWordStart);
+            }
+        }
+    }
+
+    setTokenText(text, length);
+    if (keyword) {
+        setToken(keyword, codeValue(keyword));
+        return;
+    }
+    resolveName(text);
+    if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
+        s.firstOnLine = firstOnLine;
+}
+
+} // namespace ScannerDetail

@@ -1,0 +1,14 @@
+#include "EditorTabWidget.h"
+
+#include "EditorTabBar.h"
+
+EditorTabWidget::EditorTabWidget(QWidget* parent) : QTabWidget(parent)
+{
+    setTabBar(new EditorTabBar(this));
+    tabBar()->setExpanding(false);
+}
+
+EditorTabBar* EditorTabWidget::editorTabBar() const
+{
+    return static_cast<EditorTabBar*>(tabBar());
+}

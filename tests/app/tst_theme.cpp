@@ -1,0 +1,199 @@
+#include "Theme.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+private:
+    static QImage drawPrimitive(QStyle::PrimitiveElement element, const QRect& rect, QStyle::State state = {})
+    {
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QStyleOption option;
+        option.rect = rect;
+        option.state = state;
+        QPainter painter(&image);
+        QApplication::style()->drawPrimitive(element, &option, &painter);
+        return image;
+    }
+
+    static bool hasColour(const QImage& image, const QColor& colour)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == colour.rgba())
+                    return true;
+        return false;
+    }
+
+private slots:
+    void names_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("normalized");
+        QTest::addColumn<int>("themeWhenSystemLight");
+        QTest::newRow("dark any case") << "dARK" << "Dark" << 1;
+        QTest::newRow("light lower case") << "light" << "Light" << 0;
+        QTest::newRow("system") << "System" << "System" << 0;
+        QTest::newRow("empty") << "" << "System" << 0;
+        QTest::newRow("other word") << "Blue" << "System" << 0;
+    }
+
+    void names()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, normalized);
+        QFETCH(int, themeWhenSystemLight);
+        Theme::setSystemPreferenceProbe([] { return false; });
+        QCOMPARE(Theme::normalizedName(text), normalized);
+        QCOMPARE(Theme::themeFromName(text), themeWhenSystemLight);
+        Theme::setSystemPreferenceProbe([] { return true; });
+        QCOMPARE(Theme::themeFromName(text), normalized == QLatin1String("Light") ? 0 : 1);
+        Theme::setSystemPreferenceProbe({});
+        QCOMPARE(Theme::nameOf(7), QStringLiteral("Light"));
+        QCOMPARE(Theme::nameOf(1), QStringLiteral("Dark"));
+    }
+
+    void darkAndBackRestoresStyleAndPalette()
+    {
+        const QString initialStyle = QApplication::style()->objectName();
+        Theme::setTheme(0);
+        const QPalette initial = Theme::initialPalette();
+        QStyle* lightStyle = QApplication::style();
+
+        Theme::setTheme(1);
+        QVERIFY(Theme::isDark());
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x2b, 0x2b, 0x2b));
+        QCOMPARE(QApplication::palette().color(QPalette::Disabled, QPalette::Text), QColor(0x6e, 0x6e, 0x6e));
+        QCOMPARE(QApplication::palette().color(QPalette::Inactive, QPalette::Base), QColor(0x1e, 0x1e, 0x1e));
+        auto* dark = qobject_cast<QProxyStyle*>(QApplication::style());
+        QVERIFY(dark);
+        QCOMPARE(dark->baseStyle()->objectName(), QStringLiteral("fusion"));
+        QCOMPARE(Theme::editorColors().paper, QColor(0x1e, 0x1e, 0x1e));
+        QCOMPARE(Theme::errorColor(), QColor(0xff, 0x6b, 0x6b));
+
+        Theme::setTheme(0);
+        auto* light = qobject_cast<QProxyStyle*>(QApplication::style());
+        QVERIFY(light);
+        QVERIFY(light != lightStyle);
+        QCOMPARE(light->baseStyle()->objectName(), initialStyle);
+        QCOMPARE(QApplication::palette(), initial);
+        QCOMPARE(Theme::editorColors().paper, QColor(0xff, 0xff, 0xff));
+    }
+
+    void tabCloseButtonIsDrawnXInDarkOnly()
+    {
+        Theme::setTheme(1);
+        const QRect rect(0, 0, 24, 24);
+        const QImage idle = drawPrimitive(QStyle::PE_IndicatorTabClose, rect);
+        const QImage hovered = drawPrimitive(QStyle::PE_IndicatorTabClose, rect, QStyle::State_MouseOver);
+        // The X of both diagonals passes through the centre; the corners outside the inset stay empty.
+        QCOMPARE(qAlpha(idle.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(idle.pixel(12, 0)), 0);
+        QVERIFY(hasColour(idle, QColor(0xa0, 0xa0, 0xa0)));
+        QVERIFY(!hasColour(idle, QColor(0xdc, 0xdc, 0xdc)));
+        QVERIFY(hasColour(hovered, QColor(0xdc, 0xdc, 0xdc)));
+        Theme::setTheme(0);
+        const QImage base = drawPrimitive(QStyle::PE_IndicatorTabClose, rect);
+        QVERIFY(!hasColour(base, QColor(0xa0, 0xa0, 0xa0)));
+    }
+
+    void dockHandleDots()
+    {
+        const QColor dot = Theme::disabledTextColor();
+        QVERIFY(hasColour(drawPrimitive(QStyle::PE_IndicatorDockWidgetResizeHandle, QRect(0, 8, 24, 6)), dot));
+        QVERIFY(!hasColour(drawPrimitive(QStyle::PE_IndicatorDockWidgetResizeHandle, QRect(8, 0, 1, 24)), dot));
+    }
+
+    void followSystemFiresOncePerRealChange()
+    {
+        bool desktopDark = false;
+        Theme::setSystemPreferenceProbe([&desktopDark] { return desktopDark; });
+        QSignalSpy changed(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged);
+        QPalette desktop = QApplication::palette();
+        auto desktopChangesPalette = [&desktop] {
+            desktop.setColor(QPalette::ToolTipBase, desktop.color(QPalette::ToolTipBase).lighter(101));
+            QApplication::setPalette(desktop);
+        };
+
+        desktopDark = true;
+        desktopChangesPalette();
+        QCOMPARE(changed.count(), 0); // not following yet
+
+        Theme::setFollowSystem(true);
+        desktopChangesPalette();
+        QCOMPARE(changed.count(), 0); // the preference was already dark when following began
+        desktopDark = false;
+        desktopChangesPalette();
+        QCOMPARE(changed.count(), 1);
+        desktopChangesPalette();
+        QCOMPARE(changed.count(), 1);
+        desktopDark = true;
+        desktopChangesPalette();
+        QCOMPARE(changed.count(), 2);
+
+        // Palettes the theme sets are its own, whatever the desktop says meanwhile.
+        desktopDark = false;
+        Theme::setTheme(1);
+        Theme::setTheme(0);
+        QCOMPARE(changed.count(), 2);
+
+        Theme::setFollowSystem(false);
+        desktopChangesPalette();
+        QCOMPARE(changed.count(), 2);
+        Theme::setSystemPreferenceProbe({});
+    }
+
+    void lightenedPixmap()
+    {
+        QImage image(2, 1, QImage::Format_ARGB32);
+        image.setPixel(0, 0, qRgba(0, 0, 0, 255));
+        image.setPixel(1, 0, qRgba(10, 20, 30, 0));
+        const QImage result = Theme::lightenedPixmap(QPixmap::fromImage(image)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(QColor::fromRgba(result.pixel(0, 0)).name(QColor::HexArgb), QStringLiteral("#ffbfbfbf"));
+        QCOMPARE(qAlpha(result.pixel(1, 0)), 0);
+        QVERIFY(Theme::lightenedPixmap(QPixmap()).isNull());
+    }
+
+    void iconCache()
+    {
+        QTemporaryDir dir;
+        const QString small = dir.filePath(QStringLiteral("a16.png"));
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::red);
+        QVERIFY(pixmap.save(small));
+        const QIcon first = Theme::icon(small, QString());
+        QCOMPARE(first.availableSizes().size(), 1);
+        QCOMPARE(Theme::icon(small, QString()).cacheKey(), first.cacheKey());
+        QVERIFY(Theme::icon(dir.filePath(QStringLiteral("none.png")), dir.filePath(QStringLiteral("no.png"))).isNull());
+        Theme::setTheme(0);
+        QVERIFY(Theme::icon(small, QString()).cacheKey() != first.cacheKey());
+    }
+
+    void defaultSyntaxStyles()
+    {
+        const SyntaxStyleList light = Theme::defaultSyntaxStyles(0);
+        const SyntaxStyleList dark = Theme::defaultSyntaxStyles(1);
+        QCOMPARE(light.size(), 12);
+        QCOMPARE(dark.size(), 12);
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(light.at(i).styleId, i);
+            QCOMPARE(light.at(i).background, QStringLiteral("#ffffffff"));
+            QCOMPARE(dark.at(i).background, QStringLiteral("#1e1e1e"));
+        }
+        QCOMPARE(light.at(3).name, QStringLiteral("Comments"));
+        QCOMPARE(light.at(3).fontStyle, 2);
+        QCOMPARE(dark.at(10).foreground, QStringLiteral("#ff6b6b"));
+        QCOMPARE(Theme::focusFrameStyleSheet(QStringLiteral("QLineEdit")),
+                 QStringLiteral("QLineEdit:focus { border: 1px solid #7a7a7a; }"));
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"

@@ -1,0 +1,101 @@
+#include "OrvanEditor.h"
+#include "Theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+// Shows a styled editor in each theme on a real X server and keeps the picture of both.
+class TestEditorScreenshot : public QObject
+{
+    Q_OBJECT
+private:
+    static QImage grab(QWidget& widget)
+    {
+        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The share of pixels in the text area's right half, beyond the text, that are the paper colour.
+    static double paperShare(const QImage& image, const QRect& area, QRgb paper)
+    {
+        int hits = 0;
+        int total = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 3) {
+            for (int x = area.left(); x <= area.right(); x += 3) {
+                ++total;
+                hits += (image.pixel(x, y) & 0xffffff) == (paper & 0xffffff);
+            }
+        }
+        return total ? double(hits) / total : 0;
+    }
+
+    static bool hasColourNear(const QImage& image, const QRect& area, QColor wanted, int tolerance)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - wanted.red()) <= tolerance && qAbs(c.green() - wanted.green()) <= tolerance
+                    && qAbs(c.blue() - wanted.blue()) <= tolerance)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private slots:
+    void bothThemes()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        const QString sample = QStringLiteral(
+                "#CM Sample for the screenshot\n  a comment block\n#ENDCM\n#define LIMIT 10 ' upper bound\n"
+                "TASK MAIN\n  LONG count\n  STRING text$\n  count = ABS(-12) + 0fh + 101b + 17o + 1.5\n"
+                "  text$ = \"Gr\u00fc\u00dfe & \n  weiter\" ' a string across lines\n  PRINT text$; count\n"
+                "  x = 1.2.3 ' invalid number\nEND\n");
+        QImage shots[2];
+        const QRgb papers[2] = {qRgb(0xff, 0xff, 0xff), qRgb(0x1e, 0x1e, 0x1e)};
+        const QColor comments[2] = {QColor(0x00, 0x00, 0xff), QColor(0x7f, 0x9f, 0xd4)};
+        for (int theme = 0; theme < 2; ++theme) {
+            Theme::setTheme(theme);
+            const bool removeBlanks = true;
+            OrvanEditor editor(nullptr, QFont(QStringLiteral("Monospace"), 12), true, true,
+                               Theme::defaultSyntaxStyles(theme), Theme::wordMarkerColorName(theme), removeBlanks,
+                               false);
+            editor.setColors(Theme::editorColors());
+            editor.setInstructionKeywords({QStringLiteral("PRINT"), QStringLiteral("TASK"), QStringLiteral("END"),
+                                           QStringLiteral("LONG"), QStringLiteral("STRING")});
+            editor.setFunctionKeywords({QStringLiteral("ABS")});
+            editor.setText(sample);
+            editor.enableLexerTracking();
+            editor.rebuildCommentBlocks();
+            editor.addMarker(10, 2, 0);
+            editor.resize(640, 360);
+            editor.move(20, 20);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            const QRect paperArea(editor.width() * 3 / 4, 5, editor.width() / 4 - 25, editor.height() - 30);
+            QTRY_VERIFY_WITH_TIMEOUT(paperShare(shots[theme] = grab(editor), paperArea, papers[theme]) > 0.9, 20000);
+            const QRect textArea(editor.marginWidth(0) + editor.marginWidth(1), 0, editor.width() / 2, 40);
+            QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shots[theme] = grab(editor), textArea, comments[theme], 40), 20000);
+        }
+        // The light paper is absent from the dark picture's text area and the other way round.
+        const QRect area(shots[0].width() * 3 / 4, 5, shots[0].width() / 4 - 25, shots[0].height() - 30);
+        QVERIFY(paperShare(shots[1], area, papers[0]) < 0.01);
+        QVERIFY(paperShare(shots[0], area, papers[1]) < 0.01);
+
+        QImage both(shots[0].width() + shots[1].width(), qMax(shots[0].height(), shots[1].height()), QImage::Format_RGB32);
+        QPainter painter(&both);
+        painter.drawImage(0, 0, shots[0]);
+        painter.drawImage(shots[0].width(), 0, shots[1]);
+        painter.end();
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/editor-themes.png");
+        QVERIFY2(both.save(path), qPrintable(path));
+        qInfo("screenshot kept in %s", qPrintable(path));
+    }
+};
+
+QTEST_MAIN(TestEditorScreenshot)
+#include "tst_editorscreenshot.moc"

@@ -1,0 +1,163 @@
+#include "ConsoleCompilerProcess.h"
+#include "Loader.h"
+#include "ModuleInfo.h"
+#include "RunFileFixture.h"
+#include "SerialConnection.h"
+#include "SimulatorProcess.h"
+#include "StateMachine.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The status routine's three commands against the simulator's model of a module, parsed into
+// the module information, and the loader's check of a compiled example against it.
+class TestModuleStatus : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_runFile;
+
+    // Runs one command and waits for its end; false on a failure or when it takes too long.
+    static bool run(StateMachine &machine, const QString &name, QVector<quint32> parameters = {})
+    {
+        bool ready = false, failed = false;
+        QMetaObject::Connection done = connect(&machine, &StateMachine::signalIsReady, [&] { ready = true; });
+        QMetaObject::Connection timeout =
+            connect(&machine, &StateMachine::signalFinalTimeout, [&] { failed = true; });
+        QMetaObject::Connection error = connect(&machine, &StateMachine::signalErrorSM, [&] { failed = true; });
+        machine.slotExternhandler(name, QString(), parameters, QByteArray());
+        QDeadlineTimer deadline(30000);
+        while (!ready && !failed && !deadline.hasExpired())
+            QTest::qWait(5);
+        disconnect(done);
+        disconnect(timeout);
+        disconnect(error);
+        return ready;
+    }
+
+    // A started simulator; a start that gave up early on a loaded machine is tried again.
+    static std::unique_ptr<SimulatorProcess> startedModule()
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            auto module = std::make_unique<SimulatorProcess>();
+            if (module->start())
+                return module;
+        }
+        return nullptr;
+    }
+
+    // The module's status over the line, as the debugger's status routine gathers it.
+    static bool fetchStatus(const QStringList &switches, ModuleInfo &info)
+    {
+        const std::unique_ptr<SimulatorProcess> module = startedModule();
+        if (!module)
+            return false;
+        for (const QString &line : switches) {
+            if (!module->control(line))
+                return false;
+        }
+        SerialConnection serial;
+        if (!serial.open(module->devicePath()))
+            return false;
+        StateMachine machine(&serial);
+        QString status;
+        connect(&machine, &StateMachine::signalOrvanStatusReady, [&](const QString &text) { status = text; });
+        const bool ok = run(machine, "ORVANIDENTIFY") && run(machine, "ORVANMEMORY", {0})
+                        && run(machine, "ORVANBASICPROGRAM");
+        serial.close();
+        if (!ok || status.isEmpty())
+            return false;
+        info = ModuleInfo();
+        applyStatusText(info, status);
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_dir.path());
+        QVERIFY2(result.output.contains("Total number of errors: 0"), qPrintable(result.output));
+        m_runFile = m_dir.filePath("blinky.ovr");
+        QVERIFY(QFileInfo::exists(m_runFile));
+    }
+
+    void statusDescribesTheModelAndTheLoadedProgram()
+    {
+        ModuleInfo info;
+        QVERIFY(fetchStatus({"profile T", "load " + m_runFile}, info));
+        QCOMPARE(info.typeChar, QChar('T'));
+        QCOMPARE(info.modelName, QString("Orvan"));
+        QCOMPARE(info.ramBase, 0x800000u);
+        QCOMPARE(info.ramSize, 0x820000u);
+        QCOMPARE(info.relocationBase, 0x800400u);
+        QCOMPARE(info.programFlashBase, 0x400000u);
+        QCOMPARE(info.flashSize, 0x500000u);
+        QCOMPARE(info.flashSectorSize, 0x10000u);
+        QCOMPARE(info.flashSectorCount, 80u);
+        QCOMPARE(info.programState, QString("S"));
+        QCOMPARE(info.programFileName, QString("blinky.ovr"));
+        QCOMPARE(info.sectorMap.size(), 80);
+        QVERIFY(info.sectorMap.startsWith('n'));
+        QVERIFY(info.sectorMap.endsWith('s'));
+
+        Loader loader(0xFA0000, 0x50000);
+        QCOMPARE(loader.check(m_runFile, info), 0);
+        // The module's compile stamp is the one of the file it holds.
+        QCOMPARE(loader.compileDateTime().toString("ddMMyyhhmmss"), info.compileDate + info.compileTime);
+    }
+
+    void secondAndThirdGenerationStatus()
+    {
+        ModuleInfo info;
+        QVERIFY(fetchStatus({"profile S"}, info));
+        QCOMPARE(info.systemVersion, QString("1.16"));
+        QCOMPARE(info.programState, QString("-"));
+        QVERIFY(!info.sectorMap.contains('n'));
+
+        QVERIFY(fetchStatus({"profile Q"}, info));
+        QCOMPARE(info.typeChar, QChar('Q'));
+        QCOMPARE(info.virtualSectorSize, 0x1000u);
+        QCOMPARE(info.programFlashSize, 0xC0000u);
+        QCOMPARE(info.programState, QString("-"));
+    }
+
+    void loaderCodesAgainstTheModule_data()
+    {
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        QTest::newRow("another module type") << QStringList{"profile P"} << "blinky.ovr" << 2003;
+        QTest::newRow("wrong sector size") << QStringList{"profile T", "sectorsize 131072"} << "blinky.ovr" << 2008;
+        QTest::newRow("corrupt copy") << QStringList{"profile T"} << "corrupt.ovr" << 2001;
+        QTest::newRow("missing file") << QStringList{"profile T"} << "missing.ovr" << 2004;
+    }
+    void loaderCodesAgainstTheModule()
+    {
+        QFETCH(QStringList, switches);
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        QByteArray corrupt = RunFileFixture::readFile(m_runFile);
+        corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x20);
+        RunFileFixture::writeFile(m_dir.filePath("corrupt.ovr"), corrupt);
+        ModuleInfo info;
+        QVERIFY(fetchStatus(switches, info));
+        Loader loader(0xFA0000, 0x50000);
+        QCOMPARE(loader.check(m_dir.filePath(file), info), code);
+    }
+
+    void simulatorRefusesWhatDoesNotRead()
+    {
+        const std::unique_ptr<SimulatorProcess> module = startedModule();
+        QVERIFY(module);
+        QVERIFY(module->control("profile T"));
+        module->control("load " + m_dir.filePath("corrupt.ovr"));
+        QVERIFY(module->waitForLine("failed load " + m_dir.filePath("corrupt.ovr") + ": checksum does not match", 10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModuleStatus)
+#include "tst_modulestatus.moc"

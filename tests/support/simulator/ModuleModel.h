@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// A small model of one module: its memory layout by type, the flash sectors that hold
+// something, and the program stored in it. The simulator's status answers are made from it,
+// so that what the environment parses can be checked against what the model holds.
+class ModuleModel
+{
+public:
+    struct Profile
+    {
+        char type = 'G';
+        QByteArray systemVersion = "V6.20";
+        quint32 ramBase = 0x20000000;
+        quint32 relocationBase = 0x20000400;
+        quint32 ramSize = 0x40000;
+        quint32 flashSize = 0x200000;
+        quint32 dataFlashBase = 0x80000000;
+        quint32 dataFlashSize = 0x100000;
+        quint32 auxAreaBase = 0x80100000;
+        quint32 auxAreaSize = 0;
+        quint32 programFlashBase = 0;
+        quint32 programFlashSize = 0x100000;
+        quint32 sectorSize = 0x10000;
+        quint32 sectorCount = 0x20;
+        quint32 virtualSectorSize = 0; // third-generation modules only
+    };
+
+    struct Program
+    {
+        QByteArray state = "S"; // "S" stored, "L" running, anything else: none
+        quint32 size = 0x1A00;
+        QByteArray date = "011226";
+        QByteArray time = "103000";
+        QByteArray compilerVersion = "6.2.0";
+        QByteArray fileName = "test.orv";
+    };
+
+    // The profiles of the module types the simulator knows.
+    static bool profileOf(char type, Profile &profile);
+
+    // Takes a module type's layout with erased flash and no program; false for an unknown type.
+    bool setProfile(char type);
+    void setType(char type) { m_profile.type = type; }
+    void setSectorSize(quint32 size) { m_profile.sectorSize = size; }
+    // Stores a compiled program as a download would: false with a reason when the file does
+    // not read or does not fit the flash.
+    bool loadProgram(const QString &runFile, QString *reason);
+
+    const Profile &profile() const { return m_profile; }
+    const Program &program() const { return m_program; }
+    QByteArray sectorMap() const { return m_sectorMap; }
+
+    QByteArray versionAnswer() const;
+    QByteArray identifyAnswer() const;
+    QList<QByteArray> memoryAnswers() const;
+    QByteArray programAnswer() const;
+
+private:
+    Profile m_profile;
+    // One character a sector, program flash first: 'n' holds data, 's' is erased.
+    QByteArray m_sectorMap = "ssssnnnnssssssssssssssssssssssss";
+    Program m_program;
+};
