@@ -225,15 +225,19 @@ bool checkCallArguments(const Operand *arguments, const ParameterDefinition *par
         int actual = argumentType(value);
         const bool stringConstant = value && (value->kind == SP_STRING_Text || value->kind == SP_STRING_Code);
         bool ok;
+        // A whole array reports its own collisions; an element is checked like any value.
+        bool reportsOwnFailure = false;
         if (actual == ParamArray && !stringConstant) {
-            ok = checkArrayArgument(value, parameter, value && value->right, callKind, parameter->conversion, number);
+            const bool indexed = value && value->right;
+            ok = checkArrayArgument(value, parameter, indexed, callKind, parameter->conversion, number);
+            reportsOwnFailure = !indexed;
         } else {
             if (actual == ParamArray)
                 actual = ParamString;
             ok = checkArgumentType(actual, parameter->typeCode, callKind, parameter->conversion, number, report, isIntegerConstant(value));
         }
         if (!ok) {
-            if (report)
+            if (report && !reportsOwnFailure)
                 reportTypeMismatch(number);
             passes = false;
         }

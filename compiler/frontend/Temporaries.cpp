@@ -20,7 +20,12 @@ TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
     }
     if (!entry) {
         entry = frontendMake<TempEntry>();
-        std::snprintf(entry->name, sizeof(entry->name), "%s%d", nameKind == TempStringName ? "$MTEMP_$$" : "$MTEMP_$", int(pool.namingCounter));
+        // After a release by tag the counter starts again while entries of higher numbers
+        // are still held: a new entry must not take the name, and so the variable, of one.
+        const char *prefix = nameKind == TempStringName ? "$MTEMP_$$" : "$MTEMP_$";
+        std::snprintf(entry->name, sizeof(entry->name), "%s%d", prefix, int(pool.namingCounter));
+        while (findTemp(pool, entry->name))
+            std::snprintf(entry->name, sizeof(entry->name), "%s%d", prefix, int(++pool.namingCounter));
         if (pool.tail)
             pool.tail->next = entry;
         else
