@@ -3,6 +3,7 @@
 #include "common/CompilerState.h"
 #include "common/IncludeFileRecord.h"
 #include "common/MessageTable.h"
+#include "common/SourceFileNames.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void reportMessage(const MessageRef *message, const MessageRef *extra, int line,
     }
     if (file.isEmpty()) {
         if (const QByteArray *stem = hooks.sourceStem ? hooks.sourceStem() : nullptr)
-            file = QString::fromLatin1(*stem) + QStringLiteral(".orv");
+            file = SourceFileNames::decodedName(*stem) + QStringLiteral(".orv");
     }
     if (line < 0)
         line = 0;

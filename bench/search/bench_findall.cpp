@@ -1,0 +1,107 @@
+// Finds all occurrences of a fixed word in a generated 100 MB tree of sources and, in the same
+// run on the same tree, counts its lines with grep -rcF. The tree lives in a temporary folder
+// that is removed at the end. Prints both times (best of three) and their ratio.
+#include "BestOf.h"
+#include "SearchEngine.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+const qint64 kTreeBytes = 100LL * 1000 * 1000;
+const int kFileBytes = 250 * 1000;
+const char kWord[] = "SetPortPin";
+
+QByteArray fileContents(int seed)
+{
+    const char* const body[] = {
+        "  count = ABS(-12) + 0fh + 101b + 17o + 1.5 ' numbers of every form\n",
+        "  PRINT \"Gr\xfc\xdf" "e & \", count; text$\n",
+        "  IF count > 10 THEN\n",
+        "    text$ = \"a\\\"b\" + \"c\"\n",
+        "  ENDIF\n",
+        "  x = 1.2.3 + y(2) * 3k\n",
+        "  FOR i = 0 TO 15 : NEXT i\n",
+    };
+    QByteArray bytes;
+    bytes.reserve(kFileBytes + 100);
+    for (int line = 0; bytes.size() < kFileBytes; ++line) {
+        if ((line + seed) % 50 == 0)
+            bytes += "  SetPortPin(2, 1) ' drive the LED\n";
+        else
+            bytes += body[(line * 7 + seed) % (sizeof(body) / sizeof(body[0]))];
+    }
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    QVector<SearchFile> files;
+    for (qint64 written = 0, n = 0; written < kTreeBytes; ++n) {
+        const QString folder = dir.filePath(QStringLiteral("module%1").arg(n / 40));
+        QDir().mkpath(folder);
+        SearchFile file;
+        file.path = folder + QStringLiteral("/source%1.bas").arg(n);
+        QFile disk(file.path);
+        const QByteArray bytes = fileContents(static_cast<int>(n));
+        if (!disk.open(QIODevice::WriteOnly) || disk.write(bytes) != bytes.size())
+            return 1;
+        written += bytes.size();
+        files << file;
+    }
+    out << "tree: " << files.size() << " files, " << kTreeBytes / 1000000 << " MB in " << dir.path() << "\n";
+    out.flush();
+
+    SearchEngine engine;
+    SearchResultSet last;
+    QObject::connect(&engine, &SearchEngine::signalFinished, [&](const SearchResultSet& results) { last = results; });
+    SearchRequest request;
+    request.runId = 1;
+    request.expression = QString::fromLatin1(kWord);
+    request.caseSensitive = true;
+    request.files = files;
+    int engineHits = 0;
+    const qint64 engineMs = bestOf(3, [&]() -> qint64 {
+        QElapsedTimer timer;
+        timer.start();
+        engine.slotSearch(request);
+        const qint64 elapsed = timer.elapsed();
+        engineHits = last.hitCount();
+        return elapsed;
+    });
+
+    qint64 grepLines = 0;
+    const qint64 grepMs = bestOf(3, [&]() -> qint64 {
+        QProcess grep;
+        QElapsedTimer timer;
+        timer.start();
+        grep.start(QStringLiteral("grep"), {QStringLiteral("-rcF"), QString::fromLatin1(kWord), dir.path()});
+        if (!grep.waitForFinished(600000) || grep.exitCode() != 0)
+            return -1;
+        const qint64 elapsed = timer.elapsed();
+        grepLines = 0;
+        for (const QByteArray& line : grep.readAllStandardOutput().split('\n'))
+            grepLines += line.mid(line.lastIndexOf(':') + 1).toLongLong();
+        return elapsed;
+    });
+    if (failed(grepMs)) {
+        out << "grep failed\n";
+        return 1;
+    }
+    out << "find all (engine): " << engineMs << " ms, " << engineHits << " hits\n";
+    out << "grep -rcF:         " << grepMs << " ms, " << grepLines << " lines\n";
+    out << "ratio engine/grep: " << QString::number(double(engineMs) / qMax<qint64>(1, grepMs), 'f', 2) << "\n";
+    return engineHits == grepLines ? 0 : 1;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SearchRequest.h"
+#include "SearchResultSet.h"
+
+#include <QMutex>
+#include <QObject>
+
+// Finds a literal text in a set of sources on the thread it lives in. Requests run one after
+// another; cancel() may be called from any thread and is seen after each file and, within a
+// file, every 256 lines or after more than 262,143 characters.
+class SearchEngine : public QObject
+{
+    Q_OBJECT
+public:
+    static const int kMaxHitsPerFile = 10000;
+
+    explicit SearchEngine(QObject* parent = nullptr);
+
+    void cancel(quint64 runId);
+
+signals:
+    void signalProgress(qulonglong runId, int percent);
+    void signalFinished(SearchResultSet results);
+
+public slots:
+    void slotSearch(SearchRequest request);
+
+private:
+    struct TextOfFile
+    {
+        QString text;
+        bool readable = true;
+    };
+
+    bool isCancelled(quint64 runId);
+    void addProgress(qint64 units);
+    void startProgress(quint64 runId, qint64 total);
+    void findAll(const SearchRequest& request, SearchResultSet& results);
+    SearchFileResult searchFile(const SearchRequest& request, const SearchFile& file);
+    void findNextAcrossFiles(const SearchRequest& request, SearchResultSet& results);
+    // A start or end line below 0 means the file's edge in the search direction.
+    bool findInFile(const SearchRequest& request, const SearchFile& file, int startLine, int startIndex,
+                    int endLine, int endIndex, SearchHit& hit, bool& unreadable);
+    static TextOfFile searchFileText(const SearchFile& file, const QString& codecName);
+    static qint64 searchFileWeight(const SearchFile& file);
+
+    QMutex mutex;
+    quint64 cancelledRunId = 0;
+    quint64 currentRunId = 0;
+    qint64 processed = 0;
+    qint64 total = 1;
+    int lastPercent = -1;
+};

@@ -1,0 +1,382 @@
+#include "SearchEngine.h"
+#include "SearchText.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QThread>
+#include <QtTest>
+
+using namespace SearchText;
+
+// The engine runs in a thread of its own, as in the environment; requests and results cross
+// by queued signals.
+class EngineThread : public QObject
+{
+    Q_OBJECT
+public:
+    EngineThread()
+    {
+        engine = new SearchEngine;
+        engine->moveToThread(&thread);
+        connect(&thread, &QThread::finished, engine, &QObject::deleteLater);
+        connect(this, &EngineThread::signalRequest, engine, &SearchEngine::slotSearch, Qt::QueuedConnection);
+        thread.start();
+    }
+    ~EngineThread() override
+    {
+        thread.quit();
+        thread.wait();
+    }
+    SearchResultSet run(const SearchRequest& request, QList<int>* progress = nullptr)
+    {
+        QSignalSpy finished(engine, &SearchEngine::signalFinished);
+        QSignalSpy percents(engine, &SearchEngine::signalProgress);
+        emit signalRequest(request);
+        waitFor(finished, 1);
+        if (progress) {
+            for (const QList<QVariant>& args : percents)
+                if (args.at(0).toULongLong() == request.runId)
+                    progress->append(args.at(1).toInt());
+        }
+        return finished.isEmpty() ? SearchResultSet() : finished.first().first().value<SearchResultSet>();
+    }
+    static void waitFor(QSignalSpy& spy, int count)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (spy.count() < count && clock.elapsed() < 120000)
+            spy.wait(1000);
+        QVERIFY(spy.count() >= count);
+    }
+
+    SearchEngine* engine;
+    QThread thread;
+
+signals:
+    void signalRequest(SearchRequest request);
+};
+
+namespace {
+
+SearchFile editorFile(const QString& path, const QString& text, int tab = 0)
+{
+    SearchFile file;
+    file.path = path;
+    file.text = text;
+    file.editorTabIndex = tab;
+    file.inEditor = true;
+    return file;
+}
+
+SearchFile diskFile(const QString& path)
+{
+    SearchFile file;
+    file.path = path;
+    return file;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+SearchRequest request(const QString& expression, int mode, const QVector<SearchFile>& files, quint64 runId = 1)
+{
+    SearchRequest r;
+    r.runId = runId;
+    r.expression = expression;
+    r.mode = mode;
+    r.files = files;
+    return r;
+}
+
+} // namespace
+
+class TestSearchEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitIntoLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("mixed breaks") << "a\r\nb\n\rc" << QStringList{"a", "b", "", "c"};
+        QTest::newRow("trailing break") << "a\n" << QStringList{"a", ""};
+        QTest::newRow("empty") << "" << QStringList{""};
+        QTest::newRow("lone CRs") << "\r\r" << QStringList{"", "", ""};
+    }
+    void splitIntoLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QStringList got;
+        for (QStringView line : SearchText::splitIntoLines(text))
+            got << line.toString();
+        QCOMPARE(got, lines);
+    }
+
+    void findOccurrencesInLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<bool>("wholeWords");
+        QTest::addColumn<QVector<int>>("found");
+        QTest::newRow("word before point") << "x abc." << "abc" << false << true << QVector<int>{2};
+        QTest::newRow("dollar joins") << "abc$x" << "abc" << false << true << QVector<int>{};
+        QTest::newRow("underscore joins") << "_abc" << "abc" << false << true << QVector<int>{};
+        QTest::newRow("digit joins") << "abc1" << "abc" << false << true << QVector<int>{};
+        QTest::newRow("umlaut separates") << QString::fromUtf8("abc\xc3\xbc") << "abc" << false << true
+                                          << QVector<int>{0};
+        QTest::newRow("rejected then accepted") << "abcx abc" << "abc" << false << true << QVector<int>{5};
+        QTest::newRow("no overlap") << "aaaa" << "aa" << false << false << QVector<int>{0, 2};
+        QTest::newRow("case ignored") << "ABC abc" << "abc" << false << false << QVector<int>{0, 4};
+        QTest::newRow("case respected") << "ABC abc" << "abc" << true << false << QVector<int>{4};
+    }
+    void findOccurrencesInLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expression);
+        QFETCH(bool, caseSensitive);
+        QFETCH(bool, wholeWords);
+        QFETCH(QVector<int>, found);
+        QCOMPARE(SearchText::findOccurrencesInLine(line, expression, caseSensitive, wholeWords), found);
+    }
+
+    void hitLineText()
+    {
+        const QString body = QString(250, QLatin1Char('x'));
+        const QString text = SearchText::hitLineText(QStringLiteral("   ") + body + QStringLiteral("\t"));
+        QCOMPARE(text, QString(200, QLatin1Char('x')) + QStringLiteral(" ..."));
+        QCOMPARE(SearchText::hitLineText(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    }
+
+    // Latin-1 and UTF-8 files on disk, an open editor text, an unreadable path, a binary file
+    // and an unknown codec name: find all and count over the same set.
+    void findAllAndCountOverTree()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString latin1 = dir.filePath("latin1.bas");
+        const QString utf8 = dir.filePath("utf8.bas");
+        const QString binary = dir.filePath("image.bin");
+        QVERIFY(writeFile(latin1, QByteArray("gr\xfc\xdf" "e = 1\r\nPRINT gr\xfc\xdf" "e\r\n")));
+        QVERIFY(writeFile(utf8, QByteArray("' gr\xc3\xbc\xc3\x9f" "e\nx = 2\n")));
+        QVERIFY(writeFile(binary, QByteArray("gr\xfc\xdf" "e\0\0\x01", 9)));
+        const QString word = QString::fromUtf8("gr\xc3\xbc\xc3\x9f" "e");
+        const QVector<SearchFile> files{diskFile(latin1), editorFile("Untitled", "x\n  " + word + " ", 3),
+                                        diskFile(dir.filePath("missing.bas")), diskFile(binary), diskFile(utf8)};
+
+        EngineThread engine;
+        SearchRequest all = request(word, SearchRequest::FindAll, files);
+        all.scope = 2;
+        QList<int> progress;
+        SearchResultSet result = engine.run(all, &progress);
+        QCOMPARE(result.runId, quint64(1));
+        QCOMPARE(result.scope, 2);
+        QVERIFY(result.startTime.isValid());
+        QVERIFY(!result.cancelled);
+        QCOMPARE(result.files.size(), 5);
+        QCOMPARE(result.files[0].hitCount, 2);
+        QCOMPARE(result.files[0].hits[1].line, 1);
+        QCOMPARE(result.files[0].hits[1].index, 6);
+        QCOMPARE(result.files[0].hits[1].text, "PRINT " + word);
+        QCOMPARE(result.files[1].editorTabIndex, 3);
+        QCOMPARE(result.files[1].hits[0].text, word);
+        QVERIFY(result.files[2].unreadable);
+        QVERIFY(result.files[3].unreadable);
+        // Read as Latin-1 by default, the UTF-8 file does not hold the word.
+        QCOMPARE(result.files[4].hitCount, 0);
+        QCOMPARE(result.hitCount(), 3);
+        QCOMPARE(result.filesWithHits(), 2);
+        QCOMPARE(result.unreadableFileCount(), 2);
+        QCOMPARE(progress.first(), 0);
+        QCOMPARE(progress.last(), 100);
+        for (int i = 1; i < progress.size(); ++i)
+            QVERIFY(progress[i] > progress[i - 1]);
+
+        all.codecName = "UTF-8";
+        QCOMPARE(engine.run(all).files[4].hitCount, 1);
+        QCOMPARE(engine.run(all).files[0].hitCount, 0);
+        all.codecName = "no-such-codec";
+        result = engine.run(all);
+        QCOMPARE(result.files[0].hitCount, 2);
+        QCOMPARE(result.files[4].hitCount, 0);
+
+        SearchRequest count = request(word, SearchRequest::Count, files);
+        result = engine.run(count);
+        QCOMPARE(result.hitCount(), 3);
+        for (const SearchFileResult& file : result.files)
+            QVERIFY(file.hits.isEmpty());
+
+        QVERIFY(engine.run(request(QString(), SearchRequest::FindAll, files)).files.isEmpty());
+        QVERIFY(engine.run(request(word, SearchRequest::FindAll, {})).files.isEmpty());
+    }
+
+    void hitsAreCapped_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("occurrences");
+        QTest::newRow("find all over the cap") << 0 << 12000;
+        QTest::newRow("find all at the cap") << 0 << 10000;
+        QTest::newRow("find all just below the cap") << 0 << 9999;
+        QTest::newRow("find all stopping mid-line") << 0 << 10001;
+        QTest::newRow("count over the cap") << 1 << 12000;
+    }
+    void hitsAreCapped()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, occurrences);
+        QString text = QStringLiteral("key key\n").repeated(occurrences / 2);
+        if (occurrences % 2)
+            text += QStringLiteral("key");
+        EngineThread engine;
+        const SearchResultSet result = engine.run(request("key", mode, {editorFile("a", text), editorFile("b", "key")}));
+        const int expected = qMin(occurrences, 10000);
+        QCOMPARE(result.files[0].hitCount, expected);
+        QCOMPARE(result.files[0].hits.size(), mode == SearchRequest::Count ? 0 : expected);
+        if (mode != SearchRequest::Count)
+            QCOMPARE(result.files[0].hits.last().line, (expected - 1) / 2);
+        QCOMPARE(result.files[0].tooManyHits, occurrences >= 10000);
+        QCOMPARE(result.files[1].hitCount, 1);
+    }
+
+    void findNextAcrossFiles_data()
+    {
+        QTest::addColumn<QString>("currentFile");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("startLine");
+        QTest::addColumn<int>("startIndex");
+        QTest::addColumn<QString>("foundIn");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("index");
+        // b holds "key" at (1, 4) and (5, 10); a and c hold it at (0, 0).
+        QTest::newRow("forward in start file") << "B" << true << false << 1 << 0 << "b" << 1 << 4;
+        QTest::newRow("forward at the index") << "b" << true << false << 5 << 10 << "b" << 5 << 10;
+        QTest::newRow("forward into next file") << "b" << true << false << 5 << 11 << "c" << 0 << 0;
+        QTest::newRow("backward excludes index") << "b" << false << false << 5 << 10 << "b" << 1 << 4;
+        QTest::newRow("backward includes index-1") << "b" << false << false << 5 << 11 << "b" << 5 << 10;
+        QTest::newRow("backward into previous file") << "b" << false << false << 1 << 4 << "a" << 0 << 0;
+        QTest::newRow("start line beyond the end") << "b" << false << false << 99 << 99 << "b" << 5 << 10;
+        QTest::newRow("unknown file forward") << "zzz" << true << true << 5 << 5 << "a" << 0 << 0;
+        QTest::newRow("unknown file backward") << "zzz" << false << true << 5 << 5 << "c" << 0 << 0;
+    }
+    void findNextAcrossFiles()
+    {
+        QFETCH(QString, currentFile);
+        QFETCH(bool, forward);
+        QFETCH(bool, wrap);
+        QFETCH(int, startLine);
+        QFETCH(int, startIndex);
+        QFETCH(QString, foundIn);
+        QFETCH(int, line);
+        QFETCH(int, index);
+        const QString b = "x\nabc key\n\n\n\nxxxxxxxxxxkey\n";
+        SearchRequest r = request("key", SearchRequest::FindNext,
+                                  {editorFile("a", "key"), editorFile("b", b, 1), editorFile("c", "key", 2)});
+        r.currentFile = currentFile;
+        r.forward = forward;
+        r.wrapAround = wrap;
+        r.startLine = startLine;
+        r.startIndex = startIndex;
+        EngineThread engine;
+        const SearchResultSet result = engine.run(r);
+        QCOMPARE(result.files.size(), 1);
+        QCOMPARE(result.files[0].path, foundIn);
+        QCOMPARE(result.files[0].hitCount, 1);
+        QCOMPARE(result.files[0].hits[0].line, line);
+        QCOMPARE(result.files[0].hits[0].index, index);
+    }
+
+    // One file: the part after the start comes first, then with wrap around the part before it;
+    // without wrap around nothing; unreadable files met on the way are listed before the hit.
+    void findNextWrapsInOneFile()
+    {
+        QTemporaryDir dir;
+        const QString text = "key one\nkey two\n";
+        SearchRequest r = request("key", SearchRequest::FindNext, {editorFile("only", text)});
+        r.currentFile = "only";
+        r.startLine = 1;
+        r.startIndex = 1;
+        EngineThread engine;
+        QVERIFY(engine.run(r).files.isEmpty());
+        r.wrapAround = true;
+        SearchResultSet result = engine.run(r);
+        QCOMPARE(result.files.size(), 1);
+        QCOMPARE(result.files[0].hits[0].line, 0);
+        r.startIndex = 0;
+        QCOMPARE(engine.run(r).files[0].hits[0].line, 1);
+
+        r.files = {editorFile("only", "nothing"), diskFile(dir.filePath("gone")), editorFile("last", "key")};
+        r.startLine = 0;
+        result = engine.run(r);
+        QCOMPARE(result.files.size(), 2);
+        QVERIFY(result.files[0].unreadable);
+        QCOMPARE(result.files[1].path, QStringLiteral("last"));
+    }
+
+    // A 200 MB file on one line with a few hits is searched and a request cancelled while it
+    // runs (or still queued) ends with a cancelled result; cancelling another run stops nothing.
+    void cancelAndHugeLine()
+    {
+        QTemporaryDir dir;
+        const QString huge = dir.filePath("huge.bas");
+        {
+            QFile file(huge);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'x');
+            for (int i = 0; i < 200; ++i)
+                QCOMPARE(file.write(block), qint64(block.size()));
+            QVERIFY(file.write(" needle ") > 0);
+        }
+        EngineThread engine;
+        const SearchResultSet single = engine.run(request("needle", SearchRequest::FindAll, {diskFile(huge)}, 3));
+        QCOMPARE(single.hitCount(), 1);
+        QCOMPARE(single.files[0].hits[0].index, (200 << 20) + 1);
+        QCOMPARE(single.files[0].hits[0].text, QString(200, 'x') + " ...");
+
+        QString many;
+        for (int i = 0; i < 200000; ++i)
+            many += QStringLiteral("line of text\n");
+        QVector<SearchFile> files;
+        for (int i = 0; i < 40; ++i)
+            files << editorFile(QString::number(i), many);
+        QSignalSpy finished(engine.engine, &SearchEngine::signalFinished);
+        QSignalSpy progress(engine.engine, &SearchEngine::signalProgress);
+        engine.engine->cancel(7);
+        emit engine.signalRequest(request("text", SearchRequest::Count, files, 8));
+        emit engine.signalRequest(request("text", SearchRequest::Count, files, 9));
+        QElapsedTimer clock;
+        clock.start();
+        while (progress.isEmpty() && clock.elapsed() < 120000)
+            progress.wait(1000);
+        engine.engine->cancel(8);
+        EngineThread::waitFor(finished, 1);
+        SearchResultSet first = finished.at(0).at(0).value<SearchResultSet>();
+        QCOMPARE(first.runId, quint64(8));
+        if (first.cancelled) {
+            QVERIFY(first.files.size() <= files.size());
+        } else {
+            QCOMPARE(first.files.size(), files.size()); // the run ended before the cancel came
+        }
+        engine.engine->cancel(9);
+        EngineThread::waitFor(finished, 2);
+        const SearchResultSet second = finished.at(1).at(0).value<SearchResultSet>();
+        QCOMPARE(second.runId, quint64(9));
+        QVERIFY(second.cancelled || second.files.size() == files.size());
+
+        // A request whose run was cancelled before it started stops at its first check.
+        engine.engine->cancel(10);
+        const SearchResultSet queued = engine.run(request("text", SearchRequest::FindAll, files, 10));
+        QVERIFY(queued.cancelled);
+        QCOMPARE(queued.files.size(), 1);
+        QVERIFY(queued.files[0].hits.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchEngine)
+#include "tst_searchengine.moc"

@@ -1,0 +1,88 @@
+#include "GoToWindow.h"
+#include "OrvanViewSearchResults.h"
+#include "SearchWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QScreen>
+#include <QtTest>
+
+// Shows the find window, the go-to window and a filled results view on a real X server and
+// keeps one picture of the three.
+class TestSearchScreenshot : public QObject
+{
+    Q_OBJECT
+private:
+    static QImage grab(QWidget& widget)
+    {
+        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Distinct colours in the picture: a window that was not drawn is one flat colour.
+    static int colourCount(const QImage& image)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        return colours.size();
+    }
+
+private slots:
+    void windows()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        SearchOptions options;
+        options.findWords = QStringList{"SetPortPin", "count"};
+        options.findText = "SetPortPin";
+        SearchWindow find(nullptr, options);
+        find.setFindAllRunning(true, 12);
+        find.showFindAllProgress(42);
+        GoToWindow goTo;
+        goTo.setCurrentLine(9);
+        goTo.setLineCount(200);
+        OrvanViewSearchResults results;
+        results.resize(500, 200);
+        SearchResultSet set;
+        set.expression = "SetPortPin";
+        set.startTime = QDateTime(QDate(2024, 5, 6), QTime(13, 4, 5));
+        SearchFileResult file;
+        file.path = "/home/user/blink.bas";
+        file.hits = {{3, 2, 10, "SetPortPin(2, 1)"}, {9, 2, 10, "SetPortPin(2, 0)"}};
+        file.hitCount = 2;
+        set.files = {file, SearchFileResult()};
+        results.addSearchRun(set);
+
+        QList<QImage> shots;
+        for (QWidget* window : {static_cast<QWidget*>(&find), static_cast<QWidget*>(&goTo),
+                                static_cast<QWidget*>(&results)}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
+            QImage shot;
+            QTRY_VERIFY_WITH_TIMEOUT((shot = grab(*window), colourCount(shot) > 4), 30000);
+            shots << shot;
+        }
+        int width = 0;
+        int height = 0;
+        for (const QImage& shot : shots) {
+            width += shot.width();
+            height = qMax(height, shot.height());
+        }
+        QImage all(width, height, QImage::Format_RGB32);
+        all.fill(Qt::gray);
+        QPainter painter(&all);
+        int x = 0;
+        for (const QImage& shot : shots) {
+            painter.drawImage(x, 0, shot);
+            x += shot.width();
+        }
+        painter.end();
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/search-windows.png");
+        QVERIFY2(all.save(path), qPrintable(path));
+    }
+};
+
+QTEST_MAIN(TestSearchScreenshot)
+#include "tst_searchscreenshot.moc"
