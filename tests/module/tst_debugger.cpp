@@ -17,20 +17,31 @@ namespace {
 // A debugger whose link thread talks to a fresh simulator over a pseudo-terminal.
 struct Link
 {
-    SimulatorProcess module;
+    std::unique_ptr<SimulatorProcess> process;
     SerialConnection serial;
     std::unique_ptr<OrvanDebugger> debugger;
 
     bool open(const QStringList &switches)
     {
-        if (!module.start())
+        // A start that gave up early on a loaded machine is tried again.
+        const QDeadlineTimer deadline(120000);
+        while (!process && !deadline.hasExpired()) {
+            process = std::make_unique<SimulatorProcess>();
+            if (!process->start())
+                process.reset();
+        }
+        if (!process)
             return false;
         for (const QString &line : switches) {
-            if (!module.control(line))
+            if (!process->control(line)) {
+                qWarning("switch not taken: %s", qPrintable(line));
                 return false;
+            }
         }
-        if (!serial.open(module.devicePath()))
+        if (!serial.open(process->devicePath())) {
+            qWarning("cannot open %s", qPrintable(process->devicePath()));
             return false;
+        }
         debugger = std::make_unique<OrvanDebugger>(&serial);
         debugger->startThread();
         return true;
@@ -48,6 +59,7 @@ struct Link
         return ended;
     }
 
+    SimulatorProcess &module() { return *process; }
     ~Link() { close(); }
 };
 
@@ -157,15 +169,15 @@ private slots:
             QVERIFY(progress.at(i).at(0).toInt() > progress.at(i - 1).at(0).toInt());
         QCOMPARE(progress.last().at(0).toInt(), 100);
 
-        QVERIFY(link.module.waitForLine("download ok", 10000));
-        QStringList flash = link.module.linesStartingWith("flash ");
+        QVERIFY(link.module().waitForLine("download ok", 10000));
+        QStringList flash = link.module().linesStartingWith("flash ");
         flash.sort();
         const QStringList expected = ExpectedFlash::linesFor(m_runFile, debugger.moduleInfo());
         QVERIFY(!expected.isEmpty());
         QCOMPARE(flash, expected);
         // Erase and blocks carry the module's own words.
-        QVERIFY(link.module.received().contains("!E,71CA3,400000,500000;"));
-        QVERIFY(link.module.received().contains("!FT;"));
+        QVERIFY(link.module().received().contains("!E,71CA3,400000,500000;"));
+        QVERIFY(link.module().received().contains("!FT;"));
 
         QVERIFY(readStatus(link));
         QVERIFY(debugger.isProgramOnModuleCurrent(m_runFile));
@@ -183,7 +195,7 @@ private slots:
         QVERIFY(waitFor([&] { return ready.count() == 1 && !link.debugger->isBusy(); }));
         QCOMPARE(erasing.count(), 1);
         QCOMPARE(erasing.at(0).at(0).toString(), QString("Flash is already erased!"));
-        for (const QString &body : link.module.received())
+        for (const QString &body : link.module().received())
             QVERIFY2(!body.startsWith("!E,"), qPrintable(body));
         QVERIFY(link.close());
     }
@@ -222,7 +234,7 @@ private slots:
         } else if (reported.isEmpty()) {
             // Garbage and a slow answer are survived: the download completes.
             QCOMPARE(done.count(), 1);
-            QVERIFY(link.module.waitForLine("download ok", 10000));
+            QVERIFY(link.module().waitForLine("download ok", 10000));
         } else {
             QCOMPARE(failures.count(), 1);
             QCOMPARE(failures.at(0).at(0).toString(), reported);
