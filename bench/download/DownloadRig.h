@@ -23,7 +23,8 @@ public:
     // Runs one download; the outcome is Hung when nothing is reported within msecs.
     Outcome download(const QString &programFile, int msecs);
 
-    // A program file of the size, a data section at the start of program flash.
+    // A program file of the size, a data section at the start of program flash; the generation
+    // is the compiler's numbering (5 for a fourth-generation module).
     static bool writeProgram(const QString &path, int generation, quint32 size, quint32 sectorSize);
 
 private:

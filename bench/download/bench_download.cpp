@@ -24,12 +24,17 @@ Figures run(const QString &program, int baud)
 {
     Figures figures;
     DownloadRig rig;
-    if (!rig.open({"profile G", "runfile " + program}) || !rig.readStatus(60000))
+    if (!rig.open({"profile G", "runfile " + program}) || !rig.readStatus(60000)) {
+        std::fprintf(stderr, "no module status\n");
         return figures;
+    }
     rig.module().control(QStringLiteral("baud %1").arg(baud));
     rig.module().control("linecount");
     QElapsedTimer clock;
     clock.start();
+    QObject::connect(&rig.debugger(), &OrvanDebugger::signalErrorCode, [](int code) { std::fprintf(stderr, "error %d\n", code); });
+    QObject::connect(&rig.debugger(), &OrvanDebugger::signalFinalTimeout,
+                     [](const QString &command) { std::fprintf(stderr, "failed: %s\n", qPrintable(command)); });
     if (rig.download(program, 600000) != DownloadRig::Outcome::Done)
         return figures;
     figures.elapsedMs = clock.elapsed();
@@ -65,7 +70,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString program = dir.filePath("big.ovr");
-    if (!DownloadRig::writeProgram(program, 4, ProgramSize, 0x20000)) {
+    if (!DownloadRig::writeProgram(program, 5, ProgramSize, 0x20000)) {
         std::fprintf(stderr, "cannot write the program file\n");
         return 1;
     }

@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     StateMachine::setWaitDivisor(WaitDivisor);
     QTemporaryDir dir;
     const QString program = dir.filePath("soak.ovr");
-    if (!DownloadRig::writeProgram(program, 4, 30000, 0x20000))
+    if (!DownloadRig::writeProgram(program, 5, 30000, 0x20000))
         return 1;
     QRandomGenerator random(20240307);
 

@@ -106,6 +106,9 @@ void ModuleSimulator::control(const QByteArray &line)
         m_pty.close();
         QCoreApplication::exit(0);
         return;
+    } else if (name == "linecount") {
+        report("line " + QByteArray::number(m_bytesIn) + " " + QByteArray::number(m_bytesOut));
+        m_bytesIn = m_bytesOut = 0;
     } else if (name != "ping") {
         report("unknown " + line);
         return;
