@@ -153,7 +153,7 @@ void ModuleSimulator::slotLineReadable()
 void ModuleSimulator::handleCommand(const QByteArray &body)
 {
     // A block's bytes would flood the report; its header says enough.
-    const int dataStart = body.startsWith("!DA,") ? body.indexOf(',', body.indexOf(",,") + 2) : -1;
+    const int dataStart = body.startsWith("!DA,") && body.size() > 64 ? body.indexOf(',', body.indexOf(",,") + 2) : -1;
     report("rx " + printable(dataStart < 0 ? body : body.left(dataStart + 1) + "..."));
     holdLine(body.size() + LinkProtocol::FrameOverhead);
     for (int i = 0; i < m_armed.size(); ++i) {
@@ -207,8 +207,12 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
         answers << m_model.memoryAnswers();
     else if (command == "X")
         answers << m_model.programAnswer();
-    else if (command == "FT")
-        answers << m_model.tokenListAnswer();
+    else if (command == "FT") {
+        // The list comes in three frames, each with its own "!M," in front.
+        const QByteArray list = m_model.tokenListAnswer().mid(3);
+        const int third = list.size() / 3;
+        answers << "!M," + list.left(third) << "!M," + list.mid(third, third) << "!M," + list.mid(2 * third);
+    }
     else if (command.startsWith('V'))
         answers << "!M,0102" << "0304;";
     else if (command.startsWith('F'))

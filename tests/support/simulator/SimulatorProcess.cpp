@@ -25,8 +25,11 @@ bool SimulatorProcess::start()
     if (!m_process.waitForStarted(5000))
         return false;
     QDeadlineTimer deadline(5000);
-    while (m_devicePath.isEmpty() && !deadline.hasExpired() && m_process.waitForReadyRead(100))
+    // A loaded machine may keep the first line back longer than one short wait.
+    while (m_devicePath.isEmpty() && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        m_process.waitForReadyRead(100);
         readOutput();
+    }
     return !m_devicePath.isEmpty();
 }
 
