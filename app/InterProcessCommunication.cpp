@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -191,7 +192,13 @@ void InterProcessCommunication::slotNewConnection()
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, &InterProcessCommunication::slotClientDataReceived);
     m_clients.append({socket, 0, QByteArray()});
-    socket->write(QByteArray(1, ConnectionAcknowledged));
+    // A peer that only hands a file over has often written its name and ended before this
+    // greeting goes out. Written through the socket object, the failed write would close the
+    // connection and throw away the name still unread; written here, its failure leaves the
+    // connection to end only after everything the peer sent has been read. A single byte
+    // always fits into the empty buffer of a new connection.
+    const char acknowledge = ConnectionAcknowledged;
+    ::send(int(socket->socketDescriptor()), &acknowledge, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 void InterProcessCommunication::slotClientDataReceived()

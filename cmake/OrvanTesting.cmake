@@ -3,7 +3,7 @@
 function(orvan_add_test)
     cmake_parse_arguments(T "GUI;WEBENGINE" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+    target_link_libraries(${T_NAME} PRIVATE Qt5::Test orvantesttiming ${T_LIBS})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVAN_TEST_BIN_DIR})
     target_compile_definitions(${T_NAME} PRIVATE
         ORVAN_PROGRAM_DIR="${ORVAN_PROGRAM_DIR}"

@@ -28,14 +28,8 @@ DownloadRig::~DownloadRig()
 bool DownloadRig::open(const QStringList &switches)
 {
     close();
-    // A start that gave up early on a loaded machine is tried again.
-    const QDeadlineTimer deadline(120000);
-    while (!m_module && !deadline.hasExpired()) {
-        m_module = std::make_unique<SimulatorProcess>();
-        if (!m_module->start())
-            m_module.reset();
-    }
-    if (!m_module)
+    m_module = std::make_unique<SimulatorProcess>();
+    if (!m_module->start())
         return false;
     for (const QString &line : switches) {
         if (!m_module->control(line))

@@ -41,7 +41,8 @@ void IntermediateFile::flush()
         return;
     m_bytes.clear();
     PreprocessorCodePage::appendEncoded(m_pending, m_bytes);
-    if (m_file.write(m_bytes) != m_bytes.size())
+    // The file's own buffer accepts what a full disk would refuse: only its flush tells.
+    if (m_file.write(m_bytes) != m_bytes.size() || !m_file.flush())
         m_writeFailed = true;
     m_pending.clear();
 }

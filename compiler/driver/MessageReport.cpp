@@ -4,6 +4,7 @@
 #include "CorePipeline.h"
 #include "IncludeFileRecord.h"
 #include "MessageTable.h"
+#include "SourceFileNames.h"
 #include "OrvanCompiler.h"
 
 namespace {
@@ -44,7 +45,7 @@ void reportMessage(const MessageRef *message, const MessageRef *extra, int line,
     }
     if (file.isEmpty()) {
         if (const QByteArray *stem = sourceStem())
-            file = QString::fromLatin1(*stem) + QStringLiteral(".orv");
+            file = SourceFileNames::decodedName(*stem) + QStringLiteral(".orv");
     }
     if (line < 0)
         line = 0;

@@ -2,6 +2,7 @@
 #include "CompilerState.h"
 #include "OrvanCompiler.h"
 #include "SearchPaths.h"
+#include "SourceFileNames.h"
 
 int OrvanCompiler::preprocessSource(int &warnings)
 {
@@ -11,7 +12,7 @@ int OrvanCompiler::preprocessSource(int &warnings)
     connect(m_preprocessor.get(), &Preprocessor::signalPreprocessorMessage, this, &OrvanCompiler::signalCompileMessage,
             Qt::DirectConnection);
     m_preprocessor->setIncludePaths(m_includePaths);
-    const int errors = m_preprocessor->preprocess(QString::fromLatin1(state.options.sourceName), state.warningLimit,
+    const int errors = m_preprocessor->preprocess(SourceFileNames::decodedName(state.options.sourceName), state.warningLimit,
                                                   &warnings);
     setIncludeDirectoryList(m_preprocessor->searchPathList());
     if (errors == 0 && warnings < state.warningLimit)

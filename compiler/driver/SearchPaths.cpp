@@ -40,13 +40,13 @@ QByteArray existingFile(const QByteArray &name)
 {
     const QString path = SourceFileNames::toFileSystemPath(name);
     if (QFileInfo(path).isFile())
-        return path.toLatin1();
+        return path.toUtf8();
     const ExactCaseFileInfo info(QFileInfo(path).absoluteFilePath());
     if (!info.isFile())
         return QByteArray();
     const QString found = QFileInfo(path).isAbsolute() ? info.absoluteFilePath()
                                                        : QFileInfo(path).path() + QLatin1Char('/') + info.fileName();
-    return found.toLatin1();
+    return found.toUtf8();
 }
 
 bool exists(const QByteArray &name)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextCodec>
 
 namespace SourceFileNames {
 
@@ -29,14 +30,7 @@ QByteArray intermediateNameOf(const QByteArray &sourceName)
 
 QByteArray absoluteDirectoryOf(const QByteArray &sourceName)
 {
-    const QString directory = QFileInfo(QDir::current(), toFileSystemPath(sourceName)).absolutePath();
-    QByteArray result;
-    for (const QChar c : directory) {
-        if (c.unicode() > 0xFF)
-            break;
-        result.append(char(c.unicode()));
-    }
-    return result;
+    return QFileInfo(QDir::current(), toFileSystemPath(sourceName)).absolutePath().toUtf8();
 }
 
 QByteArray stemOf(const QByteArray &name)
@@ -58,9 +52,18 @@ QByteArray directoryOf(const QByteArray &name)
     return separator <= 0 ? QByteArray() : name.left(separator);
 }
 
+QString decodedName(const QByteArray &name)
+{
+    QTextCodec::ConverterState state;
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(name.constData(), name.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return utf8;
+    return QTextCodec::codecForName("Windows-1252")->toUnicode(name);
+}
+
 QString toFileSystemPath(const QByteArray &name)
 {
-    return fileSystemPath(QString::fromLatin1(name));
+    return fileSystemPath(decodedName(name));
 }
 
 } // namespace SourceFileNames

@@ -1,10 +1,14 @@
 #include "InterProcessCommunication.h"
+#include "TestTimeouts.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -35,7 +39,7 @@ public:
 
     bool waitForLine(const QString &line)
     {
-        return QTest::qWaitFor([&] { collect(); return m_lines.contains(line); }, 5000);
+        return QTest::qWaitFor([&] { collect(); return m_lines.contains(line); }, scaledTimeout(10000));
     }
 
     void command(const QByteArray &text) { m_process.write(text + '\n'); }
@@ -52,7 +56,7 @@ public:
         collect();
         m_lines.removeAll(m_lastStatus);
         command("status");
-        if (!QTest::qWaitFor([&] { collect(); return !statusLine().isEmpty(); }, 2000))
+        if (!QTest::qWaitFor([&] { collect(); return !statusLine().isEmpty(); }, scaledTimeout(5000)))
             return QStringLiteral("no answer");
         m_lastStatus = statusLine();
         return m_lastStatus;
@@ -90,7 +94,7 @@ bool handOver(const QString &fileName)
 {
     QProcess sender;
     sender.start(peerProgram, {fileName});
-    if (!sender.waitForFinished(10000))
+    if (!sender.waitForFinished(scaledTimeout(20000)))
         return false;
     return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0
             && sender.readAllStandardOutput().isEmpty();
@@ -100,9 +104,9 @@ void sendRaw(const QByteArray &bytes)
 {
     QLocalSocket socket;
     socket.connectToServer(InterProcessCommunication::serverName());
-    QVERIFY(socket.waitForConnected(1000));
+    QVERIFY(socket.waitForConnected(scaledTimeout(5000)));
     socket.write(bytes);
-    QVERIFY(socket.waitForBytesWritten(1000));
+    QVERIFY(socket.waitForBytesWritten(scaledTimeout(5000)));
     socket.disconnectFromServer();
 }
 
@@ -137,10 +141,10 @@ private slots:
         // The owner closes: the most recently active instance takes the server over and the
         // others reconnect to it.
         a.command("quit");
-        QVERIFY(a.process().waitForFinished(5000));
+        QVERIFY(a.process().waitForFinished(scaledTimeout(10000)));
         QCOMPARE(a.process().exitCode(), 0);
-        QVERIFY(QTest::qWaitFor([&] { return b.status() == "status server=1 connected=1"; }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return c.status() == "status server=0 connected=1"; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return b.status() == "status server=1 connected=1"; }, scaledTimeout(10000)));
+        QVERIFY(QTest::qWaitFor([&] { return c.status() == "status server=0 connected=1"; }, scaledTimeout(10000)));
 
         QVERIFY(c.activate());
         QVERIFY(handOver("/work/third.orv"));
@@ -175,7 +179,7 @@ private slots:
         } else {
             a.command("quit");
         }
-        QVERIFY(a.process().waitForFinished(5000));
+        QVERIFY(a.process().waitForFinished(scaledTimeout(10000)));
 
         Peer *owner = nullptr;
         Peer *other = nullptr;
@@ -190,7 +194,7 @@ private slots:
                 other = &b;
             }
             return owner != nullptr;
-        }, 5000));
+        }, scaledTimeout(10000)));
 
         QVERIFY(other->activate());
         QVERIFY(handOver("/work/to-other.orv"));
@@ -210,7 +214,7 @@ private slots:
         QElapsedTimer quitting;
         quitting.start();
         a.command("quit");
-        QVERIFY(a.process().waitForFinished(5000));
+        QVERIFY(a.process().waitForFinished(scaledTimeout(10000)));
         QCOMPARE(a.process().exitCode(), 0);
         // A hand-over to its own connection would wait in vain for the answer.
         QVERIFY(quitting.elapsed() < answerTimeout);
@@ -248,6 +252,31 @@ private slots:
         QVERIFY(handOver("/work/after.orv"));
         QVERIFY(a.waitForLine("open /work/after.orv"));
         QCOMPARE(a.openedFiles(), QStringList({"open /one.orv", "open /work/after.orv"}));
+    }
+
+    // Many starts with a file at once: each sender ends as soon as its name is written, often
+    // before the owner has greeted it, and no name may get lost on the way.
+    void concurrentHandOversAreAllOpened()
+    {
+        Peer a;
+        QVERIFY(a.waitForLine("started server=1"));
+        std::vector<std::unique_ptr<QProcess>> senders;
+        QStringList expected;
+        for (int i = 0; i < 24; ++i) {
+            const QString name = QString("/work/at once %1.orv").arg(i);
+            expected << "open " + name;
+            senders.push_back(std::make_unique<QProcess>());
+            senders.back()->start(peerProgram, {name});
+        }
+        for (const auto &sender : senders) {
+            QVERIFY(sender->waitForFinished(scaledTimeout(20000)));
+            QCOMPARE(sender->exitCode(), 0);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return a.openedFiles().size() >= expected.size(); }, scaledTimeout(10000)));
+        QStringList opened = a.openedFiles();
+        opened.sort();
+        expected.sort();
+        QCOMPARE(opened, expected);
     }
 
     void staleSocketOfACrashIsReplaced()

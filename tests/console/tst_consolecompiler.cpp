@@ -207,6 +207,28 @@ private slots:
         QVERIFY(r.output.size() < 10000);
     }
 
+    // Names in a makefile are UTF-8 where they can be, else Windows-1252.
+    void sourceNamesOutsideAscii_data()
+    {
+        QTest::addColumn<QByteArray>("makefileName");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("UTF-8 umlaut") << QByteArray("Mein Pr\xc3\xbc" "fprogramm.orv") << QString::fromUtf8("Mein Pr\xc3\xbc" "fprogramm.orv");
+        QTest::newRow("UTF-8 euro sign") << QByteArray("\xe2\x82\xac Test.orv") << QString::fromUtf8("\xe2\x82\xac Test.orv");
+        QTest::newRow("Windows-1252 umlaut") << QByteArray("Alt Pr\xfc" "f.orv") << QString::fromUtf8("Alt Pr\xc3\xbc" "f.orv");
+        QTest::newRow("Windows-1252 euro sign") << QByteArray("\x80 Alt.orv") << QString::fromUtf8("\xe2\x82\xac Alt.orv");
+    }
+
+    void sourceNamesOutsideAscii()
+    {
+        QFETCH(QByteArray, makefileName);
+        QFETCH(QString, source);
+        writeFile(path(source), "TASK MAIN\r\nEND\r\n");
+        writeFile(path(QStringLiteral("names.omf")), "-n" + makefileName + "\n-F4096\n");
+        const Run r = run({QStringLiteral("names.omf")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output.left(2000)));
+        QVERIFY(QFile::exists(path(QFileInfo(source).completeBaseName() + ".ovr")));
+    }
+
     void unreadableMakefile()
     {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.omf")));

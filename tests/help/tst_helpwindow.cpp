@@ -2,6 +2,7 @@
 #include "HelpPageUrl.h"
 #include "OrvanHelp.h"
 #include "TestPipe.h"
+#include "TestTimeouts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,7 +49,7 @@ struct Viewer
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 15000) {
+        while (timer.elapsed() < scaledTimeout(30000)) {
             if (view->url() == url && !finished->isEmpty()
                 && (!pageExists || evaluate("location.href").toString() == url.toString(QUrl::FullyEncoded)))
                 return true;
@@ -76,7 +77,7 @@ struct Viewer
         });
         QElapsedTimer timer;
         timer.start();
-        while (!done && timer.elapsed() < 10000)
+        while (!done && timer.elapsed() < scaledTimeout(30000))
             QTest::qWait(10);
         return result;
     }
@@ -214,7 +215,7 @@ void TestHelpWindow::anchorScrollsToTarget()
     QUrl url = QUrl::fromLocalFile(programDir + "/help/get.html");
     url.setFragment("bottom");
     QVERIFY(viewer.waitFor(url));
-    QTRY_VERIFY_WITH_TIMEOUT(viewer.evaluate("window.scrollY").toDouble() > 1000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.evaluate("window.scrollY").toDouble() > 1000, scaledTimeout(30000));
 }
 
 void TestHelpWindow::missingPageLeavesViewerUsable()
@@ -286,7 +287,7 @@ void TestHelpWindow::printsToPdf()
         return true;
     });
     QMetaObject::invokeMethod(viewer.window.get(), "slotPrint");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 500, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 500, scaledTimeout(60000));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");

@@ -23,14 +23,8 @@ struct Link
 
     bool open(const QStringList &switches)
     {
-        // A start that gave up early on a loaded machine is tried again.
-        const QDeadlineTimer deadline(120000);
-        while (!process && !deadline.hasExpired()) {
-            process = std::make_unique<SimulatorProcess>();
-            if (!process->start())
-                process.reset();
-        }
-        if (!process)
+        process = std::make_unique<SimulatorProcess>();
+        if (!process->start())
             return false;
         for (const QString &line : switches) {
             if (!process->control(line)) {

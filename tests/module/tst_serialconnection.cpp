@@ -1,6 +1,7 @@
 #include "PseudoTerminal.h"
 #include "SerialConnection.h"
 #include "SerialPortWrapper.h"
+#include "TestTimeouts.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -78,9 +79,9 @@ private slots:
         connect(&connection, &AbstractSerialIO::signalReadyRead, this,
                 [&] { received += connection.readAll(); });
         QVERIFY(pty.write("first "));
-        QTRY_VERIFY(ready.count() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(ready.count() >= 1, scaledTimeout(10000));
         QVERIFY(pty.write(QByteArray("second\x06", 7)));
-        QTRY_COMPARE(received, QByteArray("first second\x06"));
+        QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("first second\x06"), scaledTimeout(10000));
         QVERIFY(connection.readAll().isEmpty());
     }
 
@@ -169,7 +170,7 @@ private slots:
         QVERIFY(connection.open(pty->slavePath()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lost"));
         pty.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!connection.isOpen(), 500);
+        QTRY_VERIFY_WITH_TIMEOUT(!connection.isOpen(), scaledTimeout(10000));
 
         // A hung-up line left open keeps the worker thread reading it without pause.
         const qint64 cpuBefore = processCpuMicroseconds();

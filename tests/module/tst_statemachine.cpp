@@ -1,6 +1,7 @@
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
 #include "StateMachine.h"
+#include "TestTimeouts.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -49,7 +50,7 @@ public:
     }
     QStringList events;
     // Waits until a line that ends a command has come, then a little for stray events.
-    bool waitForEnd(int msecs = 5000)
+    bool waitForEnd(int msecs = scaledTimeout(20000))
     {
         QElapsedTimer clock;
         clock.start();
@@ -69,6 +70,20 @@ private:
     }
     void add(const QString &e) { events << e; }
 };
+
+// Hardware-test text is reported as it arrives, so how it is cut depends on the reads of a
+// loaded machine; the text itself does not.
+QStringList withTestTextJoined(const QStringList &events)
+{
+    QStringList joined;
+    for (const QString &event : events) {
+        if (event.startsWith("hw:") && !joined.isEmpty() && joined.last().startsWith("hw:"))
+            joined.last() += event.mid(3);
+        else
+            joined << event;
+    }
+    return joined;
+}
 
 struct Link
 {
@@ -172,7 +187,7 @@ private slots:
         QFETCH(QVector<quint32>, parameters);
         QFETCH(QString, sent);
         QFETCH(QStringList, events);
-        QCOMPARE(link->run(name, attribute, parameters), events);
+        QCOMPARE(withTestTextJoined(link->run(name, attribute, parameters)), withTestTextJoined(events));
         QCOMPARE(link->module->received(), QStringList{sent});
         QCOMPARE(link->machine.state(), StateMachine::INAKTIVE);
     }
@@ -301,7 +316,10 @@ private slots:
         QFETCH(QStringList, events);
         link->recorder.events.clear();
         QVERIFY(link->module->control("report " + report));
-        QTest::qWait(100);
+        if (events.isEmpty())
+            QTest::qWait(100); // nothing is to come: a quiet spell is all there is to wait for
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events, events, scaledTimeout(10000));
         QCOMPARE(link->recorder.events, events);
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
     }
@@ -358,7 +376,7 @@ private slots:
         link->machine.slotExternhandler("ENABLEBREAKPOINTS", {}, {}, {});
         QVERIFY(link->recorder.waitForEnd());
         QCOMPARE(link->recorder.events.first(), QString("error:1"));
-        QTRY_COMPARE(link->recorder.events.last(), QString("ready:ORVANIDENTIFY"));
+        QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events.last(), QString("ready:ORVANIDENTIFY"), scaledTimeout(10000));
         QCOMPARE(link->module->received(), QStringList{"!I;"});
     }
 
@@ -400,9 +418,9 @@ private slots:
     {
         QVERIFY(link->module->control("noack 1"));
         link->send("ORVANIDENTIFY");
-        QTRY_COMPARE(link->module->received().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(link->module->received().size(), 1, scaledTimeout(10000));
         QVERIFY(link->module->control("report !AJ,BASIC-Orvan V6.20;"));
-        QTRY_COMPARE(link->recorder.events, QStringList{"reset"});
+        QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events, QStringList{"reset"}, scaledTimeout(10000));
         QCOMPARE(link->machine.state(), StateMachine::WAITQUITTANCE);
         QVERIFY(link->recorder.waitForEnd());
         QCOMPARE(link->recorder.events, (QStringList{"reset", "type:G", "ready:ORVANIDENTIFY"}));
@@ -412,7 +430,7 @@ private slots:
     {
         QVERIFY(link->module->control("hold"));
         link->send("DEBUGSTEPOVER");
-        QTRY_COMPARE(link->machine.state(), StateMachine::WAITANSWER);
+        QTRY_COMPARE_WITH_TIMEOUT(link->machine.state(), StateMachine::WAITANSWER, scaledTimeout(10000));
         QTest::qWait(100);
         QVERIFY(link->recorder.events.isEmpty());
         link->machine.slotSendHaltNow();

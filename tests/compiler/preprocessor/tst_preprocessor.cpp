@@ -3,6 +3,9 @@
 #include <QStandardItem>
 #include <QThreadPool>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 class TestPreprocessor : public QObject
 {
     Q_OBJECT
@@ -82,6 +85,37 @@ private slots:
         QCOMPARE(errors.first().number, -1);
         QCOMPARE(errors.first().file, f.path("bad.orv"));
         QCOMPARE(errors.first().line, line);
+    }
+
+    // The intermediate file is small enough to sit in a write buffer until the commit: the
+    // failed write shows only when that buffer goes to a full disk.
+    void fullDiskGivesTheCannotWriteMessage()
+    {
+        QTemporaryDir mountPoint;
+        if (::geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(mountPoint.path()).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("needs root to mount a small tmpfs");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(mountPoint.path()).constData(), MNT_DETACH); });
+        PreprocessorFixture f;
+        const QString source = mountPoint.filePath("m.orv");
+        QFile sourceFile(source);
+        QVERIFY(sourceFile.open(QIODevice::WriteOnly));
+        QVERIFY(sourceFile.write("PRINT 1\nPRINT 2\n") > 0);
+        sourceFile.close();
+        QFile filler(mountPoint.filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) > 0) {
+        }
+        filler.close();
+
+        Preprocessor preprocessor(nullptr, 10, QString(), nullptr, 31);
+        f.connect(preprocessor);
+        QCOMPARE(preprocessor.preprocess(source, 10, nullptr), 1);
+        QStringList texts;
+        for (const PreprocessorMessage &message : f.messages)
+            texts << message.text;
+        QVERIFY2(texts.contains("Error: Can not create/write temp file m.oip"), qPrintable(texts.join('|')));
+        QVERIFY(!QFileInfo::exists(mountPoint.filePath("m.oip")));
     }
 
     void acceptsDevice63AndStringContinuation()

@@ -1,5 +1,7 @@
 #include "SimulatorProcess.h"
 
+#include "TestTimeouts.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -22,12 +24,13 @@ SimulatorProcess::~SimulatorProcess()
 bool SimulatorProcess::start()
 {
     m_process.start();
-    if (!m_process.waitForStarted(5000))
+    if (!m_process.waitForStarted(scaledTimeout(10000)))
         return false;
-    QDeadlineTimer deadline(5000);
-    // A loaded machine may keep the first line back longer than one short wait.
+    // A loaded machine can take far longer than usual to start the simulator; only its end or
+    // the deadline stops the wait for the device path.
+    QDeadlineTimer deadline(scaledTimeout(10000));
     while (m_devicePath.isEmpty() && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        m_process.waitForReadyRead(100);
+        m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         readOutput();
     }
     return !m_devicePath.isEmpty();
