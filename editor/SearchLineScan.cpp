@@ -4,25 +4,53 @@
 
 #include <cstring>
 
+namespace {
+
+bool isBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Line feeds in 8 bytes at a time, without a branch per byte.
+int countLineFeeds(const char* data, qsizetype size)
+{
+    const quint64 ones = 0x0101010101010101ULL;
+    const quint64 low7 = 0x7f7f7f7f7f7f7f7fULL;
+    int count = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        memcpy(&word, data + i, 8);
+        const quint64 x = word ^ (ones * '\n');
+        // The high bit of a byte is set here exactly when the byte of x is not zero.
+        const quint64 nonZero = ((x & low7) + low7) | x;
+        count += qPopulationCount(~nonZero & ~low7);
+    }
+    for (; i < size; ++i)
+        count += data[i] == '\n';
+    return count;
+}
+
+} // namespace
+
 SearchLineScan::SearchLineScan(const QByteArray& bytes, const QTextCodec& codec, const SearchBytePattern& pattern)
     : data(bytes.constData())
     , size(bytes.size())
     , codec(codec)
     , pattern(pattern)
+    , hasCr(memchr(data, '\r', static_cast<size_t>(size)) != nullptr)
 {
 }
 
-qsizetype SearchLineScan::nextBreak(qsizetype from)
+int SearchLineScan::countBreaks(qsizetype from, qsizetype to) const
 {
-    const auto next = [this, from](qsizetype& cached, char c) {
-        if (cached < from) {
-            const void* found = memchr(data + from, c, static_cast<size_t>(size - from));
-            cached = found ? static_cast<const char*>(found) - data : size;
-        }
-    };
-    next(nextCr, '\r');
-    next(nextLf, '\n');
-    return qMin(nextCr, nextLf);
+    if (!hasCr)
+        return countLineFeeds(data + from, to - from);
+    // A CR LF pair is one break; to never lies between the two, as no place starts with LF.
+    int count = 0;
+    for (qsizetype i = from; i < to; ++i)
+        count += data[i] == '\n' || (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'));
+    return count;
 }
 
 bool SearchLineScan::findLine(qsizetype limit)
@@ -32,13 +60,14 @@ bool SearchLineScan::findLine(qsizetype limit)
         position = qMax(position, limit);
         return false;
     }
-    while (true) {
-        lineEnd = nextBreak(lineStart);
-        if (lineEnd >= found || lineEnd >= size)
-            break;
-        lineStart = lineEnd + (data[lineEnd] == '\r' && lineEnd + 1 < size && data[lineEnd + 1] == '\n' ? 2 : 1);
-        ++line;
-    }
+    line += countBreaks(counted, found);
+    counted = found;
+    lineStart = found;
+    while (lineStart > 0 && !isBreak(data[lineStart - 1]))
+        --lineStart;
+    lineEnd = found;
+    while (lineEnd < size && !isBreak(data[lineEnd]))
+        ++lineEnd;
     position = qMin(lineEnd + 1, size);
     return true;
 }

@@ -25,7 +25,7 @@ public:
     QString lineText() const;
 
 private:
-    qsizetype nextBreak(qsizetype from);
+    int countBreaks(qsizetype from, qsizetype to) const;
 
     const char* data;
     qsizetype size;
@@ -35,6 +35,6 @@ private:
     qsizetype lineStart = 0;
     qsizetype lineEnd = 0;
     int line = 0;
-    qsizetype nextCr = -1;
-    qsizetype nextLf = -1;
+    qsizetype counted = 0;
+    bool hasCr;
 };
