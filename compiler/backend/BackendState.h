@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/ExpressionNodeStack.h"
 #include "backend/Fixups.h"
 #include "backend/IntList.h"
 #include "backend/LineTable.h"
@@ -34,6 +35,7 @@ struct BackendState
     ProgramHeader header;
     FixupLists fixups;
     StatementCodegenState statements;
+    ExpressionNodeStack nodeStack = {};
 };
 
 BackendState &backend();

@@ -1,6 +1,7 @@
 #include "driver/CorePipeline.h"
 
 #include "backend/BackendState.h"
+#include "backend/ExpressionNodeStack.h"
 #include "backend/LineTable.h"
 #include "backend/OutputExtensions.h"
 #include "backend/SectionLinking.h"
@@ -13,6 +14,7 @@
 #include "common/SourceFileNames.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/DeclarationScan.h"
+#include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "sysfiles/InstructionRecords.h"
@@ -133,7 +135,9 @@ void runPhases()
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
         return;
+    newNodeStack();
     compilerCheckpoint(CSS_COMPPASS2, -1);
+    initParserStacks();
     runParser();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
