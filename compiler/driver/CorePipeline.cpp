@@ -28,18 +28,19 @@ CoreCompileState core;
 
 QByteArray runFileName()
 {
-    const char *extension = compilerState().options.libraryFile ? libraryFileExtension : outputExtensions().run;
+    const MakefileOptions &options = compilerState().options;
+    const char *extension = options.libraryFile ? libraryFileExtension : outputExtensions(options.generation).run;
     return core.outputBase + extension;
 }
 
 QByteArray downloadFileName()
 {
-    return core.outputBase + outputExtensions().download;
+    return core.outputBase + outputExtensions(compilerState().options.generation).download;
 }
 
 QByteArray remoteLoadingFileName()
 {
-    return core.outputBase + outputExtensions().remoteLoading;
+    return core.outputBase + outputExtensions(compilerState().options.generation).remoteLoading;
 }
 
 void deleteFile(const QByteArray &name)
@@ -95,6 +96,7 @@ void formNames()
 // without having said why is a damaged header-info file.
 bool prepareImage()
 {
+    setTargetOptions(compilerState());
     if (prepareProgramImage(core.outputBase, currentSystemImageFacts()))
         return true;
     if (!compilerState().errorFlag)
