@@ -11,6 +11,7 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
+#include "driver/DriverState.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/Scopes.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-CoreCompileState core;
+CoreCompileState &core = driverState().core;
 
 QByteArray runFileName()
 {
@@ -156,20 +157,9 @@ void releaseCoreArena()
 
 } // namespace
 
-CoreCompileState &coreCompileState()
-{
-    return core;
-}
-
 const QByteArray *sourceStem()
 {
     return core.hasSourceStem ? &core.sourceStem : nullptr;
-}
-
-void forgetSourceStem()
-{
-    core.hasSourceStem = false;
-    core.sourceStem.clear();
 }
 
 void runCoreCompile()
@@ -218,10 +208,10 @@ void abortCleanup()
     releaseCoreTables();
     closeOutputFiles();
     removeFailedOutputs();
-    forgetSourceStem();
     if (Arena *arena = currentArena())
         arena->releaseAll();
     setCurrentArena(nullptr);
+    resetDriverState();
 }
 
 void removeIntermediateFile(bool deleteIt)
