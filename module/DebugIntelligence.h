@@ -40,6 +40,7 @@ public:
     QDateTime compileDateTime() const { return m_loader.compileDateTime(); }
     int addressWidth() const { return m_loader.addressWidth(); }
     const Loader &loader() const { return m_loader; }
+    Loader &loader() { return m_loader; }
 
     // Lines counted from 0 as the editor counts; 0 when the file and line are not in the program.
     quint32 globalLine(int localLine, const QString &fileName) const;

@@ -19,6 +19,7 @@ void resetBackend()
     state.operandRelocations.clear();
     state.header = ProgramHeader();
     state.fixups = FixupLists();
+    state.nodeStack = ExpressionNodeStack{};
     state.statements = StatementCodegenState();
 }
 

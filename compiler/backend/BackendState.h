@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/ExpressionNodeStack.h"
 #include "backend/Fixups.h"
 #include "backend/IntList.h"
 #include "backend/LineTable.h"
@@ -53,6 +54,7 @@ struct BackendState
     ProgramHeader header;
     FixupLists fixups;
     StatementCodegenState statements;
+    ExpressionNodeStack nodeStack = {};
     TargetOptions options;
 };
 

@@ -1,6 +1,7 @@
 #include "driver/CorePipeline.h"
 
 #include "backend/BackendState.h"
+#include "backend/ExpressionNodeStack.h"
 #include "backend/LineTable.h"
 #include "backend/OutputExtensions.h"
 #include "backend/SectionLinking.h"
@@ -14,6 +15,7 @@
 #include "driver/DriverState.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/DeclarationScan.h"
+#include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "sysfiles/InstructionRecords.h"
@@ -136,7 +138,9 @@ void runPhases()
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
         return;
+    newNodeStack();
     compilerCheckpoint(CSS_COMPPASS2, -1);
+    initParserStacks();
     runParser();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)

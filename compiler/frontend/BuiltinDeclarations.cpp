@@ -1,5 +1,6 @@
 #include "frontend/BuiltinDeclarations.h"
 
+#include "frontend/FunctionDefinitions.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TypeDescriptor.h"
@@ -31,7 +32,9 @@ TypeDescriptor *resultTypeOf(int32_t code)
 
 void importDriverSymbols()
 {
-    for (const BuiltinFunctionRecord &record : systemFunctionTable().records) {
+    const auto &records = systemFunctionTable().records;
+    for (size_t index = 0; index < records.size(); ++index) {
+        const BuiltinFunctionRecord &record = records[index];
         if (record.name[0] == 0)
             continue;
         char name[sizeof(record.name) + 1] = {};
@@ -40,5 +43,16 @@ void importDriverSymbols()
         entry->kind = record.tokenKind;
         entry->type = resultTypeOf(record.resultType);
         entry->value.words[0] = record.functionNumber;
+
+        const uint8_t callKind = record.resultType == parameterListEnd ? CallProcedure : CallFunction;
+        FunctionDefinition *definition = addFunctionDef(builtinDefinitions(), name, record.functionNumber, int16_t(index), int16_t(record.resultType), callKind, record.attributeA);
+        int count = 0;
+        for (int32_t code : record.parameterTypes) {
+            if (code == parameterListEnd)
+                break;
+            addParameter(definition, code, nullptr, false, record.attributeB);
+            ++count;
+        }
+        definition->parameterCount = int16_t(count);
     }
 }

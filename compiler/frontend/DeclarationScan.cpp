@@ -5,12 +5,14 @@
 #include "frontend/BuiltinDeclarations.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
+#include "frontend/FunctionDefinitions.h"
 #include "frontend/GrammarActions.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 namespace {
 
@@ -24,6 +26,132 @@ bool isNameToken(int code)
     char first = text()[0];
     bool nameStart = (first >= 'A' && first <= 'Z') || first == '_' || first == '$';
     return code != 0 && nameStart && keywordCode(text()) == 0;
+}
+
+bool isParameterName(int code)
+{
+    return code == SP_Name || code == SP_LabelName || code == SP_Process || code == SP_Variable || code == SP_Name_FORWARD;
+}
+
+int typeCodeOfToken()
+{
+    const SymbolEntry *type = frontendState().scanner.tokenValue.symbol;
+    return type && type->type ? type->type->code : ParamLong;
+}
+
+// ARRAY name (sizes) OF type [(length)]: a parameter with its dimension record. Returns the
+// token after it; `parameter` is null when the declaration was broken.
+int scanArrayParameter(DimensionRecord *&record)
+{
+    record = nullptr;
+    int token = nextToken();
+    if (!isParameterName(token) && token != SP_String_Name) {
+        reportScannerMessage(MessageId::ArrayParameterNameMissing, QByteArray(), SeverityError);
+        return token;
+    }
+    if (nextToken() != SP_LB) {
+        reportScannerMessage(MessageId::ArrayParameterDimensionsMissing, QByteArray(), SeverityError);
+        return nextToken();
+    }
+    auto *dims = frontendMake<DimensionRecord>();
+    int count = 0;
+    for (token = nextToken(); token != 0 && token != SP_RB && token != SP_LF; token = nextToken()) {
+        if (token == SP_Comma)
+            continue;
+        if (token == SP_Num) {
+            if (count < DimensionRecord::kMaxDimensions)
+                dims->sizes[count++] = QByteArray(text()).toInt();
+        } else if (isNameToken(token)) {
+            reportScannerMessage(MessageId::ArrayDimensionNotNumeric, QByteArray(), SeverityError);
+        } else {
+            reportScannerMessage(MessageId::ArrayDimensionIllegal, QByteArray(), SeverityError);
+        }
+    }
+    if (nextToken() != SP_OF) {
+        reportScannerMessage(MessageId::ArrayOfMissing, QByteArray(), SeverityError);
+        return nextToken();
+    }
+    token = nextToken();
+    if (token == SP_TypeId && typeCodeOfToken() >= ParamByte && typeCodeOfToken() <= ParamReal) {
+        dims->elementType = typeCodeOfToken();
+        token = nextToken();
+    } else if (token == SP_STRING) {
+        dims->elementType = ParamString;
+        token = nextToken();
+        if (token == SP_LB) {
+            if (nextToken() == SP_Num)
+                dims->stringLength = QByteArray(text()).toInt();
+            else
+                reportScannerMessage(MessageId::StringLengthNotNumeric, QByteArray(), SeverityError);
+            while (token != 0 && token != SP_RB && token != SP_LF)
+                token = nextToken();
+            token = nextToken();
+        }
+    } else {
+        reportScannerMessage(MessageId::IllegalArrayElementType, QByteArray(text()), SeverityError);
+        return nextToken();
+    }
+    record = dims;
+    return token;
+}
+
+// The formal parameters after "(": up to ")", at most 16 names.
+// Returns the token after the list.
+int scanFormalParameters(FunctionDefinition *definition)
+{
+    constexpr int maxParameters = 16;
+    bool varFlag = false;
+    int lastType = -1;
+    int count = 0;
+    auto append = [&](int typeCode, DimensionRecord *dims) {
+        if (count < maxParameters) {
+            addParameter(definition, typeCode, dims, varFlag, 255);
+            ++count;
+        }
+    };
+    bool typeStandsForName = false;
+    int token = nextToken();
+    // A line end also ends a list that lacks its ")": the rest of the program is not taken
+    // for parameters.
+    while (token != 0 && token != SP_RB && token != SP_LF) {
+        bool nameFollows = false;
+        switch (token) {
+        case SP_VAR: varFlag = true; break;
+        case SP_Semicolon:
+            varFlag = false;
+            lastType = -1;
+            break;
+        case SP_TypeId:
+            lastType = typeCodeOfToken();
+            append(lastType, nullptr);
+            nameFollows = true;
+            break;
+        case SP_String_Name:
+            if (!typeStandsForName)
+                append(ParamString, nullptr);
+            break;
+        case SP_ARRAY: {
+            DimensionRecord *dims = nullptr;
+            token = scanArrayParameter(dims);
+            if (dims && compilerState().errorCount == 0)
+                append(ParamArray, dims);
+            typeStandsForName = false;
+            continue;
+        }
+        case SP_StdFunc:
+        case SP_StdStrFunc:
+        case SP_StdFifoFunc: reportScannerMessage(MessageId::BuiltinNameAsParameter, QByteArray(text()), SeverityError); break;
+        case SP_Subroutine: reportScannerMessage(MessageId::SubroutineNameAsParameter, QByteArray(text()), SeverityError); break;
+        default:
+            if (isParameterName(token) && !typeStandsForName)
+                append(lastType >= 0 ? lastType : ParamLong, nullptr);
+            break;
+        }
+        typeStandsForName = nameFollows;
+        token = nextToken();
+    }
+    definition->parameterCount = int16_t(count);
+    return token == SP_RB ? nextToken() : token;
 }
 
 uint8_t taskKindOf(int keyword)
@@ -50,8 +178,11 @@ int scanRoutineDeclaration(int keyword)
             reportScannerMessage(MessageId::RoutineNameWithoutLetter, QByteArray(), SeverityError);
         return name;
     }
+    FunctionDefinition *definition = nullptr;
     if (task)
         addTask(text(), taskKindOf(keyword));
+    else
+        definition = addFunctionDef(subroutineDefinitions(), text(), keyword == SP_SPEEDSUB ? 1 : 0, 0, 0, CallSubroutine, 255);
     SymbolEntry *entry = declareName(text());
     entry->kind = task ? SP_Process : SP_Subroutine;
 
@@ -62,11 +193,7 @@ int scanRoutineDeclaration(int keyword)
         reportScannerMessage(MessageId::TaskWithParameters, QByteArray(), SeverityError);
         return next;
     }
-    // The formal parameters end at ")"; a line end ends a list that lacks it.
-    do {
-        next = nextToken();
-    } while (next != 0 && next != SP_RB && next != SP_LF);
-    return next;
+    return scanFormalParameters(definition);
 }
 
 } // namespace

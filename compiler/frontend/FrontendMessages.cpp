@@ -17,3 +17,8 @@ void reportScannerMessage(int id, const QByteArray &extra, int severity)
 {
     reportMessageId(id, extra, compilerState().currentLine - 1, severity);
 }
+
+void reportNumber(int id, int number, int severity)
+{
+    reportSourceMessage(id, QByteArray::number(number), 0, severity);
+}

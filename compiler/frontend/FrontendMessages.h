@@ -10,3 +10,5 @@ void reportSourceMessage(int id, const QByteArray &extra, int line, int severity
 int currentMessageLine();
 // Lexical messages name the line the scanner is on (its counter - 1).
 void reportScannerMessage(int id, const QByteArray &extra, int severity);
+// Reports the id with the number in decimal as its extra text, at the current line.
+void reportNumber(int id, int number, int severity = SeverityError);

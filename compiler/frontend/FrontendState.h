@@ -1,7 +1,11 @@
 #pragma once
 
+#include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/ParserStacks.h"
 #include "frontend/Scanner.h"
+#include "frontend/StructureChecks.h"
+#include "frontend/Temporaries.h"
 #include "frontend/TypeDescriptor.h"
 
 #include <cstddef>
@@ -45,6 +49,10 @@ struct FrontendState
     int taskStackSize = 0;
 
     IntermediateCodeState code = {};
+    ParserStacksState stacks = {};
+    StructureCheckState structures = {};
+    FunctionDefinitionLists functions = {};
+    TemporaryPools temporaries = {};
 };
 
 FrontendState &frontendState();

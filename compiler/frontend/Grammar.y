@@ -17,6 +17,7 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/GrammarActions.h"
+#include "frontend/StructureChecks.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 
@@ -473,7 +474,7 @@ stat
     ;
 
 syntaxerror
-    : error                                     { if (orvchar != TOK_SP_LF) { yyclearin; skipToEndOfLine(); } }
+    : error                                     { closeAllStructures(); if (orvchar != TOK_SP_LF) { yyclearin; skipToEndOfLine(); } }
     ;
 
 emptystat
@@ -882,7 +883,12 @@ actualparam
 /* ---- Control, task and interrupt statements ---- */
 
 forstat
-    : SP_FOR lvaluevarnum SP_Assign expr direction expr stepfor SP_LF buildinstatlist nextinfor
+    : forname lvaluevarnum SP_Assign expr direction expr stepfor SP_LF buildinstatlist nextinfor
+                                                { closeLoopBlock(); }
+    ;
+
+forname
+    : SP_FOR                                    { openLoopBlock(StructureFor); }
     ;
 
 direction
@@ -897,21 +903,29 @@ stepfor
     ;
 
 nextinfor
-    : SP_NEXT
+    : SP_NEXT                                   { popStructure(StructureFor); }
     | error                                     { SKIP_REST_OF_LINE(); }
     ;
 
 loopstat
-    : SP_LOOP expr buildinstatlist endofloop
+    : loopname expr buildinstatlist endofloop   { closeLoopBlock(); }
+    ;
+
+loopname
+    : SP_LOOP                                   { openLoopBlock(StructureLoop); }
     ;
 
 endofloop
-    : SP_ENDLOOP
+    : SP_ENDLOOP                                { popStructure(StructureLoop); }
     | error                                     { SKIP_REST_OF_LINE(); }
     ;
 
 whilestat
-    : SP_WHILE whilecondition SP_LF buildinstatlist endofwhile
+    : whilename whilecondition SP_LF buildinstatlist endofwhile
+    ;
+
+whilename
+    : SP_WHILE                                  { pushStructure(StructureWhile); }
     ;
 
 whilecondition
@@ -920,16 +934,20 @@ whilecondition
     ;
 
 endofwhile
-    : SP_ENDW
+    : SP_ENDW                                   { popStructure(StructureWhile); }
     | error                                     { SKIP_REST_OF_LINE(); }
     ;
 
 ifstat
-    : SP_IF ifcondition theninif SP_LF buildinstatlist endofif
+    : ifname ifcondition theninif SP_LF buildinstatlist endofif
     ;
 
 ifelsestat
-    : SP_IF ifcondition theninif SP_LF buildinstatlist SP_ELSE SP_LF buildinstatlist endofif
+    : ifname ifcondition theninif SP_LF buildinstatlist SP_ELSE SP_LF buildinstatlist endofif
+    ;
+
+ifname
+    : SP_IF                                     { pushStructure(StructureIf); }
     ;
 
 ifcondition
@@ -943,7 +961,7 @@ theninif
     ;
 
 endofif
-    : SP_ENDIF
+    : SP_ENDIF                                  { popStructure(StructureIf); }
     | error                                     { SKIP_REST_OF_LINE(); }
     ;
 
@@ -952,8 +970,8 @@ casestat
     ;
 
 switchname
-    : SP_SWITCH
-    | SP_SWITCH_INDEX
+    : SP_SWITCH                                 { pushStructure(StructureSwitch); }
+    | SP_SWITCH_INDEX                           { pushStructure(StructureSwitch); }
     ;
 
 caseexpr
@@ -988,16 +1006,16 @@ defaultstat
     ;
 
 endofcase
-    : SP_ENDSW
+    : SP_ENDSW                                  { popStructure(StructureSwitch); }
     | errstmt                                   { LINE_END_AGAIN(); }
     ;
 
 labelstat
-    : SP_LabelName SP_Colon
+    : SP_LabelName SP_Colon                     { placeLabelStatement($<symbol>1); }
     ;
 
 gotostat
-    : SP_GOTO scanmode_goto SP_LabelName
+    : SP_GOTO scanmode_goto SP_LabelName        { gotoStatement($<symbol>3); }
     ;
 
 scanmode_goto

@@ -1,11 +1,14 @@
 #include "frontend/GrammarActions.h"
 
+#include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"
+#include "frontend/StructureChecks.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
@@ -21,6 +24,9 @@ void openRoutine(SymbolEntry *routine, int kind)
     pushScope(routine->routineTable, routine);
     state.parser.insideRoutine = true;
     state.currentTaskIndex = kind == SP_Subroutine ? -1 : taskIndexOf(routine->name);
+    state.stacks.blockDepth = 0;
+    state.stacks.blockNumber = 0;
+    compilerCheckpoint(CSS_COMPPASS2, compilerState().currentLine - 1);
 }
 
 void beginRoutineBody()
@@ -35,12 +41,17 @@ void finishRoutine(int endNodeKind)
     FrontendState &state = frontendState();
     // The end node goes in first, so that every routine's chain ends with it, also a
     // routine without statements.
-    appendNewNode(endNodeKind, nullptr, nullptr, compilerState().currentLine - 1);
+    const int endLine = compilerState().currentLine - 1;
+    appendNewNode(endNodeKind, nullptr, nullptr, endLine);
     if (SymbolEntry *owner = innermostOwner()) {
         owner->value.code = state.code.routine.head;
         owner->storageClass = 0;
         popScope();
+        reportUndefinedGotos();
+        closeAllStructures();
+        checkLoopEntry(innermostTable(), owner);
     }
+    compilerCheckpoint(CSS_COMPPASS2, endLine);
     setScannerMode(ScanDeclaring);
     state.parser.insideRoutine = false;
     state.code.routine = NodeList{nullptr, nullptr};

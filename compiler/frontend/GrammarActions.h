@@ -27,3 +27,10 @@ void beginParameters();
 void endParameters();
 void endDeclaration();
 void finishProgram();
+
+// Blocks: FOR and LOOP also count the loop nesting that labels and jumps are checked by.
+void openLoopBlock(int structureKind);
+void closeLoopBlock();
+// A label line: the label is placed in the innermost scope at the current loop nesting.
+void placeLabelStatement(SymbolEntry *label);
+void gotoStatement(SymbolEntry *label);

@@ -422,6 +422,13 @@ void skipToEndOfLine()
         advanceChar();
 }
 
+void skipToCharacter(char c)
+{
+    ScannerState &s = sc();
+    while (!s.exhausted && s.current != '\n' && s.current != c)
+        advanceChar();
+}
+
 int nextToken()
 {
     ScannerState &s = sc();

@@ -70,5 +70,7 @@ void initCharClasses();
 void setScannerMode(int mode);
 int nextToken();
 void skipToEndOfLine();
+// Stops at the end of the line or at c, whichever comes first.
+void skipToCharacter(char c);
 // Starts the input again from its first byte (after the first pass).
 void rewindSource();

@@ -6,7 +6,9 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/KeywordTable.h"
+#include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"
+#include "frontend/StructureChecks.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 
@@ -55,8 +57,13 @@ void reportSyntaxError()
     const int line = compilerState().currentLine;
     const int lineBefore = currentMessageLine();
 
-    // After the first syntax error the next error message ends the compile.
-    auto afterReport = [] { compilerState().errorLimit = 2; };
+    // After the first syntax error the next error message ends the compile; the blocks and
+    // expressions that it broke are not reported again.
+    auto afterReport = [] {
+        compilerState().errorLimit = 2;
+        suppressStructureMessages();
+        clearOperatorFlags();
+    };
 
     if (text.startsWith('!')) {
         reportByText(MessageId::NoEndInRoutine, QByteArray(), lineBefore);
@@ -70,6 +77,9 @@ void reportSyntaxError()
         return;
     }
 
+    // An END inside a block: the blocks that it leaves open are the error the user made.
+    if (scanner.tokenCode == SP_END)
+        closeAllStructures();
     if (first == '.' || isOperatorCharacter(first))
         reportByText(MessageId::IllegalUseOfSymbol, text, line - 1);
     else if (keywordCode(text.constData()))

@@ -3,8 +3,7 @@
 #include "DebugIntelligence.h"
 #include "RunFileFixture.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray file(reinterpret_cast<const char *>(data), int(size));
     if (file.size() > 6)
         file = RunFileFixture::resealed(file);
-    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_debuginfo_%1.ovr").arg(QCoreApplication::applicationPid()));
+    // The folder and the file in it go when the process ends.
+    static const QTemporaryDir folder;
+    static const QString path = folder.filePath(QStringLiteral("input.ovr"));
     RunFileFixture::writeFile(path, file);
     ModuleInfo module;
     module.ramSize = 0x1000000;

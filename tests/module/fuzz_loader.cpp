@@ -3,8 +3,7 @@
 #include "Loader.h"
 #include "RunFileFixture.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray file(reinterpret_cast<const char *>(data + 1), int(size - 1));
     if (file.size() > 6)
         file = RunFileFixture::resealed(file);
-    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_loader_%1.ovr").arg(QCoreApplication::applicationPid()));
+    // The folder and the file in it go when the process ends.
+    static const QTemporaryDir folder;
+    static const QString path = folder.filePath(QStringLiteral("input.ovr"));
     RunFileFixture::writeFile(path, file);
     Loader loader(0xFA0000, 0x50000);
     if (loader.check(path, module) == 0) {

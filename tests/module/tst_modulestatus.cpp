@@ -39,15 +39,10 @@ private:
         return ready;
     }
 
-    // A started simulator; a start that gave up early on a loaded machine is tried again.
     static std::unique_ptr<SimulatorProcess> startedModule()
     {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            auto module = std::make_unique<SimulatorProcess>();
-            if (module->start())
-                return module;
-        }
-        return nullptr;
+        auto module = std::make_unique<SimulatorProcess>();
+        return module->start() ? std::move(module) : nullptr;
     }
 
     // The module's status over the line, as the debugger's status routine gathers it.

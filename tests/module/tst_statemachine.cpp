@@ -43,7 +43,7 @@ public:
         connect(machine, &StateMachine::signalOrvanArtChar, this, [this](QChar c) { add(QString("type:") + c); });
         connect(machine, &StateMachine::signalOrvanStatusReady, this, [this](QString s) { add("status:" + s); });
         connect(machine, &StateMachine::signalTokenAddrListReady, this,
-                [this](QByteArray d) { add("tokens:" + d); });
+                [this](QByteArray d) { add("tokens:" + d.toHex()); });
         connect(machine, &StateMachine::signalLog, this, [this](int s, QString t, int l) {
             add(QString("log:%1:%2:").arg(s).arg(l) + t);
         });
@@ -117,6 +117,18 @@ struct Link
     }
 };
 
+// The token list of the simulated fourth-generation module: 256 little-endian addresses.
+QString tokensEvent()
+{
+    QByteArray table;
+    for (quint32 t = 0; t < 256; ++t) {
+        const quint32 address = 0x00200000 + 16 * t;
+        for (int i = 0; i < 4; ++i)
+            table += char(address >> (8 * i));
+    }
+    return "tokens:" + (table + ";").toHex();
+}
+
 } // namespace
 
 class TestStateMachine : public QObject
@@ -148,14 +160,12 @@ private slots:
                                << QStringList{"ready:ERASE"};
         QTest::newRow("token list in three frames")
             << "GETTOKENADDRLIST" << "" << QVector<quint32>{} << "!FT;"
-            << QStringList{"tokens:0100,0200,0300,0400,0500;", "ready:GETTOKENADDRLIST"};
+            << QStringList{tokensEvent(), "ready:GETTOKENADDRLIST"};
         QTest::newRow("variable in two frames")
             << "DEBUGREADVARIABLE" << "" << QVector<quint32>{0x8000, 4} << "!V8000,4;"
             << QStringList{"ready:DEBUGREADVARIABLE", "variable:01020304;"};
         QTest::newRow("CALCSYSADDR") << "CALCSYSADDR" << "K" << QVector<quint32>{1, 2} << "!FK1,2;"
                                      << QStringList{"ready:CALCSYSADDR", "address:00012345;"};
-        QTest::newRow("DOWNLOADEND") << "DOWNLOADEND" << "5" << QVector<quint32>{0} << "!DE,5;"
-                                     << QStringList{"ready:DOWNLOADEND"};
         QTest::newRow("ORVANSPEED") << "ORVANSPEED" << "" << QVector<quint32>{115200} << "!P,V,d;"
                                     << QStringList{"ready:ORVANSPEED"};
         QTest::newRow("ORVANPROGRAMREPORT") << "ORVANPROGRAMREPORT" << "" << QVector<quint32>{} << "!YP;"
@@ -273,7 +283,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::newRow("wrong sum, sent again") << "badsum 1";
         QTest::newRow("every frame twice") << "repeat 4";
-        QTest::newRow("answers split over many reads") << "split 3";
+        QTest::newRow("answers split over many reads") << "split 64";
         QTest::newRow("garbage before a frame") << "garbage";
         QTest::newRow("slow answer") << "delay 40";
         QTest::newRow("sequence wraps through 00") << "seq 254";
@@ -283,7 +293,7 @@ private slots:
         QFETCH(QString, fault);
         QVERIFY(link->module->control(fault));
         QCOMPARE(link->run("GETTOKENADDRLIST"),
-                 (QStringList{"tokens:0100,0200,0300,0400,0500;", "ready:GETTOKENADDRLIST"}));
+                 (QStringList{tokensEvent(), "ready:GETTOKENADDRLIST"}));
         QCOMPARE(link->module->received(), QStringList{"!FT;"});
         QVERIFY(link->module->control("ping"));
         if (fault.startsWith("badsum"))
@@ -453,7 +463,7 @@ private slots:
                                   Q_ARG(QString, "GETTOKENADDRLIST"), Q_ARG(QString, QString()),
                                   Q_ARG(QVector<quint32>, {}), Q_ARG(QByteArray, QByteArray()));
         QVERIFY(link->recorder.waitForEnd());
-        QCOMPARE(link->recorder.events, (QStringList{"tokens:0100,0200,0300,0400,0500;", "ready:GETTOKENADDRLIST"}));
+        QCOMPARE(link->recorder.events, (QStringList{tokensEvent(), "ready:GETTOKENADDRLIST"}));
         linkThread.quit();
         QVERIFY(linkThread.wait(5000));
     }

@@ -4,6 +4,7 @@
 #include "common/MessageTable.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/FrontendState.h"
+#include "frontend/ParserStacks.h"
 #include "frontend/Scanner.h"
 
 #include <QByteArray>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         initCharClasses();
         openSourceData(QByteArray(reinterpret_cast<const char *>(data), int(size)));
         runFirstPass();
+        initParserStacks();
         runParser();
     } catch (int) {
         // The message report ended the compile.

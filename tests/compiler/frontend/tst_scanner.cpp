@@ -206,6 +206,25 @@ private slots:
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6228);
     }
 
+    void skipToCharacterStopsAtItOrAtTheLineEnd()
+    {
+        openSourceData(FrontendFixture::framed("A B, C\r\nD E\r\n"));
+        setScannerMode(ScanUsing);
+        nextToken(); // the "?" line
+        QCOMPARE(nextToken(), int(SP_LF));
+        QCOMPARE(nextToken(), int(SP_Variable)); // A
+        skipToCharacter(',');
+        QCOMPARE(nextToken(), int(SP_Comma));
+        QCOMPARE(QByteArray(frontendState().scanner.tokenText), QByteArray(","));
+        QCOMPARE(nextToken(), int(SP_Variable)); // C
+        QCOMPARE(nextToken(), int(SP_LF));
+        // No comma on the line: the skip ends at its line end, which stays the next token.
+        QCOMPARE(nextToken(), int(SP_Variable)); // D
+        skipToCharacter(',');
+        QCOMPARE(nextToken(), int(SP_LF));
+        QCOMPARE(QByteArray(nextToken() ? frontendState().scanner.tokenText : ""), QByteArray("!"));
+    }
+
     void illegalCharacters()
     {
         QList<Token> tokens = scanAll(FrontendFixture::framed("A [ B\r\nC @ D\r\n"));

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 
@@ -143,4 +144,118 @@ QByteArray ModuleModel::programAnswer() const
     const Program &p = m_program;
     return p.state + "\r\n" + hex(p.size) + "\r\n0\r\n" + p.date + "\r\n" + p.time + "\r\n" + p.compilerVersion
            + "\r\n-\r\n-\r\n-\r\n-\r\n " + p.fileName + " \r\n-\r\n-\r\n-\r\n-\r\n-\r\n-\r\n-;";
+}
+
+bool ModuleModel::acceptsSecurityCode(const QByteArray &code)
+{
+    m_unlocked = code == m_securityCode;
+    return m_unlocked;
+}
+
+int ModuleModel::sectorIndex(quint32 address) const
+{
+    const Profile &p = m_profile;
+    if (p.sectorSize == 0)
+        return -1;
+    const quint32 programSectors = p.flashSize / p.sectorSize;
+    if (address >= p.programFlashBase && quint64(address) < quint64(p.programFlashBase) + p.flashSize)
+        return int((address - p.programFlashBase) / p.sectorSize);
+    if (p.dataFlashSize != 0 && address >= p.dataFlashBase && quint64(address) < quint64(p.dataFlashBase) + p.dataFlashSize)
+        return int(programSectors + (address - p.dataFlashBase) / p.sectorSize);
+    return -1;
+}
+
+bool ModuleModel::erase(quint32 address, quint32 size)
+{
+    const Profile &p = m_profile;
+    const bool auxArea = p.auxAreaSize != 0 && address == p.auxAreaBase && size == p.auxAreaSize;
+    const bool window = address == 0xFA0000 && size == 0x50000;
+    if (auxArea || window)
+        return true;
+    const int first = sectorIndex(address);
+    const int last = size == 0 ? first : sectorIndex(address + size - 1);
+    if (first < 0 || last < 0)
+        return false;
+    for (int i = first; i <= last && i < m_sectorMap.size(); ++i)
+        m_sectorMap[i] = 's';
+    const quint64 end = quint64(address) + size;
+    for (int i = m_regions.size() - 1; i >= 0; --i) {
+        if (m_regions.at(i).address >= address && m_regions.at(i).address < end)
+            m_regions.removeAt(i);
+    }
+    if (!m_sectorMap.contains('n')) {
+        m_program.state = "-";
+        m_program.size = 0;
+        m_program.date = m_program.time = "000000";
+    }
+    return true;
+}
+
+quint32 ModuleModel::tokenAddress(int token) const
+{
+    // First-generation modules keep 16-bit token addresses.
+    return m_profile.type == 'T' ? quint32(0x4000 + 8 * token) : quint32(0x00200000 + 16 * token);
+}
+
+QByteArray ModuleModel::tokenListAnswer() const
+{
+    const int width = m_profile.type == 'T' ? 2 : 4;
+    QByteArray table(256 * width, '\0');
+    for (int t = 0; t < 256; ++t) {
+        if (width == 2)
+            qToLittleEndian<quint16>(quint16(tokenAddress(t)), table.data() + 2 * t);
+        else
+            qToLittleEndian<quint32>(tokenAddress(t), table.data() + 4 * t);
+    }
+    return "!M," + table + ";";
+}
+
+void ModuleModel::beginDownload()
+{
+    m_regions.clear();
+    m_sum = 0;
+    m_weight = 1;
+    m_nextBlock = 0;
+    m_downloading = true;
+}
+
+void ModuleModel::startRegion(quint32 address)
+{
+    m_regions.append({address, QByteArray()});
+}
+
+bool ModuleModel::appendBlock(quint32 blockNumber, const QByteArray &block)
+{
+    if (!m_downloading || m_regions.isEmpty() || blockNumber != m_nextBlock)
+        return false;
+    ++m_nextBlock;
+    m_regions.last().bytes.append(block);
+    for (const char byte : block) {
+        m_sum += m_weight * quint8(byte);
+        m_weight = m_weight < 65534 ? m_weight + 2 : 1;
+    }
+    return true;
+}
+
+bool ModuleModel::endDownload(quint32 sum, QString *reason)
+{
+    const bool wasDownloading = m_downloading;
+    m_downloading = false;
+    if (!wasDownloading || sum != m_sum) {
+        *reason = QStringLiteral("sum %1 expected %2").arg(sum, 0, 16).arg(m_sum, 0, 16);
+        return false;
+    }
+    for (const Region &region : m_regions) {
+        const int first = sectorIndex(region.address);
+        const int last = region.bytes.isEmpty() ? first : sectorIndex(region.address + quint32(region.bytes.size()) - 1);
+        for (int i = first; first >= 0 && i <= last && i < m_sectorMap.size(); ++i)
+            m_sectorMap[i] = 'n';
+    }
+    if (!m_runFile.isEmpty()) {
+        const QByteArray map = m_sectorMap;
+        if (!loadProgram(m_runFile, reason))
+            return false;
+        m_sectorMap = map;
+    }
+    return true;
 }

@@ -51,6 +51,31 @@ public:
     // not read or does not fit the flash.
     bool loadProgram(const QString &runFile, QString *reason);
 
+    // The run file whose program block the module shows after the next good download.
+    void setRunFile(const QString &runFile) { m_runFile = runFile; }
+    void setSecurityCode(const QByteArray &code) { m_securityCode = code; }
+    bool acceptsSecurityCode(const QByteArray &code);
+    // Erasing and writing need the security code first when the module has one.
+    bool isUnlocked() const { return m_securityCode.isEmpty() || m_unlocked; }
+
+    // Marks the sectors of the range erased; false when it is not within a flash area.
+    bool erase(quint32 address, quint32 size);
+    quint32 tokenAddress(int token) const;
+    QByteArray tokenListAnswer() const;
+
+    // The download's flash regions, one per start address, and the sum of all blocks.
+    struct Region
+    {
+        quint32 address = 0;
+        QByteArray bytes;
+    };
+    void beginDownload();
+    void startRegion(quint32 address);
+    bool appendBlock(quint32 blockNumber, const QByteArray &block);
+    // True when the sum matches what arrived; the program block then follows the run file.
+    bool endDownload(quint32 sum, QString *reason);
+    const QList<Region> &regions() const { return m_regions; }
+
     const Profile &profile() const { return m_profile; }
     const Program &program() const { return m_program; }
     QByteArray sectorMap() const { return m_sectorMap; }
@@ -65,4 +90,14 @@ private:
     // One character a sector, program flash first: 'n' holds data, 's' is erased.
     QByteArray m_sectorMap = "ssssnnnnssssssssssssssssssssssss";
     Program m_program;
+    QString m_runFile;
+    QByteArray m_securityCode;
+    bool m_unlocked = false;
+    QList<Region> m_regions;
+    quint32 m_sum = 0;
+    quint32 m_weight = 1;
+    quint32 m_nextBlock = 0;
+    bool m_downloading = false;
+
+    int sectorIndex(quint32 address) const;
 };

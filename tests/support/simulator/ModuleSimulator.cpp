@@ -82,6 +82,10 @@ void ModuleSimulator::control(const QByteArray &line)
     else if (name == "type") m_model.setType(value.isEmpty() ? ' ' : value.at(0));
     else if (name == "sectorsize") m_model.setSectorSize(value.toUInt());
     else if (name == "seq") m_sequence = number & 0xFF;
+    else if (name == "security") m_model.setSecurityCode(value);
+    else if (name == "runfile") m_model.setRunFile(QString::fromLocal8Bit(value));
+    else if (name == "baud") m_baud = m_modelledBaud = number;
+    else if (name == "at" && value.contains(' ')) m_armed.append({value.left(value.indexOf(' ')), value.mid(value.indexOf(' ') + 1)});
     else if (name == "report") {
         m_queue.append({false, value});
         if (!m_awaitingAck)
@@ -102,6 +106,9 @@ void ModuleSimulator::control(const QByteArray &line)
         m_pty.close();
         QCoreApplication::exit(0);
         return;
+    } else if (name == "linecount") {
+        report("line " + QByteArray::number(m_bytesIn) + " " + QByteArray::number(m_bytesOut));
+        m_bytesIn = m_bytesOut = 0;
     } else if (name != "ping") {
         report("unknown " + line);
         return;
@@ -111,7 +118,9 @@ void ModuleSimulator::control(const QByteArray &line)
 
 void ModuleSimulator::slotLineReadable()
 {
-    m_receiver.append(m_pty.readAvailable());
+    const QByteArray bytes = m_pty.readAvailable();
+    m_bytesIn += bytes.size();
+    m_receiver.append(bytes);
     LinkReceiver::Item item;
     for (;;) {
         // Every command frame of the environment has the sequence 01; each one is new here.
@@ -143,19 +152,28 @@ void ModuleSimulator::slotLineReadable()
 
 void ModuleSimulator::handleCommand(const QByteArray &body)
 {
-    report("rx " + printable(body));
+    // A block's bytes would flood the report; its header says enough.
+    const int dataStart = body.startsWith("!DA,") && body.size() > 64 ? body.indexOf(',', body.indexOf(",,") + 2) : -1;
+    report("rx " + printable(dataStart < 0 ? body : body.left(dataStart + 1) + "..."));
+    holdLine(body.size() + LinkProtocol::FrameOverhead);
+    for (int i = 0; i < m_armed.size(); ++i) {
+        if (body.startsWith(m_armed.at(i).first)) {
+            control(m_armed.takeAt(i).second);
+            break;
+        }
+    }
     if (m_noAck > 0) {
         --m_noAck;
         return;
     }
     if (m_nak > 0) {
         --m_nak;
-        m_pty.write(QByteArray(1, LinkProtocol::Nak));
+        lineWrite(QByteArray(1, LinkProtocol::Nak));
         return;
     }
     m_queue.clear();
     m_awaitingAck = false;
-    m_pty.write(QByteArray(1, LinkProtocol::Ack));
+    lineWrite(QByteArray(1, LinkProtocol::Ack));
     if (m_delay > 0) {
         QTimer::singleShot(m_delay, this, [this, body] { answerCommand(body); });
         m_delay = 0;
@@ -166,7 +184,11 @@ void ModuleSimulator::handleCommand(const QByteArray &body)
 
 void ModuleSimulator::answerCommand(const QByteArray &body)
 {
-    const QByteArray status = m_statusCode.isEmpty() ? QByteArray("00") : m_statusCode;
+    const QByteArray command = body.mid(1, body.size() - 2); // without "!" and ";"
+    QByteArray status = "00";
+    const QByteArray downloadAnswer = downloadCommand(command, &status);
+    if (!m_statusCode.isEmpty())
+        status = m_statusCode;
     m_statusCode.clear();
     m_queue.append({false, "!Q," + status + ";"});
     bool ok = false;
@@ -175,8 +197,9 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
         return;
     }
     QList<QByteArray> answers;
-    const QByteArray command = body.mid(1, body.size() - 2); // without "!" and ";"
-    if (command.startsWith('J'))
+    if (!downloadAnswer.isEmpty())
+        answers << downloadAnswer;
+    else if (command.startsWith('J'))
         answers << m_model.versionAnswer();
     else if (command == "I")
         answers << m_model.identifyAnswer();
@@ -184,14 +207,16 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
         answers << m_model.memoryAnswers();
     else if (command == "X")
         answers << m_model.programAnswer();
-    else if (command == "FT")
-        answers << "!M,0100,0200," << "!M,0300,0400," << "!M,0500;";
+    else if (command == "FT") {
+        // The list comes in three frames, each with its own "!M," in front.
+        const QByteArray list = m_model.tokenListAnswer().mid(3);
+        const int third = list.size() / 3;
+        answers << "!M," + list.left(third) << "!M," + list.mid(third, third) << "!M," + list.mid(2 * third);
+    }
     else if (command.startsWith('V'))
         answers << "!M,0102" << "0304;";
     else if (command.startsWith('F'))
         answers << "!M,00012345;";
-    else if (command.startsWith("DE"))
-        answers << "!MB,OK;";
     else if (command == "YP")
         answers << "!AP,REPORT,1,2,3;";
     else if (command == "H")
@@ -211,6 +236,55 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     for (const QByteArray &answer : answers)
         m_queue.append({false, answer});
     sendNext();
+    if (command.startsWith("P,") && m_modelledBaud != 0 && command.size() >= 3) {
+        // The module listens at the new speed once its status is out.
+        m_baud = command.at(2) == 'Y' ? 312500 : command.at(2) == '[' ? 615000 : command.at(2) == 'V' ? 115200 : m_baud;
+    }
+}
+
+QByteArray ModuleSimulator::downloadCommand(const QByteArray &command, QByteArray *status)
+{
+    const QList<QByteArray> fields = command.split(',');
+    if (command.startsWith('J')) {
+        if (m_modelledBaud != 0)
+            m_baud = m_modelledBaud;
+    } else if (command.startsWith("U,") && fields.size() >= 3) {
+        if (!m_model.acceptsSecurityCode(command.mid(command.indexOf(',', 2) + 1)))
+            *status = "2D";
+    } else if (command.startsWith("E,") && fields.size() >= 4) {
+        if (!m_model.isUnlocked())
+            *status = "2D";
+        else if (!m_model.erase(fields.at(2).toUInt(nullptr, 16), fields.at(3).toUInt(nullptr, 16)))
+            *status = "2E";
+    } else if (command == "DI,BA") {
+        if (!m_model.isUnlocked())
+            *status = "2D";
+        m_model.beginDownload();
+    } else if (command.startsWith("DS,") && fields.size() >= 2) {
+        m_model.startRegion(fields.at(1).toUInt(nullptr, 16));
+    } else if (command.startsWith("DA,") && fields.size() >= 5) {
+        // "DA," length ",," block "," data: the data may hold any byte, commas too.
+        const int length = int(fields.at(1).toUInt(nullptr, 16));
+        const int dataStart = fields.at(0).size() + fields.at(1).size() + fields.at(2).size() + fields.at(3).size() + 4;
+        const QByteArray data = command.mid(dataStart);
+        if (data.size() != length || !m_model.appendBlock(fields.at(3).toUInt(nullptr, 16), data))
+            *status = "11";
+    } else if (command.startsWith("DE,") && fields.size() >= 2) {
+        QString reason;
+        const bool good = m_model.endDownload(fields.at(1).toUInt(nullptr, 16), &reason);
+        for (const ModuleModel::Region &region : m_model.regions()) {
+            quint32 sum = 0, weight = 1;
+            for (const char byte : region.bytes) {
+                sum += weight * quint8(byte);
+                weight = weight < 65534 ? weight + 2 : 1;
+            }
+            report("flash " + QByteArray::number(region.address, 16) + " " + QByteArray::number(region.bytes.size()) + " "
+                   + QByteArray::number(sum, 16));
+        }
+        report(good ? QByteArray("download ok") : "download failed " + reason.toLocal8Bit());
+        return good ? QByteArray("!MB,OK;") : QByteArray("!ME,CRC;");
+    }
+    return QByteArray();
 }
 
 void ModuleSimulator::sendNext()
@@ -256,11 +330,25 @@ void ModuleSimulator::sendFrame(const QByteArray &frame)
 void ModuleSimulator::writeLine(const QByteArray &bytes)
 {
     if (m_split <= 0) {
-        m_pty.write(bytes);
+        lineWrite(bytes);
         return;
     }
     for (int offset = 0; offset < bytes.size(); offset += m_split) {
-        m_pty.write(bytes.mid(offset, m_split));
+        lineWrite(bytes.mid(offset, m_split));
         QThread::msleep(3);
     }
+}
+
+void ModuleSimulator::lineWrite(const QByteArray &bytes)
+{
+    holdLine(bytes.size());
+    m_bytesOut += bytes.size();
+    m_pty.write(bytes);
+}
+
+void ModuleSimulator::holdLine(int bytes)
+{
+    // A pseudo-terminal passes bytes at once; a serial line needs ten bit times for each.
+    if (m_baud > 0)
+        QThread::usleep(unsigned(qint64(bytes) * 10 * 1000000 / m_baud));
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 
 // The module's side of the link on the master end of a pseudo-terminal. It answers command
 // frames as the module does and takes switches, one per line, on its standard input; it
@@ -15,7 +16,12 @@
 // Switches: noack N, nak N (next N commands), badsum N, repeat N (next frames), split N (bytes
 // per write), delay MS (before the next answers), garbage, cut (half of the next frame, then the
 // line closes), vanish, status XX (next status code), answer TEXT (next final answer), hold
-// (next command gets its status only), report TEXT (a frame now), type C, seq N, ping.
+// (next command gets its status only), report TEXT (a frame now), type C, seq N, ping,
+// security CODE, runfile PATH (the program a download brings), baud N (hold every byte for
+// its line time at N baud; 0 turns the model off), at PREFIX SWITCH (takes the switch when the
+// next command whose body starts with PREFIX arrives, before answering it), linecount (reports
+// "line <received> <sent>" bytes since the last linecount). After a download's end it reports
+// "flash <address> <length> <sum>" per region and "download ok" or "download failed <why>".
 class ModuleSimulator : public QObject
 {
     Q_OBJECT
@@ -39,6 +45,9 @@ private:
     void sendNext();
     void sendFrame(const QByteArray &frame);
     void writeLine(const QByteArray &bytes);
+    void lineWrite(const QByteArray &bytes);
+    void holdLine(int bytes);
+    QByteArray downloadCommand(const QByteArray &command, QByteArray *status);
     static void report(const QByteArray &line);
 
     PseudoTerminal m_pty;
@@ -65,4 +74,9 @@ private:
     bool m_hold = false; // next command gets its status answer only
     QByteArray m_statusCode;
     QByteArray m_answerOverride;
+    QList<QPair<QByteArray, QByteArray>> m_armed;
+    int m_baud = 0;
+    qint64 m_bytesIn = 0;
+    qint64 m_bytesOut = 0;
+    int m_modelledBaud = 0;
 };

@@ -72,3 +72,13 @@ bool SimulatorProcess::waitForExit(int msecs)
 {
     return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(msecs);
 }
+
+QStringList SimulatorProcess::linesStartingWith(const QString &prefix) const
+{
+    QStringList found;
+    for (const QString &line : m_lines) {
+        if (line.startsWith(prefix))
+            found << line;
+    }
+    return found;
+}

@@ -20,6 +20,8 @@ public:
     // Bodies of the command frames received so far, "\xNN" for unprintable bytes.
     QStringList received() const { return m_received; }
     bool waitForLine(const QString &line, int msecs);
+    // The reported lines that begin with prefix, in order.
+    QStringList linesStartingWith(const QString &prefix) const;
     bool waitForExit(int msecs);
 
 private:

@@ -1,0 +1,81 @@
+// Downloads a 512 KB program through the simulator, whose line holds every byte for ten bit
+// times at 115,200 baud, and sets the time against the payload's own time on that line.
+#include "DownloadRig.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr quint32 ProgramSize = 512 * 1024;
+constexpr int Baud = 115200;
+
+struct Figures
+{
+    qint64 lineIn = 0;
+    qint64 lineOut = 0;
+    qint64 elapsedMs = -1;
+};
+
+Figures run(const QString &program, int baud)
+{
+    Figures figures;
+    DownloadRig rig;
+    if (!rig.open({"profile G", "runfile " + program}) || !rig.readStatus(60000)) {
+        std::fprintf(stderr, "no module status\n");
+        return figures;
+    }
+    rig.module().control(QStringLiteral("baud %1").arg(baud));
+    rig.module().control("linecount");
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&rig.debugger(), &OrvanDebugger::signalErrorCode, [](int code) { std::fprintf(stderr, "error %d\n", code); });
+    QObject::connect(&rig.debugger(), &OrvanDebugger::signalFinalTimeout,
+                     [](const QString &command) { std::fprintf(stderr, "failed: %s\n", qPrintable(command)); });
+    if (rig.download(program, 600000) != DownloadRig::Outcome::Done)
+        return figures;
+    figures.elapsedMs = clock.elapsed();
+    rig.module().control("linecount");
+    const QStringList counts = rig.module().linesStartingWith("line ");
+    const QStringList last = counts.isEmpty() ? QStringList() : counts.last().split(' ');
+    if (last.size() == 3) {
+        figures.lineIn = last.at(1).toLongLong();
+        figures.lineOut = last.at(2).toLongLong();
+    }
+    return figures;
+}
+
+void print(const char *label, const Figures &f, int baud)
+{
+    if (f.elapsedMs < 0) {
+        std::printf("%-34s failed\n", label);
+        return;
+    }
+    const double payloadSeconds = double(ProgramSize) * 10 / Baud;
+    const double lineSeconds = double(f.lineIn + f.lineOut) * 10 / Baud;
+    std::printf("%-34s line %8lld B (in %lld, out %lld)  payload %u B  elapsed %7.2f s  "
+                "efficiency %5.1f %%  line-bound share %5.1f %%%s\n",
+                label, f.lineIn + f.lineOut, f.lineIn, f.lineOut, ProgramSize, f.elapsedMs / 1000.0,
+                100.0 * payloadSeconds / (f.elapsedMs / 1000.0), 100.0 * lineSeconds / (f.elapsedMs / 1000.0),
+                baud == 0 ? "  (pty speed, no line model)" : "");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString program = dir.filePath("big.ovr");
+    if (!DownloadRig::writeProgram(program, 5, ProgramSize, 0x20000)) {
+        std::fprintf(stderr, "cannot write the program file\n");
+        return 1;
+    }
+    std::printf("reference: payload alone at %d baud, 10 bits a byte: %.2f s\n", Baud, double(ProgramSize) * 10 / Baud);
+    print("download, line modelled at 115200", run(program, Baud), Baud);
+    print("download, unthrottled pty", run(program, 0), 0);
+    return 0;
+}

@@ -1,0 +1,94 @@
+// 1,000 downloads through the simulator, each with fault switches chosen at random. Counts
+// downloads reported good whose flash differs from the program (must be 0), runs with no
+// outcome within the longest wait (must be 0), and failed runs after which the link
+// answered again (recoveries). The state machine's waits are divided by 10 so that the runs
+// end in minutes; faults and their order are what real waits would see.
+#include "DownloadRig.h"
+#include "ExpectedFlash.h"
+#include "StateMachine.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int WaitDivisor = 10;
+// The longest wait of a download's commands (an erase of the whole flash), scaled, with room.
+constexpr int LongestWaitMs = 700000 / WaitDivisor;
+
+QStringList randomFaults(QRandomGenerator &random)
+{
+    static const QStringList faults{"noack 1", "nak 1", "badsum 1", "split 7", "delay 150", "garbage",
+                                    "status 12", "cut", "hold", "repeat 1", "vanish"};
+    static const QStringList places{"!DA", "!DS", "!DI", "!E,", "!J", "!FT", "!DE", "!I", "!X", "!YE"};
+    QStringList switches;
+    const int count = random.bounded(3);
+    for (int i = 0; i < count; ++i)
+        switches << "at " + places.at(random.bounded(places.size())) + " " + faults.at(random.bounded(faults.size()));
+    return switches;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
+    StateMachine::setWaitDivisor(WaitDivisor);
+    QTemporaryDir dir;
+    const QString program = dir.filePath("soak.ovr");
+    if (!DownloadRig::writeProgram(program, 5, 30000, 0x20000))
+        return 1;
+    QRandomGenerator random(20240307);
+
+    DownloadRig rig;
+    QStringList expected;
+    int good = 0, failed = 0, wrongFlash = 0, hangs = 0, recoveries = 0, unrecovered = 0;
+    for (int run = 0; run < runs; ++run) {
+        if (expected.isEmpty() || !rig.module().control("ping")) {
+            if (!rig.open({"profile G", "runfile " + program}) || !rig.readStatus(LongestWaitMs)) {
+                std::fprintf(stderr, "run %d: the simulator did not start\n", run);
+                return 1;
+            }
+            expected = ExpectedFlash::linesFor(program, rig.debugger().moduleInfo());
+        }
+        const QStringList faults = randomFaults(random);
+        for (const QString &line : faults)
+            rig.module().control(line);
+        const int flashLinesBefore = rig.module().linesStartingWith("flash ").size();
+        const DownloadRig::Outcome outcome = rig.download(program, LongestWaitMs);
+        if (outcome == DownloadRig::Outcome::Hung) {
+            ++hangs;
+            std::fprintf(stderr, "run %d hung with %s\n", run, qPrintable(faults.join(", ")));
+            expected.clear();
+            continue;
+        }
+        if (outcome == DownloadRig::Outcome::Done) {
+            ++good;
+            QStringList flash = rig.module().linesStartingWith("flash ").mid(flashLinesBefore);
+            flash.sort();
+            if (flash != expected) {
+                ++wrongFlash;
+                std::fprintf(stderr, "run %d: reported good, flash differs (%s)\n", run, qPrintable(faults.join(", ")));
+            }
+            continue;
+        }
+        ++failed;
+        // The fault is spent; the queue must take the next request on the same link.
+        rig.module().control("ping");
+        if (rig.readStatus(LongestWaitMs)) {
+            ++recoveries;
+        } else {
+            ++unrecovered; // the line itself is gone (cut, vanish): a new simulator follows
+            expected.clear();
+        }
+    }
+    const bool clean = rig.close();
+    std::printf("runs %d: good %d, failed %d, good with differing flash %d, hangs %d, recoveries %d, "
+                "line gone %d, link thread ended %s\n",
+                runs, good, failed, wrongFlash, hangs, recoveries, unrecovered, clean ? "yes" : "no");
+    return wrongFlash == 0 && hangs == 0 && clean ? 0 : 1;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+struct Operand;
+
+// Type codes of parameters and arguments; the codes 8 to 36 in steps of 4 are sets of
+// accepted argument kinds.
+enum ParameterTypeCode : int32_t {
+    ParamByte = 0,
+    ParamWord = 1,
+    ParamLong = 2,
+    ParamReal = 3,
+    ParamString = 4,
+    ParamUntyped = 5,
+    ParamFifo = 6,
+    ParamFlash = 8,
+    ParamArray = 15,
+    ParamNumericArray = 16,
+    ParamStringArray = 32,
+    ParamListEnd = 35,
+    ParamPointerToByte = 128,
+    ParamPointerToReal = 131,
+    ParamOwnKind = 255,
+    ParamMixed = -1,
+};
+
+enum CallKind : uint8_t {
+    CallProcedure = 0,
+    CallSubroutine = 1,
+    CallFunction = 2,
+};
+
+struct DimensionRecord
+{
+    static constexpr int kMaxDimensions = 8;
+    int32_t sizes[kMaxDimensions];
+    int32_t elementType;
+    int32_t stringLength;
+};
+
+struct ParameterDefinition
+{
+    int32_t typeCode;
+    DimensionRecord *dims;
+    uint8_t varFlag;
+    uint8_t conversion; // built-ins: 0 strict; subroutines 255
+    ParameterDefinition *next;
+};
+
+struct FunctionDefinition
+{
+    char *name;
+    uint8_t callKind;
+    int16_t parameterCount;
+    int32_t number;
+    int16_t systemIndex;
+    int16_t resultType;
+    uint8_t attribute;
+    ParameterDefinition *parameters;
+    FunctionDefinition *next;
+};
+
+struct FunctionDefinitionList
+{
+    FunctionDefinition *head;
+    FunctionDefinition *tail;
+};
+
+struct FunctionDefinitionLists
+{
+    FunctionDefinitionList subroutines;
+    FunctionDefinitionList builtins;
+    // The last failing comparison, named by the message of a wrong argument type.
+    bool mismatchRemembered;
+    int32_t mismatchActual;
+    int32_t mismatchFormal;
+};
+
+FunctionDefinitionList &subroutineDefinitions();
+FunctionDefinitionList &builtinDefinitions();
+
+FunctionDefinition *addFunctionDef(FunctionDefinitionList &list, const char *name, int32_t number, int16_t systemIndex, int16_t resultType, uint8_t callKind, uint8_t attribute);
+ParameterDefinition *addParameter(FunctionDefinition *definition, int32_t typeCode, DimensionRecord *dims, bool varFlag, uint8_t conversion);
+FunctionDefinition *findFunctionDef(const FunctionDefinitionList &list, const char *name);
+// Parameter count of the last definition of that name, -1 when there is none.
+int countParameters(const FunctionDefinitionList &list, const char *name);
+void releaseFunctionDefs(FunctionDefinitionList &list);
+
+// The name of a type code in messages.
+const char *typeName(int code);
+
+// Arguments: the SP_Comma list of a call. Result type of the matching definition (0 for a
+// subroutine), or -1 when none matches.
+int resolveCall(const FunctionDefinitionList &list, const Operand *arguments, const char *name);
+bool checkCallArguments(const Operand *arguments, const ParameterDefinition *parameters, int count, int callKind, bool report, const char *name);
+bool checkArrayArgument(const Operand *argument, const ParameterDefinition *parameter, bool indexed, int callKind, int conversion, int argumentNumber);
+bool checkArgumentType(int actual, int formal, int callKind, int conversion, int argumentNumber, bool report, bool actualIsConstant);
+int argumentType(const Operand *expression);

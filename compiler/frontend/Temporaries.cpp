@@ -1,0 +1,97 @@
+#include "frontend/Temporaries.h"
+#include "common/MessageIds.h"
+
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/TypeDescriptor.h"
+
+#include <cstdio>
+#include <cstring>
+
+TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
+{
+    ++pool.namingCounter;
+    TempEntry *entry = nullptr;
+    if (pool.freeCount != 0) {
+        for (entry = pool.head; entry && entry->inUse; entry = entry->next) {
+        }
+        if (entry)
+            --pool.freeCount;
+    }
+    if (!entry) {
+        entry = frontendMake<TempEntry>();
+        // After a release by tag the counter starts again while entries of higher numbers
+        // are still held: a new entry must not take the name, and so the variable, of one.
+        const char *prefix = nameKind == TempStringName ? "$MTEMP_$$" : "$MTEMP_$";
+        std::snprintf(entry->name, sizeof(entry->name), "%s%d", prefix, int(pool.namingCounter));
+        while (findTemp(pool, entry->name))
+            std::snprintf(entry->name, sizeof(entry->name), "%s%d", prefix, int(++pool.namingCounter));
+        if (pool.tail)
+            pool.tail->next = entry;
+        else
+            pool.head = entry;
+        pool.tail = entry;
+    }
+    entry->inUse = 1;
+    entry->tag = tag;
+    return entry;
+}
+
+void releaseTemps(TempPool &pool, TempEntry *entry, uint8_t tag)
+{
+    if (entry) {
+        if (entry->inUse) {
+            entry->inUse = 0;
+            ++pool.freeCount;
+        }
+    } else {
+        for (TempEntry *e = pool.head; e; e = e->next) {
+            if (e->inUse && (tag == 0 || ((tag == 1 || tag == 2) && e->tag == tag))) {
+                e->inUse = 0;
+                ++pool.freeCount;
+            }
+        }
+    }
+    pool.namingCounter = 0;
+}
+
+void clearTempPool(TempPool &pool)
+{
+    pool.head = nullptr;
+    pool.tail = nullptr;
+    pool.freeCount = 0;
+}
+
+const char *findTemp(const TempPool &pool, const char *name)
+{
+    for (const TempEntry *entry = pool.head; entry; entry = entry->next) {
+        if (std::strcmp(entry->name, name) == 0)
+            return entry->name;
+    }
+    return nullptr;
+}
+
+void computeDimensionFactors(TypeDescriptor *type)
+{
+    if (!type || (type->code != TypeString && type->code != TypeArray) || type->size != -1)
+        return;
+    double factor = 1;
+    double previousUpper = 0;
+    double previousLower = 0;
+    for (TypeDescriptor *level = type; level && level->size == -1; level = level->elementType) {
+        const auto *index = static_cast<const TypeDescriptor *>(level->indexType);
+        const int code = index ? index->code : -1;
+        double upper = previousUpper;
+        double lower = previousLower;
+        if (code == TypeByte || code == TypeWord || code == TypeLong || code == TypeReal || code == 5) {
+            upper = index->upper;
+            lower = index->lower;
+        } else {
+            reportSourceMessage(MessageId::IncorrectSelectorType, QByteArray(), 0, SeverityError);
+        }
+        level->size = int32_t(factor);
+        factor *= double(int64_t(upper) - int64_t(lower));
+        previousUpper = upper;
+        previousLower = lower;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+struct TypeDescriptor;
+
+struct TempEntry
+{
+    char name[20];
+    uint8_t inUse;
+    uint8_t tag;
+    TempEntry *next;
+};
+
+// Compiler-made variables for intermediate results, reused statement after statement.
+struct TempPool
+{
+    TempEntry *head;
+    TempEntry *tail;
+    int16_t freeCount;
+    int16_t namingCounter;
+};
+
+struct TemporaryPools
+{
+    TempPool numeric;
+    TempPool strings;
+};
+
+enum TempNameKind {
+    TempNumericName = 1,
+    TempStringName = 2,
+};
+
+TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag);
+// With an entry only that one; otherwise all (tag 0) or those with tag 1 or 2.
+void releaseTemps(TempPool &pool, TempEntry *entry, uint8_t tag);
+void clearTempPool(TempPool &pool);
+const char *findTemp(const TempPool &pool, const char *name);
+
+// The size fields of the levels of a STRING or ARRAY type: the product of the extents of
+// the levels outside each one, 1 for the outermost.
+void computeDimensionFactors(TypeDescriptor *type);

@@ -1,0 +1,264 @@
+#include "ConsoleCompilerProcess.h"
+#include "ExpectedFlash.h"
+#include "OrvanDebugger.h"
+#include "RunFileFixture.h"
+#include "SerialConnection.h"
+#include "SimulatorProcess.h"
+#include "StateMachine.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A debugger whose link thread talks to a fresh simulator over a pseudo-terminal.
+struct Link
+{
+    std::unique_ptr<SimulatorProcess> process;
+    SerialConnection serial;
+    std::unique_ptr<OrvanDebugger> debugger;
+
+    bool open(const QStringList &switches)
+    {
+        process = std::make_unique<SimulatorProcess>();
+        if (!process->start())
+            return false;
+        for (const QString &line : switches) {
+            if (!process->control(line)) {
+                qWarning("switch not taken: %s", qPrintable(line));
+                return false;
+            }
+        }
+        if (!serial.open(process->devicePath())) {
+            qWarning("cannot open %s", qPrintable(process->devicePath()));
+            return false;
+        }
+        debugger = std::make_unique<OrvanDebugger>(&serial);
+        debugger->startThread();
+        return true;
+    }
+
+    // The link thread ends and cleans up; no thread is left running.
+    bool close()
+    {
+        if (!debugger)
+            return true;
+        debugger->shutdown();
+        const bool ended = debugger->wait(30000) && debugger->isRunFinished();
+        debugger.reset();
+        serial.close();
+        return ended;
+    }
+
+    SimulatorProcess &module() { return *process; }
+    ~Link() { close(); }
+};
+
+template<typename Condition>
+bool waitFor(Condition condition, int msecs = 60000)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!condition() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return condition();
+}
+
+} // namespace
+
+// The debugger's queue and routines against the simulated module: type detection, status,
+// erase and the download with its failure paths.
+class TestDebugger : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString m_runFile;
+    QString m_otherProgram;
+
+    bool readStatus(Link &link)
+    {
+        QSignalSpy ready(link.debugger.get(), &OrvanDebugger::signalOrvanInfoReady);
+        return link.debugger->readModuleStatus() == 0 && waitFor([&] { return ready.count() == 1; })
+               && waitFor([&] { return !link.debugger->isBusy(); });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_dir.path());
+        QVERIFY2(result.output.contains("Total number of errors: 0"), qPrintable(result.output));
+        m_runFile = m_dir.filePath("blinky.ovr");
+        // Another program in the module's flash before the download, from another day.
+        RunFile::Contents other = RunFileFixture::contents(1, {{".OVDATA", 0x400000, QByteArray(5000, 'x')}});
+        m_otherProgram = m_dir.filePath("other.ovr");
+        QVERIFY(RunFileFixture::write(m_otherProgram, other));
+    }
+
+    void typeDetection_data()
+    {
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<QChar>("type");
+        QTest::newRow("answers at once") << QStringList{"profile G"} << QChar('G');
+        QTest::newRow("second attempt after a lost ping") << QStringList{"profile Q", "noack 1"} << QChar('Q');
+        QTest::newRow("no module") << QStringList{"profile G", "noack 2"} << QChar(' ');
+    }
+    void typeDetection()
+    {
+        QFETCH(QStringList, switches);
+        QFETCH(QChar, type);
+        Link link;
+        QVERIFY(link.open(switches));
+        QSignalSpy detected(link.debugger.get(), &OrvanDebugger::signalOrvanTypeDetected);
+        QSignalSpy online(link.debugger.get(), &OrvanDebugger::signalOnlineStatus);
+        QCOMPARE(link.debugger->detectModuleType(), 0);
+        QVERIFY(waitFor([&] { return detected.count() == 1; }));
+        QCOMPARE(detected.at(0).at(0).value<QChar>(), type);
+        QVERIFY(!link.debugger->isBusy());
+        QCOMPARE(online.count(), 0);
+        // The queue takes the next request.
+        QCOMPARE(link.debugger->queryOnlineStatus(), 0);
+        QVERIFY(waitFor([&] { return online.count() == 1; }));
+        QCOMPARE(online.at(0).at(0).toBool(), true);
+        QVERIFY(link.close());
+    }
+
+    void busyRequestsWaitOrAreRefused()
+    {
+        Link link;
+        QVERIFY(link.open({"profile G"}));
+        QSignalSpy online(link.debugger.get(), &OrvanDebugger::signalOnlineStatus);
+        QCOMPARE(link.debugger->queryOnlineStatus(), 0);
+        QCOMPARE(link.debugger->queryOnlineStatus(), 0); // waits behind the running ping
+        QCOMPARE(link.debugger->queryOnlineStatus(), 1);
+        QVERIFY(waitFor([&] { return online.count() == 1 && !link.debugger->isBusy(); }));
+        QCOMPARE(online.at(0).at(0).toBool(), true);
+        QVERIFY(link.close());
+    }
+
+    void downloadWritesTheProgram()
+    {
+        Link link;
+        QVERIFY(link.open({"profile T", "load " + m_otherProgram, "runfile " + m_runFile}));
+        QVERIFY(readStatus(link));
+        QVERIFY(!link.debugger->isProgramOnModuleCurrent(m_runFile));
+
+        OrvanDebugger &debugger = *link.debugger;
+        QSignalSpy erasing(&debugger, &OrvanDebugger::signalEraseFlashStart);
+        QSignalSpy progress(&debugger, &OrvanDebugger::signalUpdateProgressBar);
+        QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
+        QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
+        QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QCOMPARE(debugger.download(m_runFile, 0), 0);
+        QVERIFY(waitFor([&] { return done.count() + errors.count() + failures.count() > 0; }, 120000));
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(failures.count(), 0);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(erasing.count(), 1);
+        QCOMPARE(erasing.at(0).at(0).toString(), QString("Erasing flash. This takes a while..."));
+        QVERIFY(progress.count() >= 1);
+        for (int i = 1; i < progress.count(); ++i)
+            QVERIFY(progress.at(i).at(0).toInt() > progress.at(i - 1).at(0).toInt());
+        QCOMPARE(progress.last().at(0).toInt(), 100);
+
+        QVERIFY(link.module().waitForLine("download ok", 10000));
+        QStringList flash = link.module().linesStartingWith("flash ");
+        flash.sort();
+        const QStringList expected = ExpectedFlash::linesFor(m_runFile, debugger.moduleInfo());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(flash, expected);
+        // Erase and blocks carry the module's own words.
+        QVERIFY(link.module().received().contains("!E,71CA3,400000,500000;"));
+        QVERIFY(link.module().received().contains("!FT;"));
+
+        QVERIFY(readStatus(link));
+        QVERIFY(debugger.isProgramOnModuleCurrent(m_runFile));
+        QVERIFY(!debugger.isTargetRamTooLarge(m_runFile));
+        QVERIFY(link.close());
+    }
+
+    void eraseOfAnErasedFlash()
+    {
+        Link link;
+        QVERIFY(link.open({"profile T"}));
+        QSignalSpy erasing(link.debugger.get(), &OrvanDebugger::signalEraseFlashStart);
+        QSignalSpy ready(link.debugger.get(), &OrvanDebugger::signalEraseFlashReady);
+        QCOMPARE(link.debugger->eraseFlash(2), 0);
+        QVERIFY(waitFor([&] { return ready.count() == 1 && !link.debugger->isBusy(); }));
+        QCOMPARE(erasing.count(), 1);
+        QCOMPARE(erasing.at(0).at(0).toString(), QString("Flash is already erased!"));
+        for (const QString &body : link.module().received())
+            QVERIFY2(!body.startsWith("!E,"), qPrintable(body));
+        QVERIFY(link.close());
+    }
+
+    void downloadFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<bool>("timeout");
+        QTest::addColumn<bool>("abortReset");
+        QTest::newRow("module error on a block") << "at !DA status 12" << "12H" << false << true;
+        QTest::newRow("block not acknowledged") << "at !DA noack 1" << "DOWNLOADABS" << true << true;
+        QTest::newRow("flash write error") << "at !DA status 1F" << QString() << false << false;
+        QTest::newRow("garbage between frames") << "at !DA garbage" << QString() << false << false;
+        QTest::newRow("late answer") << "at !DA delay 300" << QString() << false << false;
+    }
+    void downloadFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reported);
+        QFETCH(bool, timeout);
+        QFETCH(bool, abortReset);
+        Link link;
+        QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}));
+        OrvanDebugger &debugger = *link.debugger;
+        QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
+        QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
+        QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QSignalSpy aborted(&debugger, &OrvanDebugger::signalAbortResetReady);
+        QCOMPARE(debugger.download(m_runFile, 0), 0);
+        QVERIFY(waitFor([&] { return done.count() + errors.count() + failures.count() > 0; }, 120000));
+        QVERIFY(waitFor([&] { return !debugger.isBusy(); }));
+        if (reported.isEmpty() && !abortReset && fault.contains("1F")) {
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.at(0).at(0).toInt(), 10);
+        } else if (reported.isEmpty()) {
+            // Garbage and a slow answer are survived: the download completes.
+            QCOMPARE(done.count(), 1);
+            QVERIFY(link.module().waitForLine("download ok", 10000));
+        } else {
+            QCOMPARE(failures.count(), 1);
+            QCOMPARE(failures.at(0).at(0).toString(), reported);
+            QCOMPARE(failures.at(0).at(1).toBool(), timeout);
+            QCOMPARE(aborted.count(), 1);
+            QCOMPARE(done.count(), 0);
+        }
+        // The queue takes the next request.
+        QSignalSpy online(&debugger, &OrvanDebugger::signalOnlineStatus);
+        QCOMPARE(debugger.queryOnlineStatus(), 0);
+        QVERIFY(waitFor([&] { return online.count() == 1; }));
+        QCOMPARE(online.at(0).at(0).toBool(), true);
+        QVERIFY(link.close());
+    }
+
+    void lineCutDuringADownload()
+    {
+        StateMachine::setWaitDivisor(5);
+        Link link;
+        QVERIFY(link.open({"profile T", "load " + m_otherProgram, "at !DA cut"}));
+        OrvanDebugger &debugger = *link.debugger;
+        QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
+        QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QCOMPARE(debugger.download(m_runFile, 0), 0);
+        QVERIFY(waitFor([&] { return failures.count() > 0 && !debugger.isBusy(); }, 120000));
+        QCOMPARE(done.count(), 0);
+        StateMachine::setWaitDivisor(1);
+        QVERIFY(link.close());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDebugger)
+#include "tst_debugger.moc"
