@@ -55,8 +55,12 @@ int main(int argc, char **argv)
     clock.start();
     for (int run = 0; run < runs; ++run) {
         if (expected.isEmpty() || !rig.module().control("ping")) {
-            if (!rig.open({"profile G", "runfile " + program}) || !rig.readStatus(LongestWaitMs)) {
+            if (!rig.open({"profile G", "runfile " + program})) {
                 std::fprintf(stderr, "run %d: the simulator did not start\n", run);
+                return 1;
+            }
+            if (!rig.readStatus(LongestWaitMs)) {
+                std::fprintf(stderr, "run %d: a fresh simulator gave no status\n", run);
                 return 1;
             }
             expected = ExpectedFlash::linesFor(program, rig.debugger().moduleInfo());
