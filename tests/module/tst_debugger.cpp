@@ -205,6 +205,9 @@ private slots:
         QTest::newRow("flash write error") << "at !DA status 1F" << QString() << false << false;
         QTest::newRow("garbage between frames") << "at !DA garbage" << QString() << false << false;
         QTest::newRow("late answer") << "at !DA delay 300" << QString() << false << false;
+        QTest::newRow("block refused once") << "at !DA nak 1" << QString() << false << false;
+        QTest::newRow("answer with a bad sum") << "at !DA badsum 1" << QString() << false << false;
+        QTest::newRow("answer sent twice") << "at !DA repeat 1" << QString() << false << false;
     }
     void downloadFailures()
     {
@@ -226,7 +229,7 @@ private slots:
             QCOMPARE(errors.count(), 1);
             QCOMPARE(errors.at(0).at(0).toInt(), 10);
         } else if (reported.isEmpty()) {
-            // Garbage and a slow answer are survived: the download completes.
+            // Garbage, a slow, refused or damaged answer are survived: the download completes.
             QCOMPARE(done.count(), 1);
             QVERIFY(link.module().waitForLine("download ok", 10000));
         } else {
@@ -244,11 +247,18 @@ private slots:
         QVERIFY(link.close());
     }
 
-    void lineCutDuringADownload()
+    void lineGoneDuringADownload_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("line cut mid-frame") << "at !DA cut";
+        QTest::newRow("device vanished") << "at !DA vanish";
+    }
+    void lineGoneDuringADownload()
+    {
+        QFETCH(QString, fault);
         StateMachine::setWaitDivisor(5);
         Link link;
-        QVERIFY(link.open({"profile T", "load " + m_otherProgram, "at !DA cut"}));
+        QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}));
         OrvanDebugger &debugger = *link.debugger;
         QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
         QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);

@@ -106,6 +106,12 @@ void ModuleSimulator::control(const QByteArray &line)
         m_pty.close();
         QCoreApplication::exit(0);
         return;
+    } else if (name == "clear") {
+        m_noAck = m_nak = m_badSum = m_repeat = m_split = m_delay = 0;
+        m_garbage = m_cut = m_hold = false;
+        m_statusCode.clear();
+        m_answerOverride.clear();
+        m_armed.clear();
     } else if (name == "linecount") {
         report("line " + QByteArray::number(m_bytesIn) + " " + QByteArray::number(m_bytesOut));
         m_bytesIn = m_bytesOut = 0;

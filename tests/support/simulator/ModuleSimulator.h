@@ -20,7 +20,8 @@
 // security CODE, runfile PATH (the program a download brings), baud N (hold every byte for
 // its line time at N baud; 0 turns the model off), at PREFIX SWITCH (takes the switch when the
 // next command whose body starts with PREFIX arrives, before answering it), linecount (reports
-// "line <received> <sent>" bytes since the last linecount). After a download's end it reports
+// "line <received> <sent>" bytes since the last linecount), clear (drops every fault switch,
+// armed ones too). After a download's end it reports
 // "flash <address> <length> <sum>" per region and "download ok" or "download failed <why>".
 class ModuleSimulator : public QObject
 {
