@@ -87,8 +87,8 @@ private slots:
         QSignalSpy position(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
         QSignalSpy report(&debugger, &OrvanDebugger::signalProgramReport);
 
-        // "count = count + 1" on line 6.
-        Breakpoint breakpoint(QFileInfo(m_blinkySource), 5);
+        // The last line with code, "END" on line 9, as far as possible from where the program starts.
+        Breakpoint breakpoint(QFileInfo(m_blinkySource), 8);
         debugger.resolveLocation(breakpoint);
         QVERIFY(breakpoint.isResolved() && breakpoint.hasAddress());
         QSignalSpy ready(&debugger, &OrvanDebugger::signalCommandReady);
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(debugger.startProgram(), 0);
         QVERIFY(waitFor([&] { return hit.count() == 1 && position.count() == 1 && started.count() == 1; }));
         QCOMPARE(QFileInfo(position.at(0).at(0).toString()).fileName(), QString("blinky.orv"));
-        QCOMPARE(position.at(0).at(1).toInt(), 6);
+        QCOMPARE(position.at(0).at(1).toInt(), 9);
 
         QCOMPARE(debugger.requestProgramReport(), 0);
         QVERIFY(waitFor([&] { return report.count() == 1 && position.count() == 2; }));
@@ -110,14 +110,14 @@ private slots:
         QCOMPARE(report.at(0).at(1).toBool(), true);
         QCOMPARE(report.at(0).at(2).value<uchar>(), uchar(1));
         QCOMPARE(report.at(0).at(3).toUInt(), breakpoint.address());
-        QCOMPARE(position.at(1).at(1).toInt(), 6);
+        QCOMPARE(position.at(1).at(1).toInt(), 9);
         QVERIFY(idle(link));
 
         // A step moves on to the next line with code; a task step names the reported task.
         QCOMPARE(debugger.debugStepAll(), 0);
         QVERIFY(waitFor([&] { return position.count() == 3; }));
         QCOMPARE(QFileInfo(position.at(2).at(0).toString()).fileName(), QString("blinky.orv"));
-        QVERIFY(position.at(2).at(1).toInt() != 6);
+        QVERIFY(position.at(2).at(1).toInt() != 9);
         QVERIFY(idle(link));
         QCOMPARE(debugger.debugStepTask(), 0);
         QVERIFY(waitFor([&] { return position.count() == 4; }));
