@@ -148,10 +148,31 @@ private slots:
         QVERIFY(waitFor([&] { return paused.count() == 1 && position.count() == 1; }));
         QVERIFY(idle(link));
         QCOMPARE(link.module().received().count("!H;"), 1);
-        // Outside a step the pause is a command of its own.
+        // A task step in flight with a report behind it: the breakpoints are cleared in between,
+        // and other requests are refused while three commands wait.
+        QVERIFY(link.module().control("at !S,01 hold"));
+        QCOMPARE(debugger.debugStepTask(), 0);
+        QVERIFY(waitFor([&] { return link.module().received().contains("!S,01,1;"); }));
+        QCOMPARE(debugger.requestProgramReport(), 0);
+        QCOMPARE(debugger.clearAllBreakpoints(), 0);
+        QStringList queued;
+        for (const DebuggerCommand &command : debugger.commandQueue())
+            queued << command.command;
+        QCOMPARE(queued, (QStringList{"DEBUGSTEPTASK", "CLEARALLBREAKPOINTS", "ORVANPROGRAMREPORT"}));
+        QCOMPARE(debugger.requestProgramReport(), 9);
+        QCOMPARE(debugger.setIntPcMode(2), 9);
+        QCOMPARE(debugger.readVariable(0x20000000, 4), 9);
+        QCOMPARE(debugger.startProgram(), 1);
         QCOMPARE(debugger.pauseProgram(), 0);
         QVERIFY(waitFor([&] { return paused.count() == 2; }));
-        QCOMPARE(link.module().received().count("!H;"), 2);
+        QVERIFY(idle(link));
+        QCOMPARE(link.module().received().mid(link.module().received().indexOf("!S,01,1;")),
+                 (QStringList{"!S,01,1;", "!H;", "!BX;", "!YP;"}));
+
+        // Outside a step the pause is a command of its own.
+        QCOMPARE(debugger.pauseProgram(), 0);
+        QVERIFY(waitFor([&] { return paused.count() == 3; }));
+        QCOMPARE(link.module().received().count("!H;"), 3);
         QVERIFY(link.close());
     }
 
