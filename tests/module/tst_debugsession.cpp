@@ -279,6 +279,13 @@ private slots:
         QCOMPARE(debugger.readFlashMemory(info.dataFlashSize - 2, 16), 0);
         QVERIFY(waitFor([&] { return data.count() == 1; }));
         QCOMPARE(data.at(0).at(0).toByteArray().size(), 2);
+        QVERIFY(idle(link));
+
+        QSignalSpy active(&debugger, &OrvanDebugger::signalDebugSessionActive);
+        debugger.clearDebugInfo();
+        QCOMPARE(active.count(), 1);
+        QCOMPARE(active.at(0).at(0).toBool(), false);
+        QCOMPARE(debugger.readFlashMemory(0, 4), 8);
         QVERIFY(link.close());
     }
 
