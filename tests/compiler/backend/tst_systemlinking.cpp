@@ -3,6 +3,7 @@
 #include "SystemFileBuilder.h"
 #include "backend/BackendState.h"
 #include "backend/ServiceBlock.h"
+#include "frontend/PseudoInstructions.h"
 #include "backend/SystemLinking.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
