@@ -186,8 +186,9 @@ void beginArrayDeclaration()
 void addArrayDimension(SymbolEntry *count)
 {
     DeclarationInProgress &pending = parser().pending;
-    double n = constantValue(count);
-    if (n < 1) {
+    // A value refused already counts as 0 without a second message.
+    double n = count ? constantValue(count) : 0;
+    if (count && n < 1) {
         reportSourceMessage(MessageId::ArrayDimensionZero, QByteArray(), compilerState().currentLine - 1, SeverityError);
         n = 0;
     }

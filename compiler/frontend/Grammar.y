@@ -561,8 +561,8 @@ stringconstant
 
 declconstdecl
     : SP_Const constopen typedecl               { endConstantDeclaration(); }
-    | SP_Const SP_Name                          { constantWithoutType(); }
-    | SP_Const SP_String_Name                   { constantWithoutType(); }
+    | SP_Const SP_Name                          { constantWithoutType(); SKIP_REST_OF_LINE(); }
+    | SP_Const SP_String_Name                   { constantWithoutType(); SKIP_REST_OF_LINE(); }
     ;
 
 constopen

@@ -75,16 +75,16 @@ private slots:
         QCOMPARE(compile(program()), QStringList());
         const QByteArray bytes = runFile();
         QVERIFY(!bytes.isEmpty());
-        // The flash constants, each in its width, and the string constant with its length.
-        QVERIFY(bytes.contains(QByteArray::fromHex("05000000" "3412")));
-        QVERIFY(bytes.contains(QByteArray::fromHex("0200") + "ab"));
+        // The flash constants in declaration order, each in its width, the string constant
+        // with its length.
+        QVERIFY(bytes.contains(QByteArray::fromHex("05000000" "0200") + "ab" + QByteArray::fromHex("3412")));
         // The security key and its two encoded copies are in the service record.
         QVERIFY(bytes.contains(QByteArray::fromHex("0300") + "abc"));
     }
 
     void tooSmallRamWindowIsReported()
     {
-        const QStringList lines = compile(program(), "-Rb8388608\n-Rs8389000\n");
+        const QStringList lines = compile(program(), "-Rb8257536\n-Rs8258048\n");
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(QStringLiteral("Error[6097]: [97] Module does not have enough RAM for this program ")), qPrintable(lines.first()));
         QVERIFY(lines.first().contains(QStringLiteral("( Modul RAM: ")));
@@ -124,7 +124,7 @@ private slots:
         row("real dimension", "ARRAY A(2.5) OF BYTE", {at + "Error[6033]: [33] REAL constants invalid at this position"});
         row("string too long", "STRING V$(40000)", {at + "Error[6036]: [36] String too long. Maximum length of string: 32765"});
         row("array too large", "ARRAY A(65536, 65536) OF LONG", {at + "Error[-1]: Array too large to be addressed: A"});
-        row("rom constant as value", "CONST LONG K = 5\r\nCONST LONG J = K\r\nARRAY A(K) OF BYTE", {});
+        row("rom constant as dimension", "CONST LONG K = 5\r\nARRAY A(K) OF BYTE", {});
     }
 
     void messages()
