@@ -87,7 +87,6 @@ const RecordField recordFields[] = {
     {57, 392, 4},
 };
 
-
 void writeMemoryRangeTable(ProgramHeader &header, MemoryArea &area, const SystemImageFacts &image)
 {
     if (image.memoryRangeTable == 0)

@@ -43,4 +43,3 @@ struct CheckSums
     uint32_t wordXor = 0;
 };
 CheckSums programCheckSums(const uint8_t *bytes, uint32_t n);
-

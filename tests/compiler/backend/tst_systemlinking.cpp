@@ -3,12 +3,12 @@
 #include "SystemFileBuilder.h"
 #include "backend/BackendState.h"
 #include "backend/ServiceBlock.h"
-#include "frontend/PseudoInstructions.h"
 #include "backend/SystemLinking.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
 #include "common/RuntimeErrorTexts.h"
 #include "driver/OrvanCompiler.h"
+#include "frontend/PseudoInstructions.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleGeneration.h"
 

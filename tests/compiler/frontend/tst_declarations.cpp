@@ -77,7 +77,9 @@ private slots:
         QVERIFY(!bytes.isEmpty());
         // The flash constants in declaration order, each in its width, the string constant
         // with its length.
-        QVERIFY(bytes.contains(QByteArray::fromHex("05000000" "0200") + "ab" + QByteArray::fromHex("3412")));
+        QVERIFY(bytes.contains(QByteArray::fromHex("05000000"
+                                                   "0200") +
+                               "ab" + QByteArray::fromHex("3412")));
         // The security key and its two encoded copies are in the service record.
         QVERIFY(bytes.contains(QByteArray::fromHex("0300") + "abc"));
     }
