@@ -1,0 +1,396 @@
+#include "OrvanIDE.h"
+
+#include "ConfiguredPaths.h"
+#include "EditorTabWidget.h"
+#include "sysfiles/ModuleFile.h"
+#include "driver/OrvanCompiler.h"
+#include "OrvanEditor.h"
+#include "OrvanViewTextEdit.h"
+#include "QCloseDockWidget.h"
+#include "SearchEngine.h"
+#include "Theme.h"
+#include "ui_OrvanIDE.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QThreadPool>
+
+namespace {
+
+QString texts[22];
+
+const char* const textSources[22] = {
+    QT_TRANSLATE_NOOP("OrvanIDE", "Quick watch"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Watch"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Code Navigator"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Project"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Breakpoints"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Info / Debug"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Compile log"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Search results"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Flash sectors"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Flash memory"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Evaluate string"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Orvan busy."),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Orvan module doesn't support (ultra-)fast download mode.\nUsing normal download mode."),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Orvan module doesn't support ultrafast download mode.\nUsing fast download mode."),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Error: Wrong security code."),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Error: Timeout during download"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Compiling done. (%1)"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Error: Timeout during erase. (%1)"),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Erase flash finished."),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Error loading file \"%1\""),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Getting Orvan status..."),
+    QT_TRANSLATE_NOOP("OrvanIDE", "Resetting Orvan..."),
+};
+
+const QString tabDragMimeType = QStringLiteral("application/x-orvanide-tab");
+
+} // namespace
+
+void OrvanIDE::initTranslatedTexts()
+{
+    for (int i = 0; i < 22; ++i)
+        texts[i] = QCoreApplication::translate("OrvanIDE", textSources[i]);
+}
+
+QString OrvanIDE::translatedText(int number)
+{
+    return number >= 1 && number <= 22 ? texts[number - 1] : QString();
+}
+
+OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::OrvanIDE)
+{
+    Q_INIT_RESOURCE(orvanide);
+    m_autoIndenter.init(2, true, false, false);
+    if (texts[0].isEmpty())
+        initTranslatedTexts();
+
+    if (!m_ipc.isServer() && !file.isEmpty()) {
+        m_ipc.sendOpenFile(file);
+        m_ipc.waitForBytesWritten(5000);
+        return;
+    }
+    connect(&m_ipc, &InterProcessCommunication::signalOpenFile, this, &OrvanIDE::slotOpenOrGetFocusOfFile);
+
+    ui->setupUi(this);
+    ui->editorsTabWidget->tabBar()->setExpanding(false);
+    m_baseTitle = QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion();
+    setWindowTitle(m_baseTitle);
+    setActionIcons();
+    ui->actionAdd_currently_used_file->setVisible(false);
+    ui->actionAdd_all_opened_files->setEnabled(false);
+    buildToolBars();
+
+    m_workspace.editorFolder = QCoreApplication::applicationDirPath();
+    m_workspace.downloadFolder = QCoreApplication::applicationDirPath();
+
+    createStatusBarWidgets();
+    m_stepWatchdog.setSingleShot(true);
+    connect(&m_stepWatchdog, &QTimer::timeout, this, &OrvanIDE::slotStepTakesLong);
+
+    connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
+    connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
+    connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);
+    connect(ui->actionQuick_watch_view, &QAction::toggled, this, &OrvanIDE::slotActionQuickWatchViewToggled);
+    connect(ui->actionWatch_view, &QAction::toggled, this, &OrvanIDE::slotActionWatchViewToggled);
+    connect(ui->actionCode_Navigator, &QAction::toggled, this, &OrvanIDE::slotCodeNavigatorViewToggled);
+    connect(ui->actionBreakpoints_view, &QAction::toggled, this, &OrvanIDE::slotActionBreakpointsViewToggled);
+    connect(ui->actionFlashMemory_view, &QAction::toggled, this, &OrvanIDE::slotActionFlashMemoryViewToggled);
+    connect(ui->actionEvaluateString_view, &QAction::toggled, this, &OrvanIDE::slotActionEvaluateStringViewToggled);
+    connect(ui->actionSearch_results_view, &QAction::toggled, this, &OrvanIDE::slotActionSearchResultsViewToggled);
+    connect(ui->actionFlashSectors_view, &QAction::toggled, this, &OrvanIDE::slotActionFlashSectorsViewToggled);
+    connect(ui->actionAllow_interrupts_while_debugging, &QAction::toggled, this,
+            &OrvanIDE::slotAllowInterruptsWhileDebuggingToggled);
+
+    qRegisterMetaType<SearchRequest>("SearchRequest");
+    qRegisterMetaType<SearchResultSet>("SearchResultSet");
+    m_searchEngine = new SearchEngine;
+    m_searchEngine->moveToThread(&m_searchThread);
+    connect(&m_searchThread, &QThread::finished, m_searchEngine, &QObject::deleteLater);
+    connect(this, &OrvanIDE::signalStartSearchEngine, m_searchEngine, &SearchEngine::slotSearch);
+    connect(m_searchEngine, &SearchEngine::signalProgress, this, &OrvanIDE::slotSearchAllProgress);
+    connect(m_searchEngine, &SearchEngine::signalFinished, this, &OrvanIDE::slotSearchAllFinished);
+    m_searchThread.start(QThread::InheritPriority);
+
+    ui->actionInfoDebug_view->setChecked(true);
+    m_activeTabWidget = ui->editorsTabWidget;
+
+    applyStartDefaults(m_settings, QString());
+    m_workspace.recentFiles.clear();
+    ui->actionAbort_download->setEnabled(false);
+
+    const QStringList ports = m_serialConnection.portsInfo().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    m_currentComPort = ports.isEmpty() ? QString() : ports.first().section(QLatin1Char(':'), 0, 0);
+    m_settings.comPort = m_currentComPort;
+
+    loadSettings();
+    validateSettings();
+    connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this, &OrvanIDE::applyTheme);
+    applyTheme();
+    ui->actionAllow_interrupts_while_debugging->setChecked(m_settings.allowInterrupts);
+
+    readKeywordLists();
+    resolveSystemPaths();
+    setupStatusBar();
+    connect(&m_progressHideTimer, &QTimer::timeout, this, &OrvanIDE::slotProgressBar, Qt::UniqueConnection);
+    connect(&m_infoHideTimer, &QTimer::timeout, this, &OrvanIDE::slotHideStatusBarInfoLabel, Qt::UniqueConnection);
+    openComPort();
+
+    qApp->installEventFilter(this);
+    setAcceptDrops(true);
+    if (!file.isEmpty())
+        slotOpenOrGetFocusOfFile(file);
+    ui->menuStart->menuAction()->setVisible(false);
+    setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
+}
+
+OrvanIDE::~OrvanIDE()
+{
+    qApp->removeEventFilter(this);
+    QThreadPool::globalInstance()->waitForDone();
+    if (m_searchEngine) {
+        m_searchEngine->cancel(m_currentSearchRunId);
+        m_searchThread.quit();
+        m_searchThread.wait();
+        m_searchEngine = nullptr;
+    }
+    if (m_ipc.isServer())
+        m_ipc.sendStartServerToLastActiveClient();
+    for (OrvanEditor* editor : allEditors()) {
+        editor->setFunctionKeywords({});
+        editor->setInstructionKeywords({});
+    }
+    delete ui;
+    delete m_onlinePixmap;
+    delete m_offlinePixmap;
+    delete m_busyPixmap;
+}
+
+bool OrvanIDE::isIpcServerListening() const
+{
+    return m_ipc.isServer();
+}
+
+void OrvanIDE::buildToolBars()
+{
+    QToolBar* main = ui->mainToolBar;
+    main->addActions({ui->actionNew_file, ui->actionOpen_file, ui->actionSave_file, ui->actionSave_all, ui->actionPrint});
+    main->addSeparator();
+    main->addActions({ui->actionCut, ui->actionCopy, ui->actionPaste});
+    main->addSeparator();
+    main->addActions({ui->actionUndo, ui->actionRedo});
+    main->addSeparator();
+    main->addAction(ui->actionFind);
+    main->addSeparator();
+    main->addActions({ui->actionOptions, ui->actionConnect, ui->actionORVAN_IDE});
+    main->addSeparator();
+    main->addActions({ui->actionOrvan_status, ui->actionCompile, ui->actionCompile_without_module,
+                      ui->actionStart_debug_session, ui->actionAttach_to_running_system});
+
+    QToolBar* debug = ui->debugToolBar;
+    debug->addActions({ui->actionStop_debug_session, ui->actionRun, ui->actionStep_in_task, ui->actionStep,
+                       ui->actionStep_over, ui->actionPause, ui->actionReset, ui->actionRestart});
+    debug->addSeparator();
+    debug->addActions({ui->actionEvaluate_expression, ui->actionAdd_to_watch, ui->actionToggle_breakpoint});
+    debug->hide();
+}
+
+void OrvanIDE::setActionIcons()
+{
+    const std::pair<QAction*, const char*> icons[] = {
+        {ui->actionNew_file, "newFile"},
+        {ui->actionOpen_file, "openFile"},
+        {ui->actionSave_file, "save"},
+        {ui->actionSave_as, "saveAs"},
+        {ui->actionSave_all, "saveAll"},
+        {ui->actionClose_file, "closeFile"},
+        {ui->actionClose_all, "closeAll"},
+        {ui->actionPrint, "print"},
+        {ui->actionQuit, "exit"},
+        {ui->actionUndo, "undo"},
+        {ui->actionRedo, "redo"},
+        {ui->actionCut, "cut"},
+        {ui->actionCopy, "copy"},
+        {ui->actionPaste, "paste"},
+        {ui->actionDelete, "delete"},
+        {ui->actionFind, "find"},
+        {ui->actionReplace, "replace"},
+        {ui->actionInfoDebug_view, "infoView"},
+        {ui->actionCompile_view, "compileLog"},
+        {ui->actionProject_view, "projectView"},
+        {ui->actionCode_Navigator, "codenavigator"},
+        {ui->actionQuick_watch_view, "quickWatch"},
+        {ui->actionWatch_view, "watch"},
+        {ui->actionBreakpoints_view, "breakpointView"},
+        {ui->actionFlashMemory_view, "evaluateFlash"},
+        {ui->actionEvaluateString_view, "evaluateString"},
+        {ui->actionSearch_results_view, "searchResultsView"},
+        {ui->actionFlashSectors_view, "flashSectorsView"},
+        {ui->actionStart_debug_session, "startDebugSession"},
+        {ui->actionAttach_to_running_system, "attachToRunningSystem"},
+        {ui->actionStop_debug_session, "stopDebugSession"},
+        {ui->actionRun, "run"},
+        {ui->actionRun_to_cursor, "runToCursor"},
+        {ui->actionStep_in_task, "stepInTask"},
+        {ui->actionStep_over, "stepOver"},
+        {ui->actionStep, "stepEverywhere"},
+        {ui->actionPause, "pause"},
+        {ui->actionReset, "reset"},
+        {ui->actionRestart, "restart"},
+        {ui->actionToggle_breakpoint, "toggleBreakpoint"},
+        {ui->actionDelete_all_breakpoints, "deleteAllBreakpoints"},
+        {ui->actionEnable_all_breakpoints, "enableAllBreakpoints"},
+        {ui->actionDisable_all_breakpoints, "disableAllBreakpoints"},
+        {ui->actionOrvan_status, "orvanStatus"},
+        {ui->actionDownload_OVU, "downloadOvu"},
+        {ui->actionAbort_download, "abortDownload"},
+        {ui->actionErase_flash, "eraseFlash"},
+        {ui->actionCompile, "compile"},
+        {ui->actionCompile_without_module, "compileWithoutModule"},
+        {ui->actionAbort_compile, "abortCompile"},
+        {ui->actionConnect, "connect"},
+        {ui->actionOptions, "options"},
+        {ui->actionORVAN_IDE, "about"},
+    };
+    for (const auto& [action, name] : icons) {
+        QIcon icon;
+        icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name))), QIcon::Normal,
+                       QIcon::Off);
+        icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name))), QIcon::Normal,
+                       QIcon::Off);
+        action->setIcon(icon);
+    }
+}
+
+void OrvanIDE::readKeywordLists()
+{
+    OrvanCompiler compiler(QString(), nullptr, 31);
+    ModuleFile reader;
+    for (const QString& folder : m_settings.systemFilePaths) {
+        const QString path = ConfiguredPaths::expandRootDir(folder) + QStringLiteral("/oac0100.oac");
+        if (reader.load(path) == 0) {
+            m_functionKeywords = reader.functionNames();
+            m_instructionKeywords = compiler.instructionList();
+            return;
+        }
+    }
+}
+
+void OrvanIDE::applyTheme()
+{
+    Theme::setTheme(Theme::themeFromName(m_settings.theme));
+    Theme::setFollowSystem(m_settings.theme.compare(QStringLiteral("System"), Qt::CaseInsensitive) == 0);
+    Theme::applyTitleBar(this);
+    if (m_infoDebugView)
+        m_infoDebugView->applyStyle();
+    setStatusIcon();
+}
+
+QList<OrvanEditor*> OrvanIDE::allEditors() const
+{
+    QList<OrvanEditor*> editors;
+    for (EditorTabWidget* view : {ui ? ui->editorsTabWidget : nullptr, m_secondTabWidget}) {
+        if (!view)
+            continue;
+        for (int i = 0; i < view->count(); ++i) {
+            if (auto* editor = qobject_cast<OrvanEditor*>(view->widget(i)))
+                editors << editor;
+        }
+    }
+    return editors;
+}
+
+EditorTabWidget* OrvanIDE::currentTabWidget()
+{
+    if (!m_activeTabWidget || (m_activeTabWidget == m_secondTabWidget && m_secondTabWidget->count() == 0))
+        m_activeTabWidget = ui->editorsTabWidget;
+    return m_activeTabWidget;
+}
+
+bool OrvanIDE::setActiveViewFromWidget(QWidget* widget)
+{
+    if (!widget || !m_secondTabWidget)
+        return false;
+    EditorTabWidget* view = nullptr;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == ui->editorsTabWidget || w == m_secondTabWidget) {
+            view = static_cast<EditorTabWidget*>(w);
+            break;
+        }
+    }
+    if (!view)
+        return false;
+    if (view == m_activeTabWidget || view->count() == 0)
+        return true;
+    m_activeTabWidget = view;
+    if (auto* editor = qobject_cast<OrvanEditor*>(view->currentWidget())) {
+        updateLinesLabel(editor);
+        updateCursorLabel(editor);
+        updateSelectionLabel(editor);
+        updateModeLabel(editor);
+    }
+    return true;
+}
+
+void OrvanIDE::closeEvent(QCloseEvent* event)
+{
+    saveSettings();
+    event->accept();
+}
+
+bool OrvanIDE::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        setActiveViewFromWidget(qobject_cast<QWidget*>(watched));
+        break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_D) {
+            if (ui->actionStart_debug_session->isEnabled())
+                ui->actionStart_debug_session->trigger();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData()->hasFormat(tabDragMimeType))
+            break;
+        if (!setActiveViewFromWidget(QApplication::widgetAt(QCursor::pos())))
+            setActiveViewFromWidget(qobject_cast<QWidget*>(watched));
+        dropEvent(drop);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+        || event->type() == QEvent::KeyPress) {
+        if (m_progressHidePending) {
+            m_progressHidePending = false;
+            m_progressHideTimer.setSingleShot(true);
+            m_progressHideTimer.start(5000);
+        }
+        if (m_infoHidePending) {
+            m_infoHidePending = false;
+            m_infoHideTimer.setSingleShot(true);
+            m_infoHideTimer.start(5000);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void OrvanIDE::on_actionQuit_triggered()
+{
+    close();
+}

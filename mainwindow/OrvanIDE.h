@@ -1,0 +1,169 @@
+#pragma once
+
+#include "AutoIndenter.h"
+#include "Breakpoint.h"
+#include "IdeSettings.h"
+#include "InterProcessCommunication.h"
+#include "SearchRequest.h"
+#include "SearchResultSet.h"
+#include "SerialConnection.h"
+#include "WorkspaceSettings.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+class EditorTabWidget;
+class OrvanEditor;
+class OrvanViewSearchResults;
+class OrvanViewTextEdit;
+class SearchEngine;
+class QCloseDockWidget;
+class QLabel;
+class QAction;
+class QMenu;
+class QProgressBar;
+namespace Ui {
+class OrvanIDE;
+}
+
+// The environment's workspace: menus, tool bars, status bar, dock views and the editor views,
+// with the link to the module and the settings file.
+class OrvanIDE : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit OrvanIDE(const QString& file, QWidget* parent = nullptr);
+    ~OrvanIDE() override;
+
+    bool isIpcServerListening() const;
+    static void initTranslatedTexts();
+    // The window's table of translated texts, numbered from 1.
+    static QString translatedText(int number);
+
+    // Information log: type 0 information, 1 warning, 2 error.
+    void logInfo(const QString& message, bool raise, int type);
+    void showStatusInfo(const QString& text);
+    void setEraseBarRunning(bool running);
+    void setStatusIcon();
+    void validateSettings();
+    bool saveSettings();
+    void loadSettings();
+
+    const IdeSettings& settings() const { return m_settings; }
+
+signals:
+    void signalBasicInstructionPointerDeleted();
+    void signalStartSearchEngine(SearchRequest request);
+
+public slots:
+    void slotInfoDebug(const QString& data);
+    void slotSetInfoDebugWarning(const QString& message);
+    void slotSetInfoDebugError(const QString& message);
+    void slotPreprocInfo(const QString& fileName, int type);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void slotEraseBar();
+    void slotProgressBar();
+    void slotHideStatusBarInfoLabel();
+    void slotOpenOrGetFocusOfFile(const QString& file);
+
+    void slotActionInfoDebugViewToggled(bool checked);
+    void slotActionCompileViewToggled(bool checked);
+    void slotActionProjectViewToggled(bool checked);
+    void slotActionQuickWatchViewToggled(bool checked);
+    void slotActionWatchViewToggled(bool checked);
+    void slotCodeNavigatorViewToggled(bool checked);
+    void slotActionBreakpointsViewToggled(bool checked);
+    void slotActionFlashMemoryViewToggled(bool checked);
+    void slotActionEvaluateStringViewToggled(bool checked);
+    void slotActionSearchResultsViewToggled(bool checked);
+    void slotActionFlashSectorsViewToggled(bool checked);
+
+    // Searching from the window comes with its own change; the frame wires the engine's results.
+    void slotSearchAllProgress(qulonglong runId, int percent);
+    void slotSearchAllFinished(SearchResultSet results);
+    void slotSearchResultGoToHit(QString filename, int editorTabIndex, int line, int index, int length);
+
+    // Build, download and debug control: the frame wires these; they report that they are not
+    // available yet until that control exists.
+    void slotAllowInterruptsWhileDebuggingToggled(bool on);
+    void slotStepTakesLong();
+    void on_actionQuit_triggered();
+
+private:
+    void buildToolBars();
+    void setActionIcons();
+    void buildTabContextMenu();
+    void createStatusBarWidgets();
+    void setupStatusBar();
+    void updateLinesLabel(OrvanEditor* editor);
+    void updateCursorLabel(OrvanEditor* editor);
+    void updateSelectionLabel(OrvanEditor* editor);
+    void updateModeLabel(OrvanEditor* editor);
+    void readKeywordLists();
+    void applyTheme();
+    bool setActiveViewFromWidget(QWidget* widget);
+    EditorTabWidget* currentTabWidget();
+    QList<OrvanEditor*> allEditors() const;
+    void notAvailableYet(const QString& what);
+
+    void addDock(const QString& title, QCloseDockWidget*& dock, Qt::DockWidgetArea area);
+    void showInfoDebugView(bool show);
+    void showSearchResultsView(bool show);
+    void viewNotAvailableYet(QAction* action, const QString& title, bool checked);
+
+    // Build, download and debug control, reached from construction.
+    void resolveSystemPaths();
+    void openComPort();
+
+    Ui::OrvanIDE* ui;
+    AutoIndenter m_autoIndenter;
+    SerialConnection m_serialConnection;
+    QTimer m_busyBarTimer;
+    QTimer m_progressHideTimer;
+    QTimer m_infoHideTimer;
+    QString m_baseTitle;
+    QString m_currentComPort;
+    IdeSettings m_settings;
+    WorkspaceSettings m_workspace;
+    QList<Breakpoint> m_breakpoints;
+    InterProcessCommunication m_ipc;
+    QStringList m_functionKeywords;
+    QStringList m_instructionKeywords;
+    QThread m_searchThread;
+    SearchEngine* m_searchEngine = nullptr;
+    quint64 m_currentSearchRunId = 0;
+    QTimer m_stepWatchdog;
+
+    QLabel* m_programStateLabel = nullptr;
+    QLabel* m_linesLabel = nullptr;
+    QLabel* m_cursorLabel = nullptr;
+    QLabel* m_selectionLabel = nullptr;
+    QLabel* m_modeLabel = nullptr;
+    QLabel* m_comPortLabel = nullptr;
+    QLabel* m_connectionIconLabel = nullptr;
+    QPixmap* m_onlinePixmap = nullptr;
+    QPixmap* m_offlinePixmap = nullptr;
+    QPixmap* m_busyPixmap = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_infoLabel = nullptr;
+    int m_connectionState = 3;
+    bool m_progressHidePending = false;
+    bool m_infoHidePending = false;
+
+    QMenu* m_tabContextMenu = nullptr;
+    EditorTabWidget* m_activeTabWidget = nullptr;
+    EditorTabWidget* m_secondTabWidget = nullptr;
+
+    QCloseDockWidget* m_infoDebugDock = nullptr;
+    OrvanViewTextEdit* m_infoDebugView = nullptr;
+    QCloseDockWidget* m_searchResultsDock = nullptr;
+    OrvanViewSearchResults* m_searchResultsView = nullptr;
+};

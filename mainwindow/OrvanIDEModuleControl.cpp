@@ -1,0 +1,34 @@
+#include "OrvanIDE.h"
+
+// The build, download and debug control reached from the frame. Until it is built, each entry
+// says in the information log that it is not available yet.
+
+void OrvanIDE::notAvailableYet(const QString& what)
+{
+    logInfo(tr("%1 is not available yet.").arg(what), false, 1);
+}
+
+void OrvanIDE::resolveSystemPaths()
+{
+    notAvailableYet(QStringLiteral("Resolving the system-file folders"));
+}
+
+void OrvanIDE::openComPort()
+{
+    notAvailableYet(QStringLiteral("Opening the COM port \"%1\"").arg(m_settings.comPort));
+}
+
+void OrvanIDE::slotAllowInterruptsWhileDebuggingToggled(bool on)
+{
+    m_settings.allowInterrupts = on;
+}
+
+void OrvanIDE::slotStepTakesLong()
+{
+    notAvailableYet(QStringLiteral("The step watchdog"));
+}
+
+void OrvanIDE::slotOpenOrGetFocusOfFile(const QString& file)
+{
+    notAvailableYet(QStringLiteral("Opening \"%1\"").arg(file));
+}

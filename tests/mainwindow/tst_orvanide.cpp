@@ -1,0 +1,255 @@
+#include "AppConstants.h"
+#include "OrvanIDE.h"
+#include "OrvanViewTextEdit.h"
+#include "SettingsStore.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+// The main window frame built in the test process: its form, tool bars, status bar, the
+// information log and what closing leaves on disk.
+class TestOrvanIDE : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+
+    static QAction* action(QWidget& window, const char* name)
+    {
+        return window.findChild<QAction*>(QLatin1String(name));
+    }
+
+    static QStringList entries(QMenu* menu)
+    {
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    }
+
+    static QStringList permanentTexts(QMainWindow& window)
+    {
+        QStringList texts;
+        for (QLabel* label : window.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            texts << label->text();
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", m_home.path().toUtf8());
+        QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCoreApplication::setApplicationName(AppConstants::applicationName);
+        QCoreApplication::setApplicationVersion(AppConstants::applicationVersion);
+    }
+
+    void cleanup()
+    {
+        QFile::remove(SettingsStore::xmlFilePath());
+    }
+
+    void formMenusAndToolBars()
+    {
+        OrvanIDE window{QString()};
+        QCOMPARE(window.windowTitle(), QStringLiteral("OrvanIDE v6.2.0"));
+        QCOMPARE(window.findChildren<QAction*>(QRegularExpression(QStringLiteral("^action"))).size(), 75);
+
+        QStringList bar;
+        for (QAction* a : window.menuBar()->actions())
+            bar << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
+        QCOMPARE(bar, QStringList({"File", "Edit", "Search", "View", "Debug", "Orvan", "Settings", "Help",
+                                   "ALT(hidden)"}));
+        auto* file = window.findChild<QMenu*>(QStringLiteral("menuFile"));
+        QCOMPARE(entries(file), QStringList({"New file", "Open file", "Recent files", "Add to project view", "-",
+                                             "Save file", "Save as", "Save all files", "-", "Close file",
+                                             "Close all files", "-", "Print", "Quit"}));
+        auto* debug = window.findChild<QMenu*>(QStringLiteral("menuDebug"));
+        QCOMPARE(entries(debug).count(QStringLiteral("-")), 5);
+        QCOMPARE(entries(window.findChild<QMenu*>(QStringLiteral("menuOrvan"))),
+                 QStringList({"Orvan status", "-", "Download OVU", "Abort download", "Erase flash", "-", "Compile",
+                              "Compile without module", "Abort compile", "-", "Connect"}));
+        QCOMPARE(entries(window.findChild<QMenu*>(QStringLiteral("menuView"))).size(), 11);
+
+        QCOMPARE(action(window, "actionCopy")->shortcutContext(), Qt::WidgetShortcut);
+        QVERIFY(!action(window, "actionCopy")->isEnabled());
+        QCOMPARE(action(window, "actionFind_Next")->shortcutContext(), Qt::ApplicationShortcut);
+        QCOMPARE(action(window, "actionFind_Previous")->shortcut(), QKeySequence(QStringLiteral("Shift+F3")));
+        QCOMPARE(action(window, "actionSave_as")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+        QVERIFY(!action(window, "actionAdd_currently_used_file")->isVisible());
+        QVERIFY(!action(window, "actionAdd_all_opened_files")->isEnabled());
+        QVERIFY(!action(window, "actionAbort_download")->isEnabled());
+        QVERIFY(!action(window, "actionAbort_compile")->isEnabled());
+        QVERIFY(action(window, "actionAllow_interrupts_while_debugging")->isCheckable());
+        QCOMPARE(action(window, "actionWindows")->toolTip(), QStringLiteral("Convert to Windows (CR+LF)"));
+
+        auto* main = window.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+        QCOMPARE(main->windowTitle(), QStringLiteral("Toolbar"));
+        QCOMPARE(main->actions().size(), 24);
+        QCOMPARE(main->actions().last(), action(window, "actionAttach_to_running_system"));
+        auto* debugBar = window.findChild<QToolBar*>(QStringLiteral("debugToolBar"));
+        QCOMPARE(debugBar->actions().size(), 12);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!debugBar->isVisible());
+    }
+
+    void statusBarAndLog()
+    {
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList texts = permanentTexts(window);
+        QVERIFY2(texts.contains(QStringLiteral("  Lines: ")), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains(QStringLiteral("  Ln:   Col: ")));
+        QVERIFY(texts.contains(QStringLiteral("  Sel: | ")));
+        QVERIFY(texts.contains(QStringLiteral("      ")));
+        QVERIFY(texts.contains(QStringLiteral("No ComPort!")));
+
+        auto* log = window.findChild<OrvanViewTextEdit*>();
+        QVERIFY(log);
+        QVERIFY(log->isReadOnly());
+        const QStringList lines = log->toPlainText().split('\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  \\|\\|  Orvan BASIC IDE started\\.$"))
+                        .match(lines.first())
+                        .hasMatch());
+        auto* dock = qobject_cast<QDockWidget*>(log->parentWidget());
+        QVERIFY(dock);
+        QCOMPARE(dock->windowTitle(), QStringLiteral("Info / Debug"));
+        QCOMPARE(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+        QVERIFY(action(window, "actionInfoDebug_view")->isChecked());
+
+        // Closing the dock unchecks its action; checking it shows the same view again.
+        dock->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionInfoDebug_view")->isChecked(), 10000);
+        action(window, "actionInfoDebug_view")->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 10000);
+        QCOMPARE(window.findChild<OrvanViewTextEdit*>(), log);
+
+        const int before = log->lineCount();
+        window.slotSetInfoDebugWarning(QStringLiteral("a <b>bold</b> word"));
+        QCOMPARE(log->lineCount(), before + 1);
+        QVERIFY(log->toHtml().contains(QStringLiteral("font-weight:600;\">bold</span>")));
+    }
+
+    void searchResultsDockJoinsTheLog()
+    {
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        action(window, "actionSearch_results_view")->setChecked(true);
+        QDockWidget* results = nullptr;
+        for (QDockWidget* dock : window.findChildren<QDockWidget*>()) {
+            if (dock->windowTitle() == QLatin1String("Search results"))
+                results = dock;
+        }
+        QVERIFY(results);
+        QVERIFY(results->widget());
+        QCOMPARE(window.dockWidgetArea(results), Qt::BottomDockWidgetArea);
+        QVERIFY(window.tabifiedDockWidgets(results).size() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), 10000);
+        results->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionSearch_results_view")->isChecked(), 10000);
+    }
+
+    void infoLabelWaitsForInput()
+    {
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLabel* info = nullptr;
+        window.showStatusInfo(QStringLiteral("Updating"));
+        for (QLabel* label : window.statusBar()->findChildren<QLabel*>()) {
+            if (label->text() == QLatin1String("Updating"))
+                info = label;
+        }
+        QVERIFY(info);
+        QVERIFY(info->isVisible());
+        QTest::qWait(200);
+        QVERIFY(info->isVisible());
+        QTest::mouseMove(&window, QPoint(50, 50));
+        QMouseEvent move(QEvent::MouseMove, QPointF(60, 60), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+        QTRY_VERIFY_WITH_TIMEOUT(!info->isVisible(), 20000);
+    }
+
+    void busyBarSweeps()
+    {
+        OrvanIDE window{QString()};
+        auto* bar = window.statusBar()->findChild<QProgressBar*>();
+        QVERIFY(bar);
+        QVERIFY(bar->isHidden());
+        window.setEraseBarRunning(true);
+        QVERIFY(!bar->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 3, 20000);
+        window.setEraseBarRunning(false);
+        const int stopped = bar->value();
+        QTest::qWait(200);
+        QCOMPARE(bar->value(), stopped);
+    }
+
+    void controlDIsSwallowed()
+    {
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy triggered(action(window, "actionStart_debug_session"), &QAction::triggered);
+        action(window, "actionStart_debug_session")->setEnabled(false);
+        // Ctrl+Alt+D is bound to no shortcut, so only the filter sees it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(QApplication::sendEvent(&window, &press));
+        QCOMPARE(triggered.count(), 0);
+        action(window, "actionStart_debug_session")->setEnabled(true);
+        QVERIFY(QApplication::sendEvent(&window, &press));
+        QCOMPARE(triggered.count(), 1);
+    }
+
+    void closingWritesSettings()
+    {
+        const QString path = SettingsStore::xmlFilePath();
+        QVERIFY(!QFile::exists(path));
+        {
+            OrvanIDE window{QString()};
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.close());
+        }
+        QDomDocument document;
+        QVERIFY(SettingsStore::loadDocument(path, document));
+        const QDomElement root = document.documentElement();
+        QCOMPARE(root.firstChildElement(QStringLiteral("Language")).attribute(QStringLiteral("LANGUAGE")),
+                 QStringLiteral("English"));
+        QCOMPARE(root.firstChildElement(QStringLiteral("CompilerOptions")).attribute(QStringLiteral("ORVANNAME")),
+                 QStringLiteral("KRW-1/4-PLUS"));
+        QVERIFY(root.firstChildElement(QStringLiteral("Paths")).hasAttribute(QStringLiteral("INFODEBUGLOGPATH")));
+        QVERIFY(root.firstChildElement(QStringLiteral("EditorFiles")).isNull());
+
+        // A second start reads what the first wrote.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        text.replace("<tabsize>4</tabsize>", "<tabsize>40</tabsize>");
+        text.replace("LANGUAGE=\"English\"", "LANGUAGE=\"Deutsch\"");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        OrvanIDE again{QString()};
+        QCOMPARE(again.settings().tabSize, 4);
+        QCOMPARE(again.settings().language, QStringLiteral("Deutsch"));
+    }
+};
+
+QTEST_MAIN(TestOrvanIDE)
+#include "tst_orvanide.moc"

@@ -1,0 +1,155 @@
+#include "AppConstants.h"
+#include "SettingsStore.h"
+#include "SimulatorProcess.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+// OrvanIDE as a user starts it: its own process on a real X server, a fresh home with a
+// settings file that names the module simulator's pseudo-terminal. The window is found by its
+// title, photographed, and closed the way a window manager closes it.
+class TestOrvanIDEProcess : public QObject
+{
+    Q_OBJECT
+private:
+    static QString windowName(Display* display, Window window)
+    {
+        const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        QString name;
+        if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+                    == Success
+            && data) {
+            name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+            XFree(data);
+        }
+        return name;
+    }
+
+    static Window findWindow(Display* display, Window parent, const QString& title)
+    {
+        Window root = 0;
+        Window up = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, parent, &root, &up, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            if (windowName(display, children[i]) == title)
+                found = children[i];
+            else
+                found = findWindow(display, children[i], title);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    static void sendClose(Display* display, Window window)
+    {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
+    static int colourCount(const QImage& image)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 4) {
+            for (int x = 0; x < image.width(); x += 4)
+                colours.insert(image.pixel(x, y));
+        }
+        return colours.size();
+    }
+
+private slots:
+    void startShowAndClose()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        // A start gives up early when the simulator is slow to say its device on a loaded machine.
+        std::unique_ptr<SimulatorProcess> started;
+        for (int attempt = 0; attempt < 10 && !started; ++attempt) {
+            started = std::make_unique<SimulatorProcess>();
+            if (!started->start())
+                started.reset();
+        }
+        QVERIFY(started);
+        SimulatorProcess& simulator = *started;
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
+                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        QDomDocument settings = SettingsStore::newDocument();
+        QDomElement communications = settings.createElement(QStringLiteral("Communications"));
+        communications.setAttribute(QStringLiteral("COMPORT"), simulator.devicePath());
+        settings.documentElement().appendChild(communications);
+        QVERIFY(SettingsStore::saveDocument(settingsPath, settings));
+
+        QProcess ide;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        ide.setProcessEnvironment(environment);
+        ide.setProgram(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"));
+        ide.start();
+        QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+
+        // The picture is taken once the window shows more than its background.
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage()) > 20,
+                                 60000);
+        QVERIFY(shot.width() >= 600 && shot.height() >= 400);
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-mainwindow.png")));
+
+        sendClose(display, window);
+        QVERIFY(ide.waitForFinished(60000));
+        XCloseDisplay(display);
+        const QByteArray errors = ide.readAllStandardError();
+        QCOMPARE(ide.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ide.exitCode(), 0);
+        QVERIFY2(!errors.contains("QThread: Destroyed while thread is still running"), errors.constData());
+
+        QDomDocument written;
+        QVERIFY(SettingsStore::loadDocument(settingsPath, written));
+        const QDomElement root = written.documentElement();
+        QCOMPARE(root.attribute(QStringLiteral("IDEVERSION")), QStringLiteral("6.2.0"));
+        QCOMPARE(root.firstChildElement(QStringLiteral("Communications")).attribute(QStringLiteral("COMPORT")),
+                 simulator.devicePath());
+        QCOMPARE(root.firstChildElement(QStringLiteral("Language")).attribute(QStringLiteral("LANGUAGE")),
+                 QStringLiteral("English"));
+    }
+};
+
+QTEST_MAIN(TestOrvanIDEProcess)
+#include "tst_orvanideprocess.moc"

@@ -1,0 +1,154 @@
+#include "OrvanViewTextEdit.h"
+
+#include "Theme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTextStream>
+#include <QTextTable>
+
+OrvanViewTextEdit::OrvanViewTextEdit()
+    : QTextEdit(nullptr)
+{
+    applyStyle();
+    m_warningIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    m_errorIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    m_warningImage = m_warningIcon.pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage();
+    m_errorImage = m_errorIcon.pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage();
+    createLogTable();
+    m_savePath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &OrvanViewTextEdit::slotProvideContextMenu);
+    m_clearAction = new QAction(Theme::icon(QStringLiteral(":icons/16x16/delete.png"), QString()), tr("&Clear"), this);
+    m_saveAction = new QAction(Theme::icon(QStringLiteral(":icons/16x16/save.png"), QString()), tr("&Save log..."), this);
+    connect(m_clearAction, &QAction::triggered, this, &OrvanViewTextEdit::slotClearInfoDebugWindow);
+    connect(m_saveAction, &QAction::triggered, this, &OrvanViewTextEdit::slotSaveInfoDebugWindow);
+}
+
+int OrvanViewTextEdit::lineCount() const
+{
+    return m_logTable ? m_logTable->rows() - 1 : 0;
+}
+
+void OrvanViewTextEdit::createLogTable()
+{
+    QTextTableFormat format;
+    format.setProperty(QTextFormat::FrameBorder, 0);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    m_logTable = cursor.insertTable(1, 2, format);
+}
+
+void OrvanViewTextEdit::appendLine(const QString& text, int level)
+{
+    const int row = m_logTable->rows() - 1;
+    QTextCursor iconCursor = m_logTable->cellAt(row, 0).firstCursorPosition();
+    if (level == 1 && !m_warningImage.isNull())
+        iconCursor.insertImage(m_warningImage);
+    else if (level == 2 && !m_errorImage.isNull())
+        iconCursor.insertImage(m_errorImage);
+    QTextCursor textCursor = m_logTable->cellAt(row, 1).firstCursorPosition();
+    // The separator's blanks would collapse as HTML; only the message is rich text.
+    textCursor.insertText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ||  "));
+    textCursor.insertHtml(text);
+    m_logTable->appendRows(1);
+    scrollToEnd();
+}
+
+void OrvanViewTextEdit::scrollToEnd()
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+}
+
+void OrvanViewTextEdit::applyStyle()
+{
+    setStyleSheet(QStringLiteral("QTextEdit { background-color: %1; color: %2; }")
+                          .arg(Theme::baseColor().name(), Theme::textColor().name()));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Theme::baseColor());
+    colours.setColor(QPalette::Window, Theme::baseColor());
+    colours.setColor(QPalette::Text, Theme::textColor());
+    setPalette(colours);
+    viewport()->setPalette(colours);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setForeground(Theme::textColor());
+    all.mergeCharFormat(format);
+}
+
+QMenu* OrvanViewTextEdit::createContextMenu()
+{
+    QMenu* menu = createStandardContextMenu();
+    const QList<QAction*> entries = menu->actions();
+    if (!entries.isEmpty())
+        entries.first()->setIcon(Theme::icon(QStringLiteral(":icons/16x16/copy.png"), QString()));
+    QAction* second = entries.size() > 1 ? entries.at(1) : nullptr;
+    menu->insertAction(second, m_clearAction);
+    menu->insertAction(second, m_saveAction);
+    const bool hasLines = lineCount() > 0;
+    m_clearAction->setEnabled(hasLines);
+    m_saveAction->setEnabled(hasLines);
+    return menu;
+}
+
+void OrvanViewTextEdit::slotProvideContextMenu()
+{
+    QMenu* menu = createContextMenu();
+    menu->exec(QCursor::pos());
+    delete menu;
+}
+
+void OrvanViewTextEdit::slotClearInfoDebugWindow()
+{
+    clear();
+    m_clearAction->setEnabled(false);
+    m_saveAction->setEnabled(false);
+    createLogTable();
+}
+
+QString OrvanViewTextEdit::startFolderForSave()
+{
+    if (QFileInfo(m_savePath).isDir())
+        return m_savePath;
+    for (int i = m_savePath.size() - 1; i >= 0; --i) {
+        const QChar c = m_savePath.at(i);
+        if (c != QLatin1Char('/') && c != QLatin1Char('\\'))
+            continue;
+        const QString prefix = m_savePath.left(i + 1);
+        if (QFileInfo(prefix).isDir())
+            return m_savePath = prefix;
+    }
+    return m_savePath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void OrvanViewTextEdit::slotSaveInfoDebugWindow()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save log"), startFolderForSave(),
+                                                      tr("Text files (*.txt) ;; All files (*.*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QMessageBox::warning(this, tr("Error"), tr("Save log \"%1\" failed.").arg(path), QMessageBox::Ok);
+        return;
+    }
+    QTextStream stream(&file);
+    for (const QString& line : toPlainText().split(QLatin1Char('\n'))) {
+        if (!line.isEmpty())
+            stream << line << "\n";
+    }
+    m_savePath = path;
+}
