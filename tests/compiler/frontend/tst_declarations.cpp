@@ -82,6 +82,11 @@ private slots:
                                "ab" + QByteArray::fromHex("3412")));
         // The security key and its two encoded copies are in the service record.
         QVERIFY(bytes.contains(QByteArray::fromHex("0300") + "abc"));
+        // The initialisation blocks of the globals and of task T1 each list one LONG.
+        QCOMPARE(bytes.count(QByteArray::fromHex("02"
+                                                 "0100"
+                                                 "00000000")),
+                 2);
     }
 
     void tooSmallRamWindowIsReported()
