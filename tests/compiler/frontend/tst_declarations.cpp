@@ -142,6 +142,24 @@ private slots:
         QCOMPARE(runFile().isEmpty(), !messages.isEmpty() && messages.first().contains(QStringLiteral("Error[")));
     }
 
+    void initialisationBlocksAreSplit()
+    {
+        QByteArray source = "USER_VAR_INIT\r\n";
+        for (int i = 0; i < 20000; ++i)
+            source += "BYTE V" + QByteArray::number(i) + "\r\n";
+        QCOMPARE(compile(source + "TASK MAIN\r\nEND\r\n"), QStringList());
+        const QByteArray bytes = runFile();
+        // 8190 four-byte addresses fill a block; the rest go to a third.
+        QCOMPARE(bytes.count(QByteArray::fromHex("00"
+                                                 "fe1f"
+                                                 "00")),
+                 2);
+        QCOMPARE(bytes.count(QByteArray::fromHex("00"
+                                                 "240e"
+                                                 "00")),
+                 1);
+    }
+
     void manyDeclarationsCompile()
     {
         QByteArray source;
