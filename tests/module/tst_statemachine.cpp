@@ -92,7 +92,6 @@ struct Link
     StateMachine machine{&serial};
     Recorder recorder{&machine};
 
-    bool start() { return module->start() && serial.open(module->devicePath()); }
     // A new module on a new line; the machine stays as the failure left it.
     bool replug()
     {
@@ -142,7 +141,8 @@ private slots:
     {
         StateMachine::setWaitDivisor(WaitDivisor);
         link = std::make_unique<Link>();
-        QVERIFY(link->start());
+        QVERIFY2(link->module->start(), "the simulator gave no device path");
+        QVERIFY2(link->serial.open(link->module->devicePath()), "the device path did not open");
     }
     void cleanup() { link.reset(); }
 
