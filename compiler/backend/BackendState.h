@@ -9,6 +9,7 @@
 #include "backend/SectionTable.h"
 #include "backend/StatementCodegen.h"
 #include "backend/SymbolSlots.h"
+#include "common/CompilerState.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,24 @@ struct CodeTarget
     int generation = 1;
     int lengthFieldWidth = 2; // 1 with the makefile option -v 1
     bool library = false;     // -A: positions of addresses go into the relocation lists
+};
+
+// The makefile options the back end builds the image from. The pipeline sets them once a
+// compile, after the system image has placed the RAM window.
+struct TargetOptions
+{
+    int generation = 1;
+    int lengthFieldWidth = 2;
+    bool library = false;
+    bool remoteLoading = false;
+    bool reserveSecondSystemFile = false;
+    AreaBounds standardFlash;
+    AreaBounds internalFlash;
+    AreaBounds spiFlash;
+    quint32 ramBase = 0;
+    quint32 ramEnd = 0;
+    quint32 ramSize = 0; // of the run-file header, measured before the system image moved the window
+    quint32 sectorSize = 0;
 };
 
 // The code generator's process-wide state: one compile runs at a time.
@@ -36,8 +55,12 @@ struct BackendState
     FixupLists fixups;
     StatementCodegenState statements;
     ExpressionNodeStack nodeStack = {};
+    TargetOptions options;
 };
 
 BackendState &backend();
-// Releases the tables and images of the last compile; the areas' bases and ends stay.
+// Releases the tables and images of the last compile; the areas' bases and ends and the
+// target options stay.
 void resetBackend();
+// Takes the target options from the compile's makefile options.
+void setTargetOptions(const CompilerState &compile);

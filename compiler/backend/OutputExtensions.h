@@ -7,9 +7,7 @@ using OutputExtensions = ModuleGenerations::Extensions;
 
 constexpr const char *libraryFileExtension = ".ovl";
 
-// The extensions of the current generation.
-const OutputExtensions &outputExtensions();
-
-// Stores a generation of 1 to 5 for this and later compiles and forms its system file names;
-// other values change nothing.
-void setOutputExtensions(int generation);
+inline const OutputExtensions &outputExtensions(int generation)
+{
+    return ModuleGenerations::extensions(generation);
+}

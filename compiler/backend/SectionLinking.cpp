@@ -35,7 +35,7 @@ QDateTime compileTime(const ProgramHeader &header)
 
 // Memory windows whose end lies below their base leave no room at all; they are refused
 // before anything is linked into them.
-bool memoryWindowsInOrder(const MakefileOptions &options)
+bool memoryWindowsInOrder(const TargetOptions &options)
 {
     const struct
     {
@@ -98,14 +98,14 @@ std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *reco
 
 bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image)
 {
-    const MakefileOptions &options = compilerState().options;
     BackendState &state = backend();
     resetBackend();
+    const TargetOptions &options = state.options;
     if (!memoryWindowsInOrder(options))
         return false;
     state.target.generation = options.generation;
     state.target.lengthFieldWidth = options.lengthFieldWidth;
-    state.target.library = options.libraryFile;
+    state.target.library = options.library;
     MemoryAreas &areas = memoryAreas();
     for (MemoryArea *area : {&areas.standard, &areas.internal, &areas.spi})
         area->rewind();
@@ -115,7 +115,7 @@ bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &i
     areas.internal.setLimit(options.internalFlash.end);
     areas.spi.setBase(options.spiFlash.base);
     areas.spi.setLimit(options.spiFlash.end);
-    initProgramHeader(outputBase, outputExtensions().run);
+    initProgramHeader(outputBase, outputExtensions(options.generation).run);
     for (MemoryArea *area : {&areas.standard, &areas.internal, &areas.spi})
         area->reset();
     if (options.generation == 3) {
@@ -133,9 +133,9 @@ bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &i
 
 void linkSections(LinkInputs inputs, const SystemImageFacts &image)
 {
-    const MakefileOptions &options = compilerState().options;
     const CompilerState &compile = compilerState();
     BackendState &state = backend();
+    const TargetOptions &options = state.options;
     clearFixupLists();
     state.sections.reserve(sectionTableCapacity);
     MemoryArea &dataArea = currentArea();
@@ -159,7 +159,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
         memoryArea(MemoryArea::Internal).trackRange();
         state.header.addressTable[ProgramHeader::reservedAreaWord] = standard.currentAddress();
         appendReservedArea();
-        if (options.remoteLoadingFile && options.generation >= 2)
+        if (options.remoteLoading && options.generation >= 2)
             state.sections.fillSection(".OVUPDATE", updateAreaSize, standard.currentAddress(), 255);
         appendIdArea(options.sectorSize, image.identificationAreaSize);
 
@@ -176,7 +176,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
             inputs.service.hasIdentificationArea = image.identificationAreaSize != 0;
             fillServiceBlock(inputs.service, image);
             selectMemoryArea(MemoryArea::Standard);
-            if (options.libraryFile)
+            if (options.library)
                 state.sections.addSectionRecord(".OVSERV", 0, standard.base(), options.ramBase);
             buildSymbolTable(inputs.globals);
             state.lines.compact();
@@ -192,15 +192,15 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
 
 bool writeOutputFiles(const LinkInputs &inputs)
 {
-    const MakefileOptions &options = compilerState().options;
     const BackendState &state = backend();
+    const TargetOptions &options = state.options;
     RunFileSources sources;
     sources.generation = options.generation;
-    sources.library = options.libraryFile;
+    sources.library = options.library;
     sources.compileTime = compileTime(state.header);
     sources.programId = state.header.programId;
     sources.securityFieldPosition = uint16_t(state.header.securityFieldPosition);
-    sources.ramSize = compilerState().ramSize;
+    sources.ramSize = options.ramSize;
     sources.ramUsed = inputs.ramUsed;
     sources.sectorSize = options.sectorSize;
     sources.includes = inputs.includes;

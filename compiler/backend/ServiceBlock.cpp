@@ -176,7 +176,7 @@ bool readServiceDefaults()
         for (int i = 0; i < field.length; ++i)
             record.bytes[size_t(field.offset + i)] = uint8_t(fields.area.readValue(at + uint32_t(i), 1));
     }
-    const int generation = compilerState().options.generation;
+    const int generation = backend().options.generation;
     record.bytes[396] = 0;
     record.bytes[397] = 1;
     record.bytes[398] = generation == 4 ? 1 : 0;
@@ -193,7 +193,7 @@ void fillServiceBlock(const ServiceBlockInputs &inputs, const SystemImageFacts &
 {
     ProgramHeader &header = backend().header;
     MemoryArea &area = currentArea();
-    const int generation = compilerState().options.generation;
+    const int generation = backend().options.generation;
     const ServiceRecord &record = header.service;
     Patcher p{header, area};
 

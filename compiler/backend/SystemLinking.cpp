@@ -45,7 +45,7 @@ bool padTo(uint32_t address, const char *code)
 void appendErrorTexts(ProgramHeader &header)
 {
     MemoryArea &area = currentArea();
-    const int lengthWidth = ModuleGenerations::stringLengthWidth(compilerState().options.generation);
+    const int lengthWidth = ModuleGenerations::stringLengthWidth(backend().options.generation);
     for (int code = 0; code < RuntimeErrorTexts::slotCount; ++code) {
         const char *text = RuntimeErrorTexts::text(code);
         if (!text)
@@ -117,7 +117,7 @@ bool decodeHeaderInfo(const QByteArray &plain, int generation, bool headerWords,
 
 bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
 {
-    const MakefileOptions &options = compilerState().options;
+    const TargetOptions &options = backend().options;
     const int generation = options.generation;
     ProgramHeader &header = backend().header;
     header.startPosition = startPosition;

@@ -12,6 +12,7 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
+#include "driver/DriverState.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/ParserStacks.h"
@@ -26,22 +27,23 @@
 
 namespace {
 
-CoreCompileState core;
+CoreCompileState &core = driverState().core;
 
 QByteArray runFileName()
 {
-    const char *extension = compilerState().options.libraryFile ? libraryFileExtension : outputExtensions().run;
+    const MakefileOptions &options = compilerState().options;
+    const char *extension = options.libraryFile ? libraryFileExtension : outputExtensions(options.generation).run;
     return core.outputBase + extension;
 }
 
 QByteArray downloadFileName()
 {
-    return core.outputBase + outputExtensions().download;
+    return core.outputBase + outputExtensions(compilerState().options.generation).download;
 }
 
 QByteArray remoteLoadingFileName()
 {
-    return core.outputBase + outputExtensions().remoteLoading;
+    return core.outputBase + outputExtensions(compilerState().options.generation).remoteLoading;
 }
 
 void deleteFile(const QByteArray &name)
@@ -97,6 +99,7 @@ void formNames()
 // without having said why is a damaged header-info file.
 bool prepareImage()
 {
+    setTargetOptions(compilerState());
     if (prepareProgramImage(core.outputBase, currentSystemImageFacts()))
         return true;
     if (!compilerState().errorFlag)
@@ -158,20 +161,9 @@ void releaseCoreArena()
 
 } // namespace
 
-CoreCompileState &coreCompileState()
-{
-    return core;
-}
-
 const QByteArray *sourceStem()
 {
     return core.hasSourceStem ? &core.sourceStem : nullptr;
-}
-
-void forgetSourceStem()
-{
-    core.hasSourceStem = false;
-    core.sourceStem.clear();
 }
 
 void runCoreCompile()
@@ -220,10 +212,10 @@ void abortCleanup()
     releaseCoreTables();
     closeOutputFiles();
     removeFailedOutputs();
-    forgetSourceStem();
     if (Arena *arena = currentArena())
         arena->releaseAll();
     setCurrentArena(nullptr);
+    resetDriverState();
 }
 
 void removeIntermediateFile(bool deleteIt)

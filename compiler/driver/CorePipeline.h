@@ -6,7 +6,7 @@
 class Arena;
 class QFile;
 
-// Names and output files of the core compile, process-wide.
+// Names, output files and arena of the core compile.
 struct CoreCompileState
 {
     QByteArray sourceDirectory;
@@ -19,14 +19,9 @@ struct CoreCompileState
     std::unique_ptr<Arena> arena;
 };
 
-CoreCompileState &coreCompileState();
-
 // The intermediate name without its extension, or null when no core compile has formed
 // the names of this compile (or an abort has released them).
 const QByteArray *sourceStem();
-// A new compile forgets the names of the previous one before anything can use them.
-void forgetSourceStem();
-
 // Runs the core compile. Never returns: throws 0 for success, 1 for failure.
 [[noreturn]] void runCoreCompile();
 

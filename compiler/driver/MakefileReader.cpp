@@ -1,8 +1,9 @@
 #include "driver/MakefileReader.h"
 
-#include "backend/OutputExtensions.h"
 #include "common/CompilerState.h"
 #include "common/SourceFileNames.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SystemImage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,7 +178,7 @@ MakefileReader::LineAction MakefileReader::applyOption(const QByteArray &line, i
     case 'T': text(m_options.filterDirectory, MakefileOptions::textCapacity); break;
     case 'g': m_options.reserveSecondSystemFile = true; break;
     case 'i': range(m_options.internalFlash.base, m_options.internalFlash.end); break;
-    case 'm': setOutputExtensions(ModuleGenerations::fromMakefileLetter(sub)); break;
+    case 'm': setGeneration(ModuleGenerations::fromMakefileLetter(sub)); break;
     case 'p': m_options.remoteLoadingFile = true; break;
     case 'u': m_options.downloadFile = true; break;
     case 'v': m_options.lengthFieldWidth = sub == '1' ? 1 : 2; break;
@@ -215,6 +216,14 @@ void MakefileReader::setName(const QByteArray &line, int lineNumber)
     m_options.sourceName = name;
     m_options.intermediateName = intermediate;
     m_options.absoluteSourceDirectory = directory;
+}
+
+void MakefileReader::setGeneration(int generation)
+{
+    if (!ModuleGenerations::isValid(generation))
+        return;
+    m_options.generation = quint8(generation);
+    setSystemFileNames(generation);
 }
 
 void MakefileReader::setLimit(const QByteArray &line)

@@ -50,6 +50,9 @@ private:
     void storeText(QByteArray &target, int capacity, const QByteArray &value, bool overlong, char letter,
                    int lineNumber);
     void setName(const QByteArray &line, int lineNumber);
+    // A generation of 1 to 5 holds for this and later compiles and names its system files;
+    // other values change nothing.
+    void setGeneration(int generation);
     void setLimit(const QByteArray &line);
     void setIncludePaths(const QByteArray &line);
 

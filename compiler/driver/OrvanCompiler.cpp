@@ -8,6 +8,7 @@
 #include "common/MessageTable.h"
 #include "common/SourceFileNames.h"
 #include "driver/CorePipeline.h"
+#include "driver/DriverState.h"
 #include "driver/MakefileReader.h"
 #include "frontend/FrontendState.h"
 #include "sysfiles/InstructionListFile.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-OrvanCompiler *currentJob = nullptr;
-char *currentBreakFlag = nullptr;
-
 // Two-digit fields of a six-digit stamp text; -1 when the text is not of that form.
 int stampField(const QByteArray &text, int index)
 {
@@ -36,13 +34,14 @@ int stampField(const QByteArray &text, int index)
 
 void emitToCurrentJob(const QString &text, int number, const QString &file, int line, int type)
 {
-    if (currentJob)
-        emit currentJob->signalCompileMessage(text, number, file, line, type);
+    if (OrvanCompiler *job = driverState().currentJob)
+        emit job->signalCompileMessage(text, number, file, line, type);
 }
 
 const IncludeFileRecord *currentFileTable()
 {
-    return currentJob ? currentJob->fileTable() : nullptr;
+    const OrvanCompiler *job = driverState().currentJob;
+    return job ? job->fileTable() : nullptr;
 }
 
 void abortCompile()
@@ -55,17 +54,18 @@ void abortCompile()
 
 OrvanCompiler *currentCompileJob()
 {
-    return currentJob;
+    return driverState().currentJob;
 }
 
 char *breakFlag()
 {
-    return currentBreakFlag;
+    return driverState().breakFlag;
 }
 
 bool breakRequested()
 {
-    return currentBreakFlag && *static_cast<volatile char *>(currentBreakFlag) != 0;
+    char *flag = driverState().breakFlag;
+    return flag && *static_cast<volatile char *>(flag) != 0;
 }
 
 QString formatDuration(qint64 milliseconds)
@@ -81,7 +81,8 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
     : m_makefilePath(std::move(makefilePath))
     , m_language(language)
 {
-    currentJob = this;
+    DriverState &state = driverState();
+    state.currentJob = this;
     MessageReportHooks hooks;
     hooks.emitMessage = emitToCurrentJob;
     hooks.fileTable = currentFileTable;
@@ -90,17 +91,18 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
     hooks.abortCompile = abortCompile;
     installMessageReportHooks(hooks);
     m_instructionList = readInstructionList(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(instructionListFileName)));
-    currentBreakFlag = breakFlagByte ? breakFlagByte : &m_ownBreakFlag;
-    *currentBreakFlag = 0;
+    state.breakFlag = breakFlagByte ? breakFlagByte : &m_ownBreakFlag;
+    *state.breakFlag = 0;
     setLanguageTexts();
 }
 
 OrvanCompiler::~OrvanCompiler()
 {
     // The core must never reach a job, or a break byte, that no longer exists.
-    if (currentJob == this) {
-        currentJob = nullptr;
-        currentBreakFlag = nullptr;
+    DriverState &state = driverState();
+    if (state.currentJob == this) {
+        state.currentJob = nullptr;
+        state.breakFlag = nullptr;
     }
 }
 
@@ -227,7 +229,7 @@ void OrvanCompiler::run()
     // compiler-state reset places in it.
     Arena setupArena(32768);
     setCurrentArena(&setupArena);
-    forgetSourceStem();
+    resetDriverState();
     resetCompilerState();
     resetFrontendState();
     initMessageTable();

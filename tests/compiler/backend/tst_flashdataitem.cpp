@@ -91,6 +91,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QByteArray, bytes);
         compilerState().options.generation = quint8(generation);
+        setTargetOptions(compilerState());
         QCOMPARE(emitFlashDataItem(element(SP_STRING_Text, "A\0B", 0, 3), kind, 0, 0, 1), uint32_t(bytes.size()));
         QCOMPARE(emitted(), bytes);
     }

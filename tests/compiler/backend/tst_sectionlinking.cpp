@@ -49,6 +49,7 @@ class TestSectionLinking : public QObject
             qFatal("the generated system image of generation %d does not load", generation);
 
         const SystemImageFacts image = currentSystemImageFacts();
+        setTargetOptions(compilerState());
         if (!prepareProgramImage("/work/blinky", image))
             qFatal("system files of generation %d do not link", generation);
         addTask("MAIN", TaskNormal);
@@ -177,6 +178,7 @@ private slots:
         options.sectorSize = 0x1000;
         QVERIFY(loadModuleSystemImage());
         const SystemImageFacts image = currentSystemImageFacts();
+        setTargetOptions(compilerState());
         QVERIFY(prepareProgramImage("/work/tasks", image));
         LinkInputs inputs;
         inputs.globals = globalTable();
@@ -321,6 +323,7 @@ private slots:
             areas[window]->end = areas[window]->base - 1;
         else
             options.ramEnd = options.ramBase - 4;
+        setTargetOptions(compilerState());
         QVERIFY(!prepareProgramImage("/work/blinky", SystemImageFacts()));
         QCOMPARE(m_fixture->messageCount(), 1);
         QCOMPARE(m_fixture->messageText(0), message);
@@ -332,6 +335,7 @@ private slots:
         m_fixture = std::make_unique<FrontendFixture>();
         resetBackend();
         compilerState().options.sectorSize = 0;
+        setTargetOptions(compilerState());
         LinkInputs inputs;
         inputs.runFilePath = m_dir.filePath("nosector.ovr");
         linkSections(inputs, SystemImageFacts());
@@ -366,6 +370,7 @@ private slots:
         RunFile::Contents contents;
         LinkInputs inputs;
         inputs.runFilePath = m_dir.filePath("missing/folder/blinky.ovr");
+        setTargetOptions(compilerState());
         QVERIFY(!writeOutputFiles(inputs));
         QCOMPARE(m_fixture->messageIds(), QList<int>{6139});
         QVERIFY(!QFile::exists(inputs.runFilePath));

@@ -60,6 +60,7 @@ class TestSystemLinking : public QObject
         options.generation = quint8(generation);
         options.systemPaths = QFile::encodeName(m_dir.path());
         options.reserveSecondSystemFile = true;
+        setTargetOptions(compilerState());
         resetBackend();
         initMemoryAreas();
         MemoryArea &area = selectMemoryArea(generation == 2 ? MemoryArea::Internal : MemoryArea::Standard);

@@ -2,7 +2,7 @@
 #include "common/IncludeFileRecord.h"
 #include "common/MessageReport.h"
 #include "common/MessageTable.h"
-#include "driver/CorePipeline.h"
+#include "driver/DriverState.h"
 #include "driver/OrvanCompiler.h"
 
 #include <QSignalSpy>
@@ -51,7 +51,7 @@ private slots:
         m_spy = std::make_unique<QSignalSpy>(m_job.get(), &OrvanCompiler::signalCompileMessage);
         resetCompilerState();
         initMessageTable();
-        forgetSourceStem();
+        resetDriverState();
     }
 
     void cleanup()
@@ -156,7 +156,7 @@ private slots:
         QFETCH(bool, withTable);
         QFETCH(QString, file);
         QFETCH(int, fileLine);
-        CoreCompileState &core = coreCompileState();
+        CoreCompileState &core = driverState().core;
         core.sourceStem = "/w/prog";
         core.hasSourceStem = true;
         if (withTable) {
@@ -167,7 +167,7 @@ private slots:
         QVERIFY(!reportStops(MessageRef::ofId(6011), nullptr, line, SeverityError));
         QCOMPARE(message(0).at(2).toString(), file);
         QCOMPARE(message(0).at(3).toInt(), fileLine);
-        forgetSourceStem();
+        resetDriverState();
     }
 
     void aDestroyedJobReceivesNothing()
