@@ -92,7 +92,6 @@ struct Link
     StateMachine machine{&serial};
     Recorder recorder{&machine};
 
-    bool start() { return module->start() && serial.open(module->devicePath()); }
     // A new module on a new line; the machine stays as the failure left it.
     bool replug()
     {
@@ -142,7 +141,8 @@ private slots:
     {
         StateMachine::setWaitDivisor(WaitDivisor);
         link = std::make_unique<Link>();
-        QVERIFY(link->start());
+        QVERIFY2(link->module->start(), "the simulator gave no device path");
+        QVERIFY2(link->serial.open(link->module->devicePath()), "the device path did not open");
     }
     void cleanup() { link.reset(); }
 
@@ -187,7 +187,16 @@ private slots:
         QFETCH(QVector<quint32>, parameters);
         QFETCH(QString, sent);
         QFETCH(QStringList, events);
-        QCOMPARE(withTestTextJoined(link->run(name, attribute, parameters)), withTestTextJoined(events));
+        link->run(name, attribute, parameters);
+        // Results that follow the end of the command, and the simulator's own report of what it
+        // received, come through other reads that a loaded machine can hold back.
+        QTest::qWaitFor(
+            [&] {
+                return withTestTextJoined(link->recorder.events).size() >= withTestTextJoined(events).size()
+                        && !link->module->received().isEmpty();
+            },
+            scaledTimeout(10000));
+        QCOMPARE(withTestTextJoined(link->recorder.events), withTestTextJoined(events));
         QCOMPARE(link->module->received(), QStringList{sent});
         QCOMPARE(link->machine.state(), StateMachine::INAKTIVE);
     }
