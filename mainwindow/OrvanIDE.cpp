@@ -128,6 +128,10 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
     m_workspace.recentFiles.clear();
     ui->actionAbort_download->setEnabled(false);
 
+    m_serialConnection.moveToThread(&m_debugger);
+    m_debugger.setSerialConnection(&m_serialConnection);
+    m_debugger.startThread();
+
     const QStringList ports = m_serialConnection.portsInfo().split(QLatin1Char('|'), Qt::SkipEmptyParts);
     m_currentComPort = ports.isEmpty() ? QString() : ports.first().section(QLatin1Char(':'), 0, 0);
     m_settings.comPort = m_currentComPort;
@@ -170,6 +174,9 @@ OrvanIDE::~OrvanIDE()
         editor->setInstructionKeywords({});
     }
     delete ui;
+    ui = nullptr;
+    m_debugger.shutdown();
+    m_debugger.wait();
     delete m_onlinePixmap;
     delete m_offlinePixmap;
     delete m_busyPixmap;

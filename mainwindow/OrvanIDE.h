@@ -4,6 +4,7 @@
 #include "Breakpoint.h"
 #include "IdeSettings.h"
 #include "InterProcessCommunication.h"
+#include "OrvanDebugger.h"
 #include "SearchRequest.h"
 #include "SearchResultSet.h"
 #include "SerialConnection.h"
@@ -53,6 +54,7 @@ public:
     void loadSettings();
 
     const IdeSettings& settings() const { return m_settings; }
+    const OrvanDebugger& debugger() const { return m_debugger; }
 
 signals:
     void signalBasicInstructionPointerDeleted();
@@ -125,6 +127,7 @@ private:
 
     Ui::OrvanIDE* ui;
     AutoIndenter m_autoIndenter;
+    OrvanDebugger m_debugger{nullptr};
     SerialConnection m_serialConnection;
     QTimer m_busyBarTimer;
     QTimer m_progressHideTimer;
