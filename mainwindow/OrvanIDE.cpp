@@ -12,6 +12,7 @@
 #include "ui_OrvanIDE.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
@@ -123,6 +124,11 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
 
     ui->actionInfoDebug_view->setChecked(true);
     m_activeTabWidget = ui->editorsTabWidget;
+    connect(ui->editorsTabWidget, &QTabWidget::currentChanged, this, &OrvanIDE::slotEditorTabChanged,
+            Qt::QueuedConnection);
+    connect(ui->editorsTabWidget, &QTabWidget::tabCloseRequested, this, &OrvanIDE::slotCloseEditTab,
+            Qt::QueuedConnection);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());
     m_workspace.recentFiles.clear();
@@ -140,10 +146,12 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
     validateSettings();
     connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this, &OrvanIDE::applyTheme);
     applyTheme();
+    rebuildRecentFilesMenu();
     ui->actionAllow_interrupts_while_debugging->setChecked(m_settings.allowInterrupts);
 
     readKeywordLists();
     resolveSystemPaths();
+    connect(ui->menuRecent_files, &QMenu::triggered, this, &OrvanIDE::slotOpenRecentFile, Qt::UniqueConnection);
     setupStatusBar();
     connect(&m_progressHideTimer, &QTimer::timeout, this, &OrvanIDE::slotProgressBar, Qt::UniqueConnection);
     connect(&m_infoHideTimer, &QTimer::timeout, this, &OrvanIDE::slotHideStatusBarInfoLabel, Qt::UniqueConnection);
@@ -350,6 +358,10 @@ bool OrvanIDE::setActiveViewFromWidget(QWidget* widget)
 
 void OrvanIDE::closeEvent(QCloseEvent* event)
 {
+    if (maybeSaveAll(tr("The following files have unsaved changes:"))) {
+        event->ignore();
+        return;
+    }
     saveSettings();
     event->accept();
 }
