@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 // The main window with scripted answers: every question it asks is recorded and answered
 // from a queue, so the tests see what the user would have been asked.
 class ScriptedIDE : public OrvanIDE
@@ -243,19 +245,42 @@ private slots:
         QVERIFY2(window.questions.at(0).contains(reason), qPrintable(window.questions.at(0)));
     }
 
-    void readOnlyFileKeepsItsTextAndTab()
+    // Makes writing the file fail: a read-only file, or a folder that vanished (which also
+    // stops a test run by root, for whom read-only files are writable).
+    static void blockWriting(const QString& path, bool readOnly)
     {
-        const QString path = writeFile(QStringLiteral("locked.orv"), "locked");
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        } else {
+            QVERIFY(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+        }
+    }
+
+    void unwritableFileKeepsItsTextAndTab_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("folder vanished") << false;
+    }
+
+    void unwritableFileKeepsItsTextAndTab()
+    {
+        QFETCH(bool, readOnly);
+        if (readOnly && geteuid() == 0)
+            QSKIP("root may write read-only files");
+        QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("sub"))));
+        const QString path = writeFile(QStringLiteral("sub/locked.orv"), "locked");
         ScriptedIDE window;
         QVERIFY(window.loadFile(path, 0));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        blockWriting(path, readOnly);
         type(window.currentEditor(), QStringLiteral("more "));
 
         trigger(window, "actionSave_file");
         QCOMPARE(window.questions.size(), 1);
         QVERIFY2(window.questions.at(0).startsWith(QStringLiteral("Error|Save file \"%1\" failed.").arg(path)),
                  qPrintable(window.questions.at(0)));
-        QCOMPARE(readFile(path), QByteArray("locked"));
+        if (readOnly)
+            QCOMPARE(readFile(path), QByteArray("locked"));
         QVERIFY(window.currentEditor()->isTextModified());
 
         window.answers << QMessageBox::Yes << QMessageBox::Cancel;
@@ -264,12 +289,14 @@ private slots:
         QVERIFY(window.questions.at(2).contains(QStringLiteral("Close without saving or cancel and keep editor?")));
         QCOMPARE(tabs(window)->count(), 1);
         QCOMPARE(window.currentEditor()->text(), QStringLiteral("more locked"));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (readOnly)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void closingTheWindowAsksAboutModifiedFiles()
     {
-        const QString path = writeFile(QStringLiteral("window.orv"), "w");
+        QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("win"))));
+        const QString path = writeFile(QStringLiteral("win/window.orv"), "w");
         ScriptedIDE window;
         window.show();
         QVERIFY(window.loadFile(path, 0));
@@ -281,11 +308,11 @@ private slots:
         // A file chosen for saving that cannot be written keeps the window open.
         window.cancelFileList = false;
         window.filesToSave = window.listedFiles;
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        blockWriting(path, false);
         QVERIFY(!window.close());
-        QCOMPARE(readFile(path), QByteArray("w"));
+        QVERIFY(window.questions.value(0).startsWith(QStringLiteral("Error saving files|")));
 
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("win"))));
         QVERIFY(window.close());
         QCOMPARE(readFile(path), QByteArray("vw"));
     }
@@ -337,6 +364,48 @@ private slots:
         one->getCursorPosition(&line, &index);
         QCOMPARE(line, 1);
         QCOMPARE(one->text(1).mid(index, 5), QStringLiteral("int a"));
+    }
+
+    // Opening a file takes it out of the recent-files list, closing its tab puts it at the head.
+    void recentFilesFollowOpeningAndClosing()
+    {
+        const QString a = writeFile(QStringLiteral("recent-a.orv"), "a");
+        const QString b = writeFile(QStringLiteral("recent-b.orv"), "b");
+        QDomDocument seeded = SettingsStore::newDocument();
+        QDomElement recent = seeded.createElement(QStringLiteral("RecentFiles"));
+        for (const QString& path : {a, b}) {
+            QDomElement entry = seeded.createElement(QStringLiteral("FILE"));
+            entry.setAttribute(QStringLiteral("FILENAME"), path);
+            recent.appendChild(entry);
+        }
+        seeded.documentElement().appendChild(recent);
+        QVERIFY(SettingsStore::saveDocument(SettingsStore::xmlFilePath(), seeded));
+
+        auto recentFiles = [] {
+            QDomDocument document;
+            QStringList names;
+            if (SettingsStore::loadDocument(SettingsStore::xmlFilePath(), document)) {
+                for (QDomElement e = document.documentElement().firstChildElement(QStringLiteral("RecentFiles"))
+                                             .firstChildElement();
+                     !e.isNull(); e = e.nextSiblingElement())
+                    names << e.attribute(QStringLiteral("FILENAME"));
+            }
+            return names;
+        };
+        {
+            ScriptedIDE window;
+            QVERIFY(window.loadFile(b, 0));
+            QVERIFY(window.close());
+        }
+        QCOMPARE(recentFiles(), QStringList{a});
+        {
+            ScriptedIDE window;
+            QVERIFY(window.loadFile(b, 0));
+            trigger(window, "actionClose_file");
+            QVERIFY(window.close());
+        }
+        QCOMPARE(recentFiles(), QStringList({b, a}));
+        QFile::remove(SettingsStore::xmlFilePath());
     }
 };
 
