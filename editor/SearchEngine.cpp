@@ -1,11 +1,15 @@
 #include "SearchEngine.h"
 
+#include "SearchLineScan.h"
 #include "SearchText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTextCodec>
+
+#include <cstring>
+#include <limits>
 
 using namespace SearchText;
 
@@ -83,7 +87,30 @@ void SearchEngine::slotSearch(SearchRequest request)
         else
             findAll(request, results);
     }
+    // The buffer may have grown to the largest file; it is not kept for the next request.
+    buffer.clear();
     emit signalFinished(results);
+}
+
+bool SearchEngine::readSourceBytes(const SearchFile& file, const QTextCodec& codec, QByteArray& bytes)
+{
+    QFile disk(file.path);
+    if (!disk.open(QIODevice::ReadOnly) || QFileInfo(file.path).isDir())
+        return false;
+    // One read into a buffer kept from file to file; a fresh buffer costs a page fault per page.
+    const qint64 size = disk.size();
+    if (size > std::numeric_limits<int>::max() - 1)
+        return false;
+    bytes.resize(static_cast<int>(size));
+    const qint64 read = disk.read(bytes.data(), size);
+    if (read < 0)
+        return false;
+    bytes.resize(static_cast<int>(read));
+    if (!disk.atEnd())
+        bytes += disk.readAll();
+    // Binary files are not sources; their lines would only flood the results with noise.
+    const size_t probe = static_cast<size_t>(qMin<qint64>(bytes.size(), kBinaryProbeSize));
+    return isWideEncoding(&codec) || !memchr(bytes.constData(), '\0', probe);
 }
 
 SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile& file, const QString& codecName)
@@ -93,16 +120,9 @@ SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile& file, co
         result.text = file.text;
         return result;
     }
-    QFile disk(file.path);
-    if (!disk.open(QIODevice::ReadOnly) || QFileInfo(file.path).isDir()) {
-        result.readable = false;
-        return result;
-    }
-    const QByteArray bytes = disk.readAll();
-    disk.close();
     QTextCodec* codec = codecFor(codecName);
-    // Binary files are not sources; their lines would only flood the results with noise.
-    if (!isWideEncoding(codec) && bytes.left(kBinaryProbeSize).contains('\0')) {
+    QByteArray bytes;
+    if (!readSourceBytes(file, *codec, bytes)) {
         result.readable = false;
         return result;
     }
@@ -142,13 +162,24 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest& request, const Se
     SearchFileResult result;
     result.path = file.path;
     result.editorTabIndex = file.editorTabIndex;
+    if (!file.inEditor) {
+        const QTextCodec* codec = codecFor(request.codecName);
+        const std::optional<SearchBytePattern> pattern =
+            SearchBytePattern::forText(request.expression, request.caseSensitive, *codec);
+        if (pattern) {
+            if (readSourceBytes(file, *codec, buffer))
+                searchFileBytes(request, *codec, *pattern, result);
+            else
+                result.unreadable = true;
+            return result;
+        }
+    }
     const TextOfFile source = searchFileText(file, request.codecName);
     if (!source.readable) {
         result.unreadable = true;
         return result;
     }
     const QVector<QStringView> lines = splitIntoLines(source.text);
-    const bool storeHits = request.mode != SearchRequest::Count;
     qint64 counter = 0;
     for (int lineNumber = 0; lineNumber < lines.size(); ++lineNumber) {
         if (lineNumber % kLinesPerCheck == 0 || counter > kCharactersPerCheck) {
@@ -159,19 +190,44 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest& request, const Se
         }
         const QStringView line = lines.at(lineNumber);
         counter += line.size() + 1;
-        const QVector<int> found =
-            findOccurrencesInLine(line, request.expression, request.caseSensitive, request.wholeWords);
-        for (int index : found) {
-            ++result.hitCount;
-            if (storeHits)
-                result.hits.append({lineNumber, index, request.expression.size(), hitLineText(line)});
-            if (result.hitCount >= kMaxHitsPerFile) {
-                result.tooManyHits = true;
-                return result;
-            }
-        }
+        if (!addHits(request, line, lineNumber, result))
+            return result;
     }
     return result;
+}
+
+void SearchEngine::searchFileBytes(const SearchRequest& request, const QTextCodec& codec,
+                                   const SearchBytePattern& pattern, SearchFileResult& result)
+{
+    SearchLineScan scan(buffer, codec, pattern);
+    qsizetype reported = 0;
+    while (!scan.atEnd()) {
+        addProgress(scan.bytesDone() - reported);
+        reported = scan.bytesDone();
+        if (isCancelled(request.runId))
+            return;
+        const qsizetype limit = reported + kCharactersPerCheck + 1;
+        while (scan.findLine(limit)) {
+            if (!addHits(request, scan.lineText(), scan.lineNumber(), result))
+                return;
+        }
+    }
+}
+
+bool SearchEngine::addHits(const SearchRequest& request, QStringView line, int lineNumber, SearchFileResult& result)
+{
+    const QVector<int> found =
+        findOccurrencesInLine(line, request.expression, request.caseSensitive, request.wholeWords);
+    for (int index : found) {
+        ++result.hitCount;
+        if (request.mode != SearchRequest::Count)
+            result.hits.append({lineNumber, index, request.expression.size(), hitLineText(line)});
+        if (result.hitCount >= kMaxHitsPerFile) {
+            result.tooManyHits = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 void SearchEngine::findNextAcrossFiles(const SearchRequest& request, SearchResultSet& results)

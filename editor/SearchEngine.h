@@ -1,14 +1,18 @@
 #pragma once
 
+#include "SearchBytePattern.h"
 #include "SearchRequest.h"
 #include "SearchResultSet.h"
 
 #include <QMutex>
 #include <QObject>
 
+class QTextCodec;
+
 // Finds a literal text in a set of sources on the thread it lives in. Requests run one after
 // another; cancel() may be called from any thread and is seen after each file and, within a
-// file, every 256 lines or after more than 262,143 characters.
+// file, every 256 lines or after more than 262,143 characters (bytes, in a file searched
+// without decoding it).
 class SearchEngine : public QObject
 {
     Q_OBJECT
@@ -42,9 +46,15 @@ private:
     // A start or end line below 0 means the file's edge in the search direction.
     bool findInFile(const SearchRequest& request, const SearchFile& file, int startLine, int startIndex,
                     int endLine, int endIndex, SearchHit& hit, bool& unreadable);
+    void searchFileBytes(const SearchRequest& request, const QTextCodec& codec, const SearchBytePattern& pattern,
+                         SearchFileResult& result);
+    // Adds the hits of a line; false once the file has too many.
+    static bool addHits(const SearchRequest& request, QStringView line, int lineNumber, SearchFileResult& result);
+    static bool readSourceBytes(const SearchFile& file, const QTextCodec& codec, QByteArray& bytes);
     static TextOfFile searchFileText(const SearchFile& file, const QString& codecName);
     static qint64 searchFileWeight(const SearchFile& file);
 
+    QByteArray buffer;
     QMutex mutex;
     quint64 cancelledRunId = 0;
     quint64 currentRunId = 0;

@@ -2,6 +2,7 @@
 #include "SearchText.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -214,6 +215,104 @@ private slots:
 
         QVERIFY(engine.run(request(QString(), SearchRequest::FindAll, files)).files.isEmpty());
         QVERIFY(engine.run(request(word, SearchRequest::FindAll, {})).files.isEmpty());
+    }
+
+    // Files on disk are searched in their bytes; the same bytes decoded and searched as an editor
+    // text must give the same hits. Random lines mix umlauts, broken UTF-8 sequences, byte order
+    // marks, the Kelvin sign (a 'k' without case) and every kind of line end.
+    void bytesSearchMatchesDecodedText_data()
+    {
+        QTest::addColumn<QString>("codecName");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<bool>("wholeWords");
+        for (const char* codec : {"ISO 8859-1", "UTF-8"}) {
+            for (int flags = 0; flags < 4; ++flags) {
+                QTest::addRow("%s%s%s", codec, flags & 1 ? ", case" : "", flags & 2 ? ", words" : "")
+                    << QString::fromLatin1(codec) << bool(flags & 1) << bool(flags & 2);
+            }
+        }
+    }
+    void bytesSearchMatchesDecodedText()
+    {
+        QFETCH(QString, codecName);
+        QFETCH(bool, caseSensitive);
+        QFETCH(bool, wholeWords);
+        const QByteArray pieces[] = {"a", "b", "A", "B", "k", "_", " ", "\r", "\n", "\r\n", "ab", "\xc3\xbc", "\xc3\x9c",
+                                     "\xc3", "\xbc", "\xe4\x80", "\xef\xbb\xbf", "\xfc", "\xdc", "\xe2\x84\xaa"};
+        const QStringList words{"ab", "AB", "b a", QString::fromUtf8("a\xc3\xbc"), QString::fromUtf8("\xc3\x9c" "b"),
+                                QString::fromUtf8("\xc3\xbc"), "ka", "_b", QString::fromUtf8("\xef\xbb\xbf" "a")};
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QRandomGenerator random(25);
+        QTextCodec* codec = QTextCodec::codecForName(codecName.toLatin1());
+        EngineThread engine;
+        for (int round = 0; round < 30; ++round) {
+            QByteArray bytes;
+            while (bytes.size() < 3000)
+                bytes += pieces[random.bounded(int(sizeof(pieces) / sizeof(pieces[0])))];
+            const QString path = dir.filePath(QStringLiteral("f%1.bas").arg(round));
+            QVERIFY(writeFile(path, bytes));
+            for (const QString& word : words) {
+                SearchRequest r = request(word, SearchRequest::FindAll, {diskFile(path), editorFile(path, codec->toUnicode(bytes))});
+                r.codecName = codecName;
+                r.caseSensitive = caseSensitive;
+                r.wholeWords = wholeWords;
+                const SearchResultSet result = engine.run(r);
+                QCOMPARE(result.files.size(), 2);
+                const SearchFileResult& fromBytes = result.files[0];
+                const SearchFileResult& fromText = result.files[1];
+                QCOMPARE(fromBytes.hitCount, fromText.hitCount);
+                for (int i = 0; i < fromText.hits.size(); ++i) {
+                    QCOMPARE(fromBytes.hits[i].line, fromText.hits[i].line);
+                    QCOMPARE(fromBytes.hits[i].index, fromText.hits[i].index);
+                    QCOMPARE(fromBytes.hits[i].text, fromText.hits[i].text);
+                }
+            }
+        }
+    }
+
+    // Case-blind search of umlauts in both encodings, and a hit across the point where a file's
+    // search stops to look for a cancel.
+    void caseBlindUmlautsAndCheckPoints_data()
+    {
+        QTest::addColumn<QString>("codecName");
+        QTest::newRow("Latin-1") << "ISO 8859-1";
+        QTest::newRow("UTF-8") << "UTF-8";
+    }
+    void caseBlindUmlautsAndCheckPoints()
+    {
+        QFETCH(QString, codecName);
+        QTextCodec* codec = QTextCodec::codecForName(codecName.toLatin1());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("umlauts.bas");
+        QVERIFY(writeFile(path, codec->fromUnicode(QString::fromUtf8("x = 1\r\nPRINT \"GR\xc3\x9c\xc3\x9f" "E\", gr\xc3\xbc\xc3\x9f" "e\n"))));
+        EngineThread engine;
+        SearchRequest r = request(QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e"), SearchRequest::FindAll, {diskFile(path)});
+        r.codecName = codecName;
+        SearchResultSet result = engine.run(r);
+        QCOMPARE(result.hitCount(), 2);
+        QCOMPARE(result.files[0].hits[0].line, 1);
+        QCOMPARE(result.files[0].hits[0].index, 7);
+        QCOMPARE(result.files[0].hits[1].index, 15);
+        QCOMPARE(result.files[0].hits[1].text, QString::fromUtf8("PRINT \"GR\xc3\x9c\xc3\x9f" "E\", gr\xc3\xbc\xc3\x9f" "e"));
+        r.caseSensitive = true;
+        r.expression = r.expression.toLower();
+        QCOMPARE(engine.run(r).files[0].hitCount, 1);
+        QCOMPARE(engine.run(r).files[0].hits.value(0).index, 15);
+
+        QByteArray bytes = QByteArray("line\n").repeated(1 << 16);
+        bytes.resize(262144 - 3);
+        bytes += "SetPortPin\r\nSetPortPin";
+        const QString big = dir.filePath("big.bas");
+        QVERIFY(writeFile(big, bytes));
+        r = request("setportpin", SearchRequest::FindAll, {diskFile(big)});
+        r.codecName = codecName;
+        result = engine.run(r);
+        QCOMPARE(result.hitCount(), 2);
+        QCOMPARE(result.files[0].hits[0].line, 52428);
+        QCOMPARE(result.files[0].hits[0].index, 1);
+        QCOMPARE(result.files[0].hits[1].line, 52429);
+        QCOMPARE(result.files[0].hits[1].index, 0);
     }
 
     void hitsAreCapped_data()
