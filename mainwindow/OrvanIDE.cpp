@@ -68,7 +68,7 @@ QString OrvanIDE::translatedText(int number)
 
 OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
     : QMainWindow(parent)
-    , ui(new Ui::OrvanIDE)
+    , ui(new Ui::OrvanIDE())
 {
     Q_INIT_RESOURCE(orvanide);
     m_autoIndenter.init(2, true, false, false);
