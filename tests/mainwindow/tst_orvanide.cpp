@@ -233,8 +233,9 @@ private slots:
 
     void debuggerThreadLivesWithTheWindow()
     {
+        // A joined thread can linger in the process list for a moment after it was waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(!threadNames().contains(QStringLiteral("OrvanDebugger")), scaledTimeout(10000));
         const QStringList before = threadNames();
-        QVERIFY(!before.contains(QStringLiteral("OrvanDebugger")));
         {
             OrvanIDE window{QString()};
             QVERIFY(window.debugger().isRunning());
@@ -242,9 +243,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(threadNames().contains(QStringLiteral("OrvanDebugger")), scaledTimeout(5000));
             QVERIFY(threadNames().size() > before.size());
         }
-        const QStringList after = threadNames();
-        QVERIFY2(!after.contains(QStringLiteral("OrvanDebugger")), qPrintable(after.join(QLatin1Char(','))));
-        QCOMPARE(after.count(QStringLiteral("QThread")), before.count(QStringLiteral("QThread")));
+        QTRY_VERIFY_WITH_TIMEOUT(!threadNames().contains(QStringLiteral("OrvanDebugger")), scaledTimeout(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(threadNames().count(QStringLiteral("QThread")),
+                                  before.count(QStringLiteral("QThread")), scaledTimeout(10000));
     }
 
     void closingWritesSettings()
