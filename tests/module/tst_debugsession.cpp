@@ -46,10 +46,11 @@ private:
     }
 
     // The address of the parser's current symbol, through the task's system address when needed.
-    quint32 addressOf(Link &link, const QString &name)
+    quint32 addressOf(Link &link, const QString &name) { return addressOf(link, name, m_watchSource, 1); }
+    static quint32 addressOf(Link &link, const QString &name, const QString &source, int line)
     {
         QSignalSpy found(link.debugger.get(), &OrvanDebugger::signalVariableAddr);
-        if (link.debugger->requestVariableAddress(name, 1, m_watchSource, 0) != 0 || !waitFor([&] { return found.count() == 1; }))
+        if (link.debugger->requestVariableAddress(name, line, source, 0) != 0 || !waitFor([&] { return found.count() == 1; }))
             return 0;
         return found.at(0).at(0).toUInt();
     }
@@ -239,6 +240,28 @@ private slots:
             value = value << 8 | quint8(got.at(i));
         QCOMPARE(debugger.feedValue(value, 2), 0);
         QCOMPARE(debugger.numericResult().value, double(value));
+        QVERIFY(link.close());
+    }
+
+    // The compiled example's own variable, at the RAM address the compiler gave it.
+    void blinkyCountIsRead()
+    {
+        Link link;
+        openBlinkySession(link);
+        OrvanDebugger &debugger = *link.debugger;
+        // Line 6, "count = count + 1", lies within MAIN, where count is declared.
+        debugger.parse("COUNT;H", m_blinkySource, 5, false);
+        QCOMPARE(debugger.WatchExpressionParser::run(), 2);
+        const quint32 address = addressOf(link, debugger.symbolName(), m_blinkySource, 5);
+        QVERIFY(address != 0);
+        QCOMPARE(debugger.resultSize(), 0);
+        QVERIFY(idle(link));
+
+        const QByteArray bytes = QByteArray::fromHex("78563412");
+        QVERIFY(link.module().control(QString("poke %1 %2").arg(address, 0, 16).arg(QString::fromLatin1(bytes.toHex()))));
+        QCOMPARE(read(link, address, 4), bytes);
+        QCOMPARE(debugger.feedValue(0x12345678, 2), 0);
+        QCOMPARE(debugger.numericResult().value, double(0x12345678));
         QVERIFY(link.close());
     }
 
