@@ -1,4 +1,4 @@
-#include "AppConstants.h"
+#include "IsolatedHome.h"
 #include "OrvanIDE.h"
 #include "OrvanViewTextEdit.h"
 #include "SettingsStore.h"
@@ -62,12 +62,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_RUNTIME_DIR", m_home.path().toUtf8());
-        QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCoreApplication::setApplicationName(AppConstants::applicationName);
-        QCoreApplication::setApplicationVersion(AppConstants::applicationVersion);
+        useIsolatedHome(m_home);
     }
 
     void cleanup()

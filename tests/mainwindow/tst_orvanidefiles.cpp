@@ -1,6 +1,6 @@
-#include "AppConstants.h"
 #include "AutoIndenter.h"
 #include "EditorTabWidget.h"
+#include "IsolatedHome.h"
 #include "OrvanEditor.h"
 #include "OrvanIDE.h"
 #include "SettingsStore.h"
@@ -91,12 +91,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid() && m_files.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_RUNTIME_DIR", m_home.path().toUtf8());
-        QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCoreApplication::setApplicationName(AppConstants::applicationName);
-        QCoreApplication::setApplicationVersion(AppConstants::applicationVersion);
+        useIsolatedHome(m_home);
     }
 
     void editAndSaveKeepBytes_data()

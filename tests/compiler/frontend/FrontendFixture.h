@@ -6,6 +6,7 @@
 #include "driver/OrvanCompiler.h"
 #include "frontend/FrontendState.h"
 #include "frontend/Scanner.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <QSignalSpy>
 #include <memory>
@@ -67,6 +68,19 @@ public:
 
     // The source framed as the preprocessor writes it: "?" line, program lines, "!" line.
     static QByteArray framed(const QByteArray &lines) { return "?\r\n" + lines + "!\r\n"; }
+
+    // The type of ARRAY A(outerBound, innerBound) OF BYTE: an array over 0..outerBound of
+    // arrays over 0..innerBound, the inner one being the element type of the outer one.
+    static TypeDescriptor *byteMatrix(int outerBound, int innerBound)
+    {
+        TypeDescriptor *inner = newTypeDescriptor(-1, TypeArray, nullptr);
+        inner->indexType = makeRangeType(1, TypeByte, innerBound, 0, nullptr, true);
+        inner->elementType = basicTypes().byteType;
+        TypeDescriptor *outer = newTypeDescriptor(-1, TypeArray, nullptr);
+        outer->indexType = makeRangeType(1, TypeByte, outerBound, 0, nullptr, true);
+        outer->elementType = inner;
+        return outer;
+    }
 
 private:
     char m_break = 0;

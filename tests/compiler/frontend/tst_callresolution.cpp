@@ -229,13 +229,7 @@ private slots:
     void arrayArguments()
     {
         // ARRAY A(3,4) OF BYTE against a parameter declared with (3,5).
-        TypeDescriptor *inner = newTypeDescriptor(-1, TypeArray, nullptr);
-        inner->indexType = makeRangeType(1, TypeByte, 4, 0, nullptr, true);
-        inner->elementType = basicTypes().byteType;
-        TypeDescriptor *outer = newTypeDescriptor(-1, TypeArray, nullptr);
-        outer->indexType = makeRangeType(1, TypeByte, 3, 0, nullptr, true);
-        outer->elementType = inner;
-        SymbolEntry *array = symbol(SP_ARRAYVar, "A", outer);
+        SymbolEntry *array = symbol(SP_ARRAYVar, "A", FrontendFixture::byteMatrix(3, 4));
 
         auto *dims = static_cast<DimensionRecord *>(frontendAllocate(sizeof(DimensionRecord)));
         dims->sizes[0] = 3;

@@ -1,5 +1,6 @@
+#include "ConsoleCompilerProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,30 +12,11 @@ class TestDeclarations : public QObject
 private:
     QTemporaryDir m_dir;
 
-    void write(const QString &name, const QByteArray &content)
-    {
-        QFile file(m_dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
     // The error and warning lines of the compile; the run file is removed first.
     QStringList compile(const QByteArray &source, const QByteArray &window = QByteArray())
     {
         QFile::remove(m_dir.filePath(QStringLiteral("prog.ovr")));
-        write(QStringLiteral("prog.orv"), source);
-        write(QStringLiteral("prog.omf"), "-nprog.orv\n-F4096\n" + window + "-B" ORVAN_PROGRAM_DIR "/Bin;\n");
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {QStringLiteral("prog.omf")});
-        if (!process.waitForFinished(60000))
-            process.kill();
-        QStringList lines;
-        for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
-            if (line.contains(QStringLiteral(" : Error[")) || line.contains(QStringLiteral(" : Warning[")))
-                lines << line.trimmed();
-        }
-        return lines;
+        return ConsoleCompilerProcess::compileProgram(m_dir.path(), source, window);
     }
 
     QByteArray runFile()

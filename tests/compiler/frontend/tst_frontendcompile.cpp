@@ -1,5 +1,6 @@
+#include "ConsoleCompilerProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,23 +18,11 @@ private:
         file.write(content);
     }
 
-    // The message lines of the compile of source (and its include files).
+    // The message lines of the compile of source (and its include files), against the generated
+    // system files of the installation in the build tree.
     QStringList compile(const QByteArray &source)
     {
-        write(QStringLiteral("prog.orv"), source);
-        // The generated system files of the installation in the build tree.
-        write(QStringLiteral("prog.omf"), "-nprog.orv\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n");
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {QStringLiteral("prog.omf")});
-        if (!process.waitForFinished(30000))
-            process.kill();
-        QStringList lines;
-        for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
-            if (line.contains(QStringLiteral(" : Error[")) || line.contains(QStringLiteral(" : Warning[")))
-                lines << line.trimmed();
-        }
-        return lines;
+        return ConsoleCompilerProcess::compileProgram(m_dir.path(), source);
     }
 
 private slots:

@@ -214,12 +214,8 @@ private slots:
     void dimensionFactors()
     {
         // ARRAY over 0..3 and 0..4 of BYTE.
-        TypeDescriptor *inner = newTypeDescriptor(-1, TypeArray, nullptr);
-        inner->indexType = makeRangeType(1, TypeByte, 4, 0, nullptr, true);
-        inner->elementType = basicTypes().byteType;
-        TypeDescriptor *outer = newTypeDescriptor(-1, TypeArray, nullptr);
-        outer->indexType = makeRangeType(1, TypeByte, 3, 0, nullptr, true);
-        outer->elementType = inner;
+        TypeDescriptor *outer = FrontendFixture::byteMatrix(3, 4);
+        TypeDescriptor *inner = outer->elementType;
         computeDimensionFactors(outer);
         QCOMPARE(outer->size, 1);
         QCOMPARE(inner->size, 3);

@@ -52,4 +52,31 @@ Result compileExample(const QString &name, const QString &folder)
     return run(folder, {name + QStringLiteral(".omf")});
 }
 
+static bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QStringList compileProgram(const QString &folder, const QByteArray &source, const QByteArray &makefileLines)
+{
+    const QDir target(folder);
+    const QByteArray makefile = "-nprog.orv\n-F4096\n" + makefileLines + "-B" + QFile::encodeName(installedSystemFolder()) + ";\n";
+    if (!writeFile(target.filePath(QStringLiteral("prog.orv")), source))
+        return {QStringLiteral("prog.orv not written")};
+    if (!writeFile(target.filePath(QStringLiteral("prog.omf")), makefile))
+        return {QStringLiteral("prog.omf not written")};
+    const Result result = run(folder, {QStringLiteral("prog.omf")});
+    if (result.exitCode == -1)
+        return {QStringLiteral("the console compiler did not end in time")};
+    if (result.exitCode == -2)
+        return {QStringLiteral("the console compiler crashed")};
+    QStringList lines;
+    for (const QString &line : result.output.split('\n')) {
+        if (line.contains(QStringLiteral(" : Error[")) || line.contains(QStringLiteral(" : Warning[")))
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
 } // namespace ConsoleCompilerProcess

@@ -29,4 +29,11 @@ bool useInstalledSystemFolder(QByteArray &makefile);
 // comes back, and the run file stands in the folder when it reports no error.
 Result compileExample(const QString &name, const QString &folder);
 
+// Writes the source as prog.orv and its makefile prog.omf into the folder, the extra makefile
+// lines standing before the generated installation's "-B" line, and compiles it; the error and
+// warning lines of the output come back trimmed. A file that cannot be written, a compiler that
+// does not end in time or crashes comes back as a line of its own, so that no comparison with
+// the expected messages passes by accident.
+QStringList compileProgram(const QString &folder, const QByteArray &source, const QByteArray &makefileLines = QByteArray());
+
 } // namespace ConsoleCompilerProcess
