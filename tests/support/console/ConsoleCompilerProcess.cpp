@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "TestTimeouts.h"
+
 namespace ConsoleCompilerProcess {
 
 Result run(const QString &workingDirectory, const QStringList &arguments)
@@ -12,7 +14,7 @@ Result run(const QString &workingDirectory, const QStringList &arguments)
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), arguments);
     Result result;
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(scaledTimeout(60000))) {
         process.kill();
         process.waitForFinished();
         return result;
