@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int ErrorNoMoreRetries = 1001;
 constexpr int ErrorResetIncomplete = 1005;
 constexpr int ErrorDownloadCrc = 1006;
 
-std::atomic<int> waitDivisor{1};
+std::atomic<double> waitScale{1.0};
 
 void removeDataPrefix(QByteArray &bytes)
 {
@@ -41,9 +42,9 @@ StateMachine::StateMachine(AbstractSerialIO *serialIO, QObject *parent)
     attachSerialIO(serialIO);
 }
 
-void StateMachine::setWaitDivisor(int divisor)
+void StateMachine::setWaitScale(double scale)
 {
-    waitDivisor = qMax(1, divisor);
+    waitScale = scale;
 }
 
 void StateMachine::attachSerialIO(AbstractSerialIO *serialIO)
@@ -474,7 +475,7 @@ void StateMachine::startWait(int msecs)
     if (msecs <= 0)
         m_timer.stop();
     else
-        m_timer.start(qMax(1, msecs / waitDivisor));
+        m_timer.start(int(qBound(1.0, msecs * waitScale, double(std::numeric_limits<int>::max()))));
 }
 
 void StateMachine::restartFinalWait()

@@ -32,8 +32,9 @@ public:
     State state();
     QChar typeChar();
 
-    // For tests only: every waiting time is divided by this number (1 restores the real times).
-    static void setWaitDivisor(int divisor);
+    // For tests only: every waiting time is multiplied by this factor (1 restores the real
+    // times); below 1 lets time-outs come soon, above 1 gives a loaded machine room to answer.
+    static void setWaitScale(double scale);
 
 signals:
     void signalIsReady(QString command);

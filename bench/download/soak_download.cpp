@@ -41,7 +41,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
-    StateMachine::setWaitDivisor(WaitDivisor);
+    StateMachine::setWaitScale(1.0 / WaitDivisor);
     QTemporaryDir dir;
     const QString program = dir.filePath("soak.ovr");
     if (!DownloadRig::writeProgram(program, 5, 30000, 0x20000))

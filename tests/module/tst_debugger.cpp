@@ -13,6 +13,17 @@
 
 #include <memory>
 
+namespace {
+
+// The machine's waits as the tests set them. A loaded machine can answer long after the real
+// waits (the ping's is 100 ms), so requests that expect answers get ten times as long; waiting for
+// an answer ends when it comes. Rows that expect a time-out keep shorter waits to stay quick.
+double answerWaits()
+{
+    return 10.0 * timeoutScale();
+}
+
+} // namespace
 
 // The debugger's queue and routines against the simulated module: type detection, status,
 // erase and the download with its failure paths.
@@ -32,6 +43,8 @@ private:
     }
 
 private slots:
+    void init() { StateMachine::setWaitScale(answerWaits()); }
+
     void initTestCase()
     {
         const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_dir.path());
@@ -47,14 +60,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("switches");
         QTest::addColumn<QChar>("type");
-        QTest::newRow("answers at once") << QStringList{"profile G"} << QChar('G');
-        QTest::newRow("second attempt after a lost ping") << QStringList{"profile Q", "noack 1"} << QChar('Q');
-        QTest::newRow("no module") << QStringList{"profile G", "noack 2"} << QChar(' ');
+        QTest::addColumn<double>("waits");
+        QTest::newRow("answers at once") << QStringList{"profile G"} << QChar('G') << answerWaits();
+        QTest::newRow("second attempt after a lost ping")
+            << QStringList{"profile Q", "noack 1"} << QChar('Q') << answerWaits();
+        QTest::newRow("no module") << QStringList{"profile G", "noack 2"} << QChar(' ') << 1.0;
     }
     void typeDetection()
     {
         QFETCH(QStringList, switches);
         QFETCH(QChar, type);
+        QFETCH(double, waits);
+        StateMachine::setWaitScale(waits);
         Link link;
         QVERIFY(link.open(switches));
         QSignalSpy detected(link.debugger.get(), &OrvanDebugger::signalOrvanTypeDetected);
@@ -65,6 +82,7 @@ private slots:
         QVERIFY(!link.debugger->isBusy());
         QCOMPARE(online.count(), 0);
         // The queue takes the next request.
+        StateMachine::setWaitScale(answerWaits());
         QCOMPARE(link.debugger->queryOnlineStatus(), 0);
         QVERIFY(waitFor([&] { return online.count() == 1; }));
         QCOMPARE(online.at(0).at(0).toBool(), true);
@@ -161,6 +179,9 @@ private slots:
         QFETCH(QString, reported);
         QFETCH(bool, timeout);
         QFETCH(bool, abortReset);
+        // The lost acknowledge runs out at its real length; the blocks before it are answered.
+        if (timeout)
+            StateMachine::setWaitScale(1);
         Link link;
         QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}));
         OrvanDebugger &debugger = *link.debugger;
@@ -186,6 +207,7 @@ private slots:
             QCOMPARE(done.count(), 0);
         }
         // The queue takes the next request.
+        StateMachine::setWaitScale(answerWaits());
         QSignalSpy online(&debugger, &OrvanDebugger::signalOnlineStatus);
         QCOMPARE(debugger.queryOnlineStatus(), 0);
         QVERIFY(waitFor([&] { return online.count() == 1; }));
@@ -202,7 +224,7 @@ private slots:
     void lineGoneDuringADownload()
     {
         QFETCH(QString, fault);
-        StateMachine::setWaitDivisor(5);
+        StateMachine::setWaitScale(1.0 / 5);
         Link link;
         QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}));
         OrvanDebugger &debugger = *link.debugger;
@@ -211,7 +233,6 @@ private slots:
         QCOMPARE(debugger.download(m_runFile, 0), 0);
         QVERIFY(waitFor([&] { return failures.count() > 0 && !debugger.isBusy(); }, 120000));
         QCOMPARE(done.count(), 0);
-        StateMachine::setWaitDivisor(1);
         QVERIFY(link.close());
     }
 };

@@ -14,8 +14,20 @@
 
 namespace {
 
-// Waits are cut by this factor for the suite; one test runs a real time-out at full length.
-constexpr int WaitDivisor = 5;
+// The machine's waits as the tests set them. A loaded machine can answer long after the real
+// waits, so tests that expect answers get ten times as long; waiting for an answer ends when it
+// comes. Rows that expect a time-out cut the waits short to keep the suite quick. A lost
+// acknowledge that must run out before the resend's answer comes keeps the real waits: both
+// lengths matter there. One test runs a real time-out at full length.
+constexpr double ShortWaits = 1.0 / 5;
+double realWaits()
+{
+    return timeoutScale();
+}
+double answerWaits()
+{
+    return 10.0 * timeoutScale();
+}
 
 // Every signal of the state machine as one line, in the order they came.
 class Recorder : public QObject
@@ -139,7 +151,7 @@ private:
 private slots:
     void init()
     {
-        StateMachine::setWaitDivisor(WaitDivisor);
+        StateMachine::setWaitScale(answerWaits());
         link = std::make_unique<Link>();
         QVERIFY2(link->module->start(), "the simulator gave no device path");
         QVERIFY2(link->serial.open(link->module->devicePath()), "the device path did not open");
@@ -234,29 +246,35 @@ private slots:
     void resendsAfterNakOrMissingAcknowledge_data()
     {
         QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<double>("waits");
         QTest::addColumn<int>("sends");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("one NAK") << QStringList{"nak 1"} << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
-        QTest::newRow("three NAKs") << QStringList{"nak 3"} << 4 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
-        QTest::newRow("four NAKs") << QStringList{"nak 4"} << 4 << QStringList{"error:1001"};
+        QTest::newRow("one NAK") << QStringList{"nak 1"} << answerWaits() << 2
+                                 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("three NAKs") << QStringList{"nak 3"} << answerWaits() << 4
+                                    << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("four NAKs") << QStringList{"nak 4"} << answerWaits() << 4 << QStringList{"error:1001"};
         QTest::newRow("one acknowledge lost")
-            << QStringList{"noack 1"} << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+            << QStringList{"noack 1"} << realWaits() << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
         QTest::newRow("acknowledge lost three times, then NAK")
-            << QStringList{"nak 1", "noack 3"} << 4 << QStringList{"error:1001"};
+            << QStringList{"nak 1", "noack 3"} << realWaits() << 4 << QStringList{"error:1001"};
         QTest::newRow("no acknowledge at all")
-            << QStringList{"noack 4"} << 4
+            << QStringList{"noack 4"} << ShortWaits << 4
             << QStringList{"log:1:0:Timeout(3) ORVANIDENTIFY, 2500", "final:ORVANIDENTIFY:true"};
     }
     void resendsAfterNakOrMissingAcknowledge()
     {
         QFETCH(QStringList, faults);
+        QFETCH(double, waits);
         QFETCH(int, sends);
         QFETCH(QStringList, events);
         for (const QString &fault : faults)
             QVERIFY(link->module->control(fault));
+        StateMachine::setWaitScale(waits);
         QCOMPARE(link->run("ORVANIDENTIFY"), events);
         QCOMPARE(link->module->received(), QVector<QString>(sends, "!I;").toList());
         // The machine takes the next command as if nothing had happened.
+        StateMachine::setWaitScale(answerWaits());
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
     }
 
@@ -364,14 +382,16 @@ private slots:
     void downloadBlockIsNotSentAgain()
     {
         QVERIFY(link->module->control("noack 1"));
+        StateMachine::setWaitScale(ShortWaits);
         link->send("DOWNLOADABS", "2", {0x100}, QByteArray("\x01\x02", 2));
         QVERIFY(link->recorder.waitForEnd());
         QCOMPARE(link->recorder.events,
                  (QStringList{"log:1:0:Timeout(2) DOWNLOADABS, 2500", "final:DOWNLOADABS:true"}));
         QCOMPARE(link->machine.state(), StateMachine::WAITQUITTANCE);
-        QTest::qWait(2500 / WaitDivisor + 100);
+        QTest::qWait(int(2500 * ShortWaits) + 100);
         QCOMPARE(link->module->received(), QStringList{"!DA,2,,100,\\x01\\x02;"});
         link->machine.slotResetValues();
+        StateMachine::setWaitScale(answerWaits());
         QCOMPARE(link->run("DOWNLOADINIT"), QStringList{"ready:DOWNLOADINIT"});
     }
 
@@ -391,7 +411,7 @@ private slots:
 
     void onlineStatusTimesOutAtItsRealLength()
     {
-        StateMachine::setWaitDivisor(1);
+        StateMachine::setWaitScale(1);
         QVERIFY(link->module->control("noack 1"));
         QElapsedTimer clock;
         clock.start();
@@ -399,17 +419,20 @@ private slots:
                  (QStringList{"log:1:0:Timeout(1) ONLINESTATUS, 100", "final:ONLINESTATUS:true"}));
         QVERIFY(clock.elapsed() >= 100);
         QCOMPARE(link->module->received(), QStringList{"!M;"});
+        StateMachine::setWaitScale(answerWaits());
         QCOMPARE(link->run("ONLINESTATUS"), QStringList{"ready:ONLINESTATUS"});
     }
 
     void lineClosedMidFrame()
     {
         QVERIFY(link->module->control("cut"));
+        StateMachine::setWaitScale(ShortWaits);
         QCOMPARE(link->run("ORVANPROGRAMREPORT"),
                  (QStringList{"log:1:0:Timeout(4) ORVANPROGRAMREPORT, 500", "final:ORVANPROGRAMREPORT:true"}));
         QVERIFY(link->module->waitForExit(2000));
         // The half frame of the old line must not spoil the next command.
         QVERIFY(link->replug());
+        StateMachine::setWaitScale(answerWaits());
         QCOMPARE(link->run("ORVANIDENTIFY"), (QStringList{"type:G", "ready:ORVANIDENTIFY"}));
         QCOMPARE(link->module->received(), QStringList{"!I;"});
     }
@@ -418,14 +441,17 @@ private slots:
     {
         QVERIFY(link->module->control("vanish"));
         QVERIFY(link->module->waitForExit(2000));
+        StateMachine::setWaitScale(ShortWaits);
         QCOMPARE(link->run("ORVANIDENTIFY"),
                  (QStringList{"log:1:0:Timeout(3) ORVANIDENTIFY, 2500", "final:ORVANIDENTIFY:true"}));
         QVERIFY(link->replug());
+        StateMachine::setWaitScale(answerWaits());
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
     }
     void greetingWhileWaitingForTheAcknowledge()
     {
         QVERIFY(link->module->control("noack 1"));
+        StateMachine::setWaitScale(realWaits());
         link->send("ORVANIDENTIFY");
         QTRY_COMPARE_WITH_TIMEOUT(link->module->received().size(), 1, scaledTimeout(10000));
         QVERIFY(link->module->control("report !AJ,BASIC-Orvan V6.20;"));
