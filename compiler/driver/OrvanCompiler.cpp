@@ -12,6 +12,7 @@
 #include "driver/MakefileReader.h"
 #include "frontend/FrontendState.h"
 #include "sysfiles/InstructionListFile.h"
+#include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImage.h"
 
 #include <QCoreApplication>
@@ -232,6 +233,7 @@ void OrvanCompiler::run()
     resetDriverState();
     resetCompilerState();
     resetFrontendState();
+    resetSysfilesState();
     initMessageTable();
 
     int errors = readMakefile(m_makefilePath);

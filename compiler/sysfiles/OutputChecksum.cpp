@@ -2,6 +2,7 @@
 
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/KeyTables.h"
+#include "sysfiles/SysfilesState.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ void putLittleEndian32(uint8_t *out, uint32_t value)
 
 OutputChecksum &OutputChecksum::shared()
 {
-    static OutputChecksum instance = [] {
-        OutputChecksum fresh;
-        fresh.reset();
-        return fresh;
-    }();
-    return instance;
+    return sysfilesState().checksum;
 }
 
 void OutputChecksum::reset()
