@@ -2,6 +2,7 @@
 
 #include "SystemClock.h"
 #include "common/Arena.h"
+#include "common/CommonState.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "common/MessageReport.h"
@@ -231,7 +232,7 @@ void OrvanCompiler::run()
     Arena setupArena(32768);
     setCurrentArena(&setupArena);
     resetDriverState();
-    resetCompilerState();
+    resetCommonState();
     resetFrontendState();
     resetSysfilesState();
     initMessageTable();
