@@ -86,6 +86,7 @@ void OutputChecksum::verifyData(const uint8_t *bytes, uint32_t n)
 
 uint32_t OutputChecksum::encode(uint32_t value, int firstKeyIndex)
 {
+    Q_ASSERT(firstKeyIndex >= 0 && firstKeyIndex + 4 <= int(sizeof KeyTables::linkKey));
     uint32_t key = 0;
     for (int i = 0; i < 4; ++i)
         key |= uint32_t(KeyTables::linkKey[firstKeyIndex + i]) << (8 * i);

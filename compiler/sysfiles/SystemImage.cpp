@@ -191,6 +191,7 @@ bool loadSystemImage(const QByteArray &fileName)
     }
 
     const int blockSize = int((uint64_t(imageSize) + 1023) / 1024 * 1024);
+    Q_ASSERT(int64_t(blockSize) >= int64_t(imageSize));
     state.image = QByteArray(blockSize, '\0');
     std::copy_n(reader.data.constData(), qMin<int64_t>(imageSize, reader.length), state.image.data());
     state.resolvedName = path;
