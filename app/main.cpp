@@ -1,6 +1,7 @@
 #include "AppConstants.h"
 #include "OrvanIDE.h"
 #include "SettingsStore.h"
+#include "SettingsTransferDialog.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -15,9 +16,14 @@ void loadTranslations(QTranslator& framework, QTranslator& environment, QTransla
 {
     for (QTranslator* translator : {&framework, &environment, &editor})
         QCoreApplication::removeTranslator(translator);
+    QString path = SettingsStore::currentFilePath();
+    if (path.isEmpty())
+        path = SettingsStore::iniFilePath();
     QDomDocument document;
-    SettingsStore::loadDocument(SettingsStore::xmlFilePath(), document);
-    if (SettingsStore::readLanguage(document, QStringLiteral("English")) != QLatin1String("Deutsch"))
+    QString language = QStringLiteral("English");
+    if (SettingsStore::loadDocument(path, document))
+        language = SettingsStore::readLanguage(document, language);
+    if (language != QLatin1String("Deutsch"))
         return;
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/");
     const std::pair<QTranslator*, const char*> catalogues[] = {
@@ -26,6 +32,35 @@ void loadTranslations(QTranslator& framework, QTranslator& environment, QTransla
         if (translator->load(folder + QLatin1String(name)))
             QCoreApplication::installTranslator(translator);
     }
+}
+
+// Offers the settings of other versions when this version has none; writes what is taken over.
+bool takeOverSettings()
+{
+    SettingsTransferDialog dialog(SettingsStore::otherVersionSettingsFiles());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFilePath().isEmpty())
+        return false;
+    const QString title = QCoreApplication::translate("main", "Take over settings");
+    QDomDocument taken;
+    if (!SettingsStore::loadDocument(dialog.selectedFilePath(), taken) || !SettingsStore::isSettingsDocument(taken)) {
+        QMessageBox::warning(nullptr, title,
+                             QCoreApplication::translate("main", "\"%1\" does not contain any OrvanIDE settings.")
+                                     .arg(dialog.selectedFilePath()));
+        return false;
+    }
+    SettingsStore::removeUntransferredGroups(taken, dialog.takeOverFilesAndWindows(),
+                                             dialog.takeOverComPortAndSecurityCode());
+    QDomDocument settings = SettingsStore::newDocument();
+    QDomDocument legacy;
+    if (SettingsStore::loadDocument(SettingsStore::iniFilePath(), legacy))
+        SettingsStore::mergeDocument(settings, legacy);
+    SettingsStore::mergeDocument(settings, taken);
+    SettingsStore::stampVersion(settings);
+    if (!SettingsStore::saveDocument(SettingsStore::xmlFilePath(), settings)) {
+        QMessageBox::warning(nullptr, title, QCoreApplication::translate("main", "The settings could not be written."));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -46,12 +81,20 @@ int main(int argc, char** argv)
     loadTranslations(framework, environment, editor);
 
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The file to open."), QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("file"), QCoreApplication::translate("main", "The file to open."),
+                                 QStringLiteral("[file]"));
+    const QCommandLineOption help = parser.addHelpOption();
     if (!parser.parse(QCoreApplication::arguments())) {
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), parser.errorText());
+        QMessageBox::critical(nullptr, QCoreApplication::translate("main", "Error"), parser.errorText());
         return 0;
     }
+    if (parser.isSet(help))
+        parser.showHelp(0);
     const QString file = parser.positionalArguments().value(0);
+
+    // Asked only once the command line is known to start the environment, so --help never waits.
+    if (SettingsStore::hasNoSettingsFile() && takeOverSettings())
+        loadTranslations(framework, environment, editor);
 
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QDomDocument document;

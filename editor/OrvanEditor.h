@@ -38,6 +38,10 @@ public:
 
     QString fileName() const;
     void setFileName(const QString& name);
+    // The encoding the file is written in. The text itself is always held as UTF-8, so a
+    // character typed into a Latin-1 file is kept until the save decides what to do with it.
+    bool writesUtf8() const { return fileUtf8; }
+    void setWritesUtf8(bool utf8) { fileUtf8 = utf8; }
     QDateTime lastModified() const;
     void setLastModified(const QDateTime& stamp);
     bool isChangedOnDisk() const;
@@ -107,6 +111,7 @@ private:
     QDateTime storedLastModified;
     bool textModified = false;
     bool fileOnDisk = true;
+    bool fileUtf8 = true;
     bool removeTrailingBlanksOnReturn = false;
     OrvanLexer* lexer = nullptr;
     QAction* evaluateExpressionAction = nullptr;

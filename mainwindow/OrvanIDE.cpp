@@ -12,6 +12,7 @@
 #include "ui_OrvanIDE.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
@@ -67,7 +68,7 @@ QString OrvanIDE::translatedText(int number)
 
 OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
     : QMainWindow(parent)
-    , ui(new Ui::OrvanIDE)
+    , ui(new Ui::OrvanIDE())
 {
     Q_INIT_RESOURCE(orvanide);
     m_autoIndenter.init(2, true, false, false);
@@ -123,10 +124,19 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
 
     ui->actionInfoDebug_view->setChecked(true);
     m_activeTabWidget = ui->editorsTabWidget;
+    connect(ui->editorsTabWidget, &QTabWidget::currentChanged, this, &OrvanIDE::slotEditorTabChanged,
+            Qt::QueuedConnection);
+    connect(ui->editorsTabWidget, &QTabWidget::tabCloseRequested, this, &OrvanIDE::slotCloseEditTab,
+            Qt::QueuedConnection);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());
     m_workspace.recentFiles.clear();
     ui->actionAbort_download->setEnabled(false);
+
+    m_serialConnection.moveToThread(&m_debugger);
+    m_debugger.setSerialConnection(&m_serialConnection);
+    m_debugger.startThread();
 
     const QStringList ports = m_serialConnection.portsInfo().split(QLatin1Char('|'), Qt::SkipEmptyParts);
     m_currentComPort = ports.isEmpty() ? QString() : ports.first().section(QLatin1Char(':'), 0, 0);
@@ -136,10 +146,12 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
     validateSettings();
     connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this, &OrvanIDE::applyTheme);
     applyTheme();
+    rebuildRecentFilesMenu();
     ui->actionAllow_interrupts_while_debugging->setChecked(m_settings.allowInterrupts);
 
     readKeywordLists();
     resolveSystemPaths();
+    connect(ui->menuRecent_files, &QMenu::triggered, this, &OrvanIDE::slotOpenRecentFile, Qt::UniqueConnection);
     setupStatusBar();
     connect(&m_progressHideTimer, &QTimer::timeout, this, &OrvanIDE::slotProgressBar, Qt::UniqueConnection);
     connect(&m_infoHideTimer, &QTimer::timeout, this, &OrvanIDE::slotHideStatusBarInfoLabel, Qt::UniqueConnection);
@@ -170,6 +182,9 @@ OrvanIDE::~OrvanIDE()
         editor->setInstructionKeywords({});
     }
     delete ui;
+    ui = nullptr;
+    m_debugger.shutdown();
+    m_debugger.wait();
     delete m_onlinePixmap;
     delete m_offlinePixmap;
     delete m_busyPixmap;
@@ -343,6 +358,10 @@ bool OrvanIDE::setActiveViewFromWidget(QWidget* widget)
 
 void OrvanIDE::closeEvent(QCloseEvent* event)
 {
+    if (maybeSaveAll(tr("The following files have unsaved changes:"))) {
+        event->ignore();
+        return;
+    }
     saveSettings();
     event->accept();
 }

@@ -4,12 +4,14 @@
 #include "Breakpoint.h"
 #include "IdeSettings.h"
 #include "InterProcessCommunication.h"
+#include "OrvanDebugger.h"
 #include "SearchRequest.h"
 #include "SearchResultSet.h"
 #include "SerialConnection.h"
 #include "WorkspaceSettings.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QThread>
@@ -53,6 +55,23 @@ public:
     void loadSettings();
 
     const IdeSettings& settings() const { return m_settings; }
+    const OrvanDebugger& debugger() const { return m_debugger; }
+
+    static bool isOrvanFile(const QString& name);
+    bool loadFile(const QString& name, int firstLine);
+    bool writeEditorFile(int tab);
+    bool saveEditorAs(int tab, const QString& name);
+    void createEditor(const QString& name, const QString& text, bool utf8, int firstLine);
+    OrvanEditor* currentEditor();
+    OrvanEditor* editorAtCurrentView(int index);
+    QString fileNameOfTab(int tab);
+    QString currentFileName();
+    int findEditorForFile(const QString& name);
+    bool closeEditorTab(int tab);
+    bool askSaveFiles(const QList<int>& tabs, const QString& heading);
+    bool saveFiles(const QList<int>& tabs);
+    void closeTabs(const QList<int>& tabs);
+    bool maybeSaveAll(const QString& heading);
 
 signals:
     void signalBasicInstructionPointerDeleted();
@@ -66,6 +85,17 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    // Every question to the user goes through these, so that a test can answer them.
+    virtual QMessageBox::StandardButton askUser(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    virtual QString askSaveFileName(const QString& start);
+    virtual QStringList askOpenFileNames(const QString& startFolder);
+    // False when the user cancelled; otherwise the names to save are in chosen.
+    virtual bool askFilesToSave(const QStringList& files, const QString& heading, QStringList& chosen);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -97,6 +127,33 @@ private slots:
     void slotStepTakesLong();
     void on_actionQuit_triggered();
 
+    void on_actionNew_file_triggered();
+    void on_actionOpen_file_triggered();
+    void on_actionSave_file_triggered();
+    void on_actionSave_as_triggered();
+    void on_actionSave_all_triggered();
+    void on_actionClose_file_triggered();
+    void on_actionClose_all_triggered();
+    void slotOpenRecentFile(QAction* action);
+    void slotCloseEditTab(int index);
+    void slotEditorTabChanged(int index);
+    void slotUpdateEditorTabMarking();
+
+    void on_actionCut_triggered();
+    void on_actionCopy_triggered();
+    void on_actionPaste_triggered();
+    void on_actionDelete_triggered();
+    void on_actionSelect_All_triggered();
+    void on_actionUndo_triggered();
+    void on_actionRedo_triggered();
+    void on_actionAuto_Indent_triggered();
+    void on_actionRemove_trailing_spaces_triggered();
+    void slotTextSelected(bool selected);
+    void slotEditorTextChanged();
+    void slotClipboardDataChanged();
+    void slotEditorCursorPositionChanged(int line, int index);
+    void slotEditorSelectionChanged();
+
 private:
     void buildToolBars();
     void setActionIcons();
@@ -114,6 +171,21 @@ private:
     QList<OrvanEditor*> allEditors() const;
     void notAvailableYet(const QString& what);
 
+    enum class WriteResult { Written, Failed, Cancelled };
+    WriteResult writeEditorText(OrvanEditor* editor, const QString& path);
+    bool saveTab(int tab);
+    void warnSaveFailed(const QString& name);
+    void warnLoadFailed(const QString& name);
+    void markTab(OrvanEditor* editor);
+    void bindTabToFile(int tab, OrvanEditor* editor, const QString& name);
+    void applyEditorSettings(OrvanEditor* editor, bool force);
+    void removeTabAt(int index);
+    QList<int> tabIndices() const;
+    void setLastEditorDirectory(const QString& fileName);
+    void addRecentFile(const QString& name);
+    void removeRecentFile(const QString& name);
+    void rebuildRecentFilesMenu();
+
     void addDock(const QString& title, QCloseDockWidget*& dock, Qt::DockWidgetArea area);
     void showInfoDebugView(bool show);
     void showSearchResultsView(bool show);
@@ -125,6 +197,7 @@ private:
 
     Ui::OrvanIDE* ui;
     AutoIndenter m_autoIndenter;
+    OrvanDebugger m_debugger{nullptr};
     SerialConnection m_serialConnection;
     QTimer m_busyBarTimer;
     QTimer m_progressHideTimer;
@@ -141,6 +214,8 @@ private:
     SearchEngine* m_searchEngine = nullptr;
     quint64 m_currentSearchRunId = 0;
     QTimer m_stepWatchdog;
+    QString m_lastFileError;
+    QAction* m_clearRecentFilesAction = nullptr;
 
     QLabel* m_programStateLabel = nullptr;
     QLabel* m_linesLabel = nullptr;

@@ -27,8 +27,3 @@ void OrvanIDE::slotStepTakesLong()
 {
     notAvailableYet(QStringLiteral("The step watchdog"));
 }
-
-void OrvanIDE::slotOpenOrGetFocusOfFile(const QString& file)
-{
-    notAvailableYet(QStringLiteral("Opening \"%1\"").arg(file));
-}

@@ -106,8 +106,11 @@ bool OrvanDebugger::expandRoutine(const DebuggerCommand &routine)
         const quint32 speed = routine.parameter.value(0);
         const quint32 size = quint32(loader().fileSize());
         front = {command("DOWNLOADRESET", QString(), speed == 0 ? QVector<quint32>{size} : QVector<quint32>{size, speed})};
+    } else if (is(name, "DEBUGSTEPTASKROUTINE") || is(name, "DEBUGREADVARIABLEROUTINE")) {
+        // These go behind whatever is queued already.
+        m_commandQueue.append(sessionRoutine(routine));
+        return !m_commandQueue.isEmpty();
     } else {
-        // Routines of the debugging session are not queued by any request yet.
         return !m_commandQueue.isEmpty();
     }
     for (auto it = front.crbegin(); it != front.crend(); ++it)

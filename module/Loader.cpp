@@ -242,6 +242,22 @@ int Loader::check(const QString &fileName, const ModuleInfo &module)
     return 0;
 }
 
+quint64 Loader::flashDataBase(const ModuleInfo &module) const
+{
+    const quint64 flashStart = module.programFlashBase;
+    const quint64 sectorSize = module.flashSectorSize;
+    quint64 used = 0;
+    for (const Section &section : m_sections) {
+        if (section.name != flashSection && section.name != serviceSection && section.address >= flashStart
+            && section.address < flashStart + module.flashSize)
+            used += section.size;
+    }
+    if (sectorSize == 0)
+        return flashStart + used;
+    // A program that ends on a sector boundary still leaves the next sector free.
+    return flashStart + used + sectorSize - used % sectorSize;
+}
+
 int Loader::placeFlashData(const ModuleInfo &module)
 {
     const int generation = deviceGenerationOf(module.typeChar);
@@ -266,16 +282,8 @@ int Loader::placeFlashData(const ModuleInfo &module)
         base = module.dataFlashBase;
         limit = quint64(module.dataFlashBase) + module.dataFlashSize;
     } else {
-        const quint64 flashStart = module.programFlashBase;
-        quint64 used = 0;
-        for (const Section &section : m_sections) {
-            if (section.name != flashSection && section.name != serviceSection && section.address >= flashStart
-                && section.address < flashStart + module.flashSize)
-                used += section.size;
-        }
-        // A program that ends on a sector boundary still leaves the next sector free.
-        base = flashStart + used + sectorSize - used % sectorSize;
-        limit = flashStart + module.flashSize;
+        base = flashDataBase(module);
+        limit = quint64(module.programFlashBase) + module.flashSize;
     }
     if (limit < base + flashEnd)
         return ErrorFlashTooSmall;

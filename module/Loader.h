@@ -52,6 +52,10 @@ public:
     int addressWidth() const { return m_fileGeneration == 1 ? 2 : 4; }
     int fileGeneration() const { return m_fileGeneration; }
 
+    // Where the flash data of a module before the fourth generation begins: after the
+    // program's own sections, rounded up to the next sector.
+    quint64 flashDataBase(const ModuleInfo &module) const;
+
     // The debug tables of the last loaded file, read again from disk; false when the file is
     // gone or no longer reads.
     bool readDebugTables(DebugTables &tables) const;

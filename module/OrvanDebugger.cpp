@@ -96,6 +96,11 @@ void OrvanDebugger::run()
     connect(machine, &StateMachine::signalTokenAddrListReady, this, &OrvanDebugger::slotTokenAddrListReady);
     connect(machine, &StateMachine::signalOrvanArtChar, this, &OrvanDebugger::slotSetOrvanArtChar);
     connect(machine, &StateMachine::signalLog, this, &OrvanDebugger::signalLog);
+    connect(machine, &StateMachine::signalOrvanProgramReport, this, &OrvanDebugger::slotOrvanProgramReport);
+    connect(machine, &StateMachine::signalDebugData, this, &OrvanDebugger::slotDebugData);
+    connect(machine, &StateMachine::signalDebugDataRuntimeError, this, &OrvanDebugger::slotDebugDataRuntimeError);
+    connect(machine, &StateMachine::signalVariableData, this, &OrvanDebugger::slotVariableData);
+    connect(machine, &StateMachine::signalCalcSystemAddress, this, &OrvanDebugger::slotSystemAddressReceived);
 
     qRegisterMetaType<QVector<quint32>>("QVector<quint32>");
     connect(this, &OrvanDebugger::signalExternhandler, machine, &StateMachine::slotExternhandler);
@@ -273,6 +278,7 @@ void OrvanDebugger::clearQueue()
 void OrvanDebugger::abortQueue()
 {
     m_commandQueue.clear();
+    m_readRemaining = 0;
     m_busy = false;
     emit signalResetValues();
     emit signalSetIsHardwareTest(false);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DebugIntelligence.h"
 #include "DebuggerCommand.h"
 #include "DownloadBlocks.h"
 #include "ModuleInfo.h"
+#include "WatchExpressionParser.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -21,7 +21,9 @@ class StateMachine;
 // The one controller of the connected module. The object and its queue live in the GUI
 // thread; run() hosts the link thread with the state machine. Every request becomes queued
 // commands, and routines expand into module commands when they reach the head of the queue.
-class OrvanDebugger : public QThread, public DebugIntelligence
+// Its debug tables and watch parser are the ones of the current debug session; the parser's
+// run() is reached as WatchExpressionParser::run(), since the thread's own run() hosts the link.
+class OrvanDebugger : public QThread, public WatchExpressionParser
 {
     Q_OBJECT
 public:
@@ -47,6 +49,28 @@ public:
     int setOrvan1Values();
     int setOrvan2Values();
     int continueQueue();
+
+    // The debugging session; the program report, the interrupt-PC mode and the reads answer 9
+    // when busy, the flash read 8 without debug tables and 7 for an offset beyond its area.
+    int startProgram();
+    int debugStepAll();
+    int debugStepOver();
+    int debugStepTask();
+    int pauseProgram();
+    int requestProgramReport();
+    int setIntPcMode(quint8 mode);
+    int setBreakOnRuntimeError();
+    int clearBreakOnRuntimeError();
+    int setBreakpoint(quint32 address, quint32 passCount);
+    int enableBreakpoints();
+    int clearAllBreakpoints();
+    int readVariable(quint32 address, quint32 length);
+    int readFlashMemory(quint32 offset, quint32 length);
+    int requestVariableAddress(const QString &name, int line, const QString &sourceFile, quint8 flag);
+    int calcSystemAddress(quint32 address, int kind, quint32 taskNumber);
+    void loadDebugInfo(const QString &programFile);
+    void clearDebugInfo();
+    bool isDebugInfoValid() const { return isValid(); }
 
     void setSecurityCode(const QString &code) { m_securityCode = code; }
     void setInstanceName(const QString &name);
@@ -85,6 +109,13 @@ signals:
     void signalWrongSecurityCode();
     void signalOrvanProgramReportFinished();
     void signalReady(bool ready);
+    void signalBasicInstructionPointerChanged(QString file, int line);
+    void signalProgramReport(bool running, bool validProgram, uchar processNumber, uint bip);
+    void signalBreakOnRuntimeErrorOccurred(int code);
+    void signalEvaluateVariableData(QByteArray data);
+    void signalEvaluateVariableProgress(uint percentage);
+    void signalVariableAddr(uint addr, int type, uint length);
+    void signalDebugSessionActive(bool active);
     void signalLog(int p_status, QString p_text, int p_logLevel);
 
     // To the state machine in the link thread.
@@ -108,6 +139,12 @@ public slots:
     void slotHardwareTestData(QString text);
     void slotComPortsInfo(QString info);
     void slotSetOrvanArtChar(QChar typeChar);
+    void slotOrvanProgramReport(QByteArray report);
+    void slotDebugData(QByteArray report);
+    void slotDebugDataRuntimeError(QByteArray report);
+    void slotVariableData(QByteArray data);
+    void slotVariableAddressTasknumReceived();
+    void slotSystemAddressReceived(QByteArray answer);
 
 protected:
     void run() override;
@@ -128,6 +165,9 @@ private:
     QList<DebuggerCommand> sendBlockCommands(quint32 size, quint32 offset);
     void resetDownloadState();
     int runLocalStep(const DebuggerCommand &step);
+    QList<DebuggerCommand> sessionRoutine(const DebuggerCommand &routine) const;
+    bool isStepRunning() const;
+    void reportStop(const QByteArray &report, bool runtimeError);
 
     ModuleInfo m_info;
     DownloadBlocks::TokenTable m_tokenAddressTable{};
@@ -154,4 +194,17 @@ private:
     bool m_runFinished = false;
     int m_lastError = 0;
     int m_progressPercent = 0;
+
+    bool m_haltSent = false;
+    bool m_reportRequested = false;
+    quint8 m_intPcMode = 0;
+    QByteArray m_processNumberText;
+    quint32 m_variableAddress = 0;
+    int m_variableKind = 0;
+    int m_variableType = 0;
+    quint32 m_variableLength = 0;
+    quint32 m_readTotalLength = 0;
+    quint32 m_readAddress = 0;
+    quint32 m_readRemaining = 0;
+    QByteArray m_readData;
 };

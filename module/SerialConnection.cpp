@@ -51,7 +51,12 @@ void SerialConnection::openPortNamed(const QString &name)
     m_wrapper->clearFinished();
     emit signalOpen(int(QIODevice::ReadWrite));
     emit signalSetFinishedFlag();
-    if (!m_wrapper->waitFinished(OpenWait) || !m_wrapper->openResult())
+    if (!m_wrapper->waitFinished(OpenWait)) {
+        // The worker is held up and may still open the port later; it is to stay closed then.
+        emit signalClose();
+        return;
+    }
+    if (!m_wrapper->openResult())
         return;
     m_open = true;
     m_wrapper->clearFinished();

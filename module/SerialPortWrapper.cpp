@@ -29,7 +29,13 @@ bool SerialPortWrapper::openResult()
 void SerialPortWrapper::clearFinished()
 {
     QMutexLocker lock(&m_mutex);
-    m_finished = false;
+    // The flag of a barrier whose wait ran out is still queued and must not end this one.
+    m_barriersBegun = qMax(m_barriersBegun, m_barriersPassed) + 1;
+}
+
+bool SerialPortWrapper::finished() const
+{
+    return m_barriersPassed >= m_barriersBegun;
 }
 
 bool SerialPortWrapper::waitFinished(int msecs)
@@ -39,8 +45,8 @@ bool SerialPortWrapper::waitFinished(int msecs)
     for (;;) {
         {
             QMutexLocker lock(&m_mutex);
-            if (m_finished || msecs == 0)
-                return m_finished;
+            if (finished() || msecs == 0)
+                return finished();
         }
         if (clock.elapsed() >= msecs)
             return false;
@@ -144,7 +150,7 @@ void SerialPortWrapper::slotSetFlowControl(int flowControl)
 void SerialPortWrapper::slotSetFinishedFlag()
 {
     QMutexLocker lock(&m_mutex);
-    m_finished = true;
+    ++m_barriersPassed;
 }
 
 void SerialPortWrapper::slotSetDataTerminalReady(bool dtr)

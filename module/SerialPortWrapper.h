@@ -44,11 +44,15 @@ public slots:
     void slotReadData();
 
 private:
+    bool finished() const;
     void closeIfLost(int error);
     void reportRefused(const char *setting, bool accepted);
 
     QSerialPort *m_port = nullptr;
-    bool m_finished = false;
+    // Every barrier begun is passed once its flag has run in this thread; counted rather than
+    // a single flag so that a late flag cannot end a later barrier.
+    quint64 m_barriersBegun = 0;
+    quint64 m_barriersPassed = 0;
     bool m_openResult = false;
     QMutex m_mutex;
 };

@@ -1,13 +1,16 @@
 // 1,000 downloads through the simulator, each with fault switches chosen at random. Counts
 // downloads reported good whose flash differs from the program (must be 0), runs with no
 // outcome within the longest wait (must be 0), and failed runs after which the link
-// answered again (recoveries). The state machine's waits are divided by 10 so that the runs
-// end in minutes; faults and their order are what real waits would see.
+// answered again (recoveries), and runs without a fault that failed (must be 0). The state
+// machine's waits are divided by 5 so that the runs end in minutes: its shortest wait of a
+// download stays at 100 ms, far above a loaded machine's latency, and the delay fault is
+// divided alike, so that faults and their order are what real waits would see.
 #include "DownloadRig.h"
 #include "ExpectedFlash.h"
 #include "StateMachine.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -15,14 +18,15 @@
 
 namespace {
 
-constexpr int WaitDivisor = 10;
+constexpr int WaitDivisor = 5;
 // The longest wait of a download's commands (an erase of the whole flash), scaled, with room.
 constexpr int LongestWaitMs = 700000 / WaitDivisor;
 
 QStringList randomFaults(QRandomGenerator &random)
 {
-    static const QStringList faults{"noack 1", "nak 1", "badsum 1", "split 7", "delay 150", "garbage",
-                                    "status 12", "cut", "hold", "repeat 1", "vanish"};
+    static const QStringList faults{"noack 1", "nak 1", "badsum 1", "split 7",
+                                    QStringLiteral("delay %1").arg(150 / WaitDivisor), "garbage", "status 12",
+                                    "cut", "hold", "repeat 1", "vanish"};
     static const QStringList places{"!DA", "!DS", "!DI", "!E,", "!J", "!FT", "!DE", "!I", "!X", "!YE"};
     QStringList switches;
     const int count = random.bounded(3);
@@ -46,15 +50,23 @@ int main(int argc, char **argv)
 
     DownloadRig rig;
     QStringList expected;
-    int good = 0, failed = 0, wrongFlash = 0, hangs = 0, recoveries = 0, unrecovered = 0;
+    int good = 0, failed = 0, wrongFlash = 0, hangs = 0, recoveries = 0, unrecovered = 0, cleanFailed = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (int run = 0; run < runs; ++run) {
         if (expected.isEmpty() || !rig.module().control("ping")) {
-            if (!rig.open({"profile G", "runfile " + program}) || !rig.readStatus(LongestWaitMs)) {
+            if (!rig.open({"profile G", "runfile " + program})) {
                 std::fprintf(stderr, "run %d: the simulator did not start\n", run);
+                return 1;
+            }
+            if (!rig.readStatus(LongestWaitMs)) {
+                std::fprintf(stderr, "run %d: a fresh simulator gave no status\n", run);
                 return 1;
             }
             expected = ExpectedFlash::linesFor(program, rig.debugger().moduleInfo());
         }
+        // A fault armed for a command the last run never reached must not strike this one.
+        rig.module().control("clear");
         const QStringList faults = randomFaults(random);
         for (const QString &line : faults)
             rig.module().control(line);
@@ -77,8 +89,12 @@ int main(int argc, char **argv)
             continue;
         }
         ++failed;
+        if (faults.isEmpty()) {
+            ++cleanFailed;
+            std::fprintf(stderr, "run %d failed without a fault\n", run);
+        }
         // The fault is spent; the queue must take the next request on the same link.
-        rig.module().control("ping");
+        rig.module().control("clear");
         if (rig.readStatus(LongestWaitMs)) {
             ++recoveries;
         } else {
@@ -87,8 +103,9 @@ int main(int argc, char **argv)
         }
     }
     const bool clean = rig.close();
-    std::printf("runs %d: good %d, failed %d, good with differing flash %d, hangs %d, recoveries %d, "
-                "line gone %d, link thread ended %s\n",
-                runs, good, failed, wrongFlash, hangs, recoveries, unrecovered, clean ? "yes" : "no");
-    return wrongFlash == 0 && hangs == 0 && clean ? 0 : 1;
+    std::printf("runs %d: good %d, failed %d (without a fault %d), good with differing flash %d, hangs %d, "
+                "recoveries %d, line gone %d, link thread ended %s, elapsed %.1f s\n",
+                runs, good, failed, cleanFailed, wrongFlash, hangs, recoveries, unrecovered, clean ? "yes" : "no",
+                clock.elapsed() / 1000.0);
+    return wrongFlash == 0 && hangs == 0 && cleanFailed == 0 && clean ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "backend/LineTable.h"
 #include "backend/MemoryArea.h"
 #include "backend/ProgramHeader.h"
+#include "backend/RamAllocator.h"
 #include "backend/SectionTable.h"
 #include "backend/StatementCodegen.h"
 #include "backend/SymbolSlots.h"
@@ -52,6 +53,7 @@ struct BackendState
     IntList fixupRelocations;   // positions of code addresses
     IntList operandRelocations; // positions of RAM addresses of globals and string constants
     ProgramHeader header;
+    RamState ram;
     FixupLists fixups;
     StatementCodegenState statements;
     ExpressionNodeStack nodeStack = {};

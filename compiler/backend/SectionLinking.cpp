@@ -2,6 +2,7 @@
 
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
+#include "backend/MemoryLayout.h"
 #include "backend/OutputExtensions.h"
 #include "backend/ReservedAreas.h"
 #include "backend/StatementCodegen.h"
@@ -12,6 +13,7 @@
 #include "common/IncludeFileRecord.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
+#include "frontend/FrontendState.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "sysfiles/ModuleGeneration.h"
@@ -23,6 +25,8 @@
 namespace {
 
 constexpr uint32_t updateAreaSize = 128;
+// RAM that the generated code keeps its intermediate values in.
+constexpr uint32_t codeWorkAreaSize = 128 - 16;
 constexpr int sectionTableCapacity = 32;
 constexpr uint32_t generation3StandardBase = 0x8040000;
 constexpr uint32_t generation3StandardEnd = 0x8100000;
@@ -60,7 +64,30 @@ bool memoryWindowsInOrder(const TargetOptions &options)
     return inOrder;
 }
 
+// The pseudo-instructions' settings over the system image's defaults.
+void applyProgramSettings(ServiceRecord &record)
+{
+    const ProgramSettings &settings = frontendState().settings;
+    for (int i = 0; i < ServiceRecord::size; ++i) {
+        if (settings.written.test(size_t(i)))
+            record.bytes[size_t(i)] = settings.bytes[size_t(i)];
+    }
+}
+
+int taskCount()
+{
+    int count = 0;
+    for (int k = 0; k < TaskTable::kMaxTasks; ++k)
+        count += taskKind(k) != TaskFree ? 1 : 0;
+    return count;
+}
+
 } // namespace
+
+void layoutProgram(SymbolTable *globals)
+{
+    layoutVariables(globals, taskCount(), uint32_t(frontendState().taskStackSize));
+}
 
 SystemImageFacts currentSystemImageFacts()
 {
@@ -103,6 +130,7 @@ bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &i
     const TargetOptions &options = state.options;
     if (!memoryWindowsInOrder(options))
         return false;
+    startRamLayout(options.ramBase, options.ramEnd);
     state.target.generation = options.generation;
     state.target.lengthFieldWidth = options.lengthFieldWidth;
     state.target.library = options.library;
@@ -142,11 +170,15 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     state.sections.addSectionRecord(".OVDATA", dataArea.currentAddress() - state.header.dataStart, state.header.dataStart, 0);
 
     MemoryArea &standard = selectMemoryArea(MemoryArea::Standard);
-    state.sections.addSectionRecord(".OVSTRINIT", 0, standard.currentAddress(), 0);
+    allocateWorkArea(codeWorkAreaSize);
+    const uint32_t literalsStart = standard.currentAddress();
+    emitStringLiterals();
+    state.sections.addSectionRecord(".OVSTRINIT", standard.currentAddress() - literalsStart, literalsStart, 0);
     state.lines.allocate(inputs.linePoints);
     const uint32_t codeStart = standard.currentAddress();
     standard.trackRange();
     memoryArea(MemoryArea::Internal).trackRange();
+    emitFlashConstants(inputs.globals);
 
     if (!compile.errorFlag && options.sectorSize == 0)
         reportTextMessage("Flash sector size (-F) must not be 0", QByteArray(), -1);
@@ -171,8 +203,18 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
                 inputs.service.taskValues.push_back(uint32_t(taskValue(k)));
                 inputs.service.taskKinds.push_back(taskKind(k));
             }
+            const RamState &ram = ramState();
             inputs.service.ramBase = options.ramBase;
             inputs.service.ramEnd = options.ramEnd;
+            inputs.service.ramNext = ram.next;
+            inputs.service.ramDownTop = ram.downStarted ? ram.downTop : ram.end;
+            inputs.service.layoutStart = ram.layoutStart;
+            inputs.service.userVariablesStart = ram.userVariablesStart;
+            inputs.service.firstTaskBlockEnd = ram.firstTaskBlockEnd;
+            inputs.service.taskStackSize = ram.stackSize;
+            inputs.service.firstTaskStackEnd = ram.firstTaskStackEnd;
+            inputs.ramUsed = uint32_t(ram.used > 0xFFFFFFFFu ? 0xFFFFFFFFu : ram.used);
+            applyProgramSettings(state.header.service);
             inputs.service.hasIdentificationArea = image.identificationAreaSize != 0;
             fillServiceBlock(inputs.service, image);
             selectMemoryArea(MemoryArea::Standard);
@@ -186,6 +228,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     }
     clearFixupLists();
     standard.checkLimit();
+    reportRamOverflow(statementCodegen().currentLine);
     if (const int id = standard.overflowMessageId())
         reportMessageId(id, standard.overflowText().toLatin1(), statementCodegen().currentLine);
 }

@@ -19,6 +19,9 @@ SystemImageFacts currentSystemImageFacts();
 // (both reported).
 bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image);
 
+// After parsing: every variable's address, the frames and the task blocks.
+void layoutProgram(SymbolTable *globals);
+
 // The include-file table of the run file: the records up to the first without a name,
 // their names made absolute.
 std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *records);

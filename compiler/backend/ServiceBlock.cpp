@@ -87,8 +87,6 @@ const RecordField recordFields[] = {
     {57, 392, 4},
 };
 
-const uint32_t portSlotIndex[16] = {0, 1, 6, 7, 12, 13, 18, 19, 24, 25, 25, 25, 25, 25, 25, 25};
-
 void writeMemoryRangeTable(ProgramHeader &header, MemoryArea &area, const SystemImageFacts &image)
 {
     if (image.memoryRangeTable == 0)
@@ -142,11 +140,6 @@ void writeProgramCheckBlock(MemoryArea &area, const SystemImageFacts &image, int
 }
 
 } // namespace
-
-uint32_t operandSlotIndex(int port)
-{
-    return portSlotIndex[port >= 0 && port < 16 ? port : 15];
-}
 
 CheckSums programCheckSums(const uint8_t *bytes, uint32_t n)
 {

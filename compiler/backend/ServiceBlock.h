@@ -43,6 +43,3 @@ struct CheckSums
     uint32_t wordXor = 0;
 };
 CheckSums programCheckSums(const uint8_t *bytes, uint32_t n);
-
-// Slot index stored with the port of EPORT functions 2 and 3.
-uint32_t operandSlotIndex(int port);

@@ -3,11 +3,13 @@
 #include "backend/BackendState.h"
 #include "backend/CodegenSymbols.h"
 #include "backend/InstructionEmitter.h"
+#include "backend/VariableInit.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
@@ -376,6 +378,11 @@ void generateTask(SymbolEntry *task)
     lineTable().addProcedureStart(declarationLine(task), task);
     if (state.currentTaskIndex == 0)
         emitProgramStart();
+    if (frontendState().variableInitialisation) {
+        if (state.currentTaskIndex == 0)
+            generateVarInit(globalTable(), false);
+        generateVarInit(task->routineTable, false);
+    }
     generateBody(task, emitEndOfTask);
 }
 
@@ -385,6 +392,8 @@ void generateSubroutine(SymbolEntry *subroutine)
     resolveCallFixups(subroutine, currentCodeAddress());
     lineTable().addProcedureStart(declarationLine(subroutine), subroutine);
     clearReturnFixups();
+    if (frontendState().variableInitialisation)
+        generateVarInit(subroutine->routineTable, true);
     generateBody(subroutine, emitPlainReturn);
 }
 

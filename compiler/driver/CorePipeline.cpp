@@ -145,6 +145,7 @@ void runPhases()
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
         return;
+    layoutProgram(globalTable());
     compilerCheckpoint(CSS_OPTIMIZE, -1);
     if (state.errorFlag || !state.options.generateCode)
         return;

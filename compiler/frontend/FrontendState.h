@@ -1,8 +1,10 @@
 #pragma once
 
+#include "frontend/DeclarationActions.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/ParserStacks.h"
+#include "frontend/PseudoInstructions.h"
 #include "frontend/Scanner.h"
 #include "frontend/StructureChecks.h"
 #include "frontend/Temporaries.h"
@@ -24,9 +26,12 @@ struct ParserFlags
 {
     bool declaring = false;    // the names of a declaration statement are being read
     bool varParameter = false; // formal parameters after VAR
+    bool inParameters = false; // a formal parameter list is being read
     bool insideRoutine = false;
-    int declarationKind = 0; // the kind that the declared names take
+    bool constantDeclaration = false; // a CONST declaration is being read
+    int declarationKind = 0;          // the kind that the declared names take
     TypeDescriptor *declarationType = nullptr;
+    DeclarationInProgress pending = {};
 };
 
 // The front end's share of the compiler state: one compile per process, reset before each.
@@ -39,7 +44,10 @@ struct FrontendState
     BasicTypes types = {};
 
     int defaultStringLength = 64;
+    int temporaryStringLength = 2048;
     bool userVarStrict = false;
+    bool variableInitialisation = false;
+    ProgramSettings settings = {};
 
     ScannerState scanner;
     ParserFlags parser;

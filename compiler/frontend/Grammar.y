@@ -17,6 +17,7 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/GrammarActions.h"
+#include "frontend/PseudoInstructions.h"
 #include "frontend/StructureChecks.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
@@ -421,7 +422,7 @@ paramnames
 
 paramname
     : SP_Name                                   { declareListedName($<symbol>1); }
-    | SP_String_Name                            { declareStringName($<symbol>1); }
+    | SP_String_Name                            { declareStringName($<symbol>1, nullptr, nullptr); }
     ;
 
 statlist
@@ -518,16 +519,16 @@ namedecllist
 
 namedecl
     : SP_Name                                   { declareListedName($<symbol>1); }
-    | SP_Name SP_Assign allnumconst             { declareListedName($<symbol>1); }
+    | SP_Name SP_Assign allnumconst             { declareInitialisedName($<symbol>1, $<symbol>3); }
     ;
 
 allnumconst
-    : constvalue
-    | SP_Variable
+    : constvalue                                { $<symbol>$ = $<symbol>1; }
+    | SP_Variable                               { $<symbol>$ = checkedConstant($<symbol>1, true); }
     ;
 
 onlynumconst
-    : allnumconst
+    : allnumconst                               { $<symbol>$ = checkedConstant($<symbol>1, false); }
     ;
 
 constvalue
@@ -546,10 +547,10 @@ stringlist
     ;
 
 stringlistcomponent
-    : SP_String_Name                            { declareStringName($<symbol>1); }
-    | SP_String_Name SP_LB onlynumconst SP_RB   { declareStringName($<symbol>1); }
-    | SP_String_Name SP_Assign stringconstant   { declareStringName($<symbol>1); }
-    | SP_String_Name SP_LB onlynumconst SP_RB SP_Assign stringconstant   { declareStringName($<symbol>1); }
+    : SP_String_Name                            { declareStringName($<symbol>1, nullptr, nullptr); }
+    | SP_String_Name SP_LB onlynumconst SP_RB   { declareStringName($<symbol>1, $<symbol>3, nullptr); }
+    | SP_String_Name SP_Assign stringconstant   { declareStringName($<symbol>1, nullptr, $<symbol>3); }
+    | SP_String_Name SP_LB onlynumconst SP_RB SP_Assign stringconstant   { declareStringName($<symbol>1, $<symbol>3, $<symbol>6); }
     | SP_Name errstmt                           { reportSourceMessage(MessageId::StringNameWithoutDollar, QByteArray(), 0, SeverityError); LINE_END_AGAIN(); }
     ;
 
@@ -559,14 +560,18 @@ stringconstant
     ;
 
 declconstdecl
-    : SP_Const typedecl
-    | SP_Const SP_Name
-    | SP_Const SP_String_Name
+    : SP_Const constopen typedecl               { endConstantDeclaration(); }
+    | SP_Const SP_Name                          { constantWithoutType(); SKIP_REST_OF_LINE(); }
+    | SP_Const SP_String_Name                   { constantWithoutType(); SKIP_REST_OF_LINE(); }
+    ;
+
+constopen
+    : %empty                                    { beginConstantDeclaration(); }
     ;
 
 arraytype
     : arraytypeoneelem
-    | arraytypeoneelem SP_Assign SP_LB initialiserlist SP_RB
+    | arraytypeoneelem SP_Assign SP_LB initialiserlist SP_RB   { finishArrayInitialisers(); }
     ;
 
 arraytypeoneelem
@@ -574,7 +579,7 @@ arraytypeoneelem
     ;
 
 scanmode_forwardarrays
-    : %empty                                    { setScannerMode(ScanForwardArrays); frontendState().parser.declaring = false; }
+    : %empty                                    { setScannerMode(ScanForwardArrays); frontendState().parser.declaring = false; beginArrayDeclaration(); }
     ;
 
 arrayname
@@ -607,14 +612,14 @@ componenttypelist
     ;
 
 componenttype
-    : onlynumconst
+    : onlynumconst                              { addArrayDimension($<symbol>1); }
     ;
 
 arrayelemtype
-    : SP_TypeId                                 { setArrayElementType($<symbol>1); }
-    | SP_TypeId SP_LB onlynumconst SP_RB        { setArrayElementType($<symbol>1); }
-    | SP_STRING                                 { setArrayElementType(nullptr); }
-    | SP_STRING SP_LB onlynumconst SP_RB        { setArrayElementType(nullptr); }
+    : SP_TypeId                                 { setArrayElementType($<symbol>1, nullptr); }
+    | SP_TypeId SP_LB onlynumconst SP_RB        { setArrayElementType($<symbol>1, $<symbol>3); }
+    | SP_STRING                                 { setArrayElementType(nullptr, nullptr); }
+    | SP_STRING SP_LB onlynumconst SP_RB        { setArrayElementType(nullptr, $<symbol>3); }
     ;
 
 initialiserlist
@@ -623,8 +628,13 @@ initialiserlist
     ;
 
 numinitialisers
-    : signedconst
-    | numinitialisers SP_Comma signedconst
+    : numinitialiser
+    | numinitialisers SP_Comma numinitialiser
+    ;
+
+numinitialiser
+    : allnumconst                               { addArrayInitialiser($<symbol>1, false); }
+    | SP_Minus allnumconst                      { addArrayInitialiser($<symbol>2, true); }
     ;
 
 signedconst
@@ -633,25 +643,25 @@ signedconst
     ;
 
 stringinitialisers
-    : stringconstant
-    | stringinitialisers SP_Comma stringconstant
+    : stringconstant                            { addArrayStringInitialiser($<symbol>1); }
+    | stringinitialisers SP_Comma stringconstant   { addArrayStringInitialiser($<symbol>3); }
     ;
 
 /* ---- Pseudo-instructions and DATA ---- */
 
 pseudoinstr
-    : SP_STACK_SIZE onlynumconst
-    | SP_STRING_SIZE onlynumconst
-    | SP_TEMP_STRING_SIZE onlynumconst
-    | SP_VAR_STRICT
-    | SP_SECUR_KEY stringconstant
-    | SP_EPORT_INSTR onlynumconst SP_Comma onlynumconst
-    | SP_EPORT_INSTR onlynumconst SP_Comma onlynumconst SP_Comma stringconstant
-    | SP_POWERON_INSTR onlynumconst SP_Comma onlynumconst
-    | SP_VAR_INIT
-    | SP_ORVAN_FREQUENCY onlynumconst
-    | SP_VFSEC_64K onlynumconst
-    | SP_CACHE_ACT onlynumconst
+    : SP_STACK_SIZE onlynumconst                { setStackSize($<symbol>2); }
+    | SP_STRING_SIZE onlynumconst               { setStringSize($<symbol>2, false); }
+    | SP_TEMP_STRING_SIZE onlynumconst          { setStringSize($<symbol>2, true); }
+    | SP_VAR_STRICT                             { frontendState().userVarStrict = true; }
+    | SP_SECUR_KEY stringconstant               { setSecurityKey($<symbol>2); }
+    | SP_EPORT_INSTR onlynumconst SP_Comma onlynumconst   { setEportValue($<symbol>2, $<symbol>4); }
+    | SP_EPORT_INSTR onlynumconst SP_Comma onlynumconst SP_Comma stringconstant   { setEportText($<symbol>2, $<symbol>4, $<symbol>6); }
+    | SP_POWERON_INSTR onlynumconst SP_Comma onlynumconst   { setPowerOn($<symbol>2, $<symbol>4); }
+    | SP_VAR_INIT                               { switchOnVariableInitialisation(); }
+    | SP_ORVAN_FREQUENCY onlynumconst           { setSettingByte(ServiceOffsets::frequency, $<symbol>2); }
+    | SP_VFSEC_64K onlynumconst                 { setSettingByte(ServiceOffsets::flashSectors64k, $<symbol>2); }
+    | SP_CACHE_ACT onlynumconst                 { setSettingByte(ServiceOffsets::cache, $<symbol>2); }
     ;
 
 datastat

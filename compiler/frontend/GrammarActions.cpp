@@ -44,6 +44,7 @@ void finishRoutine(int endNodeKind)
     const int endLine = compilerState().currentLine - 1;
     appendNewNode(endNodeKind, nullptr, nullptr, endLine);
     if (SymbolEntry *owner = innermostOwner()) {
+        computeRoutineFrame();
         owner->value.code = state.code.routine.head;
         owner->storageClass = 0;
         popScope();
@@ -66,36 +67,6 @@ void beginDeclaration(int kind, SymbolEntry *typeName)
     setScannerMode(ScanDeclaring);
 }
 
-void declareListedName(SymbolEntry *name)
-{
-    const ParserFlags &parser = frontendState().parser;
-    if (!name || name->kind != SP_Name)
-        return;
-    name->kind = parser.declarationKind;
-    name->type = parser.declarationType;
-}
-
-void declareStringName(SymbolEntry *name)
-{
-    if (!name || name->kind != SP_String_Name)
-        return;
-    name->kind = SP_STRINGVar;
-    name->type = newStringType(frontendState().defaultStringLength, nullptr);
-}
-
-void setArrayElementType(SymbolEntry *typeName)
-{
-    frontendState().parser.declarationType = typeName ? typeName->type : basicTypes().stringsType;
-}
-
-void declareArrayName(SymbolEntry *name)
-{
-    if (!name || (name->kind != SP_Name && name->kind != SP_String_Name && name->kind != SP_Name_FORWARD))
-        return;
-    const TypeDescriptor *element = frontendState().parser.declarationType;
-    name->kind = (element && element->code == TypeString) ? SP_ARRAYStrVar : SP_ARRAYVar;
-}
-
 void declareFifoName(SymbolEntry *name)
 {
     if (!name || name->kind != SP_Name)
@@ -108,6 +79,7 @@ void beginParameters()
 {
     ParserFlags &parser = frontendState().parser;
     parser.varParameter = false;
+    parser.inParameters = true;
     parser.declarationKind = SP_Variable;
     parser.declarationType = basicTypes().longType;
     setScannerMode(ScanDeclaring);
@@ -116,6 +88,7 @@ void beginParameters()
 void endParameters()
 {
     frontendState().parser.varParameter = false;
+    frontendState().parser.inParameters = false;
     frontendState().parser.declaring = false;
     setScannerMode(ScanUsing);
 }

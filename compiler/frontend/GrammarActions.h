@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontend/DeclarationActions.h"
+
 struct SymbolEntry;
 
 // The generated parser: 0 when the program was accepted, 1 when error recovery reached the
@@ -18,10 +20,6 @@ void finishRoutine(int endNodeKind);
 void beginRoutineBody();
 // Declarations give their names the kinds that the scanner hands back for them later.
 void beginDeclaration(int kind, SymbolEntry *typeName);
-void declareListedName(SymbolEntry *name);
-void declareStringName(SymbolEntry *name);
-void setArrayElementType(SymbolEntry *typeName);
-void declareArrayName(SymbolEntry *name);
 void declareFifoName(SymbolEntry *name);
 void beginParameters();
 void endParameters();

@@ -1,10 +1,15 @@
 #include "frontend/Temporaries.h"
+
 #include "common/MessageIds.h"
 
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -94,4 +99,40 @@ void computeDimensionFactors(TypeDescriptor *type)
         previousUpper = upper;
         previousLower = lower;
     }
+}
+
+void computeRoutineFrame()
+{
+    SymbolEntry *owner = innermostOwner();
+    if (!owner)
+        return;
+    const bool subroutine = owner->kind == SP_Subroutine;
+    int64_t total = 0;
+    for (SymbolEntry *entry = innermostTable()->first; entry; entry = entry->orderLink) {
+        computeDimensionFactors(entry->type);
+        const bool variable = entry->kind >= SP_Variable && entry->kind <= SP_STRINGVar;
+        if (variable && !subroutine)
+            entry->storageClass = 0;
+        else if (variable && entry->storageClass != 2)
+            entry->storageClass = 1;
+        if (entry->kind == SP_Variable) {
+            const TypeDescriptor *type = entry->type;
+            const bool reference = type && (type->code == TypeString || type->code == TypeArray);
+            entry->size = reference ? 4 : (type && type->size > 0 ? type->size : 0);
+            total += entry->size;
+        } else if (entry->kind == SP_ARRAYVar || entry->kind == SP_ARRAYStrVar) {
+            // The elements of every level: the product of the bounds from the outside in.
+            int64_t count = 1;
+            for (const TypeDescriptor *level = entry->type; level && level->code == TypeArray; level = level->elementType) {
+                const auto *index = static_cast<const TypeDescriptor *>(level->indexType);
+                count *= index ? int64_t(index->upper) : 0;
+                if (count > INT32_MAX)
+                    count = INT32_MAX;
+            }
+            total += count;
+        }
+        if (variable)
+            entry->value.words[0] = 0;
+    }
+    owner->size = int32_t(total > INT32_MAX ? INT32_MAX : total);
 }

@@ -41,3 +41,6 @@ const char *findTemp(const TempPool &pool, const char *name);
 // The size fields of the levels of a STRING or ARRAY type: the product of the extents of
 // the levels outside each one, 1 for the outermost.
 void computeDimensionFactors(TypeDescriptor *type);
+// At the END of a task or subroutine: its variables take their storage classes, the sizes
+// of its variables are summed into its size field, and their addresses are cleared.
+void computeRoutineFrame();

@@ -15,7 +15,9 @@ constexpr uint32_t systemCodeSize = 0x3000;
 constexpr uint32_t systemAreaEnd = 0x00404000;
 constexpr uint32_t secondFileSize = 0x800;
 constexpr uint32_t paddingEnd = 0x00405000;
-constexpr uint32_t ramBase = 0x20000000;
+// Below the makefile default RAM end (0x800000), so that a makefile without a RAM window
+// still gives the modules 128 KB.
+constexpr uint32_t ramBase = 0x007E0000;
 constexpr uint32_t identificationAreaSize = 64;
 
 // Internal flash area announced by the header-info file of generations 2 and 4.

@@ -4,6 +4,7 @@
 #include "InterProcessCommunication.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -69,8 +70,14 @@ int main(int argc, char *argv[])
                     say(QString("status server=%1 connected=%2").arg(ipc.isServer()).arg(linkConnected(ipc)));
                 });
             } else if (command == "quit") {
-                if (ipc.isServer())
+                if (ipc.isServer()) {
+                    // Timed here, so that a slow start or end of the process on a loaded
+                    // machine does not count as a wait for an answer.
+                    QElapsedTimer handingOver;
+                    handingOver.start();
                     ipc.sendStartServerToLastActiveClient();
+                    say(QString("hand-over took %1 ms").arg(handingOver.elapsed()));
+                }
                 app.quit();
             }
         }

@@ -62,10 +62,12 @@ public:
         return m_lastStatus;
     }
 
-    QStringList openedFiles()
+    QStringList openedFiles() { return linesMatching(QRegularExpression("^open ")); }
+
+    QStringList linesMatching(const QRegularExpression &pattern)
     {
         collect();
-        return m_lines.filter(QRegularExpression("^open "));
+        return m_lines.filter(pattern);
     }
 
     QProcess &process() { return m_process; }
@@ -211,13 +213,15 @@ private slots:
         Peer a;
         QVERIFY(a.waitForLine("started server=1"));
         QVERIFY(a.activate());
-        QElapsedTimer quitting;
-        quitting.start();
         a.command("quit");
         QVERIFY(a.process().waitForFinished(scaledTimeout(10000)));
         QCOMPARE(a.process().exitCode(), 0);
-        // A hand-over to its own connection would wait in vain for the answer.
-        QVERIFY(quitting.elapsed() < answerTimeout);
+        // A hand-over to its own connection would wait in vain for the answer, the whole
+        // answer time by the owner's own clock; without one the step takes next to nothing.
+        const QStringList took = a.linesMatching(QRegularExpression("^hand-over took \\d+ ms$"));
+        QCOMPARE(took.size(), 1);
+        const int msecs = took.first().section(' ', 2, 2).toInt();
+        QVERIFY2(msecs < answerTimeout, qPrintable(took.first()));
     }
 
     void garbageFromAPeerIsIgnored_data()

@@ -2,6 +2,7 @@
 #include "OrvanIDE.h"
 #include "OrvanViewTextEdit.h"
 #include "SettingsStore.h"
+#include "TestTimeouts.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -32,6 +33,21 @@ private:
         for (QAction* a : menu->actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return texts;
+    }
+
+    // The names of the process's threads as the kernel knows them; a QThread names its thread
+    // after its class.
+    static QStringList threadNames()
+    {
+        QStringList names;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (comm.open(QIODevice::ReadOnly))
+                names << QString::fromUtf8(comm.readAll()).trimmed();
+        }
+        names.sort();
+        return names;
     }
 
     static QStringList permanentTexts(QMainWindow& window)
@@ -213,6 +229,23 @@ private slots:
         action(window, "actionStart_debug_session")->setEnabled(true);
         QVERIFY(QApplication::sendEvent(&window, &press));
         QCOMPARE(triggered.count(), 1);
+    }
+
+    void debuggerThreadLivesWithTheWindow()
+    {
+        // A joined thread can linger in the process list for a moment after it was waited for.
+        QTRY_VERIFY_WITH_TIMEOUT(!threadNames().contains(QStringLiteral("OrvanDebugger")), scaledTimeout(10000));
+        const QStringList before = threadNames();
+        {
+            OrvanIDE window{QString()};
+            QVERIFY(window.debugger().isRunning());
+            QVERIFY(!window.debugger().isFinished());
+            QTRY_VERIFY_WITH_TIMEOUT(threadNames().contains(QStringLiteral("OrvanDebugger")), scaledTimeout(5000));
+            QVERIFY(threadNames().size() > before.size());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!threadNames().contains(QStringLiteral("OrvanDebugger")), scaledTimeout(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(threadNames().count(QStringLiteral("QThread")),
+                                  before.count(QStringLiteral("QThread")), scaledTimeout(10000));
     }
 
     void closingWritesSettings()

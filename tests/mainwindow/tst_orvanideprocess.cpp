@@ -149,6 +149,141 @@ private slots:
         QCOMPARE(root.firstChildElement(QStringLiteral("Language")).attribute(QStringLiteral("LANGUAGE")),
                  QStringLiteral("English"));
     }
+
+    void helpPrintsAndExits()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess ide;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        ide.setProcessEnvironment(environment);
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {QStringLiteral("--help")});
+        QVERIFY(ide.waitForFinished(60000));
+        QCOMPARE(ide.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ide.exitCode(), 0);
+        const QByteArray out = ide.readAllStandardOutput();
+        QVERIFY2(out.contains("Usage:") && out.contains("--help"), out.constData());
+    }
+
+    // A second start with a file hands the file to the running instance and ends at once.
+    void secondStartHandsItsFileOver()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
+                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        const QString first = home.filePath(QStringLiteral("first.orv"));
+        const QString second = home.filePath(QStringLiteral("second.orv"));
+        for (const QString& path : {first, second}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Print 1\r\n");
+        }
+        QDomDocument settings = SettingsStore::newDocument();
+        settings.documentElement().appendChild(settings.createElement(QStringLiteral("Appearance")));
+        QVERIFY(SettingsStore::saveDocument(settingsPath, settings));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess ide;
+        ide.setProcessEnvironment(environment);
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {first});
+        QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+
+        QProcess other;
+        other.setProcessEnvironment(environment);
+        other.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {second});
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(other.exitCode(), 0);
+        // A folder handed over next is refused with a message box; the first instance handles
+        // what it is handed in order, so once the box is up the second file has been opened.
+        QProcess folder;
+        folder.setProcessEnvironment(environment);
+        folder.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {home.path()});
+        QVERIFY(folder.waitForFinished(60000));
+        QCOMPARE(folder.exitCode(), 0);
+        Window box = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((box = findWindow(display, DefaultRootWindow(display), QStringLiteral("Error"))) != 0,
+                                 60000);
+        sendClose(display, box);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(display, DefaultRootWindow(display), QStringLiteral("Error")) == 0, 60000);
+
+        sendClose(display, window);
+        QVERIFY(ide.waitForFinished(60000));
+        XCloseDisplay(display);
+        QCOMPARE(ide.exitCode(), 0);
+
+    }
+
+    // Without settings of its own the program first offers those of other versions; declining
+    // starts it with the defaults.
+    void firstStartOffersOtherVersions()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        const QString organisation = dataHome + '/' + AppConstants::organisationFolderName + '/';
+        const QString settingsPath = organisation + AppConstants::applicationName + ' '
+                + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        QDomDocument older = SettingsStore::newDocument();
+        QDomElement language = older.createElement(QStringLiteral("Language"));
+        language.setAttribute(QStringLiteral("LANGUAGE"), QStringLiteral("Deutsch"));
+        older.documentElement().appendChild(language);
+        older.documentElement().appendChild(older.createElement(QStringLiteral("Appearance")));
+        older.documentElement().setAttribute(QStringLiteral("IDEVERSION"), QStringLiteral("6.1.0"));
+        QVERIFY(SettingsStore::saveDocument(organisation + AppConstants::applicationName + QStringLiteral(" 6.1/ide.xml"),
+                                            older));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess ide;
+        ide.setProcessEnvironment(environment);
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
+        QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        Window dialog = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("Take over settings"))) != 0, 60000);
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(dialog).toImage()) > 20,
+                                 60000);
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-takeover.png")));
+        QVERIFY(!QFile::exists(settingsPath));
+
+        sendClose(display, dialog);
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+        sendClose(display, window);
+        QVERIFY(ide.waitForFinished(60000));
+        XCloseDisplay(display);
+        QCOMPARE(ide.exitCode(), 0);
+        QDomDocument written;
+        QVERIFY(SettingsStore::loadDocument(settingsPath, written));
+        QCOMPARE(written.documentElement().firstChildElement(QStringLiteral("Language")).attribute(QStringLiteral("LANGUAGE")),
+                 QStringLiteral("English"));
+    }
 };
 
 QTEST_MAIN(TestOrvanIDEProcess)

@@ -1,4 +1,5 @@
 #include "ConsoleCompilerProcess.h"
+#include "DebuggerLink.h"
 #include "ExpectedFlash.h"
 #include "OrvanDebugger.h"
 #include "RunFileFixture.h"
@@ -12,61 +13,6 @@
 
 #include <memory>
 
-namespace {
-
-// A debugger whose link thread talks to a fresh simulator over a pseudo-terminal.
-struct Link
-{
-    std::unique_ptr<SimulatorProcess> process;
-    SerialConnection serial;
-    std::unique_ptr<OrvanDebugger> debugger;
-
-    bool open(const QStringList &switches)
-    {
-        process = std::make_unique<SimulatorProcess>();
-        if (!process->start())
-            return false;
-        for (const QString &line : switches) {
-            if (!process->control(line)) {
-                qWarning("switch not taken: %s", qPrintable(line));
-                return false;
-            }
-        }
-        if (!serial.open(process->devicePath())) {
-            qWarning("cannot open %s", qPrintable(process->devicePath()));
-            return false;
-        }
-        debugger = std::make_unique<OrvanDebugger>(&serial);
-        debugger->startThread();
-        return true;
-    }
-
-    // The link thread ends and cleans up; no thread is left running.
-    bool close()
-    {
-        if (!debugger)
-            return true;
-        debugger->shutdown();
-        const bool ended = debugger->wait(30000) && debugger->isRunFinished();
-        debugger.reset();
-        serial.close();
-        return ended;
-    }
-
-    SimulatorProcess &module() { return *process; }
-    ~Link() { close(); }
-};
-
-template<typename Condition>
-bool waitFor(Condition condition, int msecs = 60000)
-{
-    QDeadlineTimer deadline(msecs);
-    while (!condition() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return condition();
-}
-
-} // namespace
 
 // The debugger's queue and routines against the simulated module: type detection, status,
 // erase and the download with its failure paths.
@@ -205,6 +151,9 @@ private slots:
         QTest::newRow("flash write error") << "at !DA status 1F" << QString() << false << false;
         QTest::newRow("garbage between frames") << "at !DA garbage" << QString() << false << false;
         QTest::newRow("late answer") << "at !DA delay 300" << QString() << false << false;
+        QTest::newRow("block refused once") << "at !DA nak 1" << QString() << false << false;
+        QTest::newRow("answer with a bad sum") << "at !DA badsum 1" << QString() << false << false;
+        QTest::newRow("answer sent twice") << "at !DA repeat 1" << QString() << false << false;
     }
     void downloadFailures()
     {
@@ -226,7 +175,7 @@ private slots:
             QCOMPARE(errors.count(), 1);
             QCOMPARE(errors.at(0).at(0).toInt(), 10);
         } else if (reported.isEmpty()) {
-            // Garbage and a slow answer are survived: the download completes.
+            // Garbage, a slow, refused or damaged answer are survived: the download completes.
             QCOMPARE(done.count(), 1);
             QVERIFY(link.module().waitForLine("download ok", 10000));
         } else {
@@ -244,11 +193,18 @@ private slots:
         QVERIFY(link.close());
     }
 
-    void lineCutDuringADownload()
+    void lineGoneDuringADownload_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("line cut mid-frame") << "at !DA cut";
+        QTest::newRow("device vanished") << "at !DA vanish";
+    }
+    void lineGoneDuringADownload()
+    {
+        QFETCH(QString, fault);
         StateMachine::setWaitDivisor(5);
         Link link;
-        QVERIFY(link.open({"profile T", "load " + m_otherProgram, "at !DA cut"}));
+        QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}));
         OrvanDebugger &debugger = *link.debugger;
         QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
         QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);

@@ -4,11 +4,36 @@
 #include "TestTimeouts.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <termios.h>
 #include <time.h>
+
+namespace {
+
+// Tells a waiting test thread when the worker thread has logged the loss of its line, which it
+// does before it reports the loss; every message still goes on to the test's own handler.
+class LossWatch
+{
+public:
+    LossWatch() { s_previous = qInstallMessageHandler(handle); }
+    ~LossWatch() { qInstallMessageHandler(s_previous); }
+    bool wait(int msecs) { return s_logged.tryAcquire(1, msecs); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.contains(QLatin1String("lost, port closed")))
+            s_logged.release();
+        s_previous(type, context, message);
+    }
+    static inline QSemaphore s_logged{0};
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
 
 class TestSerialConnection : public QObject
 {
@@ -129,6 +154,47 @@ private slots:
         QVERIFY(clock.elapsed() < 100);
     }
 
+    void aLateFlagDoesNotEndALaterBarrier()
+    {
+        SerialPortWrapper wrapper;
+        wrapper.clearFinished();
+        QVERIFY(!wrapper.waitFinished(0));
+        wrapper.clearFinished();
+        wrapper.slotSetFinishedFlag();
+        QVERIFY(!wrapper.waitFinished(0));
+        wrapper.slotSetFinishedFlag();
+        QVERIFY(wrapper.waitFinished(0));
+    }
+
+    void openThatOutlastsItsWaitLeavesThePortClosed()
+    {
+        PseudoTerminal busy;
+        QVERIFY(busy.open());
+        SerialConnection connection;
+        QVERIFY(connection.open(busy.slavePath()));
+        // Bytes that nobody reads fill the line, and the port's wait for them holds the worker.
+        QVERIFY(connection.write(QByteArray(1 << 20, 'x')));
+        QVERIFY(QTest::qWaitFor([&] { return !connection.waitForBytesWritten(scaledTimeout(60000)); },
+                                scaledTimeout(20000)));
+        QVERIFY(connection.close());
+        PseudoTerminal second;
+        QVERIFY(second.open());
+        QVERIFY(!connection.open(second.slavePath()));
+        QVERIFY(!connection.isOpen());
+        // Reading the line lets the worker go on with everything queued for it.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                busy.readAvailable();
+                return connection.waitForBytesWritten(0);
+            },
+            scaledTimeout(20000)));
+        QVERIFY(!connection.isOpen());
+        QVERIFY(connection.open(second.slavePath()));
+        QVERIFY(connection.write("!I;"));
+        QCOMPARE(second.readAtLeast(3, scaledTimeout(5000)), QByteArray("!I;"));
+        QVERIFY(connection.close());
+    }
+
     void baudRateWaitsForPendingBytes()
     {
         PseudoTerminal pty;
@@ -196,9 +262,10 @@ private slots:
         SerialConnection connection;
         QVERIFY(connection.open(first->slavePath()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lost"));
+        LossWatch loss;
         first.reset();
         // The worker notices the loss; its report waits in this thread's queue while a new line opens.
-        QThread::msleep(50);
+        QVERIFY(loss.wait(scaledTimeout(10000)));
         PseudoTerminal second;
         QVERIFY(second.open());
         QVERIFY(connection.close());

@@ -92,7 +92,6 @@ struct Link
     StateMachine machine{&serial};
     Recorder recorder{&machine};
 
-    bool start() { return module->start() && serial.open(module->devicePath()); }
     // A new module on a new line; the machine stays as the failure left it.
     bool replug()
     {
@@ -142,7 +141,8 @@ private slots:
     {
         StateMachine::setWaitDivisor(WaitDivisor);
         link = std::make_unique<Link>();
-        QVERIFY(link->start());
+        QVERIFY2(link->module->start(), "the simulator gave no device path");
+        QVERIFY2(link->serial.open(link->module->devicePath()), "the device path did not open");
     }
     void cleanup() { link.reset(); }
 
@@ -161,19 +161,19 @@ private slots:
         QTest::newRow("token list in three frames")
             << "GETTOKENADDRLIST" << "" << QVector<quint32>{} << "!FT;"
             << QStringList{tokensEvent(), "ready:GETTOKENADDRLIST"};
-        QTest::newRow("variable in two frames")
+        QTest::newRow("variable")
             << "DEBUGREADVARIABLE" << "" << QVector<quint32>{0x8000, 4} << "!V8000,4;"
-            << QStringList{"ready:DEBUGREADVARIABLE", "variable:01020304;"};
+            << QStringList{"ready:DEBUGREADVARIABLE", "variable:00,00,00,00;"};
         QTest::newRow("CALCSYSADDR") << "CALCSYSADDR" << "K" << QVector<quint32>{1, 2} << "!FK1,2;"
-                                     << QStringList{"ready:CALCSYSADDR", "address:00012345;"};
+                                     << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
         QTest::newRow("ORVANSPEED") << "ORVANSPEED" << "" << QVector<quint32>{115200} << "!P,V,d;"
                                     << QStringList{"ready:ORVANSPEED"};
         QTest::newRow("ORVANPROGRAMREPORT") << "ORVANPROGRAMREPORT" << "" << QVector<quint32>{} << "!YP;"
-                                            << QStringList{"report:!AP,REPORT,1,2,3;", "ready:ORVANPROGRAMREPORT"};
+                                            << QStringList{"report:!AP,S,0000,01,00000000;", "ready:ORVANPROGRAMREPORT"};
         QTest::newRow("DEBUGSTEPALL") << "DEBUGSTEPALL" << "" << QVector<quint32>{} << "!S,7f,1;"
-                                      << QStringList{"debug:!AE,S,0001,0120;", "ready:DEBUGSTEPALL"};
+                                      << QStringList{"debug:!AE,S,0000,01,00000000;", "ready:DEBUGSTEPALL"};
         QTest::newRow("PAUSEPROGRAM") << "PAUSEPROGRAM" << "" << QVector<quint32>{} << "!H;"
-                                      << QStringList{"paused", "debug:!AH,S,0001,0120;", "ready:PAUSEPROGRAM"};
+                                      << QStringList{"paused", "debug:!AH,S,0000,01,00000000;", "ready:PAUSEPROGRAM"};
         QTest::newRow("SETBREAKPOINT") << "SETBREAKPOINT" << "" << QVector<quint32>{300, 2} << "!BS,12c,2;"
                                        << QStringList{"ready:SETBREAKPOINT"};
         QTest::newRow("HARDWARETEST")
@@ -187,7 +187,16 @@ private slots:
         QFETCH(QVector<quint32>, parameters);
         QFETCH(QString, sent);
         QFETCH(QStringList, events);
-        QCOMPARE(withTestTextJoined(link->run(name, attribute, parameters)), withTestTextJoined(events));
+        link->run(name, attribute, parameters);
+        // Results that follow the end of the command, and the simulator's own report of what it
+        // received, come through other reads that a loaded machine can hold back.
+        QTest::qWaitFor(
+            [&] {
+                return withTestTextJoined(link->recorder.events).size() >= withTestTextJoined(events).size()
+                        && !link->module->received().isEmpty();
+            },
+            scaledTimeout(10000));
+        QCOMPARE(withTestTextJoined(link->recorder.events), withTestTextJoined(events));
         QCOMPARE(link->module->received(), QStringList{sent});
         QCOMPARE(link->machine.state(), StateMachine::INAKTIVE);
     }
@@ -264,9 +273,9 @@ private slots:
         QTest::newRow("1F flash write") << "1F" << "DEBUGREADVARIABLE"
                                         << QStringList{"log:1:0:Flash Write-Error", "error:10"};
         QTest::newRow("0F is accepted") << "0F" << "CALCSYSADDR"
-                                        << QStringList{"ready:CALCSYSADDR", "address:00012345;"};
+                                        << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
         QTest::newRow("not hexadecimal is accepted") << "G1" << "CALCSYSADDR"
-                                                     << QStringList{"ready:CALCSYSADDR", "address:00012345;"};
+                                                     << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
     }
     void moduleErrorCodes()
     {
@@ -436,7 +445,7 @@ private slots:
         link->machine.slotSendHaltNow();
         QVERIFY(link->recorder.waitForEnd());
         // The halt's own acknowledge and status are dropped, not reported as unfit events.
-        QCOMPARE(link->recorder.events, (QStringList{"paused", "debug:!AH,S,0001,0120;", "ready:DEBUGSTEPOVER"}));
+        QCOMPARE(link->recorder.events, (QStringList{"paused", "debug:!AH,S,0000,01,00000000;", "ready:DEBUGSTEPOVER"}));
         QCOMPARE(link->module->received(), (QStringList{"!T,0,1;", "!H;"}));
     }
 

@@ -9,6 +9,7 @@
 #include "common/MessageTable.h"
 #include "common/RuntimeErrorTexts.h"
 #include "driver/OrvanCompiler.h"
+#include "frontend/PseudoInstructions.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleGeneration.h"
 

@@ -218,9 +218,10 @@ private slots:
         QTest::addColumn<uint32_t>("base");
         QTest::addColumn<uint32_t>("end");
         QTest::addColumn<uint32_t>("newEnd");
-        // The image's RAM base is 0x20000000.
-        QTest::newRow("image base above the end") << 0x10000000u << 0x10008000u << 0x20008000u;
-        QTest::newRow("image base inside the window") << 0x1F000000u << 0x20100000u << 0x20100000u;
+        // The image's RAM base is 0x7E0000.
+        QTest::newRow("image base above the end") << 0x700000u << 0x708000u << 0x7E8000u;
+        QTest::newRow("image base inside the window") << 0x700000u << 0x800000u << 0x800000u;
+        QTest::newRow("image base below the window") << 0x800000u << 0x800000u << 0x800000u;
     }
     void ramWindow()
     {
@@ -231,7 +232,7 @@ private slots:
         compilerState().options.ramEnd = end;
         writeImage(SystemFileSpec(1), "oac0100.oac");
         QVERIFY(load());
-        QCOMPARE(compilerState().options.ramBase, 0x20000000u);
+        QCOMPARE(compilerState().options.ramBase, 0x7E0000u);
         QTEST(compilerState().options.ramEnd, "newEnd");
     }
 

@@ -109,6 +109,11 @@ bool ModuleModel::loadProgram(const QString &runFile, QString *reason)
     m_program.time = contents.timeDigits;
     m_program.compilerVersion = RunFile::compilerVersion;
     m_program.fileName = QFileInfo(runFile).fileName().toLatin1();
+    m_codeAddresses.clear();
+    for (const RunFile::LineEntry &line : contents.lines) {
+        if (line.kind == 0 && !m_codeAddresses.contains(line.value))
+            m_codeAddresses.append(line.value);
+    }
     return true;
 }
 

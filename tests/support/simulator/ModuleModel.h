@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 // A small model of one module: its memory layout by type, the flash sectors that hold
@@ -79,6 +80,8 @@ public:
     const Profile &profile() const { return m_profile; }
     const Program &program() const { return m_program; }
     QByteArray sectorMap() const { return m_sectorMap; }
+    // The code addresses of the stored program's line table, in table order.
+    QVector<quint32> codeAddresses() const { return m_codeAddresses; }
 
     QByteArray versionAnswer() const;
     QByteArray identifyAnswer() const;
@@ -90,6 +93,7 @@ private:
     // One character a sector, program flash first: 'n' holds data, 's' is erased.
     QByteArray m_sectorMap = "ssssnnnnssssssssssssssssssssssss";
     Program m_program;
+    QVector<quint32> m_codeAddresses;
     QString m_runFile;
     QByteArray m_securityCode;
     bool m_unlocked = false;

@@ -85,6 +85,9 @@ void ModuleSimulator::control(const QByteArray &line)
     else if (name == "security") m_model.setSecurityCode(value);
     else if (name == "runfile") m_model.setRunFile(QString::fromLocal8Bit(value));
     else if (name == "baud") m_baud = m_modelledBaud = number;
+    else if (name == "poke" && value.contains(' '))
+        m_run.poke(value.left(value.indexOf(' ')).toUInt(nullptr, 16), QByteArray::fromHex(value.mid(value.indexOf(' ') + 1)));
+    else if (name == "runtime") m_run.armRuntimeError(quint16(value.toUInt(nullptr, 16)));
     else if (name == "at" && value.contains(' ')) m_armed.append({value.left(value.indexOf(' ')), value.mid(value.indexOf(' ') + 1)});
     else if (name == "report") {
         m_queue.append({false, value});
@@ -106,6 +109,12 @@ void ModuleSimulator::control(const QByteArray &line)
         m_pty.close();
         QCoreApplication::exit(0);
         return;
+    } else if (name == "clear") {
+        m_noAck = m_nak = m_badSum = m_repeat = m_split = m_delay = 0;
+        m_garbage = m_cut = m_hold = false;
+        m_statusCode.clear();
+        m_answerOverride.clear();
+        m_armed.clear();
     } else if (name == "linecount") {
         report("line " + QByteArray::number(m_bytesIn) + " " + QByteArray::number(m_bytesOut));
         m_bytesIn = m_bytesOut = 0;
@@ -187,6 +196,7 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     const QByteArray command = body.mid(1, body.size() - 2); // without "!" and ";"
     QByteArray status = "00";
     const QByteArray downloadAnswer = downloadCommand(command, &status);
+    const QList<QByteArray> debugAnswers = debugCommand(command, &status);
     if (!m_statusCode.isEmpty())
         status = m_statusCode;
     m_statusCode.clear();
@@ -213,16 +223,8 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
         const int third = list.size() / 3;
         answers << "!M," + list.left(third) << "!M," + list.mid(third, third) << "!M," + list.mid(2 * third);
     }
-    else if (command.startsWith('V'))
-        answers << "!M,0102" << "0304;";
-    else if (command.startsWith('F'))
-        answers << "!M,00012345;";
-    else if (command == "YP")
-        answers << "!AP,REPORT,1,2,3;";
-    else if (command == "H")
-        answers << "!AH,S,0001,0120;";
-    else if ((command.startsWith('S') && command != "S,7f,-1") || command.startsWith('T'))
-        answers << "!AE,S,0001,0120;";
+    else if (!debugAnswers.isEmpty())
+        answers << debugAnswers;
     else if (command.startsWith('Z')) {
         m_queue.append({true, "RAM test ok\n"});
         m_queue.append({true, "Test end: 0 errors\n"});
@@ -235,6 +237,12 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     m_answerOverride.clear();
     for (const QByteArray &answer : answers)
         m_queue.append({false, answer});
+    if (command == "S,7f,-1" && status == "00") {
+        // A breakpoint or runtime error on the way reports itself once the start is confirmed.
+        const QByteArray stop = m_run.start();
+        if (!stop.isEmpty())
+            m_queue.append({false, stop});
+    }
     sendNext();
     if (command.startsWith("P,") && m_modelledBaud != 0 && command.size() >= 3) {
         // The module listens at the new speed once its status is out.
@@ -285,6 +293,52 @@ QByteArray ModuleSimulator::downloadCommand(const QByteArray &command, QByteArra
         return good ? QByteArray("!MB,OK;") : QByteArray("!ME,CRC;");
     }
     return QByteArray();
+}
+
+QList<QByteArray> ModuleSimulator::debugCommand(const QByteArray &command, QByteArray *status)
+{
+    const QList<QByteArray> fields = command.split(',');
+    m_run.setCodeAddresses(m_model.codeAddresses());
+    if (command == "H")
+        return {m_run.pause()};
+    if ((command.startsWith("S,") && command != "S,7f,-1") || command.startsWith("T,"))
+        return {m_run.step()};
+    if (command == "YP")
+        return {m_run.programReport(m_model.program().state.isEmpty() ? 'N' : m_model.program().state.at(0))};
+    if (command.startsWith("P,i,$"))
+        m_run.setIntPcMode(quint8(command.mid(5).toUInt(nullptr, 16)));
+    else if (command == "BB" || command == "BN")
+        m_run.setBreakOnRuntimeError(command == "BB");
+    else if (command == "BE")
+        m_run.enableBreakpoints();
+    else if (command == "BX")
+        m_run.clearBreakpoints();
+    else if (command.startsWith("BS,") && fields.size() >= 3)
+        m_run.setBreakpoint(fields.at(1).toUInt(nullptr, 16), fields.at(2).toUInt(nullptr, 16));
+    else if (command.startsWith('F') && command.size() > 1 && command.at(1) != 'T' && fields.size() >= 2) {
+        const quint32 address = ProgramRun::systemAddress(command.at(1), fields.at(0).mid(2).toUInt(nullptr, 16),
+                                                          fields.at(1).toUInt(nullptr, 16));
+        return {"!M," + QByteArray::number(address, 16).toUpper() + ";"};
+    } else if (command.startsWith('V') && fields.size() >= 2) {
+        if (!m_model.isUnlocked()) {
+            *status = "2D";
+            return {};
+        }
+        // Two hexadecimal digits a byte, in frames of up to 64 bytes.
+        const QByteArray bytes = m_run.peek(fields.at(0).mid(1).toUInt(nullptr, 16), fields.at(1).toUInt(nullptr, 16));
+        QList<QByteArray> frames;
+        QByteArray text = "!M";
+        for (int i = 0; i < bytes.size(); ++i) {
+            text += "," + QByteArray::number(quint8(bytes.at(i)), 16).toUpper().rightJustified(2, '0');
+            if (i % 64 == 63 && i + 1 < bytes.size()) {
+                frames << text;
+                text.clear();
+            }
+        }
+        frames << text + ";";
+        return frames;
+    }
+    return {};
 }
 
 void ModuleSimulator::sendNext()

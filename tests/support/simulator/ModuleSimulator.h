@@ -3,6 +3,7 @@
 #include "LinkProtocol.h"
 #include "LinkReceiver.h"
 #include "ModuleModel.h"
+#include "ProgramRun.h"
 #include "PseudoTerminal.h"
 
 #include <QByteArray>
@@ -20,7 +21,9 @@
 // security CODE, runfile PATH (the program a download brings), baud N (hold every byte for
 // its line time at N baud; 0 turns the model off), at PREFIX SWITCH (takes the switch when the
 // next command whose body starts with PREFIX arrives, before answering it), linecount (reports
-// "line <received> <sent>" bytes since the last linecount). After a download's end it reports
+// "line <received> <sent>" bytes since the last linecount), clear (drops every fault switch,
+// armed ones too), poke ADDRESS HEX (bytes into RAM, address in hexadecimal), runtime CODE (the
+// running program fails with the hexadecimal code at its next line). After a download's end it reports
 // "flash <address> <length> <sum>" per region and "download ok" or "download failed <why>".
 class ModuleSimulator : public QObject
 {
@@ -48,6 +51,7 @@ private:
     void lineWrite(const QByteArray &bytes);
     void holdLine(int bytes);
     QByteArray downloadCommand(const QByteArray &command, QByteArray *status);
+    QList<QByteArray> debugCommand(const QByteArray &command, QByteArray *status);
     static void report(const QByteArray &line);
 
     PseudoTerminal m_pty;
@@ -61,6 +65,7 @@ private:
     int m_sequence = 1;
 
     ModuleModel m_model;
+    ProgramRun m_run;
 
     // Fault switches; counts apply to the next frames.
     int m_noAck = 0;

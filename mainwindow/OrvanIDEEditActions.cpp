@@ -1,0 +1,126 @@
+#include "OrvanIDE.h"
+
+#include "OrvanEditor.h"
+#include "ui_OrvanIDE.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+// The Edit menu: every action works on the editor the user is in.
+
+void OrvanIDE::on_actionCut_triggered()
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->cut();
+}
+
+void OrvanIDE::on_actionCopy_triggered()
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->copy();
+}
+
+void OrvanIDE::on_actionPaste_triggered()
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->paste();
+}
+
+void OrvanIDE::on_actionDelete_triggered()
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->removeSelectedText();
+}
+
+void OrvanIDE::on_actionSelect_All_triggered()
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->selectAll();
+}
+
+void OrvanIDE::on_actionUndo_triggered()
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->undo();
+}
+
+void OrvanIDE::on_actionRedo_triggered()
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->redo();
+}
+
+void OrvanIDE::on_actionAuto_Indent_triggered()
+{
+    OrvanEditor* editor = currentEditor();
+    if (!editor)
+        return;
+    int line, index;
+    editor->getCursorPosition(&line, &index);
+    const int oldLength = editor->text(line).size();
+    QString lineEnd = QStringLiteral("\n");
+    if (editor->eolMode() == QsciScintilla::EolMac)
+        lineEnd = QStringLiteral("\r");
+    else if (editor->eolMode() == QsciScintilla::EolWindows)
+        lineEnd = QStringLiteral("\r\n");
+    const QString indented = m_autoIndenter.indent(editor->text(), lineEnd);
+    if (indented == editor->text())
+        return;
+    const int firstVisible = editor->firstVisibleLine();
+    editor->selectAll();
+    editor->replaceSelectedText(indented);
+    editor->setCursorPosition(line, qMax(0, index + editor->text(line).size() - oldLength));
+    editor->setFirstVisibleLine(firstVisible);
+    editor->restyle();
+}
+
+void OrvanIDE::on_actionRemove_trailing_spaces_triggered()
+{
+    if (OrvanEditor* editor = currentEditor()) {
+        editor->removeTrailingBlanks();
+        editor->restyle();
+    }
+}
+
+void OrvanIDE::slotTextSelected(bool selected)
+{
+    ui->actionCut->setEnabled(selected);
+    ui->actionCopy->setEnabled(selected);
+    ui->actionDelete->setEnabled(selected);
+}
+
+void OrvanIDE::slotEditorTextChanged()
+{
+    OrvanEditor* editor = currentEditor();
+    if (!editor)
+        return;
+    const bool hasText = editor->length() > 0;
+    for (QAction* action : {ui->actionSelect_All, ui->actionFind, ui->actionReplace})
+        action->setEnabled(hasText);
+    if (!hasText) {
+        ui->actionFind_Next->setEnabled(false);
+        ui->actionFind_Previous->setEnabled(false);
+    }
+    ui->actionUndo->setEnabled(editor->isUndoAvailable());
+    ui->actionRedo->setEnabled(editor->isRedoAvailable());
+}
+
+void OrvanIDE::slotClipboardDataChanged()
+{
+    if (currentEditor())
+        ui->actionPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+}
+
+void OrvanIDE::slotEditorCursorPositionChanged(int, int)
+{
+    if (OrvanEditor* editor = currentEditor())
+        updateCursorLabel(editor);
+}
+
+void OrvanIDE::slotEditorSelectionChanged()
+{
+    if (OrvanEditor* editor = currentEditor()) {
+        updateSelectionLabel(editor);
+        editor->restyle();
+    }
+}

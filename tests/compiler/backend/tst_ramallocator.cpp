@@ -1,0 +1,89 @@
+#include "backend/RamAllocator.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+
+#include <QtTest>
+#include <cstring>
+
+// The RAM allocator: upward addresses of variables and blocks, the downward aligned blocks
+// and the overflow that is only remembered.
+class TestRamAllocator : public QObject
+{
+    Q_OBJECT
+private:
+    TypeDescriptor m_long{TypeLong, 4, 0, 0, nullptr, nullptr};
+
+    SymbolEntry variable(const char *name)
+    {
+        SymbolEntry entry{};
+        entry.kind = SP_Variable;
+        entry.name = const_cast<char *>(name);
+        entry.nameLength = int32_t(std::strlen(name));
+        entry.type = &m_long;
+        return entry;
+    }
+
+private slots:
+    void variableIsPlacedOnce()
+    {
+        startRamLayout(0x1000, 0x2000);
+        SymbolEntry g = variable("G");
+        QCOMPARE(symbolAddress(&g, 0, false), 0x1000u);
+        QCOMPARE(symbolAddress(&g, 0, false), 0x1000u);
+        QCOMPARE(ramState().used, uint64_t(4));
+        // Without a symbol and size 0: four bytes.
+        QCOMPARE(symbolAddress(nullptr, 0, false), 0x1004u);
+        QCOMPARE(ramState().next, 0x1008u);
+        SymbolEntry rom = variable("K");
+        rom.marker = 253;
+        rom.value.words[0] = 0x400100;
+        QCOMPARE(symbolAddress(&rom, 0, false), 0x400100u);
+        QCOMPARE(ramState().used, uint64_t(8));
+    }
+
+    void downwardBlocksAreAligned()
+    {
+        startRamLayout(0x1000, 0x2000);
+        QCOMPARE(allocateDown(100, 4), 0x2000u - 112);
+        QCOMPARE(ramState().used, uint64_t(112));
+        QCOMPARE(allocateDown(4, 255), 0x2000u - 116);
+        QCOMPARE(ramState().used, uint64_t(116));
+        QVERIFY(!ramState().overflow);
+    }
+
+    void alignUp_data()
+    {
+        QTest::addColumn<quint64>("size");
+        QTest::addColumn<int>("exponent");
+        QTest::addColumn<quint64>("aligned");
+        QTest::newRow("5 by 4") << quint64(5) << 2 << quint64(8);
+        QTest::newRow("3 by 4") << quint64(3) << 2 << quint64(4);
+        QTest::newRow("12 by 4") << quint64(12) << 2 << quint64(12);
+        QTest::newRow("none") << quint64(7) << 0 << quint64(7);
+        QTest::newRow("none 255") << quint64(7) << 255 << quint64(7);
+    }
+
+    void alignUp()
+    {
+        QFETCH(quint64, size);
+        QFETCH(int, exponent);
+        QTEST(quint64(::alignUp(size, exponent)), "aligned");
+    }
+
+    void overflowIsRememberedNotWrapped()
+    {
+        startRamLayout(0x1000, 0x1010);
+        allocateWorkArea(16);
+        QVERIFY(!ramState().overflow);
+        symbolAddress(nullptr, 1, false);
+        QVERIFY(ramState().overflow);
+        // A block larger than the RAM below the top takes no wrapped address.
+        startRamLayout(0x1000, 0x2000);
+        QCOMPARE(allocateDown(0x10000, 255), 0u);
+        QVERIFY(ramState().overflow);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRamAllocator)
+#include "tst_ramallocator.moc"

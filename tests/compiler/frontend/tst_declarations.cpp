@@ -1,0 +1,173 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Declarations, pseudo-instructions and the memory layout, through whole compiles of the
+// console compiler run as a child process on the generated installation.
+class TestDeclarations : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    void write(const QString &name, const QByteArray &content)
+    {
+        QFile file(m_dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // The error and warning lines of the compile; the run file is removed first.
+    QStringList compile(const QByteArray &source, const QByteArray &window = QByteArray())
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("prog.ovr")));
+        write(QStringLiteral("prog.orv"), source);
+        write(QStringLiteral("prog.omf"), "-nprog.orv\n-F4096\n" + window + "-B" ORVAN_PROGRAM_DIR "/Bin;\n");
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), {QStringLiteral("prog.omf")});
+        if (!process.waitForFinished(60000))
+            process.kill();
+        QStringList lines;
+        for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+            if (line.contains(QStringLiteral(" : Error[")) || line.contains(QStringLiteral(" : Warning[")))
+                lines << line.trimmed();
+        }
+        return lines;
+    }
+
+    QByteArray runFile()
+    {
+        QFile file(m_dir.filePath(QStringLiteral("prog.ovr")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QByteArray program()
+    {
+        return "CONST LONG K = 5\r\n"
+               "CONST STRING S$ = \"ab\"\r\n"
+               "CONST WORD W = 4660\r\n"
+               "LONG G\r\n"
+               "STRING T$(10)\r\n"
+               "ARRAY AB(3) OF BYTE\r\n"
+               "ARRAY AW(2, 3) OF WORD\r\n"
+               "ARRAY AL(4) OF LONG\r\n"
+               "ARRAY AR(2) OF REAL\r\n"
+               "ARRAY AS$(3) OF STRING(8)\r\n"
+               "USER_VAR_INIT\r\n"
+               "USER_SECURITY \"abc\"\r\n"
+               "USER_STACK_SIZE 1024\r\n"
+               "SUB S1(LONG P; VAR LONG Q; STRING N$)\r\n"
+               "  BYTE B1\r\n"
+               "  STRING L$(5)\r\n"
+               "END\r\n"
+               "TASK T1\r\n"
+               "  LONG TL\r\n"
+               "END\r\n"
+               "TASK MAIN\r\n"
+               "END\r\n";
+    }
+
+private slots:
+    void declarationsCompileIntoTheImage()
+    {
+        QCOMPARE(compile(program()), QStringList());
+        const QByteArray bytes = runFile();
+        QVERIFY(!bytes.isEmpty());
+        // The flash constants in declaration order, each in its width, the string constant
+        // with its length.
+        QVERIFY(bytes.contains(QByteArray::fromHex("05000000"
+                                                   "0200") +
+                               "ab" + QByteArray::fromHex("3412")));
+        // The security key and its two encoded copies are in the service record.
+        QVERIFY(bytes.contains(QByteArray::fromHex("0300") + "abc"));
+        // The initialisation blocks of the globals and of task T1 each list one LONG.
+        QCOMPARE(bytes.count(QByteArray::fromHex("02"
+                                                 "0100"
+                                                 "00000000")),
+                 2);
+    }
+
+    void tooSmallRamWindowIsReported()
+    {
+        const QStringList lines = compile(program(), "-Rb8257536\n-Rs8258048\n");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("Error[6097]: [97] Module does not have enough RAM for this program ")), qPrintable(lines.first()));
+        QVERIFY(lines.first().contains(QStringLiteral("( Modul RAM: ")));
+        QVERIFY(runFile().isEmpty());
+    }
+
+    void messages_data()
+    {
+        QTest::addColumn<QByteArray>("declarations");
+        QTest::addColumn<QStringList>("messages");
+        auto row = [](const char *name, const QByteArray &line, const QStringList &messages) {
+            QTest::newRow(name) << line << messages;
+        };
+        const QString at = QStringLiteral("prog.orv(1) : ");
+        row("stack too small", "USER_STACK_SIZE 100", {at + "Error[6090]: [90] Minimum stack size is: 256"});
+        row("stack too large", "USER_STACK_SIZE 40000", {at + "Error[6091]: [91] Maximum stack size is: 32767"});
+        row("stack at the bounds", "USER_STACK_SIZE 256\r\nUSER_STACK_SIZE 32767", {});
+        row("key too short", "USER_SECURITY \"ab\"", {at + "Error[6092]: [92] Security key too short; minimum length is 3"});
+        row("key too long", "USER_SECURITY \"" + QByteArray(33, 'a') + "\"", {at + "Error[6093]: [93] Security key too long; maximum length is 32"});
+        row("key with hyphen", "USER_SECURITY \"ab-c\"", {at + "Error[6094]: [94] Valid characters for Security key: [0-9][A-Z][a-z]"});
+        row("key above 127", "USER_SECURITY \"ab\xe4\"", {at + "Error[6094]: [94] Valid characters for Security key: [0-9][A-Z][a-z]"});
+        row("eport function 0", "USER_EPORT 0, 1", {at + "Error[6095]: [95] Function with this number does not exist for this pseudo-instruction"});
+        row("eport function 11 numeric", "USER_EPORT 11, 1", {at + "Error[6029]: [29] Simple numeric constant expected as parameter"});
+        row("eport port too high", "USER_EPORT 2, 241", {at + "Error[6096]: [96] Logic port number invalid"});
+        row("eport port without eport", "USER_EPORT 3, 4", {at + "Error[6153]: [153] This port cannot be used by eport system"});
+        row("eport text for function 5", "USER_EPORT 5, 0, \"x\"", {at + "Error[6031]: [31] String constants expected as parameter"});
+        row("eport text beyond", "USER_EPORT 11, 256, \"x\"", {at + "Error[6211]: [210] Value should be lower than 256"});
+        row("eport fine", "USER_EPORT 2, 3\r\nUSER_EPORT 11, 10, \"txt\"\r\nUSER_EPORT 7, 9", {});
+        row("poweron function", "USER_POWERON 100, 1", {at + "Error[6095]: [95] Function with this number does not exist for this pseudo-instruction"});
+        row("rom constant without value", "CONST LONG K", {at + "Error[6214]: [213] Numeric ROM-constant should be initialized K"});
+        row("string constant without value", "CONST STRING S$", {at + "Error[6215]: [214] String ROM-constant should be initialized S$"});
+        row("initialised variable", "LONG V = 3", {at + "Error[6213]: [212] Initialization of variable in declaration is illegal"});
+        row("initialised string", "STRING V$ = \"x\"", {at + "Error[6216]: [215] Initialization of string in declaration is illegal"});
+        row("array dimension 0", "ARRAY A(0) OF BYTE", {at + "Error[6240]: [239] Size of Dimensions( >0 ) should be specified in declaration of array"});
+        row("string constant length", "CONST STRING S$(4) = \"abc\"", {at + "Warning[6263]: [263] String length for string constant will be ignored"});
+        row("const before name", "CONST K = 3", {at + "Error[6212]: [211] Constant should be defined before initialization"});
+        row("real dimension", "ARRAY A(2.5) OF BYTE", {at + "Error[6033]: [33] REAL constants invalid at this position"});
+        row("string too long", "STRING V$(40000)", {at + "Error[6036]: [36] String too long. Maximum length of string: 32765"});
+        row("array too large", "ARRAY A(65536, 65536) OF LONG", {at + "Error[-1]: Array too large to be addressed: A"});
+        row("rom constant as dimension", "CONST LONG K = 5\r\nARRAY A(K) OF BYTE", {});
+    }
+
+    void messages()
+    {
+        QFETCH(QByteArray, declarations);
+        QFETCH(QStringList, messages);
+        QCOMPARE(compile(declarations + "\r\nTASK MAIN\r\nEND\r\n"), messages);
+        QCOMPARE(runFile().isEmpty(), !messages.isEmpty() && messages.first().contains(QStringLiteral("Error[")));
+    }
+
+    void initialisationBlocksAreSplit()
+    {
+        QByteArray source = "USER_VAR_INIT\r\n";
+        for (int i = 0; i < 20000; ++i)
+            source += "BYTE V" + QByteArray::number(i) + "\r\n";
+        QCOMPARE(compile(source + "TASK MAIN\r\nEND\r\n"), QStringList());
+        const QByteArray bytes = runFile();
+        // 8190 four-byte addresses fill a block; the rest go to a third.
+        QCOMPARE(bytes.count(QByteArray::fromHex("00"
+                                                 "fe1f"
+                                                 "00")),
+                 2);
+        QCOMPARE(bytes.count(QByteArray::fromHex("00"
+                                                 "240e"
+                                                 "00")),
+                 1);
+    }
+
+    void manyDeclarationsCompile()
+    {
+        QByteArray source;
+        for (int i = 0; i < 10000; ++i)
+            source += "BYTE V" + QByteArray::number(i) + "\r\n";
+        QCOMPARE(compile(source + "TASK MAIN\r\nEND\r\n"), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeclarations)
+#include "tst_declarations.moc"

@@ -1,0 +1,413 @@
+#include "AppConstants.h"
+#include "AutoIndenter.h"
+#include "EditorTabWidget.h"
+#include "OrvanEditor.h"
+#include "OrvanIDE.h"
+#include "SettingsStore.h"
+#include "TestTimeouts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+// The main window with scripted answers: every question it asks is recorded and answered
+// from a queue, so the tests see what the user would have been asked.
+class ScriptedIDE : public OrvanIDE
+{
+public:
+    ScriptedIDE() : OrvanIDE(QString()) {}
+
+    QList<QMessageBox::StandardButton> answers;
+    QStringList questions;
+    QStringList saveNames;
+    bool cancelFileList = false;
+    QStringList filesToSave;
+    QStringList listedFiles;
+
+protected:
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
+    {
+        questions << title + QLatin1Char('|') + text;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return (buttons & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
+    }
+    QString askSaveFileName(const QString&) override { return saveNames.isEmpty() ? QString() : saveNames.takeFirst(); }
+    QStringList askOpenFileNames(const QString&) override { return {}; }
+    bool askFilesToSave(const QStringList& files, const QString&, QStringList& chosen) override
+    {
+        listedFiles = files;
+        chosen = filesToSave;
+        return !cancelFileList;
+    }
+};
+
+class TestOrvanIDEFiles : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_files;
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    static EditorTabWidget* tabs(OrvanIDE& window)
+    {
+        return window.findChild<EditorTabWidget*>(QStringLiteral("editorsTabWidget"));
+    }
+
+    static void trigger(OrvanIDE& window, const char* name)
+    {
+        window.findChild<QAction*>(QLatin1String(name))->trigger();
+    }
+
+    static void type(OrvanEditor* editor, const QString& text)
+    {
+        editor->setFocus();
+        QTest::keyClicks(editor, text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid() && m_files.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", m_home.path().toUtf8());
+        QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCoreApplication::setApplicationName(AppConstants::applicationName);
+        QCoreApplication::setApplicationVersion(AppConstants::applicationVersion);
+    }
+
+    void editAndSaveKeepBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("latin-1, CR LF") << QByteArray("Dim a\r\nPrint \xe4\xf6\xfc\r\n");
+        QTest::newRow("utf-8 bytes, LF") << QByteArray("Print \"\xc3\xa4\"\nEnd\n");
+        QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd");
+    }
+
+    void editAndSaveKeepBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = writeFile(QStringLiteral("keep.orv"), bytes);
+        ScriptedIDE window;
+        window.show();
+        QVERIFY(window.loadFile(path, 0));
+        QCOMPARE(tabs(window)->count(), 1);
+        QCOMPARE(tabs(window)->tabText(0), QStringLiteral("keep.orv"));
+        OrvanEditor* editor = window.currentEditor();
+        QVERIFY(editor->lexerHighlighting());
+        type(editor, QStringLiteral("x"));
+        type(editor, QStringLiteral("y"));
+        QCOMPARE(tabs(window)->tabText(0), QStringLiteral("keep.orv*"));
+
+        trigger(window, "actionSave_file");
+        QCOMPARE(readFile(path), QByteArray("xy") + bytes);
+        QCOMPARE(tabs(window)->tabText(0), QStringLiteral("keep.orv"));
+        QVERIFY(!editor->isTextModified());
+        QCOMPARE(window.questions, QStringList());
+    }
+
+    void saveAsOrvSwitchesHighlightingOn()
+    {
+        ScriptedIDE window;
+        trigger(window, "actionNew_file");
+        OrvanEditor* editor = window.currentEditor();
+        QVERIFY(editor);
+        QVERIFY(!editor->lexerHighlighting());
+        type(editor, QStringLiteral("Print 1"));
+        const QString path = m_files.filePath(QStringLiteral("saved.orv"));
+        QFile::remove(path);
+        window.saveNames << path;
+        trigger(window, "actionSave_file");
+        QCOMPARE(readFile(path), QByteArray("Print 1"));
+        QVERIFY(editor->lexerHighlighting());
+        QCOMPARE(tabs(window)->tabText(0), QStringLiteral("saved.orv"));
+        QCOMPARE(window.currentFileName(), path);
+
+        // A cancelled save dialog saves nothing and says nothing.
+        trigger(window, "actionNew_file");
+        type(window.currentEditor(), QStringLiteral("z"));
+        trigger(window, "actionSave_file");
+        QVERIFY(window.currentEditor()->isTextModified());
+        QCOMPARE(window.questions, QStringList());
+    }
+
+    void closingModifiedTabHonoursAnswer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::newRow("yes saves and closes") << int(QMessageBox::Yes) << false << QByteArray("new old");
+        QTest::newRow("no closes unsaved") << int(QMessageBox::No) << false << QByteArray("old");
+        QTest::newRow("abort keeps the tab") << int(QMessageBox::Abort) << true << QByteArray("old");
+    }
+
+    void closingModifiedTabHonoursAnswer()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, staysOpen);
+        QFETCH(QByteArray, onDisk);
+        const QString path = writeFile(QStringLiteral("close.orv"), "old");
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        type(window.currentEditor(), QStringLiteral("new "));
+        window.answers << QMessageBox::StandardButton(answer);
+        trigger(window, "actionClose_file");
+        QCOMPARE(window.questions.value(0),
+                 QStringLiteral("Save file|File close.orv has been modified. Save before closing?"));
+        QCOMPARE(tabs(window)->count(), staysOpen ? 1 : 0);
+        QCOMPARE(readFile(path), onDisk);
+        if (staysOpen)
+            QCOMPARE(window.currentEditor()->text(), QStringLiteral("new old"));
+    }
+
+    void latin1LossIsAskedAbout()
+    {
+        const QString path = writeFile(QStringLiteral("euro.orv"), "\xe4");
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        OrvanEditor* editor = window.currentEditor();
+        editor->insert(QString(QChar(0x20ac)));
+
+        window.answers << QMessageBox::Cancel;
+        trigger(window, "actionSave_file");
+        QCOMPARE(window.questions.size(), 1);
+        QVERIFY2(window.questions.at(0).contains(QChar(0x20ac)), qPrintable(window.questions.at(0)));
+        QCOMPARE(readFile(path), QByteArray("\xe4"));
+        QVERIFY(editor->isTextModified());
+
+        // Cancelled there, the tab does not close either.
+        window.answers << QMessageBox::Yes << QMessageBox::Cancel;
+        trigger(window, "actionClose_file");
+        QCOMPARE(tabs(window)->count(), 1);
+        QCOMPARE(readFile(path), QByteArray("\xe4"));
+
+        window.answers << QMessageBox::Yes;
+        trigger(window, "actionSave_file");
+        QCOMPARE(readFile(path), QString(QChar(0x20ac)) .toUtf8() + QByteArray("\xc3\xa4"));
+        QVERIFY(!editor->isTextModified());
+    }
+
+    void badFilesAreRefusedWithAMessage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("vanished") << "vanished" << "does not exist";
+        QTest::newRow("folder") << "folder" << "folder";
+        QTest::newRow("binary") << "binary" << "binary data";
+        QTest::newRow("50 MB") << "large" << "too large";
+    }
+
+    void badFilesAreRefusedWithAMessage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString path = m_files.filePath(kind);
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("binary")) {
+            path = writeFile(QStringLiteral("binary.orv"), QByteArray("Print 1\0\x01\x02 tail", 15));
+        } else if (kind == QLatin1String("large")) {
+            path = writeFile(QStringLiteral("large.orv"), QByteArray(50 * 1024 * 1024, 'a'));
+        }
+        ScriptedIDE window;
+        window.show();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(QMetaObject::invokeMethod(&window, "slotOpenOrGetFocusOfFile", Q_ARG(QString, path)));
+        QVERIFY(clock.elapsed() < scaledTimeout(10000));
+        QCOMPARE(tabs(window)->count(), 0);
+        QCOMPARE(window.questions.size(), 1);
+        QVERIFY2(window.questions.at(0).startsWith(QStringLiteral("Error|Loading file \"%1\" failed.").arg(path)),
+                 qPrintable(window.questions.at(0)));
+        QVERIFY2(window.questions.at(0).contains(reason), qPrintable(window.questions.at(0)));
+    }
+
+    // Makes writing the file fail: a read-only file, or a folder that vanished (which also
+    // stops a test run by root, for whom read-only files are writable).
+    static void blockWriting(const QString& path, bool readOnly)
+    {
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        } else {
+            QVERIFY(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+        }
+    }
+
+    void unwritableFileKeepsItsTextAndTab_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("folder vanished") << false;
+    }
+
+    void unwritableFileKeepsItsTextAndTab()
+    {
+        QFETCH(bool, readOnly);
+        if (readOnly && geteuid() == 0)
+            QSKIP("root may write read-only files");
+        QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("sub"))));
+        const QString path = writeFile(QStringLiteral("sub/locked.orv"), "locked");
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        blockWriting(path, readOnly);
+        type(window.currentEditor(), QStringLiteral("more "));
+
+        trigger(window, "actionSave_file");
+        QCOMPARE(window.questions.size(), 1);
+        QVERIFY2(window.questions.at(0).startsWith(QStringLiteral("Error|Save file \"%1\" failed.").arg(path)),
+                 qPrintable(window.questions.at(0)));
+        if (readOnly)
+            QCOMPARE(readFile(path), QByteArray("locked"));
+        QVERIFY(window.currentEditor()->isTextModified());
+
+        window.answers << QMessageBox::Yes << QMessageBox::Cancel;
+        trigger(window, "actionClose_file");
+        QCOMPARE(window.questions.size(), 3);
+        QVERIFY(window.questions.at(2).contains(QStringLiteral("Close without saving or cancel and keep editor?")));
+        QCOMPARE(tabs(window)->count(), 1);
+        QCOMPARE(window.currentEditor()->text(), QStringLiteral("more locked"));
+        if (readOnly)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void closingTheWindowAsksAboutModifiedFiles()
+    {
+        QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("win"))));
+        const QString path = writeFile(QStringLiteral("win/window.orv"), "w");
+        ScriptedIDE window;
+        window.show();
+        QVERIFY(window.loadFile(path, 0));
+        type(window.currentEditor(), QStringLiteral("v"));
+        window.cancelFileList = true;
+        QVERIFY(!window.close());
+        QCOMPARE(window.listedFiles, QStringList{window.currentFileName()});
+
+        // A file chosen for saving that cannot be written keeps the window open.
+        window.cancelFileList = false;
+        window.filesToSave = window.listedFiles;
+        blockWriting(path, false);
+        QVERIFY(!window.close());
+        QVERIFY(window.questions.value(0).startsWith(QStringLiteral("Error saving files|")));
+
+        QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("win"))));
+        QVERIFY(window.close());
+        QCOMPARE(readFile(path), QByteArray("vw"));
+    }
+
+    void editActionsWorkOnTheFocusedEditor()
+    {
+        const QString first = writeFile(QStringLiteral("one.orv"), "one");
+        const QString second = writeFile(QStringLiteral("two.orv"), "two");
+        ScriptedIDE window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.loadFile(first, 0));
+        OrvanEditor* one = window.currentEditor();
+        QVERIFY(window.loadFile(second, 0));
+        OrvanEditor* two = window.currentEditor();
+        QVERIFY(one != two);
+
+        trigger(window, "actionSelect_All");
+        QVERIFY(two->hasSelectedText());
+        trigger(window, "actionCut");
+        QCOMPARE(two->text(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("two"), scaledTimeout(5000));
+        trigger(window, "actionUndo");
+        QCOMPARE(two->text(), QStringLiteral("two"));
+        trigger(window, "actionRedo");
+        QCOMPARE(two->text(), QString());
+        trigger(window, "actionPaste");
+        QCOMPARE(two->text(), QStringLiteral("two"));
+        QCOMPARE(one->text(), QStringLiteral("one"));
+
+        tabs(window)->setCurrentIndex(0);
+        trigger(window, "actionSelect_All");
+        trigger(window, "actionCopy");
+        trigger(window, "actionDelete");
+        QCOMPARE(one->text(), QString());
+        QCOMPARE(two->text(), QStringLiteral("two"));
+        trigger(window, "actionPaste");
+        QCOMPARE(one->text(), QStringLiteral("one"));
+
+        const QString original = QStringLiteral("a\n      Print a\n");
+        one->setText(original);
+        one->setCursorPosition(1, 8);
+        trigger(window, "actionAuto_Indent");
+        AutoIndenter indenter;
+        indenter.init(2, true, false, false);
+        QCOMPARE(one->text(), indenter.indent(original, QStringLiteral("\n")));
+        QVERIFY(one->text() != original);
+        int line, index;
+        one->getCursorPosition(&line, &index);
+        QCOMPARE(line, 1);
+        QCOMPARE(one->text(1).mid(index, 5), QStringLiteral("int a"));
+    }
+
+    // Opening a file takes it out of the recent-files list, closing its tab puts it at the head.
+    void recentFilesFollowOpeningAndClosing()
+    {
+        const QString a = writeFile(QStringLiteral("recent-a.orv"), "a");
+        const QString b = writeFile(QStringLiteral("recent-b.orv"), "b");
+        QDomDocument seeded = SettingsStore::newDocument();
+        QDomElement recent = seeded.createElement(QStringLiteral("RecentFiles"));
+        for (const QString& path : {a, b}) {
+            QDomElement entry = seeded.createElement(QStringLiteral("FILE"));
+            entry.setAttribute(QStringLiteral("FILENAME"), path);
+            recent.appendChild(entry);
+        }
+        seeded.documentElement().appendChild(recent);
+        QVERIFY(SettingsStore::saveDocument(SettingsStore::xmlFilePath(), seeded));
+
+        auto recentFiles = [] {
+            QDomDocument document;
+            QStringList names;
+            if (SettingsStore::loadDocument(SettingsStore::xmlFilePath(), document)) {
+                for (QDomElement e = document.documentElement().firstChildElement(QStringLiteral("RecentFiles"))
+                                             .firstChildElement();
+                     !e.isNull(); e = e.nextSiblingElement())
+                    names << e.attribute(QStringLiteral("FILENAME"));
+            }
+            return names;
+        };
+        {
+            ScriptedIDE window;
+            QVERIFY(window.loadFile(b, 0));
+            QVERIFY(window.close());
+        }
+        QCOMPARE(recentFiles(), QStringList{a});
+        {
+            ScriptedIDE window;
+            QVERIFY(window.loadFile(b, 0));
+            trigger(window, "actionClose_file");
+            QVERIFY(window.close());
+        }
+        QCOMPARE(recentFiles(), QStringList({b, a}));
+        QFile::remove(SettingsStore::xmlFilePath());
+    }
+};
+
+QTEST_MAIN(TestOrvanIDEFiles)
+#include "tst_orvanidefiles.moc"

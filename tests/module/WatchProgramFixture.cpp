@@ -1,0 +1,31 @@
+#include "WatchProgramFixture.h"
+
+#include "RunFileFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace RunFileFixture;
+
+namespace WatchProgramFixture {
+
+bool write(const QString &folder, QString *programFile, QString *sourceFile)
+{
+    *sourceFile = QDir(folder).filePath(QStringLiteral("watch.orv"));
+    *programFile = QDir(folder).filePath(QStringLiteral("watch.ovr"));
+    writeFile(*sourceFile, "watch\n");
+    RunFile::Contents c = contents(4, {{".OVCODE", 0, QByteArray(64, '\0')}});
+    c.includes = {{QFile::encodeName(*sourceFile), 1, 20, 0}};
+    c.lines = {{0, 2, 0x100}, {0, 3, 0x110}, {0, 4, 0x120}};
+    const std::array<quint32, 7> none{};
+    c.symbolSlots = variable("COUNT", 400, 2, 0, 0, 4, 0x20001000) + variable("B", 400, 2, 0, 0, 4, 0x20001004)
+                    + variable("I", 400, 2, 0, 0, 4, 0x20001008) + variable("A", 435, 2, 0, 2, 400, 0x20002000)
+                    + dimensions(10, {10, 0, 0, 0, 0, 0, 0}) + variable("V", 437, 1, 0, 1, 20, 0x20003000)
+                    + dimensions(10, none) + variable("NAMES$", 436, 9, 0, 1, 60, 0x20004000) + dimensions(3, none)
+                    + variable("S$", 400, 9, 0, 0, 20, 0x20005000) + variable("BLK", 393, 0, 0, 2, 16, 0x20006000)
+                    + variable("T", 400, 2, 1, 0, 4, 0x10) + variable("DEEP", 435, 2, 0, 8, 1024, 0x20007000)
+                    + dimensions(2, {2, 2, 2, 2, 2, 2, 2}) + variable("BIG", 393, 0, 0, 1, 600, 0x20010000);
+    return RunFileFixture::write(*programFile, c);
+}
+
+} // namespace WatchProgramFixture
