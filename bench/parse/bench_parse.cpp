@@ -3,6 +3,7 @@
 // lines per second and the peak memory of the process.
 #include "common/Arena.h"
 #include "BestOf.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/FrontendState.h"
@@ -185,7 +186,7 @@ int main(int argc, char** argv)
     const QByteArray program = generateProgram();
     int result = -1;
     const qint64 best = bestOf(7, [&]() -> qint64 {
-        resetCompilerState();
+        resetCommonState();
         resetFrontendState();
         Arena arena(32768);
         setCurrentArena(&arena);

@@ -1,14 +1,13 @@
 #include "common/Arena.h"
 
 #include "SystemClock.h"
+#include "common/CommonState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 
 #include <new>
 
 namespace {
-Arena *current = nullptr;
-
 char *heapBlock(size_t size)
 {
     return new (std::nothrow) char[size];
@@ -60,12 +59,12 @@ void Arena::releaseAll()
 
 Arena *currentArena()
 {
-    return current;
+    return commonState().arena;
 }
 
 void setCurrentArena(Arena *arena)
 {
-    current = arena;
+    commonState().arena = arena;
 }
 
 void currentDateBytes(DateBytes &date)

@@ -1,18 +1,15 @@
 #include "common/CompileStamp.h"
 
-namespace {
-
-CompileStamp stamp;
-
-} // namespace
+#include "common/CommonState.h"
 
 void recordCompileStamp(const QByteArray &date, const QByteArray &time)
 {
+    CompileStamp &stamp = commonState().stamp;
     stamp.date = date;
     stamp.time = time;
 }
 
 const CompileStamp &compileStamp()
 {
-    return stamp;
+    return commonState().stamp;
 }

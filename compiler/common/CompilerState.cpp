@@ -1,7 +1,5 @@
 #include "common/CompilerState.h"
 
-CompilerState theCompilerState;
-
 void MakefileOptions::resetForCompile()
 {
     MakefileOptions fresh;
@@ -11,12 +9,4 @@ void MakefileOptions::resetForCompile()
     fresh.sectorSize = sectorSize;
     fresh.keepIntermediate = keepIntermediate;
     *this = fresh;
-}
-
-void resetCompilerState()
-{
-    MakefileOptions options = theCompilerState.options;
-    options.resetForCompile();
-    theCompilerState = CompilerState();
-    theCompilerState.options = options;
 }

@@ -66,12 +66,5 @@ struct CompilerState
     quint32 ramSize = 0;
 };
 
-extern CompilerState theCompilerState;
-
-inline CompilerState &compilerState()
-{
-    return theCompilerState;
-}
-
-// Start values of a compile; the makefile's surviving values stay.
-void resetCompilerState();
+// Part of the ground layer's state (common/CommonState.h), which resets it.
+CompilerState &compilerState();

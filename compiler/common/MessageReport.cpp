@@ -1,5 +1,6 @@
 #include "common/MessageReport.h"
 
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/IncludeFileRecord.h"
 #include "common/MessageTable.h"
@@ -7,10 +8,9 @@
 
 namespace {
 
-MessageReportHooks hooks;
-
 void emitMessage(const QString &text, int number, const QString &file, int line, int type)
 {
+    const MessageReportHooks &hooks = commonState().hooks;
     if (hooks.emitMessage)
         hooks.emitMessage(text, number, file, line, type);
 }
@@ -19,11 +19,12 @@ void emitMessage(const QString &text, int number, const QString &file, int line,
 
 void installMessageReportHooks(const MessageReportHooks &installed)
 {
-    hooks = installed;
+    commonState().hooks = installed;
 }
 
 bool compileBreakRequested()
 {
+    const MessageReportHooks &hooks = commonState().hooks;
     return hooks.breakRequested && hooks.breakRequested();
 }
 
@@ -43,6 +44,7 @@ void reportTextMessage(const QByteArray &text, const QByteArray &extra, int line
 
 const IncludeFileRecord *mapLineToInclude(int &line)
 {
+    const MessageReportHooks &hooks = commonState().hooks;
     const IncludeFileRecord *table = hooks.fileTable ? hooks.fileTable() : nullptr;
     if (!table || table[0].name[0] == '\0')
         return nullptr;
@@ -56,6 +58,7 @@ const IncludeFileRecord *mapLineToInclude(int &line)
 void reportMessage(const MessageRef *message, const MessageRef *extra, int line, int severity)
 {
     CompilerState &state = compilerState();
+    const MessageReportHooks &hooks = commonState().hooks;
     const QString text = QString::fromUtf8(messageText(message, 0)) + QString::fromUtf8(messageText(extra, 1));
     const int number = (message && message->isId) ? message->id : -1;
 

@@ -1,5 +1,6 @@
 #include "common/MessageTable.h"
 
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageReport.h"
 #include "common/MessageTexts.h"
@@ -7,15 +8,11 @@
 #include <cstring>
 
 namespace {
-bool germanCurrent = false;
-std::unique_ptr<MessageTable> currentTable;
-char bufferA[256];
-char bufferB[256];
-DeclarationDefaults defaults;
+const DeclarationDefaults defaults;
 
 const char *currentText(const MessageText &entry)
 {
-    return germanCurrent ? entry.german : entry.english;
+    return commonState().germanTexts ? entry.german : entry.english;
 }
 } // namespace
 
@@ -47,12 +44,12 @@ const char *MessageTable::find(int id) const
 
 void setGermanMessageTexts()
 {
-    germanCurrent = true;
+    commonState().germanTexts = true;
 }
 
 void setEnglishMessageTexts()
 {
-    germanCurrent = false;
+    commonState().germanTexts = false;
 }
 
 void buildMessageTable(MessageTable &table)
@@ -65,8 +62,7 @@ void initMessageTable()
 {
     auto table = std::make_unique<MessageTable>();
     buildMessageTable(*table);
-    currentTable = std::move(table);
-    defaults = DeclarationDefaults();
+    commonState().messageTable = std::move(table);
     CompilerState &state = compilerState();
     state.errorLimit = 10;
     state.errorLimitCopy = 10;
@@ -75,7 +71,7 @@ void initMessageTable()
 
 const MessageTable *currentMessageTable()
 {
-    return currentTable.get();
+    return commonState().messageTable.get();
 }
 
 const char *warningLimitMessage()
@@ -85,11 +81,12 @@ const char *warningLimitMessage()
 
 const char *messageText(const MessageRef *reference, int selector)
 {
-    char *target = selector ? bufferA : bufferB;
+    CommonState &state = commonState();
+    char *target = selector ? state.textBufferA : state.textBufferB;
     QByteArray unknownId;
     const char *text = "";
     if (reference && reference->isId) {
-        text = currentTable ? currentTable->find(reference->id) : nullptr;
+        text = state.messageTable ? state.messageTable->find(reference->id) : nullptr;
         if (!text) {
             unknownId = QByteArray::number(reference->id);
             text = unknownId.constData();

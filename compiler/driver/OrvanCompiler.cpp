@@ -2,6 +2,7 @@
 
 #include "SystemClock.h"
 #include "common/Arena.h"
+#include "common/CommonState.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "common/MessageReport.h"
@@ -12,6 +13,7 @@
 #include "driver/MakefileReader.h"
 #include "frontend/FrontendState.h"
 #include "sysfiles/InstructionListFile.h"
+#include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImage.h"
 
 #include <QCoreApplication>
@@ -230,8 +232,9 @@ void OrvanCompiler::run()
     Arena setupArena(32768);
     setCurrentArena(&setupArena);
     resetDriverState();
-    resetCompilerState();
+    resetCommonState();
     resetFrontendState();
+    resetSysfilesState();
     initMessageTable();
 
     int errors = readMakefile(m_makefilePath);

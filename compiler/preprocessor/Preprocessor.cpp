@@ -250,6 +250,8 @@ bool Preprocessor::nextLine(QString &line)
 
 void Preprocessor::processLine(const QString &line)
 {
+    // Every line comes from the file on top of the stack, which the directives refer to.
+    Q_ASSERT(!m_files.empty());
     const QStringRef first = firstWord(line);
     if (first.isEmpty()) {
         emitEmptyLine();

@@ -65,6 +65,7 @@ uint32_t BinaryFile::readRaw(uint8_t *destination, uint32_t n)
     if (m_inMemory) {
         const uint32_t available = m_memoryPosition < m_size ? m_size - m_memoryPosition : 0;
         const uint32_t count = qMin(n, available);
+        Q_ASSERT(m_memoryCopy.size() == int(m_size));
         if (count > 0)
             std::memcpy(destination, m_memoryCopy.constData() + m_memoryPosition, count);
         m_memoryPosition += count;

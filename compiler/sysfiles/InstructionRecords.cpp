@@ -5,6 +5,7 @@
 #include "common/MessageReport.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/FunctionRecordFormat.h"
+#include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImage.h"
 #include "sysfiles/SystemImageFormat.h"
 
@@ -30,10 +31,6 @@ constexpr int16_t operatorList[operatorListSize] = {
     311, 312, 313, 314, 315, 318, 317, 316, 319, 320, 321, 322, 323, -1, -1, -1, 324, -1, -1, -1, -1,
     301, 300, 302, 303, 306, 307, 309, 308, 305, 304, -1, -1, 488, 489};
 constexpr int otherOperators = 35;
-
-InstructionRecord workRecord;
-FunctionRecord workFunction;
-SystemFunctionTable functionTable;
 
 ByteView imageView()
 {
@@ -91,6 +88,7 @@ const InstructionRecord *readInstructionRecord(uint32_t position)
     if (!code)
         reportDamagedImage();
     std::copy_n(code, record.codeLength, record.code.begin());
+    InstructionRecord &workRecord = sysfilesState().workRecord;
     workRecord = record;
     return &workRecord;
 }
@@ -277,7 +275,7 @@ const FunctionRecord *lookupFunctionRecord(int number, bool report)
     const uint16_t formatNumber = systemImageState().secondHeader.formatNumber;
     const int generation = compilerState().options.generation;
     FunctionRecord record;
-    record.head = workFunction.head;
+    record.head = sysfilesState().workFunction.head;
     record.parameterTypes.fill(Record::noParameter);
     const int headLength = formatNumber >= 2 ? 27 : 26;
     const uint8_t *head = view.at(position, uint64_t(headLength));
@@ -306,6 +304,7 @@ const FunctionRecord *lookupFunctionRecord(int number, bool report)
     if (!code)
         reportDamagedImage();
     std::copy_n(code, record.codeLength, record.code.begin());
+    FunctionRecord &workFunction = sysfilesState().workFunction;
     workFunction = record;
     return &workFunction;
 }
@@ -317,6 +316,7 @@ int buildSystemFunctionTable()
     int16_t count = 0;
     if (table == 0 || !imageView().i16(table, count) || count <= 0)
         return 0;
+    SystemFunctionTable &functionTable = sysfilesState().functionTable;
     functionTable.count = count;
     const uint16_t formatNumber = systemImageState().secondHeader.formatNumber;
     for (int n = 0; n < count; ++n) {
@@ -345,12 +345,12 @@ int buildSystemFunctionTable()
 
 void releaseSystemFunctionTable()
 {
-    functionTable = SystemFunctionTable();
+    sysfilesState().functionTable = SystemFunctionTable();
 }
 
 const SystemFunctionTable &systemFunctionTable()
 {
-    return functionTable;
+    return sysfilesState().functionTable;
 }
 
 uint8_t translateOpcode(uint8_t code)

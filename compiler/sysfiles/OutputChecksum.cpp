@@ -2,6 +2,7 @@
 
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/KeyTables.h"
+#include "sysfiles/SysfilesState.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ void putLittleEndian32(uint8_t *out, uint32_t value)
 
 OutputChecksum &OutputChecksum::shared()
 {
-    static OutputChecksum instance = [] {
-        OutputChecksum fresh;
-        fresh.reset();
-        return fresh;
-    }();
-    return instance;
+    return sysfilesState().checksum;
 }
 
 void OutputChecksum::reset()
@@ -90,6 +86,7 @@ void OutputChecksum::verifyData(const uint8_t *bytes, uint32_t n)
 
 uint32_t OutputChecksum::encode(uint32_t value, int firstKeyIndex)
 {
+    Q_ASSERT(firstKeyIndex >= 0 && firstKeyIndex + 4 <= int(sizeof KeyTables::linkKey));
     uint32_t key = 0;
     for (int i = 0; i < 4; ++i)
         key |= uint32_t(KeyTables::linkKey[firstKeyIndex + i]) << (8 * i);

@@ -19,6 +19,7 @@ public:
 
     static OutputChecksum &shared();
 
+    OutputChecksum() { reset(); }
     void reset();
     void setMode(Mode mode) { m_mode = mode; }
     Mode mode() const { return m_mode; }

@@ -4,18 +4,13 @@
 #include "common/CompilerState.h"
 #include "common/SourceFileNames.h"
 #include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SysfilesState.h"
 
 #include <QFileInfo>
 
 namespace {
 
 constexpr int listLimit = 4096;
-
-QByteArray &includeDirectories()
-{
-    static QByteArray list;
-    return list;
-}
 
 bool isSeparator(char c)
 {
@@ -71,7 +66,7 @@ QByteArray searchSourceDirectory()
 
 void setIncludeDirectoryList(const QStringList &directories)
 {
-    QByteArray &list = includeDirectories();
+    QByteArray &list = sysfilesState().includeDirectories;
     list.clear();
     for (const QString &directory : directories)
         list += directory.toUtf8() + ';';
@@ -79,7 +74,7 @@ void setIncludeDirectoryList(const QStringList &directories)
 
 QByteArray includeDirectoryList()
 {
-    return includeDirectories();
+    return sysfilesState().includeDirectories;
 }
 
 QByteArray searchListOfKind(int kind)

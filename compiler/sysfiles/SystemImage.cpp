@@ -8,6 +8,7 @@
 #include "sysfiles/ByteView.h"
 #include "sysfiles/ChecksummedFile.h"
 #include "sysfiles/SearchPaths.h"
+#include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>
@@ -21,8 +22,6 @@ enum Message {
     VersionInvalid = MessageId::SystemFileVersionInvalid,
     Corrupted = MessageId::SystemFileCorrupted
 };
-
-SystemImageState state;
 
 // Finds a system file along the system paths, first behind the source directory, then before it.
 bool resolve(QByteArray &name)
@@ -94,16 +93,18 @@ bool readBasicSecondHeader(const ByteView &view, uint64_t at, SystemSecondHeader
 
 SystemImageState &systemImageState()
 {
-    return state;
+    return sysfilesState().image;
 }
 
 void setSystemFileNames(int generation)
 {
+    SystemImageState &state = systemImageState();
     state.names = ModuleGenerations::systemFileNames(generation);
 }
 
 bool loadModuleSystemImage()
 {
+    SystemImageState &state = systemImageState();
     setSystemFileNames(currentGeneration());
     if (loadSystemImage(state.names.systemImage))
         return true;
@@ -113,6 +114,7 @@ bool loadModuleSystemImage()
 
 bool trialLoadSystemImage()
 {
+    SystemImageState &state = systemImageState();
     Arena arena(32768);
     setCurrentArena(&arena);
     setSystemFileNames(currentGeneration());
@@ -131,6 +133,7 @@ bool trialLoadSystemImage()
 
 bool loadSystemImage(const QByteArray &fileName)
 {
+    SystemImageState &state = systemImageState();
     releaseSystemImage();
     state.identificationAreaSize = 0;
 
@@ -188,6 +191,7 @@ bool loadSystemImage(const QByteArray &fileName)
     }
 
     const int blockSize = int((uint64_t(imageSize) + 1023) / 1024 * 1024);
+    Q_ASSERT(int64_t(blockSize) >= int64_t(imageSize));
     state.image = QByteArray(blockSize, '\0');
     std::copy_n(reader.data.constData(), qMin<int64_t>(imageSize, reader.length), state.image.data());
     state.resolvedName = path;
@@ -206,6 +210,7 @@ bool loadSystemImage(const QByteArray &fileName)
 
 void releaseSystemImage()
 {
+    SystemImageState &state = systemImageState();
     state.loaded = false;
     state.image = QByteArray();
     state.resolvedName.clear();
@@ -217,21 +222,25 @@ void releaseSystemImage()
 
 bool systemHasHeaderWordA()
 {
+    const SystemImageState &state = systemImageState();
     return state.loaded && extended(state.secondHeader.formatNumber);
 }
 
 bool systemSupportsInterrupts()
 {
+    const SystemImageState &state = systemImageState();
     return !systemHasHeaderWordA() || state.secondHeader.interruptsFlag != 0;
 }
 
 bool systemSupportsInitializations()
 {
+    const SystemImageState &state = systemImageState();
     return !systemHasHeaderWordA() || state.secondHeader.initializationsFlag != 0;
 }
 
 bool readSecondSystemFile(uint32_t expectedSize, QByteArray &bytes)
 {
+    SystemImageState &state = systemImageState();
     const QByteArray &fileName = state.names.secondSystemCode;
     QByteArray path = fileName;
     ChecksummedFile reader;

@@ -1,4 +1,5 @@
 #include "common/Arena.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "ContentsFile.h"
 #include "frontend/FrontendState.h"
@@ -88,7 +89,7 @@ void verifyConsistent(const QString& programDir, const QStringList& expectedKeys
 void readCompilerWords(QStringList& words, QStringList& testTokens)
 {
     Arena arena(32768);
-    resetCompilerState();
+    resetCommonState();
     resetFrontendState();
     setCurrentArena(&arena);
     initCompilerCore();

@@ -1,3 +1,4 @@
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "FunctionCatalog.h"
 #include "sysfiles/HeaderInfoFile.h"
@@ -70,7 +71,7 @@ private slots:
 
         QVERIFY(HeaderInfoFile(folder.filePath(QString::fromLatin1(names.headerInfo))).isValid());
 
-        resetCompilerState();
+        resetCommonState();
         compilerState().options.generation = quint8(generation);
         compilerState().options.systemPaths = systemFolder().toLatin1();
         QVERIFY(loadModuleSystemImage());
@@ -122,7 +123,7 @@ private slots:
     void codeGeneratorFindsItsRecords()
     {
         QFETCH(int, generation);
-        resetCompilerState();
+        resetCommonState();
         compilerState().options.generation = quint8(generation);
         compilerState().options.systemPaths = systemFolder().toLatin1();
         QVERIFY(loadModuleSystemImage());

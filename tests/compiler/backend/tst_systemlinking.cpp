@@ -4,6 +4,7 @@
 #include "backend/BackendState.h"
 #include "backend/ServiceBlock.h"
 #include "backend/SystemLinking.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
 #include "common/RuntimeErrorTexts.h"
@@ -53,7 +54,7 @@ class TestSystemLinking : public QObject
     // A compile state for a generation whose system area lies at the installation's address.
     MemoryArea &prepare(int generation)
     {
-        resetCompilerState();
+        resetCommonState();
         m_job = std::make_unique<OrvanCompiler>(QString(), &m_break, OrvanCompiler::englishLanguage);
         initMessageTable();
         m_messages = std::make_unique<QSignalSpy>(m_job.get(), &OrvanCompiler::signalCompileMessage);

@@ -1,3 +1,4 @@
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/MakefileReader.h"
 
@@ -6,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    resetCompilerState();
+    resetCommonState();
     QStringList includePaths;
     int messages = 0;
     MakefileReader reader(compilerState().options, includePaths, MakefileReaderTexts::forLanguage(31),

@@ -1,5 +1,6 @@
 #include "SystemClock.h"
 #include "common/Arena.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
 #include "driver/OrvanCompiler.h"
@@ -67,7 +68,7 @@ private slots:
     {
         OrvanCompiler job(QString(), nullptr, 31);
         QSignalSpy messages(&job, &OrvanCompiler::signalCompileMessage);
-        resetCompilerState();
+        resetCommonState();
         initMessageTable();
         int failures = 0;
         Arena arena(

@@ -1,3 +1,4 @@
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
 #include "driver/MakefileReader.h"
@@ -52,7 +53,7 @@ class TestMakefileReader : public QObject
 private slots:
     void init()
     {
-        resetCompilerState();
+        resetCommonState();
         initMessageTable();
     }
 
@@ -247,7 +248,7 @@ private slots:
     void survivingValuesKeepTheirValues()
     {
         readBytes("-L\n-m2\n-Rb16\n-Rs32\n-F512\n-u\n-Dd\n-ME3\n");
-        resetCompilerState();
+        resetCommonState();
         initMessageTable();
         QCOMPARE(readBytes("-A\n").errors, 0);
         const MakefileOptions &o = compilerState().options;

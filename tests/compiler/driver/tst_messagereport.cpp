@@ -1,3 +1,4 @@
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/IncludeFileRecord.h"
 #include "common/MessageReport.h"
@@ -49,7 +50,7 @@ private slots:
     {
         m_job = std::make_unique<OrvanCompiler>(QString(), &m_break, OrvanCompiler::englishLanguage);
         m_spy = std::make_unique<QSignalSpy>(m_job.get(), &OrvanCompiler::signalCompileMessage);
-        resetCompilerState();
+        resetCommonState();
         initMessageTable();
         resetDriverState();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Arena.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
 #include "driver/OrvanCompiler.h"
@@ -21,7 +22,7 @@ public:
         , m_spy(&m_job, &OrvanCompiler::signalCompileMessage)
         , m_arena(32768)
     {
-        resetCompilerState();
+        resetCommonState();
         resetFrontendState();
         initMessageTable();
         setCurrentArena(&m_arena);

@@ -1,5 +1,6 @@
 // The input is an intermediate file: both passes of the front end run over it.
 #include "common/Arena.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
 #include "frontend/DeclarationScan.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool tableReady = (initMessageTable(), true);
     (void)tableReady;
-    resetCompilerState();
+    resetCommonState();
     resetFrontendState();
     Arena arena(32768);
     setCurrentArena(&arena);

@@ -1,4 +1,5 @@
 #include "PreprocessorFixture.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageReport.h"
 #include "driver/OrvanCompiler.h"
@@ -50,7 +51,7 @@ private slots:
         QCOMPARE(job->preprocessor()->searchPathList(), (QStringList{f.path("src"), f.path("inc")}));
         QSignalSpy reported(job.get(), &OrvanCompiler::signalCompileMessage);
         const MessageRef text = MessageRef::ofText("check");
-        resetCompilerState();
+        resetCommonState();
         reportMessage(&text, nullptr, 4, SeverityWarning);
         reportMessage(&text, nullptr, 5, SeverityWarning);
         QCOMPARE(reported.at(0).at(2).toString(), f.path("inc/LIB.INC"));

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as a system image, a second system code file and a header-info file to
 // the readers, the loader and the record lookups, under the generation whose magic the bytes
 // carry.
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/InstructionRecords.h"
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     HeaderInfoFile(writeInput(dir, names.headerInfo, data, size));
     writeInput(dir, names.secondSystemCode, data, size);
 
-    resetCompilerState();
+    resetCommonState();
     compilerState().options.generation = quint8(g);
     compilerState().options.systemPaths = dir.path().toLatin1();
     try {

@@ -1,6 +1,7 @@
 #include "InstallationLayout.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
 #include "sysfiles/InstalledFile.h"
@@ -41,7 +42,7 @@ private:
     void loadImage(const SystemFileSpec &spec, const std::function<void(QByteArray &)> &patch = {})
     {
         releaseSystemImage();
-        resetCompilerState();
+        resetCommonState();
         compilerState().options.generation = quint8(spec.generation);
         compilerState().options.systemPaths = m_dir.path().toLatin1();
         compilerState().options.intermediateName = m_dir.filePath("main.oip").toLatin1();

@@ -1,5 +1,6 @@
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
+#include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
 #include "sysfiles/ChecksummedFile.h"
@@ -46,7 +47,7 @@ private:
     {
         QDir(m_sys).removeRecursively();
         QDir().mkpath(m_sys);
-        resetCompilerState();
+        resetCommonState();
         compilerState().options.generation = quint8(generation);
         compilerState().options.systemPaths = m_sys.toLatin1();
         compilerState().options.intermediateName = m_dir.filePath("src/main.oip").toLatin1();

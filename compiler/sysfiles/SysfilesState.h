@@ -1,0 +1,25 @@
+#pragma once
+
+#include "sysfiles/InstructionRecords.h"
+#include "sysfiles/OutputChecksum.h"
+#include "sysfiles/SystemImage.h"
+
+#include <QByteArray>
+
+// The system files' process-wide state: the loaded image with its records, the preprocessor's
+// search directories and the checksum of the files written. All of it belongs to one compile.
+struct SysfilesState
+{
+    SystemImageState image;
+    // The record a lookup returns stays valid until the next lookup of its kind.
+    InstructionRecord workRecord;
+    FunctionRecord workFunction;
+    SystemFunctionTable functionTable;
+    QByteArray includeDirectories; // entries separated by ";"
+    OutputChecksum checksum;
+};
+
+SysfilesState &sysfilesState();
+
+// Forgets the image, its records, the search directories and the checksum of the last compile.
+void resetSysfilesState();
