@@ -239,8 +239,10 @@ private slots:
             QVERIFY(threadNames().size() > before.size());
         }
         QTRY_VERIFY_WITH_TIMEOUT(!threadNames().contains(QStringLiteral("OrvanDebugger")), scaledTimeout(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(threadNames().count(QStringLiteral("QThread")),
-                                  before.count(QStringLiteral("QThread")), scaledTimeout(10000));
+        // A thread of an earlier test may still have been ending when "before" was taken, so
+        // fewer threads afterwards is fine; more would be one the window left behind.
+        QTRY_VERIFY_WITH_TIMEOUT(threadNames().count(QStringLiteral("QThread")) <= before.count(QStringLiteral("QThread")),
+                                 scaledTimeout(10000));
     }
 
     void closingWritesSettings()
