@@ -71,6 +71,18 @@ private:
         XFlush(display);
     }
 
+    // The environment of an OrvanIDE child with its own home, settings folder and socket folder,
+    // on the real X server the test runs under.
+    static QProcessEnvironment windowedEnvironment(const QTemporaryDir& home, const QString& dataHome)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
+    }
+
     static int colourCount(const QImage& image)
     {
         QSet<QRgb> colours;
@@ -108,11 +120,7 @@ private slots:
         QVERIFY(SettingsStore::saveDocument(settingsPath, settings));
 
         QProcess ide;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const QProcessEnvironment environment = windowedEnvironment(home, dataHome);
         ide.setProcessEnvironment(environment);
         ide.setProgram(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"));
         ide.start();
@@ -187,11 +195,7 @@ private slots:
         settings.documentElement().appendChild(settings.createElement(QStringLiteral("Appearance")));
         QVERIFY(SettingsStore::saveDocument(settingsPath, settings));
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const QProcessEnvironment environment = windowedEnvironment(home, dataHome);
         QProcess ide;
         ide.setProcessEnvironment(environment);
         ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {first});
@@ -249,11 +253,7 @@ private slots:
         QVERIFY(SettingsStore::saveDocument(organisation + AppConstants::applicationName + QStringLiteral(" 6.1/ide.xml"),
                                             older));
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const QProcessEnvironment environment = windowedEnvironment(home, dataHome);
         QProcess ide;
         ide.setProcessEnvironment(environment);
         ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
