@@ -9,6 +9,17 @@ using namespace RunFileFixture;
 
 namespace WatchProgramFixture {
 
+ModuleInfo plusModule()
+{
+    ModuleInfo info;
+    info.typeChar = QLatin1Char('P');
+    info.ramBase = 0x20000000;
+    info.ramSize = 0x100000;
+    info.flashSize = 0x400000;
+    info.flashSectorSize = 0x10000;
+    return info;
+}
+
 bool write(const QString &folder, QString *programFile, QString *sourceFile)
 {
     *sourceFile = QDir(folder).filePath(QStringLiteral("watch.orv"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModuleInfo.h"
+
 #include <QString>
 
 // A plus-device program file whose debug tables hold one of each kind of watched item, all
@@ -14,6 +16,9 @@
 //   DEEP(2,...,2) eight-dimensional 32-bit array at 0x20007000 (1024 bytes)
 //   BIG           a long row of bytes at 0x20010000 (600 bytes)
 namespace WatchProgramFixture {
+
+// The plus module the fixture programs are written for: RAM at 0x20000000, 4 MB of flash.
+ModuleInfo plusModule();
 
 // Writes source and program file into the folder; false when the program does not write.
 bool write(const QString &folder, QString *programFile, QString *sourceFile);

@@ -1,6 +1,7 @@
 #include "ConsoleCompilerProcess.h"
 #include "DebugIntelligence.h"
 #include "RunFileFixture.h"
+#include "WatchProgramFixture.h"
 
 #include "sysfiles/ByteWriter.h"
 
@@ -9,21 +10,6 @@
 #include <QtTest>
 
 using namespace RunFileFixture;
-
-namespace {
-
-ModuleInfo plusModule()
-{
-    ModuleInfo info;
-    info.typeChar = QLatin1Char('P');
-    info.ramBase = 0x20000000;
-    info.ramSize = 0x100000;
-    info.flashSize = 0x400000;
-    info.flashSectorSize = 0x10000;
-    return info;
-}
-
-} // namespace
 
 // A program of main.orv with lib.inc included in its middle: a global COUNTER, a SUB with a
 // local COUNTER and a string array, a long-named variable, and in lib.inc a scope that has
@@ -63,14 +49,14 @@ private slots:
                         + variable("COUNTER", 400, 5, 2, 0, 2, 0x40);             // 8
         QVERIFY(write(m_dir.filePath("program.ovr"), c));
         QVERIFY(!m_debug.isValid());
-        QCOMPARE(m_debug.load(m_dir.filePath("program.ovr"), plusModule()), 0);
+        QCOMPARE(m_debug.load(m_dir.filePath("program.ovr"), WatchProgramFixture::plusModule()), 0);
         QVERIFY(m_debug.isValid());
     }
 
     void failedLoadKeepsTheTables()
     {
-        DebugIntelligence debug(m_dir.filePath("program.ovr"), plusModule());
-        QCOMPARE(debug.load(m_dir.filePath("missing.ovr"), plusModule()), 2004);
+        DebugIntelligence debug(m_dir.filePath("program.ovr"), WatchProgramFixture::plusModule());
+        QCOMPARE(debug.load(m_dir.filePath("missing.ovr"), WatchProgramFixture::plusModule()), 2004);
         QVERIFY(debug.isValid());
         QCOMPARE(debug.codeAddressOfLine(3), 0x110u);
     }

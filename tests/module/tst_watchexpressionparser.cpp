@@ -8,18 +8,6 @@ namespace {
 
 using Results = QList<int>;
 using Feeds = QList<double>;
-
-ModuleInfo plusModule()
-{
-    ModuleInfo info;
-    info.typeChar = QLatin1Char('P');
-    info.ramBase = 0x20000000;
-    info.ramSize = 0x100000;
-    info.flashSize = 0x400000;
-    info.flashSectorSize = 0x10000;
-    return info;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Results)
@@ -60,7 +48,7 @@ private slots:
     {
         QString program;
         QVERIFY(WatchProgramFixture::write(m_dir.path(), &program, &m_source));
-        QCOMPARE(m_parser.load(program, plusModule()), 0);
+        QCOMPARE(m_parser.load(program, WatchProgramFixture::plusModule()), 0);
     }
 
     void expressions_data()
