@@ -25,6 +25,13 @@ void emitStringConstantOperand(uint32_t size, uint32_t address);
 // A string variable or temporary of a storage class: size, then address or frame offset.
 void emitStringVariableOperand(int storageClass, uint32_t size, uint32_t addressOrOffset);
 void emitFifoOperand(int elementType, uint32_t address);
+// A numeric variable of a storage class: 0 and 3 by address, 1 by frame offset, 2 through
+// its reference; any other class only the type byte 0.
+void emitNumericVariableOperand(int storageClass, int typeCode, uint32_t addressOrOffset);
+// A whole array: numeric ones carry their element type, string arrays none.
+void emitWholeArrayOperand(int storageClass, bool stringArray, int elementType, uint32_t addressOrOffset);
+// A value known at compile time in the width of its type (REAL: 8 bytes of the integer).
+void emitTypedImmediate(int typeCode, int64_t value);
 
 struct ArrayShape
 {
