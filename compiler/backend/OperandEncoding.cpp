@@ -23,19 +23,19 @@ constexpr uint8_t noOperand = 0;
 constexpr uint8_t arrayDescriptorMarker = 0xAD;
 constexpr int arrayLevels = 8;
 
-void emitRamAddress(uint32_t address)
-{
-    if (backend().target.library)
-        backend().operandRelocations.append(currentArea().writePosition());
-    appendValue(address, 4);
-}
-
 void emitStringSize(uint32_t size)
 {
     appendValue(size, ModuleGenerations::stringLengthWidth(backend().target.generation));
 }
 
 } // namespace
+
+void emitRamAddress(uint32_t address)
+{
+    if (backend().target.library)
+        backend().operandRelocations.append(currentArea().writePosition());
+    appendValue(address, 4);
+}
 
 uint32_t typeClassSize(int typeCode)
 {

@@ -16,6 +16,10 @@ constexpr int staticVariable = 3;
 
 uint32_t typeClassSize(int typeCode);
 
+// Appends the 4-byte RAM address of a global; a library records where it lies, to be moved
+// with the library's RAM.
+void emitRamAddress(uint32_t address);
+
 // A numeric constant: REAL as 0x23 and its double; with a requested type 0..3 in that
 // type's size; else the smallest of 0x20 (0..255), 0x21 (..65535), 0x22 (4 bytes).
 void emitNumericImmediate(int64_t value, int requestedType = -1);

@@ -3,6 +3,8 @@
 #include "backend/BackendState.h"
 #include "backend/OperandAccess.h"
 #include "backend/RamAllocator.h"
+#include "backend/VariableInit.h"
+#include "frontend/Scopes.h"
 #include "frontend/DeclarationActions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/SymbolTable.h"
@@ -220,6 +222,24 @@ private slots:
                                                 "34120000"
                                                 "1800"));
         QCOMPARE(backend().operandRelocations.count(), 0);
+    }
+
+    // The block that clears a task's variables names them by RAM address, which a library
+    // relocates; a subroutine's block names frame offsets, which stay.
+    void initialisationBlockAddressesAreRelocated()
+    {
+        SymbolEntry *g = insertSymbol(globalTable(), SP_Variable, "G", 1);
+        g->type = frontendState().types.longType;
+        g->value.words[0] = 0x800040;
+        generateVarInit(globalTable(), false);
+        const int at = emitted().indexOf(QByteArray::fromHex("40008000"));
+        QVERIFY(at > 0);
+        QCOMPARE(backend().operandRelocations.values(), std::vector<uint32_t>{uint32_t(at)});
+        const int taskBlockEnd = emitted().size();
+        g->value.words[0] = 0x4017;
+        generateVarInit(globalTable(), true);
+        QVERIFY(emitted().indexOf(QByteArray::fromHex("1740"), taskBlockEnd) > 0);
+        QCOMPARE(backend().operandRelocations.count(), 1);
     }
 };
 
