@@ -165,7 +165,8 @@ void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedT
     }
     case SP_Variable:
     case SP_TempVar:
-        if (symbol->marker == romConstantMarker && (symbol->storageClass == StorageClass::global || symbol->storageClass == StorageClass::staticVariable)) {
+        // A ROM constant has no RAM and, in a subroutine, no frame slot: its value goes in.
+        if (symbol->marker == romConstantMarker) {
             emitTypedImmediate(type, integerOf(romConstantValue(symbol)));
             break;
         }
@@ -196,10 +197,10 @@ bool emitConstantValue(const SymbolEntry *symbol, int width, int factor)
         value = romConstantValue(symbol);
     else
         return false;
-    int64_t integer = integerOf(value);
+    uint64_t integer = uint64_t(integerOf(value));
     if (factor != 0)
-        integer *= factor;
-    appendValue(uint64_t(integer), width);
+        integer *= uint64_t(int64_t(factor));
+    appendValue(integer, width);
     return true;
 }
 

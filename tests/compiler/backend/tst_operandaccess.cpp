@@ -213,12 +213,16 @@ private slots:
         initial->number = 4660.7;
         rom->extra = reinterpret_cast<intptr_t>(initial);
         emitVariableOperand(rom, false, -1);
+        // Also one declared in a subroutine, which has no frame slot.
+        rom->storageClass = 1;
+        emitVariableOperand(rom, false, -1);
         QVERIFY(emitConstantValue(rom, 4, 0));
         SymbolEntry *three = symbol(SP_Num, 2, 4, 0, 0);
         three->value.number = 3;
         QVERIFY(emitConstantValue(three, 2, 8));
         QVERIFY(!emitConstantValue(symbol(SP_Variable, 2, 4, 0, 0x800000), 4, 0));
         QCOMPARE(emitted(), QByteArray::fromHex("213412"
+                                                "213412"
                                                 "34120000"
                                                 "1800"));
         QCOMPARE(backend().operandRelocations.count(), 0);
