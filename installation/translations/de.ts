@@ -838,7 +838,7 @@
     </message>
     <message>
         <source>Compile Message</source>
-        <translation>Kompilermeldung</translation>
+        <translation>Compilermeldung</translation>
     </message>
     <message>
         <source>show right DockWindow</source>
