@@ -144,7 +144,8 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
 
     loadSettings();
     validateSettings();
-    connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this, &OrvanIDE::applyTheme);
+    connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this,
+            &OrvanIDE::slotSystemAppearanceChanged);
     applyTheme();
     rebuildRecentFilesMenu();
     ui->actionAllow_interrupts_while_debugging->setChecked(m_settings.allowInterrupts);
@@ -168,6 +169,7 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
 OrvanIDE::~OrvanIDE()
 {
     qApp->removeEventFilter(this);
+    stopHelpViewer();
     QThreadPool::globalInstance()->waitForDone();
     if (m_searchEngine) {
         m_searchEngine->cancel(m_currentSearchRunId);
@@ -300,16 +302,6 @@ void OrvanIDE::readKeywordLists()
     }
 }
 
-void OrvanIDE::applyTheme()
-{
-    Theme::setTheme(Theme::themeFromName(m_settings.theme));
-    Theme::setFollowSystem(m_settings.theme.compare(QStringLiteral("System"), Qt::CaseInsensitive) == 0);
-    Theme::applyTitleBar(this);
-    if (m_infoDebugView)
-        m_infoDebugView->applyStyle();
-    setStatusIcon();
-}
-
 QList<OrvanEditor*> OrvanIDE::allEditors() const
 {
     QList<OrvanEditor*> editors;
@@ -317,7 +309,8 @@ QList<OrvanEditor*> OrvanIDE::allEditors() const
         if (!view)
             continue;
         for (int i = 0; i < view->count(); ++i) {
-            if (auto* editor = qobject_cast<OrvanEditor*>(view->widget(i)))
+            // Each tab's page holds its editor.
+            if (auto* editor = view->widget(i)->findChild<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly))
                 editors << editor;
         }
     }

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -27,6 +28,7 @@ class QLabel;
 class QAction;
 class QMenu;
 class QProgressBar;
+class QTextStream;
 namespace Ui {
 class OrvanIDE;
 }
@@ -73,6 +75,14 @@ public:
     void closeTabs(const QList<int>& tabs);
     bool maybeSaveAll(const QString& heading);
 
+    // The options take a new appearance over through this; the window, its editors and its views
+    // follow at once.
+    void setThemeName(const QString& name);
+    void exportSettings();
+    void importSettings();
+    // The window handle the help viewer reported, 0 while it has not answered.
+    quint32 helpWindowHandle() const;
+
 signals:
     void signalBasicInstructionPointerDeleted();
     void signalStartSearchEngine(SearchRequest request);
@@ -82,6 +92,8 @@ public slots:
     void slotSetInfoDebugWarning(const QString& message);
     void slotSetInfoDebugError(const QString& message);
     void slotPreprocInfo(const QString& fileName, int type);
+    void slotExportSettings();
+    void slotImportSettings();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,6 +108,11 @@ protected:
     virtual QStringList askOpenFileNames(const QString& startFolder);
     // False when the user cancelled; otherwise the names to save are in chosen.
     virtual bool askFilesToSave(const QStringList& files, const QString& heading, QStringList& chosen);
+    // The file of an export or import with the dialog's two check boxes; empty when cancelled.
+    virtual QString askTransferFile(bool exporting, bool& windowsAndFiles, bool& connection);
+    // True for "Restart now".
+    virtual bool askRestartNow(const QString& title, const QString& text);
+    virtual bool startProgramDetached(const QString& program, const QStringList& arguments);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -154,6 +171,12 @@ private slots:
     void slotEditorCursorPositionChanged(int line, int index);
     void slotEditorSelectionChanged();
 
+    void on_actionContextHelp_triggered();
+    void slotHelpReadyRead();
+    void slotHelpClosed(int exitCode);
+    void slotHelpError(QProcess::ProcessError error);
+    void slotSystemAppearanceChanged();
+
 private:
     void buildToolBars();
     void setActionIcons();
@@ -166,6 +189,11 @@ private:
     void updateModeLabel(OrvanEditor* editor);
     void readKeywordLists();
     void applyTheme();
+    void refreshThemedWidgets();
+    QVector<QIcon> setEditorActionIcons();
+    void forgetHelpViewer();
+    void stopHelpViewer();
+    void restart();
     bool setActiveViewFromWidget(QWidget* widget);
     EditorTabWidget* currentTabWidget();
     QList<OrvanEditor*> allEditors() const;
@@ -236,6 +264,12 @@ private:
     QMenu* m_tabContextMenu = nullptr;
     EditorTabWidget* m_activeTabWidget = nullptr;
     EditorTabWidget* m_secondTabWidget = nullptr;
+
+    QProcess* m_helpProcess = nullptr;
+    QTextStream* m_helpInput = nullptr;
+    quint32 m_helpWindowHandle = 0;
+    QByteArray m_helpAnswer;
+    bool m_helpAnswerPending = false;
 
     QCloseDockWidget* m_infoDebugDock = nullptr;
     OrvanViewTextEdit* m_infoDebugView = nullptr;
