@@ -95,14 +95,14 @@ void OrvanIDE::buildTabContextMenu()
     menu->addAction(ui->actionSave_file);
     menu->addSeparator();
     m_moveToOtherViewAction = menu->addAction(tr("Move to the second view"));
-    m_moveToOtherViewAction->setObjectName(QStringLiteral("actionMoveToOtherView"));
+    m_moveToOtherViewAction->setObjectName(QStringLiteral("moveToOtherViewAction"));
     connect(m_moveToOtherViewAction, &QAction::triggered, this, &OrvanIDE::slotMoveToOtherView);
     menu->addSeparator();
     QIcon refresh;
     refresh.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/16x16/refresh.png")));
     refresh.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/24x24/refresh.png")));
     QAction* reload = menu->addAction(refresh, tr("Reload file"));
-    reload->setObjectName(QStringLiteral("actionReloadFile"));
+    reload->setObjectName(QStringLiteral("reloadFileAction"));
     connect(reload, &QAction::triggered, this, &OrvanIDE::slotReloadFile);
     menu->addSeparator();
     // The project view and the code navigator come with the tool views; until then the entries say so.
@@ -133,7 +133,10 @@ EditorTabWidget* OrvanIDE::otherTabWidget(EditorTabWidget* view) const
 
 QList<EditorTabWidget*> OrvanIDE::editorTabWidgets() const
 {
-    QList<EditorTabWidget*> views{ui->editorsTabWidget};
+    // A window that only handed its file to the running instance never built its views.
+    QList<EditorTabWidget*> views;
+    if (ui && ui->editorsTabWidget)
+        views << ui->editorsTabWidget;
     if (m_secondTabWidget)
         views << m_secondTabWidget;
     return views;
@@ -177,8 +180,6 @@ void OrvanIDE::activateSenderView()
 QList<OrvanEditor*> OrvanIDE::allEditors() const
 {
     QList<OrvanEditor*> editors;
-    if (!ui)
-        return editors;
     for (EditorTabWidget* view : editorTabWidgets()) {
         for (int i = 0; i < view->count(); ++i) {
             if (OrvanEditor* editor = editorAt(view, i))

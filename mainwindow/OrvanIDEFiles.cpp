@@ -477,7 +477,7 @@ void OrvanIDE::on_actionPrint_triggered()
         editor->setLineNumbersShown(m_settings.printLineNumbers);
     int fromLine = -1;
     int toLine = -1;
-    if (printer.printRange() == QPrinter::Selection && editor->hasSelectedText()) {
+    if (printer.QPrinter::printRange() == QPrinter::Selection && editor->hasSelectedText()) {
         int fromIndex, toIndex;
         editor->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
     }

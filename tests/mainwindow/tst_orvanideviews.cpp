@@ -173,6 +173,10 @@ private slots:
         QCOMPARE(tabTexts(second(window)), QStringList({QStringLiteral("a.orv"), QStringLiteral("b.orv")}));
 
         emit first(window)->editorTabBar()->signalTabDropped(second(window)->editorTabBar(), 1, -1);
+        QCOMPARE(window.currentTabWidget(), first(window));
+        QTabBar* secondBar = second(window)->tabBar();
+        QTest::mouseClick(secondBar, Qt::LeftButton, Qt::NoModifier, secondBar->tabRect(0).center());
+        QCOMPARE(window.currentTabWidget(), second(window));
         call(window, "slotMoveToOtherView");
         QCOMPARE(tabTexts(first(window)), QStringList({QStringLiteral("b.orv"), QStringLiteral("a.orv")}));
         QVERIFY(second(window)->isHidden());
@@ -188,7 +192,7 @@ private slots:
         QVERIFY(!openFiles(window, 1).isEmpty());
         const QString include = writeFile(QStringLiteral("defs.inc"), "x");
         QVERIFY(window.loadFile(include, 0));
-        auto* move = window.findChild<QAction*>(QStringLiteral("actionMoveToOtherView"));
+        auto* move = window.findChild<QAction*>(QStringLiteral("moveToOtherViewAction"));
         QVERIFY(move);
         auto* context = qobject_cast<QMenu*>(move->associatedWidgets().value(0));
         QVERIFY(context);
@@ -240,6 +244,42 @@ private slots:
         QVERIFY(!move->isEnabled());
         QCOMPARE(addEntriesEnabled(), QStringList({"0", "1"}));
         context->hide();
+    }
+
+    // The Edit menu acts in the view the user clicked into, not the one used last.
+    void editActionsFollowTheFocusedView()
+    {
+        ViewsIDE window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QStringList paths = openFiles(window, 2);
+        QVERIFY(!paths.isEmpty());
+        OrvanEditor* left = window.allEditors().at(0);
+        OrvanEditor* right = window.allEditors().at(1);
+        window.moveTab(first(window), 1, second(window), -1);
+        QCOMPARE(window.currentEditor(), right);
+
+        left->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentTabWidget(), first(window), scaledTimeout(5000));
+        trigger(window, "actionSelect_All");
+        trigger(window, "actionDelete");
+        QCOMPARE(left->text(), QString());
+        QCOMPARE(right->text(), QStringLiteral("b.orv"));
+
+        right->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentTabWidget(), second(window), scaledTimeout(5000));
+        trigger(window, "actionUndo");
+        QCOMPARE(left->text(), QString());
+        trigger(window, "actionSelect_All");
+        trigger(window, "actionCut");
+        QCOMPARE(right->text(), QString());
+        left->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentTabWidget(), first(window), scaledTimeout(5000));
+        trigger(window, "actionUndo");
+        QCOMPARE(left->text(), QStringLiteral("a.orv"));
+        QCOMPARE(right->text(), QString());
     }
 
     void closingTheCurrentTabBringsBackThePreviousOne()
