@@ -57,9 +57,7 @@ void OrvanIDE::refreshThemedWidgets()
     buttons.setBrush(QPalette::All, QPalette::Button, Theme::windowColor());
     buttons.setBrush(QPalette::All, QPalette::Window, Theme::windowColor());
     buttons.setBrush(QPalette::All, QPalette::ButtonText, Theme::textColor());
-    for (EditorTabWidget* view : {ui->editorsTabWidget, m_secondTabWidget}) {
-        if (!view)
-            continue;
+    for (EditorTabWidget* view : editorTabWidgets()) {
         for (QToolButton* button : view->editorTabBar()->findChildren<QToolButton*>())
             button->setPalette(buttons);
     }

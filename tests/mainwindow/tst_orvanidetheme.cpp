@@ -8,6 +8,7 @@
 #include "SettingsStore.h"
 #include "Theme.h"
 
+#include <QAction>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -38,6 +39,15 @@ void keep(const QImage& image, const QString& name)
 {
     QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
     QVERIFY2(image.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name), qPrintable(name));
+}
+
+// The editor's context-menu actions that show an icon of the current theme.
+int iconCount(OrvanEditor* editor)
+{
+    int count = 0;
+    for (QAction* action : editor->findChildren<QAction*>())
+        count += action->icon().isNull() ? 0 : 1;
+    return count;
 }
 
 int logCount(OrvanIDE& window, const QString& line)
@@ -114,6 +124,7 @@ private slots:
         const SyntaxStyleEntry lightStyle = differingStyle(window.settings(), false);
         const SyntaxStyleEntry darkStyle = differingStyle(window.settings(), true);
         QVERIFY(!lightStyle.foreground.isEmpty());
+        QCOMPARE(iconCount(sourceEditor), 4);
 
         QTRY_VERIFY_WITH_TIMEOUT(lightness(grab(window, *sourceEditor)) > 128, 30000);
         const QImage toolBarLight = grab(window, *toolBar);
@@ -124,6 +135,7 @@ private slots:
             QCOMPARE(Theme::isDark(), dark);
             const EditorColors colors = Theme::editorColors();
             for (OrvanEditor* editor : editors) {
+                QCOMPARE(iconCount(editor), 4);
                 QCOMPARE(editor->colors().paper, colors.paper);
                 QCOMPARE(editor->colors().marginsBackground, colors.marginsBackground);
                 QCOMPARE(int(editor->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, 0UL)),
