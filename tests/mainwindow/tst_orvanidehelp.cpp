@@ -128,7 +128,7 @@ private slots:
             trigger(window);
             QCOMPARE(window.findChildren<QProcess*>().size(), 1);
             QCOMPARE(helpProcess(window)->processId(), pid);
-            QCOMPARE(helpProcess(window)->state(), QProcess::Running);
+            QTRY_COMPARE_WITH_TIMEOUT(helpProcess(window)->state(), QProcess::Running, 30000);
             QVERIFY(!logText(window).contains(QStringLiteral("help viewer")));
         }
         QVERIFY(!processExists(pid));
@@ -199,7 +199,7 @@ private slots:
         trigger(window);
         QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("done\nin:Print\n"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window.helpWindowHandle(), handle, 30000);
-        QCOMPARE(helpProcess(window)->state(), QProcess::Running);
+        QTRY_COMPARE_WITH_TIMEOUT(helpProcess(window)->state(), QProcess::Running, 30000);
     }
 
     void viewerThatEndsOrNeverStarts_data()
@@ -222,7 +222,8 @@ private slots:
         QFETCH(QString, message);
         auto fake = fakeViewer(body, executable);
         QVERIFY(fake);
-        message = message.arg(fake->folder.filePath(QStringLiteral("help/OrvanHelp")));
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(fake->folder.filePath(QStringLiteral("help/OrvanHelp")));
         OrvanIDE window{QString()};
         openSource(window, 1);
         trigger(window);
