@@ -61,10 +61,14 @@ QStringList groupsOf(const QString& path)
     return names;
 }
 
-QByteArray contentOf(const QString& path)
+// The settings of a file without the time stamp of its last save.
+QString settingsOf(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QDomDocument document;
+    if (!SettingsStore::loadDocument(path, document))
+        return QStringLiteral("<unreadable>");
+    document.documentElement().removeAttribute(QStringLiteral("SAVEDATE"));
+    return document.toString();
 }
 
 QString logText(OrvanIDE& window)
@@ -184,12 +188,12 @@ private slots:
 
         TransferWindow window{QString()};
         QVERIFY(window.saveSettings());
-        const QByteArray settingsBefore = contentOf(SettingsStore::xmlFilePath());
+        const QString settingsBefore = settingsOf(SettingsStore::xmlFilePath());
         window.chosenFile = target;
         window.exportSettings();
         QCOMPARE(window.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-        QCOMPARE(contentOf(SettingsStore::xmlFilePath()), settingsBefore);
+        QCOMPARE(settingsOf(SettingsStore::xmlFilePath()), settingsBefore);
         QVERIFY(!logText(window).contains(QStringLiteral("Settings exported")));
     }
 
@@ -211,7 +215,7 @@ private slots:
         QFETCH(QByteArray, content);
         TransferWindow window{QString()};
         QVERIFY(window.saveSettings());
-        const QByteArray settingsBefore = contentOf(SettingsStore::xmlFilePath());
+        const QString settingsBefore = settingsOf(SettingsStore::xmlFilePath());
         window.chosenFile = place(QStringLiteral("import.xml"), content);
         QVERIFY(!window.chosenFile.isEmpty());
         content.clear();
@@ -220,7 +224,7 @@ private slots:
         QCOMPARE(window.messages, QStringList{QStringLiteral("Import settings: \"%1\" does not contain any OrvanIDE "
                                                              "settings.").arg(window.chosenFile)});
         QVERIFY(!QFile::exists(SettingsStore::pendingImportFilePath()));
-        QCOMPARE(contentOf(SettingsStore::xmlFilePath()), settingsBefore);
+        QCOMPARE(settingsOf(SettingsStore::xmlFilePath()), settingsBefore);
         QCOMPARE(window.settings().language, QStringLiteral("English"));
         QVERIFY(window.started.isEmpty());
         QFile::remove(window.chosenFile);
