@@ -17,16 +17,9 @@
 
 #include <vector>
 
-namespace {
-
 using namespace DriverFileFormat;
 
-struct RamRequest
-{
-    uint32_t position; // in the driver image
-    uint32_t size;
-    uint8_t exponent;
-};
+namespace {
 
 // The driver part of a descrambled file, walked without reading past its end (the
 // checksum excluded). Every failed read leaves ok false.
@@ -70,18 +63,79 @@ private:
     bool m_ok = true;
 };
 
-bool reportNotDriver(const QByteArray &name)
-{
-    reportMessageId(MessageId::NotDeviceDriverFile, name, -1);
-    return false;
-}
-
 } // namespace
+
+bool readDriverImage(const QByteArray &plain, int generation, bool checksumMatches, DriverImage &image)
+{
+    image = DriverImage();
+    const Kind &kind = kindOfGeneration(generation);
+    DriverWalk walk(plain, kind.code);
+    const uint32_t magic = walk.u32();
+    uint32_t d[headerWordCount];
+    for (uint32_t &word : d)
+        word = walk.u32();
+    if (!walk.ok() || magic != kind.magic)
+        return false;
+    // A size word and a checksum that are both wrong leave nothing to trust in the file.
+    if (d[0] != uint32_t(plain.size()) && !checksumMatches)
+        return false;
+
+    walk.p = d[5];
+    walk.align();
+    const uint64_t start = walk.p;
+    const uint32_t versionMagic = walk.u32();
+    walk.u8();
+    for (int i = 0; i < 3; ++i)
+        walk.u32();
+    walk.skip(5);
+    if (!walk.ok() || versionMagic != kind.versionMagic)
+        return false;
+    walk.skip(skippedAfterVersion);
+    walk.align();
+
+    const auto addressWord = [&] {
+        walk.align();
+        image.addressWords.push_back(uint32_t(walk.p - start));
+        walk.u32();
+    };
+    for (int i = 0; i < addressWordCount; ++i)
+        addressWord();
+    for (int i = 0; i < ramRequestCount; ++i) {
+        const uint32_t size = walk.u32();
+        const uint8_t exponent = walk.u8();
+        walk.align();
+        image.ramRequests.push_back({uint32_t(walk.p - start), size, exponent});
+        walk.u32();
+    }
+    for (int i = 0; i < entryCount; ++i) {
+        walk.u8();
+        addressWord();
+    }
+    if (isAligned(kind.code)) {
+        if (uint64_t(d[6]) < 2 || uint64_t(d[6]) - 2 < walk.p)
+            return false;
+        walk.p = uint64_t(d[6]) - 2;
+        walk.align(2);
+    } else {
+        walk.skip(tailSize);
+    }
+    walk.skip(2);
+    if (!walk.ok())
+        return false;
+
+    const int64_t partLength = isAligned(kind.code) ? int64_t(d[0]) - 4 - int64_t(d[5]) : int64_t(d[7]);
+    int64_t rest = partLength - int64_t(walk.p - start);
+    const int64_t left = int64_t(walk.limit() - walk.p);
+    if (isAligned(kind.code))
+        rest = qBound<int64_t>(0, rest, left);
+    else if (rest < 0 || rest > left)
+        return false;
+    image.bytes = plain.mid(int(start), int(walk.p - start + uint64_t(rest)));
+    return true;
+}
 
 bool linkDriverFile(const QByteArray &programName)
 {
-    const int generation = backend().options.generation;
-    const Kind &kind = kindOfGeneration(generation);
     QByteArray name = driverFileName(programName);
     const QByteArray shownName = name;
     BinaryFile file;
@@ -94,97 +148,37 @@ bool linkDriverFile(const QByteArray &programName)
     }
     const bool checksumMatches = file.inMemory() && checksum.sum(0) == checksum.stored();
     QByteArray plain = file.contents();
-    const uint32_t fileSize = file.size();
     file.close();
     KeyStream stream;
     stream.scrambleSeedRead();
     stream.scrambleBuffer(plain);
-
-    DriverWalk walk(plain, kind.code);
-    const uint32_t magic = walk.u32();
-    uint32_t d[headerWordCount];
-    for (uint32_t &word : d)
-        word = walk.u32();
-    if (!walk.ok() || magic != kind.magic)
-        return reportNotDriver(name);
-    // A size word and a checksum that are both wrong leave nothing to trust in the file.
-    if (d[0] != fileSize && !checksumMatches)
-        return reportNotDriver(name);
-
-    walk.p = d[5];
-    walk.align();
-    const uint64_t start = walk.p;
-    const uint32_t versionMagic = walk.u32();
-    walk.u8();
-    for (int i = 0; i < 3; ++i)
-        walk.u32();
-    walk.skip(5);
-    if (!walk.ok() || versionMagic != kind.versionMagic)
-        return reportNotDriver(name);
-    walk.skip(skippedAfterVersion);
-    walk.align();
-
-    std::vector<uint32_t> relocated; // positions in the image
-    const auto addressWord = [&] {
-        walk.align();
-        relocated.push_back(uint32_t(walk.p - start));
-        walk.u32();
-    };
-    for (int i = 0; i < addressWordCount; ++i)
-        addressWord();
-    std::vector<RamRequest> requests;
-    for (int i = 0; i < ramRequestCount; ++i) {
-        const uint32_t size = walk.u32();
-        const uint8_t exponent = walk.u8();
-        walk.align();
-        requests.push_back({uint32_t(walk.p - start), size, exponent});
-        walk.u32();
+    DriverImage image;
+    if (!readDriverImage(plain, backend().options.generation, checksumMatches, image)) {
+        reportMessageId(MessageId::NotDeviceDriverFile, name, -1);
+        return false;
     }
-    for (int i = 0; i < entryCount; ++i) {
-        walk.u8();
-        addressWord();
-    }
-    if (isAligned(kind.code)) {
-        if (uint64_t(d[6]) < 2 || uint64_t(d[6]) - 2 < walk.p)
-            return reportNotDriver(name);
-        walk.p = uint64_t(d[6]) - 2;
-        walk.align(2);
-    } else {
-        walk.skip(tailSize);
-    }
-    walk.skip(2);
-    if (!walk.ok())
-        return reportNotDriver(name);
 
-    const int64_t partLength = isAligned(kind.code) ? int64_t(d[0]) - 4 - int64_t(d[5]) : int64_t(d[7]);
-    int64_t rest = partLength - int64_t(walk.p - start);
-    const int64_t left = int64_t(walk.limit() - walk.p);
-    if (isAligned(kind.code))
-        rest = qBound<int64_t>(0, rest, left);
-    else if (rest < 0 || rest > left)
-        return reportNotDriver(name);
-
-    QByteArray image = plain.mid(int(start), int(walk.p - start + uint64_t(rest)));
     MemoryArea &area = currentArea();
     const uint32_t base = area.currentAddress();
-    uint8_t *bytes = reinterpret_cast<uint8_t *>(image.data());
+    uint8_t *bytes = reinterpret_cast<uint8_t *>(image.bytes.data());
+    const ByteView view(image.bytes);
     const auto put = [bytes](uint32_t position, uint32_t value) {
         for (int i = 0; i < 4; ++i)
             bytes[position + uint32_t(i)] = uint8_t(value >> (8 * i));
     };
-    for (uint32_t position : relocated) {
+    for (uint32_t position : image.addressWords) {
         uint32_t word = 0;
-        ByteView(bytes, uint64_t(image.size())).u32(position, word);
+        view.u32(position, word);
         if (word != 0 && word != unrelocatedWord)
             put(position, word + base);
     }
-    for (const RamRequest &request : requests) {
+    for (const DriverImage::RamRequest &request : image.ramRequests) {
         uint32_t address = 0;
         if (request.size != 0)
             address = request.exponent != 0 ? allocateDown(request.size, request.exponent) : symbolAddress(nullptr, request.size, false);
         put(request.position, address);
     }
-    area.appendBytes(MemoryArea::Append, bytes, uint32_t(image.size()));
+    area.appendBytes(MemoryArea::Append, bytes, uint32_t(image.bytes.size()));
     return true;
 }
 

@@ -69,7 +69,7 @@ bool installDevice(int slot, const QByteArray &fileName)
     }
     DriverSlot &entry = slots()[size_t(slot)];
     if (entry.installed) {
-        if (entry.fileName.compare(fileName, Qt::CaseInsensitive) != 0) {
+        if (driverFileName(entry.fileName).compare(driverFileName(fileName), Qt::CaseInsensitive) != 0) {
             reportNumber(MessageId::DeviceNumberUsedForOtherDriver, slot);
             return true;
         }

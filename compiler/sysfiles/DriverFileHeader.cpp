@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 int DriverFileHeader::load(const QString &path)
 {
     status = Valid;
@@ -21,12 +23,19 @@ int DriverFileHeader::load(const QString &path)
         return status = ChecksumMismatch;
     if (!readAll(file))
         return status = CannotRead;
-    // The checksum is no part of the driver.
-    data.chop(4);
+    return identify(info.suffix());
+}
+
+int DriverFileHeader::identify(const QString &suffix)
+{
+    status = Valid;
+    m_kind = 0;
+    m_ramSize = 0;
+    m_flashSize = 0;
     length = int32_t(data.size());
     uint32_t magic = 0;
     const DriverFileFormat::Kind *kind = length > 3 && ByteView(data).u32(0, magic)
-        ? DriverFileFormat::kindOf(info.suffix(), magic) : nullptr;
+        ? DriverFileFormat::kindOf(suffix, magic) : nullptr;
     if (!kind)
         return status = UnknownKind;
     m_kind = kind->code;
@@ -88,7 +97,8 @@ bool DriverFileHeader::readFixedPart()
     if (isAligned(m_kind))
         end += end % 2;
     const uint64_t headerPart = end + 2 - header[5];
-    if (end + 2 > uint64_t(length))
+    // The checksum in the last four bytes is no part of the driver.
+    if (end + 2 > uint64_t(length) - std::min<uint64_t>(uint64_t(length), 4))
         return false;
     m_ramSize = uint32_t(ram);
     m_flashSize = int32_t((header[7] != 0 ? header[7] : header[0]) - uint32_t(headerPart));

@@ -21,6 +21,9 @@ public:
     };
 
     int load(const QString &path);
+    // Steps after the checksum: the kind from the suffix and the magic, the header, the
+    // version block and the sizes, read from the descrambled bytes in data.
+    int identify(const QString &suffix);
     bool isValid() const { return status == Valid; }
     std::array<uint8_t, 4> versionBytes() const { return m_versionBytes; }
     uint32_t ramSize() const { return m_ramSize; }

@@ -83,8 +83,7 @@ QByteArray build(const DriverFileSpec &spec, Layout &layout)
     out.patchU32(headerOffset + 4 * 5, start);
     if (isAligned(kind.code))
         out.patchU32(headerOffset + 4 * 6, fixedEnd);
-    else
-        out.patchU32(headerOffset + 4 * 7, out.position() - start);
+    out.patchU32(headerOffset + 4 * 7, out.position() - start);
     return out.bytes();
 }
 
