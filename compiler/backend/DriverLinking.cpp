@@ -123,7 +123,10 @@ bool readDriverImage(const QByteArray &plain, int generation, bool checksumMatch
     if (!walk.ok())
         return false;
 
-    const int64_t partLength = isAligned(kind.code) ? int64_t(d[0]) - 4 - int64_t(d[5]) : int64_t(d[7]);
+    // The aligned kinds take the driver part's length from the size of the file. When the
+    // size word is wrong the checksum has vouched for the file, whose own size is then the
+    // one to trust: the word would cut the driver's code short.
+    const int64_t partLength = isAligned(kind.code) ? int64_t(plain.size()) - 4 - int64_t(d[5]) : int64_t(d[7]);
     int64_t rest = partLength - int64_t(walk.p - start);
     const int64_t left = int64_t(walk.limit() - walk.p);
     if (isAligned(kind.code))
