@@ -53,6 +53,41 @@ bool endsWith(const QFileInfo &info, const char *ending)
     return ending && info.fileName().endsWith(QLatin1String(ending), Qt::CaseInsensitive);
 }
 
+// Runs of digits compare by their value, the text between them by the collator: the
+// collators of some locales (the C locale among them) have no numeric mode of their own.
+int numericCompare(const QCollator &collator, const QString &a, const QString &b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitA = a[i].isDigit();
+        const bool digitB = b[j].isDigit();
+        int endA = i;
+        int endB = j;
+        while (endA < a.size() && a[endA].isDigit() == digitA)
+            ++endA;
+        while (endB < b.size() && b[endB].isDigit() == digitB)
+            ++endB;
+        int result = 0;
+        if (digitA && digitB) {
+            QStringRef numberA = a.midRef(i, endA - i);
+            QStringRef numberB = b.midRef(j, endB - j);
+            while (numberA.size() > 1 && numberA.startsWith(QLatin1Char('0')))
+                numberA = numberA.mid(1);
+            while (numberB.size() > 1 && numberB.startsWith(QLatin1Char('0')))
+                numberB = numberB.mid(1);
+            result = numberA.size() != numberB.size() ? (numberA.size() < numberB.size() ? -1 : 1) : numberA.compare(numberB);
+        } else {
+            result = collator.compare(a.mid(i, endA - i), b.mid(j, endB - j));
+        }
+        if (result != 0)
+            return result;
+        i = endA;
+        j = endB;
+    }
+    return (a.size() - i) - (b.size() - j);
+}
+
 // The files of the listed directories that match the filters: the first directory that holds
 // a name wins, sorted by name in numeric order. `longestName` receives the longest name.
 QFileInfoList collect(const QStringList &paths, const QStringList &filters, int *longestName = nullptr)
@@ -81,7 +116,7 @@ QFileInfoList collect(const QStringList &paths, const QStringList &filters, int 
     QCollator collator;
     collator.setNumericMode(true);
     std::sort(files.begin(), files.end(), [&collator](const QFileInfo &a, const QFileInfo &b) {
-        return collator.compare(a.fileName(), b.fileName()) < 0;
+        return numericCompare(collator, a.fileName(), b.fileName()) < 0;
     });
     return files;
 }
