@@ -52,6 +52,8 @@ private slots:
     {
         m_fixture = std::make_unique<FrontendFixture>();
         m_result = -1;
+        // The sample program installs the UART driver.
+        compilerState().options.driverDirectory = ORVAN_PROGRAM_DIR "/Drivers";
         // Built-in functions as the system image declares them.
         insertSymbol(globalTable(), SP_StdFunc, "ABS", 3);
         insertSymbol(globalTable(), SP_StdStrFunc, "LEFT$", 5);
