@@ -159,6 +159,8 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
 
     qApp->installEventFilter(this);
     setAcceptDrops(true);
+    restoreEditorFiles();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &OrvanIDE::slotFocusChanged);
     if (!file.isEmpty())
         slotOpenOrGetFocusOfFile(file);
     ui->menuStart->menuAction()->setVisible(false);
@@ -317,7 +319,8 @@ QList<OrvanEditor*> OrvanIDE::allEditors() const
         if (!view)
             continue;
         for (int i = 0; i < view->count(); ++i) {
-            if (auto* editor = qobject_cast<OrvanEditor*>(view->widget(i)))
+            // Each tab's page holds its editor.
+            if (auto* editor = view->widget(i)->findChild<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly))
                 editors << editor;
         }
     }
@@ -362,7 +365,11 @@ void OrvanIDE::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    saveSettings();
+    if (!saveSettings())
+        askUser(QMessageBox::Warning, tr("Error"),
+                tr("The settings could not be saved; the settings file keeps its previous content.\n%1")
+                        .arg(m_settingsError),
+                QMessageBox::Ok);
     event->accept();
 }
 
