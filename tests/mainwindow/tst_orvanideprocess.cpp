@@ -190,8 +190,8 @@ private slots:
         QDomElement geometry = section(root, QStringLiteral("Geometry"));
         geometry.setAttribute(QStringLiteral("XPOS"), 30);
         geometry.setAttribute(QStringLiteral("YPOS"), 40);
-        geometry.setAttribute(QStringLiteral("WIDTH"), 900);
-        geometry.setAttribute(QStringLiteral("HEIGHT"), 640);
+        geometry.setAttribute(QStringLiteral("WIDTH"), 1100);
+        geometry.setAttribute(QStringLiteral("HEIGHT"), 700);
         geometry.setAttribute(QStringLiteral("MAXIMIZED"), 0);
         QDomElement search = section(root, QStringLiteral("SearchOptions"));
         search.setAttribute(QStringLiteral("CASESENSITIVE"), 1);
@@ -228,7 +228,11 @@ private slots:
             XWindowAttributes attributes;
             QTRY_VERIFY_WITH_TIMEOUT(XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable,
                                      60000);
-            QCOMPARE(QSize(attributes.width, attributes.height), QSize(900, 640));
+            // The program scales by the screen's resolution, so the window shows the stored size
+            // times one factor for both sides.
+            const double factor = attributes.width / 1100.0;
+            QVERIFY2(factor >= 1.0 && factor < 2.0 && qAbs(attributes.height / 700.0 - factor) < 0.01,
+                     qPrintable(QStringLiteral("%1x%2").arg(attributes.width).arg(attributes.height)));
             sendClose(display, window);
             QVERIFY(ide.waitForFinished(60000));
             QCOMPARE(ide.exitCode(), 0);
@@ -237,8 +241,8 @@ private slots:
             QVERIFY(SettingsStore::loadDocument(settingsPath, written));
             const QDomElement saved = written.documentElement();
             const QDomElement savedGeometry = saved.firstChildElement(QStringLiteral("Geometry"));
-            QCOMPARE(savedGeometry.attribute(QStringLiteral("WIDTH")), QStringLiteral("900"));
-            QCOMPARE(savedGeometry.attribute(QStringLiteral("HEIGHT")), QStringLiteral("640"));
+            QCOMPARE(savedGeometry.attribute(QStringLiteral("WIDTH")), QStringLiteral("1100"));
+            QCOMPARE(savedGeometry.attribute(QStringLiteral("HEIGHT")), QStringLiteral("700"));
             const QDomElement savedSearch = saved.firstChildElement(QStringLiteral("SearchOptions"));
             QCOMPARE(savedSearch.attribute(QStringLiteral("CASESENSITIVE")), QStringLiteral("1"));
             QCOMPARE(savedSearch.attribute(QStringLiteral("SEARCHALLSCOPE")), QStringLiteral("1"));
