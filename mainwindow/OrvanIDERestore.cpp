@@ -46,7 +46,7 @@ void OrvanIDE::restoreEditorFiles()
     const EditorFilesState state = m_workspace.editorFiles;
     if (!state.files.isEmpty()) {
         showStatusInfo(tr("Loading files..."));
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     for (const EditorFileEntry& entry : state.files) {
         m_activeTabWidget = ui->editorsTabWidget;

@@ -300,6 +300,16 @@ private slots:
         QCOMPARE(search->statusMessage(), QStringLiteral("Replace: 2 occurences were replaced."));
         window.currentEditor()->undo();
         QCOMPARE(window.currentEditor()->text(), QStringLiteral("a x\r\nb y\r\nc x\r\n"));
+
+        // In the selection only, undone in one step.
+        OrvanEditor* editor = window.currentEditor();
+        editor->setText(QStringLiteral("x x\r\nx x\r\nx x\r\n"));
+        editor->setSelection(0, 2, 1, 3);
+        child<QCheckBox>(*search, "replaceTabInSelectionBox")->setChecked(true);
+        child<QPushButton>(*search, "replaceTabReplaceAllButton")->click();
+        QCOMPARE(editor->text(), QStringLiteral("x y\r\ny y\r\nx x\r\n"));
+        editor->undo();
+        QCOMPARE(editor->text(), QStringLiteral("x x\r\nx x\r\nx x\r\n"));
     }
 
     // A hit is clipped to the editor's text; a hit of a closed file opens it; one of a file
