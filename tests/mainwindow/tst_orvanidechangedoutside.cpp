@@ -182,6 +182,21 @@ private slots:
         QVERIFY(!window.ranOutOfAnswers);
     }
 
+    // A file opened as UTF-8 by its mark is read back as UTF-8 whatever the encoding setting.
+    void reloadKeepsTheFilesEncoding()
+    {
+        const QString path = writeFile(QStringLiteral("utf8.orv"), "\xef\xbb\xbfPrint \"\xc3\xa4\"\r\n", -100);
+        ReloadingIDE window;
+        QCOMPARE(window.settings().encoding, QStringLiteral("ISO 8859-1 (Latin1)"));
+        QVERIFY(window.loadFile(path, 0));
+        writeFile(QStringLiteral("utf8.orv"), "\xef\xbb\xbfPrint \"\xc3\xb6\"\r\n");
+        window.answers << 1;
+        activate();
+        QCOMPARE(window.asked.size(), 1);
+        QCOMPARE(editorAt(window, 0)->text(), QString::fromUtf8("Print \"\xc3\xb6\"\r\n"));
+        QCOMPARE(tabs(window)->tabText(0), QStringLiteral("utf8.orv"));
+    }
+
     // A reload that cannot read the file keeps the editor's version instead of asking for ever.
     void unreadableChangedFileIsKept()
     {
