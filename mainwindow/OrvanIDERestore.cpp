@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QSplitter>
 
 // The editors open when the window was last closed: what is stored of them and how they come back.
 
@@ -20,6 +21,11 @@ EditorFilesState OrvanIDE::editorFilesState()
         auto* current = page ? page->findChild<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (current && QFileInfo(current->fileName()).isAbsolute())
             state.visibleFile2 = current->fileName();
+        if (const QList<int> sizes = m_viewSplitter->sizes();
+            sizes.size() == 2 && sizes.at(0) > 0 && sizes.at(1) > 0) {
+            state.viewWidth1 = sizes.at(0);
+            state.viewWidth2 = sizes.at(1);
+        }
     }
     int viewNumber = 1;
     for (EditorTabWidget* view : {ui->editorsTabWidget, m_secondTabWidget}) {
@@ -66,6 +72,26 @@ void OrvanIDE::restoreEditorFiles()
     }
     if (!state.files.isEmpty())
         showStatusInfo(tr("Finished loading files."));
+
+    // Every file opened in the first view; those of the second move there, as long as the
+    // first keeps a tab.
+    for (const EditorFileEntry& entry : state.files) {
+        if (entry.view != 2)
+            continue;
+        if (ui->editorsTabWidget->count() < 2)
+            break;
+        OrvanEditor* editor = findEditorIndex(entry.name);
+        if (editor && tabWidgetOfEditor(editor) == ui->editorsTabWidget)
+            moveTab(ui->editorsTabWidget, ui->editorsTabWidget->indexOf(editor->parentWidget()), m_secondTabWidget,
+                    m_secondTabWidget->count());
+    }
+    if (!state.visibleFile2.isEmpty()) {
+        OrvanEditor* editor = findEditorIndex(state.visibleFile2);
+        if (editor && tabWidgetOfEditor(editor) == m_secondTabWidget)
+            m_secondTabWidget->setCurrentIndex(m_secondTabWidget->indexOf(editor->parentWidget()));
+    }
+    if (m_secondTabWidget->count() > 0 && state.viewWidth1 > 0 && state.viewWidth2 > 0)
+        m_viewSplitter->setSizes({state.viewWidth1, state.viewWidth2});
 
     m_activeTabWidget = ui->editorsTabWidget;
     if (!state.visibleFile.isEmpty()) {

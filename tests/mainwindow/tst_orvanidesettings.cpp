@@ -172,6 +172,43 @@ private slots:
         QVERIFY(window.questions.isEmpty());
     }
 
+    // Files of the second view move there while the first view keeps a tab; the second view's
+    // current tab comes back, and closing writes the views as they are.
+    void secondViewIsRestored()
+    {
+        SettingsFile settings;
+        QDomElement files = settings.section(QStringLiteral("EditorFiles"));
+        QStringList paths;
+        for (int i = 1; i <= 3; ++i) {
+            paths << writeFile(QStringLiteral("view%1.orv").arg(i), "End\r\n");
+            QDomElement file = settings.section(QStringLiteral("FILE%1").arg(i - 1), files);
+            file.setAttribute(QStringLiteral("NAME"), paths.last());
+            file.setAttribute(QStringLiteral("VIEW"), 2);
+        }
+        files.setAttribute(QStringLiteral("VISIBLEFILE2"), paths.at(0));
+        QVERIFY(settings.save());
+        {
+            RecordingIDE window;
+            auto* second = window.findChild<QTabWidget*>(QStringLiteral("secondEditorsTabWidget"));
+            QVERIFY(second);
+            QCOMPARE(tabTexts(window), QStringList({QStringLiteral("view3.orv")}));
+            QCOMPARE(second->count(), 2);
+            QCOMPARE(second->tabText(0), QStringLiteral("view1.orv"));
+            QCOMPARE(second->tabText(1), QStringLiteral("view2.orv"));
+            QCOMPARE(second->currentIndex(), 0);
+            QVERIFY(window.close());
+        }
+        QDomDocument written;
+        QVERIFY(SettingsStore::loadDocument(SettingsStore::xmlFilePath(), written));
+        const QDomElement saved = written.documentElement().firstChildElement(QStringLiteral("EditorFiles"));
+        QCOMPARE(saved.attribute(QStringLiteral("VISIBLEFILE2")), paths.at(0));
+        QStringList views;
+        for (QDomElement file = saved.firstChildElement(); !file.isNull(); file = file.nextSiblingElement())
+            views << QFileInfo(file.attribute(QStringLiteral("NAME"))).fileName() + QLatin1Char(':')
+                            + file.attribute(QStringLiteral("VIEW"));
+        QCOMPARE(views, QStringList({"view3.orv:1", "view1.orv:2", "view2.orv:2"}));
+    }
+
     // What the window held when it closed is what the next window starts with.
     void closeAndStartAgainKeepsTheWorkspace()
     {
