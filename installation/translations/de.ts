@@ -1106,6 +1106,70 @@ Sie wird aus „Zuletzt geöffnete Dateien“ entfernt.</translation>
         <translation>Projektansicht wird aktualisiert: </translation>
     </message>
     <message>
+        <source>Close all except this</source>
+        <translation>Alle außer dieser schließen</translation>
+    </message>
+    <message>
+        <source>Close all to the left</source>
+        <translation>Alle links davon schließen</translation>
+    </message>
+    <message>
+        <source>Close all to the right</source>
+        <translation>Alle rechts davon schließen</translation>
+    </message>
+    <message>
+        <source>Move to the second view</source>
+        <translation>In die zweite Ansicht verschieben</translation>
+    </message>
+    <message>
+        <source>Reload file</source>
+        <translation>Datei neu laden</translation>
+    </message>
+    <message>
+        <source>Add to code navigator</source>
+        <translation>Zum Code-Navigator hinzufügen</translation>
+    </message>
+    <message>
+        <source>Copy filename to clipboard</source>
+        <translation>Dateinamen in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Copy file path to clipboard</source>
+        <translation>Dateipfad in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Copy full file path to clipboard</source>
+        <translation>Vollständigen Dateipfad in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Open folder in explorer</source>
+        <translation>Ordner im Dateimanager öffnen</translation>
+    </message>
+    <message>
+        <source>File properties</source>
+        <translation>Dateieigenschaften</translation>
+    </message>
+    <message>
+        <source>Add &quot;%1&quot;</source>
+        <translation>„%1“ hinzufügen</translation>
+    </message>
+    <message>
+        <source>Move back to the first view</source>
+        <translation>Zurück in die erste Ansicht verschieben</translation>
+    </message>
+    <message>
+        <source>Loading &quot;%1&quot;</source>
+        <translation>„%1“ wird geladen</translation>
+    </message>
+    <message>
+        <source>Reloading file &quot;%1&quot; failed; the editor keeps its text.</source>
+        <translation>Die Datei „%1“ konnte nicht neu geladen werden; der Editor behält seinen Text.</translation>
+    </message>
+    <message>
+        <source>Print could not be processed.</source>
+        <translation>Der Druck konnte nicht verarbeitet werden.</translation>
+    </message>
+    <message>
         <source>The settings could not be saved; the settings file keeps its previous content.
 %1</source>
         <translation>Die Einstellungen konnten nicht gespeichert werden; die Einstellungsdatei behält ihren bisherigen Inhalt.
@@ -1312,74 +1376,6 @@ Datei neu laden?</translation>
     <message>
         <source>%1 Error(s) reading %2. Please reinstall OrvanIDE.</source>
         <translation>%1 Fehler beim Lesen von %2. Bitte installieren Sie OrvanIDE neu.</translation>
-    </message>
-    <message>
-        <source>Close all except this</source>
-        <translation>Alle außer dieser schließen</translation>
-    </message>
-    <message>
-        <source>Close all to the left</source>
-        <translation>Alle links davon schließen</translation>
-    </message>
-    <message>
-        <source>Close all to the right</source>
-        <translation>Alle rechts davon schließen</translation>
-    </message>
-    <message>
-        <source>Move to the second view</source>
-        <translation>In die zweite Ansicht verschieben</translation>
-    </message>
-    <message>
-        <source>Reload file</source>
-        <translation>Datei neu laden</translation>
-    </message>
-    <message>
-        <source>Add to code navigator</source>
-        <translation>Zum Code-Navigator hinzufügen</translation>
-    </message>
-    <message>
-        <source>Copy filename to clipboard</source>
-        <translation>Dateinamen in die Zwischenablage kopieren</translation>
-    </message>
-    <message>
-        <source>Copy file path to clipboard</source>
-        <translation>Dateipfad in die Zwischenablage kopieren</translation>
-    </message>
-    <message>
-        <source>Copy full file path to clipboard</source>
-        <translation>Vollständigen Dateipfad in die Zwischenablage kopieren</translation>
-    </message>
-    <message>
-        <source>Open folder in explorer</source>
-        <translation>Ordner im Dateimanager öffnen</translation>
-    </message>
-    <message>
-        <source>File properties</source>
-        <translation>Dateieigenschaften</translation>
-    </message>
-    <message>
-        <source>Add &quot;%1&quot;</source>
-        <translation>„%1“ hinzufügen</translation>
-    </message>
-    <message>
-        <source>Move back to the first view</source>
-        <translation>Zurück in die erste Ansicht verschieben</translation>
-    </message>
-    <message>
-        <source>Loading &quot;%1&quot;</source>
-        <translation>„%1“ wird geladen</translation>
-    </message>
-    <message>
-        <source>Reloading file &quot;%1&quot; failed; the editor keeps its text.</source>
-        <translation>Das Neuladen der Datei „%1“ ist fehlgeschlagen; der Editor behält seinen Text.</translation>
-    </message>
-    <message>
-        <source>Finished loading file &quot;</source>
-        <translation>Datei vollständig geladen: &quot;</translation>
-    </message>
-    <message>
-        <source>Print could not be processed.</source>
-        <translation>Der Druck konnte nicht ausgeführt werden.</translation>
     </message>
 </context>
 <context>
