@@ -17,6 +17,9 @@
 
 namespace {
 
+// The line of the statement being folded: its messages name it, not the end of the source.
+int foldLine = 0;
+
 struct FoldContext
 {
     bool variableSeen = false;
@@ -72,7 +75,7 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
     const double a = valueOf(left);
     const double b = valueOf(right);
     if (real && isShiftOrBitwise(code)) {
-        reportMessageId(MessageId::IllegalRealOperator, QByteArray(), 0);
+        reportMessageId(MessageId::IllegalRealOperator, QByteArray(), foldLine);
         return nullptr;
     }
     const auto x = int64_t(a);
@@ -87,7 +90,7 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
         if (context.divisionGuarded)
             return nullptr;
         if (b == 0) {
-            reportMessageId(MessageId::DivisionByZero, QByteArray(), 0);
+            reportMessageId(MessageId::DivisionByZero, QByteArray(), foldLine);
             return nullptr;
         }
         return real ? realConstant(a / b) : integerConstant(x / y);
@@ -223,6 +226,7 @@ void foldStatements(IrNode *&chain)
             *link = node->next;
             continue;
         }
+        foldLine = node->line;
         foldStatement(node);
         link = &node->next;
     }

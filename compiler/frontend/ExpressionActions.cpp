@@ -187,7 +187,7 @@ IrNode *finishCondition(Operand *condition)
     finishExpression(condition, conditionLine(), FinishValue);
     state.conditionActive = false;
     if (!state.comparisonSeen)
-        reportSourceMessage(MessageId::ComparisonMissingInCondition, QByteArray(), 0, SeverityWarning);
+        reportSourceMessage(MessageId::ComparisonMissingInCondition, QByteArray(), conditionLine(), SeverityWarning);
     return expressionResult();
 }
 
@@ -298,6 +298,7 @@ void beginFunctionCall()
 
 Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
 {
+    const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
     appendOperand(&callee->right, arguments);
     const int result = resolveCall(builtinDefinitions(), arguments, function->name);
@@ -314,6 +315,7 @@ Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
 
 Operand *finishStringFunctionCall(SymbolEntry *function, Operand *arguments)
 {
+    const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
     appendOperand(&callee->right, arguments);
     resolveCall(builtinDefinitions(), arguments, function->name);
@@ -493,6 +495,7 @@ void beginProcedureCall()
 
 void finishProcedureCall(SymbolEntry *function, Operand *arguments)
 {
+    const ScopedMessageLine line(statementLine());
     newProcedureCallNode(function, arguments, SP_FuncWithoutRet, statementLine());
     leaveCall();
     releaseStatementTemporaries();

@@ -265,7 +265,8 @@ int32_t temporaryStringLength(const Operand *value)
 bool isPlainStringFunction(const char *name)
 {
     const FunctionDefinition *definition = findFunctionDef(builtinDefinitions(), name);
-    if (!definition)
+    // Without a loaded function table there is no record to ask.
+    if (!definition || systemFunctionTable().records.empty())
         return false;
     const FunctionRecord *record = lookupFunctionRecord(definition->number, false);
     return record && record->head[plainStringFunctionFlagOffset] == 0;
