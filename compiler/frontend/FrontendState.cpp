@@ -3,6 +3,7 @@
 #include "common/Arena.h"
 #include "common/CompilerState.h"
 #include "frontend/ConstantTable.h"
+#include "frontend/FlashData.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
@@ -25,6 +26,7 @@ FrontendState &frontendState()
 void resetFrontendState()
 {
     theFrontendState = FrontendState();
+    resetFlashData();
 }
 
 void *frontendAllocate(size_t size)
