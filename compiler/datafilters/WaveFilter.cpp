@@ -57,14 +57,19 @@ public:
 
     bool read(WaveFormat &format, uint64_t &dataStart, uint32_t &dataLength)
     {
+        // A file that ends inside its headers is reported once.
+        if (!m_view.contains(0, 44))
+            return notWave();
         expectId(0, "RIFF");
         uint32_t riffLength = 0;
-        if (!m_view.u32(4, riffLength) || uint64_t(riffLength) + 8 != m_view.size())
+        m_view.u32(4, riffLength);
+        if (uint64_t(riffLength) + 8 != m_view.size())
             notWave();
         expectId(8, "WAVE");
         expectId(12, "fmt ");
         uint32_t formatLength = 0;
-        if (!m_view.u32(16, formatLength) || (formatLength != 16 && formatLength != 18))
+        m_view.u32(16, formatLength);
+        if (formatLength != 16 && formatLength != 18)
             notWave();
         m_view.u16(22, format.channels);
         m_view.u32(24, format.samplesPerSecond);
@@ -75,9 +80,10 @@ public:
             m_view.u32(position + 4, factLength);
             position += 8 + uint64_t(factLength);
         }
+        if (!m_view.contains(position, 8))
+            return notWave();
         expectId(position, "data");
-        if (!m_view.u32(position + 4, dataLength))
-            notWave();
+        m_view.u32(position + 4, dataLength);
         dataStart = position + 8;
         // A data length beyond the end of the file is a damaged or cut file.
         if (m_valid && !m_view.contains(dataStart, dataLength))
@@ -106,10 +112,11 @@ private:
             notWave();
     }
 
-    void notWave()
+    bool notWave()
     {
         m_result.report(MessageId::NotWaveFile, m_path);
         m_valid = false;
+        return false;
     }
 
     bool invalidValue(const char *field)

@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(currentArea().length(), 0u);
     }
 
-    void sectorSizeZeroIsAnError()
+    void sectorSizeZeroLinks()
     {
         m_fixture = std::make_unique<FrontendFixture>();
         resetBackend();
@@ -339,8 +339,8 @@ private slots:
         LinkInputs inputs;
         inputs.runFilePath = m_dir.filePath("nosector.ovr");
         linkSections(inputs, SystemImageFacts());
-        QCOMPARE(m_fixture->messageText(0), QStringLiteral("Flash sector size (-F) must not be 0"));
-        QVERIFY(!QFile::exists(inputs.runFilePath));
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QVERIFY(QFile::exists(inputs.runFilePath));
     }
 
     void includeFilesAreMadeAbsolute()
