@@ -57,6 +57,9 @@ uint32_t emitFile(const SymbolEntry *element, uint32_t offset, uint32_t length, 
         return 0;
     }
     const uint32_t size = file.size();
+    // An empty file (the output of a filter that produces nothing) contributes no bytes.
+    if (size == 0 && offset == 0 && length == 0)
+        return 0;
     if (offset >= size) {
         reportMessageId(MessageId::OffsetBeyondFile, written, line);
         return 0;

@@ -119,7 +119,7 @@ private slots:
         QByteArray rest;
         for (int i = 90; i < 100; ++i)
             rest += char(i);
-        QTest::newRow("file from an offset to its end") << QByteArray("DATA FILE \"hundred.bin\", 90") << QList<uint32_t>{0} << QList<QByteArray>{rest};
+        QTest::newRow("file from an offset to its end") << QByteArray("DATA FILE \"hundred.bin\", 90, 0") << QList<uint32_t>{0} << QList<QByteArray>{rest};
         QTest::newRow("data label") << QByteArray("DATALABEL L1, L2\r\nDATA BYTE 1, 2, 3\r\nL1::\r\nDATA LONG L1, L2\r\nL2::")
                                     << QList<uint32_t>{0, 3} << QList<QByteArray>{hex("010203"), hex("03000000" "0b000000")};
         QTest::newRow("bitmap filter") << QByteArray("DATA FILTER \"pic.bmp\", \"graphflt\", 0") << QList<uint32_t>{0} << QList<QByteArray>{hex("ff81")};
