@@ -46,7 +46,7 @@ private:
     QStringList compile(const QByteArray &statements, const QByteArray &makefileLines = QByteArray())
     {
         QFile::remove(path("prog.ovr"));
-        return ConsoleCompilerProcess::compileProgram(m_dir.path(), statements + "\r\nTASK MAIN\r\nEND\r\n", makefileLines);
+        return ConsoleCompilerProcess::compileProgram(m_dir.path(), "TASK MAIN\r\n" + statements + "\r\nEND\r\n", makefileLines);
     }
 
     bool readRunFile()
@@ -131,7 +131,8 @@ private slots:
                                            << QList<QByteArray>{hex("0001ff810100")};
         QTest::newRow("wave") << QByteArray("DATA FILTER \"tone.wav\", \"WAVEFLT\", 0") << QList<uint32_t>{0} << QList<QByteArray>{hex("0f23")};
         QTest::newRow("compress") << QByteArray("DATA FILTER \"aaaa.txt\", \"COMPRESS\", 0") << QList<uint32_t>{0} << QList<QByteArray>{hex("00010104410100")};
-        QTest::newRow("midi gives nothing") << QByteArray("DATA FILTER \"aaaa.txt\", \"MIDIFLT\", 0; BYTE 5") << QList<uint32_t>{0} << QList<QByteArray>{hex("05")};
+        QTest::newRow("midi gives nothing") << QByteArray("DATA FILTER \"aaaa.txt\", \"MIDIFLT\", 0\r\nDATA BYTE 5") << QList<uint32_t>{0, 0}
+                                            << QList<QByteArray>{QByteArray(), hex("05")};
     }
 
     void placesData()
@@ -184,8 +185,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("statements");
         QTest::addColumn<QStringList>("messages");
-        const QString at2 = QStringLiteral("prog.orv(2) : ");
-        const QString at1 = QStringLiteral("prog.orv(1) : ");
+        const QString at2 = QStringLiteral("prog.orv(3) : ");
+        const QString at1 = QStringLiteral("prog.orv(2) : ");
         QTest::newRow("string modifier with a number") << QByteArray("BYTE X\r\nDATA STRING 5")
                                                        << QStringList{at2 + "Error[6100]: [100] Illegal use of \"STRING\"-typemodifier with numerical constant"};
         QTest::newRow("numeric modifier with a string") << QByteArray("BYTE X\r\nDATA WORD 1, \"a\", 2")
@@ -198,7 +199,7 @@ private slots:
         QTest::newRow("folder") << QByteArray("DATA FILE \"folder.bin\"") << QStringList{at1 + "Error[6103]: [103] FLASH Data File cannot be opened folder.bin"};
         QTest::newRow("offset beyond the file") << QByteArray("DATA FILE \"hundred.bin\", 100, 1")
                                                 << QStringList{at1 + "Error[6105]: [105] Offset exceeds the file length in the \"DATA\" instruction for the file hundred.bin"};
-        QTest::newRow("data label twice") << QByteArray("DATALABEL L\r\nL::\r\nL::") << QStringList{QStringLiteral("prog.orv(3) : Error[6140]: [140] Double definition of data-label L")};
+        QTest::newRow("data label twice") << QByteArray("DATALABEL L\r\nL::\r\nL::") << QStringList{QStringLiteral("prog.orv(4) : Error[6140]: [140] Double definition of data-label L")};
         QTest::newRow("unknown filter") << QByteArray("DATA FILTER \"pic.bmp\", \"SHRINK\", 0") << QStringList{at1 + "Error[6110]: [110] This filter is not available SHRINK"};
         QTest::newRow("wrong id") << QByteArray("DATA FILTER \"pic.bmp\", \"COMPRESS\", 2") << QStringList{at1 + "Error[6110]: [110] This filter is not available COMPRESS"};
         QTest::newRow("id above 15") << QByteArray("DATA FILTER \"pic.bmp\", \"GRAPHFLT\", 16") << QStringList{at1 + "Error[6110]: [110] This filter is not available GRAPHFLT"};
