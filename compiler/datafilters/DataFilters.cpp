@@ -99,15 +99,17 @@ bool convertFilterStage(QByteArray &name, int line, int code, const std::vector<
         return false;
     }
     convertedFiles().addNamed(outputName);
-    name = outputName;
     const FilterResult result = convert(input, code, parameters, found);
     for (const FilterMessage &message : result.messages)
         reportMessageId(message.id, message.extra, line, message.severity);
-    if (result.ok && output.write(result.output) != result.output.size()) {
+    if (!result.ok)
+        return false;
+    if (output.write(result.output) != result.output.size()) {
         reportMessageId(MessageId::CannotWriteDestination, outputName, line);
         return false;
     }
-    return result.ok;
+    name = outputName;
+    return true;
 }
 
 } // namespace
@@ -123,21 +125,18 @@ bool runDataFilter(const FilterRequest &request, QByteArray &name, int line)
     const Stage stages[2] = {{request.filterName, request.filterId, request.parameters},
                              {request.secondFilterName, request.secondFilterId, request.secondParameters}};
     const int stageCount = request.secondFilterName.isEmpty() ? 1 : 2;
-    bool result = false;
+    // A stage that failed has reported why; its output is no input for the next one.
     for (int s = 0; s < stageCount; ++s) {
         const Stage &stage = stages[s];
         const int code = filterCode(stage.filterName, stage.filterId);
         if (code == NoFilter) {
             reportMessageId(MessageId::FilterNotAvailable, stage.filterName, line);
-            name = setFilterExtension(name, code);
-            continue;
+            return false;
         }
-        const QByteArray before = name;
-        result = convertFilterStage(name, line, code, stage.parameters);
-        if (name == before)
-            name = setFilterExtension(name, code);
+        if (!convertFilterStage(name, line, code, stage.parameters))
+            return false;
     }
-    return result;
+    return true;
 }
 
 void deleteConvertedFiles()

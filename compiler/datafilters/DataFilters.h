@@ -16,8 +16,9 @@ struct FilterRequest
 };
 
 // Converts the data file `name` with the request's filters, writing each stage's output into
-// the compile's output folder under a name of its own. Returns true when the last stage
-// succeeded; `name` then names the last output. Messages are reported at `line`.
+// the compile's output folder under a name of its own; a stage that fails ends the request.
+// Returns true when every stage succeeded; `name` then names the last output. Messages are
+// reported at `line`.
 bool runDataFilter(const FilterRequest &request, QByteArray &name, int line);
 
 // Deletes the files that the filters wrote during this compile, and forgets them.

@@ -37,7 +37,7 @@ int32_t stringLength(const SymbolEntry *value)
     return value->type && value->type->size > 0 ? value->type->size : 0;
 }
 
-// An integer value of a declaration constant; values beyond 32 bits are cut to them.
+// The integer part of a constant, held to the 32-bit range.
 int32_t integerOf(const SymbolEntry *value)
 {
     const double number = std::trunc(constantValue(value));
@@ -46,7 +46,7 @@ int32_t integerOf(const SymbolEntry *value)
 
 SymbolEntry *numberConstant(double value, bool real)
 {
-    QByteArray text = real ? QByteArray::number(value, 'g', 17) : QByteArray::number(qint64(value));
+    QByteArray text = real ? QByteArray::number(value, 'g', 17) : QByteArray::number(qint64(qBound(-9.0e18, value, 9.0e18)));
     if (real && !text.contains('.') && !text.contains('e') && !text.contains('n'))
         text += ".0";
     return internConstant(text.constData(), SP_Num, 0);

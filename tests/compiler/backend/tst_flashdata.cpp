@@ -207,6 +207,9 @@ private slots:
                                                  << QStringList{at1 + "Error[6103]: [103] FLASH Data File cannot be opened nothing.bmp",
                                                                 at1 + "Error[6103]: [103] FLASH Data File cannot be opened nothing.bmp"};
         QTest::newRow("not monochrome") << QByteArray("DATA FILTER \"colour.bmp\", \"GRAPHFLT\", 0") << QStringList{at1 + "Error[6106]: [106] This is not monochrome bitmap"};
+        // The second filter does not run on the failed output of the first.
+        QTest::newRow("first of two filters fails") << QByteArray("DATA FILTER \"colour.bmp\", \"GRAPHFLT\", 0; \"COMPRESS\", 0")
+                                                    << QStringList{at1 + "Error[6106]: [106] This is not monochrome bitmap"};
         QTest::newRow("wave parameter") << QByteArray("DATA FILTER \"tone.wav\", \"WAVEFLT\", 0, 8, 1234")
                                         << QStringList{at1 + "Error[6131]: [131] Incorrect parameter for SamplesPerSec"};
         QTest::newRow("not a wave") << QByteArray("DATA FILTER \"aaaa.txt\", \"WAVEFLT\", 0") << QStringList{at1 + "Error[6130]: [130] Source file is not of WAVE format "};
