@@ -3,6 +3,7 @@
 #include "SettingsStore.h"
 #include "SettingsTransferDialog.h"
 #include "Theme.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,28 +12,6 @@
 #include <QTranslator>
 
 namespace {
-
-void loadTranslations(QTranslator& framework, QTranslator& environment, QTranslator& editor)
-{
-    for (QTranslator* translator : {&framework, &environment, &editor})
-        QCoreApplication::removeTranslator(translator);
-    QString path = SettingsStore::currentFilePath();
-    if (path.isEmpty())
-        path = SettingsStore::iniFilePath();
-    QDomDocument document;
-    QString language = QStringLiteral("English");
-    if (SettingsStore::loadDocument(path, document))
-        language = SettingsStore::readLanguage(document, language);
-    if (language != QLatin1String("Deutsch"))
-        return;
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/");
-    const std::pair<QTranslator*, const char*> catalogues[] = {
-            {&framework, "qt_de"}, {&environment, "de"}, {&editor, "qscintilla_de"}};
-    for (const auto& [translator, name] : catalogues) {
-        if (translator->load(folder + QLatin1String(name)))
-            QCoreApplication::installTranslator(translator);
-    }
-}
 
 // Offers the settings of other versions when this version has none; writes what is taken over.
 bool takeOverSettings()

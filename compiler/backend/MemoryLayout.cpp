@@ -218,7 +218,7 @@ void layoutVariables(SymbolTable *globals, int taskCount, uint32_t stackSize)
     ram.firstTaskBlockEnd = blocks + taskControlBlockSize;
     const uint32_t stacks = symbolAddress(nullptr, stackSize * uint32_t(taskCount), false);
     ram.firstTaskStackEnd = stacks + stackSize;
-    beginLocalAllocation(0);
+    beginLocalAllocation(uint32_t(frontendState().temporaries.stringSpacePeak));
     allocateTempVariables(globals);
     ram.userVariablesStart = ram.next;
     internConstant("", SP_STRING_Text, 0);

@@ -1,11 +1,17 @@
 #include "backend/OperandAccess.h"
 
 #include "backend/CodegenSymbols.h"
+#include "backend/MemoryArea.h"
 #include "backend/OperandEncoding.h"
+#include "backend/RamAllocator.h"
+#include "frontend/DeclarationActions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
+
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -13,6 +19,7 @@ constexpr int stringTypeCode = 4;
 constexpr uint8_t constantClass = 3;
 constexpr uint8_t arrayKind = 5;
 constexpr uint32_t addressTypeFlag = 0x40;
+constexpr uint8_t romConstantMarker = 253;
 
 bool isConstant(const SymbolEntry *symbol)
 {
@@ -45,6 +52,32 @@ uint8_t accessClass(const SymbolEntry *symbol)
 bool isVectorTypeCode(int typeCode)
 {
     return typeCode >= 8 && typeCode <= 36 && typeCode % 4 == 0;
+}
+
+// Numbers are truncated towards zero; what lies beyond 64 bits is held at its end.
+int64_t integerOf(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2e18)
+        return INT64_MAX;
+    if (value <= -9.2e18)
+        return INT64_MIN;
+    return int64_t(value);
+}
+
+double romConstantValue(const SymbolEntry *symbol)
+{
+    const InitialValue *initial = initialValueOf(symbol);
+    return initial ? initial->number : 0;
+}
+
+// Globals receive their address on first use; locals and parameters carry their offset.
+uint32_t addressOrOffset(SymbolEntry *symbol)
+{
+    if (symbol->storageClass == StorageClass::global || symbol->storageClass == StorageClass::staticVariable)
+        return symbolAddress(symbol, 0, false);
+    return uint32_t(symbol->value.words[0]);
 }
 
 bool emit(const InstructionRecord *record, const SlotOperand &x, RecordMode mode, int typeCode)
@@ -116,6 +149,59 @@ bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, 
     const uint8_t c = isArray(symbol) ? arrayKind : accessClass(symbol);
     const InstructionRecord *record = lookupElementInstruction(int16_t(element), int16_t(typeCode), c, direction, 0);
     return emit(record, slotOperandOf(symbol), RecordMode::Values, typeCode);
+}
+
+void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedType)
+{
+    const int type = typeCodeOf(symbol);
+    switch (symbol->kind) {
+    case SP_STRING_Text:
+    case SP_STRING_Code:
+    case SP_STRINGVar:
+    case SP_TempStrVar: {
+        const Operand operand{symbol->kind, symbol, nullptr, nullptr, 0};
+        emitStringOperand(&operand);
+        break;
+    }
+    case SP_Variable:
+    case SP_TempVar:
+        // A ROM constant has no RAM and, in a subroutine, no frame slot: its value goes in.
+        if (symbol->marker == romConstantMarker) {
+            emitTypedImmediate(type, integerOf(romConstantValue(symbol)));
+            break;
+        }
+        emitNumericVariableOperand(symbol->storageClass, type, addressOrOffset(symbol));
+        break;
+    case SP_ARRAYVar:
+    case SP_ARRAYStrVar:
+        emitWholeArrayOperand(symbol->storageClass, symbol->kind == SP_ARRAYStrVar, elementTypeOf(symbol), addressOrOffset(symbol));
+        break;
+    case SP_Num:
+    case SP_DataLabel:
+        if (type == TypeReal)
+            emitRealImmediate(symbol->value.number);
+        else
+            emitNumericImmediate(integerOf(symbol->value.number), typeRequested ? requestedType : -1);
+        break;
+    default:
+        break;
+    }
+}
+
+bool emitConstantValue(const SymbolEntry *symbol, int width, int factor)
+{
+    double value;
+    if (symbol && (symbol->kind == SP_Num || symbol->kind == SP_DataLabel))
+        value = symbol->value.number;
+    else if (symbol && symbol->kind == SP_Variable && symbol->marker == romConstantMarker)
+        value = romConstantValue(symbol);
+    else
+        return false;
+    uint64_t integer = uint64_t(integerOf(value));
+    if (factor != 0)
+        integer *= uint64_t(int64_t(factor));
+    appendValue(integer, width);
+    return true;
 }
 
 void emitStringOperand(const Operand *operand)

@@ -16,6 +16,14 @@ bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction);
 bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag);
 bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag, int typeOverride);
 
+// The appended descriptor of a variable, temporary, whole array, string or numeric
+// constant; a ROM constant goes in as its value. A number takes the requested type when
+// `typeRequested` is set, else the smallest width that holds it.
+void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedType);
+// Appends the integer value of a number or ROM constant in `width` bytes, multiplied by
+// `factor` unless that is 0; false, and nothing emitted, for any other symbol.
+bool emitConstantValue(const SymbolEntry *symbol, int width, int factor);
+
 // Stand-alone descriptors of a string operand, of a FIFO and of an array symbol.
 void emitStringOperand(const Operand *operand);
 void emitFifoOperand(const SymbolEntry *fifo);

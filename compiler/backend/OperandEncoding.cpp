@@ -13,15 +13,15 @@ constexpr uint8_t globalString = 0x48;
 constexpr uint8_t localString = 0xC8;
 constexpr uint8_t referenceParameter = 0xA1;
 constexpr uint8_t fifo = 0x54;
+constexpr uint8_t globalNumeric = 0x40;
+constexpr uint8_t localNumeric = 0xC0;
+constexpr uint8_t globalArray = 0x58;
+constexpr uint8_t localArray = 0xD8;
+constexpr uint8_t globalStringArray = 0x4C;
+constexpr uint8_t localStringArray = 0xCC;
+constexpr uint8_t noOperand = 0;
 constexpr uint8_t arrayDescriptorMarker = 0xAD;
 constexpr int arrayLevels = 8;
-
-void emitRamAddress(uint32_t address)
-{
-    if (backend().target.library)
-        backend().operandRelocations.append(currentArea().writePosition());
-    appendValue(address, 4);
-}
 
 void emitStringSize(uint32_t size)
 {
@@ -29,6 +29,13 @@ void emitStringSize(uint32_t size)
 }
 
 } // namespace
+
+void emitRamAddress(uint32_t address)
+{
+    if (backend().target.library)
+        backend().operandRelocations.append(currentArea().writePosition());
+    appendValue(address, 4);
+}
 
 uint32_t typeClassSize(int typeCode)
 {
@@ -96,10 +103,63 @@ void emitStringVariableOperand(int storageClass, uint32_t size, uint32_t address
     }
 }
 
+void emitNumericVariableOperand(int storageClass, int typeCode, uint32_t addressOrOffset)
+{
+    MemoryArea &area = currentArea();
+    const uint8_t type = uint8_t(typeCode & 0x1F);
+    switch (storageClass) {
+    case StorageClass::global:
+    case StorageClass::staticVariable:
+        area.emitByte(MemoryArea::Append, globalNumeric | type);
+        emitRamAddress(addressOrOffset);
+        break;
+    case StorageClass::local:
+        area.emitByte(MemoryArea::Append, localNumeric | type);
+        appendValue(addressOrOffset, 2);
+        break;
+    case StorageClass::reference:
+        area.emitByte(MemoryArea::Append, referenceParameter);
+        appendValue(addressOrOffset, 2);
+        break;
+    default:
+        area.emitByte(MemoryArea::Append, noOperand);
+        break;
+    }
+}
+
+void emitWholeArrayOperand(int storageClass, bool stringArray, int elementType, uint32_t addressOrOffset)
+{
+    MemoryArea &area = currentArea();
+    const uint8_t type = uint8_t(elementType & 0x1F);
+    switch (storageClass) {
+    case StorageClass::global:
+        area.emitByte(MemoryArea::Append, stringArray ? globalStringArray : uint8_t(globalArray | type));
+        emitRamAddress(addressOrOffset);
+        break;
+    case StorageClass::local:
+        area.emitByte(MemoryArea::Append, stringArray ? localStringArray : uint8_t(localArray | type));
+        appendValue(addressOrOffset, 2);
+        break;
+    case StorageClass::reference:
+        area.emitByte(MemoryArea::Append, referenceParameter);
+        appendValue(addressOrOffset, 2);
+        break;
+    default:
+        area.emitByte(MemoryArea::Append, noOperand);
+        break;
+    }
+}
+
+void emitTypedImmediate(int typeCode, int64_t value)
+{
+    currentArea().emitByte(MemoryArea::Append, uint8_t(immediate | (typeCode & 0x1F)));
+    appendValue(uint64_t(value), int(typeClassSize(typeCode)));
+}
+
 void emitFifoOperand(int elementType, uint32_t address)
 {
     currentArea().emitByte(MemoryArea::Append, uint8_t(fifo | (elementType & 0x1F)));
-    appendValue(address, 4);
+    emitRamAddress(address);
 }
 
 uint32_t emitArrayDescriptor(const ArrayShape &shape)

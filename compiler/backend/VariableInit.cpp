@@ -2,6 +2,7 @@
 
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
+#include "backend/OperandEncoding.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
@@ -167,7 +168,7 @@ private:
             appendValue(n, 2);
             appendValue(0, int(c.zeroBytes));
             for (size_t i = first; i < first + n; ++i)
-                appendValue(items[i].address, int(m_addressWidth));
+                emitAddress(items[i].address);
             return;
         }
         for (size_t i = first; i < first + n; ++i) {
@@ -177,8 +178,17 @@ private:
                 appendValue(0, int(c.zeroBytes));
             else
                 appendValue(items[i].elementLength, lengthWidth());
-            appendValue(items[i].address, int(m_addressWidth));
+            emitAddress(items[i].address);
         }
+    }
+
+    // Task scopes list RAM addresses, subroutines frame offsets.
+    void emitAddress(uint32_t address) const
+    {
+        if (m_subroutine)
+            appendValue(address, int(m_addressWidth));
+        else
+            emitRamAddress(address);
     }
 
     bool m_subroutine;

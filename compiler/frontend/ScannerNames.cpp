@@ -160,6 +160,13 @@ void resolveName(const char *name)
             entry = insertSymbol(innermostTable(), SP_Name_FORWARD, name, length);
         break;
     case ScanDeclaring:
+        // Behind "=" a declaration reads its value: a constant named there is used, not
+        // declared again.
+        if (s.tokenCode == SP_Assign) {
+            entry = findInScopes(name);
+            if (entry)
+                break;
+        }
         resolveDeclaringName(name, stringName);
         return;
     default:

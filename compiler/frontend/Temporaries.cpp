@@ -9,6 +9,7 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,15 @@ const char *findTemp(const TempPool &pool, const char *name)
             return entry->name;
     }
     return nullptr;
+}
+
+void recordStringTemporary(TemporaryPools &pools, int32_t length)
+{
+    constexpr int64_t largest = INT32_MAX;
+    const int64_t before = pools.strings.namingCounter > 1 ? pools.stringSpace : 0;
+    const int64_t total = std::min(before + std::max<int64_t>(length, 0), largest);
+    pools.stringSpace = int32_t(total);
+    pools.stringSpacePeak = std::max(pools.stringSpacePeak, pools.stringSpace);
 }
 
 void computeDimensionFactors(TypeDescriptor *type)

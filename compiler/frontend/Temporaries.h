@@ -25,6 +25,10 @@ struct TemporaryPools
 {
     TempPool numeric;
     TempPool strings;
+    // Bytes of the string temporaries of the statement being parsed, and the most any
+    // statement needed: the size of the block that holds them at run time.
+    int32_t stringSpace;
+    int32_t stringSpacePeak;
 };
 
 enum TempNameKind {
@@ -37,6 +41,9 @@ TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag);
 void releaseTemps(TempPool &pool, TempEntry *entry, uint8_t tag);
 void clearTempPool(TempPool &pool);
 const char *findTemp(const TempPool &pool, const char *name);
+// Counts a string temporary of `length` bytes just taken from the string pool: the first
+// one taken since a release starts the statement's count afresh.
+void recordStringTemporary(TemporaryPools &pools, int32_t length);
 
 // The size fields of the levels of a STRING or ARRAY type: the product of the extents of
 // the levels outside each one, 1 for the outermost.

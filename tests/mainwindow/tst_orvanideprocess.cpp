@@ -284,6 +284,51 @@ private slots:
         QCOMPARE(written.documentElement().firstChildElement(QStringLiteral("Language")).attribute(QStringLiteral("LANGUAGE")),
                  QStringLiteral("English"));
     }
+    // A legacy file of this version that holds only the language: the program itself, started
+    // from the build's program folder, offers the take-over in German and then opens its window.
+    void germanStartFromLegacyLanguage()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        const QString settingsFolder = dataHome + '/' + AppConstants::organisationFolderName + '/'
+                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + '/';
+        QDomDocument legacy = SettingsStore::newDocument();
+        QDomElement language = legacy.createElement(QStringLiteral("Language"));
+        language.setAttribute(QStringLiteral("LANGUAGE"), QStringLiteral("Deutsch"));
+        legacy.documentElement().appendChild(language);
+        QVERIFY(SettingsStore::saveDocument(settingsFolder + QStringLiteral("ide.ini"), legacy));
+
+        QProcess ide;
+        ide.setProcessEnvironment(windowedEnvironment(home, dataHome));
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
+        QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        Window dialog = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("Einstellungen übernehmen"))) != 0, 60000);
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(dialog).toImage()) > 20,
+                                 60000);
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-takeover-german.png")));
+
+        sendClose(display, dialog);
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage()) > 20,
+                                 60000);
+        QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-mainwindow-german.png")));
+        sendClose(display, window);
+        QVERIFY(ide.waitForFinished(60000));
+        XCloseDisplay(display);
+        QCOMPARE(ide.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ide.exitCode(), 0);
+    }
 };
 
 QTEST_MAIN(TestOrvanIDEProcess)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // The status routine's three commands against the simulator's model of a module, parsed into
@@ -86,8 +87,8 @@ private slots:
         QVERIFY(fetchStatus({"profile T", "load " + m_runFile}, info));
         QCOMPARE(info.typeChar, QChar('T'));
         QCOMPARE(info.modelName, QString("Orvan"));
-        QCOMPARE(info.ramBase, 0x800000u);
-        QCOMPARE(info.ramSize, 0x820000u);
+        QCOMPARE(info.ramBase, 0x7E0000u);
+        QCOMPARE(info.ramSize, 0x40000u);
         QCOMPARE(info.relocationBase, 0x800400u);
         QCOMPARE(info.programFlashBase, 0x400000u);
         QCOMPARE(info.flashSize, 0x500000u);
@@ -101,6 +102,14 @@ private slots:
 
         Loader loader(0xFA0000, 0x50000);
         QCOMPARE(loader.check(m_runFile, info), 0);
+        // The example's variable lies in the RAM the module reports.
+        DebugTables tables;
+        QVERIFY(loader.readDebugTables(tables));
+        const auto count = std::find_if(tables.variables.begin(), tables.variables.end(),
+                                        [](const DebugVariableRecord &r) { return r.name.startsWith("COUNT"); });
+        QVERIFY(count != tables.variables.end());
+        QVERIFY2(count->address >= info.ramBase && quint64(count->address) + 4 <= quint64(info.ramBase) + info.ramSize,
+                 qPrintable(QString::number(count->address, 16)));
         // The module's compile stamp is the one of the file it holds.
         QCOMPARE(loader.compileDateTime().toString("ddMMyyhhmmss"), info.compileDate + info.compileTime);
     }

@@ -2,6 +2,10 @@
 
 #include "backend/BackendState.h"
 #include "backend/OperandAccess.h"
+#include "backend/RamAllocator.h"
+#include "backend/VariableInit.h"
+#include "frontend/Scopes.h"
+#include "frontend/DeclarationActions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
@@ -136,6 +140,110 @@ private slots:
         QCOMPARE(emitted(), QByteArray::fromHex("68050000024000"
                                                 "c814001800"
                                                 "5500020020"));
+        // The addresses of the string constant and of the FIFO are absolute RAM addresses.
+        QCOMPARE(backend().operandRelocations.values(), (std::vector<uint32_t>{3, 13}));
+    }
+
+    // Operand descriptors of variables and constants appended on their own; a library
+    // records where the absolute address of a global or a string constant lands.
+    void variableOperands_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<int>("storageClass");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("requestedType");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("relocatedAt");
+        const auto hex = [](const char *text) { return QByteArray::fromHex(text); };
+        QTest::newRow("number 300") << int(SP_Num) << 2 << 0 << 300.0 << -1 << hex("212c01") << -1;
+        QTest::newRow("number 300 as LONG") << int(SP_Num) << 2 << 0 << 300.0 << 2 << hex("222c010000") << -1;
+        QTest::newRow("number -1") << int(SP_Num) << 2 << 0 << -1.0 << -1 << hex("22ffffffff") << -1;
+        QTest::newRow("number 255") << int(SP_Num) << 2 << 0 << 255.0 << -1 << hex("20ff") << -1;
+        QTest::newRow("REAL number") << int(SP_Num) << 3 << 0 << 1.5 << -1 << hex("23000000000000f83f") << -1;
+        QTest::newRow("global LONG") << int(SP_Variable) << 2 << 0 << 0.0 << -1 << hex("4200018000") << 1;
+        QTest::newRow("global temporary") << int(SP_TempVar) << 3 << 0 << 0.0 << -1 << hex("4300018000") << 1;
+        QTest::newRow("local BYTE") << int(SP_Variable) << 0 << 1 << 21.0 << -1 << hex("c01500") << -1;
+        QTest::newRow("reference LONG") << int(SP_Variable) << 2 << 2 << 30.0 << -1 << hex("a11e00") << -1;
+        QTest::newRow("other class") << int(SP_Variable) << 2 << 7 << 30.0 << -1 << hex("00") << -1;
+        QTest::newRow("global BYTE array") << int(SP_ARRAYVar) << 0 << 0 << 0.0 << -1 << hex("5800018000") << 1;
+        QTest::newRow("local WORD array") << int(SP_ARRAYVar) << 1 << 1 << 40.0 << -1 << hex("d92800") << -1;
+        QTest::newRow("local string array") << int(SP_ARRAYStrVar) << 4 << 1 << 40.0 << -1 << hex("cc2800") << -1;
+        QTest::newRow("global string") << int(SP_STRINGVar) << 4 << 0 << double(0x800100) << -1 << hex("480a0000018000") << 3;
+        QTest::newRow("string constant") << int(SP_STRING_Text) << 4 << 0 << double(0x400200) << -1 << hex("680a0000024000") << 3;
+    }
+
+    void variableOperands()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, typeCode);
+        QFETCH(int, storageClass);
+        QFETCH(double, value);
+        QFETCH(int, requestedType);
+        QFETCH(int, relocatedAt);
+        startRamLayout(0x800100, 0x900000);
+        const bool array = kind == SP_ARRAYVar || kind == SP_ARRAYStrVar;
+        SymbolEntry *entry = symbol(kind, array ? TypeArray : typeCode, typeCode == 4 ? 10 : -1, storageClass, 0);
+        entry->name = const_cast<char *>("V");
+        entry->nameLength = 1;
+        if (array) {
+            entry->type->elementType = frontendMake<TypeDescriptor>();
+            entry->type->elementType->code = typeCode;
+            entry->type->elementType->size = typeCode == 4 ? 8 : 1 << typeCode;
+            auto *range = frontendMake<TypeDescriptor>();
+            range->upper = 4;
+            entry->type->indexType = range;
+        }
+        if (kind == SP_Num)
+            entry->value.number = value;
+        else
+            entry->value.words[0] = int32_t(value);
+        emitVariableOperand(entry, requestedType >= 0, requestedType);
+        QTEST(emitted(), "expected");
+        const std::vector<uint32_t> expectedRelocations = relocatedAt < 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{uint32_t(relocatedAt)};
+        QCOMPARE(backend().operandRelocations.values(), expectedRelocations);
+    }
+
+    // A ROM constant is emitted as its value, which a library never relocates.
+    void romConstantsAreImmediates()
+    {
+        SymbolEntry *rom = symbol(SP_Variable, 1, 2, 0, 0x400300);
+        rom->marker = 253;
+        auto *initial = frontendMake<InitialValue>();
+        initial->number = 4660.7;
+        rom->extra = reinterpret_cast<intptr_t>(initial);
+        emitVariableOperand(rom, false, -1);
+        // Also one declared in a subroutine, which has no frame slot.
+        rom->storageClass = 1;
+        emitVariableOperand(rom, false, -1);
+        QVERIFY(emitConstantValue(rom, 4, 0));
+        SymbolEntry *three = symbol(SP_Num, 2, 4, 0, 0);
+        three->value.number = 3;
+        QVERIFY(emitConstantValue(three, 2, 8));
+        QVERIFY(!emitConstantValue(symbol(SP_Variable, 2, 4, 0, 0x800000), 4, 0));
+        QCOMPARE(emitted(), QByteArray::fromHex("213412"
+                                                "213412"
+                                                "34120000"
+                                                "1800"));
+        QCOMPARE(backend().operandRelocations.count(), 0);
+    }
+
+    // The block that clears a task's variables names them by RAM address, which a library
+    // relocates; a subroutine's block names frame offsets, which stay.
+    void initialisationBlockAddressesAreRelocated()
+    {
+        SymbolEntry *g = insertSymbol(globalTable(), SP_Variable, "G", 1);
+        g->type = frontendState().types.longType;
+        g->value.words[0] = 0x800040;
+        generateVarInit(globalTable(), false);
+        const int at = emitted().indexOf(QByteArray::fromHex("40008000"));
+        QVERIFY(at > 0);
+        QCOMPARE(backend().operandRelocations.values(), std::vector<uint32_t>{uint32_t(at)});
+        const int taskBlockEnd = emitted().size();
+        g->value.words[0] = 0x4017;
+        generateVarInit(globalTable(), true);
+        QVERIFY(emitted().indexOf(QByteArray::fromHex("1740"), taskBlockEnd) > 0);
+        QCOMPARE(backend().operandRelocations.count(), 1);
     }
 };
 

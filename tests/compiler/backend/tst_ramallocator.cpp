@@ -1,4 +1,10 @@
+#include "../frontend/FrontendFixture.h"
+
+#include "backend/BackendState.h"
+#include "backend/MemoryLayout.h"
 #include "backend/RamAllocator.h"
+#include "frontend/Scopes.h"
+#include "frontend/Temporaries.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
@@ -82,6 +88,40 @@ private slots:
         startRamLayout(0x1000, 0x2000);
         QCOMPARE(allocateDown(0x10000, 255), 0u);
         QVERIFY(ramState().overflow);
+    }
+
+    // The statement-local block of string temporaries takes the most that one statement
+    // needed; a release ends a statement.
+    void localBlockTakesThePeakOfAStatement_data()
+    {
+        QTest::addColumn<QList<QList<int>>>("statements");
+        QTest::addColumn<quint32>("blockSize");
+        QTest::newRow("none") << QList<QList<int>>{} << 4u;
+        QTest::newRow("one") << QList<QList<int>>{{66}} << 66u;
+        QTest::newRow("summed within a statement") << QList<QList<int>>{{100, 50}, {120}} << 150u;
+        QTest::newRow("later statement larger") << QList<QList<int>>{{100}, {90, 20, 30}} << 140u;
+        QTest::newRow("capped") << QList<QList<int>>{{0x7FFFFFF0, 0x100}} << 0x7FFFFFFFu;
+    }
+
+    void localBlockTakesThePeakOfAStatement()
+    {
+        QFETCH(QList<QList<int>>, statements);
+        QFETCH(quint32, blockSize);
+        FrontendFixture fixture;
+        resetBackend();
+        TemporaryPools &pools = frontendState().temporaries;
+        for (const QList<int> &statement : statements) {
+            for (int length : statement) {
+                acquireTemp(pools.strings, TempStringName, 2);
+                recordStringTemporary(pools, length);
+            }
+            releaseTemps(pools.strings, nullptr, 0);
+        }
+        startRamLayout(0x1000, 0xFFFFFFF0);
+        layoutVariables(globalTable(), 1, 256);
+        // Behind one task block of 192 bytes and its stack of 256.
+        QCOMPARE(ramState().localBase, 0x1000u + 192 + 256);
+        QCOMPARE(ramState().userVariablesStart, ramState().localBase + blockSize);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "SystemFileBuilder.h"
 #include "backend/BackendState.h"
 #include "backend/CodegenSymbols.h"
+#include "backend/RamAllocator.h"
 #include "backend/ReservedAreas.h"
 #include "backend/RunFile.h"
 #include "backend/SectionLinking.h"
@@ -211,6 +212,70 @@ private slots:
         for (const RunFile::LineEntry &line : contents.lines)
             lines << QStringLiteral("%1:%2").arg(line.kind).arg(line.line);
         QCOMPARE(lines.join(' '), QStringLiteral("1:1 0:2 1:4 0:5 0:0"));
+    }
+
+    // The layout words of the service block describe the RAM of the parsed program: two
+    // task blocks and stacks of the stack size it asks for, then the local block, then its
+    // variables.
+    void serviceBlockCarriesTheRamLayout()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        openSourceData(FrontendFixture::framed("USER_STACK_SIZE 1024\r\nLONG G\r\nTASK MAIN\r\nEND\r\n"
+                                               "TASK OTHER\r\nEND\r\n"));
+        QVERIFY(!FrontendFixture::stops([] {
+            runFirstPass();
+            QCOMPARE(runParser(), 0);
+        }));
+        MakefileOptions &options = compilerState().options;
+        options.generation = 1;
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
+        options.sectorSize = 0x1000;
+        options.ramBase = Layout::ramBase;
+        options.ramEnd = Layout::ramBase + 0x8000;
+        QVERIFY(loadModuleSystemImage());
+        const SystemImageFacts image = currentSystemImageFacts();
+        setTargetOptions(compilerState());
+        QVERIFY(prepareProgramImage("/work/layout", image));
+        layoutProgram(globalTable());
+        LinkInputs inputs;
+        inputs.globals = globalTable();
+        inputs.linePoints = 8;
+        inputs.runFilePath = m_dir.filePath("layout.ovr");
+        QVERIFY(!FrontendFixture::stops([&inputs, &image] { linkSections(inputs, image); }));
+        releaseSystemImage();
+        QCOMPARE(m_fixture->messageCount(), 0);
+
+        QFile file(inputs.runFilePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(file.readAll(), contents, &reason), qPrintable(reason));
+        const ProgramHeader &header = backend().header;
+        const QByteArray &system = contents.sectionBytes[0];
+        const auto word = [&system, &header](int index) {
+            return qFromLittleEndian<uint32_t>(system.constData() + (header.addressHeader[size_t(index)] - header.imageBase));
+        };
+        const uint32_t base = Layout::ramBase;
+        QCOMPARE(word(48), 12u);
+        QCOMPARE(word(49), 192u);
+        QCOMPARE(word(50), base + 192);
+        QCOMPARE(word(51), 1024u);
+        QCOMPARE(word(52), base + 2 * 192 + 1024);
+        QCOMPARE(word(59), base);
+        QCOMPARE(word(62), base + 0x8000);
+        QCOMPARE(word(70), base);
+        QCOMPARE(word(71), base + 0x8000);
+        QCOMPARE(word(60), ramState().next);
+        const uint32_t userVariables = base + 2 * 192 + 2 * 1024 + 4;
+        QCOMPARE(ramState().userVariablesStart, userVariables);
+        const SymbolEntry *g = symtabFind(globalTable(), "G");
+        QVERIFY(g);
+        QCOMPARE(uint32_t(g->value.words[0]), userVariables);
+        if (header.addressHeader[75] != 0xFFFFFFFFu)
+            QCOMPARE(word(75), base);
+        if (header.addressHeader[76] != 0xFFFFFFFFu)
+            QCOMPARE(word(76), userVariables);
     }
 
     void flashOverflowIsReportedOnceAfterWriting()

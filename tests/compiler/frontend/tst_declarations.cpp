@@ -1,5 +1,7 @@
 #include "ConsoleCompilerProcess.h"
 
+#include "sysfiles/OutputChecksum.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,7 +56,7 @@ private:
 private slots:
     void declarationsCompileIntoTheImage()
     {
-        QCOMPARE(compile(program()), QStringList());
+        QCOMPARE(compile(program(), "-Rb8388608\n-Rs8519680\n"), QStringList());
         const QByteArray bytes = runFile();
         QVERIFY(!bytes.isEmpty());
         // The flash constants in declaration order, each in its width, the string constant
@@ -63,12 +65,47 @@ private slots:
                                                    "0200") +
                                "ab" + QByteArray::fromHex("3412")));
         // The security key and its two encoded copies are in the service record.
-        QVERIFY(bytes.contains(QByteArray::fromHex("0300") + "abc"));
+        uint8_t record[400] = {3, 0, 'a', 'b', 'c'};
+        encodeSecurityCode(record);
+        const QByteArray fields(reinterpret_cast<const char *>(record), 102);
+        QVERIFY(bytes.contains(fields.left(34)));
+        QVERIFY(bytes.contains(fields.mid(34, 34)));
+        QVERIFY(bytes.contains(fields.mid(68, 34)));
+        QVERIFY(fields.mid(34, 68) != QByteArray(68, '\0'));
         // The initialisation blocks of the globals and of task T1 each list one LONG.
         QCOMPARE(bytes.count(QByteArray::fromHex("02"
                                                  "0100"
                                                  "00000000")),
                  2);
+    }
+
+    void constantFromAnotherConstant()
+    {
+        QCOMPARE(compile("CONST LONG K = 7\r\nCONST WORD J = K\r\nCONST LONG L = J, M = 9\r\nTASK MAIN\r\nEND\r\n"), QStringList());
+        QVERIFY(runFile().contains(QByteArray::fromHex("07000000"
+                                                       "0700"
+                                                       "07000000"
+                                                       "09000000")));
+    }
+
+    // A name behind "=" is a value: a variable there is refused, a constant is not declared
+    // again.
+    void valuesNamedInDeclarations_data()
+    {
+        QTest::addColumn<QByteArray>("declarations");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("variable as constant value") << QByteArray("LONG V\r\nCONST LONG J = V") << "Error[6028]: [28] Variable may not appear in this position";
+        QTest::newRow("constant as variable value") << QByteArray("CONST LONG K = 5\r\nLONG V = K") << "Error[6213]: [212] Initialization of variable in declaration is illegal";
+    }
+
+    void valuesNamedInDeclarations()
+    {
+        QFETCH(QByteArray, declarations);
+        QFETCH(QString, message);
+        const QStringList lines = compile(declarations + "\r\nTASK MAIN\r\nEND\r\n");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().endsWith(message), qPrintable(lines.first()));
+        QVERIFY(runFile().isEmpty());
     }
 
     void tooSmallRamWindowIsReported()
@@ -114,6 +151,7 @@ private slots:
         row("string too long", "STRING V$(40000)", {at + "Error[6036]: [36] String too long. Maximum length of string: 32765"});
         row("array too large", "ARRAY A(65536, 65536) OF LONG", {at + "Error[-1]: Array too large to be addressed: A"});
         row("rom constant as dimension", "CONST LONG K = 5\r\nARRAY A(K) OF BYTE", {});
+        row("local constant from a global one", "CONST LONG K = 5\r\nSUB S1()\r\n  CONST LONG J = K\r\nEND", {});
     }
 
     void messages()

@@ -21,9 +21,11 @@ bool ModuleModel::profileOf(char type, Profile &profile)
     profile.type = type;
     switch (type) {
     case 'T': // the layout the examples' makefiles are written for
-        profile.ramBase = 0x800000;
+        // The RAM starts where the installed system image puts it and ends where the
+        // examples' makefiles end it, so that a compiled program's variables lie inside.
+        profile.ramBase = 0x7E0000;
         profile.relocationBase = 0x800400;
-        profile.ramSize = 0x820000;
+        profile.ramSize = 0x40000;
         profile.programFlashBase = 0x400000;
         profile.flashSize = 0x500000;
         profile.programFlashSize = 0x500000;
