@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -69,7 +70,11 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(help))
         parser.showHelp(0);
-    const QString file = parser.positionalArguments().value(0);
+    // The working folder changes below and the running instance has its own: a relative name
+    // must name the file the user meant, seen from where the program was started.
+    QString file = parser.positionalArguments().value(0);
+    if (!file.isEmpty())
+        file = QFileInfo(file).absoluteFilePath();
 
     // Asked only once the command line is known to start the environment, so --help never waits.
     if (SettingsStore::hasNoSettingsFile() && takeOverSettings())

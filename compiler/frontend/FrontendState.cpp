@@ -3,6 +3,7 @@
 #include "common/Arena.h"
 #include "common/CompilerState.h"
 #include "frontend/ConstantTable.h"
+#include "frontend/ExpressionBuilders.h"
 #include "frontend/FlashData.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
@@ -47,4 +48,5 @@ void initCompilerCore()
     initConstantTables();
     initBasicTypes();
     initTaskTable();
+    createWorkRegister();
 }
