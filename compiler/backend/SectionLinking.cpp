@@ -3,6 +3,8 @@
 #include "backend/ConstantFolding.h"
 
 #include "backend/BackendState.h"
+#include "backend/DriverLinking.h"
+#include "backend/FlashDataPlacement.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/MemoryLayout.h"
 #include "backend/OutputExtensions.h"
@@ -10,6 +12,7 @@
 #include "backend/StatementCodegen.h"
 #include "backend/SymbolTableBuilder.h"
 #include "backend/SystemLinking.h"
+#include "backend/TransportFiles.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "common/IncludeFileRecord.h"
@@ -183,6 +186,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
 
     MemoryArea &standard = selectMemoryArea(MemoryArea::Standard);
     ramState().workAreaAddress = allocateWorkArea(codeWorkAreaSize);
+    inputs.driverCount = linkDrivers(inputs.service);
     const uint32_t literalsStart = standard.currentAddress();
     emitStringLiterals();
     state.sections.addSectionRecord(".OVSTRINIT", standard.currentAddress() - literalsStart, literalsStart, 0);
@@ -192,8 +196,6 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     memoryArea(MemoryArea::Internal).trackRange();
     emitFlashConstants(inputs.globals);
 
-    if (!compile.errorFlag && options.sectorSize == 0)
-        reportTextMessage("Flash sector size (-F) must not be 0", QByteArray(), -1);
     if (!compile.errorFlag) {
         if (inputs.globals)
             generateProgram(inputs.globals->first);
@@ -206,6 +208,12 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
         if (options.remoteLoading && options.generation >= 2)
             state.sections.fillSection(".OVUPDATE", updateAreaSize, standard.currentAddress(), 255);
         appendIdArea(options.sectorSize, image.identificationAreaSize);
+        if (options.generation == 4)
+            selectMemoryArea(MemoryArea::Spi);
+        const FlashDataArea flashData = writeFlashData(options.sectorSize);
+        inputs.service.flashDataStart = flashData.start;
+        inputs.service.flashDataSize = flashData.room;
+        selectMemoryArea(MemoryArea::Standard);
 
         if (!compile.errorFlag) {
             MemoryArea &internal = memoryArea(MemoryArea::Internal);
@@ -228,6 +236,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
             inputs.ramUsed = uint32_t(ram.used > 0xFFFFFFFFu ? 0xFFFFFFFFu : ram.used);
             applyProgramSettings(state.header.service);
             inputs.service.hasIdentificationArea = image.identificationAreaSize != 0;
+            inputs.service.interruptByte = statementCodegen().interruptByte;
             fillServiceBlock(inputs.service, image);
             selectMemoryArea(MemoryArea::Standard);
             if (options.library)
@@ -258,6 +267,7 @@ bool writeOutputFiles(const LinkInputs &inputs)
     sources.ramSize = options.ramSize;
     sources.ramUsed = inputs.ramUsed;
     sources.sectorSize = options.sectorSize;
+    sources.driverCount = inputs.driverCount;
     sources.includes = inputs.includes;
     sources.sections = &state.sections;
     sources.lines = &state.lines;
@@ -273,6 +283,21 @@ bool writeOutputFiles(const LinkInputs &inputs)
     if (!writeRunFile(inputs.runFilePath, contents, &reason)) {
         reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(inputs.runFilePath), -1);
         return false;
+    }
+    if (!options.library && !(inputs.downloadFilePath.isEmpty() && inputs.remoteLoadingFilePath.isEmpty())) {
+        const QByteArray body = RunFile::layOut(contents);
+        const struct
+        {
+            const QString &path;
+            bool (*write)(const QString &, const QByteArray &, int, QString *);
+        } transports[] = {{inputs.downloadFilePath, TransportFiles::writeDownloadFile},
+                          {inputs.remoteLoadingFilePath, TransportFiles::writeRemoteLoadingFile}};
+        for (const auto &transport : transports) {
+            if (!transport.path.isEmpty() && !transport.write(transport.path, body, options.generation, &reason)) {
+                reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(transport.path), -1);
+                return false;
+            }
+        }
     }
     recordCompileStamp(dateDigits(state.header.date), timeDigits(state.header.time));
     return true;

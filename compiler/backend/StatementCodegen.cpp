@@ -4,11 +4,15 @@
 #include "backend/CodegenSymbols.h"
 #include "backend/ExpressionCodegen.h"
 #include "backend/InstructionEmitter.h"
+#include "backend/OperandEncoding.h"
+#include "backend/RuntimeStatementCodegen.h"
 #include "backend/VariableInit.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
+#include "frontend/ExpressionTypes.h"
 #include "frontend/FrontendState.h"
+#include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
@@ -82,21 +86,8 @@ void placeLabel(IrNode *node)
 
 void emitGoto(IrNode *node)
 {
-    const auto *payload = static_cast<LabelPayload *>(node->payload);
-    const SymbolEntry *label = payload->label;
     const uint32_t head = emitInstructionHead(Opcode::jump);
-    const int depth = labelDepth(label);
-    const int32_t block = labelBlockNumber(label);
-    if ((depth != 0 && depth > payload->blockDepth) || (block != 0 && block != payload->blockNumber))
-        reportMessageId(MessageId::InadmissibleLoopEntry, QByteArray(), node->line);
-    else
-        emitByte(uint8_t(payload->blockDepth - depth));
-    if (isPlaced(label)) {
-        emitCodeAddress(codeAddress(label));
-    } else {
-        addLabelFixup(label, currentCodePosition());
-        appendValue(0, 4);
-    }
+    emitLabelTarget(*static_cast<LabelPayload *>(node->payload), 1, node->line);
     closeInstruction(head);
 }
 
@@ -182,7 +173,9 @@ void generateFor(IrNode *node)
 {
     const auto *payload = static_cast<ForPayload *>(node->payload);
     const uint32_t head = emitInstructionHead(Opcode::forLoop);
+    statementCodegen().targetMode = true;
     vGenStat(static_cast<IrNode *>(payload->variable));
+    statementCodegen().targetMode = false;
     vGenStat(static_cast<IrNode *>(payload->start));
     vGenStat(static_cast<IrNode *>(payload->step));
     vGenStat(static_cast<IrNode *>(payload->end));
@@ -317,24 +310,58 @@ void generateSwitchIndex(IrNode *node)
         patchCodeAddress(jump, currentCodeAddress());
 }
 
+// The last definition of the subroutine: the one the first pass kept for its body.
+const ParameterDefinition *formalParameters(const SymbolEntry *subroutine)
+{
+    const FunctionDefinition *found = nullptr;
+    for (const FunctionDefinition *definition = subroutineDefinitions().head; definition; definition = definition->next) {
+        if (std::strcmp(definition->name, subroutine->name) == 0)
+            found = definition;
+    }
+    return found ? found->parameters : nullptr;
+}
+
+// One operand descriptor per actual argument; a constant takes the size of its formal
+// integer parameter. A whole array ends the list: it is passed with everything after it.
+uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinition *formal, int line)
+{
+    uint8_t count = 0;
+    for (const Operand *element = arguments; element && formal; element = static_cast<const Operand *>(element->right),
+                       formal = formal->next) {
+        auto *value = static_cast<Operand *>(element->left);
+        if (!value || !value->symbol)
+            continue;
+        const int kind = value->symbol->kind;
+        if (isConstantKind(kind) && formal->typeCode >= ParamByte && formal->typeCode <= ParamLong && typeCodeOf(value->symbol) != TypeReal) {
+            emitNumericImmediate(int64_t(value->symbol->value.number), formal->typeCode);
+        } else {
+            Operand wrapper{SP_Immediate_VALUE, nullptr, nullptr, value, 0};
+            IrNode argument{nullptr, SP_Immediate_VALUE, line, &wrapper};
+            emitImmediateOperand(&argument);
+        }
+        ++count;
+        if ((kind == SP_ARRAYVar || kind == SP_ARRAYStrVar) && !value->right)
+            break;
+    }
+    return count;
+}
+
 void generateCall(IrNode *node)
 {
     const auto *payload = static_cast<PointerPair *>(node->payload);
     const auto *callee = static_cast<Operand *>(payload->second);
     SymbolEntry *subroutine = callee ? callee->symbol : nullptr;
-    // Arguments need the operand emitter, which this generator does not have yet.
-    if (!subroutine || payload->first || callee->right)
+    // Arguments computed by native code come from expressions, which a CALL refuses.
+    if (!subroutine || payload->first)
         unsupportedNode(node);
     const uint32_t frame = frameSize(subroutine);
     const uint32_t head = emitInstructionHead(Opcode::call);
     appendValue(frame, 2);
+    const uint32_t countField = currentCodePosition();
     emitByte(0);
-    if (isPlaced(subroutine)) {
-        emitCodeAddress(codeAddress(subroutine));
-    } else {
-        addCallFixup(subroutine, currentCodePosition());
-        appendValue(0, 4);
-    }
+    const uint8_t count = emitArgumentDescriptors(static_cast<const Operand *>(callee->right), formalParameters(subroutine), node->line);
+    area().patchValue(countField, count, 1);
+    emitSubroutineAddress(subroutine);
     closeInstruction(head);
     const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;
     if (frame >= uint32_t(stackSize))
@@ -356,7 +383,17 @@ void generateStatement(IrNode *node)
     case SP_LOOP: generateLoop(node); break;
     case SP_SWITCH: generateSwitch(node); break;
     case SP_SWITCH_INDEX: generateSwitchIndex(node); break;
-    default: unsupportedNode(node);
+    // A NOP needs no code; its line entry lets a breakpoint stand on it.
+    case SP_NOP: break;
+    // The test tokens put their byte into the code as it is, to try the interpreter with it.
+    case SP_TOKEN_C0: emitByte(0xC0); break;
+    case SP_TOKEN_C1: emitByte(0xC1); break;
+    case SP_TOKEN_FE: emitByte(0xFE); break;
+    case SP_TOKEN_FF: emitByte(0xFF); break;
+    default:
+        if (!isRuntimeStatement(node->type))
+            unsupportedNode(node);
+        generateRuntimeStatement(node);
     }
 }
 
@@ -405,6 +442,33 @@ void generateSubroutine(SymbolEntry *subroutine)
 StatementCodegenState &statementCodegen()
 {
     return backend().statements;
+}
+
+void emitLabelTarget(const LabelPayload &reference, int leaveWidth, int line)
+{
+    const SymbolEntry *label = reference.label;
+    const int depth = labelDepth(label);
+    const int32_t block = labelBlockNumber(label);
+    if ((depth != 0 && depth > reference.blockDepth) || (block != 0 && block != reference.blockNumber))
+        reportMessageId(MessageId::InadmissibleLoopEntry, QByteArray(), line);
+    else
+        appendValue(uint32_t(reference.blockDepth - depth), leaveWidth);
+    if (isPlaced(label)) {
+        emitCodeAddress(codeAddress(label));
+    } else {
+        addLabelFixup(label, currentCodePosition());
+        appendValue(0, 4);
+    }
+}
+
+void emitSubroutineAddress(SymbolEntry *subroutine)
+{
+    if (isPlaced(subroutine)) {
+        emitCodeAddress(codeAddress(subroutine));
+    } else {
+        addCallFixup(subroutine, currentCodePosition());
+        appendValue(0, 4);
+    }
 }
 
 int vGenStat(IrNode *first)

@@ -1,5 +1,6 @@
 #include "FrontendFixture.h"
 
+#include "common/CompilerState.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
@@ -64,6 +65,8 @@ private slots:
     {
         m_fixture = std::make_unique<FrontendFixture>();
         m_result = -1;
+        // The sample program installs the UART driver.
+        compilerState().options.driverDirectory = ORVAN_PROGRAM_DIR "/Drivers";
         // Built-in functions as the system image declares them.
         declareBuiltin(SP_StdFunc, "ABS", ParamReal, {ParamReal});
         declareBuiltin(SP_StdFunc, "LEN", ParamWord, {ParamString});
@@ -76,6 +79,8 @@ private slots:
     {
         const QByteArray program = sampleProgram();
         QVERIFY(!program.isEmpty());
+        // The DATA FILE of the sample is sized while it is parsed.
+        compilerState().options.flashFileDirectory = ORVAN_SOURCE_DIR "/tests/compiler/frontend/data";
         QVERIFY2(compile(program), qPrintable(texts().join('|')));
         QCOMPARE(texts(), QStringList());
         QCOMPARE(m_result, 0);
@@ -188,15 +193,22 @@ private slots:
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
     }
 
+    // Every IF beyond the 128 that the IF stack holds, and every body beyond the 256 lists
+    // that can be saved, is reported; with no limit on errors the parse goes on until its
+    // own stack is exhausted.
     void deepNestingExhaustsStackCleanly()
     {
+        compilerState().errorLimit = compilerState().errorLimitCopy = 32767;
         QByteArray source = "TASK MAIN\r\n";
         for (int i = 0; i < 100000; ++i)
             source += "IF A < 1 THEN\r\n";
         source += "END\r\n";
         compile(source);
         QCOMPARE(m_result, 2);
-        QCOMPARE(m_fixture->messageCount(), 1);
+        QList<int> ids = m_fixture->messageIds();
+        QVERIFY(ids.size() > 1);
+        ids.removeLast();
+        QCOMPARE(ids.count(6068) + ids.count(6250), ids.size());
     }
 
     // The stacks grew past their first 200 entries when the fatal message throws through
@@ -206,8 +218,11 @@ private slots:
         QByteArray source = "TASK MAIN\r\n";
         for (int i = 0; i < 300; ++i)
             source += "IF A < 1 THEN\r\n";
+        compilerState().errorLimit = compilerState().errorLimitCopy = 32767;
         QVERIFY(!compile(source + "TASK T\r\nEND\r\n"));
-        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
+        QList<int> ids = m_fixture->messageIds();
+        QCOMPARE(ids.takeLast(), 6017);
+        QCOMPARE(ids.count(6068) + ids.count(6250), ids.size());
     }
 
     void everyKeywordInTheWrongPlace()
