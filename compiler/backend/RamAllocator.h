@@ -16,6 +16,7 @@ struct RamState
     bool overflow = false;
     bool downStarted = false;
     uint32_t downTop = 0;
+    uint32_t workAreaAddress = 0; // where native blocks keep their frame while code runs
 
     // The layout's landmarks, written into the service block.
     uint32_t layoutStart = 0;

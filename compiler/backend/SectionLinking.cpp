@@ -1,5 +1,7 @@
 #include "backend/SectionLinking.h"
 
+#include "backend/ConstantFolding.h"
+
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/MemoryLayout.h"
@@ -14,8 +16,10 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "frontend/FrontendState.h"
+#include "frontend/IntermediateCode.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SearchPaths.h"
 #include "sysfiles/SystemImage.h"
@@ -86,6 +90,14 @@ int taskCount()
 
 void layoutProgram(SymbolTable *globals)
 {
+    // Folding runs over every routine before any address is given out.
+    for (SymbolEntry *entry = globals ? globals->first : nullptr; entry; entry = entry->orderLink) {
+        if (entry->kind == SP_Process || entry->kind == SP_Subroutine) {
+            auto *chain = static_cast<IrNode *>(entry->value.code);
+            foldStatements(chain);
+            entry->value.code = chain;
+        }
+    }
     layoutVariables(globals, taskCount(), uint32_t(frontendState().taskStackSize));
 }
 
@@ -170,7 +182,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     state.sections.addSectionRecord(".OVDATA", dataArea.currentAddress() - state.header.dataStart, state.header.dataStart, 0);
 
     MemoryArea &standard = selectMemoryArea(MemoryArea::Standard);
-    allocateWorkArea(codeWorkAreaSize);
+    ramState().workAreaAddress = allocateWorkArea(codeWorkAreaSize);
     const uint32_t literalsStart = standard.currentAddress();
     emitStringLiterals();
     state.sections.addSectionRecord(".OVSTRINIT", standard.currentAddress() - literalsStart, literalsStart, 0);

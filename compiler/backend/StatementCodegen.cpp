@@ -2,6 +2,7 @@
 
 #include "backend/BackendState.h"
 #include "backend/CodegenSymbols.h"
+#include "backend/ExpressionCodegen.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/VariableInit.h"
 #include "common/CompilerState.h"
@@ -143,7 +144,9 @@ Branch emitBranchHead(IrNode *condition)
     const uint32_t thenField = emitAddressPlaceholder();
     emitByte(0);
     const uint32_t elseField = emitAddressPlaceholder();
+    setConditionMode(true);
     vGenStat(condition);
+    setConditionMode(false);
     closeInstruction(head);
     return {thenField, elseField};
 }
@@ -410,6 +413,32 @@ int vGenStat(IrNode *first)
     for (IrNode *node = first; node; node = node->next) {
         if (node->type != SP_LABEL)
             state.currentLine = node->line;
+        // Expression statements frame their code and add their line entries themselves, and
+        // those that consume the following steps hand back the last one they used.
+        switch (node->type) {
+        case SP_Assign:
+            node = generateAssignment(node);
+            continue;
+        case SP_START_EXPR:
+            node = generateExpression(node);
+            continue;
+        case SP_START_STR_EXPR:
+        case SP_StrAssign_Init:
+        case SP_StrAssign_Append:
+            node = generateStringExpression(node);
+            continue;
+        case SP_FWR_START:
+            addLineEntry(node->line);
+            node = generateProcedureCall(node);
+            continue;
+        case SP_Immediate_VALUE:
+            emitImmediateOperand(node);
+            continue;
+        case SP_START_ARRAY_LVALUE:
+            continue;
+        default:
+            break;
+        }
         addLineEntry(node->line);
         generateStatement(node);
     }

@@ -2,8 +2,25 @@
 
 #include "common/CompilerState.h"
 
+namespace {
+int messageLineOverride = 0;
+} // namespace
+
+ScopedMessageLine::ScopedMessageLine(int line)
+    : m_saved(messageLineOverride)
+{
+    messageLineOverride = line;
+}
+
+ScopedMessageLine::~ScopedMessageLine()
+{
+    messageLineOverride = m_saved;
+}
+
 int currentMessageLine()
 {
+    if (messageLineOverride > 0)
+        return messageLineOverride;
     int line = compilerState().currentLine;
     return line < 3 ? line - 1 : line - 2;
 }

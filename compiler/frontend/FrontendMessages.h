@@ -8,6 +8,20 @@
 // line: the scanner's line counter - 2, or - 1 while the counter is below 3.
 void reportSourceMessage(int id, const QByteArray &extra, int line, int severity);
 int currentMessageLine();
+
+// While it lives, messages without a line of their own name this line: for actions that
+// run before the parser has read the token behind them.
+class ScopedMessageLine
+{
+public:
+    explicit ScopedMessageLine(int line);
+    ~ScopedMessageLine();
+    ScopedMessageLine(const ScopedMessageLine &) = delete;
+    ScopedMessageLine &operator=(const ScopedMessageLine &) = delete;
+
+private:
+    int m_saved;
+};
 // Lexical messages name the line the scanner is on (its counter - 1).
 void reportScannerMessage(int id, const QByteArray &extra, int severity);
 // Reports the id with the number in decimal as its extra text, at the current line.

@@ -3,6 +3,7 @@
 #include "common/Arena.h"
 #include "common/CompilerState.h"
 #include "frontend/ConstantTable.h"
+#include "frontend/ExpressionBuilders.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
@@ -45,4 +46,5 @@ void initCompilerCore()
     initConstantTables();
     initBasicTypes();
     initTaskTable();
+    createWorkRegister();
 }

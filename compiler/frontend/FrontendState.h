@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontend/DeclarationActions.h"
+#include "frontend/ExpressionState.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/ParserStacks.h"
@@ -61,6 +62,7 @@ struct FrontendState
     StructureCheckState structures = {};
     FunctionDefinitionLists functions = {};
     TemporaryPools temporaries = {};
+    ExpressionState expressions;
 };
 
 FrontendState &frontendState();

@@ -15,6 +15,8 @@
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
+#include "frontend/ExpressionActions.h"
+#include "frontend/ExpressionBuilders.h"
 #include "frontend/FrontendState.h"
 #include "frontend/GrammarActions.h"
 #include "frontend/PseudoInstructions.h"
@@ -27,6 +29,7 @@
 /* Grown stacks come from the compile arena: a fatal message leaves the parser by an exception,
  * past the parser's own release, and the arena still takes them back. */
 #define YYSTACK_ALLOC frontendAllocate
+#define OP(value) static_cast<Operand *>(value)
 
 static int orvlex();
 static void orverror(const char* message);
@@ -426,13 +429,13 @@ paramname
     ;
 
 statlist
-    : stat
-    | statlist SP_LF stat
+    : stat                                      { endOfStatement(); }
+    | statlist SP_LF stat                       { endOfStatement(); }
     ;
 
 buildinstatlist
-    : stat
-    | buildinstatlist SP_LF stat
+    : stat                                      { endOfStatement(); }
+    | buildinstatlist SP_LF stat                { endOfStatement(); }
     ;
 
 stat
@@ -475,7 +478,7 @@ stat
     ;
 
 syntaxerror
-    : error                                     { closeAllStructures(); if (orvchar != TOK_SP_LF) { yyclearin; skipToEndOfLine(); } }
+    : error                                     { abandonExpression(); closeAllStructures(); if (orvchar != TOK_SP_LF) { yyclearin; skipToEndOfLine(); } }
     ;
 
 emptystat
@@ -709,94 +712,102 @@ datalabelstat
 /* ---- Expressions ---- */
 
 expr
-    : logopexpr
-    | SP_NOT logopexpr
+    : logopexpr                                 { $<record>$ = completeExpression(OP($<record>1)); }
+    | SP_NOT logopexpr                          { $<record>$ = completeExpression(notExpression(OP($<record>2))); }
     ;
 
 logopexpr
-    : logopexpr logaddop logoptermexpr
+    : logopexpr logaddop logoptermexpr          { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | logoptermexpr
     ;
 
 logaddop
-    : SP_OR
-    | SP_XOR
+    : SP_OR                                     { $<code>$ = SP_OR; }
+    | SP_XOR                                    { $<code>$ = SP_XOR; }
     ;
 
 logoptermexpr
-    : logoptermexpr SP_AND relopexpr
+    : logoptermexpr SP_AND relopexpr            { $<record>$ = logicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
     | relopexpr
     ;
 
 relopexpr
-    : simpleexpr relop simpleexpr
+    : simpleexpr relop simpleexpr               { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
     | simpleexpr
     ;
 
 relop
-    : SP_L
-    | SP_LE
-    | SP_Assign
-    | SP_NE
-    | SP_G
-    | SP_GE
+    : SP_L                                      { $<code>$ = SP_L; }
+    | SP_LE                                     { $<code>$ = SP_LE; }
+    | SP_Assign                                 { $<code>$ = SP_Assign; }
+    | SP_NE                                     { $<code>$ = SP_NE; }
+    | SP_G                                      { $<code>$ = SP_G; }
+    | SP_GE                                     { $<code>$ = SP_GE; }
     ;
 
 simpleexpr
-    : simpleexpr addop term
+    : simpleexpr addop term                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term
     ;
 
 addop
-    : SP_Plus
-    | SP_Minus
-    | SP_BITOR
-    | SP_BITXOR
+    : SP_Plus                                   { $<code>$ = SP_Plus; }
+    | SP_Minus                                  { $<code>$ = SP_Minus; }
+    | SP_BITOR                                  { $<code>$ = SP_BITOR; }
+    | SP_BITXOR                                 { $<code>$ = SP_BITXOR; }
     ;
 
 term
-    : term multop factor
+    : term multop factor                        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | factor
     ;
 
 multop
-    : SP_Times
-    | SP_Divide
-    | SP_BITAND
-    | SP_SHL
-    | SP_SHR
-    | SP_SHRA
-    | SP_SAL
-    | SP_SAR
+    : SP_Times                                  { $<code>$ = SP_Times; }
+    | SP_Divide                                 { $<code>$ = SP_Divide; }
+    | SP_BITAND                                 { $<code>$ = SP_BITAND; }
+    | SP_SHL                                    { $<code>$ = SP_SHL; }
+    | SP_SHR                                    { $<code>$ = SP_SHR; }
+    | SP_SHRA                                   { $<code>$ = SP_SHRA; }
+    | SP_SAL                                    { $<code>$ = SP_SAL; }
+    | SP_SAR                                    { $<code>$ = SP_SAR; }
     ;
 
 factor
-    : constvalue
+    : constvalue                                { $<record>$ = constantOperand($<symbol>1); }
     | arrayvariable
     | simplevariable
-    | SP_LB expr SP_RB
-    | SP_StdFunc actualparams
-    | SP_Minus factor
-    | SP_Plus factor
+    | SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
+    | SP_StdFunc callopen actualparams          { $<record>$ = finishFunctionCall($<symbol>1, OP($<record>3)); }
+    | SP_Minus factor                           { $<record>$ = unaryMinus(OP($<record>2)); }
+    | SP_Plus factor                            { $<record>$ = $<record>2; }
+    ;
+
+parenopen
+    : %empty                                    { openParenthesis(); }
+    ;
+
+callopen
+    : %empty                                    { beginFunctionCall(); }
     ;
 
 stringexpr
-    : stringexpr logaddop stringlogtermexpr
+    : stringexpr logaddop stringlogtermexpr     { $<record>$ = stringLogicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | stringlogtermexpr
     ;
 
 stringlogtermexpr
-    : stringlogtermexpr SP_AND stringrelopexpr
+    : stringlogtermexpr SP_AND stringrelopexpr  { $<record>$ = stringLogicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
     | stringrelopexpr
     ;
 
 stringrelopexpr
-    : stringterm relop stringterm
+    : stringterm relop stringterm               { $<record>$ = stringComparison($<code>2, OP($<record>1), OP($<record>3)); }
     | stringterm
     ;
 
 stringterm
-    : stringterm SP_Plus stringfactor
+    : stringterm SP_Plus stringfactor           { $<record>$ = stringConcatenation(OP($<record>1), OP($<record>3)); }
     | stringfactor
     ;
 
@@ -808,50 +819,54 @@ stringfactor
     ;
 
 stringfunc
-    : SP_StdStrFunc actualparams
+    : SP_StdStrFunc callopen actualparams       { $<record>$ = finishStringFunctionCall($<symbol>1, OP($<record>3)); }
     ;
 
 stringconst
-    : SP_STRING_Text
-    | SP_STRING_Code
-    | SP_FileName_Const
+    : SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
     ;
 
 ifconditionexpr
     : expr
-    | stringexpr
-    | SP_LB stringexpr SP_RB
-    | SP_NOT stringexpr
-    | SP_NOT SP_LB stringexpr SP_RB
+    | stringexpr                                { $<record>$ = stringCondition(OP($<record>1)); }
+    | SP_LB stringexpr SP_RB                    { $<record>$ = stringCondition(OP($<record>2)); }
+    | SP_NOT stringexpr                         { $<record>$ = notExpression(stringCondition(OP($<record>2))); }
+    | SP_NOT SP_LB stringexpr SP_RB             { $<record>$ = notExpression(stringCondition(OP($<record>3))); }
     ;
 
 varident
-    : SP_Variable
+    : SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
     ;
 
 simplevariable
     : varident
-    | varident SP_LB exprlist SP_RB errstmt    { reportSourceMessage(MessageId::ArrayNotDefined, QByteArray(), compilerState().linesRead - 2, SeverityError); LINE_END_AGAIN(); }
+    | varident SP_LB exprlist SP_RB errstmt    { indexedSimpleVariable(); $<record>$ = $<record>1; LINE_END_AGAIN(); }
     ;
 
 arrayvariable
-    : SP_ARRAYVar leftbrace exprlist rightbrace
-    | SP_ARRAYVar
+    : SP_ARRAYVar leftbrace indexopen exprlist rightbrace   { $<record>$ = closeIndexList($<symbol>1, OP($<record>4)); }
+    | SP_ARRAYVar                               { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
 
 stringarrayvariable
-    : SP_ARRAYStrVar leftbrace exprlist rightbrace
-    | SP_ARRAYStrVar
+    : SP_ARRAYStrVar leftbrace indexopen exprlist rightbrace   { $<record>$ = closeIndexList($<symbol>1, OP($<record>4)); }
+    | SP_ARRAYStrVar                            { $<record>$ = arrayWithoutIndexes($<symbol>1); }
+    ;
+
+indexopen
+    : %empty                                    { openIndexList($<symbol>-1); }
     ;
 
 stringvariable
-    : SP_STRINGVar
-    | SP_STRINGVar leftbrace expr rightbrace
+    : SP_STRINGVar                              { $<record>$ = variableOperand($<symbol>1, SP_STRINGVar); }
+    | SP_STRINGVar leftbrace expr rightbrace    { $<record>$ = indexedStringVariable($<symbol>1); }
     ;
 
 exprlist
-    : expr
-    | exprlist SP_Comma expr
+    : expr                                      { $<record>$ = indexElement(OP($<record>1)); }
+    | exprlist SP_Comma expr                    { $<record>$ = appendIndex(OP($<record>1), OP($<record>3)); }
     ;
 
 lvaluevarnum
@@ -865,29 +880,45 @@ lvaluevarstring
     ;
 
 assignstat
-    : lvaluevarnum SP_Assign expr
-    | lvaluevarstring SP_Assign stringexpr
+    : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
+    | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
+    ;
+
+numtarget
+    : lvaluevarnum                              { beginNumericAssignment(OP($<record>1)); }
+    ;
+
+stringtarget
+    : lvaluevarstring                           { beginStringAssignment(OP($<record>1)); }
     ;
 
 funcwithoutreturn
-    : SP_StdFunc actualparams
+    : SP_StdFunc fwrstart actualparams          { finishProcedureCall($<symbol>1, OP($<record>3)); }
+    ;
+
+fwrstart
+    : %empty                                    { beginProcedureCall(); }
     ;
 
 actualparams
-    : %empty
-    | SP_LB actualparamlist SP_RB
+    : %empty                                    { $<record>$ = nullptr; }
+    | SP_LB argsopen actualparamlist SP_RB      { endArguments(); $<record>$ = $<record>3; }
+    ;
+
+argsopen
+    : %empty                                    { beginArguments(); }
     ;
 
 actualparamlist
     : actualparam
-    | actualparamlist SP_Comma actualparam
+    | actualparamlist SP_Comma actualparam      { $<record>$ = appendArgument(OP($<record>1), OP($<record>3)); }
     ;
 
 actualparam
-    : %empty
-    | expr
-    | stringexpr
-    | SP_FIFOVar
+    : %empty                                    { $<record>$ = nullptr; }
+    | expr                                      { $<record>$ = numericArgument(OP($<record>1)); }
+    | stringexpr                                { $<record>$ = stringArgument(OP($<record>1)); }
+    | SP_FIFOVar                                { $<record>$ = fifoArgument($<symbol>1); }
     ;
 
 /* ---- Control, task and interrupt statements ---- */
@@ -935,12 +966,12 @@ whilestat
     ;
 
 whilename
-    : SP_WHILE                                  { pushStructure(StructureWhile); }
+    : SP_WHILE                                  { pushStructure(StructureWhile); beginCondition(); }
     ;
 
 whilecondition
-    : ifconditionexpr
-    | error                                     { SKIP_REST_OF_LINE(); }
+    : ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
+    | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); }
     ;
 
 endofwhile
@@ -957,12 +988,12 @@ ifelsestat
     ;
 
 ifname
-    : SP_IF                                     { pushStructure(StructureIf); }
+    : SP_IF                                     { pushStructure(StructureIf); beginCondition(); }
     ;
 
 ifcondition
-    : ifconditionexpr
-    | error                                     { SKIP_REST_OF_LINE(); }
+    : ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
+    | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); }
     ;
 
 theninif

@@ -218,6 +218,24 @@ void restoreNodeList()
     state.inner = state.saved[state.savedCount];
 }
 
+void detachFromList(IrNode *first)
+{
+    NodeList &list = selectedList();
+    if (!first || !list.head)
+        return;
+    if (list.head == first) {
+        list = NodeList{nullptr, nullptr};
+        return;
+    }
+    IrNode *node = list.head;
+    while (node->next && node->next != first)
+        node = node->next;
+    if (node->next != first)
+        return;
+    node->next = nullptr;
+    list.tail = node;
+}
+
 IrNode *appendNewNode(int type, void *left, void *right, int line)
 {
     IrNode *node = newNode(type);

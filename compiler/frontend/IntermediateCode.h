@@ -114,6 +114,8 @@ void dropStartExpr();
 void saveNodeList();
 void restoreNodeList();
 IrNode *appendNewNode(int type, void *left, void *right, int line);
+// Cuts the selected list before `first`: the node and its successors leave the list.
+void detachFromList(IrNode *first);
 
 int bitwiseOperatorFor(int logicalOperator);
 IrNode *newTaskNode(int type, const char *taskName, void *priority);

@@ -26,6 +26,25 @@ const QByteArray program = "' Two tasks and a subroutine nobody calls\r\n"
                            "SUB PAUSE\r\n"
                            "END\r\n";
 
+// One statement of each family of expression code: arithmetic over mixed types, bit
+// operators, a built-in function, string assembly and a condition.
+const QByteArray expressionProgram = "TASK MAIN\r\n"
+                                     "  BYTE B\r\n"
+                                     "  WORD W\r\n"
+                                     "  REAL R\r\n"
+                                     "  STRING S$, T$\r\n"
+                                     "  G = 2 + 3\r\n"
+                                     "  A = B + C * W\r\n"
+                                     "  R = R / 2 + B\r\n"
+                                     "  X = A BITAND B SHL 2 BITOR 7\r\n"
+                                     "  S$ = \"abc\" + T$\r\n"
+                                     "  X = LEN(S$)\r\n"
+                                     "  T$ = MID$(S$, 1, 2)\r\n"
+                                     "  IF A < B THEN\r\n"
+                                     "    A = 1\r\n"
+                                     "  ENDIF\r\n"
+                                     "END\r\n";
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -55,21 +74,27 @@ private slots:
     {
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("golden");
         QTest::newRow("generation 1") << "1"
-                                      << ".ovr";
+                                      << ".ovr" << program << "compiled_g1";
         QTest::newRow("generation 3") << "3"
-                                      << ".o3r";
+                                      << ".o3r" << program << "compiled_g3";
+        QTest::newRow("expressions, generation 1") << "1"
+                                                   << ".ovr" << expressionProgram << "compiled_expressions_g1";
     }
 
     void compiledProgramMatchesItsGolden()
     {
         QFETCH(QString, letter);
         QFETCH(QString, extension);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, golden);
         QVERIFY(QDir().mkpath(folder));
         QLockFile lock(folder + QStringLiteral(".lock"));
         QVERIFY(lock.lock());
         const QDir dir(folder);
-        QVERIFY(writeFile(dir.filePath("golden.orv"), program));
+        QVERIFY(writeFile(dir.filePath("golden.orv"), source));
         const QString makefile = dir.filePath("golden.omf");
         QVERIFY(writeFile(makefile, ("-n" + dir.filePath("golden.orv") + "\n-m" + letter + "\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n").toLatin1()));
         const QString output = dir.filePath("golden" + extension);
@@ -94,7 +119,7 @@ private slots:
         QVERIFY2(RunFile::read(bytes, contents, &reason), qPrintable(reason));
         QCOMPARE(contents.programId, 0x0BADC0DEu);
 
-        compareWithGolden(bytes, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/compiled_g%1").arg(letter));
+        compareWithGolden(bytes, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/") + golden);
     }
 };
 

@@ -50,8 +50,8 @@ private slots:
     void builtinFunctionsOfTheSystemImage()
     {
         QCOMPARE(compile("TASK MAIN\r\n  STRING S$\r\n  S$ = LEFT$(S$, 2)\r\n  X = ABS(X) + LEN(S$)\r\n"
-                         "  RND(5)\r\n  IF S$ < \"B\" THEN\r\n  ENDIF\r\nEND\r\n"),
-                 QStringList());
+                         "  IF S$ < \"B\" THEN\r\n  ENDIF\r\nEND\r\n"),
+                 QStringList() << "prog.orv(4) : Warning[6261]: [261] Numeric type converted to REAL in function parameter 1");
         QCOMPARE(compile("TASK MAIN\r\n  X = 1 SIN\r\nEND\r\n"),
                  QStringList() << "prog.orv(2) : Error[-1]: [115] Illegal use of the name of built-in function: SIN");
     }

@@ -1,6 +1,7 @@
 #include "FrontendFixture.h"
 
 #include "frontend/DeclarationScan.h"
+#include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -39,6 +41,16 @@ private:
         });
     }
 
+    static void declareBuiltin(int kind, const char *name, int16_t result, std::initializer_list<int32_t> parameters)
+    {
+        SymbolEntry *symbol = insertSymbol(globalTable(), kind, name, int(std::strlen(name)));
+        FunctionDefinition *definition = addFunctionDef(builtinDefinitions(), name, 0, 0, result, CallFunction, 0);
+        symbol->value.words[0] = 0;
+        for (int32_t type : parameters)
+            addParameter(definition, type, nullptr, false, 1);
+        definition->parameterCount = int16_t(parameters.size());
+    }
+
     QStringList texts() const
     {
         QStringList result;
@@ -53,8 +65,10 @@ private slots:
         m_fixture = std::make_unique<FrontendFixture>();
         m_result = -1;
         // Built-in functions as the system image declares them.
-        insertSymbol(globalTable(), SP_StdFunc, "ABS", 3);
-        insertSymbol(globalTable(), SP_StdStrFunc, "LEFT$", 5);
+        declareBuiltin(SP_StdFunc, "ABS", ParamReal, {ParamReal});
+        declareBuiltin(SP_StdFunc, "LEN", ParamWord, {ParamString});
+        declareBuiltin(SP_StdStrFunc, "LEFT$", ParamString, {ParamString, ParamWord});
+        declareBuiltin(SP_StdFunc, "=", 5, {ParamString, ParamString});
     }
     void cleanup() { m_fixture.reset(); }
 
@@ -178,7 +192,7 @@ private slots:
     {
         QByteArray source = "TASK MAIN\r\n";
         for (int i = 0; i < 100000; ++i)
-            source += "IF 1 THEN\r\n";
+            source += "IF A < 1 THEN\r\n";
         source += "END\r\n";
         compile(source);
         QCOMPARE(m_result, 2);
@@ -191,7 +205,7 @@ private slots:
     {
         QByteArray source = "TASK MAIN\r\n";
         for (int i = 0; i < 300; ++i)
-            source += "IF 1 THEN\r\n";
+            source += "IF A < 1 THEN\r\n";
         QVERIFY(!compile(source + "TASK T\r\nEND\r\n"));
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
     }

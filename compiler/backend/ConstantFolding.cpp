@@ -1,0 +1,284 @@
+#include "backend/ConstantFolding.h"
+
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/ExpressionTypes.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The line of the statement being folded: its messages name it, not the end of the source.
+int foldLine = 0;
+
+struct FoldContext
+{
+    bool variableSeen = false;
+    bool divisionSeen = false;
+    bool divisionGuarded = false;
+};
+
+bool isNumericConstant(const Operand *operand)
+{
+    return operand && operand->symbol && operand->symbol->kind == SP_Num;
+}
+
+bool isReal(const Operand *operand)
+{
+    return operand->symbol->type && operand->symbol->type->code == TypeReal;
+}
+
+double valueOf(const Operand *operand)
+{
+    return operand->symbol->value.number;
+}
+
+Operand *constantOperand(const char *text)
+{
+    return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0));
+}
+
+Operand *integerConstant(int64_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
+    return constantOperand(text);
+}
+
+Operand *realConstant(double value)
+{
+    char text[128];
+    std::snprintf(text, sizeof(text), "%.*lf", decimalPlaces(value), value);
+    if (!std::strchr(text, '.'))
+        std::strncat(text, ".0", sizeof(text) - std::strlen(text) - 1);
+    return constantOperand(text);
+}
+
+bool isShiftOrBitwise(int code)
+{
+    return code == SP_BITAND || code == SP_BITOR || code == SP_BITXOR || (code >= SP_SHL && code <= SP_SHRA);
+}
+
+// Combines two constants; null when the pair is left alone.
+Operand *combine(int code, const Operand *left, const Operand *right, FoldContext &context)
+{
+    const bool real = isReal(left) || isReal(right);
+    const double a = valueOf(left);
+    const double b = valueOf(right);
+    if (real && isShiftOrBitwise(code)) {
+        reportMessageId(MessageId::IllegalRealOperator, QByteArray(), foldLine);
+        return nullptr;
+    }
+    const auto x = int64_t(a);
+    const auto y = int64_t(b);
+    const auto ux = uint32_t(x);
+    const unsigned shift = unsigned(y) % 32;
+    switch (code) {
+    case SP_Plus: return real ? realConstant(a + b) : integerConstant(x + y);
+    case SP_Minus: return real ? realConstant(a - b) : integerConstant(x - y);
+    case SP_Times: return real ? realConstant(a * b) : integerConstant(x * y);
+    case SP_Divide:
+        if (context.divisionGuarded)
+            return nullptr;
+        if (b == 0) {
+            reportMessageId(MessageId::DivisionByZero, QByteArray(), foldLine);
+            return nullptr;
+        }
+        return real ? realConstant(a / b) : integerConstant(x / y);
+    case SP_SHL:
+    case SP_SAL: return integerConstant(int64_t(uint32_t(ux << shift)));
+    case SP_SHR: return integerConstant(int64_t(ux >> shift));
+    case SP_SAR:
+    case SP_SHRA: return integerConstant(int64_t(int32_t(ux) >> shift));
+    case SP_BITAND: return integerConstant(x & y);
+    case SP_BITOR: return integerConstant(x | y);
+    case SP_BITXOR: return integerConstant(x ^ y);
+    default: return nullptr;
+    }
+}
+
+// One operator node whose operands are folded already.
+Operand *foldNode(Operand *node, FoldContext &context)
+{
+    Operand *left = static_cast<Operand *>(node->left);
+    Operand *right = static_cast<Operand *>(node->right);
+    const int code = node->kind;
+    if (code == SP_Divide) {
+        context.divisionSeen = true;
+        if (context.variableSeen)
+            context.divisionGuarded = true;
+    }
+    if (!left || !right)
+        return node;
+    if (code == SP_Times) {
+        for (Operand *side : {left, right}) {
+            if (isNumericConstant(side) && valueOf(side) == 0)
+                return integerConstant(0);
+        }
+        if (isNumericConstant(right) && valueOf(right) == 1 && !isReal(right))
+            return left;
+        if (isNumericConstant(left) && valueOf(left) == 1 && !isReal(left))
+            return right;
+    }
+    if (isNumericConstant(left) && isNumericConstant(right)) {
+        if (Operand *folded = combine(code, left, right, context))
+            return folded;
+        return node;
+    }
+    // A run of the same associative operator: (x + c1) + c2 becomes x + (c1 + c2).
+    auto *inner = left;
+    if ((code == SP_Plus || code == SP_Times) && isNumericConstant(right) && inner && !inner->symbol && inner->kind == code
+        && isNumericConstant(static_cast<Operand *>(inner->right))) {
+        if (Operand *folded = combine(code, static_cast<Operand *>(inner->right), right, context))
+            return newOperand(code, inner->left, folded);
+    }
+    return node;
+}
+
+void noteLeaf(Operand *leaf, FoldContext &context)
+{
+    if (isConstantKind(leaf->symbol->kind))
+        return;
+    context.variableSeen = true;
+    if (leaf->symbol->kind == SP_Variable && context.divisionSeen)
+        context.divisionGuarded = true;
+}
+
+void foldArguments(Operand *list)
+{
+    for (Operand *element = list; element; element = static_cast<Operand *>(element->right)) {
+        if (element->left)
+            foldExpression(reinterpret_cast<Operand *&>(element->left));
+    }
+}
+
+void foldPayloadChain(void *&field)
+{
+    auto *chain = static_cast<IrNode *>(field);
+    foldStatements(chain);
+    field = chain;
+}
+
+void foldStatement(IrNode *node)
+{
+    switch (node->type) {
+    case SP_Assign:
+    case SP_Assign_WORKREG:
+    case SP_StrAssign_Append:
+    case SP_StrAssign_Init: {
+        auto *step = static_cast<Operand *>(node->payload);
+        if (step && step->right)
+            foldExpression(reinterpret_cast<Operand *&>(step->right));
+        break;
+    }
+    case SP_FuncWithoutRet:
+        if (auto *callee = static_cast<Operand *>(node->payload))
+            foldArguments(static_cast<Operand *>(callee->right));
+        break;
+    case SP_IF:
+    case SP_LOOP:
+    case SP_WHILE: {
+        auto *payload = static_cast<PointerTriple *>(node->payload);
+        foldPayloadChain(payload->first);
+        foldPayloadChain(payload->second);
+        if (node->type == SP_IF)
+            foldPayloadChain(payload->third);
+        break;
+    }
+    case SP_FOR: {
+        auto *payload = static_cast<ForPayload *>(node->payload);
+        for (void **field : {&payload->variable, &payload->start, &payload->end, &payload->step, &payload->body})
+            foldPayloadChain(*field);
+        break;
+    }
+    case SP_SWITCH:
+    case SP_SWITCH_INDEX: {
+        auto *payload = static_cast<FivePointers *>(node->payload);
+        foldPayloadChain(payload->field[0]);
+        for (auto *record = static_cast<PointerTriple *>(payload->field[1]); record; record = static_cast<PointerTriple *>(record->third))
+            foldPayloadChain(record->second);
+        foldPayloadChain(payload->field[2]);
+        break;
+    }
+    default:
+        // The other statements carry no expression of their own that folding could change.
+        break;
+    }
+}
+
+} // namespace
+
+void foldStatements(IrNode *&chain)
+{
+    IrNode **link = &chain;
+    while (*link) {
+        IrNode *node = *link;
+        if (node->type == SP_START_ARRAY_LVALUE) {
+            *link = node->next;
+            continue;
+        }
+        foldLine = node->line;
+        foldStatement(node);
+        link = &node->next;
+    }
+}
+
+void foldExpression(Operand *&root)
+{
+    if (!root || root->symbol)
+        return;
+    FoldContext context;
+    // Post-order without recursion: each entry is a slot that holds a subtree.
+    struct Pending
+    {
+        Operand **slot;
+        bool childrenDone;
+    };
+    std::vector<Pending> pending{{&root, false}};
+    while (!pending.empty()) {
+        Pending entry = pending.back();
+        pending.pop_back();
+        Operand *node = *entry.slot;
+        if (!node)
+            continue;
+        if (node->symbol) {
+            noteLeaf(node, context);
+            if (node->symbol->kind == SP_StdFunc || node->symbol->kind == SP_StdStrFunc)
+                foldArguments(static_cast<Operand *>(node->right));
+            continue;
+        }
+        if (!entry.childrenDone) {
+            pending.push_back({entry.slot, true});
+            pending.push_back({reinterpret_cast<Operand **>(&node->right), false});
+            pending.push_back({reinterpret_cast<Operand **>(&node->left), false});
+            continue;
+        }
+        if (node->kind == SP_Minus && isNumericConstant(static_cast<Operand *>(node->left)) && valueOf(static_cast<Operand *>(node->left)) == 0
+            && !isReal(static_cast<Operand *>(node->left)) && isNumericConstant(static_cast<Operand *>(node->right))) {
+            // The parser writes a negation as 0 - x.
+            const auto *value = static_cast<Operand *>(node->right);
+            *entry.slot = isReal(value) ? realConstant(-valueOf(value)) : integerConstant(-int64_t(valueOf(value)));
+            continue;
+        }
+        *entry.slot = foldNode(node, context);
+    }
+}
+
+int decimalPlaces(double x)
+{
+    for (int n = 0; n < 64; ++n) {
+        const double scaled = x * std::pow(10.0, n);
+        if (scaled == std::floor(scaled))
+            return n;
+    }
+    return 64;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+struct IrNode;
+struct Operand;
+
+// Folds the constant parts of every expression of a statement chain in place, and drops
+// the array-target markers that the parser leaves in the chains.
+void foldStatements(IrNode *&chain);
+// Folds one expression; the root may be replaced.
+void foldExpression(Operand *&root);
+// The decimal places a REAL constant needs: the smallest n up to 64 for which x * 10^n is whole.
+int decimalPlaces(double x);

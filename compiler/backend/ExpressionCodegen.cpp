@@ -1,0 +1,586 @@
+#include "backend/ExpressionCodegen.h"
+
+#include "backend/BackendState.h"
+#include "backend/InstructionEmitter.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
+#include "backend/OperandAccess.h"
+#include "backend/OperandEncoding.h"
+#include "backend/RamAllocator.h"
+#include "backend/StatementCodegen.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
+#include "frontend/ExpressionTypes.h"
+#include "frontend/FrontendState.h"
+#include "frontend/FunctionDefinitions.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+#include "sysfiles/InstructionRecords.h"
+#include "sysfiles/ModuleGeneration.h"
+
+#include <vector>
+
+namespace {
+
+namespace Indexed {
+constexpr int frameSetUp = 0;
+constexpr int publish = 3;
+constexpr int pushResult = 6;
+constexpr int leaveBlock = 7;
+constexpr int indexStep = 8;
+constexpr int indexTotal = 9;
+constexpr int scaleByte = 10;
+constexpr int scaleString = 14;
+constexpr int globalBase = 15;
+constexpr int localBase = 16;
+constexpr int saveElementAddress = 18;
+constexpr int restoreElementAddress = 19;
+constexpr int keepElementAddress = 21;
+constexpr int sizedTarget = 22;
+constexpr int stringTargetAdjust = 24;
+constexpr int startString = 25;
+constexpr int startPlainFunction = 26;
+constexpr int appendString = 27;
+constexpr int stringSourceAdjust = 28;
+} // namespace Indexed
+
+constexpr uint8_t registerKind = 4;
+constexpr uint8_t arrayElementKind = 5;
+constexpr uint8_t constantKind = 3;
+constexpr uint8_t readDirection = 1;
+constexpr uint8_t storeSelector = 4;
+constexpr int resultNoValue = 255;
+constexpr int maxFunctionArguments = 16;
+constexpr uint32_t temporaryTypeFlag = 0x40;
+constexpr uint32_t stringCarrier = 0x48;
+
+struct ExpressionCodegenState
+{
+    bool conditionMode = false;
+    bool frameReady = false;
+};
+
+ExpressionCodegenState &codegen()
+{
+    static ExpressionCodegenState state;
+    return state;
+}
+
+Operand *operandOf(const IrNode *node)
+{
+    return static_cast<Operand *>(node->payload);
+}
+
+Operand *leftOf(const Operand *operand)
+{
+    return static_cast<Operand *>(operand->left);
+}
+
+Operand *rightOf(const Operand *operand)
+{
+    return static_cast<Operand *>(operand->right);
+}
+
+bool isArrayElement(const Operand *operand)
+{
+    return operand && operand->symbol && (operand->symbol->kind == SP_ARRAYVar || operand->symbol->kind == SP_ARRAYStrVar);
+}
+
+bool isCall(const Operand *operand)
+{
+    return operand && operand->symbol && (operand->symbol->kind == SP_StdFunc || operand->symbol->kind == SP_StdStrFunc);
+}
+
+bool isTemporary(const Operand *operand)
+{
+    return operand && operand->symbol && (operand->symbol->kind == SP_TempVar || operand->symbol->kind == SP_Temp_WORKREG);
+}
+
+int operandType(const Operand *operand)
+{
+    if (!operand || !operand->symbol)
+        return TypeLong;
+    if (isArrayElement(operand))
+        return elementType(operand->symbol);
+    return typeCodeOf(operand->symbol);
+}
+
+uint8_t operandKind(const Operand *operand)
+{
+    const SymbolEntry *symbol = operand->symbol;
+    if (isConstantKind(symbol->kind) || symbol->kind == SP_FIFOVar || symbol->kind == SP_STRING_Text || symbol->kind == SP_STRING_Code)
+        return constantKind;
+    return uint8_t(symbol->storageClass);
+}
+
+SlotOperand carrier(uint32_t value)
+{
+    SlotOperand slot;
+    slot.isConstant = true;
+    slot.constant = double(value);
+    return slot;
+}
+
+void indexed(int n, uint32_t value)
+{
+    const SlotOperand slot = carrier(value);
+    emitIndexed(n, &slot);
+}
+
+void emitRecord(const InstructionRecord *record, const Operand *operand, int typeCode)
+{
+    if (!record)
+        return;
+    if (operand && operand->symbol) {
+        const SlotOperand slot = slotOperandOf(operand->symbol);
+        emitInstructionRecord(*record, &slot, nullptr, RecordMode::Values, typeCode);
+    } else {
+        emitInstructionRecord(*record, nullptr, nullptr, RecordMode::Values, typeCode);
+    }
+}
+
+void frameSetUp()
+{
+    if (codegen().frameReady)
+        return;
+    indexed(Indexed::frameSetUp, ramState().workAreaAddress);
+    codegen().frameReady = true;
+}
+
+void openNativeBlock()
+{
+    currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
+    codegen().frameReady = false;
+}
+
+int lengthWidth()
+{
+    return ModuleGenerations::stringLengthWidth(backend().target.generation);
+}
+
+void emitArrayIndex(const Operand *array, bool stringTarget)
+{
+    const SymbolEntry *symbol = array->symbol;
+    uint64_t product = 1;
+    bool first = true;
+    const TypeDescriptor *level = symbol->type;
+    for (const Operand *element = rightOf(array); element && level && level->code == TypeArray; element = rightOf(element), level = level->elementType) {
+        const Operand *index = leftOf(element);
+        if (!index || !index->symbol)
+            continue;
+        if (operandType(index) == TypeReal)
+            reportMessageId(MessageId::RealArrayIndex, QByteArray(), statementCodegen().currentLine);
+        emitLoad(index, TypeLong, readDirection);
+        if (first)
+            emitRecord(lookupLoadStoreInstruction(TypeLong, 0), nullptr, TypeLong);
+        else
+            indexed(Indexed::indexStep, uint32_t(product));
+        first = false;
+        const auto *range = static_cast<const TypeDescriptor *>(level->indexType);
+        const uint64_t count = range && range->upper >= range->lower ? uint64_t(range->upper - range->lower) + 1 : 1;
+        product *= count;
+        if (product >= 0x7FFFFFFFu) {
+            reportMessageId(MessageId::IndexLimitExceeded, QByteArray(), statementCodegen().currentLine);
+            product = 0x7FFFFFFFu;
+        }
+    }
+    indexed(Indexed::indexTotal, uint32_t(product));
+    const int element = elementType(symbol);
+    if (element >= TypeByte && element <= TypeReal) {
+        indexed(Indexed::scaleByte + element, 0);
+    } else {
+        const uint32_t elementSize = level && level->size > 0 ? uint32_t(level->size) : 0;
+        indexed(Indexed::scaleString, elementSize + uint32_t(lengthWidth()));
+    }
+    if (symbol->storageClass == 0)
+        indexed(Indexed::globalBase, uint32_t(symbol->value.words[0]));
+    else
+        indexed(Indexed::localBase, uint32_t(symbol->value.words[0]));
+    if (symbol->kind == SP_ARRAYStrVar) {
+        const uint32_t size = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
+        const uint32_t adjust = uint32_t(product ? size / product : 0) - (symbol->storageClass != 0 ? uint32_t(lengthWidth()) : 0);
+        indexed(stringTarget ? Indexed::stringTargetAdjust : Indexed::stringSourceAdjust, adjust);
+    }
+}
+
+void emitFunctionCall(const Operand *call, int resultType);
+
+// Loads one leaf of a tree into the work register.
+void loadLeaf(const Operand *leaf, int t)
+{
+    if (isCall(leaf)) {
+        emitFunctionCall(leaf, t);
+        return;
+    }
+    if (isArrayElement(leaf)) {
+        frameSetUp();
+        emitArrayIndex(leaf, false);
+        emitRecord(lookupElementInstruction(int16_t(operandType(leaf)), int16_t(operandType(leaf)), 4, 8, 1), nullptr, t);
+        return;
+    }
+    emitLoad(leaf, t, readDirection);
+}
+
+// The operator applied to the second register: no operand width, a form per working type.
+const InstructionRecord *registerForm(int operatorCode, int t)
+{
+    return lookupOperatorInstruction(operatorCode, t == TypeReal ? 3 : 2, 0);
+}
+
+void emitOperator(const Operand *operand, int t, int operatorCode)
+{
+    if (isArrayElement(operand) || isCall(operand)) {
+        // The work register is saved while the element or call is computed.
+        emitRecord(lookupAccessInstruction(int16_t(t), int16_t(t), registerKind, 2, 0), nullptr, t);
+        loadLeaf(operand, t);
+        emitRecord(lookupLoadStoreInstruction(int16_t(t), 0), nullptr, t);
+        emitRecord(registerForm(operatorCode, t), nullptr, t);
+        return;
+    }
+    const int type = operandType(operand);
+    const uint8_t kind = operandKind(operand);
+    const int width = int(typeClassSize(type));
+    if (probeOperatorInstruction(operatorCode, kind, width) && type == t && operand->symbol->storageClass != 2
+        && operatorInstructionForm(operatorCode, kind, width) == 1) {
+        emitRecord(lookupOperatorInstruction(operatorCode, kind, width), operand, t);
+        return;
+    }
+    emitRecord(lookupAccessInstruction(int16_t(t), int16_t(type), kind, readDirection, 1), operand, t);
+    emitRecord(registerForm(operatorCode, t), nullptr, t);
+}
+
+// The left spine of a tree from its leftmost leaf up; every operator's right side is a
+// single operand.
+void evaluateTree(const Operand *value, int t)
+{
+    std::vector<const Operand *> spine;
+    const Operand *node = value;
+    while (node && !node->symbol) {
+        spine.push_back(node);
+        node = leftOf(node);
+    }
+    if (node)
+        loadLeaf(node, t);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        const Operand *right = rightOf(*it);
+        if (right)
+            emitOperator(right, t, (*it)->kind);
+    }
+}
+
+void storeInto(const Operand *target, const Operand *value, int t)
+{
+    if (isArrayElement(target)) {
+        frameSetUp();
+        indexed(Indexed::saveElementAddress, 0);
+        emitArrayIndex(target, false);
+        indexed(Indexed::keepElementAddress, 0);
+        indexed(Indexed::restoreElementAddress, 0);
+        emitRecord(lookupElementInstruction(int16_t(elementType(target->symbol)), int16_t(t), arrayElementKind, storeSelector, 0), target, t);
+        return;
+    }
+    if (target->symbol->kind == SP_TempVar) {
+        const bool comparisonValue = value && !value->symbol && isComparisonCode(value->kind);
+        target->symbol->type = t == TypeReal && !comparisonValue ? basicTypes().realType : basicTypes().longType;
+    }
+    int element = operandType(target);
+    if (isCall(value) && value->symbol->type && value->symbol->type->code <= TypeWord)
+        element = value->symbol->type->code;
+    emitRecord(lookupElementInstruction(int16_t(element), int16_t(t), operandKind(target), storeSelector, 0), target, t);
+}
+
+// t: the working type of the step; workRegister: the result stays in the work register.
+void evaluateAssignment(const Operand *step, int t, bool workRegister)
+{
+    const Operand *target = leftOf(step);
+    const Operand *value = rightOf(step);
+    if (!target || !value)
+        return;
+    if (isTemporary(target) && !workRegister) {
+        t = expressionResultType(const_cast<Operand *>(value), 0, false);
+    } else if (!workRegister && target->symbol) {
+        t = operandType(target);
+        if (t < TypeLong)
+            t = TypeLong;
+    }
+    evaluateTree(value, t);
+    if (!workRegister)
+        storeInto(target, value, t);
+}
+
+void emitFunctionCall(const Operand *call, int resultType)
+{
+    const SymbolEntry *function = call->symbol;
+    const FunctionDefinition *definition = findFunctionDef(builtinDefinitions(), function->name);
+    if (!definition)
+        return;
+    const FunctionRecord *record = lookupFunctionRecord(definition->number, true);
+    if (!record)
+        return;
+    std::vector<const Operand *> arguments;
+    for (const Operand *element = rightOf(call); element && int(arguments.size()) < maxFunctionArguments; element = rightOf(element))
+        arguments.push_back(leftOf(element));
+    if (arguments.size() >= 3)
+        indexed(Indexed::frameSetUp, ramState().workAreaAddress);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const Operand *argument = arguments[i];
+        if (!argument || !argument->symbol)
+            continue;
+        const int type = operandType(argument);
+        if (isArrayElement(argument)) {
+            emitArrayIndex(argument, false);
+            continue;
+        }
+        const uint8_t kind = operandKind(argument);
+        if (i == 0)
+            emitLoad(argument, type, readDirection);
+        else if (i == 1)
+            emitRecord(type == TypeString ? lookupTypeInstruction(kind, readDirection, 1)
+                                          : lookupAccessInstruction(int16_t(qMax(type, int(TypeLong))), int16_t(type), kind, readDirection, 1),
+                       argument, type);
+        else
+            emitLoad(argument, type, 2);
+    }
+    const int length = qBound(0, int(record->codeLength), maximumRecordCode);
+    if (length)
+        currentArea().appendBytes(MemoryArea::Append, record->code.data(), uint32_t(length));
+    Q_UNUSED(resultType);
+}
+
+void emitStringElement(const Operand *element)
+{
+    if (isArrayElement(element)) {
+        emitArrayIndex(element, false);
+        emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
+        indexed(Indexed::appendString, 0);
+    } else if (isCall(element)) {
+        emitFunctionCall(element, TypeString);
+    } else if (element->symbol) {
+        emitTypedAccess(element, TypeString, readDirection);
+        indexed(Indexed::appendString, 0);
+    }
+}
+
+void collectElements(const Operand *value, std::vector<const Operand *> &out)
+{
+    std::vector<const Operand *> pending{value};
+    while (!pending.empty()) {
+        const Operand *operand = pending.back();
+        pending.pop_back();
+        if (!operand)
+            continue;
+        if (operand->symbol) {
+            out.push_back(operand);
+            continue;
+        }
+        pending.push_back(rightOf(operand));
+        pending.push_back(leftOf(operand));
+    }
+}
+
+void emitStringAssembly(const Operand *step, bool append)
+{
+    const Operand *target = leftOf(step);
+    if (!target || !target->symbol)
+        return;
+    if (isArrayElement(target)) {
+        emitArrayIndex(target, true);
+    } else if (target->symbol->kind == SP_STRINGVar || target->symbol->kind == SP_TempStrVar) {
+        emitTypedAccess(target, TypeString, 2);
+        indexed(Indexed::sizedTarget, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
+    } else {
+        indexed(Indexed::sizedTarget, 0);
+    }
+    std::vector<const Operand *> elements;
+    collectElements(rightOf(step), elements);
+    size_t first = 0;
+    if (append) {
+        first = 1;
+    } else {
+        const bool plainCall = !elements.empty() && isCall(elements.front()) && isPlainStringFunction(elements.front()->symbol->name);
+        indexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
+    }
+    for (size_t i = first; i < elements.size(); ++i)
+        emitStringElement(elements[i]);
+}
+
+void addLineEntry(int line)
+{
+    lineTable().addLineRecord(line, currentCodeAddress(), LineRecord::Statement);
+}
+
+bool isStringAssignment(int type)
+{
+    return type == SP_StrAssign_Append || type == SP_StrAssign_Init;
+}
+
+} // namespace
+
+void setConditionMode(bool on)
+{
+    codegen().conditionMode = on;
+}
+
+IrNode *generateAssignment(IrNode *node)
+{
+    addLineEntry(node->line);
+    const uint32_t head = emitInstructionHead(Opcode::nativeBlock);
+    openNativeBlock();
+    evaluateAssignment(operandOf(node), operandType(leftOf(operandOf(node))), false);
+    emitIndexed(Indexed::leaveBlock);
+    resetLocalAllocation();
+    closeInstruction(head);
+    return node;
+}
+
+IrNode *generateExpression(IrNode *start)
+{
+    const int t = int(reinterpret_cast<intptr_t>(start->payload)) == TypeReal ? TypeReal : TypeLong;
+    IrNode *result = start;
+    while (result->next && result->next->type != SP_Assign_WORKREG && result->next->type != SP_Immediate_VALUE)
+        result = result->next;
+    IrNode *resultStep = result->next;
+    const bool framed = resultStep && resultStep->next && resultStep->next->type == SP_Assign_EXPR;
+    uint32_t head = 0;
+    if (framed) {
+        addLineEntry(start->line);
+        head = emitInstructionHead(Opcode::nativeBlock);
+    }
+    openNativeBlock();
+    IrNode *last = start;
+    for (IrNode *step = start->next; step; step = step->next) {
+        last = step;
+        if (step->type == SP_Assign) {
+            evaluateAssignment(operandOf(step), t, false);
+        } else if (isStringAssignment(step->type)) {
+            emitStringAssembly(operandOf(step), step->type == SP_StrAssign_Append);
+        } else if (step->type == SP_Immediate_VALUE) {
+            emitImmediateOperand(step);
+            break;
+        } else if (step->type == SP_Assign_WORKREG) {
+            const Operand *value = rightOf(operandOf(step));
+            if (!(codegen().conditionMode && isTemporary(value)))
+                evaluateAssignment(operandOf(step), t, true);
+            if (step->next && step->next->type == SP_Assign_EXPR) {
+                last = step->next;
+                const Operand *store = operandOf(last);
+                storeInto(leftOf(store), value, t);
+            } else {
+                uint32_t type = isTemporary(value) ? uint32_t(t) | temporaryTypeFlag : uint32_t(t);
+                if (codegen().conditionMode)
+                    type = TypeLong;
+                indexed(Indexed::publish, type);
+                if (!codegen().conditionMode)
+                    emitIndexed(Indexed::pushResult);
+            }
+            break;
+        }
+    }
+    emitIndexed(Indexed::leaveBlock);
+    resetLocalAllocation();
+    if (framed)
+        closeInstruction(head);
+    return last;
+}
+
+IrNode *generateStringExpression(IrNode *start)
+{
+    bool framed = false;
+    for (IrNode *step = start; step; step = step->next) {
+        if (isStringAssignment(step->type) && leftOf(operandOf(step))->symbol && leftOf(operandOf(step))->symbol->kind != SP_TempStrVar) {
+            framed = true;
+            break;
+        }
+    }
+    uint32_t head = 0;
+    if (framed) {
+        addLineEntry(start->line);
+        head = emitInstructionHead(Opcode::nativeBlock);
+    }
+    openNativeBlock();
+    IrNode *last = start;
+    IrNode *step = start->type == SP_START_STR_EXPR ? start->next : start;
+    for (; step; step = step->next) {
+        last = step;
+        if (step->type == SP_Assign) {
+            evaluateAssignment(operandOf(step), TypeLong, false);
+        } else if (isStringAssignment(step->type)) {
+            const Operand *target = leftOf(operandOf(step));
+            emitStringAssembly(operandOf(step), step->type == SP_StrAssign_Append);
+            if (target->symbol && target->symbol->kind != SP_TempStrVar)
+                break;
+        } else if (step->type != SP_START_ARRAY_LVALUE) {
+            last = step;
+            break;
+        }
+    }
+    if (!framed && last && isStringAssignment(last->type)) {
+        emitTypedAccess(leftOf(operandOf(last)), TypeString, readDirection);
+        indexed(Indexed::publish, stringCarrier);
+        emitIndexed(Indexed::pushResult);
+    }
+    emitIndexed(Indexed::leaveBlock);
+    resetLocalAllocation();
+    if (framed)
+        closeInstruction(head);
+    return last;
+}
+
+IrNode *generateProcedureCall(IrNode *start)
+{
+    const uint32_t head = emitInstructionHead(Opcode::nativeBlock);
+    openNativeBlock();
+    IrNode *last = start;
+    for (IrNode *step = start->next; step; step = step->next) {
+        last = step;
+        if (step->type == SP_FuncWithoutRet) {
+            emitFunctionCall(operandOf(step), resultNoValue);
+            break;
+        }
+        if (step->type == SP_Assign)
+            evaluateAssignment(operandOf(step), TypeLong, false);
+        else if (isStringAssignment(step->type))
+            emitStringAssembly(operandOf(step), step->type == SP_StrAssign_Append);
+    }
+    emitIndexed(Indexed::pushResult);
+    emitIndexed(Indexed::leaveBlock);
+    closeInstruction(head);
+    return last;
+}
+
+void emitImmediateOperand(IrNode *node)
+{
+    const Operand *value = rightOf(operandOf(node));
+    if (!value || !value->symbol)
+        return;
+    const int kind = value->symbol->kind;
+    if (isStringOperandKind(kind) && kind != SP_ARRAYStrVar) {
+        emitStringOperand(value);
+        return;
+    }
+    if (isArrayElement(value)) {
+        currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
+        emitArrayIndex(value, false);
+        if (kind == SP_ARRAYVar) {
+            emitLoad(value, elementType(value->symbol), readDirection);
+            indexed(Indexed::publish, elementType(value->symbol) == TypeReal ? TypeReal : TypeLong);
+        } else {
+            emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
+            indexed(Indexed::publish, stringCarrier);
+        }
+        emitIndexed(Indexed::pushResult);
+        emitIndexed(Indexed::leaveBlock);
+        return;
+    }
+    if (isConstantKind(kind)) {
+        const double number = value->symbol->value.number;
+        if (typeCodeOf(value->symbol) == TypeReal)
+            emitRealImmediate(number);
+        else
+            emitNumericImmediate(int64_t(number));
+        return;
+    }
+    emitLoad(value, operandType(value), readDirection);
+}

@@ -1,0 +1,543 @@
+#include "frontend/ExpressionActions.h"
+
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/ExpressionBuilders.h"
+#include "frontend/ExpressionTypes.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/FunctionDefinitions.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/ParserStacks.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint8_t notAssignableMarker = 252;
+constexpr uint8_t romConstantMarker = 253;
+constexpr int resultNoValue = 255;
+
+enum OperandClass : uint8_t {
+    ClassNothing = 0,
+    ClassProductAfterSum = 1,
+    ClassSum = 2,
+    ClassProduct = 4,
+};
+
+ExpressionState &expressions()
+{
+    return frontendState().expressions;
+}
+
+int statementLine()
+{
+    return frontendState().stacks.statementLine;
+}
+
+void recordStatementLine()
+{
+    frontendState().stacks.statementLine = compilerState().currentLine - 1;
+}
+
+bool isPlain(const Operand *operand)
+{
+    return operand && operand->symbol && operand->symbol->kind != SP_ARRAYVar;
+}
+
+bool isLeaf(const Operand *operand)
+{
+    return operand && operand->symbol;
+}
+
+Operand *toTemporary(Operand *value, int line)
+{
+    return assignToTemporary(value, SP_TempVar, 2, line);
+}
+
+Operand *plainAt(Operand *operand, int line)
+{
+    return !operand || isPlain(operand) ? operand : toTemporary(operand, line);
+}
+
+// Logical operators take the line of the IF or WHILE they belong to.
+int conditionLine()
+{
+    const ParserStacksState &stacks = frontendState().stacks;
+    return stacks.ifStack.count > 0 ? topIf()->line : statementLine();
+}
+
+// The code generator combines a tree from its left: the right side of an operator must be
+// a single operand.
+Operand *operatorNode(int operatorCode, Operand *left, Operand *right)
+{
+    if (right && !isLeaf(right))
+        right = toTemporary(right, statementLine());
+    return newOperand(operatorCode, left, right);
+}
+
+Operand *logical(int operatorCode, Operand *left, Operand *right)
+{
+    const int line = conditionLine();
+    left = plainAt(left, line);
+    right = plainAt(right, line);
+    if (!expressions().conditionActive)
+        reportSourceMessage(MessageId::LogicalOutsideCondition, QByteArray(), 0, SeverityError);
+    return newOperand(bitwiseOperatorFor(operatorCode), left, right);
+}
+
+void noteComparison()
+{
+    if (expressions().conditionActive)
+        expressions().comparisonSeen = true;
+    else
+        reportSourceMessage(MessageId::RelationOutsideCondition, QByteArray(), 0, SeverityError);
+}
+
+int dimensionsOf(const SymbolEntry *array)
+{
+    int count = 0;
+    for (const TypeDescriptor *type = array->type; type && type->code == TypeArray; type = type->elementType)
+        ++count;
+    return count;
+}
+
+bool isRealOperand(const Operand *operand)
+{
+    if (!operand || !operand->symbol)
+        return false;
+    if (operand->symbol->kind == SP_ARRAYVar)
+        return elementType(operand->symbol) == TypeReal;
+    return typeCodeOf(operand->symbol) == TypeReal;
+}
+
+bool targetIsReal(const Operand *target)
+{
+    if (isRealOperand(target))
+        return true;
+    for (auto *index = static_cast<const Operand *>(target->right); index; index = static_cast<const Operand *>(index->right)) {
+        if (isRealOperand(static_cast<const Operand *>(index->left)))
+            return true;
+    }
+    return false;
+}
+
+bool checkAssignable(const Operand *target)
+{
+    if (!target || !target->symbol)
+        return false;
+    const uint8_t marker = target->symbol->marker;
+    if (marker == notAssignableMarker || marker == romConstantMarker) {
+        reportSourceMessage(MessageId::ConstantNotAssignable, QByteArray(), 0, SeverityError);
+        return false;
+    }
+    return true;
+}
+
+// The nodes that the indices of an array target left behind its marker, cut out of the
+// selected list together with the marker.
+IrNode *takeTargetIndexChain()
+{
+    IrNode *marker = expressions().arrayTargetMarker;
+    if (!marker)
+        return nullptr;
+    IrNode *chain = marker->next;
+    detachFromList(marker);
+    return chain;
+}
+
+} // namespace
+
+void beginValue()
+{
+    recordStatementLine();
+    beginExpression();
+    expressions().expectedType = TypeLong;
+    expressions().expressionType = TypeLong;
+}
+
+IrNode *finishValue(Operand *value, int line)
+{
+    if (expressions().expressionType == TypeReal)
+        reportSourceMessage(MessageId::RealInvalidHere, QByteArray(), 0, SeverityError);
+    finishExpression(value, line > 0 ? line : statementLine(), FinishValue);
+    return expressionResult();
+}
+
+void beginCondition()
+{
+    recordStatementLine();
+    ExpressionState &state = expressions();
+    state.conditionActive = true;
+    state.comparisonSeen = false;
+    beginExpression();
+    state.expectedType = TypeLong;
+    state.expressionType = TypeLong;
+}
+
+IrNode *finishCondition(Operand *condition)
+{
+    ExpressionState &state = expressions();
+    finishExpression(condition, conditionLine(), FinishValue);
+    state.conditionActive = false;
+    if (!state.comparisonSeen)
+        reportSourceMessage(MessageId::ComparisonMissingInCondition, QByteArray(), conditionLine(), SeverityWarning);
+    return expressionResult();
+}
+
+Operand *completeExpression(Operand *value)
+{
+    ExpressionState &state = expressions();
+    const int16_t flag = popOperatorFlag();
+    if (state.expressionType == TypeLong || state.expressionType == TypeReal) {
+        state.expressionType = expressionResultType(value, 0, false);
+        if (state.expressionType == TypeReal && flag == 1) {
+            const int line = compilerState().currentLine - (frontendState().scanner.current == '\r' ? 2 : 1);
+            reportSourceMessage(MessageId::IllegalRealArithmetic, QByteArray(), line, SeverityError);
+        }
+    }
+    return value;
+}
+
+Operand *notExpression(Operand *value)
+{
+    return newConstantOperator("1", SP_Num, SP_XOR, value, nullptr);
+}
+
+Operand *logicalOperation(int operatorCode, Operand *left, Operand *right)
+{
+    return logical(operatorCode, left, right);
+}
+
+Operand *comparison(int operatorCode, Operand *left, Operand *right)
+{
+    left = plainAt(left, statementLine());
+    right = plainAt(right, statementLine());
+    noteComparison();
+    return newOperand(operatorCode == SP_Assign ? SP_E : operatorCode, left, right);
+}
+
+Operand *sumOperation(int operatorCode, Operand *left, Operand *right)
+{
+    if (operatorCode == SP_BITOR || operatorCode == SP_BITXOR)
+        setOperatorFlag(1);
+    switch (popOperandClass()) {
+    case ClassProductAfterSum:
+        pushOperandClass(ClassProductAfterSum);
+        return operatorNode(operatorCode, left, right);
+    case ClassProduct:
+        if (operatorCode == SP_Plus && isPlain(left) && isLeaf(left))
+            return operatorNode(SP_Plus, right, left);
+        return newOperand(operatorCode, left, isLeaf(right) && isPlain(right) ? right : toTemporary(right, statementLine()));
+    default:
+        pushOperandClass(ClassSum);
+        return operatorNode(operatorCode, left, right);
+    }
+}
+
+Operand *productOperation(int operatorCode, Operand *left, Operand *right)
+{
+    if (operatorCode != SP_Times && operatorCode != SP_Divide)
+        setOperatorFlag(1);
+    if (popOperandClass() == ClassSum) {
+        pushOperandClass(ClassProductAfterSum);
+        return toTemporary(operatorNode(operatorCode, left, right), statementLine());
+    }
+    pushOperandClass(ClassProduct);
+    return operatorNode(operatorCode, left, right);
+}
+
+void openParenthesis()
+{
+    pushOperandClass(ClassProduct);
+}
+
+Operand *closeParenthesis(Operand *inner)
+{
+    const uint8_t c = popOperandClass();
+    if (c == ClassNothing || (isLeaf(inner) && isPlain(inner)))
+        return inner;
+    return toTemporary(inner, statementLine());
+}
+
+Operand *unaryMinus(Operand *operand)
+{
+    if (operand && operand->symbol && operand->symbol->kind == SP_Num) {
+        const SymbolEntry *constant = operand->symbol;
+        char text[96];
+        if (constant->type == basicTypes().realType)
+            std::snprintf(text, sizeof(text), "-%s", constant->name);
+        else
+            std::snprintf(text, sizeof(text), "%lld", -static_cast<long long>(constant->value.number));
+        return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0));
+    }
+    return newConstantOperator("0", SP_Num, SP_Minus, nullptr, operand);
+}
+
+Operand *constantOperand(SymbolEntry *constant)
+{
+    if (constant->kind == SP_Process) {
+        // A task name used as a number stands for its index in the task table.
+        char text[16];
+        std::snprintf(text, sizeof(text), "%d", taskIndexOf(constant->name));
+        return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0));
+    }
+    return newSymbolOperand(constant->kind, constant);
+}
+
+void beginFunctionCall()
+{
+    enterCall();
+}
+
+Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
+{
+    const ScopedMessageLine line(statementLine());
+    Operand *callee = newSymbolOperand(function->kind, function);
+    appendOperand(&callee->right, arguments);
+    const int result = resolveCall(builtinDefinitions(), arguments, function->name);
+    int type = TypeLong;
+    if (result == resultNoValue)
+        reportSourceMessage(MessageId::FunctionWithoutValueInExpression, QByteArray(function->name), 0, SeverityError);
+    else if (result == TypeReal)
+        type = TypeReal;
+    callee->left = reinterpret_cast<void *>(intptr_t(type));
+    Operand *temporary = toTemporary(callee, statementLine());
+    leaveCall();
+    return temporary;
+}
+
+Operand *finishStringFunctionCall(SymbolEntry *function, Operand *arguments)
+{
+    const ScopedMessageLine line(statementLine());
+    Operand *callee = newSymbolOperand(function->kind, function);
+    appendOperand(&callee->right, arguments);
+    resolveCall(builtinDefinitions(), arguments, function->name);
+    leaveCall();
+    return callee;
+}
+
+Operand *stringConcatenation(Operand *left, Operand *right)
+{
+    return newOperand(SP_Plus, left, right);
+}
+
+Operand *stringComparison(int operatorCode, Operand *left, Operand *right)
+{
+    static const char *const spellings[] = {"<", "<=", ">", ">=", "<>", "="};
+    const int code = operatorCode == SP_Assign ? SP_E : operatorCode;
+    const char *name = spellings[code - SP_L];
+    noteComparison();
+    SymbolEntry *function = findInScopes(name);
+    if (!function || (function->kind != SP_StdFunc && function->kind != SP_StdStrFunc)) {
+        reportSourceMessage(MessageId::CallOfUndefinedFunction, QByteArray(name), 0, SeverityError);
+        return left;
+    }
+    Operand *arguments = makeArgument(left, SP_TempStrVar);
+    appendOperand(reinterpret_cast<void **>(&arguments), makeArgument(right, SP_TempStrVar));
+    Operand *callee = newSymbolOperand(function->kind, function);
+    appendOperand(&callee->right, arguments);
+    resolveCall(builtinDefinitions(), arguments, name);
+    callee->left = reinterpret_cast<void *>(intptr_t(TypeLong));
+    return toTemporary(callee, statementLine());
+}
+
+Operand *stringLogicalOperation(int operatorCode, Operand *left, Operand *right)
+{
+    const bool comparisonResult = right && right->symbol && right->symbol->kind == SP_TempVar;
+    Operand *result = logical(operatorCode, left, right);
+    if (expressions().conditionActive && !comparisonResult)
+        reportSourceMessage(MessageId::StringConditionWithoutRelation, QByteArray(), 0, SeverityError);
+    return result;
+}
+
+Operand *stringCondition(Operand *condition)
+{
+    const bool comparisonResult = condition && (!condition->symbol || condition->symbol->kind == SP_TempVar);
+    if (expressions().conditionActive && callDepth() == 0 && !comparisonResult) {
+        reportSourceMessage(MessageId::StringConditionWithoutRelation, QByteArray(), 0, SeverityError);
+        expressions().comparisonSeen = true;
+    }
+    return condition;
+}
+
+Operand *stringConstantOperand(SymbolEntry *constant)
+{
+    constant->marker = notAssignableMarker;
+    return newSymbolOperand(constant->kind, constant);
+}
+
+Operand *variableOperand(SymbolEntry *variable, int kind)
+{
+    frontendState().stacks.currentIndexType = variable->type;
+    return newSymbolOperand(kind, variable);
+}
+
+void openIndexList(SymbolEntry *array)
+{
+    ParserStacksState &stacks = frontendState().stacks;
+    if (!stacks.currentIndexType || stacks.currentIndexType == array->type)
+        stacks.currentIndexType = array->type;
+    if (stacks.currentIndexType && stacks.currentIndexType->elementType)
+        stacks.currentIndexType = stacks.currentIndexType->elementType;
+    else if (array->kind == SP_ARRAYVar)
+        stacks.currentIndexType = basicTypes().longType;
+    pushIndexType();
+    if (!expressions().arrayTargetMarker)
+        expressions().arrayTargetMarker = appendNewNode(SP_START_ARRAY_LVALUE, nullptr, nullptr, 0);
+}
+
+Operand *closeIndexList(SymbolEntry *array, Operand *indices)
+{
+    Operand *operand = newSymbolOperand(array->kind == SP_ARRAYStrVar ? SP_ARRAYStrVar : SP_Variable, array);
+    appendOperand(&operand->right, indices);
+    popIndexType();
+    int count = 0;
+    for (const Operand *index = indices; index; index = static_cast<const Operand *>(index->right))
+        ++count;
+    if (count != dimensionsOf(array))
+        reportSourceMessage(MessageId::DimensionCountMismatch, QByteArray(), 0, SeverityError);
+    return operand;
+}
+
+Operand *arrayWithoutIndexes(SymbolEntry *array)
+{
+    // A whole array is an argument of a call; elsewhere it needs its indices.
+    if (!expressions().insideArguments)
+        reportSourceMessage(MessageId::ArrayNeedsIndexes, QByteArray(array->name), 0, SeverityError);
+    return newSymbolOperand(array->kind == SP_ARRAYStrVar ? SP_ARRAYStrVar : SP_Variable, array);
+}
+
+Operand *indexElement(Operand *index)
+{
+    if (!isPlain(index))
+        index = toTemporary(index, statementLine());
+    return newOperand(SP_LB, index, nullptr);
+}
+
+Operand *appendIndex(Operand *list, Operand *index)
+{
+    appendOperand(reinterpret_cast<void **>(&list), indexElement(index));
+    return list;
+}
+
+void indexedSimpleVariable()
+{
+    reportSourceMessage(MessageId::ArrayNotDefined, QByteArray(), compilerState().linesRead - 2, SeverityError);
+}
+
+Operand *indexedStringVariable(SymbolEntry *variable)
+{
+    reportSourceMessage(MessageId::StringElementAccess, QByteArray(variable->name), 0, SeverityError);
+    return newSymbolOperand(SP_STRINGVar, variable);
+}
+
+void beginNumericAssignment(Operand *target)
+{
+    ExpressionState &state = expressions();
+    checkAssignable(target);
+    recordStatementLine();
+    IrNode *indexChain = takeTargetIndexChain();
+    beginExpression();
+    appendNode(indexChain);
+    state.expectedType = TypeLong;
+    state.expressionType = TypeLong;
+}
+
+void finishNumericAssignment(Operand *target, Operand *value)
+{
+    ExpressionState &state = expressions();
+    if (!target || !value) {
+        abandonExpression();
+        return;
+    }
+    if (targetIsReal(target))
+        state.currentResultType = TypeReal;
+    const bool arrayElement = target->symbol && target->symbol->kind == SP_ARRAYVar;
+    const int line = statementLine();
+    finishExpression(value, line, arrayElement ? FinishArrayTarget : FinishSimpleTarget);
+    appendNewNode(SP_Assign_EXPR, target, state.workRegisterOperand, line);
+    closeExpressionList();
+    appendNode(state.expressionResult);
+    releaseStatementTemporaries();
+    state.arrayTargetMarker = nullptr;
+}
+
+void beginStringAssignment(Operand *target)
+{
+    checkAssignable(target);
+    recordStatementLine();
+    IrNode *indexChain = takeTargetIndexChain();
+    appendNode(indexChain);
+    appendNewNode(SP_START_STR_EXPR, nullptr, nullptr, statementLine());
+}
+
+void finishStringAssignment(Operand *target, Operand *value)
+{
+    if (target && value)
+        buildStringAssignment(target, value, statementLine());
+    releaseStatementTemporaries();
+    expressions().arrayTargetMarker = nullptr;
+}
+
+void beginProcedureCall()
+{
+    newFwrStartNode();
+    enterCall();
+    recordStatementLine();
+}
+
+void finishProcedureCall(SymbolEntry *function, Operand *arguments)
+{
+    const ScopedMessageLine line(statementLine());
+    newProcedureCallNode(function, arguments, SP_FuncWithoutRet, statementLine());
+    leaveCall();
+    releaseStatementTemporaries();
+}
+
+void beginArguments()
+{
+    expressions().insideArguments = true;
+}
+
+void endArguments()
+{
+    expressions().insideArguments = false;
+}
+
+Operand *numericArgument(Operand *value)
+{
+    return makeArgument(value, SP_TempVar);
+}
+
+Operand *stringArgument(Operand *value)
+{
+    if (value && value->symbol && value->symbol->kind == SP_ARRAYStrVar)
+        return newOperand(SP_Comma, value, nullptr);
+    return makeArgument(value, SP_TempStrVar);
+}
+
+Operand *fifoArgument(SymbolEntry *fifo)
+{
+    if (callDepth() < 1) {
+        reportSourceMessage(MessageId::FifoAsSubroutineParameter, QByteArray(), 0, SeverityError);
+        return nullptr;
+    }
+    return makeArgument(newSymbolOperand(SP_FIFOVar, fifo), SP_TempVar);
+}
+
+Operand *appendArgument(Operand *list, Operand *element)
+{
+    if (!list) {
+        reportSourceMessage(MessageId::SyntaxError, QByteArray(), compilerState().currentLine - 1, SeverityError);
+        return element;
+    }
+    appendOperand(reinterpret_cast<void **>(&list), element);
+    return list;
+}

@@ -1,0 +1,311 @@
+#include "frontend/ExpressionBuilders.h"
+
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/ExpressionTypes.h"
+#include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/ParserStacks.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int resultNoValue = 255;
+
+ExpressionState &expressions()
+{
+    return frontendState().expressions;
+}
+
+// The symbol that decides how a finished value is handled: its own, or that of the first
+// operand down the left links.
+SymbolEntry *leadingSymbol(Operand *value)
+{
+    for (Operand *operand = value; operand; operand = static_cast<Operand *>(operand->left)) {
+        if (operand->symbol)
+            return operand->symbol;
+        if (!operand->left)
+            break;
+    }
+    return nullptr;
+}
+
+int resultNodeLine(int line)
+{
+    if (line > 0)
+        return line;
+    if (frontendState().stacks.switchStack.count > 0)
+        return topSwitchLine();
+    return 0;
+}
+
+SymbolEntry *declareTemporary(TempEntry *entry, bool numeric)
+{
+    ParserFlags &parser = frontendState().parser;
+    const bool declaring = parser.declaring;
+    parser.declaring = false;
+    SymbolEntry *symbol = lookupName(entry->name, true);
+    parser.declaring = declaring;
+    if (numeric && symbol->depth > 1 && frontendState().parser.insideRoutine)
+        symbol = promoteToOuterScope(symbol);
+    return symbol;
+}
+
+bool isStringKind(int kind)
+{
+    return kind == SP_STRING_Text || kind == SP_STRING_Code || kind == SP_StdStrFunc || kind == SP_STRINGVar || kind == SP_TempStrVar || kind == SP_FileName_Const;
+}
+
+void finishCommon(int mode)
+{
+    if (mode == FinishValue || mode == FinishStringElement)
+        closeExpressionList();
+    releaseStatementTemporaries();
+    expressions().arrayTargetMarker = nullptr;
+    clearOperatorFlags();
+}
+
+} // namespace
+
+void closeExpressionList()
+{
+    restoreNodeList();
+    expressions().openListLevel = -1;
+}
+
+void abandonExpression()
+{
+    ExpressionState &state = expressions();
+    IntermediateCodeState &code = frontendState().code;
+    if (state.openListLevel >= 0) {
+        while (code.savedCount > state.openListLevel)
+            restoreNodeList();
+    }
+    state.openListLevel = -1;
+    state.conditionActive = false;
+    state.insideArguments = false;
+    state.arrayTargetMarker = nullptr;
+    releaseStatementTemporaries();
+    clearOperatorFlags();
+    resetCallDepth();
+}
+
+void beginExpression()
+{
+    expressions().openListLevel = frontendState().code.savedCount;
+    saveNodeList();
+    clearOperandClasses();
+    expressions().currentResultType = TypeLong;
+    pushOperatorFlag(0);
+    expressions().expressionResult = appendNewNode(SP_START_EXPR, nullptr, nullptr, 0);
+}
+
+IrNode *expressionResult()
+{
+    return expressions().expressionResult;
+}
+
+int finishExpression(Operand *value, int line, int mode)
+{
+    ExpressionState &state = expressions();
+    SymbolEntry *symbol = leadingSymbol(value);
+    const int symbolKind = symbol ? symbol->kind : 0;
+    const bool arrayLeaf = symbolKind == SP_ARRAYVar || symbolKind == SP_ARRAYStrVar;
+
+    if (value && value->symbol && value->kind != SP_TempVar && mode != FinishSimpleTarget && mode != FinishArrayTarget && !arrayLeaf) {
+        if (symbolKind == SP_StdStrFunc) {
+            dropStartExpr();
+            assignToTemporary(value, SP_TempStrVar, 2, line);
+            state.expressionResult = listHead();
+            releaseTemps(frontendState().temporaries.strings, nullptr, 0);
+            closeExpressionList();
+            return 1;
+        }
+        cutLastNode();
+        if (mode == FinishValue) {
+            IrNode *immediate = newNode(SP_Immediate_VALUE);
+            immediate->payload = newOperand(SP_Immediate_VALUE, nullptr, value);
+            if (line > 0)
+                immediate->line = line;
+            state.expressionResult = immediate;
+        }
+        if (mode == FinishValue || mode == FinishStringElement)
+            closeExpressionList();
+        clearOperatorFlags();
+        return 0;
+    }
+
+    if (isStringKind(symbolKind)) {
+        dropStartExpr();
+        state.expressionResult = listHead();
+        assignToTemporary(value, isComparisonCode(value->kind) ? SP_TempVar : SP_TempStrVar, 2, line);
+        if (!state.expressionResult)
+            state.expressionResult = listTail();
+        finishCommon(mode);
+        return 1;
+    }
+
+    if (symbolKind == SP_ARRAYStrVar && value && value->symbol) {
+        if (mode == FinishStringElement) {
+            state.expressionResult = listHead();
+            appendNewNode(SP_Immediate_VALUE, nullptr, value, line);
+            if (state.expressionResult)
+                state.expressionResult->payload = reinterpret_cast<void *>(intptr_t(2));
+        } else {
+            dropStartExpr();
+            state.expressionResult = listTail();
+            assignToTemporary(value, SP_TempStrVar, 2, line);
+            if (!state.expressionResult)
+                state.expressionResult = listTail();
+        }
+        finishCommon(mode);
+        return 1;
+    }
+
+    if (expressionResultType(value, 0, false) == TypeReal)
+        state.currentResultType = TypeReal;
+    appendNewNode(SP_Assign_WORKREG, state.workRegisterOperand, value, line);
+    if (state.expressionResult)
+        state.expressionResult->payload = reinterpret_cast<void *>(intptr_t(state.currentResultType));
+    finishCommon(mode);
+    return 1;
+}
+
+Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int line)
+{
+    FrontendState &front = frontendState();
+    ExpressionState &state = expressions();
+    SymbolEntry *temporary;
+    int nodeType;
+    if (kind == SP_TempStrVar) {
+        TempPool &pool = front.temporaries.strings;
+        const bool firstOfStatement = pool.namingCounter == 0;
+        TempEntry *entry = acquireTemp(pool, TempStringName, uint8_t(allocationMode));
+        temporary = declareTemporary(entry, false);
+        const int32_t length = stringResultLength(value);
+        temporary->type = newStringType(length, nullptr);
+        temporary->size = length;
+        state.stringTemporaryTotal = firstOfStatement ? length : state.stringTemporaryTotal + length;
+        if (state.stringTemporaryTotal > state.stringTemporaryPeak)
+            state.stringTemporaryPeak = state.stringTemporaryTotal;
+        nodeType = SP_StrAssign_Init;
+    } else {
+        TempEntry *entry = acquireTemp(front.temporaries.numeric, TempNumericName, uint8_t(allocationMode));
+        temporary = declareTemporary(entry, true);
+        const bool real = kind == SP_TempVar && expressionResultType(value, 0, false) == TypeReal;
+        temporary->type = real ? basicTypes().realType : basicTypes().longType;
+        temporary->size = temporary->type->size;
+        nodeType = SP_Assign;
+    }
+    temporary->kind = kind;
+    Operand *result = newSymbolOperand(kind, temporary);
+    IrNode *node = newNode(nodeType);
+    node->payload = newOperand(nodeType, result, value);
+    if (const int nodeLine = resultNodeLine(line))
+        node->line = nodeLine;
+    appendNode(node);
+    return result;
+}
+
+void buildStringAssignment(Operand *target, Operand *value, int line)
+{
+    switch (stringAssignmentKind(target, value)) {
+    case StringAppend:
+        appendNewNode(SP_StrAssign_Append, target, value, line);
+        break;
+    case StringInitialise:
+        appendNewNode(SP_StrAssign_Init, target, value, line);
+        break;
+    case StringThroughTemporary:
+        appendNewNode(SP_StrAssign_Init, target, assignToTemporary(value, SP_TempStrVar, 2, line), line);
+        break;
+    default:
+        break;
+    }
+}
+
+Operand *makeArgument(Operand *argument, int temporaryKind)
+{
+    if (!argument)
+        return nullptr;
+    if (SymbolEntry *symbol = argument->symbol) {
+        const int kind = symbol->kind;
+        const bool array = kind == SP_ARRAYVar || kind == SP_ARRAYStrVar;
+        const bool call = kind == SP_StdFunc || kind == SP_StdStrFunc;
+        if (kind == SP_FIFOVar || kind == SP_TempVar || kind == SP_TempStrVar || (!call && !(array && expressions().conditionActive)))
+            return newOperand(SP_Comma, argument, nullptr);
+    }
+    Operand *temporary = assignToTemporary(argument, temporaryKind, 1, 0);
+    return newOperand(SP_Comma, temporary, nullptr);
+}
+
+Operand *newConstantOperator(const char *text, int constantKind, int operatorCode, Operand *left, Operand *right)
+{
+    SymbolEntry *constant = internConstant(text, constantKind, 0);
+    Operand *constantOperand = newSymbolOperand(constantKind, constant);
+    return newOperand(operatorCode, left ? left : constantOperand, right ? right : constantOperand);
+}
+
+IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type, int line)
+{
+    Operand *callee = newSymbolOperand(function->kind, function);
+    appendOperand(&callee->right, arguments);
+    const int result = resolveCall(builtinDefinitions(), arguments, function->name);
+    if (result != -1 && result != resultNoValue) {
+        reportSourceMessage(MessageId::FunctionHasReturnValue, QByteArray(function->name), line, SeverityError);
+        callee->left = reinterpret_cast<void *>(intptr_t(resultNoValue));
+    }
+    IrNode *node = newNode(type);
+    node->payload = callee;
+    if (line > 0)
+        node->line = line;
+    appendNode(node);
+    return node;
+}
+
+IrNode *newFwrStartNode()
+{
+    return appendNewNode(SP_FWR_START, nullptr, nullptr, 0);
+}
+
+void createWorkRegister()
+{
+    ExpressionState &state = expressions();
+    auto *symbol = frontendMake<SymbolEntry>();
+    static char name[] = "$_TEMP_$_WORKREG";
+    symbol->kind = SP_Temp_WORKREG;
+    symbol->name = name;
+    symbol->nameLength = int32_t(std::strlen(name));
+    symbol->type = basicTypes().longType;
+    symbol->size = basicTypes().longType->size;
+    state.workRegister = symbol;
+    state.workRegisterOperand = newSymbolOperand(SP_TempVar, symbol);
+}
+
+Operand *workRegisterOperand()
+{
+    return expressions().workRegisterOperand;
+}
+
+void endOfStatement()
+{
+    expressions().arrayTargetMarker = nullptr;
+}
+
+void releaseStatementTemporaries()
+{
+    releaseTemps(frontendState().temporaries.numeric, nullptr, 0);
+    releaseTemps(frontendState().temporaries.strings, nullptr, 0);
+}
+
+int32_t stringTemporaryPeak()
+{
+    return expressions().stringTemporaryPeak;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+struct IrNode;
+struct Operand;
+struct SymbolEntry;
+
+// What the actions of expressions, conditions and assignments keep between reductions.
+struct ExpressionState
+{
+    bool conditionActive = false; // an IF or WHILE condition is being parsed
+    bool comparisonSeen = false;
+    bool insideArguments = false;
+    int expressionType = 2; // 0 BYTE .. 3 REAL, of the expression or target just parsed
+    int expectedType = 2;
+    int currentResultType = 2;
+    IrNode *expressionResult = nullptr;
+    int openListLevel = -1; // saved node lists below the open expression; -1 when none is open
+    IrNode *arrayTargetMarker = nullptr;
+    IrNode *callArgumentChain = nullptr;
+
+    // The register the code generator computes in, a LONG in no table.
+    SymbolEntry *workRegister = nullptr;
+    Operand *workRegisterOperand = nullptr;
+
+    // String temporaries of one statement share a block of RAM; its largest size sizes
+    // the block of a routine's frame.
+    int32_t stringTemporaryTotal = 0;
+    int32_t stringTemporaryPeak = 0;
+};

@@ -1,0 +1,324 @@
+#include "frontend/ExpressionTypes.h"
+
+#include "common/CompilerState.h"
+#include "frontend/FrontendState.h"
+#include "frontend/FunctionDefinitions.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+#include "sysfiles/InstructionRecords.h"
+#include "sysfiles/ModuleGeneration.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+constexpr int plainStringFunctionFlagOffset = 24;
+
+const Operand *next(const Operand *element)
+{
+    return static_cast<const Operand *>(element->right);
+}
+
+const Operand *elementValue(const Operand *element)
+{
+    return static_cast<const Operand *>(element->left);
+}
+
+bool isLeaf(const Operand *operand)
+{
+    return operand->symbol != nullptr;
+}
+
+int lengthWidth()
+{
+    return ModuleGenerations::stringLengthWidth(compilerState().options.generation);
+}
+
+int32_t declaredLength(const SymbolEntry *symbol)
+{
+    return symbol->type && symbol->type->size > 0 ? symbol->type->size : 0;
+}
+
+// The string operands of an expression list: `+` nodes hold them in their left and right.
+void collectStringElements(const Operand *value, std::vector<const Operand *> &out)
+{
+    std::vector<const Operand *> pending{value};
+    while (!pending.empty()) {
+        const Operand *operand = pending.back();
+        pending.pop_back();
+        if (!operand)
+            continue;
+        if (isLeaf(operand)) {
+            out.push_back(operand);
+            continue;
+        }
+        pending.push_back(static_cast<const Operand *>(operand->right));
+        pending.push_back(static_cast<const Operand *>(operand->left));
+    }
+}
+
+int32_t elementLength(const Operand *operand, bool forTemporary)
+{
+    const SymbolEntry *symbol = operand->symbol;
+    switch (symbol->kind) {
+    case SP_STRING_Text:
+    case SP_STRING_Code:
+    case SP_FileName_Const:
+        return declaredLength(symbol) + lengthWidth();
+    case SP_ARRAYStrVar: {
+        if (!forTemporary)
+            return declaredLength(symbol) + lengthWidth();
+        const TypeDescriptor *type = symbol->type;
+        int32_t count = 1;
+        while (type && type->code == TypeArray) {
+            const auto *index = static_cast<const TypeDescriptor *>(type->indexType);
+            count *= index && index->upper > 0 ? int32_t(index->upper) + 1 : 1;
+            type = type->elementType;
+        }
+        return declaredLength(symbol) / std::max(count, 1);
+    }
+    case SP_STRINGVar:
+    case SP_TempStrVar:
+        if (symbol->storageClass == 2)
+            return frontendState().temporaryStringLength;
+        return declaredLength(symbol) + lengthWidth();
+    default:
+        return 0;
+    }
+}
+
+int32_t stringLength(const Operand *value, bool forTemporary)
+{
+    std::vector<const Operand *> elements;
+    collectStringElements(value, elements);
+    int64_t sum = 0;
+    for (const Operand *element : elements) {
+        if (element->symbol->kind == SP_StdStrFunc) {
+            for (const Operand *argument = next(element); argument; argument = next(argument)) {
+                if (elementValue(argument) && isLeaf(elementValue(argument)))
+                    sum += elementLength(elementValue(argument), forTemporary);
+            }
+            sum += builtinStringLength(element->symbol->name);
+        } else {
+            sum += elementLength(element, forTemporary);
+        }
+    }
+    const int32_t limit = ModuleGenerations::maxStringLength(compilerState().options.generation);
+    if (sum == 0)
+        return frontendState().temporaryStringLength;
+    return sum > limit ? limit : int32_t(sum);
+}
+
+bool namesTarget(const Operand *element, const Operand *target)
+{
+    if (!element->symbol || !target->symbol)
+        return false;
+    const int kind = element->symbol->kind;
+    if (kind == SP_STRINGVar || kind == SP_TempStrVar)
+        return std::strcmp(element->symbol->name, target->symbol->name) == 0;
+    if (kind == SP_ARRAYStrVar)
+        return sameElement(element, target);
+    return false;
+}
+
+} // namespace
+
+bool isConstantKind(int symbolKind)
+{
+    return symbolKind == SP_Num || symbolKind == SP_DataLabel;
+}
+
+bool isComparisonCode(int operatorCode)
+{
+    return operatorCode >= SP_L && operatorCode <= SP_E;
+}
+
+bool isDimensionLink(int typeCode)
+{
+    return typeCode == TypeArray || typeCode == 16 || typeCode == 32;
+}
+
+bool isStringOperandKind(int symbolKind)
+{
+    return symbolKind == SP_STRING_Text || symbolKind == SP_STRING_Code || symbolKind == SP_ARRAYStrVar || symbolKind == SP_STRINGVar || symbolKind == SP_TempStrVar || symbolKind == SP_FileName_Const;
+}
+
+int valueByteWidth(uint32_t value)
+{
+    return value < 256 ? 1 : value < 65536 ? 2 : 4;
+}
+
+int valueWidthClass(uint32_t value)
+{
+    return value < 256 ? 0 : value < 65536 ? 1 : 2;
+}
+
+TypeDescriptor *typeForValue(uint32_t value)
+{
+    const BasicTypes &types = basicTypes();
+    return value < 256 ? types.byteType : value < 65536 ? types.wordType : types.longType;
+}
+
+int typeCodeOf(const SymbolEntry *symbol)
+{
+    return symbol && symbol->type ? symbol->type->code : TypeLong;
+}
+
+int elementType(const SymbolEntry *symbol)
+{
+    if (!symbol || !symbol->type)
+        return TypeLong;
+    const TypeDescriptor *type = symbol->type;
+    while (type && isDimensionLink(type->code))
+        type = type->elementType;
+    return type ? type->code : TypeLong;
+}
+
+int expressionResultType(Operand *root, int mode, bool smallestStart)
+{
+    int result = smallestStart ? TypeByte : TypeLong;
+    auto widen = [&result](int code) {
+        if (code >= TypeByte && code <= TypeReal)
+            result = std::max(result, code);
+    };
+    std::vector<Operand *> pending;
+    if (root)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        Operand *operand = pending.back();
+        pending.pop_back();
+        if (!operand->symbol) {
+            operand->flags = mode == 1 ? 2 : 1;
+            if (operand->right)
+                pending.push_back(static_cast<Operand *>(operand->right));
+            if (operand->left)
+                pending.push_back(static_cast<Operand *>(operand->left));
+            continue;
+        }
+        const SymbolEntry *symbol = operand->symbol;
+        switch (symbol->kind) {
+        case SP_Variable:
+        case SP_TempVar:
+        case SP_Num:
+        case SP_DataLabel:
+        case SP_Temp_WORKREG:
+            widen(typeCodeOf(symbol));
+            break;
+        case SP_ARRAYVar:
+            widen(elementType(symbol));
+            break;
+        case SP_StdFunc: {
+            for (const Operand *argument = next(operand); argument; argument = next(argument)) {
+                const Operand *v = elementValue(argument);
+                if (!v || !v->symbol)
+                    continue;
+                if (isStringOperandKind(v->symbol->kind))
+                    widen(TypeLong);
+                else if (v->symbol->kind == SP_ARRAYVar)
+                    widen(elementType(v->symbol));
+                else
+                    widen(typeCodeOf(v->symbol));
+            }
+            const auto declared = int(reinterpret_cast<intptr_t>(operand->left));
+            if (declared >= TypeByte && declared <= TypeReal)
+                result = declared;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+int builtinStringLength(const char *name)
+{
+    struct Entry
+    {
+        const char *name;
+        int length; // 0: the temporary string length
+    };
+    static const Entry table[] = {{"FILL$", 0}, {"SYSVAR$", 0}, {"STR$", 128}, {"STRI$", 128}, {"CHR$", 8}};
+    const size_t length = std::strlen(name);
+    for (const Entry &entry : table) {
+        if (length <= std::strlen(entry.name) && strncasecmp(name, entry.name, length) == 0)
+            return entry.length ? entry.length : frontendState().temporaryStringLength;
+    }
+    return frontendState().temporaryStringLength;
+}
+
+int32_t stringResultLength(const Operand *value)
+{
+    return stringLength(value, false);
+}
+
+int32_t temporaryStringLength(const Operand *value)
+{
+    return stringLength(value, true);
+}
+
+bool isPlainStringFunction(const char *name)
+{
+    const FunctionDefinition *definition = findFunctionDef(builtinDefinitions(), name);
+    // Without a loaded function table there is no record to ask.
+    if (!definition || systemFunctionTable().records.empty())
+        return false;
+    const FunctionRecord *record = lookupFunctionRecord(definition->number, false);
+    return record && record->head[plainStringFunctionFlagOffset] == 0;
+}
+
+int stringAssignmentKind(const Operand *target, const Operand *value)
+{
+    std::vector<const Operand *> elements;
+    collectStringElements(value, elements);
+    // The value may begin with the target (an append); any further use needs a temporary.
+    bool startsWithTarget = false;
+    for (size_t index = 0; index < elements.size(); ++index) {
+        const Operand *element = elements[index];
+        const int kind = element->symbol->kind;
+        if (kind == SP_STRINGVar || kind == SP_TempStrVar || kind == SP_ARRAYStrVar) {
+            if (!namesTarget(element, target))
+                continue;
+            if (index != 0)
+                return StringThroughTemporary;
+            startsWithTarget = true;
+            continue;
+        }
+        if (kind != SP_StdStrFunc && kind != SP_StdFunc)
+            continue;
+        for (const Operand *argument = next(element); argument; argument = next(argument)) {
+            const Operand *v = elementValue(argument);
+            if (!v || !v->symbol)
+                continue;
+            if (v->symbol->kind == SP_ARRAYStrVar) {
+                if (sameElement(v, target))
+                    return StringThroughTemporary;
+            } else if (std::strcmp(v->symbol->name, target->symbol->name) == 0 && !isPlainStringFunction(element->symbol->name)) {
+                return StringThroughTemporary;
+            }
+        }
+    }
+    return startsWithTarget ? StringAppend : StringInitialise;
+}
+
+bool sameElement(const Operand *a, const Operand *b)
+{
+    if (!a->symbol || !b->symbol || std::strcmp(a->symbol->name, b->symbol->name) != 0)
+        return false;
+    const Operand *x = next(a);
+    const Operand *y = next(b);
+    if (!x || !y)
+        return true;
+    for (; x && y; x = next(x), y = next(y)) {
+        const Operand *u = elementValue(x);
+        const Operand *v = elementValue(y);
+        if (!u || !v || !u->symbol || !v->symbol || std::strcmp(u->symbol->name, v->symbol->name) != 0)
+            return false;
+    }
+    return true;
+}

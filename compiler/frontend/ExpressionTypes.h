@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+struct Operand;
+struct SymbolEntry;
+struct TypeDescriptor;
+
+// Type helpers shared by the parser, the layout and the code generator.
+bool isConstantKind(int symbolKind);
+bool isComparisonCode(int operatorCode);
+bool isDimensionLink(int typeCode);
+bool isStringOperandKind(int symbolKind);
+int valueByteWidth(uint32_t value);
+int valueWidthClass(uint32_t value);
+TypeDescriptor *typeForValue(uint32_t value);
+
+// The type code of a symbol (2 without a type) and of an array's elements.
+int typeCodeOf(const SymbolEntry *symbol);
+int elementType(const SymbolEntry *symbol);
+
+// The widest type code 0..3 of an expression tree; `mode` 1 marks its operator nodes with
+// flags 2, other modes with 1.
+int expressionResultType(Operand *root, int mode, bool smallestStart);
+
+int builtinStringLength(const char *name);
+// Bytes to reserve for the string value of an expression list.
+int32_t stringResultLength(const Operand *value);
+int32_t temporaryStringLength(const Operand *value);
+bool isPlainStringFunction(const char *name);
+
+enum StringAssignmentKind {
+    StringAppend = 1,
+    StringInitialise = 2,
+    StringThroughTemporary = 4,
+};
+int stringAssignmentKind(const Operand *target, const Operand *value);
+bool sameElement(const Operand *a, const Operand *b);

@@ -1,0 +1,288 @@
+// The intermediate chains that expressions, conditions and assignments build, the type
+// helpers they use, and the folding of their constants.
+#include "FrontendFixture.h"
+
+#include "backend/ConstantFolding.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/DeclarationScan.h"
+#include "frontend/ExpressionBuilders.h"
+#include "frontend/ExpressionTypes.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/ParserStacks.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+
+#include <QtTest>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+Operand *leftOf(const Operand *operand)
+{
+    return static_cast<Operand *>(operand->left);
+}
+
+Operand *rightOf(const Operand *operand)
+{
+    return static_cast<Operand *>(operand->right);
+}
+
+QByteArray nameOf(const Operand *operand)
+{
+    return operand && operand->symbol ? QByteArray(operand->symbol->name) : QByteArray("-");
+}
+
+// A readable form of a tree: leaves by name, operators by token code.
+QByteArray shape(const Operand *operand)
+{
+    if (!operand)
+        return "-";
+    if (operand->symbol)
+        return operand->symbol->name;
+    return "(" + QByteArray::number(operand->kind) + " " + shape(leftOf(operand)) + " " + shape(rightOf(operand)) + ")";
+}
+
+QList<int> types(const IrNode *chain)
+{
+    QList<int> out;
+    for (const IrNode *node = chain; node; node = node->next)
+        out << node->type;
+    return out;
+}
+
+} // namespace
+
+class TestExpressionChains : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<FrontendFixture> m_fixture;
+
+    // Parses MAIN with the given statements; its chain comes back.
+    IrNode *parse(const QByteArray &statements)
+    {
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\n  REAL R\r\n  STRING A$, B$\r\n" + statements + "END\r\n"));
+        const bool stopped = FrontendFixture::stops([] {
+            runFirstPass();
+            runParser();
+        });
+        if (stopped)
+            return nullptr;
+        SymbolEntry *main = findInScopes("MAIN");
+        return main ? static_cast<IrNode *>(main->value.code) : nullptr;
+    }
+
+    // The value tree of a numeric assignment's SP_Assign_WORKREG step.
+    Operand *workRegisterValue(IrNode *chain)
+    {
+        for (IrNode *node = chain; node; node = node->next) {
+            if (node->type == SP_Assign_WORKREG)
+                return rightOf(static_cast<Operand *>(node->payload));
+        }
+        return nullptr;
+    }
+
+    Operand *constant(const char *text) { return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0)); }
+    Operand *variable(const char *name) { return newSymbolOperand(SP_Variable, lookupName(name, true)); }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        initParserStacks();
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void constantAssignmentBuildsTheWorkRegisterChain()
+    {
+        IrNode *chain = parse("  X = 5\r\n");
+        QVERIFY(chain);
+        QCOMPARE(types(chain), (QList<int>{SP_START_EXPR, SP_Assign_WORKREG, SP_Assign_EXPR, SP_END_OF_TASK}));
+        QCOMPARE(reinterpret_cast<intptr_t>(chain->payload), intptr_t(2));
+        const auto *load = static_cast<Operand *>(chain->next->payload);
+        QCOMPARE(leftOf(load), workRegisterOperand());
+        QCOMPARE(nameOf(rightOf(load)), QByteArray("5"));
+        const auto *store = static_cast<Operand *>(chain->next->next->payload);
+        QCOMPARE(nameOf(leftOf(store)), QByteArray("X"));
+        QCOMPARE(rightOf(store), workRegisterOperand());
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    void realOperandMakesTheExpressionReal()
+    {
+        IrNode *chain = parse("  X = A + R\r\n");
+        QVERIFY(chain);
+        QCOMPARE(chain->type, int(SP_START_EXPR));
+        QCOMPARE(reinterpret_cast<intptr_t>(chain->payload), intptr_t(3));
+    }
+
+    void operandClassesShapeTheTrees_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QByteArray>("tree");
+        QTest::addColumn<int>("temporaries");
+        // A product is built first and the sum exchanges its sides when A is plain.
+        QTest::newRow("A + B * C") << QByteArray("X = A + B * C") << QByteArray("(311 (313 B C) A)") << 0;
+        // The parenthesised sum goes to a temporary; the product then needs none.
+        QTest::newRow("(A + B) * C") << QByteArray("X = (A + B) * C") << QByteArray("(313 $MTEMP_$1 C)") << 1;
+        // The second product is moved into a temporary before the sum.
+        QTest::newRow("A * B + C * D") << QByteArray("X = A * B + C * D") << QByteArray("(311 (313 A B) $MTEMP_$1)") << 1;
+        QTest::newRow("negated variable") << QByteArray("X = -A") << QByteArray("(312 0 A)") << 0;
+        QTest::newRow("negated constant") << QByteArray("X = -7") << QByteArray("-7") << 0;
+    }
+
+    void operandClassesShapeTheTrees()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QByteArray, tree);
+        QFETCH(int, temporaries);
+        IrNode *chain = parse("  " + statement + "\r\n");
+        QVERIFY(chain);
+        QCOMPARE(shape(workRegisterValue(chain)), tree);
+        QCOMPARE(int(types(chain).count(SP_Assign)), temporaries);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    void stringAssignmentKinds_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QList<int>>("chain");
+        const QList<int> append{SP_START_STR_EXPR, SP_StrAssign_Append, SP_END_OF_TASK};
+        const QList<int> initialise{SP_START_STR_EXPR, SP_StrAssign_Init, SP_END_OF_TASK};
+        const QList<int> throughTemporary{SP_START_STR_EXPR, SP_StrAssign_Init, SP_StrAssign_Init, SP_END_OF_TASK};
+        QTest::newRow("appends to itself") << QByteArray("A$ = A$ + B$") << append;
+        QTest::newRow("assigned to itself") << QByteArray("A$ = A$") << append;
+        QTest::newRow("does not use itself") << QByteArray("A$ = B$ + \"x\"") << initialise;
+        QTest::newRow("used later") << QByteArray("A$ = B$ + A$") << throughTemporary;
+        QTest::newRow("used twice") << QByteArray("A$ = A$ + B$ + A$") << throughTemporary;
+    }
+
+    void stringAssignmentKinds()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QList<int>, chain);
+        IrNode *nodes = parse("  " + statement + "\r\n");
+        QVERIFY(nodes);
+        QCOMPARE(types(nodes), chain);
+    }
+
+    void plainConditionValueIsAnImmediate()
+    {
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n"));
+        beginExpression();
+        Operand *value = variable("A");
+        QCOMPARE(finishExpression(value, 3, FinishValue), 0);
+        QCOMPARE(expressionResult()->type, int(SP_Immediate_VALUE));
+        QCOMPARE(rightOf(static_cast<Operand *>(expressionResult()->payload)), value);
+        QCOMPARE(frontendState().code.savedCount, int16_t(0));
+        QCOMPARE(listHead(), nullptr);
+    }
+
+    void builtinStringLengths_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("length");
+        QTest::newRow("prefix of STR$") << QByteArray("str") << 128;
+        QTest::newRow("CHR$") << QByteArray("CHR$") << 8;
+        QTest::newRow("no entry") << QByteArray("STRING") << 2048;
+        QTest::newRow("empty name matches the first entry") << QByteArray("") << 2048;
+    }
+
+    void builtinStringLengths()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, length);
+        QCOMPARE(builtinStringLength(name.constData()), length);
+    }
+
+    void resultTypeFollowsTheWidestOperand()
+    {
+        Operand *byteVariable = newSymbolOperand(SP_Variable, lookupName("B", true));
+        byteVariable->symbol->type = basicTypes().byteType;
+        QCOMPARE(expressionResultType(newOperand(SP_Plus, byteVariable, constant("1.5")), 0, true), 3);
+        QCOMPARE(expressionResultType(byteVariable, 0, true), 0);
+        QCOMPARE(expressionResultType(byteVariable, 0, false), 2);
+    }
+
+    void foldingGivesTheConstantsOfTheExamples_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QByteArray>("folded");
+        QTest::addColumn<int>("typeCode");
+        QTest::newRow("2 + 3") << QByteArray("2 + 3") << QByteArray("5") << 0;
+        QTest::newRow("1.5 + 2.25") << QByteArray("1.5 + 2.25") << QByteArray("3.75") << 3;
+        QTest::newRow("0.5 + 0.5") << QByteArray("0.5 + 0.5") << QByteArray("1.0") << 3;
+        QTest::newRow("1 + 2 + 0.5") << QByteArray("1 + 2 + 0.5") << QByteArray("3.5") << 3;
+        QTest::newRow("70000 - 1") << QByteArray("70000 - 1") << QByteArray("69999") << 2;
+        QTest::newRow("1 SHL 9 BITOR 3") << QByteArray("1 SHL 9 BITOR 3") << QByteArray("515") << 1;
+    }
+
+    void foldingGivesTheConstantsOfTheExamples()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QByteArray, folded);
+        QFETCH(int, typeCode);
+        IrNode *chain = parse("  X = " + expression + "\r\n");
+        QVERIFY(chain);
+        foldStatements(chain);
+        Operand *value = workRegisterValue(chain);
+        QCOMPARE(shape(value), folded);
+        QCOMPARE(value->symbol->type->code, typeCode);
+    }
+
+    void foldingSimplifiesAndGuards_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<QByteArray>("folded");
+        QTest::addColumn<QList<int>>("messages");
+        QTest::newRow("y * 0") << QByteArray("Y * 0") << QByteArray("0") << QList<int>();
+        QTest::newRow("y * 1") << QByteArray("Y * 1") << QByteArray("Y") << QList<int>();
+        QTest::newRow("5 / 0") << QByteArray("5 / 0") << QByteArray("(314 5 0)") << QList<int>{6455};
+        QTest::newRow("y / 0 is guarded") << QByteArray("Y / 0") << QByteArray("(314 Y 0)") << QList<int>();
+        QTest::newRow("7 / 2 * y") << QByteArray("7 / 2 * Y") << QByteArray("(313 3 Y)") << QList<int>();
+    }
+
+    void foldingSimplifiesAndGuards()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(QByteArray, folded);
+        QFETCH(QList<int>, messages);
+        IrNode *chain = parse("  X = " + expression + "\r\n");
+        QVERIFY(chain);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        foldStatements(chain);
+        QCOMPARE(shape(workRegisterValue(chain)), folded);
+        QCOMPARE(m_fixture->messageIds(), messages);
+    }
+
+    void foldingHandlesLongChainsWithoutRecursion()
+    {
+        Operand *sum = variable("A");
+        for (int i = 0; i < 100000; ++i)
+            sum = newOperand(SP_Plus, sum, constant("1"));
+        foldExpression(sum);
+        QCOMPARE(shape(sum), QByteArray("(311 A 100000)"));
+    }
+
+    void foldingDropsArrayTargetMarkers()
+    {
+        IrNode *marker = newNode(SP_START_ARRAY_LVALUE);
+        IrNode *label = newNode(SP_NOP);
+        marker->next = label;
+        IrNode *chain = marker;
+        foldStatements(chain);
+        QCOMPARE(chain, label);
+    }
+
+    void decimalPlacesOfRealValues()
+    {
+        QCOMPARE(decimalPlaces(3.0), 0);
+        QCOMPARE(decimalPlaces(3.75), 2);
+        QCOMPARE(decimalPlaces(0.125), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExpressionChains)
+#include "tst_expressionchains.moc"
