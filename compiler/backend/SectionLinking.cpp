@@ -228,6 +228,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
             inputs.ramUsed = uint32_t(ram.used > 0xFFFFFFFFu ? 0xFFFFFFFFu : ram.used);
             applyProgramSettings(state.header.service);
             inputs.service.hasIdentificationArea = image.identificationAreaSize != 0;
+            inputs.service.interruptByte = statementCodegen().interruptByte;
             fillServiceBlock(inputs.service, image);
             selectMemoryArea(MemoryArea::Standard);
             if (options.library)

@@ -266,7 +266,7 @@ void fillServiceBlock(const ServiceBlockInputs &inputs, const SystemImageFacts &
         }
     }
     if (generation == 2)
-        p.put(p.extra(3), 238, 1);
+        p.put(p.extra(3), inputs.interruptByte, 1);
     if (generation >= 3 && generation <= 5) {
         for (int k = 0; k < 3; ++k)
             p.put(p.extra(4 + k), record.bytes[size_t(396 + k)], 4);

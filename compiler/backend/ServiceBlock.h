@@ -24,6 +24,7 @@ struct ServiceBlockInputs
     uint32_t layoutStart = 0;
     uint32_t userVariablesStart = 0;
     bool hasIdentificationArea = false;
+    uint8_t interruptByte = 238; // generation 2: 26 when the program enables an interrupt
 };
 
 // Fills the service record from the system code just linked into the current area; false

@@ -4,6 +4,7 @@
 #include "backend/CodegenSymbols.h"
 #include "backend/ExpressionCodegen.h"
 #include "backend/InstructionEmitter.h"
+#include "backend/RuntimeStatementCodegen.h"
 #include "backend/VariableInit.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
@@ -82,21 +83,8 @@ void placeLabel(IrNode *node)
 
 void emitGoto(IrNode *node)
 {
-    const auto *payload = static_cast<LabelPayload *>(node->payload);
-    const SymbolEntry *label = payload->label;
     const uint32_t head = emitInstructionHead(Opcode::jump);
-    const int depth = labelDepth(label);
-    const int32_t block = labelBlockNumber(label);
-    if ((depth != 0 && depth > payload->blockDepth) || (block != 0 && block != payload->blockNumber))
-        reportMessageId(MessageId::InadmissibleLoopEntry, QByteArray(), node->line);
-    else
-        emitByte(uint8_t(payload->blockDepth - depth));
-    if (isPlaced(label)) {
-        emitCodeAddress(codeAddress(label));
-    } else {
-        addLabelFixup(label, currentCodePosition());
-        appendValue(0, 4);
-    }
+    emitLabelTarget(*static_cast<LabelPayload *>(node->payload), 1, node->line);
     closeInstruction(head);
 }
 
@@ -182,7 +170,9 @@ void generateFor(IrNode *node)
 {
     const auto *payload = static_cast<ForPayload *>(node->payload);
     const uint32_t head = emitInstructionHead(Opcode::forLoop);
+    statementCodegen().targetMode = true;
     vGenStat(static_cast<IrNode *>(payload->variable));
+    statementCodegen().targetMode = false;
     vGenStat(static_cast<IrNode *>(payload->start));
     vGenStat(static_cast<IrNode *>(payload->step));
     vGenStat(static_cast<IrNode *>(payload->end));
@@ -329,12 +319,7 @@ void generateCall(IrNode *node)
     const uint32_t head = emitInstructionHead(Opcode::call);
     appendValue(frame, 2);
     emitByte(0);
-    if (isPlaced(subroutine)) {
-        emitCodeAddress(codeAddress(subroutine));
-    } else {
-        addCallFixup(subroutine, currentCodePosition());
-        appendValue(0, 4);
-    }
+    emitSubroutineAddress(subroutine);
     closeInstruction(head);
     const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;
     if (frame >= uint32_t(stackSize))
@@ -356,7 +341,17 @@ void generateStatement(IrNode *node)
     case SP_LOOP: generateLoop(node); break;
     case SP_SWITCH: generateSwitch(node); break;
     case SP_SWITCH_INDEX: generateSwitchIndex(node); break;
-    default: unsupportedNode(node);
+    // A NOP needs no code; its line entry lets a breakpoint stand on it.
+    case SP_NOP: break;
+    // The test tokens put their byte into the code as it is, to try the interpreter with it.
+    case SP_TOKEN_C0: emitByte(0xC0); break;
+    case SP_TOKEN_C1: emitByte(0xC1); break;
+    case SP_TOKEN_FE: emitByte(0xFE); break;
+    case SP_TOKEN_FF: emitByte(0xFF); break;
+    default:
+        if (!isRuntimeStatement(node->type))
+            unsupportedNode(node);
+        generateRuntimeStatement(node);
     }
 }
 
@@ -405,6 +400,33 @@ void generateSubroutine(SymbolEntry *subroutine)
 StatementCodegenState &statementCodegen()
 {
     return backend().statements;
+}
+
+void emitLabelTarget(const LabelPayload &reference, int leaveWidth, int line)
+{
+    const SymbolEntry *label = reference.label;
+    const int depth = labelDepth(label);
+    const int32_t block = labelBlockNumber(label);
+    if ((depth != 0 && depth > reference.blockDepth) || (block != 0 && block != reference.blockNumber))
+        reportMessageId(MessageId::InadmissibleLoopEntry, QByteArray(), line);
+    else
+        appendValue(uint32_t(reference.blockDepth - depth), leaveWidth);
+    if (isPlaced(label)) {
+        emitCodeAddress(codeAddress(label));
+    } else {
+        addLabelFixup(label, currentCodePosition());
+        appendValue(0, 4);
+    }
+}
+
+void emitSubroutineAddress(SymbolEntry *subroutine)
+{
+    if (isPlaced(subroutine)) {
+        emitCodeAddress(codeAddress(subroutine));
+    } else {
+        addCallFixup(subroutine, currentCodePosition());
+        appendValue(0, 4);
+    }
 }
 
 int vGenStat(IrNode *first)

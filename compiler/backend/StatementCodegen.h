@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct IrNode;
+struct LabelPayload;
 struct SymbolEntry;
 
 // The statement level of the code generator: walks a chain of intermediate-code
@@ -11,6 +12,8 @@ struct StatementCodegenState
 {
     int currentLine = 0;
     int currentTaskIndex = 0;
+    bool targetMode = false; // the statements being generated compute a variable to be written
+    uint8_t interruptByte = 238; // of the service block: 26 once the program enables an interrupt
 };
 
 StatementCodegenState &statementCodegen();
@@ -20,3 +23,10 @@ int vGenStat(IrNode *first);
 // Generates every task and every called subroutine along the declaration order that starts
 // at `first`, until an error has been reported.
 void generateProgram(SymbolEntry *first);
+
+// A jump target as GOTO writes it: the number of loop blocks left (`leaveWidth` bytes), then
+// the label's address, patched once the label is placed. A jump into a loop block from
+// outside is reported at `line` and writes no leave count.
+void emitLabelTarget(const LabelPayload &reference, int leaveWidth, int line);
+// The subroutine's code address, patched once its code is placed.
+void emitSubroutineAddress(SymbolEntry *subroutine);

@@ -1,4 +1,12 @@
+#include "common/CompilerState.h"
+#include "common/MessageIds.h"
+#include "frontend/ConstantTable.h"
+#include "frontend/ExpressionActions.h"
+#include "frontend/ExpressionBuilders.h"
+#include "frontend/ExpressionTypes.h"
+#include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
+#include "frontend/FunctionDefinitions.h"
 #include "frontend/GrammarActions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/ParserStacks.h"
@@ -6,6 +14,11 @@
 #include "frontend/StructureChecks.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+#include "sysfiles/SystemImage.h"
+
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -55,4 +68,495 @@ void gotoStatement(SymbolEntry *label)
     if (!checkGotoScope(label, innermostTable()))
         addPendingGoto(label, innermostTable());
     appendLabelNode(SP_GOTO, label);
+}
+
+namespace {
+
+int &statementLineSlot()
+{
+    return frontendState().stacks.statementLine;
+}
+
+void recordLine()
+{
+    statementLineSlot() = compilerState().currentLine - 1;
+}
+
+// A parameter's value, its result node on the statement's line.
+IrNode *finishParameter(Operand *value)
+{
+    IrNode *result = finishValue(value, statementLineSlot());
+    if (result)
+        result->line = statementLineSlot();
+    return result;
+}
+
+bool insideSubroutine()
+{
+    const SymbolEntry *owner = innermostOwner();
+    return owner && owner->kind == SP_Subroutine;
+}
+
+int32_t truncatedCaseValue(double value)
+{
+    if (!(value > -2147483648.0))
+        return INT32_MIN;
+    if (value > 2147483647.0)
+        return INT32_MAX;
+    return int32_t(value);
+}
+
+void appendStatement(IrNode *node, int line)
+{
+    node->line = line;
+    appendNode(node);
+}
+
+} // namespace
+
+void beginFor()
+{
+    openLoopBlock(StructureFor);
+    recordLine();
+    IrNode *node = newNode(SP_FOR);
+    node->line = statementLineSlot();
+    pushFor(node, statementLineSlot());
+    beginValue();
+}
+
+namespace {
+
+ForPayload *openFor()
+{
+    BlockSlot *slot = topFor();
+    return slot && slot->node ? static_cast<ForPayload *>(slot->node->payload) : nullptr;
+}
+
+} // namespace
+
+void setForVariable(Operand *variable)
+{
+    if (variable && variable->symbol && typeCodeOf(variable->symbol) == TypeReal)
+        reportSourceMessage(MessageId::RealInvalidHere, QByteArray(), 0, SeverityError);
+    IrNode *result = finishValue(variable, statementLineSlot());
+    if (ForPayload *payload = openFor())
+        payload->variable = result;
+    beginValue();
+}
+
+void setForStart(Operand *value)
+{
+    IrNode *result = finishParameter(value);
+    if (ForPayload *payload = openFor())
+        payload->start = result;
+}
+
+void setForEnd(Operand *value)
+{
+    IrNode *result = finishParameter(value);
+    if (ForPayload *payload = openFor())
+        payload->end = result;
+}
+
+void setForStep(Operand *value)
+{
+    if (!value) {
+        beginValue();
+        value = constantOperand(internNumber("1", SP_Num));
+    }
+    IrNode *result = finishParameter(value);
+    if (ForPayload *payload = openFor())
+        payload->step = result;
+    saveNodeList();
+}
+
+void finishFor(int direction, int nextLine)
+{
+    const BlockSlot slot = popFor();
+    IrNode *body = listHead();
+    restoreNodeList();
+    closeLoopBlock();
+    if (!slot.node)
+        return;
+    auto *payload = static_cast<ForPayload *>(slot.node->payload);
+    payload->direction = direction == SP_TO ? 1 : 0;
+    payload->body = body;
+    payload->nextLine = nextLine;
+    appendStatement(slot.node, slot.line);
+}
+
+void beginLoop()
+{
+    openLoopBlock(StructureLoop);
+    recordLine();
+    pushFor(newNode(SP_LOOP), statementLineSlot());
+    beginValue();
+}
+
+void setLoopCount(Operand *count)
+{
+    IrNode *result = finishParameter(count);
+    if (BlockSlot *slot = topFor(); slot && slot->node)
+        static_cast<PointerTriple *>(slot->node->payload)->first = result;
+    saveNodeList();
+}
+
+void finishLoop(int endLine)
+{
+    const BlockSlot slot = popFor();
+    IrNode *body = listHead();
+    restoreNodeList();
+    closeLoopBlock();
+    if (!slot.node)
+        return;
+    auto *payload = static_cast<PointerTriple *>(slot.node->payload);
+    payload->second = body;
+    payload->third = reinterpret_cast<void *>(intptr_t(endLine));
+    appendStatement(slot.node, slot.line);
+}
+
+void beginConditionBlock(int type, int structureKind)
+{
+    pushStructure(structureKind);
+    pushIf(newNode(type), compilerState().currentLine - 1);
+    beginCondition();
+}
+
+void setBlockCondition(IrNode *condition)
+{
+    if (BlockSlot *slot = topIf(); slot && slot->node)
+        static_cast<PointerTriple *>(slot->node->payload)->first = condition;
+    saveNodeList();
+}
+
+void switchToElse()
+{
+    IrNode *body = listHead();
+    restoreNodeList();
+    if (BlockSlot *slot = topIf(); slot && slot->node)
+        static_cast<PointerTriple *>(slot->node->payload)->second = body;
+    saveNodeList();
+}
+
+void finishConditionBlock(bool elsePart, int endLine)
+{
+    const BlockSlot slot = popIf();
+    IrNode *body = listHead();
+    restoreNodeList();
+    if (!slot.node)
+        return;
+    auto *payload = static_cast<PointerTriple *>(slot.node->payload);
+    if (slot.node->type == SP_WHILE) {
+        payload->second = body;
+        payload->third = reinterpret_cast<void *>(intptr_t(endLine));
+    } else if (elsePart) {
+        payload->third = body;
+    } else {
+        payload->second = body;
+    }
+    appendStatement(slot.node, slot.line);
+}
+
+void beginSwitch(int type)
+{
+    pushStructure(StructureSwitch);
+    recordLine();
+    pushSwitch(newNode(type), statementLineSlot(), type == SP_SWITCH_INDEX);
+    ++frontendState().stacks.switchDepth;
+    beginValue();
+}
+
+void setSwitchSelector(Operand *selector, bool numeric)
+{
+    if (!numeric && isIndexSwitch())
+        reportSourceMessage(MessageId::SwitchIndexNeedsNumber, QByteArray(), 0, SeverityError);
+    setSelectorKind(numeric);
+    IrNode *result = numeric ? finishParameter(selector) : finishValue(selector, statementLineSlot());
+    if (BlockSlot *slot = topSwitch(); slot && slot->node)
+        static_cast<FivePointers *>(slot->node->payload)->field[0] = result;
+}
+
+// Null when the constant does not suit the selector; the caller then skips the line.
+Operand *caseValue(SymbolEntry *constant, bool negated, bool *skipLine)
+{
+    *skipLine = false;
+    if (!constant)
+        return nullptr;
+    const bool isString = constant->kind == SP_STRING_Text || constant->kind == SP_STRING_Code;
+    if (isString) {
+        if (selectorKind()) {
+            *skipLine = true;
+            return nullptr;
+        }
+        if (constant->type && constant->type->size > 251) {
+            reportSourceMessage(MessageId::CaseStringTooLong, QByteArray("250"), 0, SeverityError);
+            *skipLine = true;
+            return nullptr;
+        }
+        if (constant->marker != 252)
+            constant->marker = 251;
+        return newSymbolOperand(constant->kind, constant);
+    }
+    if (!selectorKind()) {
+        *skipLine = true;
+        return nullptr;
+    }
+    Operand *value = constantOperand(constant);
+    if (negated)
+        value = unaryMinus(value);
+    if (isIndexSwitch() && value->symbol && value->symbol->value.number < 0)
+        reportSourceMessage(MessageId::SwitchIndexNegativeCase, QByteArray(), 0, SeverityError);
+    return value;
+}
+
+void *caseLabel(Operand *value, IrNode *body)
+{
+    auto *record = frontendMake<PointerTriple>();
+    record->first = value;
+    record->second = body;
+    return record;
+}
+
+void *appendCaseLabel(void *list, void *label)
+{
+    if (!list)
+        return label;
+    if (!label)
+        return list;
+    auto *last = static_cast<PointerTriple *>(list);
+    while (last->third)
+        last = static_cast<PointerTriple *>(last->third);
+    last->third = label;
+    return list;
+}
+
+void setCaseLabels(void *labels)
+{
+    if (BlockSlot *slot = topSwitch(); slot && slot->node)
+        static_cast<FivePointers *>(slot->node->payload)->field[1] = labels;
+    saveNodeList();
+}
+
+void finishSwitch()
+{
+    IrNode *defaultBody = listHead();
+    restoreNodeList();
+    const BlockSlot slot = popSwitch();
+    ParserStacksState &stacks = frontendState().stacks;
+    if (stacks.switchDepth > 0)
+        --stacks.switchDepth;
+    if (!slot.node)
+        return;
+    auto *payload = static_cast<FivePointers *>(slot.node->payload);
+    payload->field[2] = defaultBody;
+    if (slot.node->type == SP_SWITCH_INDEX) {
+        bool any = false;
+        int32_t lowest = 0;
+        int32_t highest = 0;
+        for (auto *record = static_cast<PointerTriple *>(payload->field[1]); record; record = static_cast<PointerTriple *>(record->third)) {
+            const auto *value = static_cast<Operand *>(record->first);
+            if (!value || !value->symbol || !isConstantKind(value->symbol->kind))
+                continue;
+            const int32_t number = truncatedCaseValue(value->symbol->value.number);
+            lowest = any ? qMin(lowest, number) : number;
+            highest = any ? qMax(highest, number) : number;
+            any = true;
+        }
+        payload->field[3] = reinterpret_cast<void *>(intptr_t(lowest));
+        payload->field[4] = reinterpret_cast<void *>(intptr_t(highest));
+    }
+    appendStatement(slot.node, slot.line);
+}
+
+void beginCall()
+{
+    recordLine();
+    saveNodeList();
+    ExpressionState &state = frontendState().expressions;
+    state.expressionResult = appendNewNode(SP_START_EXPR, nullptr, nullptr, 0);
+    state.expressionResult->payload = reinterpret_cast<void *>(intptr_t(TypeLong));
+    state.callArgumentChain = state.expressionResult;
+}
+
+void finishCall(SymbolEntry *subroutine, Operand *arguments)
+{
+    ExpressionState &state = frontendState().expressions;
+    // Arguments that needed no code leave nothing but the opening node behind.
+    if (listTail() && listTail()->type == SP_START_ARRAY_LVALUE)
+        cutLastNode();
+    if (listTail() && listTail()->type == SP_START_EXPR) {
+        cutLastNode();
+        state.callArgumentChain = nullptr;
+    }
+    restoreNodeList();
+    IrNode *node = newNode(SP_CALL);
+    node->line = statementLineSlot();
+    Operand *callee = newSymbolOperand(SP_Subroutine, subroutine);
+    subroutine->marker = 1;
+    appendOperand(&callee->right, arguments);
+    bool reported = false;
+    for (Operand *element = arguments; element; element = static_cast<Operand *>(element->right)) {
+        auto *argument = static_cast<Operand *>(element->left);
+        if (!argument || !argument->symbol)
+            continue;
+        if (argument->kind == SP_TempVar || argument->kind == SP_TempStrVar) {
+            if (state.callArgumentChain && !reported) {
+                reportSourceMessage(MessageId::ExpressionAsCallParameter, QByteArray(), statementLineSlot(), SeverityError);
+                reported = true;
+            }
+        } else if (argument->symbol->kind == SP_Num && argument->symbol->type
+                   && (argument->symbol->type->code == TypeByte || argument->symbol->type->code == TypeWord)) {
+            argument->symbol->type = basicTypes().longType;
+        }
+    }
+    if (reported)
+        state.callArgumentChain = nullptr;
+    auto *payload = static_cast<PointerPair *>(node->payload);
+    payload->first = state.callArgumentChain;
+    payload->second = callee;
+    appendNode(node);
+    resolveCall(subroutineDefinitions(), arguments, subroutine->name);
+    releaseStatementTemporaries();
+    resetCallDepth();
+    state.callArgumentChain = nullptr;
+}
+
+bool returnStatement()
+{
+    if (!insideSubroutine()) {
+        reportSourceMessage(MessageId::ReturnOutsideSubroutine, QByteArray(), 0, SeverityError);
+        return false;
+    }
+    IrNode *node = newNode(SP_RETURN);
+    node->payload = reinterpret_cast<void *>(intptr_t(frontendState().stacks.blockDepth));
+    appendNode(node);
+    return true;
+}
+
+void simpleStatement(int type)
+{
+    appendNode(newNode(type));
+}
+
+void beginWait()
+{
+    recordLine();
+    beginValue();
+}
+
+void finishWait(int type, Operand *value)
+{
+    IrNode *result = nullptr;
+    if (value) {
+        result = finishParameter(value);
+    } else {
+        dropStartExpr();
+        restoreNodeList();
+        abandonExpression();
+        if (type != SP_WAIT_FOR_NEXT)
+            reportSourceMessage(MessageId::ParameterMissingInInstruction, QByteArray(type == SP_WAIT ? "WAIT_DURATION" : "WAIT_CLOCK"), 0, SeverityError);
+    }
+    IrNode *node = newNode(type);
+    node->payload = result;
+    appendStatement(node, statementLineSlot());
+}
+
+void beginParameterStatement()
+{
+    recordLine();
+}
+
+void beginParameter()
+{
+    const int line = statementLineSlot();
+    beginValue();
+    statementLineSlot() = line;
+}
+
+IrNode *finishParameterValue(Operand *value)
+{
+    return finishParameter(value);
+}
+
+void shutDownStatement(IrNode *port, IrNode *mask, IrNode *state)
+{
+    IrNode *node = newNode(SP_SHUT_DOWN);
+    auto *payload = static_cast<PointerTriple *>(node->payload);
+    payload->first = port;
+    payload->second = mask;
+    payload->third = state;
+    appendStatement(node, port ? statementLineSlot() : compilerState().currentLine - 1);
+}
+
+void taskStatement(int type, SymbolEntry *task, IrNode *priority)
+{
+    const char *name = task ? task->name : "___";
+    if (std::strcmp(name, "MAIN") == 0) {
+        if (type == SP_RUN_TASK) {
+            reportSourceMessage(MessageId::MainTaskCannotBeStarted, QByteArray(), 0, SeverityError);
+            name = "___";
+        } else if (type == SP_STOP_TASK || type == SP_EXIT_TASK) {
+            reportSourceMessage(MessageId::MainTaskCannotBeStopped, QByteArray(), 0, SeverityError);
+            name = "___";
+        }
+    }
+    const bool named = type == SP_RUN_TASK || type == SP_STOP_TASK || type == SP_EXIT_TASK || type == SP_CONT_TASK || type == SP_SET_TASK_PRIO;
+    IrNode *node = newTaskNode(type, named ? name : nullptr, priority);
+    const bool statementLine = type == SP_RUN_TASK || type == SP_SET_TASK_PRIO;
+    appendStatement(node, statementLine ? statementLineSlot() : compilerState().currentLine - 1);
+}
+
+void interruptStatement(int type, SymbolEntry *task, IrNode *first, IrNode *second, IrNode *third)
+{
+    IrNode *node = newInterruptNode(type, task ? task->name : nullptr, first, second, third);
+    appendStatement(node, statementLineSlot());
+}
+
+void interruptTaskDeclared()
+{
+    if (!systemSupportsInterrupts())
+        reportSourceMessage(MessageId::InterruptsNotSupported, QByteArray(), compilerState().currentLine - 1, SeverityError);
+}
+
+bool errorHandlerStatement(int type, SymbolEntry *label, SymbolEntry *subroutine)
+{
+    recordLine();
+    const bool forSubroutine = type == SP_ON_ERRSUB_GOTO || type == SP_ON_ERRSUB_CALL || type == SP_ON_ERRSUB_INACT;
+    if (type != SP_ON_ERRTASK_RESET && insideSubroutine() != forSubroutine)
+        return false;
+    uint8_t mode = 26;
+    void *target = nullptr;
+    if (label) {
+        mode = 96;
+        target = newLabelReference(label);
+    } else if (subroutine) {
+        // A handler is called without arguments.
+        if (countParameters(subroutineDefinitions(), subroutine->name) != 0) {
+            reportSourceMessage(MessageId::IncorrectParameterCount, QByteArray(), 0, SeverityError);
+            return false;
+        }
+        subroutine->marker = 1;
+        mode = 202;
+        target = subroutine;
+    } else if (type == SP_ON_ERRTASK_RESET) {
+        mode = 126;
+    }
+    IrNode *node = newNode(type);
+    auto *payload = static_cast<ErrorHandlerPayload *>(node->payload);
+    payload->mode = mode;
+    payload->target = target;
+    appendStatement(node, statementLineSlot());
+    return true;
+}
+
+void *newLabelReference(SymbolEntry *label)
+{
+    const ParserStacksState &stacks = frontendState().stacks;
+    auto *reference = frontendMake<LabelPayload>();
+    reference->label = label;
+    reference->blockDepth = stacks.blockDepth;
+    reference->blockNumber = stacks.blockDepth == 0 ? 0 : stacks.blockNumber;
+    if (!checkGotoScope(label, innermostTable()))
+        addPendingGoto(label, innermostTable());
+    return reference;
 }

@@ -326,7 +326,7 @@ program
 
 tasktypename
     : SP_PROGRAM
-    | SP_INTTASK
+    | SP_INTTASK                                { interruptTaskDeclared(); }
     | SP_SPEEDTASK
     ;
 
@@ -924,81 +924,110 @@ actualparam
 /* ---- Control, task and interrupt statements ---- */
 
 forstat
-    : forname lvaluevarnum SP_Assign expr direction expr stepfor SP_LF buildinstatlist nextinfor
-                                                { closeLoopBlock(); }
+    : forname lvaluevarnum forvariable SP_Assign expr forstart direction expr forend stepfor SP_LF buildinstatlist nextinfor
+                                                { finishFor($<code>7, $<code>13); }
     ;
 
 forname
-    : SP_FOR                                    { openLoopBlock(StructureFor); }
+    : SP_FOR                                    { beginFor(); }
+    ;
+
+forvariable
+    : %empty                                    { setForVariable(OP($<record>0)); }
+    ;
+
+forstart
+    : %empty                                    { setForStart(OP($<record>0)); }
+    ;
+
+forend
+    : %empty                                    { setForEnd(OP($<record>0)); }
     ;
 
 direction
-    : SP_TO
-    | SP_DOWNTO
-    | error                                     { REPORT_AT_ERROR(MessageId::ForWithoutTo); SKIP_REST_OF_LINE(); }
+    : SP_TO                                     { $<code>$ = SP_TO; beginValue(); }
+    | SP_DOWNTO                                 { $<code>$ = SP_DOWNTO; beginValue(); }
+    | error                                     { $<code>$ = SP_TO; REPORT_AT_ERROR(MessageId::ForWithoutTo); SKIP_REST_OF_LINE(); }
     ;
 
 stepfor
-    : %empty
-    | SP_STEP expr
+    : %empty                                    { setForStep(nullptr); }
+    | SP_STEP stepopen expr                     { setForStep(OP($<record>3)); }
+    ;
+
+stepopen
+    : %empty                                    { beginValue(); }
     ;
 
 nextinfor
-    : SP_NEXT                                   { popStructure(StructureFor); }
-    | error                                     { SKIP_REST_OF_LINE(); }
+    : SP_NEXT                                   { popStructure(StructureFor); $<code>$ = compilerState().currentLine - 1; }
+    | error                                     { SKIP_REST_OF_LINE(); $<code>$ = compilerState().currentLine - 1; }
     ;
 
 loopstat
-    : loopname expr buildinstatlist endofloop   { closeLoopBlock(); }
+    : loopname expr loopcount buildinstatlist endofloop   { finishLoop($<code>5); }
     ;
 
 loopname
-    : SP_LOOP                                   { openLoopBlock(StructureLoop); }
+    : SP_LOOP                                   { beginLoop(); }
+    ;
+
+loopcount
+    : %empty                                    { setLoopCount(OP($<record>0)); }
     ;
 
 endofloop
-    : SP_ENDLOOP                                { popStructure(StructureLoop); }
-    | error                                     { SKIP_REST_OF_LINE(); }
+    : SP_ENDLOOP                                { popStructure(StructureLoop); $<code>$ = compilerState().currentLine - 1; }
+    | error                                     { SKIP_REST_OF_LINE(); $<code>$ = compilerState().currentLine - 1; }
     ;
 
 whilestat
-    : whilename whilecondition SP_LF buildinstatlist endofwhile
+    : whilename whilecondition SP_LF blockbody buildinstatlist endofwhile   { finishConditionBlock(false, $<code>6); }
     ;
 
 whilename
-    : SP_WHILE                                  { pushStructure(StructureWhile); beginCondition(); }
+    : SP_WHILE                                  { beginConditionBlock(SP_WHILE, StructureWhile); }
     ;
 
 whilecondition
     : ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
-    | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); }
+    | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); $<record>$ = nullptr; }
+    ;
+
+blockbody
+    : %empty                                    { setBlockCondition(static_cast<IrNode *>($<record>-1)); }
     ;
 
 endofwhile
-    : SP_ENDW                                   { popStructure(StructureWhile); }
-    | error                                     { SKIP_REST_OF_LINE(); }
+    : SP_ENDW                                   { popStructure(StructureWhile); $<code>$ = compilerState().currentLine - 1; }
+    | error                                     { SKIP_REST_OF_LINE(); $<code>$ = compilerState().currentLine - 1; }
     ;
 
 ifstat
-    : ifname ifcondition theninif SP_LF buildinstatlist endofif
+    : ifname ifcondition theninif SP_LF buildinstatlist endofif   { finishConditionBlock(false, 0); }
     ;
 
 ifelsestat
-    : ifname ifcondition theninif SP_LF buildinstatlist SP_ELSE SP_LF buildinstatlist endofif
+    : ifname ifcondition theninif SP_LF buildinstatlist SP_ELSE elseopen SP_LF buildinstatlist endofif
+                                                { finishConditionBlock(true, 0); }
+    ;
+
+elseopen
+    : %empty                                    { switchToElse(); }
     ;
 
 ifname
-    : SP_IF                                     { pushStructure(StructureIf); beginCondition(); }
+    : SP_IF                                     { beginConditionBlock(SP_IF, StructureIf); }
     ;
 
 ifcondition
     : ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
-    | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); }
+    | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); $<record>$ = nullptr; }
     ;
 
 theninif
-    : SP_THEN
-    | error                                     { REPORT_AT_ERROR(MessageId::IfWithoutThen); SKIP_REST_OF_LINE(); }
+    : SP_THEN                                   { setBlockCondition(static_cast<IrNode *>($<record>0)); }
+    | error                                     { setBlockCondition(static_cast<IrNode *>($<record>0)); REPORT_AT_ERROR(MessageId::IfWithoutThen); SKIP_REST_OF_LINE(); }
     ;
 
 endofif
@@ -1007,17 +1036,17 @@ endofif
     ;
 
 casestat
-    : switchname caseexpr SP_LF caseemptylist caselabellist defaultstat endofcase
+    : switchname caseexpr SP_LF caseemptylist caselabellist caselabelsdone defaultstat endofcase   { finishSwitch(); }
     ;
 
 switchname
-    : SP_SWITCH                                 { pushStructure(StructureSwitch); }
-    | SP_SWITCH_INDEX                           { pushStructure(StructureSwitch); }
+    : SP_SWITCH                                 { beginSwitch(SP_SWITCH); }
+    | SP_SWITCH_INDEX                           { beginSwitch(SP_SWITCH_INDEX); }
     ;
 
 caseexpr
-    : expr
-    | stringexpr
+    : expr                                      { setSwitchSelector(OP($<record>1), true); }
+    | stringexpr                                { setSwitchSelector(OP($<record>1), false); }
     ;
 
 caseemptylist
@@ -1026,19 +1055,28 @@ caseemptylist
     ;
 
 caselabellist
-    : caselabel
-    | caselabellist caselabel
+    : caselabel                                 { $<record>$ = $<record>1; }
+    | caselabellist caselabel                   { $<record>$ = appendCaseLabel($<record>1, $<record>2); }
     ;
 
 caselabel
-    : SP_CASE caseconstvalue SP_Colon buildinstatlist
+    : SP_CASE caseconstvalue SP_Colon caseopen buildinstatlist
+                                                { IrNode *body = listHead(); restoreNodeList(); $<record>$ = $<record>2 ? caseLabel(OP($<record>2), body) : nullptr; }
+    ;
+
+caseopen
+    : %empty                                    { saveNodeList(); }
     ;
 
 caseconstvalue
-    : constvalue
-    | SP_Minus constvalue
-    | SP_STRING_Text
-    | SP_STRING_Code
+    : constvalue                                { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_Minus constvalue                       { bool skip; $<record>$ = caseValue($<symbol>2, true, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_STRING_Text                            { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_STRING_Code                            { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    ;
+
+caselabelsdone
+    : %empty                                    { setCaseLabels($<record>0); }
     ;
 
 defaultstat
@@ -1064,91 +1102,109 @@ scanmode_goto
     ;
 
 callstat
-    : SP_CALL SP_Subroutine actualparams
+    : SP_CALL SP_Subroutine callstart actualparams   { finishCall($<symbol>2, OP($<record>4)); }
+    ;
+
+callstart
+    : %empty                                    { beginCall(); }
     ;
 
 returnstat
-    : SP_RETURN
+    : SP_RETURN                                 { if (!returnStatement()) SKIP_REST_OF_LINE(); }
     ;
 
 nopstat
-    : SP_NOP
+    : SP_NOP                                    { simpleStatement(SP_NOP); }
     ;
 
 waitstat
-    : waitkeyword waitparam
+    : waitkeyword waitparam                     { finishWait($<code>1, OP($<record>2)); }
     ;
 
 waitkeyword
-    : SP_WAIT
-    | SP_WAIT_FOR
-    | SP_WAIT_FOR_NEXT
+    : SP_WAIT                                   { $<code>$ = SP_WAIT; beginWait(); }
+    | SP_WAIT_FOR                               { $<code>$ = SP_WAIT_FOR; beginWait(); }
+    | SP_WAIT_FOR_NEXT                          { $<code>$ = SP_WAIT_FOR_NEXT; beginWait(); }
     ;
 
 waitparam
-    : %empty
+    : %empty                                    { $<record>$ = nullptr; }
     | expr
     ;
 
 shutdownstat
-    : SP_SHUT_DOWN
-    | SP_SHUT_DOWN expr SP_Comma expr SP_Comma expr
+    : SP_SHUT_DOWN                              { shutDownStatement(nullptr, nullptr, nullptr); }
+    | SP_SHUT_DOWN paramstart parameter SP_Comma parameter SP_Comma parameter
+                                                { shutDownStatement(static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7)); }
+    ;
+
+paramstart
+    : %empty                                    { beginParameterStatement(); }
+    ;
+
+parameter
+    : paramopen expr                            { $<record>$ = finishParameterValue(OP($<record>2)); }
+    ;
+
+paramopen
+    : %empty                                    { beginParameter(); }
     ;
 
 onewordinstrstat
-    : SP_REFRESH_EPORT
-    | SP_RANDOMIZE
-    | SP_DELETE_PROG
-    | SP_RESTART_PROG
-    | SP_SLEEP_UNTIL_WAKE
-    | SP_SLEEP_UNTIL_RESET
+    : SP_REFRESH_EPORT                          { simpleStatement(SP_REFRESH_EPORT); }
+    | SP_RANDOMIZE                              { simpleStatement(SP_RANDOMIZE); }
+    | SP_DELETE_PROG                            { simpleStatement(SP_DELETE_PROG); }
+    | SP_RESTART_PROG                           { simpleStatement(SP_RESTART_PROG); }
+    | SP_SLEEP_UNTIL_WAKE                       { simpleStatement(SP_SLEEP_UNTIL_WAKE); }
+    | SP_SLEEP_UNTIL_RESET                      { simpleStatement(SP_SLEEP_UNTIL_RESET); }
     ;
 
 testtokenstat
-    : SP_TOKEN_C0
-    | SP_TOKEN_C1
-    | SP_TOKEN_FE
-    | SP_TOKEN_FF
+    : SP_TOKEN_C0                               { simpleStatement(SP_TOKEN_C0); }
+    | SP_TOKEN_C1                               { simpleStatement(SP_TOKEN_C1); }
+    | SP_TOKEN_FE                               { simpleStatement(SP_TOKEN_FE); }
+    | SP_TOKEN_FF                               { simpleStatement(SP_TOKEN_FF); }
     ;
 
 ctrlprocstat
-    : SP_ENABLE_TSW
-    | SP_DISABLE_TSW
-    | SP_RELEASE_TASK
-    | SP_RUN_TASK processname
-    | SP_RUN_TASK processname SP_Comma expr
-    | SP_STOP_TASK processname
-    | SP_EXIT_TASK processname
-    | SP_CONT_TASK processname
-    | SP_SET_TASK_PRIO processname
-    | SP_SET_TASK_PRIO processname SP_Comma expr
+    : SP_ENABLE_TSW                             { taskStatement(SP_ENABLE_TSW, nullptr, nullptr); }
+    | SP_DISABLE_TSW                            { taskStatement(SP_DISABLE_TSW, nullptr, nullptr); }
+    | SP_RELEASE_TASK                           { taskStatement(SP_RELEASE_TASK, nullptr, nullptr); }
+    | SP_RUN_TASK paramstart processname        { taskStatement(SP_RUN_TASK, $<symbol>3, nullptr); }
+    | SP_RUN_TASK paramstart processname SP_Comma parameter   { taskStatement(SP_RUN_TASK, $<symbol>3, static_cast<IrNode *>($<record>5)); }
+    | SP_STOP_TASK processname                  { taskStatement(SP_STOP_TASK, $<symbol>2, nullptr); }
+    | SP_EXIT_TASK processname                  { taskStatement(SP_EXIT_TASK, $<symbol>2, nullptr); }
+    | SP_CONT_TASK processname                  { taskStatement(SP_CONT_TASK, $<symbol>2, nullptr); }
+    | SP_SET_TASK_PRIO paramstart processname   { taskStatement(SP_SET_TASK_PRIO, $<symbol>3, nullptr); }
+    | SP_SET_TASK_PRIO paramstart processname SP_Comma parameter   { taskStatement(SP_SET_TASK_PRIO, $<symbol>3, static_cast<IrNode *>($<record>5)); }
     ;
 
 processname
-    : SP_Process
-    | error                                     { SKIP_REST_OF_LINE(); }
+    : SP_Process                                { $<symbol>$ = $<symbol>1; }
+    | error                                     { SKIP_REST_OF_LINE(); $<symbol>$ = nullptr; }
     ;
 
 interruptstat
-    : SP_SET_INT SP_Process SP_Comma expr
-    | SP_ENABLE_INT expr SP_Comma expr
-    | SP_DISABLE_INT expr
-    | SP_CONFIG_TIMER_INT expr SP_Comma expr SP_Comma expr
+    : SP_SET_INT paramstart SP_Process SP_Comma parameter   { interruptStatement(SP_SET_INT, $<symbol>3, static_cast<IrNode *>($<record>5), nullptr, nullptr); }
+    | SP_ENABLE_INT paramstart parameter SP_Comma parameter   { interruptStatement(SP_ENABLE_INT, nullptr, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr); }
+    | SP_DISABLE_INT paramstart parameter      { interruptStatement(SP_DISABLE_INT, nullptr, static_cast<IrNode *>($<record>3), nullptr, nullptr); }
+    | SP_CONFIG_TIMER_INT paramstart parameter SP_Comma parameter SP_Comma parameter
+                                                { interruptStatement(SP_CONFIG_TIMER_INT, nullptr, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7)); }
     ;
 
 defaultonerrorstat
-    : SP_ON_ERRTASK_GOTO SP_LabelName
-    | SP_ON_ERRTASK_CALL onerrorcall
-    | SP_ON_ERRTASK_INACT
-    | SP_ON_ERRSUB_GOTO SP_LabelName
-    | SP_ON_ERRSUB_CALL onerrorcall
-    | SP_ON_ERRSUB_INACT
-    | SP_ON_ERROR_RESET
+    : SP_ON_ERRTASK_GOTO SP_LabelName           { if (!errorHandlerStatement(SP_ON_ERRTASK_GOTO, $<symbol>2, nullptr)) SKIP_REST_OF_LINE(); }
+    | SP_ON_ERRTASK_CALL onerrorcall            { if (!errorHandlerStatement(SP_ON_ERRTASK_CALL, nullptr, $<symbol>2)) SKIP_REST_OF_LINE(); }
+    | SP_ON_ERRTASK_INACT                       { if (!errorHandlerStatement(SP_ON_ERRTASK_INACT, nullptr, nullptr)) SKIP_REST_OF_LINE(); }
+    | SP_ON_ERRSUB_GOTO SP_LabelName            { if (!errorHandlerStatement(SP_ON_ERRSUB_GOTO, $<symbol>2, nullptr)) SKIP_REST_OF_LINE(); }
+    | SP_ON_ERRSUB_CALL onerrorcall             { if (!errorHandlerStatement(SP_ON_ERRSUB_CALL, nullptr, $<symbol>2)) SKIP_REST_OF_LINE(); }
+    | SP_ON_ERRSUB_INACT                        { if (!errorHandlerStatement(SP_ON_ERRSUB_INACT, nullptr, nullptr)) SKIP_REST_OF_LINE(); }
+    | SP_ON_ERROR_RESET                         { errorHandlerStatement(SP_ON_ERRTASK_RESET, nullptr, nullptr); }
     ;
 
 onerrorcall
-    : SP_Subroutine
-    | SP_Subroutine SP_LB SP_RB
+    : SP_Subroutine                             { $<symbol>$ = $<symbol>1; }
+    | SP_Subroutine SP_LB SP_RB                 { $<symbol>$ = $<symbol>1; }
     ;
 
 onerror

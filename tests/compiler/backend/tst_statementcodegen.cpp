@@ -414,7 +414,7 @@ private slots:
 
     void unknownStatementStopsTheCompile()
     {
-        SymbolEntry *main = procedure(SP_Process, "MAIN", 1, chain({newNode(SP_NOP)}));
+        SymbolEntry *main = procedure(SP_Process, "MAIN", 1, chain({newNode(SP_DATA)}));
         QVERIFY(FrontendFixture::stops([main] { generateProgram(main); }));
         QCOMPARE(m_fixture->messageText(0), QStringLiteral("vGenStat"));
     }

@@ -188,15 +188,21 @@ private slots:
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
     }
 
+    // Every IF beyond the 128 that the IF stack holds is reported; with no limit on errors
+    // the parse goes on until its own stack is exhausted.
     void deepNestingExhaustsStackCleanly()
     {
+        compilerState().errorLimit = compilerState().errorLimitCopy = 32767;
         QByteArray source = "TASK MAIN\r\n";
         for (int i = 0; i < 100000; ++i)
             source += "IF A < 1 THEN\r\n";
         source += "END\r\n";
         compile(source);
         QCOMPARE(m_result, 2);
-        QCOMPARE(m_fixture->messageCount(), 1);
+        QList<int> ids = m_fixture->messageIds();
+        QVERIFY(ids.size() > 1);
+        ids.removeLast();
+        QCOMPARE(ids.count(6068), ids.size());
     }
 
     // The stacks grew past their first 200 entries when the fatal message throws through
@@ -206,8 +212,12 @@ private slots:
         QByteArray source = "TASK MAIN\r\n";
         for (int i = 0; i < 300; ++i)
             source += "IF A < 1 THEN\r\n";
+        compilerState().errorLimit = compilerState().errorLimitCopy = 32767;
         QVERIFY(!compile(source + "TASK T\r\nEND\r\n"));
-        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
+        QList<int> expected;
+        for (int i = 128; i < 300; ++i)
+            expected << 6068;
+        QCOMPARE(m_fixture->messageIds(), expected << 6017);
     }
 
     void everyKeywordInTheWrongPlace()

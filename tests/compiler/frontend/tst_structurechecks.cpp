@@ -141,7 +141,13 @@ private slots:
         for (int i = 0; i < depth; ++i)
             source += "IF X = 1 THEN\r\n";
         source += "END\r\n";
-        QCOMPARE(compile(source), QStringList() << message);
+        QFile::remove(m_dir.filePath(QStringLiteral("prog.ovr")));
+        QStringList lines = ConsoleCompilerProcess::compileProgram(m_dir.path(), source, "-ME32000\n");
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.takeLast(), message);
+        // Before it, every IF beyond the 128 that the IF stack holds.
+        QCOMPARE(lines.size(), qMin(depth, 2498) - 128);
+        QCOMPARE(lines.filter(QStringLiteral("Error[6068]: [68]")).size(), lines.size());
         QVERIFY(!runFileWritten());
     }
 };
