@@ -3,6 +3,7 @@
 #include "backend/ConstantFolding.h"
 
 #include "backend/BackendState.h"
+#include "backend/DriverLinking.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/MemoryLayout.h"
 #include "backend/OutputExtensions.h"
@@ -10,6 +11,7 @@
 #include "backend/StatementCodegen.h"
 #include "backend/SymbolTableBuilder.h"
 #include "backend/SystemLinking.h"
+#include "backend/TransportFiles.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "common/IncludeFileRecord.h"
@@ -183,6 +185,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
 
     MemoryArea &standard = selectMemoryArea(MemoryArea::Standard);
     ramState().workAreaAddress = allocateWorkArea(codeWorkAreaSize);
+    inputs.driverCount = linkDrivers(inputs.service);
     const uint32_t literalsStart = standard.currentAddress();
     emitStringLiterals();
     state.sections.addSectionRecord(".OVSTRINIT", standard.currentAddress() - literalsStart, literalsStart, 0);
@@ -259,6 +262,7 @@ bool writeOutputFiles(const LinkInputs &inputs)
     sources.ramSize = options.ramSize;
     sources.ramUsed = inputs.ramUsed;
     sources.sectorSize = options.sectorSize;
+    sources.driverCount = inputs.driverCount;
     sources.includes = inputs.includes;
     sources.sections = &state.sections;
     sources.lines = &state.lines;
@@ -274,6 +278,21 @@ bool writeOutputFiles(const LinkInputs &inputs)
     if (!writeRunFile(inputs.runFilePath, contents, &reason)) {
         reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(inputs.runFilePath), -1);
         return false;
+    }
+    if (!options.library && !(inputs.downloadFilePath.isEmpty() && inputs.remoteLoadingFilePath.isEmpty())) {
+        const QByteArray body = RunFile::layOut(contents);
+        const struct
+        {
+            const QString &path;
+            bool (*write)(const QString &, const QByteArray &, int, QString *);
+        } transports[] = {{inputs.downloadFilePath, TransportFiles::writeDownloadFile},
+                          {inputs.remoteLoadingFilePath, TransportFiles::writeRemoteLoadingFile}};
+        for (const auto &transport : transports) {
+            if (!transport.path.isEmpty() && !transport.write(transport.path, body, options.generation, &reason)) {
+                reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(transport.path), -1);
+                return false;
+            }
+        }
     }
     recordCompileStamp(dateDigits(state.header.date), timeDigits(state.header.time));
     return true;

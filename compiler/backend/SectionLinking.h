@@ -35,12 +35,15 @@ struct LinkInputs
     uint32_t ramUsed = 0;
     std::vector<RunFile::IncludeFile> includes;
     QString runFilePath;
+    QString downloadFilePath;      // empty: none wanted
+    QString remoteLoadingFilePath; // empty: none wanted
+    uint16_t driverCount = 0;
 };
 
 // Records the sections, generates the program, reserves the blocks behind the code, fills
 // the service block and writes the run or library file.
 void linkSections(LinkInputs inputs, const SystemImageFacts &image);
 
-// Writes the run or library file of the linked sections; a failed write is reported and
-// leaves no file.
+// Writes the run or library file of the linked sections, then the download and
+// remote-loading files asked for; a failed write is reported and leaves no new file.
 bool writeOutputFiles(const LinkInputs &inputs);

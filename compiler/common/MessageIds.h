@@ -4,6 +4,7 @@
 namespace MessageId {
 
 constexpr int FileCannotBeOpened = 6001;
+constexpr int DriverFileCannotBeOpened = 6002;
 constexpr int SystemFileCannotBeOpened = 6003;
 constexpr int SystemFileVersionInvalid = 6004;
 constexpr int SystemFileCorrupted = 6005;
@@ -72,6 +73,8 @@ constexpr int LabelNotAlone = 6080;
 constexpr int ArrayNotDefined = 6081;
 constexpr int NegativeSize = 6082;
 constexpr int DimensionCountMismatch = 6083;
+constexpr int MaximumDeviceNumberExceeded = 6086;
+constexpr int NotDeviceDriverFile = 6087;
 constexpr int StackSizeTooSmall = 6090;
 constexpr int StackSizeTooLarge = 6091;
 constexpr int SecurityKeyTooShort = 6092;
@@ -98,10 +101,12 @@ constexpr int TaskWithParameters = 6142;
 constexpr int InterruptsNotSupported = 6143;
 constexpr int InitialisationsNotSupported = 6145;
 constexpr int IllegalUseOfSymbol = 6146;
+constexpr int DeviceNumberAlreadyReserved = 6147;
 constexpr int FileNotCurrentOrCorrupted = 6152;
 constexpr int PortNotForEport = 6153;
 constexpr int NonInterruptTaskAssigned = 6155;
 constexpr int SpeedFlashFull = 6158;
+constexpr int DeviceNumberUsedForOtherDriver = 6160;
 constexpr int SystemError = 6200;
 constexpr int ExpressionNestingTooDeep = 6201;
 constexpr int IllegalCharactersInFile = 6203;

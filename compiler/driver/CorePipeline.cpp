@@ -15,6 +15,7 @@
 #include "driver/DriverState.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/DeclarationScan.h"
+#include "frontend/DeviceDrivers.h"
 #include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
@@ -60,18 +61,25 @@ std::unique_ptr<QFile> openForWriting(const QByteArray &name)
     return nullptr;
 }
 
-// A download or remote-loading file: opened when asked for, else a stale one is deleted.
-std::unique_ptr<QFile> optionalOutput(bool wanted, const QByteArray &name)
+// A download or remote-loading file: a stale one is deleted when none is asked for; a
+// library compile makes neither.
+bool optionalOutputWanted(bool wanted, const QByteArray &name)
 {
     if (!wanted) {
         deleteFile(name);
-        return nullptr;
+        return false;
     }
     if (compilerState().options.libraryFile) {
         reportMessageId(MessageId::LibraryCannotBeDownloadFile, name, 0);
-        return nullptr;
+        return false;
     }
-    return openForWriting(name);
+    return true;
+}
+
+// The download file is opened (and so emptied) at once, which proves it writable.
+std::unique_ptr<QFile> optionalOutput(bool wanted, const QByteArray &name)
+{
+    return optionalOutputWanted(wanted, name) ? openForWriting(name) : nullptr;
 }
 
 void closeFile(std::unique_ptr<QFile> &file)
@@ -118,7 +126,13 @@ void generateAndWrite()
     if (const OrvanCompiler *job = currentCompileJob())
         inputs.includes = includeFileTable(job->fileTable());
     inputs.runFilePath = SourceFileNames::toFileSystemPath(runFileName());
+    const MakefileOptions &options = compilerState().options;
+    if (options.downloadFile)
+        inputs.downloadFilePath = SourceFileNames::toFileSystemPath(downloadFileName());
+    if (options.remoteLoadingFile)
+        inputs.remoteLoadingFilePath = SourceFileNames::toFileSystemPath(remoteLoadingFileName());
     closeFile(core.runFile);
+    closeFile(core.downloadFile);
     linkSections(std::move(inputs), currentSystemImageFacts());
 }
 
@@ -182,7 +196,7 @@ void runCoreCompile()
 
     core.runFile = openForWriting(runFileName());
     core.downloadFile = optionalOutput(state.options.downloadFile, downloadFileName());
-    core.remoteLoadingFile = optionalOutput(state.options.remoteLoadingFile, remoteLoadingFileName());
+    optionalOutputWanted(state.options.remoteLoadingFile, remoteLoadingFileName());
 
     if (state.errorFlag) {
         removeFailedOutputs();
@@ -206,6 +220,7 @@ void releaseCoreTables()
     resetBackend();
     releaseSystemFunctionTable();
     releaseSystemImage();
+    releaseDriverTable();
 }
 
 void abortCleanup()
@@ -237,15 +252,10 @@ void removeFailedOutputs()
         closeFile(core.downloadFile);
         deleteFile(downloadFileName());
     }
-    if (options.remoteLoadingFile) {
-        closeFile(core.remoteLoadingFile);
-        deleteFile(remoteLoadingFileName());
-    }
 }
 
 void closeOutputFiles()
 {
     closeFile(core.runFile);
     closeFile(core.downloadFile);
-    closeFile(core.remoteLoadingFile);
 }

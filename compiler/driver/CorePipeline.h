@@ -15,7 +15,6 @@ struct CoreCompileState
     QByteArray outputBase;
     std::unique_ptr<QFile> runFile;
     std::unique_ptr<QFile> downloadFile;
-    std::unique_ptr<QFile> remoteLoadingFile;
     std::unique_ptr<Arena> arena;
 };
 
@@ -31,7 +30,8 @@ void releaseCoreTables();
 void abortCleanup();
 // Deletes sourceStem + ".oip" when deleteIt is set.
 void removeIntermediateFile(bool deleteIt);
-// Deletes the outputs of a failed compile.
+// Deletes the outputs of a failed compile; an earlier remote-loading file stays, since a
+// new one only replaces it once written whole.
 void removeFailedOutputs();
 // Closes and forgets every open output file.
 void closeOutputFiles();

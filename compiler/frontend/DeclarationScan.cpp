@@ -3,6 +3,7 @@
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "frontend/BuiltinDeclarations.h"
+#include "frontend/DeviceDrivers.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/FunctionDefinitions.h"
@@ -246,6 +247,7 @@ void startFrontEnd(const QString &intermediatePath)
 {
     initCompilerCore();
     initCharClasses();
+    initDriverTable();
     importDriverSymbols();
     openSource(intermediatePath);
 }

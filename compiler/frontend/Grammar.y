@@ -14,6 +14,7 @@
 %code {
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "frontend/DeviceDrivers.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/ExpressionActions.h"
 #include "frontend/ExpressionBuilders.h"
@@ -1226,7 +1227,7 @@ designators
     ;
 
 maindefdevnum
-    : SP_DeviceId onlynumconst
+    : SP_DeviceId onlynumconst                  { $<symbol>$ = $<symbol>2; }
     ;
 
 putexprlist
@@ -1241,8 +1242,8 @@ putexpr
     ;
 
 devicestat
-    : SP_DEF_DEVICE maindefdevnum SP_Comma SP_STRING_Text deviceparams
-    | SP_DEF_DEVICE maindefdevnum SP_Comma maindefdevnum SP_Comma SP_STRING_Text deviceparams
+    : SP_DEF_DEVICE maindefdevnum SP_Comma SP_STRING_Text deviceparams   { installDeviceStatement($<symbol>2, $<symbol>4); }
+    | SP_DEF_DEVICE maindefdevnum SP_Comma maindefdevnum SP_Comma SP_STRING_Text deviceparams   { installDeviceStatement($<symbol>2, $<symbol>6); }
     | SP_PUT designators putexprlist
     | SP_UNDEF_DEVICE designators putexprlist
     | SP_GET designators expr SP_Comma inputvar

@@ -33,6 +33,17 @@ bool ByteView::u32(uint64_t offset, uint32_t &value) const
     return true;
 }
 
+uint8_t ByteCursor::u8()
+{
+    uint8_t value = 0;
+    if (!m_ok || !m_view.u8(m_position, value)) {
+        m_ok = false;
+        return 0;
+    }
+    m_position += 1;
+    return value;
+}
+
 uint16_t ByteCursor::u16()
 {
     uint16_t value = 0;

@@ -47,6 +47,7 @@ public:
     uint64_t position() const { return m_position; }
     bool has(uint64_t count) const { return m_ok && m_view.contains(m_position, count); }
 
+    uint8_t u8();
     uint16_t u16();
     uint32_t u32();
     QByteArray bytes(uint64_t count);

@@ -1,5 +1,6 @@
 #include "InstallationWriter.h"
 
+#include "DriverFileBuilder.h"
 #include "common/Arena.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/InstructionListFile.h"
@@ -42,6 +43,29 @@ bool writeSystemFiles(const QString &programDirectory, const QVector<BuiltinFunc
             || !writeFile(folder.filePath(QString::fromLatin1(names.secondSystemCode)), InstalledFile::seal(SystemFileBuilder::secondSystemCodeFile(spec)), error)
             || !writeFile(folder.filePath(QString::fromLatin1(names.headerInfo)), InstalledFile::seal(SystemFileBuilder::headerInfoFile(spec)), error))
             return false;
+    }
+    return true;
+}
+
+const QList<QByteArray> &driverNames()
+{
+    static const QList<QByteArray> names = {"UART"};
+    return names;
+}
+
+bool writeDriverFiles(const QString &programDirectory, QString &error)
+{
+    const QDir folder(QDir(programDirectory).filePath(QLatin1String(driverFolder)));
+    if (!QDir().mkpath(folder.path())) {
+        error = QStringLiteral("cannot create %1").arg(folder.path());
+        return false;
+    }
+    for (int g = ModuleGenerations::first; g <= ModuleGenerations::last; ++g) {
+        for (const QByteArray &name : driverNames()) {
+            const QString file = QString::fromLatin1(name + ModuleGenerations::extensions(g).driver);
+            if (!writeFile(folder.filePath(file), DriverFileBuilder::driverFile(DriverFileSpec(g)), error))
+                return false;
+        }
     }
     return true;
 }

@@ -8,12 +8,17 @@
 #include <QVector>
 
 // Writes our default installation into a program folder: the system-files folder "Bin"
-// with the three system files of every generation, and the instruction list.
+// with the three system files of every generation, the device drivers of every generation in
+// "Drivers", and the instruction list.
 namespace InstallationWriter {
 
 constexpr char systemFolder[] = "Bin";
+constexpr char driverFolder[] = "Drivers";
+// The drivers our examples and tests install, one file per generation each.
+const QList<QByteArray> &driverNames();
 
 bool writeSystemFiles(const QString &programDirectory, const QVector<BuiltinFunctionSpec> &functions, QString &error);
+bool writeDriverFiles(const QString &programDirectory, QString &error);
 // The spellings of the keyword table that are words, each once.
 QList<QByteArray> keywordNames();
 // The words of the language: the keyword names, then the built-in functions.

@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     QString error;
     if (!FunctionCatalog::read(arguments[1] + QStringLiteral("/functions.csv"), functions, error)
         || !InstallationWriter::writeSystemFiles(arguments[2], functions, error)
+        || !InstallationWriter::writeDriverFiles(arguments[2], error)
         || !InstallationWriter::writeInstructionList(arguments[2], functions, error)) {
         err << "orvan_make_installation: " << error << '\n';
         return 1;

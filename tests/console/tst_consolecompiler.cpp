@@ -1,10 +1,17 @@
 #include "ConsoleCompilerProcess.h"
 
+#include "backend/RunFile.h"
+#include "sysfiles/KeyStream.h"
+#include "sysfiles/OutputChecksum.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -255,6 +262,36 @@ private slots:
         QVERIFY2(r.output.endsWith(QStringLiteral("Total number of errors: 0\nTotal number of warnings: 0\n")),
                  qPrintable(r.output));
         QVERIFY(QFile::exists(path(runFile)));
+    }
+
+    // A generation-3 program with the installed UART driver, with download and remote-loading
+    // files: one driver section in the run file, transport files that check out.
+    void driverWithTransportFiles()
+    {
+        QTemporaryDir folder;
+        const QStringList messages = ConsoleCompilerProcess::compileProgram(
+            folder.path(), "TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n",
+            "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")) + "\n-u\n-p\n");
+        QCOMPARE(messages, QStringList());
+        const auto read = [&folder](const char *name) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        RunFile::Contents run;
+        QString reason;
+        QVERIFY2(RunFile::read(read("prog.o3r"), run, &reason), qPrintable(reason));
+        QCOMPARE(run.info.driverCount, uint16_t(1));
+        QCOMPARE(std::count_if(run.sections.begin(), run.sections.end(), [](const SectionRecord &s) { return s.name == ".OVDDRV"; }), 1L);
+
+        QByteArray download = read("prog.o3u").left(2);
+        KeyStream stream;
+        stream.scrambleSeedWrite();
+        stream.scrambleBuffer(download);
+        QCOMPARE(download, QByteArray("G3"));
+        const QByteArray remote = read("prog.o3c");
+        QVERIFY(remote.size() > 20);
+        QCOMPARE(OutputChecksum::encode(qFromLittleEndian<quint32>(remote.constData()), 23), uint32_t(remote.size() - 20));
+        QCOMPARE(remote.mid(4, 2), QByteArray("3G"));
     }
 };
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "driver/OrvanCompiler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+// Compiles a program with a compile job in a folder, with the generated system files and the
+// drivers of a folder, and collects the numbered errors and warnings.
+struct DriverCompile
+{
+    struct Message
+    {
+        int number;
+        int type; // 1 warning, 2 error
+        QString text;
+    };
+
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // letter: the makefile's generation letter; options: further makefile lines.
+    static QList<Message> run(const QString &folder, const QString &letter, const QByteArray &program,
+                              const QString &driverFolder, const QByteArray &options = QByteArray())
+    {
+        const QDir dir(folder);
+        writeFile(dir.filePath("prog.orv"), program);
+        const QString makefile = dir.filePath("prog.omf");
+        writeFile(makefile, ("-n" + dir.filePath("prog.orv") + "\n-m" + letter + "\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n-D"
+                             + driverFolder + "\n").toLocal8Bit() + options);
+        OrvanCompiler job(makefile, nullptr, OrvanCompiler::englishLanguage);
+        job.setAutoDelete(false);
+        QList<Message> messages;
+        QObject::connect(&job, &OrvanCompiler::signalCompileMessage, [&messages](QString text, int number, QString, int, int type) {
+            if (type == 1 || type == 2)
+                messages.append({number, type, text});
+        });
+        job.run();
+        return messages;
+    }
+
+    static QList<int> numbers(const QList<Message> &messages)
+    {
+        QList<int> result;
+        for (const Message &message : messages)
+            result << message.number;
+        return result;
+    }
+};
