@@ -7,6 +7,11 @@
 #include "common/CompilerState.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/FrontendState.h"
+#include "frontend/FunctionDefinitions.h"
+#include "frontend/ParserStacks.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 #include "common/MessageTable.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/Scanner.h"
@@ -133,8 +138,8 @@ QByteArray generateProgram()
         text += "\r\n";
         ++lines;
     }
-    text += "SUB HELPER(LONG P, Q)\r\n  P = Q\r\nEND\r\n";
-    lines += 3;
+    text += "SUB HELPER(LONG P, Q)\r\n  LONG L\r\n  L = P + Q\r\nEND\r\n";
+    lines += 4;
     const int bodyLines = int(sizeof(kBody) / sizeof(kBody[0]));
     for (int routine = 0; lines + bodyLines + 2 <= kLines; ++routine) {
         const QByteArray number = QByteArray::number(routine);
@@ -151,6 +156,17 @@ QByteArray generateProgram()
         ++lines;
     }
     return text + "!\r\n";
+}
+
+// The string comparison of the program's conditions is a built-in function of the system
+// image, which this benchmark does not load.
+void declareStringEquality()
+{
+    insertSymbol(globalTable(), SP_StdFunc, "=", 1);
+    FunctionDefinition *definition = addFunctionDef(builtinDefinitions(), "=", 0, 0, 5, CallFunction, 0);
+    addParameter(definition, ParamString, nullptr, false, 0);
+    addParameter(definition, ParamString, nullptr, false, 0);
+    definition->parameterCount = 2;
 }
 
 // The thread's processor time: the figure for one core, whatever else runs on the machine.
@@ -194,7 +210,9 @@ int main(int argc, char** argv)
         result = -1;
         try {
             initCompilerCore();
+            declareStringEquality();
             initCharClasses();
+            initParserStacks();
             openSourceData(program);
             runFirstPass();
             result = runParser();

@@ -181,20 +181,15 @@ int finishExpression(Operand *value, int line, int mode)
 Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int line)
 {
     FrontendState &front = frontendState();
-    ExpressionState &state = expressions();
     SymbolEntry *temporary;
     int nodeType;
     if (kind == SP_TempStrVar) {
-        TempPool &pool = front.temporaries.strings;
-        const bool firstOfStatement = pool.namingCounter == 0;
-        TempEntry *entry = acquireTemp(pool, TempStringName, uint8_t(allocationMode));
+        TempEntry *entry = acquireTemp(front.temporaries.strings, TempStringName, uint8_t(allocationMode));
         temporary = declareTemporary(entry, false);
         const int32_t length = stringResultLength(value);
         temporary->type = newStringType(length, nullptr);
         temporary->size = length;
-        state.stringTemporaryTotal = firstOfStatement ? length : state.stringTemporaryTotal + length;
-        if (state.stringTemporaryTotal > state.stringTemporaryPeak)
-            state.stringTemporaryPeak = state.stringTemporaryTotal;
+        recordStringTemporary(front.temporaries, length);
         nodeType = SP_StrAssign_Init;
     } else {
         TempEntry *entry = acquireTemp(front.temporaries.numeric, TempNumericName, uint8_t(allocationMode));
@@ -303,9 +298,4 @@ void releaseStatementTemporaries()
 {
     releaseTemps(frontendState().temporaries.numeric, nullptr, 0);
     releaseTemps(frontendState().temporaries.strings, nullptr, 0);
-}
-
-int32_t stringTemporaryPeak()
-{
-    return expressions().stringTemporaryPeak;
 }

@@ -46,5 +46,3 @@ Operand *workRegisterOperand();
 void endOfStatement();
 // Releases the numeric and string temporaries of a statement.
 void releaseStatementTemporaries();
-// The largest block that the string temporaries of one statement took so far.
-int32_t stringTemporaryPeak();

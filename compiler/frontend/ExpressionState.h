@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 struct IrNode;
 struct Operand;
 struct SymbolEntry;
@@ -23,9 +21,4 @@ struct ExpressionState
     // The register the code generator computes in, a LONG in no table.
     SymbolEntry *workRegister = nullptr;
     Operand *workRegisterOperand = nullptr;
-
-    // String temporaries of one statement share a block of RAM; its largest size sizes
-    // the block of a routine's frame.
-    int32_t stringTemporaryTotal = 0;
-    int32_t stringTemporaryPeak = 0;
 };
