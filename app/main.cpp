@@ -3,36 +3,16 @@
 #include "SettingsStore.h"
 #include "SettingsTransferDialog.h"
 #include "Theme.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
 namespace {
-
-void loadTranslations(QTranslator& framework, QTranslator& environment, QTranslator& editor)
-{
-    for (QTranslator* translator : {&framework, &environment, &editor})
-        QCoreApplication::removeTranslator(translator);
-    QString path = SettingsStore::currentFilePath();
-    if (path.isEmpty())
-        path = SettingsStore::iniFilePath();
-    QDomDocument document;
-    QString language = QStringLiteral("English");
-    if (SettingsStore::loadDocument(path, document))
-        language = SettingsStore::readLanguage(document, language);
-    if (language != QLatin1String("Deutsch"))
-        return;
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/");
-    const std::pair<QTranslator*, const char*> catalogues[] = {
-            {&framework, "qt_de"}, {&environment, "de"}, {&editor, "qscintilla_de"}};
-    for (const auto& [translator, name] : catalogues) {
-        if (translator->load(folder + QLatin1String(name)))
-            QCoreApplication::installTranslator(translator);
-    }
-}
 
 // Offers the settings of other versions when this version has none; writes what is taken over.
 bool takeOverSettings()
@@ -90,7 +70,11 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(help))
         parser.showHelp(0);
-    const QString file = parser.positionalArguments().value(0);
+    // The working folder changes below and the running instance has its own: a relative name
+    // must name the file the user meant, seen from where the program was started.
+    QString file = parser.positionalArguments().value(0);
+    if (!file.isEmpty())
+        file = QFileInfo(file).absoluteFilePath();
 
     // Asked only once the command line is known to start the environment, so --help never waits.
     if (SettingsStore::hasNoSettingsFile() && takeOverSettings())

@@ -2,21 +2,11 @@
 
 #include "OrvanEditor.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QVector>
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("OrvanQsciPrinter", text);
-}
-
-} // namespace
 
 OrvanQsciPrinter::OrvanQsciPrinter(PrinterMode mode)
     : QsciPrinter(mode)

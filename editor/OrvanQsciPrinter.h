@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <Qsci/qsciprinter.h>
 
 class QFont;
@@ -9,6 +10,8 @@ class OrvanEditor;
 // and the print date and a footer line with the page number.
 class OrvanQsciPrinter : public QsciPrinter
 {
+    Q_DECLARE_TR_FUNCTIONS(OrvanQsciPrinter)
+
 public:
     // Horizontal places of the header and footer; None leaves the line out.
     enum Placement { None = 0, Left = Qt::AlignLeft, Centre = Qt::AlignHCenter, Right = Qt::AlignRight };

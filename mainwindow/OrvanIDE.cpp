@@ -123,11 +123,8 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
     m_searchThread.start(QThread::InheritPriority);
 
     ui->actionInfoDebug_view->setChecked(true);
-    m_activeTabWidget = ui->editorsTabWidget;
-    connect(ui->editorsTabWidget, &QTabWidget::currentChanged, this, &OrvanIDE::slotEditorTabChanged,
-            Qt::QueuedConnection);
-    connect(ui->editorsTabWidget, &QTabWidget::tabCloseRequested, this, &OrvanIDE::slotCloseEditTab,
-            Qt::QueuedConnection);
+    buildTabContextMenu();
+    setupEditorViews();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());
@@ -310,20 +307,6 @@ void OrvanIDE::applyTheme()
     setStatusIcon();
 }
 
-QList<OrvanEditor*> OrvanIDE::allEditors() const
-{
-    QList<OrvanEditor*> editors;
-    for (EditorTabWidget* view : {ui ? ui->editorsTabWidget : nullptr, m_secondTabWidget}) {
-        if (!view)
-            continue;
-        for (int i = 0; i < view->count(); ++i) {
-            if (auto* editor = qobject_cast<OrvanEditor*>(view->widget(i)))
-                editors << editor;
-        }
-    }
-    return editors;
-}
-
 EditorTabWidget* OrvanIDE::currentTabWidget()
 {
     if (!m_activeTabWidget || (m_activeTabWidget == m_secondTabWidget && m_secondTabWidget->count() == 0))
@@ -347,7 +330,7 @@ bool OrvanIDE::setActiveViewFromWidget(QWidget* widget)
     if (view == m_activeTabWidget || view->count() == 0)
         return true;
     m_activeTabWidget = view;
-    if (auto* editor = qobject_cast<OrvanEditor*>(view->currentWidget())) {
+    if (OrvanEditor* editor = currentEditor()) {
         updateLinesLabel(editor);
         updateCursorLabel(editor);
         updateSelectionLabel(editor);

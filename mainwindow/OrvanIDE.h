@@ -17,7 +17,9 @@
 #include <QThread>
 #include <QTimer>
 
+class EditorTabBar;
 class EditorTabWidget;
+class GoToWindow;
 class OrvanEditor;
 class OrvanViewSearchResults;
 class OrvanViewTextEdit;
@@ -26,7 +28,9 @@ class QCloseDockWidget;
 class QLabel;
 class QAction;
 class QMenu;
+class QPrinter;
 class QProgressBar;
+class QSplitter;
 namespace Ui {
 class OrvanIDE;
 }
@@ -73,6 +77,18 @@ public:
     void closeTabs(const QList<int>& tabs);
     bool maybeSaveAll(const QString& heading);
 
+    // The two editor views; tab indices always refer to the active one.
+    EditorTabWidget* currentTabWidget();
+    EditorTabWidget* otherTabWidget(EditorTabWidget* view) const;
+    QList<EditorTabWidget*> editorTabWidgets() const;
+    EditorTabWidget* tabWidgetOfEditor(OrvanEditor* editor) const;
+    QList<OrvanEditor*> allEditors() const;
+    OrvanEditor* findEditorIndex(const QString& name) const;
+    bool activateFileTab(const QString& name);
+    int findFileTab(const QString& name, int preferredIndex);
+    void moveTab(EditorTabWidget* from, int index, EditorTabWidget* to, int position);
+    void applySettingsToAllEditors();
+
 signals:
     void signalBasicInstructionPointerDeleted();
     void signalStartSearchEngine(SearchRequest request);
@@ -96,6 +112,9 @@ protected:
     virtual QStringList askOpenFileNames(const QString& startFolder);
     // False when the user cancelled; otherwise the names to save are in chosen.
     virtual bool askFilesToSave(const QStringList& files, const QString& heading, QStringList& chosen);
+    // False when the user cancelled the print dialog.
+    virtual bool askPrintSettings(QPrinter& printer, bool selectionAvailable);
+    virtual void showFolder(const QString& folder);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -154,6 +173,29 @@ private slots:
     void slotEditorCursorPositionChanged(int line, int index);
     void slotEditorSelectionChanged();
 
+    void slotEditorTabMenuShow(const QPoint& position);
+    void slotTabBarClicked(int index);
+    void slotMoveToOtherView();
+    void slotTabDropped(EditorTabBar* source, int fromIndex, int toIndex);
+    void slotEditorLinesChanged();
+    void slotEditorOverwriteModeChanged();
+    void slotEditorViewportChanged();
+    void slotGoToLine(qlonglong line);
+    void on_actionGoTo_triggered();
+    void slotCloseAllTabsExceptThis();
+    void slotCloseAllTabsToTheLeft();
+    void slotCloseAllTabsToTheRight();
+    void slotReloadFile();
+    void slotCopyFileNameToClipboard();
+    void slotCopyFilePathToClipboard();
+    void slotCopyFullFilePathToClipboard();
+    void slotShowFileProperties();
+    void slotOpenFileFolderInExplorer();
+    void on_actionPrint_triggered();
+    void on_actionWindows_triggered();
+    void on_actionLinux_triggered();
+    void on_actionMac_triggered();
+
 private:
     void buildToolBars();
     void setActionIcons();
@@ -167,8 +209,16 @@ private:
     void readKeywordLists();
     void applyTheme();
     bool setActiveViewFromWidget(QWidget* widget);
-    EditorTabWidget* currentTabWidget();
-    QList<OrvanEditor*> allEditors() const;
+    void setupEditorViews();
+    void updateViewSplit();
+    EditorTabWidget* tabWidgetOfTabBar(QTabBar* bar) const;
+    EditorTabWidget* senderTabWidget();
+    void activateSenderView();
+    void noteTabActivated(int index);
+    void rebuildTabHistory(EditorTabWidget* view);
+    bool isTabHistoryInSync(EditorTabWidget* view) const;
+    void updateGoToWindow();
+    void setLineEnds(int eolMode);
     void notAvailableYet(const QString& what);
 
     enum class WriteResult { Written, Failed, Cancelled };
@@ -180,7 +230,7 @@ private:
     void bindTabToFile(int tab, OrvanEditor* editor, const QString& name);
     void applyEditorSettings(OrvanEditor* editor, bool force);
     void removeTabAt(int index);
-    QList<int> tabIndices() const;
+    static QList<int> tabIndices(EditorTabWidget* view);
     void setLastEditorDirectory(const QString& fileName);
     void addRecentFile(const QString& name);
     void removeRecentFile(const QString& name);
@@ -234,8 +284,15 @@ private:
     bool m_infoHidePending = false;
 
     QMenu* m_tabContextMenu = nullptr;
+    QAction* m_moveToOtherViewAction = nullptr;
+    QAction* m_addToProjectViewAction = nullptr;
+    QAction* m_addToCodeNavigatorAction = nullptr;
     EditorTabWidget* m_activeTabWidget = nullptr;
     EditorTabWidget* m_secondTabWidget = nullptr;
+    QSplitter* m_viewSplitter = nullptr;
+    QList<QWidget*> m_tabHistory;
+    bool m_restorePreviousTab = false;
+    GoToWindow* m_goToWindow = nullptr;
 
     QCloseDockWidget* m_infoDebugDock = nullptr;
     OrvanViewTextEdit* m_infoDebugView = nullptr;

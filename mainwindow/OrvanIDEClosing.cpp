@@ -22,6 +22,12 @@ bool OrvanIDE::askFilesToSave(const QStringList& files, const QString& heading, 
 
 bool OrvanIDE::closeEditorTab(int tab)
 {
+    // The go-to window follows whatever tab is current afterwards, closed or not.
+    struct GoToRefresh {
+        OrvanIDE* window;
+        ~GoToRefresh() { window->updateGoToWindow(); }
+    } refresh{this};
+
     OrvanEditor* editor = editorAtCurrentView(tab);
     if (!editor)
         return false;
@@ -65,6 +71,7 @@ bool OrvanIDE::closeEditorTab(int tab)
 
 void OrvanIDE::slotCloseEditTab(int index)
 {
+    activateSenderView();
     if (index >= 0)
         closeEditorTab(index);
     if (OrvanEditor* editor = currentEditor()) {
@@ -153,23 +160,63 @@ void OrvanIDE::closeTabs(const QList<int>& tabs)
     }
 }
 
+void OrvanIDE::slotCloseAllTabsExceptThis()
+{
+    EditorTabWidget* view = currentTabWidget();
+    QList<int> tabs = tabIndices(view);
+    tabs.removeAll(view->currentIndex());
+    closeTabs(tabs);
+}
+
+void OrvanIDE::slotCloseAllTabsToTheLeft()
+{
+    closeTabs(tabIndices(currentTabWidget()).mid(0, qMax(0, currentTabWidget()->currentIndex())));
+}
+
+void OrvanIDE::slotCloseAllTabsToTheRight()
+{
+    closeTabs(tabIndices(currentTabWidget()).mid(currentTabWidget()->currentIndex() + 1));
+}
+
 void OrvanIDE::on_actionClose_all_triggered()
 {
-    closeTabs(tabIndices());
+    for (EditorTabWidget* view : editorTabWidgets()) {
+        m_activeTabWidget = view;
+        closeTabs(tabIndices(view));
+    }
+    m_activeTabWidget = ui->editorsTabWidget;
+    updateViewSplit();
 }
 
 bool OrvanIDE::maybeSaveAll(const QString& heading)
 {
-    return askSaveFiles(tabIndices(), heading);
+    EditorTabWidget* remembered = currentTabWidget();
+    bool cancelled = false;
+    for (EditorTabWidget* view : editorTabWidgets()) {
+        if (view->count() == 0)
+            continue;
+        m_activeTabWidget = view;
+        if (askSaveFiles(tabIndices(view), heading)) {
+            cancelled = true;
+            break;
+        }
+    }
+    m_activeTabWidget = remembered;
+    return cancelled;
 }
 
 void OrvanIDE::on_actionSave_all_triggered()
 {
-    QList<int> modified;
-    for (int i = currentTabWidget()->count() - 1; i >= 0; --i) {
-        if (OrvanEditor* editor = editorAtCurrentView(i); editor && editor->isTextModified())
-            modified << i;
+    EditorTabWidget* remembered = currentTabWidget();
+    for (EditorTabWidget* view : editorTabWidgets()) {
+        m_activeTabWidget = view;
+        QList<int> modified;
+        for (int i = view->count() - 1; i >= 0; --i) {
+            if (OrvanEditor* editor = editorAtCurrentView(i); editor && editor->isTextModified())
+                modified << i;
+        }
+        if (!modified.isEmpty())
+            saveFiles(modified);
     }
-    if (!modified.isEmpty())
-        saveFiles(modified);
+    m_activeTabWidget = remembered;
 }

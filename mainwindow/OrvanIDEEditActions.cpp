@@ -1,10 +1,16 @@
 #include "OrvanIDE.h"
 
+#include "EditorTabWidget.h"
+#include "FilePropertiesDialog.h"
+#include "GoToWindow.h"
 #include "OrvanEditor.h"
 #include "ui_OrvanIDE.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QUrl>
 
 // The Edit menu: every action works on the editor the user is in.
 
@@ -115,6 +121,7 @@ void OrvanIDE::slotEditorCursorPositionChanged(int, int)
 {
     if (OrvanEditor* editor = currentEditor())
         updateCursorLabel(editor);
+    updateGoToWindow();
 }
 
 void OrvanIDE::slotEditorSelectionChanged()
@@ -123,4 +130,73 @@ void OrvanIDE::slotEditorSelectionChanged()
         updateSelectionLabel(editor);
         editor->restyle();
     }
+}
+
+void OrvanIDE::slotEditorOverwriteModeChanged()
+{
+    if (OrvanEditor* editor = currentEditor())
+        updateModeLabel(editor);
+}
+
+void OrvanIDE::slotEditorViewportChanged()
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->restyle();
+}
+
+void OrvanIDE::slotGoToLine(qlonglong line)
+{
+    if (OrvanEditor* editor = currentEditor())
+        editor->setCursorPosition(int(qMax<qlonglong>(0, line - 1)), 0);
+    if (m_goToWindow)
+        m_goToWindow->hide();
+}
+
+void OrvanIDE::setLineEnds(int eolMode)
+{
+    OrvanEditor* editor = currentEditor();
+    const auto mode = QsciScintilla::EolMode(eolMode);
+    if (!editor || editor->eolMode() == mode)
+        return;
+    editor->setEolMode(mode);
+    editor->convertEols(mode);
+    if (m_settings.showLineBreakCharacters)
+        editor->restyle();
+}
+
+void OrvanIDE::on_actionWindows_triggered()
+{
+    setLineEnds(QsciScintilla::EolWindows);
+}
+
+void OrvanIDE::on_actionLinux_triggered()
+{
+    setLineEnds(QsciScintilla::EolUnix);
+}
+
+void OrvanIDE::on_actionMac_triggered()
+{
+    setLineEnds(QsciScintilla::EolMac);
+}
+
+void OrvanIDE::slotShowFileProperties()
+{
+    const QString name = fileNameOfTab(currentTabWidget()->currentIndex());
+    if (name.isEmpty() || QFileInfo(name).isRelative())
+        return;
+    auto* dialog = new FilePropertiesDialog(name, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void OrvanIDE::showFolder(const QString& folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void OrvanIDE::slotOpenFileFolderInExplorer()
+{
+    const QString name = fileNameOfTab(currentTabWidget()->currentIndex());
+    if (!name.isEmpty() && QFileInfo(name).isAbsolute())
+        showFolder(QFileInfo(name).absolutePath());
 }

@@ -3,12 +3,17 @@
 #include "EditorTabWidget.h"
 #include "ExactCaseFileInfo.h"
 #include "OrvanEditor.h"
+#include "OrvanQsciPrinter.h"
 #include "ui_OrvanIDE.h"
 
+#include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
@@ -405,12 +410,84 @@ QString OrvanIDE::currentFileName()
     return fileNameOfTab(currentTabWidget()->currentIndex());
 }
 
-int OrvanIDE::findEditorForFile(const QString& name)
+void OrvanIDE::slotReloadFile()
 {
-    EditorTabWidget* view = currentTabWidget();
-    for (int i = view->count() - 1; i >= 0; --i) {
-        if (OrvanEditor* editor = editorAtCurrentView(i); editor && sameFile(editor->fileName(), name))
-            return i;
+    OrvanEditor* editor = currentEditor();
+    if (!editor || QFileInfo(editor->fileName()).isRelative())
+        return;
+    const QString name = editor->fileName();
+    showStatusInfo(tr("Loading \"%1\"").arg(name));
+    disconnect(editor, &QsciScintilla::linesChanged, this, &OrvanIDE::slotEditorLinesChanged);
+    // Read back in the encoding the editor writes, so that a reload followed by a save gives
+    // the same bytes and never encodes the text twice.
+    const bool reloaded = editor->reloadWithEncoding(editor->writesUtf8() ? QStringLiteral("UTF-8")
+                                                                          : QString::fromLatin1(latin1SettingName));
+    connect(editor, &QsciScintilla::linesChanged, this, &OrvanIDE::slotEditorLinesChanged, Qt::UniqueConnection);
+    if (!reloaded) {
+        askUser(QMessageBox::Warning, tr("Error"),
+                tr("Reloading file \"%1\" failed; the editor keeps its text.").arg(name), QMessageBox::Ok);
+        return;
     }
-    return -1;
+    editor->setFileOnDisk(true);
+    EditorTabWidget* view = currentTabWidget();
+    view->setTabText(view->currentIndex(), QFileInfo(name).fileName());
+    showStatusInfo(tr("Finished loading file \"") + name + QStringLiteral("\"."));
+    applyEditorSettings(editor, true);
+}
+
+void OrvanIDE::slotCopyFileNameToClipboard()
+{
+    QGuiApplication::clipboard()->setText(QFileInfo(currentFileName()).fileName(), QClipboard::Clipboard);
+}
+
+void OrvanIDE::slotCopyFilePathToClipboard()
+{
+    const QString name = currentFileName();
+    const ExactCaseFileInfo info(name);
+    const QString folder = info.isRelative() ? QFileInfo(name).path() : QDir::toNativeSeparators(info.absolutePath());
+    QGuiApplication::clipboard()->setText(folder, QClipboard::Clipboard);
+}
+
+void OrvanIDE::slotCopyFullFilePathToClipboard()
+{
+    QGuiApplication::clipboard()->setText(currentFileName(), QClipboard::Clipboard);
+}
+
+bool OrvanIDE::askPrintSettings(QPrinter& printer, bool selectionAvailable)
+{
+    QPrintDialog dialog(&printer, nullptr);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionAvailable);
+    dialog.setMinMax(1, 1);
+    dialog.setFromTo(1, 1);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void OrvanIDE::on_actionPrint_triggered()
+{
+    OrvanEditor* editor = currentEditor();
+    if (!editor)
+        return;
+    const PrintMargin& margin = m_settings.printMargins.at(qBound(0, m_settings.printMarginChoice, 3));
+    OrvanQsciPrinter printer(margin.left, margin.top, margin.right, margin.bottom);
+    printer.setDocName(editor->fileName());
+    if (!askPrintSettings(printer, editor->hasSelectedText()))
+        return;
+    const bool switchNumbers = m_settings.printLineNumbers != m_settings.showLineNumbers;
+    if (switchNumbers)
+        editor->setLineNumbersShown(m_settings.printLineNumbers);
+    int fromLine = -1;
+    int toLine = -1;
+    if (printer.QPrinter::printRange() == QPrinter::Selection && editor->hasSelectedText()) {
+        int fromIndex, toIndex;
+        editor->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
+    }
+    // Header and footer settings count none, left, centre, right.
+    const int placements[] = {OrvanQsciPrinter::None, OrvanQsciPrinter::Left, OrvanQsciPrinter::Centre,
+                              OrvanQsciPrinter::Right};
+    if (!printer.printText(editor, fromLine, toLine, m_settings.editorFont,
+                           placements[qBound(0, m_settings.printHeader, 3)],
+                           placements[qBound(0, m_settings.printFooter, 3)]))
+        logInfo(tr("Print could not be processed."), true, 2);
+    if (switchNumbers)
+        editor->setLineNumbersShown(m_settings.showLineNumbers);
 }

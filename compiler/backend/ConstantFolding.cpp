@@ -209,6 +209,53 @@ void foldStatement(IrNode *node)
         foldPayloadChain(payload->field[2]);
         break;
     }
+    case SP_CALL: {
+        auto *payload = static_cast<PointerPair *>(node->payload);
+        foldPayloadChain(payload->first);
+        if (auto *callee = static_cast<Operand *>(payload->second))
+            foldArguments(static_cast<Operand *>(callee->right));
+        break;
+    }
+    case SP_SET_BIT:
+    case SP_RES_BIT:
+    case SP_INV_BIT: {
+        auto *payload = static_cast<PointerPair *>(node->payload);
+        foldPayloadChain(payload->first);
+        foldPayloadChain(payload->second);
+        break;
+    }
+    case SP_SET_INT:
+    case SP_ENABLE_INT:
+    case SP_DISABLE_INT:
+    case SP_CONFIG_TIMER_INT: {
+        auto *payload = static_cast<InterruptPayload *>(node->payload);
+        foldPayloadChain(payload->first);
+        foldPayloadChain(payload->second);
+        foldPayloadChain(payload->third);
+        break;
+    }
+    case SP_WAIT:
+    case SP_WAIT_FOR:
+    case SP_WAIT_FOR_NEXT:
+        foldPayloadChain(node->payload);
+        break;
+    case SP_SHUT_DOWN: {
+        auto *payload = static_cast<PointerTriple *>(node->payload);
+        foldPayloadChain(payload->first);
+        foldPayloadChain(payload->second);
+        foldPayloadChain(payload->third);
+        break;
+    }
+    case SP_ENABLE_TSW:
+    case SP_DISABLE_TSW:
+    case SP_RUN_TASK:
+    case SP_STOP_TASK:
+    case SP_EXIT_TASK:
+    case SP_CONT_TASK:
+    case SP_RELEASE_TASK:
+    case SP_SET_TASK_PRIO:
+        foldPayloadChain(static_cast<TaskControlPayload *>(node->payload)->priority);
+        break;
     default:
         // The other statements carry no expression of their own that folding could change.
         break;

@@ -5,12 +5,15 @@
 #include "backend/DeviceStatementCodegen.h"
 #include "backend/ExpressionCodegen.h"
 #include "backend/InstructionEmitter.h"
+#include "backend/OperandEncoding.h"
 #include "backend/RuntimeStatementCodegen.h"
 #include "backend/VariableInit.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
+#include "frontend/ExpressionTypes.h"
 #include "frontend/FrontendState.h"
+#include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
@@ -308,18 +311,57 @@ void generateSwitchIndex(IrNode *node)
         patchCodeAddress(jump, currentCodeAddress());
 }
 
+// The last definition of the subroutine: the one the first pass kept for its body.
+const ParameterDefinition *formalParameters(const SymbolEntry *subroutine)
+{
+    const FunctionDefinition *found = nullptr;
+    for (const FunctionDefinition *definition = subroutineDefinitions().head; definition; definition = definition->next) {
+        if (std::strcmp(definition->name, subroutine->name) == 0)
+            found = definition;
+    }
+    return found ? found->parameters : nullptr;
+}
+
+// One operand descriptor per actual argument; a constant takes the size of its formal
+// integer parameter. A whole array ends the list: it is passed with everything after it.
+uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinition *formal, int line)
+{
+    uint8_t count = 0;
+    for (const Operand *element = arguments; element && formal; element = static_cast<const Operand *>(element->right),
+                       formal = formal->next) {
+        auto *value = static_cast<Operand *>(element->left);
+        if (!value || !value->symbol)
+            continue;
+        const int kind = value->symbol->kind;
+        if (isConstantKind(kind) && formal->typeCode >= ParamByte && formal->typeCode <= ParamLong && typeCodeOf(value->symbol) != TypeReal) {
+            emitNumericImmediate(int64_t(value->symbol->value.number), formal->typeCode);
+        } else {
+            Operand wrapper{SP_Immediate_VALUE, nullptr, nullptr, value, 0};
+            IrNode argument{nullptr, SP_Immediate_VALUE, line, &wrapper};
+            emitImmediateOperand(&argument);
+        }
+        ++count;
+        if ((kind == SP_ARRAYVar || kind == SP_ARRAYStrVar) && !value->right)
+            break;
+    }
+    return count;
+}
+
 void generateCall(IrNode *node)
 {
     const auto *payload = static_cast<PointerPair *>(node->payload);
     const auto *callee = static_cast<Operand *>(payload->second);
     SymbolEntry *subroutine = callee ? callee->symbol : nullptr;
-    // Arguments need the operand emitter, which this generator does not have yet.
-    if (!subroutine || payload->first || callee->right)
+    // Arguments computed by native code come from expressions, which a CALL refuses.
+    if (!subroutine || payload->first)
         unsupportedNode(node);
     const uint32_t frame = frameSize(subroutine);
     const uint32_t head = emitInstructionHead(Opcode::call);
     appendValue(frame, 2);
+    const uint32_t countField = currentCodePosition();
     emitByte(0);
+    const uint8_t count = emitArgumentDescriptors(static_cast<const Operand *>(callee->right), formalParameters(subroutine), node->line);
+    area().patchValue(countField, count, 1);
     emitSubroutineAddress(subroutine);
     closeInstruction(head);
     const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;

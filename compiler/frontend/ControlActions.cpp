@@ -137,7 +137,7 @@ ForPayload *openFor()
 void setForVariable(Operand *variable)
 {
     if (variable && variable->symbol && typeCodeOf(variable->symbol) == TypeReal)
-        reportSourceMessage(MessageId::RealInvalidHere, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::RealInvalidHere, QByteArray(), statementLineSlot(), SeverityError);
     IrNode *result = finishValue(variable, statementLineSlot());
     if (ForPayload *payload = openFor())
         payload->variable = result;
@@ -284,10 +284,9 @@ Operand *caseValue(SymbolEntry *constant, bool negated, bool *skipLine)
         return nullptr;
     const bool isString = constant->kind == SP_STRING_Text || constant->kind == SP_STRING_Code;
     if (isString) {
-        if (selectorKind()) {
-            *skipLine = true;
+        // A CASE that does not suit the selector is left out, its statements with it.
+        if (selectorKind())
             return nullptr;
-        }
         if (constant->type && constant->type->size > 251) {
             reportSourceMessage(MessageId::CaseStringTooLong, QByteArray("250"), 0, SeverityError);
             *skipLine = true;
@@ -297,15 +296,13 @@ Operand *caseValue(SymbolEntry *constant, bool negated, bool *skipLine)
             constant->marker = 251;
         return newSymbolOperand(constant->kind, constant);
     }
-    if (!selectorKind()) {
-        *skipLine = true;
+    if (!selectorKind())
         return nullptr;
-    }
     Operand *value = constantOperand(constant);
     if (negated)
         value = unaryMinus(value);
     if (isIndexSwitch() && value->symbol && value->symbol->value.number < 0)
-        reportSourceMessage(MessageId::SwitchIndexNegativeCase, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::SwitchIndexNegativeCase, QByteArray(), compilerState().currentLine - 1, SeverityError);
     return value;
 }
 
@@ -415,7 +412,9 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
     payload->first = state.callArgumentChain;
     payload->second = callee;
     appendNode(node);
-    resolveCall(subroutineDefinitions(), arguments, subroutine->name);
+    // Refused arguments are not checked against the parameters as well.
+    if (!reported)
+        resolveCall(subroutineDefinitions(), arguments, subroutine->name);
     releaseStatementTemporaries();
     resetCallDepth();
     state.callArgumentChain = nullptr;
@@ -424,7 +423,7 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
 bool returnStatement()
 {
     if (!insideSubroutine()) {
-        reportSourceMessage(MessageId::ReturnOutsideSubroutine, QByteArray(), 0, SeverityError);
+        reportSourceMessage(MessageId::ReturnOutsideSubroutine, QByteArray(), compilerState().currentLine - 1, SeverityError);
         return false;
     }
     IrNode *node = newNode(SP_RETURN);
@@ -493,10 +492,10 @@ void taskStatement(int type, SymbolEntry *task, IrNode *priority)
     const char *name = task ? task->name : "___";
     if (std::strcmp(name, "MAIN") == 0) {
         if (type == SP_RUN_TASK) {
-            reportSourceMessage(MessageId::MainTaskCannotBeStarted, QByteArray(), 0, SeverityError);
+            reportSourceMessage(MessageId::MainTaskCannotBeStarted, QByteArray(), statementLineSlot(), SeverityError);
             name = "___";
         } else if (type == SP_STOP_TASK || type == SP_EXIT_TASK) {
-            reportSourceMessage(MessageId::MainTaskCannotBeStopped, QByteArray(), 0, SeverityError);
+            reportSourceMessage(MessageId::MainTaskCannotBeStopped, QByteArray(), statementLineSlot(), SeverityError);
             name = "___";
         }
     }

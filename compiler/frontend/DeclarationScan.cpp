@@ -24,6 +24,9 @@ const char *text()
 
 bool isNameToken(int code)
 {
+    // A string constant's text is its contents, which may look like a name: CASE "AB":
+    if (code == SP_STRING_Text || code == SP_STRING_Code)
+        return false;
     char first = text()[0];
     bool nameStart = (first >= 'A' && first <= 'Z') || first == '_' || first == '$';
     return code != 0 && nameStart && keywordCode(text()) == 0;

@@ -1175,9 +1175,9 @@ ctrlprocstat
     | SP_RELEASE_TASK                           { taskStatement(SP_RELEASE_TASK, nullptr, nullptr); }
     | SP_RUN_TASK paramstart processname        { taskStatement(SP_RUN_TASK, $<symbol>3, nullptr); }
     | SP_RUN_TASK paramstart processname SP_Comma parameter   { taskStatement(SP_RUN_TASK, $<symbol>3, static_cast<IrNode *>($<record>5)); }
-    | SP_STOP_TASK processname                  { taskStatement(SP_STOP_TASK, $<symbol>2, nullptr); }
-    | SP_EXIT_TASK processname                  { taskStatement(SP_EXIT_TASK, $<symbol>2, nullptr); }
-    | SP_CONT_TASK processname                  { taskStatement(SP_CONT_TASK, $<symbol>2, nullptr); }
+    | SP_STOP_TASK paramstart processname       { taskStatement(SP_STOP_TASK, $<symbol>3, nullptr); }
+    | SP_EXIT_TASK paramstart processname       { taskStatement(SP_EXIT_TASK, $<symbol>3, nullptr); }
+    | SP_CONT_TASK paramstart processname       { taskStatement(SP_CONT_TASK, $<symbol>3, nullptr); }
     | SP_SET_TASK_PRIO paramstart processname   { taskStatement(SP_SET_TASK_PRIO, $<symbol>3, nullptr); }
     | SP_SET_TASK_PRIO paramstart processname SP_Comma parameter   { taskStatement(SP_SET_TASK_PRIO, $<symbol>3, static_cast<IrNode *>($<record>5)); }
     ;

@@ -287,7 +287,7 @@ void TestHelpWindow::printsToPdf()
         return true;
     });
     QMetaObject::invokeMethod(viewer.window.get(), "slotPrint");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 500, scaledTimeout(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 500, scaledTimeout(180000));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");

@@ -3,6 +3,7 @@
 #include "IsolatedHome.h"
 #include "OrvanEditor.h"
 #include "OrvanIDE.h"
+#include "OrvanViewTextEdit.h"
 #include "SettingsStore.h"
 #include "TestTimeouts.h"
 
@@ -12,7 +13,35 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <sys/mount.h>
 #include <unistd.h>
+
+// Root writes read-only files whatever their mode; a read-only bind mount of the folder stops
+// root too, as a write-protected disk would. The mount goes with the object.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString& folder) : path(QFile::encodeName(folder))
+    {
+        mounted = ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted
+            && ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::umount2(path.constData(), MNT_DETACH);
+            mounted = false;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted)
+            ::umount2(path.constData(), MNT_DETACH);
+    }
+    bool isReadOnly() const { return mounted; }
+
+private:
+    QByteArray path;
+    bool mounted = false;
+};
 
 // The main window with scripted answers: every question it asks is recorded and answered
 // from a queue, so the tests see what the user would have been asked.
@@ -97,20 +126,29 @@ private slots:
     void editAndSaveKeepBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("latin-1, CR LF") << QByteArray("Dim a\r\nPrint \xe4\xf6\xfc\r\n");
-        QTest::newRow("utf-8 bytes, LF") << QByteArray("Print \"\xc3\xa4\"\nEnd\n");
-        QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("latin-1, CR LF") << QByteArray("Dim a\r\nPrint \xe4\xf6\xfc\r\n") << QString();
+        QTest::newRow("utf-8 bytes, LF") << QByteArray("Print \"\xc3\xa4\"\nEnd\n") << QString();
+        QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd")
+                                         << QStringLiteral("has mixed line ends; they are kept as they are.");
     }
 
     void editAndSaveKeepBytes()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, note);
         const QString path = writeFile(QStringLiteral("keep.orv"), bytes);
         ScriptedIDE window;
         window.show();
         QVERIFY(window.loadFile(path, 0));
         QCOMPARE(tabs(window)->count(), 1);
         QCOMPARE(tabs(window)->tabText(0), QStringLiteral("keep.orv"));
+        auto* logView = window.findChild<OrvanViewTextEdit*>();
+        QVERIFY(logView);
+        const QString log = logView->toPlainText();
+        QCOMPARE(log.contains(QStringLiteral("mixed line ends")), !note.isEmpty());
+        if (!note.isEmpty())
+            QVERIFY2(log.contains(note), qPrintable(log));
         OrvanEditor* editor = window.currentEditor();
         QVERIFY(editor->lexerHighlighting());
         type(editor, QStringLiteral("x"));
@@ -240,15 +278,18 @@ private slots:
         QVERIFY2(window.questions.at(0).contains(reason), qPrintable(window.questions.at(0)));
     }
 
-    // Makes writing the file fail: a read-only file, or a folder that vanished (which also
-    // stops a test run by root, for whom read-only files are writable).
-    static void blockWriting(const QString& path, bool readOnly)
+    // Makes writing the file fail: a read-only file (for root, on a read-only mount), or a
+    // folder that vanished.
+    static std::unique_ptr<ReadOnlyFolder> blockWriting(const QString& path, bool readOnly)
     {
-        if (readOnly) {
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-        } else {
-            QVERIFY(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+        if (!readOnly) {
+            QDir(QFileInfo(path).absolutePath()).removeRecursively();
+            return nullptr;
         }
+        QFile::setPermissions(path, QFile::ReadOwner);
+        if (geteuid() != 0)
+            return nullptr;
+        return std::make_unique<ReadOnlyFolder>(QFileInfo(path).absolutePath());
     }
 
     void unwritableFileKeepsItsTextAndTab_data()
@@ -261,13 +302,15 @@ private slots:
     void unwritableFileKeepsItsTextAndTab()
     {
         QFETCH(bool, readOnly);
-        if (readOnly && geteuid() == 0)
-            QSKIP("root may write read-only files");
         QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("sub"))));
         const QString path = writeFile(QStringLiteral("sub/locked.orv"), "locked");
         ScriptedIDE window;
         QVERIFY(window.loadFile(path, 0));
-        blockWriting(path, readOnly);
+        const std::unique_ptr<ReadOnlyFolder> mount = blockWriting(path, readOnly);
+        if (mount && !mount->isReadOnly())
+            QSKIP("running as root without the right to mount: a read-only file cannot be made");
+        if (readOnly)
+            QVERIFY(!QFileInfo(path).isWritable());
         type(window.currentEditor(), QStringLiteral("more "));
 
         trigger(window, "actionSave_file");
@@ -303,7 +346,8 @@ private slots:
         // A file chosen for saving that cannot be written keeps the window open.
         window.cancelFileList = false;
         window.filesToSave = window.listedFiles;
-        blockWriting(path, false);
+        QVERIFY(!blockWriting(path, false));
+        QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!window.close());
         QVERIFY(window.questions.value(0).startsWith(QStringLiteral("Error saving files|")));
 

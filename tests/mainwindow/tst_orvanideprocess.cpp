@@ -175,7 +175,11 @@ private slots:
         QVERIFY2(out.contains("Usage:") && out.contains("--help"), out.constData());
     }
 
-    // A second start with a file hands the file to the running instance and ends at once.
+    // A second start with a file hands the file to the running instance and ends at once; the
+    // first instance opens it, which moves its file-dialog folder to the file's folder, kept in
+    // the settings it writes when it closes. The name is given relative to where the second
+    // start runs, as a user types it. (Files still open when the window closes are not in the
+    // recent-files list: that list names closed files.)
     void secondStartHandsItsFileOver()
     {
         QTemporaryDir home;
@@ -184,8 +188,10 @@ private slots:
         const QString dataHome = home.filePath(QStringLiteral("data"));
         const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
                 + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        const QString handedFolder = home.filePath(QStringLiteral("handed"));
+        QVERIFY(QDir().mkpath(handedFolder));
         const QString first = home.filePath(QStringLiteral("first.orv"));
-        const QString second = home.filePath(QStringLiteral("second.orv"));
+        const QString second = handedFolder + QStringLiteral("/second.orv");
         for (const QString& path : {first, second}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -209,7 +215,8 @@ private slots:
 
         QProcess other;
         other.setProcessEnvironment(environment);
-        other.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {second});
+        other.setWorkingDirectory(handedFolder);
+        other.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {QStringLiteral("second.orv")});
         QVERIFY(other.waitForFinished(60000));
         QCOMPARE(other.exitStatus(), QProcess::NormalExit);
         QCOMPARE(other.exitCode(), 0);
@@ -231,6 +238,11 @@ private slots:
         XCloseDisplay(display);
         QCOMPARE(ide.exitCode(), 0);
 
+        QDomDocument written;
+        QVERIFY(SettingsStore::loadDocument(settingsPath, written));
+        QCOMPARE(written.documentElement().firstChildElement(QStringLiteral("Paths")).attribute(
+                         QStringLiteral("EDITORFILEPATH")),
+                 QDir::toNativeSeparators(handedFolder));
     }
 
     // Without settings of its own the program first offers those of other versions; declining
@@ -283,6 +295,51 @@ private slots:
         QVERIFY(SettingsStore::loadDocument(settingsPath, written));
         QCOMPARE(written.documentElement().firstChildElement(QStringLiteral("Language")).attribute(QStringLiteral("LANGUAGE")),
                  QStringLiteral("English"));
+    }
+    // A legacy file of this version that holds only the language: the program itself, started
+    // from the build's program folder, offers the take-over in German and then opens its window.
+    void germanStartFromLegacyLanguage()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        const QString settingsFolder = dataHome + '/' + AppConstants::organisationFolderName + '/'
+                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + '/';
+        QDomDocument legacy = SettingsStore::newDocument();
+        QDomElement language = legacy.createElement(QStringLiteral("Language"));
+        language.setAttribute(QStringLiteral("LANGUAGE"), QStringLiteral("Deutsch"));
+        legacy.documentElement().appendChild(language);
+        QVERIFY(SettingsStore::saveDocument(settingsFolder + QStringLiteral("ide.ini"), legacy));
+
+        QProcess ide;
+        ide.setProcessEnvironment(windowedEnvironment(home, dataHome));
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
+        QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        Window dialog = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("Einstellungen übernehmen"))) != 0, 60000);
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(dialog).toImage()) > 20,
+                                 60000);
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-takeover-german.png")));
+
+        sendClose(display, dialog);
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage()) > 20,
+                                 60000);
+        QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-mainwindow-german.png")));
+        sendClose(display, window);
+        QVERIFY(ide.waitForFinished(60000));
+        XCloseDisplay(display);
+        QCOMPARE(ide.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ide.exitCode(), 0);
     }
 };
 

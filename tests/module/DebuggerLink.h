@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenLine.h"
 #include "OrvanDebugger.h"
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
@@ -30,7 +31,7 @@ struct Link
                 return false;
             }
         }
-        if (!serial.open(process->devicePath())) {
+        if (!openLine(serial, process->devicePath())) {
             qWarning("cannot open %s", qPrintable(process->devicePath()));
             return false;
         }

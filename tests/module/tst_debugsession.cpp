@@ -84,6 +84,8 @@ private slots:
     {
         Link link;
         openBlinkySession(link);
+        if (QTest::currentTestFailed())
+            return;
         OrvanDebugger &debugger = *link.debugger;
         QSignalSpy position(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
         QSignalSpy report(&debugger, &OrvanDebugger::signalProgramReport);
@@ -138,6 +140,8 @@ private slots:
     {
         Link link;
         openBlinkySession(link);
+        if (QTest::currentTestFailed())
+            return;
         OrvanDebugger &debugger = *link.debugger;
         QSignalSpy paused(&debugger, &OrvanDebugger::signalProgramPaused);
         QSignalSpy position(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
@@ -181,6 +185,8 @@ private slots:
     {
         Link link;
         openBlinkySession(link);
+        if (QTest::currentTestFailed())
+            return;
         OrvanDebugger &debugger = *link.debugger;
         QSignalSpy runtime(&debugger, &OrvanDebugger::signalBreakOnRuntimeErrorOccurred);
         QSignalSpy position(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
@@ -248,6 +254,8 @@ private slots:
     {
         Link link;
         openBlinkySession(link);
+        if (QTest::currentTestFailed())
+            return;
         OrvanDebugger &debugger = *link.debugger;
         // Line 6, "count = count + 1", lies within MAIN, where count is declared.
         debugger.parse("COUNT;H", m_blinkySource, 5, false);

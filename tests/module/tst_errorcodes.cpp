@@ -11,7 +11,7 @@ template <typename Text>
 QString inGerman(Text text)
 {
     QTranslator translator;
-    if (!translator.load(ORVAN_MODULE_QM))
+    if (!translator.load(QStringLiteral(ORVAN_PROGRAM_DIR "/translations/de")))
         return QStringLiteral("(German translation not loaded)");
     QCoreApplication::installTranslator(&translator);
     const QString german = text();

@@ -1,6 +1,7 @@
 #include "ConsoleCompilerProcess.h"
 #include "Loader.h"
 #include "ModuleInfo.h"
+#include "OpenLine.h"
 #include "RunFileFixture.h"
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
@@ -57,7 +58,7 @@ private:
                 return false;
         }
         SerialConnection serial;
-        if (!serial.open(module->devicePath()))
+        if (!openLine(serial, module->devicePath()))
             return false;
         StateMachine machine(&serial);
         QString status;

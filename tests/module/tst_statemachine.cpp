@@ -1,3 +1,4 @@
+#include "OpenLine.h"
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
 #include "StateMachine.h"
@@ -112,7 +113,7 @@ struct Link
         if (!next->start())
             return false;
         module = std::move(next);
-        return serial.open(module->devicePath());
+        return openLine(serial, module->devicePath());
     }
     void send(const QString &name, const QString &attribute = QString(), const QVector<quint32> &p = {},
               const QByteArray &data = QByteArray())
@@ -154,7 +155,7 @@ private slots:
         StateMachine::setWaitScale(answerWaits());
         link = std::make_unique<Link>();
         QVERIFY2(link->module->start(), "the simulator gave no device path");
-        QVERIFY2(link->serial.open(link->module->devicePath()), "the device path did not open");
+        QVERIFY2(openLine(link->serial, link->module->devicePath()), "the device path did not open");
     }
     void cleanup() { link.reset(); }
 

@@ -45,6 +45,93 @@ const QByteArray expressionProgram = "TASK MAIN\r\n"
                                      "  ENDIF\r\n"
                                      "END\r\n";
 
+// Every block, jump, call, wait, task control and error handler statement, each once.
+const QByteArray controlProgram = "TASK MAIN\r\n"
+                                  "  LONG A, B\r\n"
+                                  "  STRING S$\r\n"
+                                  "  ON_ERRTASK_GOTO FAILED\r\n"
+                                  "  ON_ERRTASK_CALL HANDLER\r\n"
+                                  "  ON_ERRTASK_INACT\r\n"
+                                  "  ON_ERROR_RESET\r\n"
+                                  "  IF A < B THEN\r\n"
+                                  "    A = 1\r\n"
+                                  "  ELSE\r\n"
+                                  "    A = 2\r\n"
+                                  "  ENDIF\r\n"
+                                  "  WHILE A < 10\r\n"
+                                  "    A = A + 1\r\n"
+                                  "  ENDWHILE\r\n"
+                                  "  FOR A = 1 TO B STEP 2\r\n"
+                                  "    FOR B = 10 DOWNTO 1\r\n"
+                                  "      GOTO FAILED\r\n"
+                                  "    NEXT\r\n"
+                                  "  NEXT\r\n"
+                                  "  LOOP B * 2\r\n"
+                                  "    WAIT_DURATION A\r\n"
+                                  "  ENDLOOP\r\n"
+                                  "  SWITCH A\r\n"
+                                  "  CASE 1:\r\n"
+                                  "    B = 1\r\n"
+                                  "  CASE 300:\r\n"
+                                  "  DEFAULT:\r\n"
+                                  "    B = 3\r\n"
+                                  "  ENDSWITCH\r\n"
+                                  "  SWITCH S$\r\n"
+                                  "  CASE \"ON\":\r\n"
+                                  "    B = 1\r\n"
+                                  "  ENDSWITCH\r\n"
+                                  "  SWITCHI B\r\n"
+                                  "  CASE 3:\r\n"
+                                  "  CASE 5:\r\n"
+                                  "    A = 5\r\n"
+                                  "  ENDSWITCH\r\n"
+                                  "  CALL PAUSE(A, 7, S$)\r\n"
+                                  "  RUN_TASK WORKER\r\n"
+                                  "  RUN_TASK WORKER, 3\r\n"
+                                  "  SET_TASK_PRIO WORKER, A\r\n"
+                                  "  STOP_TASK WORKER\r\n"
+                                  "  CONT_TASK WORKER\r\n"
+                                  "  ENABLE_TSW\r\n"
+                                  "  DISABLE_TSW\r\n"
+                                  "  WAIT_CLOCK 100\r\n"
+                                  "  WAIT_NEXT\r\n"
+                                  "  SHUT_DOWN 1, 2, 3\r\n"
+                                  "  SHUT_DOWN\r\n"
+                                  "  RANDOMIZE\r\n"
+                                  "  NOP\r\n"
+                                  "FAILED:\r\n"
+                                  "  RESTART_PROG\r\n"
+                                  "END\r\n"
+                                  "\r\n"
+                                  "SPEEDTASK WORKER\r\n"
+                                  "  EXIT_TASK WORKER\r\n"
+                                  "  RELEASE_TASK\r\n"
+                                  "END\r\n"
+                                  "\r\n"
+                                  "SUB PAUSE(LONG X, Y; STRING T$)\r\n"
+                                  "  LOOP 3\r\n"
+                                  "    IF X > Y THEN\r\n"
+                                  "      RETURN\r\n"
+                                  "    ENDIF\r\n"
+                                  "  ENDLOOP\r\n"
+                                  "  RETURN\r\n"
+                                  "END\r\n"
+                                  "\r\n"
+                                  "SPEEDSUB HANDLER\r\n"
+                                  "END\r\n";
+
+// Generation 2 offers interrupts: ENABLE_INT sets the service block's interrupt byte.
+const QByteArray interruptProgram = "TASK MAIN\r\n"
+                                    "  SET_INT TICK, 3\r\n"
+                                    "  CONFIG_TIMER_INT 1, 2, 3\r\n"
+                                    "  ENABLE_INT 3, 1\r\n"
+                                    "  DISABLE_INT 3\r\n"
+                                    "END\r\n"
+                                    "\r\n"
+                                    "INTTASK TICK\r\n"
+                                    "  EXIT_TASK TICK\r\n"
+                                    "END\r\n";
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -82,6 +169,14 @@ private slots:
                                       << ".o3r" << program << "compiled_g3";
         QTest::newRow("expressions, generation 1") << "1"
                                                    << ".ovr" << expressionProgram << "compiled_expressions_g1";
+        QTest::newRow("control statements, generation 1") << "1"
+                                                          << ".ovr" << controlProgram << "compiled_control_g1";
+        QTest::newRow("interrupts, generation 2") << "2"
+                                                  << ".o2r" << interruptProgram << "compiled_interrupts_g2";
+        QFile blinky(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky/blinky.orv"));
+        QVERIFY(blinky.open(QIODevice::ReadOnly));
+        QTest::newRow("blinky example, generation 1") << "1"
+                                                      << ".ovr" << blinky.readAll() << "compiled_blinky_g1";
     }
 
     void compiledProgramMatchesItsGolden()

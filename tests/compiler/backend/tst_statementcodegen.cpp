@@ -412,6 +412,147 @@ private slots:
         QCOMPARE(m_fixture->messageLine(0), 7);
     }
 
+    // A constant operand as the parser leaves it: a free-standing SP_Immediate_VALUE node.
+    static IrNode *immediate(double value)
+    {
+        IrNode *node = newNode(SP_Immediate_VALUE);
+        node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, number(value)));
+        return node;
+    }
+
+    static IrNode *taskNode(int type, int16_t taskIndex, IrNode *priority = nullptr)
+    {
+        IrNode *node = newNode(type);
+        auto *payload = static_cast<TaskControlPayload *>(node->payload);
+        payload->taskIndex = taskIndex;
+        payload->priority = priority;
+        return node;
+    }
+
+    static IrNode *interruptNode(int type, int16_t taskIndex, IrNode *first, IrNode *second = nullptr, IrNode *third = nullptr)
+    {
+        IrNode *node = newNode(type);
+        auto *payload = static_cast<InterruptPayload *>(node->payload);
+        payload->first = first;
+        payload->second = second;
+        payload->third = third;
+        payload->taskIndex = taskIndex;
+        return node;
+    }
+
+    static IrNode *handlerNode(int type, uint8_t mode, void *target = nullptr)
+    {
+        IrNode *node = newNode(type);
+        auto *payload = static_cast<ErrorHandlerPayload *>(node->payload);
+        payload->mode = mode;
+        payload->target = target;
+        return node;
+    }
+
+    // One statement of task 1 (BLINK, of the given kind), generated alone: its instruction.
+    void runtimeStatements_data()
+    {
+        QTest::addColumn<std::function<IrNode *()>>("statement");
+        QTest::addColumn<int>("taskKind");
+        QTest::addColumn<QByteArray>("instruction");
+        using Build = std::function<IrNode *()>;
+        const int normal = TaskNormal;
+        QTest::newRow("RUN_TASK") << Build([] { return taskNode(SP_RUN_TASK, 1); }) << normal << QByteArray::fromHex("801b02002001");
+        QTest::newRow("RUN_TASK with priority") << Build([] { return taskNode(SP_RUN_TASK, 1, immediate(3)); }) << normal << QByteArray::fromHex("801a040020012003");
+        QTest::newRow("SET_TASK_PRIO") << Build([] { return taskNode(SP_SET_TASK_PRIO, 1, immediate(300)); }) << normal << QByteArray::fromHex("801f0500200121" "2c01");
+        QTest::newRow("STOP_TASK") << Build([] { return taskNode(SP_STOP_TASK, 1); }) << normal << QByteArray::fromHex("801c02002001");
+        QTest::newRow("CONT_TASK") << Build([] { return taskNode(SP_CONT_TASK, 1); }) << normal << QByteArray::fromHex("801e02002001");
+        QTest::newRow("EXIT_TASK") << Build([] { return taskNode(SP_EXIT_TASK, 1); }) << normal << QByteArray::fromHex("801d02002001");
+        QTest::newRow("EXIT_TASK in an interrupt task") << Build([] { return taskNode(SP_EXIT_TASK, 1); }) << int(TaskInterrupt) << QByteArray::fromHex("802202002001");
+        QTest::newRow("RELEASE_TASK") << Build([] { return taskNode(SP_RELEASE_TASK, -1); }) << normal << QByteArray::fromHex("80200000");
+        QTest::newRow("ENABLE_TSW") << Build([] { return taskNode(SP_ENABLE_TSW, -1); }) << normal << QByteArray::fromHex("80180000");
+        QTest::newRow("DISABLE_TSW") << Build([] { return taskNode(SP_DISABLE_TSW, -1); }) << normal << QByteArray::fromHex("80190000");
+        QTest::newRow("WAIT_DURATION") << Build([] {
+            IrNode *node = newNode(SP_WAIT);
+            node->payload = immediate(250);
+            return node;
+        }) << normal << QByteArray::fromHex("8068020020fa");
+        QTest::newRow("WAIT_NEXT without value") << Build([] { return newNode(SP_WAIT_FOR_NEXT); }) << normal << QByteArray::fromHex("806a02002000");
+        QTest::newRow("SHUT_DOWN") << Build([] {
+            IrNode *node = newNode(SP_SHUT_DOWN);
+            auto *payload = static_cast<PointerTriple *>(node->payload);
+            payload->first = immediate(1);
+            payload->second = immediate(2);
+            payload->third = immediate(3);
+            return node;
+        }) << normal << QByteArray::fromHex("80210700" "03" "2001" "2002" "2003");
+        QTest::newRow("SHUT_DOWN alone") << Build([] { return newNode(SP_SHUT_DOWN); }) << normal << QByteArray::fromHex("8021010000");
+        QTest::newRow("SET_BIT") << Build([] {
+            IrNode *node = newNode(SP_SET_BIT);
+            static_cast<PointerPair *>(node->payload)->second = immediate(4);
+            return node;
+        }) << normal << QByteArray::fromHex("80c202002004");
+        QTest::newRow("RESTART_PROG") << Build([] { return newNode(SP_RESTART_PROG); }) << normal << QByteArray::fromHex("804a02000200");
+        QTest::newRow("SLEEP_UNTIL_RESET") << Build([] { return newNode(SP_SLEEP_UNTIL_RESET); }) << normal << QByteArray::fromHex("804a02000600");
+        QTest::newRow("DELETE_PROG") << Build([] { return newNode(SP_DELETE_PROG); }) << normal << QByteArray::fromHex("804b0000");
+        QTest::newRow("RANDOMIZE") << Build([] { return newNode(SP_RANDOMIZE); }) << normal << QByteArray::fromHex("807d0000");
+        QTest::newRow("REFRESH_EPORT") << Build([] { return newNode(SP_REFRESH_EPORT); }) << normal << QByteArray::fromHex("80a50000");
+        QTest::newRow("NOP") << Build([] { return newNode(SP_NOP); }) << normal << QByteArray();
+        QTest::newRow("test token") << Build([] { return newNode(SP_TOKEN_FE); }) << normal << QByteArray::fromHex("fe");
+        QTest::newRow("ON_ERRTASK_INACT") << Build([] { return handlerNode(SP_ON_ERRTASK_INACT, 26); }) << normal << QByteArray::fromHex("804201001a");
+        QTest::newRow("ON_ERROR_RESET") << Build([] { return handlerNode(SP_ON_ERRTASK_RESET, 126); }) << normal << QByteArray::fromHex("804201007e");
+        QTest::newRow("ON_ERRSUB_INACT") << Build([] { return handlerNode(SP_ON_ERRSUB_INACT, 0); }) << normal << QByteArray::fromHex("804301001a");
+        QTest::newRow("CONFIG_TIMER_INT") << Build([] { return interruptNode(SP_CONFIG_TIMER_INT, -1, immediate(1), immediate(2), immediate(3)); })
+                                          << normal << QByteArray::fromHex("8073060020012002" "2003");
+        QTest::newRow("DISABLE_INT") << Build([] { return interruptNode(SP_DISABLE_INT, -1, immediate(5)); }) << normal << QByteArray::fromHex("807102002005");
+        QTest::newRow("SET_INT") << Build([] { return interruptNode(SP_SET_INT, 1, immediate(5)); }) << int(TaskInterrupt) << QByteArray::fromHex("8072040020012005");
+    }
+
+    void runtimeStatements()
+    {
+        QFETCH(std::function<IrNode *()>, statement);
+        QFETCH(int, taskKind);
+        QFETCH(QByteArray, instruction);
+        addTask("BLINK", uint8_t(taskKind));
+        SymbolEntry *task = procedure(SP_Process, "BLINK", 10, chain({statement(), endOfTask()}));
+        runProgram(task);
+        const QByteArray taskEnd = QByteArray::fromHex(taskKind == TaskInterrupt ? "802202002001" : "801d02002001");
+        QCOMPARE(code(), instruction + taskEnd);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QCOMPARE(backend().statements.interruptByte, uint8_t(238));
+    }
+
+    void interruptStatementsChecks()
+    {
+        addTask("PLAIN", TaskNormal);
+        SymbolEntry *main = procedure(SP_Process, "MAIN", 1);
+        main->value.code = chain({interruptNode(SP_SET_INT, 1, immediate(5)), interruptNode(SP_ENABLE_INT, -1, immediate(3), immediate(1)), endOfTask()});
+        runProgram(main);
+        QCOMPARE(m_fixture->messageIds(), QList<int>{6155});
+        QCOMPARE(code().mid(4, 8), QByteArray::fromHex("8072040020012005"));
+        QCOMPARE(code().mid(12, 8), QByteArray::fromHex("8070040020032001"));
+        QCOMPARE(backend().statements.interruptByte, uint8_t(26));
+    }
+
+    // Mode 96 jumps to a label, leaving loop blocks by a two-byte count; mode 202 calls a
+    // subroutine in a frame of its size.
+    void errorHandlerTargets()
+    {
+        SymbolEntry *main = procedure(SP_Process, "MAIN", 1);
+        SymbolEntry *target = label("FAILED");
+        auto *reference = frontendMake<LabelPayload>();
+        reference->label = target;
+        reference->blockDepth = 1;
+        reference->blockNumber = 1;
+        SymbolEntry *handler = procedure(SP_Subroutine, "HANDLER", 30, chain({endOfSubroutine()}));
+        handler->size = 17;
+        handler->marker = 1;
+        main->value.code = chain({handlerNode(SP_ON_ERRTASK_GOTO, 96, reference), handlerNode(SP_ON_ERRTASK_CALL, 202, handler),
+                                  labelNode(SP_LABEL, target), endOfTask()});
+        runProgram(main);
+        const QByteArray bytes = code();
+        QCOMPARE(bytes.mid(4, 7), QByteArray::fromHex("80420700" "60" "0100"));
+        QCOMPARE(word(11), base + 26);
+        QCOMPARE(bytes.mid(15, 7), QByteArray::fromHex("80420700" "ca" "1100"));
+        QCOMPARE(word(22), base + uint32_t(bytes.size()) - 4);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void unknownStatementStopsTheCompile()
     {
         SymbolEntry *main = procedure(SP_Process, "MAIN", 1, chain({newNode(SP_DATA)}));

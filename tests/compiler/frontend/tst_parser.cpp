@@ -188,8 +188,9 @@ private slots:
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6017);
     }
 
-    // Every IF beyond the 128 that the IF stack holds is reported; with no limit on errors
-    // the parse goes on until its own stack is exhausted.
+    // Every IF beyond the 128 that the IF stack holds, and every body beyond the 256 lists
+    // that can be saved, is reported; with no limit on errors the parse goes on until its
+    // own stack is exhausted.
     void deepNestingExhaustsStackCleanly()
     {
         compilerState().errorLimit = compilerState().errorLimitCopy = 32767;
@@ -202,7 +203,7 @@ private slots:
         QList<int> ids = m_fixture->messageIds();
         QVERIFY(ids.size() > 1);
         ids.removeLast();
-        QCOMPARE(ids.count(6068), ids.size());
+        QCOMPARE(ids.count(6068) + ids.count(6250), ids.size());
     }
 
     // The stacks grew past their first 200 entries when the fatal message throws through
@@ -214,10 +215,9 @@ private slots:
             source += "IF A < 1 THEN\r\n";
         compilerState().errorLimit = compilerState().errorLimitCopy = 32767;
         QVERIFY(!compile(source + "TASK T\r\nEND\r\n"));
-        QList<int> expected;
-        for (int i = 128; i < 300; ++i)
-            expected << 6068;
-        QCOMPARE(m_fixture->messageIds(), expected << 6017);
+        QList<int> ids = m_fixture->messageIds();
+        QCOMPARE(ids.takeLast(), 6017);
+        QCOMPARE(ids.count(6068) + ids.count(6250), ids.size());
     }
 
     void everyKeywordInTheWrongPlace()

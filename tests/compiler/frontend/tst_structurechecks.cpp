@@ -145,9 +145,10 @@ private slots:
         QStringList lines = ConsoleCompilerProcess::compileProgram(m_dir.path(), source, "-ME32000\n");
         QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.takeLast(), message);
-        // Before it, every IF beyond the 128 that the IF stack holds.
-        QCOMPARE(lines.size(), qMin(depth, 2498) - 128);
-        QCOMPARE(lines.filter(QStringLiteral("Error[6068]: [68]")).size(), lines.size());
+        // Before it, every IF beyond the 128 that the IF stack holds and every body beyond
+        // the 256 node lists that can be saved.
+        QCOMPARE(lines.filter(QStringLiteral("Error[6068]")).size(), qMin(depth, 2497) - 128);
+        QCOMPARE(lines.filter(QStringLiteral("Error[6068]")).size() + lines.filter(QStringLiteral("Error[6250]")).size(), lines.size());
         QVERIFY(!runFileWritten());
     }
 };

@@ -1,0 +1,1441 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ErrorCodes</name>
+    <message>
+        <source>No error occurred.</source>
+        <translation>Es ist kein Fehler aufgetreten.</translation>
+    </message>
+    <message>
+        <source>ERROR: Orvan is busy!</source>
+        <translation>FEHLER: Orvan ist beschäftigt!</translation>
+    </message>
+    <message>
+        <source>Unknown baudrate!</source>
+        <translation>Unbekannte Baudrate!</translation>
+    </message>
+    <message>
+        <source>Downloadspeed not supported!</source>
+        <translation>Download-Geschwindigkeit wird nicht unterstützt!</translation>
+    </message>
+    <message>
+        <source>ERROR: ReadFile!</source>
+        <translation>FEHLER: Datei lesen!</translation>
+    </message>
+    <message>
+        <source>ERROR: CommandListHandler!</source>
+        <translation>FEHLER: Befehlslisten-Verarbeitung!</translation>
+    </message>
+    <message>
+        <source>ERROR: No Statemachine!</source>
+        <translation>FEHLER: Keine Zustandsmaschine!</translation>
+    </message>
+    <message>
+        <source>Flash Write-Error</source>
+        <translation>Flash-Schreibfehler</translation>
+    </message>
+    <message>
+        <source>ERROR: Port is used elsewhere!</source>
+        <translation>FEHLER: Port wird anderweitig verwendet!</translation>
+    </message>
+    <message>
+        <source>sm: No more retries, command abort</source>
+        <translation>sm: Keine weiteren Wiederholungen, Befehl abgebrochen</translation>
+    </message>
+    <message>
+        <source>ERROR: No ACK</source>
+        <translation>FEHLER: Keine Bestätigung (ACK)</translation>
+    </message>
+    <message>
+        <source>ERROR: set/reset download speed failed!</source>
+        <translation>FEHLER: Setzen/Zurücksetzen der Download-Geschwindigkeit fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>Unknown command in state WAITQUITTANCE!</source>
+        <translation>Unbekannter Befehl im Zustand WAITQUITTANCE!</translation>
+    </message>
+    <message>
+        <source>ERROR: Reset is NOT completed!</source>
+        <translation>FEHLER: Reset ist NICHT abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>ERROR: download is finished with errors, CRC does NOT match!</source>
+        <translation>FEHLER: Download mit Fehlern beendet, CRC stimmt NICHT!</translation>
+    </message>
+    <message>
+        <source>ERROR: Going to INAKTIVE state!</source>
+        <translation>FEHLER: Wechsel in den Zustand INAKTIVE!</translation>
+    </message>
+    <message>
+        <source>ERROR: Executing command failed!</source>
+        <translation>FEHLER: Ausführen des Befehls fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>ERROR: Erase mode is not supported!</source>
+        <translation>FEHLER: Löschmodus wird nicht unterstützt!</translation>
+    </message>
+    <message>
+        <source>ERROR: CLOSEPORT</source>
+        <translation>FEHLER: CLOSEPORT</translation>
+    </message>
+    <message>
+        <source>ERROR: OPENPORT</source>
+        <translation>FEHLER: OPENPORT</translation>
+    </message>
+    <message>
+        <source>ERROR: SENDACK</source>
+        <translation>FEHLER: SENDACK</translation>
+    </message>
+    <message>
+        <source>ERROR: BAUDRATE</source>
+        <translation>FEHLER: BAUDRATE</translation>
+    </message>
+    <message>
+        <source>ERROR: DATABITS</source>
+        <translation>FEHLER: DATABITS</translation>
+    </message>
+    <message>
+        <source>ERROR: STOPBITS</source>
+        <translation>FEHLER: STOPBITS</translation>
+    </message>
+    <message>
+        <source>ERROR: PARITY</source>
+        <translation>FEHLER: PARITY</translation>
+    </message>
+    <message>
+        <source>ERROR: FLOWCONTROL</source>
+        <translation>FEHLER: FLOWCONTROL</translation>
+    </message>
+    <message>
+        <source>ERROR: Read file failed!</source>
+        <translation>FEHLER: Lesen der Datei fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>ERROR: File checksum is wrong!</source>
+        <translation>FEHLER: Prüfsumme der Datei ist falsch!</translation>
+    </message>
+    <message>
+        <source>ERROR: Loading file failed!</source>
+        <translation>FEHLER: Laden der Datei fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>ERROR: Orvan type is different to file type!</source>
+        <translation>FEHLER: Orvan-Typ weicht vom Dateityp ab!</translation>
+    </message>
+    <message>
+        <source>ERROR: Open OrvanFile failed!</source>
+        <translation>FEHLER: Öffnen der Orvan-Datei fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <source>ERROR: Program too large for Orvan Flash!</source>
+        <translation>FEHLER: Programm zu groß für den Orvan-Flash!</translation>
+    </message>
+    <message>
+        <source>ERROR: Program needs more RAM than Orvan has!</source>
+        <translation>FEHLER: Programm benötigt mehr RAM als der Orvan hat!</translation>
+    </message>
+    <message>
+        <source>ERROR: Program Target Ram is larger than Orvan has!</source>
+        <translation>FEHLER: Ziel-RAM des Programms ist größer als der RAM des Orvan!</translation>
+    </message>
+    <message>
+        <source>ERROR: Program and Orvan have different flash sector sizes!</source>
+        <translation>FEHLER: Programm und Orvan haben unterschiedliche Flash-Sektorgrößen!</translation>
+    </message>
+    <message>
+        <source>ERROR: Orvan FLASH sector size is 0!</source>
+        <translation>FEHLER: Orvan-FLASH-Sektorgröße ist 0!</translation>
+    </message>
+    <message>
+        <source>Error: Unknown error</source>
+        <translation>Fehler: Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>BASIC program is running</source>
+        <translation>BASIC-Programm läuft</translation>
+    </message>
+    <message>
+        <source>BASIC program not running</source>
+        <translation>BASIC-Programm läuft nicht</translation>
+    </message>
+    <message>
+        <source>faultive / invalid parameter</source>
+        <translation>fehlerhafter / ungültiger Parameter</translation>
+    </message>
+    <message>
+        <source>parameter value: Over-/Underflow</source>
+        <translation>Parameterwert: Über-/Unterlauf</translation>
+    </message>
+    <message>
+        <source>invalid number of parameters</source>
+        <translation>ungültige Anzahl von Parametern</translation>
+    </message>
+    <message>
+        <source>requested command not available</source>
+        <translation>angeforderter Befehl nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>requested subcommand not available</source>
+        <translation>angeforderter Unterbefehl nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>requested function not available</source>
+        <translation>angeforderte Funktion nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>requested parameter not available</source>
+        <translation>angeforderter Parameter nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>requested I/O option not available</source>
+        <translation>angeforderte I/O-Option nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>not enough RAM available</source>
+        <translation>nicht genug RAM verfügbar</translation>
+    </message>
+    <message>
+        <source>not enough FLASH available</source>
+        <translation>nicht genug FLASH verfügbar</translation>
+    </message>
+    <message>
+        <source>no FLASH available (possibly only EPROM)</source>
+        <translation>kein FLASH verfügbar (evtl. nur EPROM)</translation>
+    </message>
+    <message>
+        <source>unknown type of FLASH</source>
+        <translation>unbekannter FLASH-Typ</translation>
+    </message>
+    <message>
+        <source>FLASH is BUSY at this moment !</source>
+        <translation>FLASH ist im Moment BESCHÄFTIGT !</translation>
+    </message>
+    <message>
+        <source>FLASH write error !</source>
+        <translation>FLASH-Schreibfehler !</translation>
+    </message>
+    <message>
+        <source>context: Funktion may not ... now</source>
+        <translation>Kontext: Funktion darf jetzt nicht ...</translation>
+    </message>
+    <message>
+        <source>no BREAK point saved</source>
+        <translation>kein BREAK-Punkt gespeichert</translation>
+    </message>
+    <message>
+        <source>no command possible, diagnosis running</source>
+        <translation>kein Befehl möglich, Diagnose läuft</translation>
+    </message>
+    <message>
+        <source>illegal command</source>
+        <translation>unzulässiger Befehl</translation>
+    </message>
+    <message>
+        <source>illegal flag in command</source>
+        <translation>unzulässiges Flag im Befehl</translation>
+    </message>
+    <message>
+        <source>table full (too many break points --&gt; max. 31)</source>
+        <translation>Tabelle voll (zu viele Haltepunkte --&gt; max. 31)</translation>
+    </message>
+    <message>
+        <source>no (valid) BASIC program in FLASH</source>
+        <translation>kein (gültiges) BASIC-Programm im FLASH</translation>
+    </message>
+    <message>
+        <source>error in D-command, STOPPED !!</source>
+        <translation>Fehler im D-Befehl, GESTOPPT !!</translation>
+    </message>
+    <message>
+        <source>ID code missing or faultive</source>
+        <translation>ID-Code fehlt oder fehlerhaft</translation>
+    </message>
+    <message>
+        <source>bad token record in D-command</source>
+        <translation>fehlerhafter Token-Datensatz im D-Befehl</translation>
+    </message>
+    <message>
+        <source>bad record length</source>
+        <translation>fehlerhafte Datensatzlänge</translation>
+    </message>
+    <message>
+        <source>RAM address error !</source>
+        <translation>RAM-Adressfehler !</translation>
+    </message>
+    <message>
+        <source>requested process no. not available</source>
+        <translation>angeforderte Prozessnr. nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>no valid authorisation</source>
+        <translation>keine gültige Berechtigung</translation>
+    </message>
+    <message>
+        <source>FLASH is not erased !!!</source>
+        <translation>FLASH ist nicht gelöscht !!!</translation>
+    </message>
+    <message>
+        <source>record no. not ok !</source>
+        <translation>Datensatznr. nicht in Ordnung !</translation>
+    </message>
+    <message>
+        <source>external command error</source>
+        <translation>externer Befehlsfehler</translation>
+    </message>
+    <message>
+        <source>unknown module error %1</source>
+        <translation>unbekannter Modulfehler %1</translation>
+    </message>
+</context>
+<context>
+    <name>GoToWindow</name>
+    <message>
+        <source>Go to</source>
+        <translation>Gehe zu</translation>
+    </message>
+    <message>
+        <source>You are here:</source>
+        <translation>Sie sind hier:</translation>
+    </message>
+    <message>
+        <source>You want to go:</source>
+        <translation>Gewünschtes Ziel:</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Los</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Versatz</translation>
+    </message>
+    <message>
+        <source>Go Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Go Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>You can&apos;t go further than:</source>
+        <translation>Höchstens möglich:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>upwards: %1 downwards: %2</source>
+        <translation>nach oben: %1 nach unten: %2</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanEditor</name>
+    <message>
+        <source>Evaluate expression</source>
+        <translation>Ausdruck auswerten</translation>
+    </message>
+    <message>
+        <source>Add to watch</source>
+        <translation>Zur Überwachung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Evaluate string</source>
+        <translation>Zeichenkette auswerten</translation>
+    </message>
+    <message>
+        <source>Toggle breakpoint</source>
+        <translation>Haltepunkt umschalten</translation>
+    </message>
+    <message>
+        <source>Enable breakpoint</source>
+        <translation>Haltepunkt aktivieren</translation>
+    </message>
+    <message>
+        <source>Set pass count...</source>
+        <translation>Durchlaufzähler setzen...</translation>
+    </message>
+    <message>
+        <source>Disable breakpoint</source>
+        <translation>Haltepunkt deaktivieren</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanIDE</name>
+    <message>
+        <source>OrvanIDE</source>
+        <translation>OrvanIDE</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Zuletzt geöffnete Dateien</translation>
+    </message>
+    <message>
+        <source>Add to project view</source>
+        <translation>Zur Projektansicht hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Line endings</source>
+        <translation>Zeilenenden</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation>Debuggen</translation>
+    </message>
+    <message>
+        <source>Orvan</source>
+        <translation>Orvan</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>ALT</source>
+        <translation>ALT</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Debug Session Toolbar</source>
+        <translation>Werkzeugleiste Debug-Sitzung</translation>
+    </message>
+    <message>
+        <source>New file</source>
+        <translation>Neue Datei</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Add currently used file</source>
+        <translation>Aktuelle Datei hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add all opened files</source>
+        <translation>Alle geöffneten Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add file...</source>
+        <translation>Datei hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+S</source>
+        <translation>Ctrl+Alt+S</translation>
+    </message>
+    <message>
+        <source>Save all files</source>
+        <translation>Alle Dateien speichern</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Close file</source>
+        <translation>Datei schließen</translation>
+    </message>
+    <message>
+        <source>Close all files</source>
+        <translation>Alle Dateien schließen</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Ctrl+Z</source>
+        <translation>Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Ctrl+Y</source>
+        <translation>Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Ctrl+X</source>
+        <translation>Ctrl+X</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Ctrl+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Ctrl+V</source>
+        <translation>Ctrl+V</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Del</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Ctrl+A</source>
+        <translation>Ctrl+A</translation>
+    </message>
+    <message>
+        <source>Convert to Windows (CR+LF)</source>
+        <translation>In Windows-Format umwandeln (CR+LF)</translation>
+    </message>
+    <message>
+        <source>Convert to Linux (LF)</source>
+        <translation>In Linux-Format umwandeln (LF)</translation>
+    </message>
+    <message>
+        <source>Convert to Mac (CR)</source>
+        <translation>In Mac-Format umwandeln (CR)</translation>
+    </message>
+    <message>
+        <source>Auto Indent</source>
+        <translation>Automatisch einrücken</translation>
+    </message>
+    <message>
+        <source>Remove trailing spaces</source>
+        <translation>Leerzeichen am Zeilenende entfernen</translation>
+    </message>
+    <message>
+        <source>Find...</source>
+        <translation>Suchen...</translation>
+    </message>
+    <message>
+        <source>Ctrl+F</source>
+        <translation>Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>Shift+F3</source>
+        <translation>Shift+F3</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Ersetzen...</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>Go to...</source>
+        <translation>Gehe zu...</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Info / Debug</source>
+        <translation>Info / Debug</translation>
+    </message>
+    <message>
+        <source>Compile</source>
+        <translation>Kompilieren</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>Suchergebnisse</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Quick watch</source>
+        <translation>Schnellüberwachung</translation>
+    </message>
+    <message>
+        <source>Watch</source>
+        <translation>Überwachung</translation>
+    </message>
+    <message>
+        <source>Breakpoints</source>
+        <translation>Haltepunkte</translation>
+    </message>
+    <message>
+        <source>Flash memory</source>
+        <translation>Flash-Speicher</translation>
+    </message>
+    <message>
+        <source>Flash sectors</source>
+        <translation>Flash-Sektoren</translation>
+    </message>
+    <message>
+        <source>Evaluate string</source>
+        <translation>Zeichenkette auswerten</translation>
+    </message>
+    <message>
+        <source>Code Navigator</source>
+        <translation>Code-Navigator</translation>
+    </message>
+    <message>
+        <source>Start debug session</source>
+        <translation>Debug-Sitzung starten</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Attach to running system</source>
+        <translation>Mit laufendem System verbinden</translation>
+    </message>
+    <message>
+        <source>Start a debug session without download and without reset, if the module contains this program</source>
+        <translation>Startet eine Debug-Sitzung ohne Download und ohne Reset, sofern das Modul dieses Programm enthält</translation>
+    </message>
+    <message>
+        <source>Stop debug session</source>
+        <translation>Debug-Sitzung beenden</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+D</source>
+        <translation>Ctrl+Shift+D</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>Run to cursor</source>
+        <translation>Bis zum Cursor ausführen</translation>
+    </message>
+    <message>
+        <source>Step in task</source>
+        <translation>Einzelschritt im Task</translation>
+    </message>
+    <message>
+        <source>F6</source>
+        <translation>F6</translation>
+    </message>
+    <message>
+        <source>Step over</source>
+        <translation>Prozedurschritt</translation>
+    </message>
+    <message>
+        <source>F7</source>
+        <translation>F7</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Einzelschritt</translation>
+    </message>
+    <message>
+        <source>F8</source>
+        <translation>F8</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>Evaluate expression</source>
+        <translation>Ausdruck auswerten</translation>
+    </message>
+    <message>
+        <source>Alt+F5</source>
+        <translation>Alt+F5</translation>
+    </message>
+    <message>
+        <source>Add to watch</source>
+        <translation>Zur Überwachung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Allow interrupts while debugging</source>
+        <translation>Interrupts beim Debuggen zulassen</translation>
+    </message>
+    <message>
+        <source>The module runs its BASIC interrupt tasks while it is in debug mode, so breakpoints inside an INTTASK are reached</source>
+        <translation>Das Modul führt seine BASIC-Interrupt-Tasks auch im Debug-Modus aus, sodass Haltepunkte innerhalb eines INTTASK erreicht werden</translation>
+    </message>
+    <message>
+        <source>Toggle breakpoint</source>
+        <translation>Haltepunkt umschalten</translation>
+    </message>
+    <message>
+        <source>F2</source>
+        <translation>F2</translation>
+    </message>
+    <message>
+        <source>Delete all breakpoints</source>
+        <translation>Alle Haltepunkte löschen</translation>
+    </message>
+    <message>
+        <source>Enable all breakpoints</source>
+        <translation>Alle Haltepunkte aktivieren</translation>
+    </message>
+    <message>
+        <source>Disable all breakpoints</source>
+        <translation>Alle Haltepunkte deaktivieren</translation>
+    </message>
+    <message>
+        <source>Orvan status</source>
+        <translation>Orvan-Status</translation>
+    </message>
+    <message>
+        <source>Ctrl+M</source>
+        <translation>Ctrl+M</translation>
+    </message>
+    <message>
+        <source>Download OVU</source>
+        <translation>OVU-Download</translation>
+    </message>
+    <message>
+        <source>Abort download</source>
+        <translation>Download abbrechen</translation>
+    </message>
+    <message>
+        <source>Erase flash</source>
+        <translation>Flash löschen</translation>
+    </message>
+    <message>
+        <source>F4</source>
+        <translation>F4</translation>
+    </message>
+    <message>
+        <source>Compile without module</source>
+        <translation>Ohne Modul kompilieren</translation>
+    </message>
+    <message>
+        <source>Ctrl+F4</source>
+        <translation>Ctrl+F4</translation>
+    </message>
+    <message>
+        <source>Abort compile</source>
+        <translation>Kompilieren abbrechen</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Context help</source>
+        <translation>Kontexthilfe</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>About OrvanIDE</source>
+        <translation>Über OrvanIDE</translation>
+    </message>
+    <message>
+        <source>Download program</source>
+        <translation>Programm-Download</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>Compile Message</source>
+        <translation>Compilermeldung</translation>
+    </message>
+    <message>
+        <source>show right DockWindow</source>
+        <translation>rechtes Dock-Fenster anzeigen</translation>
+    </message>
+    <message>
+        <source>Update orv file in project view</source>
+        <translation>orv-Datei in der Projektansicht aktualisieren</translation>
+    </message>
+    <message>
+        <source>DebugInfo</source>
+        <translation>Debug-Info</translation>
+    </message>
+    <message>
+        <source>Compile log</source>
+        <translation>Kompilierprotokoll</translation>
+    </message>
+    <message>
+        <source>Orvan busy.</source>
+        <translation>Orvan ist beschäftigt.</translation>
+    </message>
+    <message>
+        <source>Orvan module doesn&apos;t support (ultra-)fast download mode.
+Using normal download mode.</source>
+        <translation>Das Orvan-Modul unterstützt den (ultra-)schnellen Download-Modus nicht.
+Der normale Download-Modus wird verwendet.</translation>
+    </message>
+    <message>
+        <source>Orvan module doesn&apos;t support ultrafast download mode.
+Using fast download mode.</source>
+        <translation>Das Orvan-Modul unterstützt den ultraschnellen Download-Modus nicht.
+Der schnelle Download-Modus wird verwendet.</translation>
+    </message>
+    <message>
+        <source>Error: Wrong security code.</source>
+        <translation>Fehler: Falscher Sicherheitscode.</translation>
+    </message>
+    <message>
+        <source>Error: Timeout during download</source>
+        <translation>Fehler: Zeitüberschreitung beim Download</translation>
+    </message>
+    <message>
+        <source>Compiling done. (%1)</source>
+        <translation>Kompilieren abgeschlossen. (%1)</translation>
+    </message>
+    <message>
+        <source>Error: Timeout during erase. (%1)</source>
+        <translation>Fehler: Zeitüberschreitung beim Löschen. (%1)</translation>
+    </message>
+    <message>
+        <source>Erase flash finished.</source>
+        <translation>Flash-Speicher gelöscht.</translation>
+    </message>
+    <message>
+        <source>Error loading file &quot;%1&quot;</source>
+        <translation>Fehler beim Laden der Datei „%1“</translation>
+    </message>
+    <message>
+        <source>Getting Orvan status...</source>
+        <translation>Orvan-Status wird abgefragt...</translation>
+    </message>
+    <message>
+        <source>Resetting Orvan...</source>
+        <translation>Orvan-Reset wird ausgeführt...</translation>
+    </message>
+    <message>
+        <source>The following files have unsaved changes:</source>
+        <translation>Die folgenden Dateien enthalten ungespeicherte Änderungen:</translation>
+    </message>
+    <message>
+        <source>File %1 has been modified. Save before closing?</source>
+        <translation>Die Datei %1 wurde geändert. Vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Saving file &quot;%1&quot; failed. 
+Close without saving or cancel and keep editor?</source>
+        <translation>Das Speichern der Datei „%1“ ist fehlgeschlagen. 
+Ohne Speichern schließen oder abbrechen und den Editor behalten?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Error saving files</source>
+        <translation>Fehler beim Speichern der Dateien</translation>
+    </message>
+    <message>
+        <source>The following files could not be saved:</source>
+        <translation>Die folgenden Dateien konnten nicht gespeichert werden:</translation>
+    </message>
+    <message>
+        <source>Orvan BASIC IDE started.</source>
+        <translation>Orvan-BASIC-IDE gestartet.</translation>
+    </message>
+    <message>
+        <source>The view &quot;%1&quot; is not available yet.</source>
+        <translation>Die Ansicht „%1“ ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Showing the search progress (%1%)</source>
+        <translation>Suchfortschritt wird angezeigt (%1 %)</translation>
+    </message>
+    <message>
+        <source>Going to line %1 of &quot;%2&quot;</source>
+        <translation>Gehe zu Zeile %1 von „%2“</translation>
+    </message>
+    <message>
+        <source>Orv files (*.orv);; Inc files (*.inc);; All Orv files (*.orv *.inc);; All files (*.*)</source>
+        <translation>Orv-Dateien (*.orv);; Inc-Dateien (*.inc);; Alle Orv-Dateien (*.orv *.inc);; Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>Orv files (*.orv)</source>
+        <translation>Orv-Dateien (*.orv)</translation>
+    </message>
+    <message>
+        <source>Open Files</source>
+        <translation>Dateien öffnen</translation>
+    </message>
+    <message>
+        <source>Loading file &quot;%1&quot; failed.</source>
+        <translation>Das Laden der Datei „%1“ ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Save file &quot;%1&quot; failed.</source>
+        <translation>Das Speichern der Datei „%1“ ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Es handelt sich um einen Ordner, nicht um eine Datei.</translation>
+    </message>
+    <message>
+        <source>The file is too large for the editor (%1 MB; at most %2 MB).</source>
+        <translation>Die Datei ist zu groß für den Editor (%1 MB; höchstens %2 MB).</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Loading file &quot;%1&quot; ...</source>
+        <translation>Datei „%1“ wird geladen ...</translation>
+    </message>
+    <message>
+        <source>The file holds binary data (NUL bytes) that the editor cannot keep.</source>
+        <translation>Die Datei enthält Binärdaten (NUL-Bytes), die der Editor nicht erhalten kann.</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; is not valid UTF-8; it was opened as ISO 8859-1 (Latin1).</source>
+        <translation>Die Datei „%1“ ist kein gültiges UTF-8; sie wurde als ISO 8859-1 (Latin1) geöffnet.</translation>
+    </message>
+    <message>
+        <source>File &quot;%1&quot; has mixed line ends; they are kept as they are.</source>
+        <translation>Die Datei „%1“ enthält gemischte Zeilenenden; sie bleiben unverändert erhalten.</translation>
+    </message>
+    <message>
+        <source>Finished loading file &quot;%1&quot;.</source>
+        <translation>Die Datei „%1“ wurde vollständig geladen.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is written in ISO 8859-1 (Latin1), which cannot hold these characters: %2
+Save it in UTF-8 instead?</source>
+        <translation>Die Datei „%1“ ist in ISO 8859-1 (Latin1) gespeichert, das diese Zeichen nicht darstellen kann: %2
+Stattdessen in UTF-8 speichern?</translation>
+    </message>
+    <message>
+        <source>Clear list</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>File %1 can&apos;t be opened.
+This file will be deleted from &quot;Recent files&quot;.</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden.
+Sie wird aus „Zuletzt geöffnete Dateien“ entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 is not available yet.</source>
+        <translation>%1 ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>No ComPort!</source>
+        <translation>Kein COM-Port!</translation>
+    </message>
+    <message>
+        <source>  Lines: %1 </source>
+        <translation>  Zeilen: %1 </translation>
+    </message>
+    <message>
+        <source>  Lines: </source>
+        <translation>  Zeilen: </translation>
+    </message>
+    <message>
+        <source>  Ln:   Col: </source>
+        <translation>  Z:   Sp: </translation>
+    </message>
+    <message>
+        <source>  Ln: %1   Col: %2 </source>
+        <translation>  Z: %1   Sp: %2 </translation>
+    </message>
+    <message>
+        <source>  Sel: | </source>
+        <translation>  Ausw.: | </translation>
+    </message>
+    <message>
+        <source>  Sel: %1 | %2 </source>
+        <translation>  Ausw.: %1 | %2 </translation>
+    </message>
+    <message>
+        <source>  OVR </source>
+        <translation>  ÜB </translation>
+    </message>
+    <message>
+        <source>  INS </source>
+        <translation>  EINF </translation>
+    </message>
+    <message>
+        <source>Updating project view: </source>
+        <translation>Projektansicht wird aktualisiert: </translation>
+    </message>
+</context>
+<context>
+    <name>OrvanQsciPrinter</name>
+    <message>
+        <source>en_US</source>
+        <translation>de_DE</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Seite %1</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanViewSearchResults</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Remove search run</source>
+        <translation>Suchlauf entfernen</translation>
+    </message>
+    <message>
+        <source>Clear all</source>
+        <translation>Alles löschen</translation>
+    </message>
+    <message>
+        <source>Search &quot;%1&quot;: %2 hit(s) in %3</source>
+        <translation>Suche „%1“: %2 Treffer in %3</translation>
+    </message>
+    <message>
+        <source>Search &quot;%1&quot;: %2 hit(s) in %3 of %4 file(s)</source>
+        <translation>Suche „%1“: %2 Treffer in %3 von %4 Datei(en)</translation>
+    </message>
+    <message>
+        <source>- canceled</source>
+        <translation>- abgebrochen</translation>
+    </message>
+    <message>
+        <source>%1: %2 hit(s)</source>
+        <translation>%1: %2 Treffer</translation>
+    </message>
+    <message>
+        <source>- too many hits, search stopped</source>
+        <translation>- zu viele Treffer, Suche beendet</translation>
+    </message>
+    <message>
+        <source>Line %1:  %2</source>
+        <translation>Zeile %1:  %2</translation>
+    </message>
+    <message>
+        <source>- %1 file(s) could not be read</source>
+        <translation>- %1 Datei(en) konnte(n) nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanViewTextEdit</name>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Save log...</source>
+        <translation>Protokoll &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>Save log</source>
+        <translation>Protokoll speichern</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt) ;; All files (*.*)</source>
+        <translation>Textdateien (*.txt) ;; Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Save log &quot;%1&quot; failed.</source>
+        <translation>Das Speichern des Protokolls „%1“ ist fehlgeschlagen.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Functions</source>
+        <translation>Funktionen</translation>
+    </message>
+    <message>
+        <source>Instructions</source>
+        <translation>Anweisungen</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Kommentare</translation>
+    </message>
+    <message>
+        <source>Preprocessor</source>
+        <translation>Präprozessor</translation>
+    </message>
+    <message>
+        <source>Strings</source>
+        <translation>Zeichenketten</translation>
+    </message>
+    <message>
+        <source>Decimal</source>
+        <translation>Dezimal</translation>
+    </message>
+    <message>
+        <source>Hexadecimal</source>
+        <translation>Hexadezimal</translation>
+    </message>
+    <message>
+        <source>Binary</source>
+        <translation>Binär</translation>
+    </message>
+    <message>
+        <source>Octal</source>
+        <translation>Oktal</translation>
+    </message>
+    <message>
+        <source>Invalid number</source>
+        <translation>Ungültige Zahl</translation>
+    </message>
+    <message>
+        <source>Special characters</source>
+        <translation>Sonderzeichen</translation>
+    </message>
+</context>
+<context>
+    <name>ReloadFileDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>InfoLabel</source>
+        <translation>InfoLabel</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>Yes to all</source>
+        <translation>Ja, alle</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>No to all</source>
+        <translation>Nein, keine</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFilesOnCloseDialog</name>
+    <message>
+        <source>Closing files</source>
+        <translation>Dateien schließen</translation>
+    </message>
+    <message>
+        <source>INFOTEXT</source>
+        <translation>INFOTEXT</translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation>Änderungen verwerfen</translation>
+    </message>
+    <message>
+        <source>Save selected</source>
+        <translation>Auswahl speichern</translation>
+    </message>
+</context>
+<context>
+    <name>SearchWindow</name>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find what:</source>
+        <translation>Suchen nach:</translation>
+    </message>
+    <message>
+        <source>Search in:</source>
+        <translation>Suchen in:</translation>
+    </message>
+    <message>
+        <source>Files which are searched by &quot;Find all&quot;</source>
+        <translation>Dateien, die „Alle suchen“ durchsucht</translation>
+    </message>
+    <message>
+        <source>Active file</source>
+        <translation>Aktive Datei</translation>
+    </message>
+    <message>
+        <source>All open files</source>
+        <translation>Alle geöffneten Dateien</translation>
+    </message>
+    <message>
+        <source>All files of the project view</source>
+        <translation>Alle Dateien der Projektansicht</translation>
+    </message>
+    <message>
+        <source>Whole words only</source>
+        <translation>Nur ganze Wörter</translation>
+    </message>
+    <message>
+        <source>Case sensitive</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <source>Wrap around</source>
+        <translation>Am Ende von vorn beginnen</translation>
+    </message>
+    <message>
+        <source>Find next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Zählen</translation>
+    </message>
+    <message>
+        <source>Find all</source>
+        <translation>Alle suchen</translation>
+    </message>
+    <message>
+        <source>Find all occurrences in the selected files and show them in the search results view</source>
+        <translation>Sucht alle Vorkommen in den gewählten Dateien und zeigt sie in der Ansicht der Suchergebnisse</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Ersetzen durch:</translation>
+    </message>
+    <message>
+        <source>Files that are searched and replaced in</source>
+        <translation>Dateien, in denen gesucht und ersetzt wird</translation>
+    </message>
+    <message>
+        <source>In selection</source>
+        <translation>In der Auswahl</translation>
+    </message>
+    <message>
+        <source>Replace All</source>
+        <translation>Alle ersetzen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Find all: searching ... %1 %</source>
+        <translation>Alle suchen: Suche läuft ... %1 %</translation>
+    </message>
+    <message>
+        <source>Find all: searching in %1 file(s) ... %2 %</source>
+        <translation>Alle suchen: Suche in %1 Datei(en) ... %2 %</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTransferDialog</name>
+    <message>
+        <source>Take over settings</source>
+        <translation>Einstellungen übernehmen</translation>
+    </message>
+    <message>
+        <source>There are no settings for this version yet. You can take over the settings of an earlier version or of another workstation.</source>
+        <translation>Für diese Version gibt es noch keine Einstellungen. Sie können die Einstellungen einer früheren Version oder eines anderen Arbeitsplatzes übernehmen.</translation>
+    </message>
+    <message>
+        <source>Take over from an earlier version:</source>
+        <translation>Von einer früheren Version übernehmen:</translation>
+    </message>
+    <message>
+        <source>Version %1   (%2)</source>
+        <translation>Version %1   (%2)</translation>
+    </message>
+    <message>
+        <source>Take over from a file:</source>
+        <translation>Aus einer Datei übernehmen:</translation>
+    </message>
+    <message>
+        <source>Choose file ...</source>
+        <translation>Datei auswählen ...</translation>
+    </message>
+    <message>
+        <source>Start with default settings</source>
+        <translation>Mit Standardeinstellungen starten</translation>
+    </message>
+    <message>
+        <source>Also take over open files and window positions</source>
+        <translation>Auch geöffnete Dateien und Fensterpositionen übernehmen</translation>
+    </message>
+    <message>
+        <source>Also take over COM port and security code</source>
+        <translation>Auch COM-Port und Sicherheitscode übernehmen</translation>
+    </message>
+    <message>
+        <source>Import settings</source>
+        <translation>Einstellungen importieren</translation>
+    </message>
+    <message>
+        <source>OrvanIDE settings (*.xml *.ini);;All files (*.*)</source>
+        <translation>OrvanIDE-Einstellungen (*.xml *.ini);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>The IDE starts with its default settings.</source>
+        <translation>Die IDE startet mit ihren Standardeinstellungen.</translation>
+    </message>
+    <message>
+        <source>Please choose a file.</source>
+        <translation>Bitte wählen Sie eine Datei aus.</translation>
+    </message>
+    <message>
+        <source>Please choose a version.</source>
+        <translation>Bitte wählen Sie eine Version aus.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read.</source>
+        <translation>Die Datei kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>This file does not contain any OrvanIDE settings.</source>
+        <translation>Diese Datei enthält keine OrvanIDE-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Settings of version %1</source>
+        <translation>Einstellungen der Version %1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>The file was written by a newer version, unknown entries are ignored.</source>
+        <translation>Die Datei wurde von einer neueren Version geschrieben; unbekannte Einträge werden ignoriert.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Take over settings</source>
+        <translation>Einstellungen übernehmen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not contain any OrvanIDE settings.</source>
+        <translation>„%1“ enthält keine OrvanIDE-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>The settings could not be written.</source>
+        <translation>Die Einstellungen konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The file to open.</source>
+        <translation>Die zu öffnende Datei.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+</TS>

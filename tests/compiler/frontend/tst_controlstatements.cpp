@@ -1,0 +1,77 @@
+#include "ConsoleCompilerProcess.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Messages of the control, task and interrupt statements in whole compiles of the console
+// compiler, run as a child process on the generated installation.
+class TestControlStatements : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    static QByteArray nested(const char *open, const char *close, int depth)
+    {
+        QByteArray source = "TASK MAIN\r\n";
+        for (int i = 0; i < depth; ++i)
+            source += QByteArray(open).replace('#', QByteArray::number(i)) + "\r\n";
+        for (int i = 0; i < depth; ++i)
+            source += QByteArray(close) + "\r\n";
+        return source + "END\r\n";
+    }
+
+private slots:
+    void messages_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("all forms compile") << QByteArray("TASK MAIN\r\n  LONG A\r\n  SET_TASK_PRIO T, 2\r\n  RUN_TASK T, A + 1\r\n"
+                                                         "  WAIT_DURATION A * 2\r\n  SHUT_DOWN A, 2, 3\r\n  SWITCHI A\r\n  CASE 1:\r\n  ENDSWITCH\r\nEND\r\n"
+                                                         "TASK T\r\n  ON_ERRTASK_CALL H()\r\n  EXIT_TASK T\r\nEND\r\nSUB H\r\nX:\r\n  ON_ERRTASK_GOTO X\r\nEND\r\n")
+                                           << QStringList();
+        QTest::newRow("13 nested FOR") << nested("  FOR A# = 1 TO 2", "  NEXT", 13)
+                                       << QStringList{"prog.orv(13) : Error[6067]: [67] Maximum nesting level exceeded for FOR"};
+        QTest::newRow("MAIN started, stopped, left") << QByteArray("TASK MAIN\r\n  RUN_TASK MAIN\r\n  STOP_TASK MAIN\r\n  EXIT_TASK MAIN\r\nEND\r\n")
+                                                     << QStringList{"prog.orv(2) : Error[6047]: [47] \"MAIN\" task cannot be started",
+                                                                    "prog.orv(3) : Error[6046]: [46] \"MAIN\" task cannot be abandoned or stopped",
+                                                                    "prog.orv(4) : Error[6046]: [46] \"MAIN\" task cannot be abandoned or stopped"};
+        QTest::newRow("RETURN in a task") << QByteArray("TASK MAIN\r\n  RETURN\r\nEND\r\n")
+                                          << QStringList{"prog.orv(2) : Error[6055]: [55] RETURN is only intended to quit subroutine"};
+        QTest::newRow("expressions as CALL arguments") << QByteArray("TASK MAIN\r\n  LONG A\r\n  CALL S(A + 1, A * 2)\r\nEND\r\nSUB S(VAR LONG X; LONG Y)\r\nEND\r\n")
+                                                       << QStringList{"prog.orv(3) : Error[6052]: [52] Expressions cannot be used as parameters in call for subroutine"};
+        QTest::newRow("SWITCHI selectors and cases") << QByteArray("TASK MAIN\r\n  STRING S$\r\n  SWITCHI S$\r\n  CASE 1:\r\n  ENDSWITCH\r\n"
+                                                                   "  SWITCHI A\r\n  CASE -1:\r\n  ENDSWITCH\r\nEND\r\n")
+                                                     << QStringList{"prog.orv(3) : Error[6073]: [73] Only numeric expression allowed as test expression in \"SWITCHI\"",
+                                                                    "prog.orv(7) : Error[6074]: [74] Negative constants in \"SWITCHI\" are illegal"};
+        QTest::newRow("CASE of the other kind is left out") << QByteArray("TASK MAIN\r\n  STRING S$\r\n  SWITCH A\r\n  CASE \"X\":\r\n    A = 1\r\n  CASE 2:\r\n  ENDSWITCH\r\n"
+                                                                          "  SWITCH S$\r\n  CASE 2:\r\n  CASE \"AB\":\r\n  ENDSWITCH\r\nEND\r\n")
+                                                            << QStringList();
+        QTest::newRow("SWITCH of 256 CASEs") << [] {
+            QByteArray source = "TASK MAIN\r\n  SWITCH A\r\n";
+            for (int i = 0; i < 256; ++i)
+                source += "  CASE " + QByteArray::number(i) + ":\r\n";
+            return source + "  ENDSWITCH\r\nEND\r\n";
+            // Reported once the code is generated, at the end of the source.
+        }() << QStringList{"prog.orv(263) : Error[6075]: [75] SWITCH construction too big"};
+        QTest::newRow("WAIT without value") << QByteArray("TASK MAIN\r\n  WAIT_DURATION\r\n  WAIT_CLOCK\r\n  WAIT_NEXT\r\nEND\r\n")
+                                            << QStringList{"prog.orv(2) : Error[6221]: [220] A parameter should be specified in the instruction WAIT_DURATION",
+                                                           "prog.orv(3) : Error[6221]: [220] A parameter should be specified in the instruction WAIT_CLOCK"};
+        QTest::newRow("REAL loop variable") << QByteArray("TASK MAIN\r\n  REAL R\r\n  FOR R = 1 TO 2\r\n  NEXT\r\nEND\r\n")
+                                            << QStringList{"prog.orv(3) : Error[6034]: [34] REAL invalid at this position"};
+        QTest::newRow("GOTO into a loop") << QByteArray("TASK MAIN\r\n  GOTO INSIDE\r\n  LOOP 2\r\n    FOR A = 1 TO 2\r\nINSIDE:\r\n    NEXT\r\n  ENDLOOP\r\nEND\r\n")
+                                          << QStringList{"prog.orv(2) : Error[6077]: [77] Inadmissible loop entry"};
+        QTest::newRow("SET_INT of a plain task") << QByteArray("TASK MAIN\r\n  SET_INT T, 3\r\nEND\r\nTASK T\r\nEND\r\n")
+                                                 << QStringList{"prog.orv(2) : Error[6155]: [155] A Non-INTTASK assigned to interrupt"};
+    }
+
+    void messages()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, messages);
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), messages);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestControlStatements)
+#include "tst_controlstatements.moc"

@@ -1,0 +1,162 @@
+#include "IsolatedHome.h"
+#include "OrvanIDE.h"
+#include "SettingsStore.h"
+#include "SettingsTransferDialog.h"
+#include "Translations.h"
+
+#include <QDialogButtonBox>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+// The language the settings name decides the texts of the window, the take-over dialog, the
+// framework's own buttons and the editor component, read from the catalogues the build
+// installs beside the program.
+class TestOrvanIDELanguage : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+
+    static void writeLanguage(const QString& path, const QString& language, bool fullSettings)
+    {
+        QDomDocument document = SettingsStore::newDocument();
+        QDomElement section = document.createElement(QStringLiteral("Language"));
+        section.setAttribute(QStringLiteral("LANGUAGE"), language);
+        document.documentElement().appendChild(section);
+        if (fullSettings) {
+            QDomElement appearance = document.createElement(QStringLiteral("Appearance"));
+            appearance.setAttribute(QStringLiteral("THEME"), QStringLiteral("Light"));
+            document.documentElement().appendChild(appearance);
+            SettingsStore::stampVersion(document);
+        }
+        QVERIFY(SettingsStore::saveDocument(path, document));
+    }
+
+    static QStringList menuBar(OrvanIDE& window)
+    {
+        QStringList bar;
+        for (QAction* a : window.menuBar()->actions())
+            bar << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
+        return bar;
+    }
+
+    static const QStringList& englishMenus()
+    {
+        static const QStringList menus{"File", "Edit", "Search", "View", "Debug", "Orvan", "Settings", "Help",
+                                       "ALT(hidden)"};
+        return menus;
+    }
+
+    static const QStringList& germanMenus()
+    {
+        static const QStringList menus{"Datei", "Bearbeiten", "Suchen", "Ansicht", "Debuggen", "Orvan",
+                                       "Einstellungen", "Hilfe", "ALT(hidden)"};
+        return menus;
+    }
+
+    static QString programFolder() { return QStringLiteral(ORVAN_PROGRAM_DIR); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        useIsolatedHome(m_home);
+    }
+
+    void cleanup()
+    {
+        QFile::remove(SettingsStore::xmlFilePath());
+        QFile::remove(SettingsStore::iniFilePath());
+    }
+
+    void textsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("onlyLegacyFile");
+        QTest::addColumn<bool>("german");
+        QTest::newRow("Deutsch") << "Deutsch" << false << true;
+        QTest::newRow("English") << "English" << false << false;
+        QTest::newRow("deutsch") << "deutsch" << false << false;
+        QTest::newRow("DEUTSCH") << "DEUTSCH" << false << false;
+        QTest::newRow("Deutsch with a trailing space") << "Deutsch " << false << false;
+        QTest::newRow("unknown language") << "Français" << false << false;
+        QTest::newRow("Deutsch in a legacy file holding only the language") << "Deutsch" << true << true;
+        QTest::newRow("deutsch in a legacy file") << "deutsch" << true << false;
+    }
+    void textsFollowTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, onlyLegacyFile);
+        QFETCH(bool, german);
+        writeLanguage(onlyLegacyFile ? SettingsStore::iniFilePath() : SettingsStore::xmlFilePath(), language,
+                      !onlyLegacyFile);
+        QCOMPARE(SettingsStore::hasNoSettingsFile(), onlyLegacyFile);
+
+        QTranslator framework;
+        QTranslator environment;
+        QTranslator editor;
+        loadTranslations(framework, environment, editor, programFolder());
+
+        // Without settings of this version the start-up offers the take-over, in the language read so far.
+        SettingsTransferDialog dialog{QList<SettingsFileEntry>()};
+        QCOMPARE(dialog.windowTitle(), german ? QStringLiteral("Einstellungen übernehmen")
+                                              : QStringLiteral("Take over settings"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(),
+                 german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
+        QCOMPARE(QCoreApplication::translate("QsciScintilla", "&Undo"),
+                 german ? QStringLiteral("&Rückgängig") : QStringLiteral("&Undo"));
+
+        OrvanIDE window{QString()};
+        QCOMPARE(menuBar(window), german ? germanMenus() : englishMenus());
+        auto* saveAs = window.findChild<QAction*>(QStringLiteral("actionSave_as"));
+        QCOMPARE(saveAs->text(), german ? QStringLiteral("Speichern unter") : QStringLiteral("Save as"));
+        // Shortcuts pass through the catalogue too; they must still be the keys the user knows.
+        QCOMPARE(saveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("actionFind_Previous"))->shortcut(),
+                 QKeySequence(Qt::SHIFT | Qt::Key_F3));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("actionDelete"))->shortcut(),
+                 QKeySequence(Qt::Key_Delete));
+    }
+
+    // After a take-over the start-up reads the language again with the same translators.
+    void loadingAgainFollowsTheNewSettings()
+    {
+        writeLanguage(SettingsStore::iniFilePath(), QStringLiteral("Deutsch"), false);
+        QTranslator framework;
+        QTranslator environment;
+        QTranslator editor;
+        loadTranslations(framework, environment, editor, programFolder());
+        QCOMPARE(QCoreApplication::translate("OrvanIDE", "File"), QStringLiteral("Datei"));
+
+        writeLanguage(SettingsStore::xmlFilePath(), QStringLiteral("English"), true);
+        loadTranslations(framework, environment, editor, programFolder());
+        QCOMPARE(QCoreApplication::translate("OrvanIDE", "File"), QStringLiteral("File"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+
+        writeLanguage(SettingsStore::xmlFilePath(), QStringLiteral("Deutsch"), true);
+        loadTranslations(framework, environment, editor, programFolder());
+        QCOMPARE(QCoreApplication::translate("OrvanIDE", "File"), QStringLiteral("Datei"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    }
+
+    // Missing catalogues leave every text in English rather than failing the start.
+    void missingCataloguesKeepEnglish()
+    {
+        writeLanguage(SettingsStore::xmlFilePath(), QStringLiteral("Deutsch"), true);
+        QTemporaryDir emptyProgramFolder;
+        QTranslator framework;
+        QTranslator environment;
+        QTranslator editor;
+        loadTranslations(framework, environment, editor, emptyProgramFolder.path());
+        OrvanIDE window{QString()};
+        QCOMPARE(menuBar(window), englishMenus());
+    }
+};
+
+QTEST_MAIN(TestOrvanIDELanguage)
+#include "tst_orvanidelanguage.moc"
