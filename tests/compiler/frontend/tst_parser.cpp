@@ -64,6 +64,8 @@ private slots:
     {
         m_fixture = std::make_unique<FrontendFixture>();
         m_result = -1;
+        // The sample program installs the UART driver.
+        compilerState().options.driverDirectory = ORVAN_PROGRAM_DIR "/Drivers";
         // Built-in functions as the system image declares them.
         declareBuiltin(SP_StdFunc, "ABS", ParamReal, {ParamReal});
         declareBuiltin(SP_StdFunc, "LEN", ParamWord, {ParamString});
