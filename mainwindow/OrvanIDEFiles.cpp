@@ -431,7 +431,7 @@ void OrvanIDE::slotReloadFile()
     editor->setFileOnDisk(true);
     EditorTabWidget* view = currentTabWidget();
     view->setTabText(view->currentIndex(), QFileInfo(name).fileName());
-    showStatusInfo(tr("Finished loading file \"") + name + QStringLiteral("\"."));
+    showStatusInfo(tr("Finished loading file \"%1\".").arg(name));
     applyEditorSettings(editor, true);
 }
 

@@ -289,6 +289,57 @@
     </message>
 </context>
 <context>
+    <name>FilePropertiesDialog</name>
+    <message>
+        <source>Properties of %1</source>
+        <translation>Eigenschaften von %1</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 Bytes)</translation>
+    </message>
+    <message>
+        <source>Modified:</source>
+        <translation>Geändert:</translation>
+    </message>
+    <message>
+        <source>Created:</source>
+        <translation>Erstellt:</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>Owner:</source>
+        <translation>Besitzer:</translation>
+    </message>
+    <message>
+        <source>Permissions:</source>
+        <translation>Berechtigungen:</translation>
+    </message>
+    <message>
+        <source>(read-only)</source>
+        <translation>(schreibgeschützt)</translation>
+    </message>
+</context>
+<context>
     <name>GoToWindow</name>
     <message>
         <source>Go to</source>
@@ -1061,6 +1112,70 @@ Sie wird aus „Zuletzt geöffnete Dateien“ entfernt.</translation>
     <message>
         <source>Updating project view: </source>
         <translation>Projektansicht wird aktualisiert: </translation>
+    </message>
+    <message>
+        <source>Close all except this</source>
+        <translation>Alle außer dieser schließen</translation>
+    </message>
+    <message>
+        <source>Close all to the left</source>
+        <translation>Alle links davon schließen</translation>
+    </message>
+    <message>
+        <source>Close all to the right</source>
+        <translation>Alle rechts davon schließen</translation>
+    </message>
+    <message>
+        <source>Move to the second view</source>
+        <translation>In die zweite Ansicht verschieben</translation>
+    </message>
+    <message>
+        <source>Reload file</source>
+        <translation>Datei neu laden</translation>
+    </message>
+    <message>
+        <source>Add to code navigator</source>
+        <translation>Zum Code-Navigator hinzufügen</translation>
+    </message>
+    <message>
+        <source>Copy filename to clipboard</source>
+        <translation>Dateinamen in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Copy file path to clipboard</source>
+        <translation>Dateipfad in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Copy full file path to clipboard</source>
+        <translation>Vollständigen Dateipfad in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Open folder in explorer</source>
+        <translation>Ordner im Dateimanager öffnen</translation>
+    </message>
+    <message>
+        <source>File properties</source>
+        <translation>Dateieigenschaften</translation>
+    </message>
+    <message>
+        <source>Add &quot;%1&quot;</source>
+        <translation>„%1“ hinzufügen</translation>
+    </message>
+    <message>
+        <source>Move back to the first view</source>
+        <translation>Zurück in die erste Ansicht verschieben</translation>
+    </message>
+    <message>
+        <source>Loading &quot;%1&quot;</source>
+        <translation>„%1“ wird geladen</translation>
+    </message>
+    <message>
+        <source>Reloading file &quot;%1&quot; failed; the editor keeps its text.</source>
+        <translation>Die Datei „%1“ konnte nicht neu geladen werden; der Editor behält seinen Text.</translation>
+    </message>
+    <message>
+        <source>Print could not be processed.</source>
+        <translation>Der Druck konnte nicht verarbeitet werden.</translation>
     </message>
 </context>
 <context>
