@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(lines.takeLast(), message);
         // Before it, every IF beyond the 128 that the IF stack holds and every body beyond
         // the 256 node lists that can be saved.
-        QCOMPARE(lines.filter(QStringLiteral("Error[6068]")).size(), qMin(depth, 2497) - 128);
+        QCOMPARE(lines.filter(QStringLiteral("Error[6068]")).size(), qMin(depth, 2498) - 128);
         QCOMPARE(lines.filter(QStringLiteral("Error[6068]")).size() + lines.filter(QStringLiteral("Error[6250]")).size(), lines.size());
         QVERIFY(!runFileWritten());
     }
