@@ -72,7 +72,6 @@ constexpr int DoubleDefinitionOfLabel = 6079;
 constexpr int LabelNotAlone = 6080;
 constexpr int ArrayNotDefined = 6081;
 constexpr int NegativeSize = 6082;
-
 constexpr int DimensionCountMismatch = 6083;
 constexpr int FifoMaximumSizeExceeded = 6085;
 constexpr int MaximumDeviceNumberExceeded = 6086;
