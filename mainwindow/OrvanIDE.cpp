@@ -156,6 +156,8 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
 
     qApp->installEventFilter(this);
     setAcceptDrops(true);
+    restoreEditorFiles();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &OrvanIDE::slotFocusChanged);
     if (!file.isEmpty())
         slotOpenOrGetFocusOfFile(file);
     ui->menuStart->menuAction()->setVisible(false);
@@ -345,7 +347,11 @@ void OrvanIDE::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    saveSettings();
+    if (!saveSettings())
+        askUser(QMessageBox::Warning, tr("Error"),
+                tr("The settings could not be saved; the settings file keeps its previous content.\n%1")
+                        .arg(m_settingsError),
+                QMessageBox::Ok);
     event->accept();
 }
 

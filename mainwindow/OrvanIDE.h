@@ -7,6 +7,7 @@
 #include "OrvanDebugger.h"
 #include "SearchRequest.h"
 #include "SearchResultSet.h"
+#include "SearchOptions.h"
 #include "SerialConnection.h"
 #include "WorkspaceSettings.h"
 
@@ -23,7 +24,9 @@ class GoToWindow;
 class OrvanEditor;
 class OrvanViewSearchResults;
 class OrvanViewTextEdit;
+class ReloadFileDialog;
 class SearchEngine;
+class SearchWindow;
 class QCloseDockWidget;
 class QLabel;
 class QAction;
@@ -77,6 +80,14 @@ public:
     void closeTabs(const QList<int>& tabs);
     bool maybeSaveAll(const QString& heading);
 
+    void restoreEditorFiles();
+    void checkAllViewsChangedOutside();
+    void checkFilesChangedOutside();
+    void reloadEditorTab(int tab);
+    void keepMissingFile(int tab);
+    void keepEditorVersion(int tab);
+    void showSearchWindow(bool replace);
+    const AutoIndenter& autoIndenter() const { return m_autoIndenter; }
     // The two editor views; tab indices always refer to the active one.
     EditorTabWidget* currentTabWidget();
     EditorTabWidget* otherTabWidget(EditorTabWidget* view) const;
@@ -112,6 +123,8 @@ protected:
     virtual QStringList askOpenFileNames(const QString& startFolder);
     // False when the user cancelled; otherwise the names to save are in chosen.
     virtual bool askFilesToSave(const QStringList& files, const QString& heading, QStringList& chosen);
+    // Asks one question of a check for files changed outside; the answer as ReloadFileDialog::exec.
+    virtual int askReload(ReloadFileDialog* dialog, const QString& title, const QString& text, bool withoutCloseButton);
     // False when the user cancelled the print dialog.
     virtual bool askPrintSettings(QPrinter& printer, bool selectionAvailable);
     virtual void showFolder(const QString& folder);
@@ -135,7 +148,18 @@ private slots:
     void slotActionSearchResultsViewToggled(bool checked);
     void slotActionFlashSectorsViewToggled(bool checked);
 
-    // Searching from the window comes with its own change; the frame wires the engine's results.
+    void slotFocusChanged(Qt::ApplicationState state);
+
+    void on_actionFind_triggered();
+    void on_actionReplace_triggered();
+    void on_actionFind_Next_triggered();
+    void on_actionFind_Previous_triggered();
+    void slotApplySearchSettings(bool hide);
+    void slotStartEditorSearch(bool forward, QString expression);
+    void slotStartEditorSearchCount(QString expression);
+    void slotStartEditorSearchAll(QString expression, int scope);
+    void slotCancelEditorSearchAll();
+    void slotlStartReplace(bool forward, QString expression, QString replaceWith, bool replaceAll, bool inSelection);
     void slotSearchAllProgress(qulonglong runId, int percent);
     void slotSearchAllFinished(SearchResultSet results);
     void slotSearchResultGoToHit(QString filename, int editorTabIndex, int line, int index, int length);
@@ -207,6 +231,9 @@ private:
     void updateSelectionLabel(OrvanEditor* editor);
     void updateModeLabel(OrvanEditor* editor);
     void readKeywordLists();
+    void readKeywordTable();
+    void fitGeometry(const WindowGeometry& stored);
+    EditorFilesState editorFilesState();
     void applyTheme();
     bool setActiveViewFromWidget(QWidget* widget);
     void setupEditorViews();
@@ -241,6 +268,21 @@ private:
     void showSearchResultsView(bool show);
     void viewNotAvailableYet(QAction* action, const QString& title, bool checked);
 
+    SearchOptions searchOptions() const;
+    bool findInEditor(bool forward, const QString& expression, OrvanEditor* editor);
+    bool startSearchRun(const QString& expression, int scope, int mode, bool forward);
+    QVector<SearchFile> buildSearchFileList(int scope);
+    // The editor of a file in either view, the tab hint tried first; its view becomes the active one.
+    OrvanEditor* activateEditorOfFile(const QString& path, int tabHint);
+    OrvanEditor* openHitFile(const QString& path);
+    void replaceAllInFiles(const SearchResultSet& results);
+    int replaceAllInEditor(OrvanEditor* editor, const QString& expression, const QString& replaceWith,
+                           bool caseSensitive, bool wholeWords);
+    void replaceInEditor(OrvanEditor* editor, bool forward, const QString& expression, const QString& replaceWith,
+                         bool replaceAll, bool inSelection);
+    bool selectionMatches(OrvanEditor* editor, const QString& expression) const;
+    void showSearchMessage(const QString& text, int kind);
+
     // Build, download and debug control, reached from construction.
     void resolveSystemPaths();
     void openComPort();
@@ -263,8 +305,16 @@ private:
     QThread m_searchThread;
     SearchEngine* m_searchEngine = nullptr;
     quint64 m_currentSearchRunId = 0;
+    SearchWindow* m_searchWindow = nullptr;
+    QRect m_searchWindowGeometry;
+    bool m_searchRunActive = false;
+    int m_searchRunMode = 0;
+    bool m_replaceAllPending = false;
+    QString m_replaceAllText;
+    ReloadFileDialog* m_reloadDialog = nullptr;
     QTimer m_stepWatchdog;
     QString m_lastFileError;
+    QString m_settingsError;
     QAction* m_clearRecentFilesAction = nullptr;
 
     QLabel* m_programStateLabel = nullptr;

@@ -143,23 +143,6 @@ void OrvanIDE::slotActionSearchResultsViewToggled(bool checked)
         showSearchResultsView(checked);
 }
 
-void OrvanIDE::slotSearchAllProgress(qulonglong runId, int percent)
-{
-    if (runId == m_currentSearchRunId)
-        notAvailableYet(tr("Showing the search progress (%1%)").arg(percent));
-}
-
-void OrvanIDE::slotSearchAllFinished(SearchResultSet results)
-{
-    showSearchResultsView(true);
-    m_searchResultsView->addSearchRun(results);
-}
-
-void OrvanIDE::slotSearchResultGoToHit(QString filename, int, int line, int, int)
-{
-    notAvailableYet(tr("Going to line %1 of \"%2\"").arg(line + 1).arg(filename));
-}
-
 void OrvanIDE::slotActionFlashSectorsViewToggled(bool checked)
 {
     viewNotAvailableYet(ui->actionFlashSectors_view, translatedText(9), checked);

@@ -1,10 +1,18 @@
 #include "OrvanIDE.h"
 
+#include "AppConstants.h"
+#include "ExactCaseFileInfo.h"
+#include "KeywordTable.h"
 #include "OrvanViewTextEdit.h"
 #include "SettingsDocument.h"
 #include "SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+// The settings file: read once while the window is built, written when it closes.
 
 void OrvanIDE::validateSettings()
 {
@@ -19,6 +27,7 @@ bool OrvanIDE::saveSettings()
     workspace.hasLogSavePath = m_infoDebugView != nullptr;
     if (m_infoDebugView)
         workspace.logSavePath = m_infoDebugView->savePath();
+    workspace.editorFiles = editorFilesState();
     IdeSettings settings = m_settings;
     settings.comPort = m_currentComPort.isEmpty() ? m_settings.comPort : m_currentComPort;
     workspace.breakpoints.clear();
@@ -29,36 +38,79 @@ bool OrvanIDE::saveSettings()
         workspace.breakpoints << StoredBreakpoint{i, QDir::toNativeSeparators(b.file().absoluteFilePath()), b.line(),
                                                   b.isEnabled(), b.passCount(), b.lineText()};
     }
-    QString error;
-    if (!SettingsStore::saveDocument(SettingsStore::xmlFilePath(), SettingsDocument::build(settings, workspace), &error)) {
-        logInfo(error, true, 2);
+    m_settingsError.clear();
+    if (!SettingsStore::saveDocument(SettingsStore::xmlFilePath(), SettingsDocument::build(settings, workspace),
+                                     &m_settingsError)) {
+        logInfo(m_settingsError, true, 2);
         return false;
     }
     return true;
 }
 
+// A window stored on a screen that is gone or smaller than it was is pulled back into reach.
+void OrvanIDE::fitGeometry(const WindowGeometry& stored)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableVirtualGeometry();
+    const int width = qMin(stored.width, area.width());
+    const int height = qMin(stored.height, area.height());
+    int left = qMax(stored.x, area.left());
+    int top = qMax(stored.y, area.top());
+    if (left > area.right())
+        left = area.right() - width;
+    if (top > area.bottom())
+        top = area.bottom() - height;
+    setGeometry(left, top, width, height);
+    move(left, top);
+    if (stored.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void OrvanIDE::loadSettings()
 {
+    QDir().mkpath(QFileInfo(SettingsStore::xmlFilePath()).absolutePath());
     QDomDocument document;
-    if (!SettingsStore::loadDocument(SettingsStore::xmlFilePath(), document)
-        || !SettingsStore::isSettingsDocument(document))
-        return;
-    const QRect frame = geometry();
-    m_workspace.geometry = WindowGeometry{frame.x(), frame.y(), frame.width(), frame.height(), false};
-    SettingsDocument::read(document, m_settings, m_workspace);
-    if (m_infoDebugView && m_workspace.hasLogSavePath)
-        m_infoDebugView->setSavePath(m_workspace.logSavePath);
-    m_currentComPort = m_settings.comPort;
-    const WindowGeometry& g = m_workspace.geometry;
-    setGeometry(g.x, g.y, g.width, g.height);
-    if (g.maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    m_breakpoints.clear();
-    for (const StoredBreakpoint& stored : m_workspace.breakpoints) {
-        Breakpoint b(QFileInfo(stored.filePath), stored.line);
-        b.setEnabled(stored.enabled);
-        b.setPassCount(stored.passCount);
-        b.setLineText(stored.lineText);
-        m_breakpoints << b;
+    const QString path = SettingsStore::currentFilePath();
+    if (!path.isEmpty() && SettingsStore::loadDocument(path, document) && SettingsStore::isSettingsDocument(document)) {
+        SettingsDocument::read(document, m_settings, m_workspace);
+        if (m_infoDebugView && m_workspace.hasLogSavePath)
+            m_infoDebugView->setSavePath(m_workspace.logSavePath);
+        m_currentComPort = m_settings.comPort;
+        if (!document.documentElement().firstChildElement(QStringLiteral("Geometry")).isNull())
+            fitGeometry(m_workspace.geometry);
+        // The indenter works with these values before the window validates its settings, so
+        // it gets them validated: a width of 0 would indent nothing, a huge one flood the line.
+        IdeSettings checked = m_settings;
+        ::validateSettings(checked);
+        m_autoIndenter.setIndentWidth(checked.indentWidth);
+        m_autoIndenter.setIndentLineComments(checked.indentLineComments);
+        m_autoIndenter.setIndentBlockComments(checked.indentBlockComments);
+        m_autoIndenter.setIndentPreprocessor(checked.indentPreprocessor);
+        m_breakpoints.clear();
+        for (const StoredBreakpoint& stored : m_workspace.breakpoints) {
+            Breakpoint b(ExactCaseFileInfo(stored.filePath), stored.line);
+            b.setEnabled(stored.enabled);
+            b.setPassCount(stored.passCount);
+            b.setLineText(stored.lineText);
+            m_breakpoints << b;
+        }
     }
+    readKeywordTable();
+}
+
+void OrvanIDE::readKeywordTable()
+{
+    const QString name = AppConstants::keywordTableFileName;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logInfo(tr("Cannot open %1. Please reinstall OrvanIDE.").arg(name), true, 2);
+        m_autoIndenter.setKeywords({}, {}, {});
+        return;
+    }
+    const KeywordTable table = ::readKeywordTable(file);
+    if (table.errorCount > 0)
+        logInfo(tr("%1 Error(s) reading %2. Please reinstall OrvanIDE.").arg(table.errorCount).arg(name), true, 2);
+    m_autoIndenter.setKeywords(table.opening, table.closing, table.both);
 }

@@ -5,12 +5,12 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
+#include "datafilters/DataFilters.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/ModuleGeneration.h"
-#include "sysfiles/SearchPaths.h"
 
 #include <cstring>
 #include <vector>
@@ -52,16 +52,19 @@ uint32_t emitFile(const SymbolEntry *element, uint32_t offset, uint32_t length, 
     const QByteArray written(element->name);
     QByteArray name = written;
     BinaryFile file;
-    if (!findFileInSearchPaths(name, DataFilesKind, false) || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
+    if (!findDataFile(name) || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {
         reportMessageId(MessageId::FlashDataFileCannotBeOpened, written, line);
         return 0;
     }
     const uint32_t size = file.size();
+    // An empty file (the output of a filter that produces nothing) contributes no bytes.
+    if (size == 0 && offset == 0 && length == 0)
+        return 0;
     if (offset >= size) {
         reportMessageId(MessageId::OffsetBeyondFile, written, line);
         return 0;
     }
-    const uint32_t count = length ? length : size;
+    const uint32_t count = length ? length : size - offset;
     if (length && uint64_t(offset) + length > size)
         reportMessageId(MessageId::FlashDataCutAtEndOfFile, written, line, SeverityWarning);
     // Bytes behind the end of the file are zero.

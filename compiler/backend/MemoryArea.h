@@ -29,6 +29,7 @@ public:
     uint32_t writePosition() const { return m_writePosition; }
     uint32_t length() const { return m_length; }
     uint32_t currentAddress() const { return m_currentAddress; }
+    void setCurrentAddress(uint32_t address) { m_currentAddress = address; }
     bool overflow() const { return m_overflow; }
     void setOverflow() { m_overflow = true; }
     uint32_t lowestAddress() const { return m_lowestAddress; }

@@ -5,6 +5,7 @@
 #include "backend/AlignedList.h"
 #include "backend/BackendState.h"
 #include "backend/DriverLinking.h"
+#include "backend/FlashDataPlacement.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/MemoryLayout.h"
 #include "backend/OutputExtensions.h"
@@ -197,8 +198,6 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     memoryArea(MemoryArea::Internal).trackRange();
     emitFlashConstants(inputs.globals);
 
-    if (!compile.errorFlag && options.sectorSize == 0)
-        reportTextMessage("Flash sector size (-F) must not be 0", QByteArray(), -1);
     if (!compile.errorFlag) {
         if (inputs.globals)
             generateProgram(inputs.globals->first);
@@ -212,6 +211,12 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
         if (options.remoteLoading && options.generation >= 2)
             state.sections.fillSection(".OVUPDATE", updateAreaSize, standard.currentAddress(), 255);
         appendIdArea(options.sectorSize, image.identificationAreaSize);
+        if (options.generation == 4)
+            selectMemoryArea(MemoryArea::Spi);
+        const FlashDataArea flashData = writeFlashData(options.sectorSize);
+        inputs.service.flashDataStart = flashData.start;
+        inputs.service.flashDataSize = flashData.room;
+        selectMemoryArea(MemoryArea::Standard);
 
         if (!compile.errorFlag) {
             MemoryArea &internal = memoryArea(MemoryArea::Internal);

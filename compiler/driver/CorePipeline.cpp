@@ -12,6 +12,7 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
+#include "datafilters/DataFilters.h"
 #include "driver/DriverState.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/DeclarationScan.h"
@@ -218,6 +219,7 @@ void runCoreCompile()
 void releaseCoreTables()
 {
     resetBackend();
+    deleteConvertedFiles();
     releaseSystemFunctionTable();
     releaseSystemImage();
     releaseDriverTable();

@@ -2,6 +2,7 @@
 
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "frontend/FlashData.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/Scopes.h"
@@ -118,6 +119,8 @@ void declareListedName(SymbolEntry *name)
     const ParserFlags &flags = parser();
     if (!name || name->kind != SP_Name)
         return;
+    if (flags.declarationKind == SP_DataLabel)
+        return declareDataLabel(name);
     name->kind = flags.declarationKind;
     name->type = flags.declarationType;
     if (flags.declarationKind != SP_Variable)

@@ -4,6 +4,7 @@
 #include "common/CompilerState.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/ExpressionBuilders.h"
+#include "frontend/FlashData.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
@@ -26,6 +27,7 @@ FrontendState &frontendState()
 void resetFrontendState()
 {
     theFrontendState = FrontendState();
+    resetFlashData();
 }
 
 void *frontendAllocate(size_t size)

@@ -20,6 +20,7 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/ExpressionActions.h"
 #include "frontend/ExpressionBuilders.h"
+#include "frontend/FlashData.h"
 #include "frontend/FrontendState.h"
 #include "frontend/GrammarActions.h"
 #include "frontend/PseudoInstructions.h"
@@ -644,8 +645,8 @@ numinitialiser
     ;
 
 signedconst
-    : allnumconst
-    | SP_Minus allnumconst
+    : allnumconst                               { $<symbol>$ = dataNumber($<symbol>1, false); }
+    | SP_Minus allnumconst                      { $<symbol>$ = dataNumber($<symbol>2, true); }
     ;
 
 stringinitialisers
@@ -671,7 +672,11 @@ pseudoinstr
     ;
 
 datastat
-    : SP_DATA dataitemlist
+    : datastart dataitemlist
+    ;
+
+datastart
+    : SP_DATA                                   { beginDataStatement(); }
     ;
 
 dataitemlist
@@ -680,36 +685,36 @@ dataitemlist
     ;
 
 dataitem
-    : SP_TypeId dataconstlist
-    | SP_STRING dataconstlist
-    | dataconstlist
-    | SP_FILE stringconstant
-    | SP_FILE stringconstant SP_Comma signedconst SP_Comma signedconst
-    | SP_FILTER stringconstant SP_Comma filter
-    | SP_FILTER stringconstant SP_Comma filter SP_Semicolon filter
+    : SP_TypeId dataconstlist                   { addDataList($<symbol>1, false, static_cast<DataConstantList *>($<record>2)); }
+    | SP_STRING dataconstlist                   { addDataList(nullptr, true, static_cast<DataConstantList *>($<record>2)); }
+    | dataconstlist                             { addDataList(nullptr, false, static_cast<DataConstantList *>($<record>1)); }
+    | SP_FILE stringconstant                    { addDataFile($<symbol>2, nullptr, nullptr); }
+    | SP_FILE stringconstant SP_Comma signedconst SP_Comma signedconst   { addDataFile($<symbol>2, $<symbol>4, $<symbol>6); }
+    | SP_FILTER stringconstant SP_Comma filter  { addFilteredDataFile($<symbol>2, static_cast<DataFilterSpec *>($<record>4), nullptr); }
+    | SP_FILTER stringconstant SP_Comma filter SP_Semicolon filter   { addFilteredDataFile($<symbol>2, static_cast<DataFilterSpec *>($<record>4), static_cast<DataFilterSpec *>($<record>6)); }
     ;
 
 filter
-    : stringconstant SP_Comma signedconst
-    | stringconstant SP_Comma signedconst SP_Comma dataconstlist
+    : stringconstant SP_Comma signedconst       { $<record>$ = newDataFilterSpec($<symbol>1, $<symbol>3, nullptr); }
+    | stringconstant SP_Comma signedconst SP_Comma dataconstlist   { $<record>$ = newDataFilterSpec($<symbol>1, $<symbol>3, static_cast<DataConstantList *>($<record>5)); }
     ;
 
 dataconstlist
-    : dataconst
-    | dataconstlist SP_Comma dataconst
+    : dataconst                                 { $<record>$ = newDataConstantList($<symbol>1); }
+    | dataconstlist SP_Comma dataconst          { $<record>$ = appendDataConstant(static_cast<DataConstantList *>($<record>1), $<symbol>3); }
     ;
 
 dataconst
-    : signedconst
-    | stringconstant
+    : signedconst                               { $<symbol>$ = $<symbol>1; }
+    | stringconstant                            { $<symbol>$ = $<symbol>1; }
     ;
 
 setdataaddrstat
-    : SP_SET_DATA_ADDR onlynumconst
+    : SP_SET_DATA_ADDR onlynumconst             { setDataAddress($<symbol>2); }
     ;
 
 datalabelstat
-    : SP_DataLabel SP_Colon SP_Colon
+    : SP_DataLabel SP_Colon SP_Colon            { defineDataLabel($<symbol>1); }
     ;
 
 /* ---- Expressions ---- */

@@ -990,14 +990,6 @@ Ohne Speichern schließen oder abbrechen und den Editor behalten?</translation>
         <translation>Die Ansicht „%1“ ist noch nicht verfügbar.</translation>
     </message>
     <message>
-        <source>Showing the search progress (%1%)</source>
-        <translation>Suchfortschritt wird angezeigt (%1 %)</translation>
-    </message>
-    <message>
-        <source>Going to line %1 of &quot;%2&quot;</source>
-        <translation>Gehe zu Zeile %1 von „%2“</translation>
-    </message>
-    <message>
         <source>Orv files (*.orv);; Inc files (*.inc);; All Orv files (*.orv *.inc);; All files (*.*)</source>
         <translation>Orv-Dateien (*.orv);; Inc-Dateien (*.inc);; Alle Orv-Dateien (*.orv *.inc);; Alle Dateien (*.*)</translation>
     </message>
@@ -1176,6 +1168,214 @@ Sie wird aus „Zuletzt geöffnete Dateien“ entfernt.</translation>
     <message>
         <source>Print could not be processed.</source>
         <translation>Der Druck konnte nicht verarbeitet werden.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved; the settings file keeps its previous content.
+%1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden; die Einstellungsdatei behält ihren bisherigen Inhalt.
+%1</translation>
+    </message>
+    <message>
+        <source>%1 file(s) can&apos;t be found</source>
+        <translation>%1 Datei(en) nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The file might have been moved or deleted outside of
+OrvanIDE:
+
+%1
+
+Do you want to keep it in Editor?</source>
+        <translation>Die Datei wurde möglicherweise außerhalb von
+OrvanIDE verschoben oder gelöscht:
+
+%1
+
+Möchten Sie sie im Editor behalten?</translation>
+    </message>
+    <message>
+        <source>The unsaved file was also modified outside of OrvanIDE:
+
+%1
+
+Reload this file and discard editor changes?</source>
+        <translation>Die ungespeicherte Datei wurde auch außerhalb von OrvanIDE geändert:
+
+%1
+
+Datei neu laden und die Änderungen im Editor verwerfen?</translation>
+    </message>
+    <message>
+        <source>The file was modified outside of OrvanIDE:
+
+%1
+
+Reload this file?</source>
+        <translation>Die Datei wurde außerhalb von OrvanIDE geändert:
+
+%1
+
+Datei neu laden?</translation>
+    </message>
+    <message>
+        <source>1 file has changed - Reload?</source>
+        <translation>1 Datei wurde geändert – neu laden?</translation>
+    </message>
+    <message>
+        <source>%1 files have changed - Reload?</source>
+        <translation>%1 Dateien wurden geändert – neu laden?</translation>
+    </message>
+    <message>
+        <source>Reloading file &quot;%1&quot; failed; the editor keeps its version.</source>
+        <translation>Das Neuladen der Datei „%1“ ist fehlgeschlagen; der Editor behält seine Fassung.</translation>
+    </message>
+    <message>
+        <source>Loading files...</source>
+        <translation>Dateien werden geladen...</translation>
+    </message>
+    <message>
+        <source>Finished loading files.</source>
+        <translation>Alle Dateien wurden geladen.</translation>
+    </message>
+    <message>
+        <source>Find: &quot;%1&quot; not found!</source>
+        <translation>Suchen: „%1“ nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>Find: End of document reached. &quot;%1&quot; not found!</source>
+        <translation>Suchen: Ende des Dokuments erreicht. „%1“ nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>Find: Begin of document reached. &quot;%1&quot; not found!</source>
+        <translation>Suchen: Anfang des Dokuments erreicht. „%1“ nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Search: nothing to search for!</source>
+        <translation>Suchen: Kein Suchbegriff angegeben!</translation>
+    </message>
+    <message>
+        <source>Search: the project view is not open!</source>
+        <translation>Suchen: Die Projektansicht ist nicht geöffnet!</translation>
+    </message>
+    <message>
+        <source>Search: no file to search in!</source>
+        <translation>Suchen: Keine Datei zum Durchsuchen!</translation>
+    </message>
+    <message>
+        <source>Counting &quot;%1&quot; ...</source>
+        <translation>„%1“ wird gezählt ...</translation>
+    </message>
+    <message>
+        <source>Counting: canceled.</source>
+        <translation>Zählen: abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Counting &quot;%1&quot;:  %2</source>
+        <translation>Zählen „%1“:  %2</translation>
+    </message>
+    <message>
+        <source>Counting &quot;%1&quot;:  %2 in %3 file(s)</source>
+        <translation>Zählen „%1“:  %2 in %3 Datei(en)</translation>
+    </message>
+    <message>
+        <source>Counting: %1 file(s) could not be read.</source>
+        <translation>Zählen: %1 Datei(en) konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Find: canceled.</source>
+        <translation>Suchen: abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Replace All: canceled.</source>
+        <translation>Alle ersetzen: abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Find all: canceled.</source>
+        <translation>Alle suchen: abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Find all &quot;%1&quot;:  %2</source>
+        <translation>Alle suchen „%1“:  %2</translation>
+    </message>
+    <message>
+        <source>Find all &quot;%1&quot;:  %2 in %3 file(s)</source>
+        <translation>Alle suchen „%1“:  %2 in %3 Datei(en)</translation>
+    </message>
+    <message>
+        <source>Find all: &quot;%1&quot; not found!</source>
+        <translation>Alle suchen: „%1“ nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>Find all: could not read file &quot;%1&quot;.</source>
+        <translation>Alle suchen: Die Datei „%1“ konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Find all: &quot;%1&quot; is not open anymore.</source>
+        <translation>Alle suchen: „%1“ ist nicht mehr geöffnet.</translation>
+    </message>
+    <message>
+        <source>Replace: 1 occurence was replaced.</source>
+        <translation>Ersetzen: 1 Vorkommen wurde ersetzt.</translation>
+    </message>
+    <message>
+        <source>Replace: 1 occurence was replaced. The next occurence found</source>
+        <translation>Ersetzen: 1 Vorkommen wurde ersetzt. Das nächste Vorkommen wurde gefunden</translation>
+    </message>
+    <message>
+        <source>Replace: 1 occurence was replaced. The next occurence not found</source>
+        <translation>Ersetzen: 1 Vorkommen wurde ersetzt. Kein weiteres Vorkommen gefunden</translation>
+    </message>
+    <message>
+        <source>Replace: No occurence was found</source>
+        <translation>Ersetzen: Kein Vorkommen gefunden</translation>
+    </message>
+    <message>
+        <source>Replace All: 1 occurence was replaced.</source>
+        <translation>Alle ersetzen: 1 Vorkommen wurde ersetzt.</translation>
+    </message>
+    <message>
+        <source>Replace: %1 occurences were replaced.</source>
+        <translation>Ersetzen: %1 Vorkommen wurden ersetzt.</translation>
+    </message>
+    <message>
+        <source>Replace %1 occurrence(s) in %2 file(s)?</source>
+        <translation>%1 Vorkommen in %2 Datei(en) ersetzen?</translation>
+    </message>
+    <message>
+        <source>%1 file(s) will be opened for this.</source>
+        <translation>Dazu werden %1 Datei(en) geöffnet.</translation>
+    </message>
+    <message>
+        <source>The files are changed in the editor only, you have to save them yourself.</source>
+        <translation>Die Dateien werden nur im Editor geändert; speichern müssen Sie sie selbst.</translation>
+    </message>
+    <message>
+        <source>Replace All</source>
+        <translation>Alle ersetzen</translation>
+    </message>
+    <message>
+        <source>Replace All: could not open file &quot;%1&quot;.</source>
+        <translation>Alle ersetzen: Die Datei „%1“ konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Replace: %1 occurences were replaced in %2 file(s).</source>
+        <translation>Ersetzen: %1 Vorkommen in %2 Datei(en) ersetzt.</translation>
+    </message>
+    <message>
+        <source>Replace All: %1 occurence(s) replaced in %2 file(s). The files are not saved yet.</source>
+        <translation>Alle ersetzen: %1 Vorkommen in %2 Datei(en) ersetzt. Die Dateien sind noch nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1. Please reinstall OrvanIDE.</source>
+        <translation>%1 kann nicht geöffnet werden. Bitte installieren Sie OrvanIDE neu.</translation>
+    </message>
+    <message>
+        <source>%1 Error(s) reading %2. Please reinstall OrvanIDE.</source>
+        <translation>%1 Fehler beim Lesen von %2. Bitte installieren Sie OrvanIDE neu.</translation>
     </message>
 </context>
 <context>

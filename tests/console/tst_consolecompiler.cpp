@@ -176,10 +176,9 @@ private slots:
                                               << "Info[-1]: Maximum number of errors reached";
         QTest::newRow("garbage numbers") << QByteArray("-nok.orv\n-MEjunk\n-MW-7\n-Fxyz\n-Eb99999999999999999999\n-m\xff\n")
                                          << 1 << "Error[-1]: Standard-FLASH end address (-Es) lies below its base address (-Eb)";
-        QTest::newRow("sector size 0") << QByteArray("-nok.orv\n-F0\n") << 1
-                                       << "Error[-1]: Flash sector size (-F) must not be 0";
-        QTest::newRow("no sector size") << QByteArray("-nok.orv\n") << 1
-                                        << "Error[-1]: Flash sector size (-F) must not be 0";
+        // Without a sector size the FLASH data area begins directly behind the code.
+        QTest::newRow("sector size 0") << QByteArray("-nok.orv\n-F0\n") << 0 << "Total number of errors: 0";
+        QTest::newRow("no sector size") << QByteArray("-nok.orv\n") << 0 << "Total number of errors: 0";
         QTest::newRow("standard flash end below its base") << QByteArray("-nok.orv\n-F4096\n-Eb8388608\n-Es4194304\n") << 1
                                                            << "Error[-1]: Standard-FLASH end address (-Es) lies below its base address (-Eb)";
         QTest::newRow("speed flash end below its base") << QByteArray("-nok.orv\n-F4096\n-ib8388608\n-is4194304\n") << 1

@@ -123,6 +123,12 @@ private slots:
         useIsolatedHome(m_home);
     }
 
+    // A window reopens the editors the previous one left open; each test starts with none.
+    void init()
+    {
+        QFile::remove(SettingsStore::xmlFilePath());
+    }
+
     void editAndSaveKeepBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -158,6 +158,118 @@ private slots:
                  QStringLiteral("English"));
     }
 
+    // Closing the program and starting it again brings back its editors with their cursor and
+    // scroll position, the search options and histories, the recent files and the geometry.
+    void restartKeepsTheWorkspace()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
+                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        const QString first = home.filePath(QStringLiteral("long.orv"));
+        const QString second = home.filePath(QStringLiteral("short.orv"));
+        const QString recent = home.filePath(QStringLiteral("recent.orv"));
+        {
+            QFile file(first);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 200; ++i)
+                file.write("Print " + QByteArray::number(i) + "\r\n");
+            QFile other(second);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("End\r\n");
+        }
+        QDomDocument settings = SettingsStore::newDocument();
+        QDomElement root = settings.documentElement();
+        auto section = [&settings](QDomElement parent, const QString& name) {
+            QDomElement element = settings.createElement(name);
+            parent.appendChild(element);
+            return element;
+        };
+        QDomElement geometry = section(root, QStringLiteral("Geometry"));
+        geometry.setAttribute(QStringLiteral("XPOS"), 30);
+        geometry.setAttribute(QStringLiteral("YPOS"), 40);
+        geometry.setAttribute(QStringLiteral("WIDTH"), 1100);
+        geometry.setAttribute(QStringLiteral("HEIGHT"), 700);
+        geometry.setAttribute(QStringLiteral("MAXIMIZED"), 0);
+        QDomElement search = section(root, QStringLiteral("SearchOptions"));
+        search.setAttribute(QStringLiteral("CASESENSITIVE"), 1);
+        search.setAttribute(QStringLiteral("SEARCHALLSCOPE"), 1);
+        QDomElement words = section(search, QStringLiteral("FindWords"));
+        section(words, QStringLiteral("WORD0")).setAttribute(QStringLiteral("NAME"), QStringLiteral("Print"));
+        section(words, QStringLiteral("WORD1")).setAttribute(QStringLiteral("NAME"), QStringLiteral("End"));
+        QDomElement recentFiles = section(root, QStringLiteral("RecentFiles"));
+        section(recentFiles, QStringLiteral("FILE0")).setAttribute(QStringLiteral("FILENAME"), recent);
+        section(recentFiles, QStringLiteral("FILE1")).setAttribute(QStringLiteral("FILENAME"), first);
+        QDomElement editors = section(root, QStringLiteral("EditorFiles"));
+        QDomElement file = section(editors, QStringLiteral("FILE0"));
+        file.setAttribute(QStringLiteral("NAME"), first);
+        file.setAttribute(QStringLiteral("VIEW"), 1);
+        QDomElement cursor = section(file, QStringLiteral("CURSOR"));
+        cursor.setAttribute(QStringLiteral("CURSORLINE"), 120);
+        cursor.setAttribute(QStringLiteral("CURSORPOSITION"), 3);
+        cursor.setAttribute(QStringLiteral("SCROLLXPOSITION"), 0);
+        cursor.setAttribute(QStringLiteral("SCROLLYPOSITION"), 100);
+        QVERIFY(SettingsStore::saveDocument(settingsPath, settings));
+
+        const QProcessEnvironment environment = windowedEnvironment(home, dataHome);
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        // The first start also opens a file of its command line; the second starts bare.
+        for (const QStringList& arguments : {QStringList{second}, QStringList()}) {
+            QProcess ide;
+            ide.setProcessEnvironment(environment);
+            ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), arguments);
+            QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+            Window window = 0;
+            QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
+                                                          QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+            XWindowAttributes attributes;
+            QTRY_VERIFY_WITH_TIMEOUT(XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable,
+                                     60000);
+            // The program scales by the screen's resolution, so the window shows the stored size
+            // times one factor for both sides.
+            const double factor = attributes.width / 1100.0;
+            QVERIFY2(factor >= 1.0 && factor < 2.0 && qAbs(attributes.height / 700.0 - factor) < 0.01,
+                     qPrintable(QStringLiteral("%1x%2").arg(attributes.width).arg(attributes.height)));
+            sendClose(display, window);
+            QVERIFY(ide.waitForFinished(60000));
+            QCOMPARE(ide.exitCode(), 0);
+
+            QDomDocument written;
+            QVERIFY(SettingsStore::loadDocument(settingsPath, written));
+            const QDomElement saved = written.documentElement();
+            const QDomElement savedGeometry = saved.firstChildElement(QStringLiteral("Geometry"));
+            QCOMPARE(savedGeometry.attribute(QStringLiteral("WIDTH")), QStringLiteral("1100"));
+            QCOMPARE(savedGeometry.attribute(QStringLiteral("HEIGHT")), QStringLiteral("700"));
+            const QDomElement savedSearch = saved.firstChildElement(QStringLiteral("SearchOptions"));
+            QCOMPARE(savedSearch.attribute(QStringLiteral("CASESENSITIVE")), QStringLiteral("1"));
+            QCOMPARE(savedSearch.attribute(QStringLiteral("SEARCHALLSCOPE")), QStringLiteral("1"));
+            QStringList savedWords;
+            for (QDomElement w = savedSearch.firstChildElement(QStringLiteral("FindWords")).firstChildElement();
+                 !w.isNull(); w = w.nextSiblingElement())
+                savedWords << w.attribute(QStringLiteral("NAME"));
+            QCOMPARE(savedWords, QStringList({QStringLiteral("Print"), QStringLiteral("End")}));
+            QStringList savedRecent;
+            for (QDomElement r = saved.firstChildElement(QStringLiteral("RecentFiles")).firstChildElement(); !r.isNull();
+                 r = r.nextSiblingElement())
+                savedRecent << r.attribute(QStringLiteral("FILENAME"));
+            QCOMPARE(savedRecent, QStringList({recent}));
+            const QDomElement savedEditors = saved.firstChildElement(QStringLiteral("EditorFiles"));
+            QCOMPARE(savedEditors.attribute(QStringLiteral("VISIBLEFILE")), second);
+            const QDomElement savedFirst = savedEditors.firstChildElement(QStringLiteral("FILE0"));
+            QCOMPARE(savedFirst.attribute(QStringLiteral("NAME")), first);
+            const QDomElement savedCursor = savedFirst.firstChildElement(QStringLiteral("CURSOR"));
+            QCOMPARE(savedCursor.attribute(QStringLiteral("CURSORLINE")), QStringLiteral("120"));
+            QCOMPARE(savedCursor.attribute(QStringLiteral("CURSORPOSITION")), QStringLiteral("3"));
+            QCOMPARE(savedCursor.attribute(QStringLiteral("SCROLLYPOSITION")), QStringLiteral("100"));
+            QCOMPARE(savedEditors.firstChildElement(QStringLiteral("FILE1")).attribute(QStringLiteral("NAME")), second);
+            QVERIFY(savedEditors.firstChildElement(QStringLiteral("FILE2")).isNull());
+        }
+        XCloseDisplay(display);
+    }
+
     void helpPrintsAndExits()
     {
         QTemporaryDir home;

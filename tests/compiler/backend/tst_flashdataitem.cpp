@@ -42,6 +42,9 @@ private slots:
         QFile file(m_dir.filePath("table.bin"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(m_fileBytes);
+        QFile empty(m_dir.filePath("empty.bin"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        QVERIFY(QDir(m_dir.path()).mkdir("folder.bin"));
     }
 
     void init()
@@ -103,11 +106,15 @@ private slots:
         QTest::addColumn<uint>("length");
         QTest::addColumn<uint>("count");
         QTest::addColumn<QList<int>>("messages");
-        QTest::newRow("offset without length") << QByteArray("table.bin") << 10u << 0u << 100u << QList<int>{};
+        // Without a length the file is taken from the offset to its end.
+        QTest::newRow("offset without length") << QByteArray("table.bin") << 10u << 0u << 90u << QList<int>{};
         QTest::newRow("part of the file") << QByteArray("table.bin") << 5u << 3u << 3u << QList<int>{};
         QTest::newRow("past the end") << QByteArray("table.bin") << 90u << 20u << 20u << QList<int>{6267};
         QTest::newRow("offset at the end") << QByteArray("table.bin") << 100u << 0u << 0u << QList<int>{6105};
         QTest::newRow("missing file") << QByteArray("none.bin") << 0u << 0u << 0u << QList<int>{6103};
+        QTest::newRow("a folder") << QByteArray("folder.bin") << 0u << 0u << 0u << QList<int>{6103};
+        QTest::newRow("empty file") << QByteArray("empty.bin") << 0u << 0u << 0u << QList<int>{};
+        QTest::newRow("empty file with offset") << QByteArray("empty.bin") << 1u << 0u << 0u << QList<int>{6105};
     }
 
     void files()

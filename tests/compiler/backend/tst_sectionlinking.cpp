@@ -395,19 +395,6 @@ private slots:
         QCOMPARE(currentArea().length(), 0u);
     }
 
-    void sectorSizeZeroIsAnError()
-    {
-        m_fixture = std::make_unique<FrontendFixture>();
-        resetBackend();
-        compilerState().options.sectorSize = 0;
-        setTargetOptions(compilerState());
-        LinkInputs inputs;
-        inputs.runFilePath = m_dir.filePath("nosector.ovr");
-        linkSections(inputs, SystemImageFacts());
-        QCOMPARE(m_fixture->messageText(0), QStringLiteral("Flash sector size (-F) must not be 0"));
-        QVERIFY(!QFile::exists(inputs.runFilePath));
-    }
-
     void includeFilesAreMadeAbsolute()
     {
         m_fixture = std::make_unique<FrontendFixture>();

@@ -1,5 +1,6 @@
 #include "FrontendFixture.h"
 
+#include "common/CompilerState.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
@@ -78,6 +79,8 @@ private slots:
     {
         const QByteArray program = sampleProgram();
         QVERIFY(!program.isEmpty());
+        // The DATA FILE of the sample is sized while it is parsed.
+        compilerState().options.flashFileDirectory = ORVAN_SOURCE_DIR "/tests/compiler/frontend/data";
         QVERIFY2(compile(program), qPrintable(texts().join('|')));
         QCOMPARE(texts(), QStringList());
         QCOMPARE(m_result, 0);

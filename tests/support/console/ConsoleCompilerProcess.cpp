@@ -43,8 +43,10 @@ Result compileExample(const QString &name, const QString &folder)
 {
     const QDir example(QStringLiteral(ORVAN_SOURCE_DIR "/examples/") + name);
     const QDir target(folder);
-    for (const QString &file : example.entryList({QStringLiteral("*.orv"), QStringLiteral("*.inc")}, QDir::Files))
-        QFile::copy(example.filePath(file), target.filePath(file));
+    for (const QString &file : example.entryList(QDir::Files)) {
+        if (!file.endsWith(QStringLiteral(".omf")))
+            QFile::copy(example.filePath(file), target.filePath(file));
+    }
     QFile source(example.filePath(name + QStringLiteral(".omf")));
     QByteArray makefile = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
     QFile copy(target.filePath(name + QStringLiteral(".omf")));

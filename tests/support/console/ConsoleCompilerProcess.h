@@ -24,7 +24,7 @@ QString installedSystemFolder();
 // false when the makefile has no such line.
 bool useInstalledSystemFolder(QByteArray &makefile);
 
-// Copies an example of the source tree (its .orv files and makefile <name>.omf) into the folder,
+// Copies an example of the source tree (its sources, data files and makefile <name>.omf) into the folder,
 // points the makefile at the generated installation and compiles it; the compiler's output
 // comes back, and the run file stands in the folder when it reports no error.
 Result compileExample(const QString &name, const QString &folder);

@@ -1,0 +1,108 @@
+#include "OrvanIDE.h"
+
+#include "EditorTabWidget.h"
+#include "OrvanEditor.h"
+#include "ui_OrvanIDE.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QSplitter>
+
+// The editors open when the window was last closed: what is stored of them and how they come back.
+
+EditorFilesState OrvanIDE::editorFilesState()
+{
+    EditorFilesState state;
+    if (OrvanEditor* current = currentEditor(); current && QFileInfo(current->fileName()).isAbsolute())
+        state.visibleFile = current->fileName();
+    if (m_secondTabWidget && m_secondTabWidget->count() > 0) {
+        auto* page = m_secondTabWidget->currentWidget();
+        auto* current = page ? page->findChild<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (current && QFileInfo(current->fileName()).isAbsolute())
+            state.visibleFile2 = current->fileName();
+        if (const QList<int> sizes = m_viewSplitter->sizes();
+            sizes.size() == 2 && sizes.at(0) > 0 && sizes.at(1) > 0) {
+            state.viewWidth1 = sizes.at(0);
+            state.viewWidth2 = sizes.at(1);
+        }
+    }
+    int viewNumber = 1;
+    for (EditorTabWidget* view : {ui->editorsTabWidget, m_secondTabWidget}) {
+        for (int i = 0; view && i < view->count(); ++i) {
+            auto* editor = view->widget(i)->findChild<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!editor || !QFileInfo(editor->fileName()).isAbsolute())
+                continue;
+            EditorFileEntry entry;
+            entry.name = editor->fileName();
+            entry.view = viewNumber;
+            editor->getCursorPosition(&entry.cursorLine, &entry.cursorPosition);
+            entry.scrollX = editor->horizontalScrollBar() ? editor->horizontalScrollBar()->value() : 0;
+            entry.scrollY = editor->verticalScrollBar() ? editor->verticalScrollBar()->value() : 0;
+            editor->getSelection(&entry.lineFrom, &entry.indexFrom, &entry.lineTo, &entry.indexTo);
+            state.files << entry;
+        }
+        ++viewNumber;
+    }
+    return state;
+}
+
+void OrvanIDE::restoreEditorFiles()
+{
+    const EditorFilesState state = m_workspace.editorFiles;
+    if (!state.files.isEmpty()) {
+        showStatusInfo(tr("Loading files..."));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    for (const EditorFileEntry& entry : state.files) {
+        m_activeTabWidget = ui->editorsTabWidget;
+        if (!loadFile(entry.name, qMax(0, entry.scrollY)))
+            continue;
+        OrvanEditor* editor = editorAtCurrentView(ui->editorsTabWidget->count() - 1);
+        if (!editor)
+            continue;
+        if (entry.lineFrom >= 0)
+            editor->setSelection(entry.lineFrom, entry.indexFrom, entry.lineTo, entry.indexTo);
+        else
+            editor->setCursorPosition(entry.cursorLine, entry.cursorPosition);
+        if (entry.scrollX >= 0)
+            editor->horizontalScrollBar()->setValue(entry.scrollX);
+        if (entry.scrollY >= 0)
+            editor->verticalScrollBar()->setValue(entry.scrollY);
+    }
+    if (!state.files.isEmpty())
+        showStatusInfo(tr("Finished loading files."));
+
+    // Every file opened in the first view; those of the second move there, as long as the
+    // first keeps a tab.
+    for (const EditorFileEntry& entry : state.files) {
+        if (entry.view != 2)
+            continue;
+        if (ui->editorsTabWidget->count() < 2)
+            break;
+        OrvanEditor* editor = findEditorIndex(entry.name);
+        if (editor && tabWidgetOfEditor(editor) == ui->editorsTabWidget)
+            moveTab(ui->editorsTabWidget, ui->editorsTabWidget->indexOf(editor->parentWidget()), m_secondTabWidget,
+                    m_secondTabWidget->count());
+    }
+    if (!state.visibleFile2.isEmpty()) {
+        OrvanEditor* editor = findEditorIndex(state.visibleFile2);
+        if (editor && tabWidgetOfEditor(editor) == m_secondTabWidget)
+            m_secondTabWidget->setCurrentIndex(m_secondTabWidget->indexOf(editor->parentWidget()));
+    }
+    if (m_secondTabWidget->count() > 0 && state.viewWidth1 > 0 && state.viewWidth2 > 0)
+        m_viewSplitter->setSizes({state.viewWidth1, state.viewWidth2});
+
+    m_activeTabWidget = ui->editorsTabWidget;
+    if (!state.visibleFile.isEmpty()) {
+        if (const int index = findEditorForFile(state.visibleFile); index >= 0)
+            ui->editorsTabWidget->setCurrentIndex(index);
+    }
+    if (OrvanEditor* editor = currentEditor()) {
+        editor->setFocus();
+        updateLinesLabel(editor);
+        updateCursorLabel(editor);
+        updateSelectionLabel(editor);
+        updateModeLabel(editor);
+    }
+}

@@ -1,0 +1,220 @@
+#include "IsolatedHome.h"
+#include "OrvanEditor.h"
+#include "OrvanIDE.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The main window with the reload questions recorded and answered from a queue (1 Yes, 2 Yes
+// to all, 3 No, 4 No to all, 0 closed with Escape).
+class ReloadingIDE : public OrvanIDE
+{
+public:
+    ReloadingIDE() : OrvanIDE(QString()) {}
+
+    QList<int> answers;
+    QStringList asked;
+    bool ranOutOfAnswers = false;
+
+protected:
+    int askReload(ReloadFileDialog*, const QString& title, const QString& text, bool withoutCloseButton) override
+    {
+        asked << title + QLatin1Char('|') + text + (withoutCloseButton ? QStringLiteral("|no close") : QString());
+        if (answers.isEmpty()) {
+            // Stop a check that keeps asking rather than hang the test.
+            ranOutOfAnswers = true;
+            return 4;
+        }
+        return answers.takeFirst();
+    }
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString&, const QString&,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::No;
+    }
+};
+
+class TestOrvanIDEChangedOutside : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_files;
+
+    // Written with a modification time of its own, so that a rewrite within the file system's
+    // time resolution is still seen as a change.
+    QString writeFile(const QString& name, const QByteArray& bytes, int secondsAhead = 0)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        file.write(bytes);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(secondsAhead), QFileDevice::FileModificationTime);
+        return path;
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    static QTabWidget* tabs(OrvanIDE& window)
+    {
+        return window.findChild<QTabWidget*>(QStringLiteral("editorsTabWidget"));
+    }
+
+    static OrvanEditor* editorAt(OrvanIDE& window, int tab)
+    {
+        return tabs(window)->widget(tab)->findChild<OrvanEditor*>();
+    }
+
+    static QStringList tabTexts(OrvanIDE& window)
+    {
+        QStringList texts;
+        for (int i = 0; i < tabs(window)->count(); ++i)
+            texts << tabs(window)->tabText(i);
+        return texts;
+    }
+
+    static void activate()
+    {
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid() && m_files.isValid());
+        useIsolatedHome(m_home);
+    }
+
+    // The file modified in its editor is asked first, with the text for unsaved files, and the
+    // title counts down; a file that is no longer changed is not asked again.
+    void changedFilesAreOfferedForReloading()
+    {
+        const QString first = writeFile(QStringLiteral("clean.orv"), "Print 1\r\n", -100);
+        const QString second = writeFile(QStringLiteral("edited.orv"), "Print 2\r\n", -100);
+        ReloadingIDE window;
+        window.show();
+        QVERIFY(window.loadFile(first, 0));
+        QVERIFY(window.loadFile(second, 0));
+        editorAt(window, 1)->insertAt(QStringLiteral("' mine\r\n"), 0, 0);
+        QCOMPARE(tabs(window)->tabText(1), QStringLiteral("edited.orv*"));
+
+        activate();
+        QVERIFY(window.asked.isEmpty());
+
+        writeFile(QStringLiteral("clean.orv"), "Print 10\r\n");
+        writeFile(QStringLiteral("edited.orv"), "Print 20\r\n");
+        window.answers << 1 << 3;
+        activate();
+        QCOMPARE(window.asked,
+                 QStringList({QStringLiteral("2 files have changed - Reload?|The unsaved file was also modified "
+                                             "outside of OrvanIDE:\n\nedited.orv\n\nReload this file and discard "
+                                             "editor changes?"),
+                              QStringLiteral("1 file has changed - Reload?|The file was modified outside of "
+                                             "OrvanIDE:\n\nclean.orv\n\nReload this file?")}));
+        QCOMPARE(editorAt(window, 1)->text(), QStringLiteral("Print 20\r\n"));
+        QCOMPARE(editorAt(window, 0)->text(), QStringLiteral("Print 1\r\n"));
+        QCOMPARE(tabTexts(window), QStringList({QStringLiteral("clean.orv*"), QStringLiteral("edited.orv")}));
+        QVERIFY(!editorAt(window, 1)->isTextModified());
+        QVERIFY(editorAt(window, 0)->isTextModified());
+
+        window.asked.clear();
+        activate();
+        QVERIFY(window.asked.isEmpty());
+        QVERIFY(!window.ranOutOfAnswers);
+    }
+
+    // "Yes to all" keeps every vanished file, marked modified; they are not reported again,
+    // saving one writes it back, and one restored by another program counts as changed.
+    void vanishedFilesAreKeptOrClosed()
+    {
+        QStringList paths;
+        for (const char* name : {"gone1.orv", "gone2.orv", "gone3.orv"})
+            paths << writeFile(QLatin1String(name), QByteArray("' ") + name + "\r\n", -100);
+        ReloadingIDE window;
+        window.show();
+        for (const QString& path : paths)
+            QVERIFY(window.loadFile(path, 0));
+        for (const QString& path : paths)
+            QVERIFY(QFile::remove(path));
+
+        window.answers << 2;
+        activate();
+        QCOMPARE(window.asked,
+                 QStringList({QStringLiteral("3 file(s) can't be found|The file might have been moved or deleted "
+                                             "outside of\nOrvanIDE:\n\ngone3.orv\n\nDo you want to keep it in "
+                                             "Editor?|no close")}));
+        QCOMPARE(tabTexts(window), QStringList({QStringLiteral("gone1.orv*"), QStringLiteral("gone2.orv*"),
+                                                QStringLiteral("gone3.orv*")}));
+        window.asked.clear();
+        activate();
+        QVERIFY(window.asked.isEmpty());
+
+        tabs(window)->setCurrentIndex(0);
+        QVERIFY(window.writeEditorFile(0));
+        QCOMPARE(readFile(paths.at(0)), QByteArray("' gone1.orv\r\n"));
+        writeFile(QStringLiteral("gone2.orv"), "' back\r\n");
+        window.answers << 3;
+        activate();
+        QCOMPARE(window.asked,
+                 QStringList({QStringLiteral("1 file has changed - Reload?|The unsaved file was also modified "
+                                             "outside of OrvanIDE:\n\ngone2.orv\n\nReload this file and discard "
+                                             "editor changes?")}));
+        QCOMPARE(tabTexts(window), QStringList({QStringLiteral("gone1.orv"), QStringLiteral("gone2.orv*"),
+                                                QStringLiteral("gone3.orv*")}));
+
+        // Escape answers nothing, so the same question comes again; "No" closes the tab.
+        QVERIFY(QFile::remove(paths.at(0)));
+        window.asked.clear();
+        window.answers << 0 << 3;
+        activate();
+        QCOMPARE(window.asked.size(), 2);
+        QCOMPARE(window.asked.at(0), window.asked.at(1));
+        QVERIFY(window.asked.at(0).contains(QStringLiteral("gone1.orv")));
+        QCOMPARE(tabTexts(window), QStringList({QStringLiteral("gone2.orv*"), QStringLiteral("gone3.orv*")}));
+        QVERIFY(!window.ranOutOfAnswers);
+    }
+
+    // A file opened as UTF-8 by its mark is read back as UTF-8 whatever the encoding setting.
+    void reloadKeepsTheFilesEncoding()
+    {
+        const QString path = writeFile(QStringLiteral("utf8.orv"), "\xef\xbb\xbfPrint \"\xc3\xa4\"\r\n", -100);
+        ReloadingIDE window;
+        QCOMPARE(window.settings().encoding, QStringLiteral("ISO 8859-1 (Latin1)"));
+        QVERIFY(window.loadFile(path, 0));
+        writeFile(QStringLiteral("utf8.orv"), "\xef\xbb\xbfPrint \"\xc3\xb6\"\r\n");
+        window.answers << 1;
+        activate();
+        QCOMPARE(window.asked.size(), 1);
+        QCOMPARE(editorAt(window, 0)->text(), QString::fromUtf8("Print \"\xc3\xb6\"\r\n"));
+        QCOMPARE(tabs(window)->tabText(0), QStringLiteral("utf8.orv"));
+    }
+
+    // A reload that cannot read the file keeps the editor's version instead of asking for ever.
+    void unreadableChangedFileIsKept()
+    {
+        const QString path = writeFile(QStringLiteral("locked.orv"), "Print 1\r\n", -100);
+        ReloadingIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        // A folder in the file's place exists and is newer, but cannot be read as a file.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        window.answers << 1;
+        activate();
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY(!window.ranOutOfAnswers);
+        QCOMPARE(window.asked.size(), 1);
+        QCOMPARE(editorAt(window, 0)->text(), QStringLiteral("Print 1\r\n"));
+        QCOMPARE(tabs(window)->tabText(0), QStringLiteral("locked.orv*"));
+    }
+};
+
+QTEST_MAIN(TestOrvanIDEChangedOutside)
+#include "tst_orvanidechangedoutside.moc"
