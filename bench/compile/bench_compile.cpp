@@ -1,4 +1,5 @@
-// The whole compile of a generated program of 100,000 lines through the console compiler
+// The whole compile of a generated program of 100,000 lines (or the count given as the first
+// argument) through the console compiler of the build (or of the folder given second)
 // (preprocessing, both passes, linking and writing the run file), beside luac5.4 -p on a
 // Lua program of the same line count. Reports lines per second and the peak memory of
 // each child process; the best of five runs counts.
@@ -22,7 +23,7 @@ extern char **environ;
 
 namespace {
 
-const int kLines = 100000;
+int kLines = 100000;
 const int kRuns = 5;
 
 // One routine: declarations, expressions, every control statement, a label and a jump.
@@ -158,18 +159,25 @@ void report(QTextStream &out, const char *what, const Measure &m)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     QTextStream out(stdout);
+    if (argc > 1)
+        kLines = QByteArray(argv[1]).toInt();
+    const QByteArray programDir = argc > 2 ? QByteArray(argv[2]) : QByteArray(ORVAN_PROGRAM_DIR);
+    if (kLines <= 0) {
+        out << "usage: bench_compile [lines [program folder]]\n";
+        return 1;
+    }
     QTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
-    const QByteArray makefile = "-nbench.orv\n-m1\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n";
+    const QByteArray makefile = "-nbench.orv\n-m1\n-F4096\n-B" + programDir + "/Bin;\n";
     if (!dir.isValid() || !writeFile(dir.filePath("bench.orv"), orvanProgram()) || !writeFile(dir.filePath("bench.omf"), makefile)
         || !writeFile(dir.filePath("bench.lua"), luaProgram())) {
         out << "cannot write the generated programs\n";
         return 1;
     }
-    const Measure compile = best(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler", {"bench.omf"}, folder);
+    const Measure compile = best(programDir + "/OrvanConsoleCompiler", {"bench.omf"}, folder);
     report(out, "OrvanConsoleCompiler", compile);
     if (compile.status == 0 && !QFile::exists(dir.filePath("bench.ovr")))
         out << "OrvanConsoleCompiler wrote no run file\n";

@@ -38,15 +38,79 @@ NameKey keyOf(const char *bytes, int length)
     return key;
 }
 
-// Bucket chains are long in big programs (the byte sum spreads names poorly): the finer
-// hash spares most byte comparisons.
+namespace {
+
+// Stands in an index place whose name left the table: probes go on past it.
+SymbolEntry removedPlace;
+SymbolEntry *const kRemoved = &removedPlace;
+
+bool sameName(const SymbolEntry *e, const char *bytes, int length, uint32_t check)
+{
+    return e->nameCheck == check && e->nameLength == length && std::memcmp(e->name, bytes, size_t(length)) == 0;
+}
+
+// The index place of the name, or the empty place where its probe ends.
+SymbolEntry **indexPlace(const SymbolTable *table, const char *bytes, int length, uint32_t check)
+{
+    // The check's low bits alone repeat for names that differ in one late byte.
+    uint32_t mixed = (check ^ (check >> 16)) * 0x45d9f3bu;
+    mixed ^= mixed >> 16;
+    const uint32_t mask = uint32_t(table->indexCapacity) - 1;
+    for (uint32_t i = mixed & mask;; i = (i + 1) & mask) {
+        SymbolEntry *e = table->index[i];
+        if (!e || (e != kRemoved && sameName(e, bytes, length, check)))
+            return &table->index[i];
+    }
+}
+
+void growIndex(SymbolTable *table)
+{
+    SymbolEntry **old = table->index;
+    const int32_t oldCapacity = table->indexCapacity;
+    table->indexCapacity = oldCapacity ? oldCapacity * 2 : 16;
+    table->index = static_cast<SymbolEntry **>(frontendAllocate(sizeof(SymbolEntry *) * size_t(table->indexCapacity)));
+    table->indexUsed = 0;
+    for (int32_t i = 0; i < oldCapacity; ++i) {
+        if (old[i] && old[i] != kRemoved) {
+            *indexPlace(table, old[i]->name, old[i]->nameLength, old[i]->nameCheck) = old[i];
+            ++table->indexUsed;
+        }
+    }
+}
+
+// The newest entry of a name is the one lookups find, as the bucket chains put it first.
+void indexEntry(SymbolTable *table, SymbolEntry *entry)
+{
+    if ((table->indexUsed + 1) * 4 > table->indexCapacity * 3)
+        growIndex(table);
+    SymbolEntry **place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
+    if (!*place)
+        ++table->indexUsed;
+    *place = entry;
+}
+
+// After the entry left its bucket chain, the next entry of the same name down that chain
+// (the newest one left) takes its index place.
+void unindexEntry(SymbolTable *table, SymbolEntry *entry, SymbolEntry *chainAfter)
+{
+    if (!table->indexCapacity)
+        return;
+    SymbolEntry **place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
+    if (*place != entry)
+        return;
+    SymbolEntry *next = chainAfter;
+    while (next && !sameName(next, entry->name, entry->nameLength, entry->nameCheck))
+        next = next->bucketLink;
+    *place = next ? next : kRemoved;
+}
+
+} // namespace
+
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key)
 {
-    for (SymbolEntry *e = table->buckets[bucketOf(key.sum, table->bucketCount)]; e; e = e->bucketLink) {
-        if (e->nameCheck == key.check && e->nameLength == length && std::memcmp(e->name, bytes, size_t(length)) == 0)
-            return e;
-    }
-    return nullptr;
+    if (!table->indexCapacity)
+        return nullptr;
+    return *indexPlace(table, bytes, length, key.check);
 }
 
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length)
@@ -64,6 +128,7 @@ SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int le
     uint32_t bucket = bucketOf(entry->nameSum, table->bucketCount);
     entry->bucketLink = table->buckets[bucket];
     table->buckets[bucket] = entry;
+    indexEntry(table, entry);
     if (table->last)
         table->last->orderLink = entry;
     else
@@ -89,8 +154,10 @@ void removeSymbol(SymbolTable *table, SymbolEntry *entry)
     SymbolEntry **link = &table->buckets[bucketOf(entry->nameSum, table->bucketCount)];
     while (*link && *link != entry)
         link = &(*link)->bucketLink;
-    if (*link)
+    if (*link) {
         *link = entry->bucketLink;
+        unindexEntry(table, entry, entry->bucketLink);
+    }
 
     SymbolEntry *previous = nullptr;
     for (SymbolEntry *e = table->first; e && e != entry; e = e->orderLink)

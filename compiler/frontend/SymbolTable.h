@@ -45,6 +45,11 @@ struct SymbolTable
     SymbolEntry *last;
     SymbolEntry *beforeLast;
     int32_t bucketCount;
+    // Open addressing by the finer hash: each name's newest entry, the one the bucket chain
+    // meets first, so a lookup costs the same however long the chains grow.
+    SymbolEntry **index;
+    int32_t indexCapacity; // a power of two, 0 before the first entry
+    int32_t indexUsed;     // names and removed places
 };
 
 // Size index 0 (keywords) and 3 (scopes): 149 buckets; 1 and 2 (the constant tables): 361.

@@ -9,6 +9,8 @@
 #include "frontend/TypeDescriptor.h"
 
 #include <QtTest>
+#include <cstring>
+#include <vector>
 #include <memory>
 
 class TestSymbolTables : public QObject
@@ -56,6 +58,44 @@ private slots:
         QCOMPARE(symtabFind(table, "AB"), second);
         QCOMPARE(table->first, first);
         QCOMPARE(table->beforeLast, first);
+    }
+
+    // Thousands of names crowd into few byte-sum buckets; with duplicates and removals a
+    // lookup must still give the entry met first down the name's bucket chain.
+    void lookupMatchesBucketChainWalk()
+    {
+        SymbolTable *table = newSymbolTable(3);
+        std::vector<QByteArray> names;
+        for (int i = 0; i < 5000; ++i)
+            names.push_back("S" + QByteArray::number(i));
+        names.push_back(QByteArray("\x80Z\0q", 4));
+        names.push_back(QByteArray("\x80Z\0r", 4));
+        names.push_back(QByteArray());
+        std::vector<SymbolEntry *> entries;
+        for (int round = 0; round < 3; ++round) {
+            for (size_t i = round * 7; i < names.size(); i += 1 + round * 2)
+                entries.push_back(insertSymbol(table, SP_Name + round, names[i].constData(), names[i].size()));
+        }
+        // Take out some newest, some older and some only entries of their names.
+        for (size_t i = 0; i < entries.size(); i += 5)
+            removeSymbol(table, entries[i]);
+        const auto chainWalk = [table](const QByteArray &name) -> SymbolEntry * {
+            const uint32_t bucket = symbolHash(name.constData(), name.size(), table->bucketCount);
+            for (SymbolEntry *e = table->buckets[bucket]; e; e = e->bucketLink) {
+                if (e->nameLength == name.size() && std::memcmp(e->name, name.constData(), size_t(name.size())) == 0)
+                    return e;
+            }
+            return nullptr;
+        };
+        names.push_back("ABSENT");
+        int found = 0;
+        for (const QByteArray &name : names) {
+            SymbolEntry *expected = chainWalk(name);
+            QCOMPARE(findBytes(table, name.constData(), name.size()), expected);
+            found += expected != nullptr;
+        }
+        QVERIFY(found > 4000);
+        QVERIFY(found < int(names.size()) - 1);
     }
 
     void scopesDeclareAndFind()
