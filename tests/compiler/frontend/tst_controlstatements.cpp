@@ -72,7 +72,7 @@ private slots:
                                                          "TASK T\r\n  ON_ERRTASK_CALL H()\r\n  EXIT_TASK T\r\nEND\r\nSUB H\r\nX:\r\n  ON_ERRTASK_GOTO X\r\nEND\r\n")
                                            << QStringList();
         QTest::newRow("13 nested FOR") << nested("  FOR A# = 1 TO 2", "  NEXT", 13)
-                                       << QStringList{"prog.orv(13) : Error[6067]: [67] Maximum nesting level exceeded for FOR"};
+                                       << QStringList{"prog.orv(14) : Error[6067]: [67] Maximum nesting level exceeded for FOR"};
         QTest::newRow("MAIN started, stopped, left") << QByteArray("TASK MAIN\r\n  RUN_TASK MAIN\r\n  STOP_TASK MAIN\r\n  EXIT_TASK MAIN\r\nEND\r\n")
                                                      << QStringList{"prog.orv(2) : Error[6047]: [47] \"MAIN\" task cannot be started",
                                                                     "prog.orv(3) : Error[6046]: [46] \"MAIN\" task cannot be abandoned or stopped",
