@@ -158,11 +158,11 @@ void setForEnd(Operand *value)
         payload->end = result;
 }
 
-void setForStep(Operand *value)
+void setForStep(Operand *value, int direction)
 {
     if (!value) {
         beginValue();
-        value = constantOperand(internNumber("1", SP_Num));
+        value = constantOperand(direction == SP_DOWNTO ? internConstant("-1", SP_Num, 0) : internNumber("1", SP_Num));
     }
     IrNode *result = finishParameter(value);
     if (ForPayload *payload = openFor())

@@ -52,19 +52,12 @@ SymbolEntry *numberConstant(double value, bool real)
     return internConstant(text.constData(), SP_Num, 0);
 }
 
-// The line of the DATA statement: an action that ran after the line end was read as the
-// look-ahead finds the scanner on the next line already.
-int dataItemLine()
-{
-    return frontendState().scanner.tokenCode == SP_LF ? currentMessageLine() : compilerState().currentLine - 1;
-}
-
 void appendItem(int kind, const SymbolEntry *element, int32_t offset, int32_t length)
 {
     FlashDataState &state = theFlashData;
     if (state.blocks.empty())
         beginDataStatement();
-    state.blocks.back().items.push_back({int16_t(kind), element, offset, length, dataItemLine()});
+    state.blocks.back().items.push_back({int16_t(kind), element, offset, length, lastTokenLine()});
 }
 
 void advance(uint32_t size)
@@ -99,7 +92,7 @@ std::vector<double> parameterValues(const DataConstantList *list)
 
 void addFileElement(const QByteArray &written, const FilterRequest *request, int32_t offset, int32_t length)
 {
-    const int line = dataItemLine();
+    const int line = lastTokenLine();
     QByteArray name = written;
     if (request) {
         QByteArray converted = written;
@@ -195,11 +188,11 @@ void addDataList(SymbolEntry *typeName, bool stringModifier, DataConstantList *l
                 kind = TypeByte;
                 size = uint32_t(stringLength(value));
             } else {
-                reportSourceMessage(MessageId::NumericModifierWithString, QByteArray(), dataItemLine(), SeverityError);
+                reportSourceMessage(MessageId::NumericModifierWithString, QByteArray(), lastTokenLine(), SeverityError);
                 break;
             }
         } else if (modifier == DataKindString) {
-            reportSourceMessage(MessageId::StringModifierWithNumber, QByteArray(), dataItemLine(), SeverityError);
+            reportSourceMessage(MessageId::StringModifierWithNumber, QByteArray(), lastTokenLine(), SeverityError);
             break;
         } else {
             kind = modifier == DataKindOwnType ? (value->type ? value->type->code : TypeLong) : modifier;

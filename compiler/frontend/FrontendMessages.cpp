@@ -1,6 +1,8 @@
 #include "frontend/FrontendMessages.h"
 
 #include "common/CompilerState.h"
+#include "frontend/FrontendState.h"
+#include "frontend/TokenCodes.h"
 
 namespace {
 int messageLineOverride = 0;
@@ -23,6 +25,11 @@ int currentMessageLine()
         return messageLineOverride;
     int line = compilerState().currentLine;
     return line < 3 ? line - 1 : line - 2;
+}
+
+int lastTokenLine()
+{
+    return frontendState().scanner.tokenCode == SP_LF ? currentMessageLine() : compilerState().currentLine - 1;
 }
 
 void reportSourceMessage(int id, const QByteArray &extra, int line, int severity)

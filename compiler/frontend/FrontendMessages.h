@@ -8,6 +8,9 @@
 // line: the scanner's line counter - 2, or - 1 while the counter is below 3.
 void reportSourceMessage(int id, const QByteArray &extra, int line, int severity);
 int currentMessageLine();
+// The line of the token the parser read last, for actions that may run before it has read
+// their line's end: a read line end has already advanced the scanner's line counter.
+int lastTokenLine();
 
 // While it lives, messages without a line of their own name this line: for actions that
 // run before the parser has read the token behind them.

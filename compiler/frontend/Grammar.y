@@ -959,8 +959,8 @@ direction
     ;
 
 stepfor
-    : %empty                                    { setForStep(nullptr); }
-    | SP_STEP stepopen expr                     { setForStep(OP($<record>3)); }
+    : %empty                                    { setForStep(nullptr, $<code>-2); }
+    | SP_STEP stepopen expr                     { setForStep(OP($<record>3), $<code>-2); }
     ;
 
 stepopen

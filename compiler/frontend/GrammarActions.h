@@ -42,8 +42,8 @@ void beginFor();
 void setForVariable(Operand *variable);
 void setForStart(Operand *value);
 void setForEnd(Operand *value);
-// Without STEP the loop counts by the constant 1.
-void setForStep(Operand *value);
+// Without STEP the loop counts by the constant 1, downwards for DOWNTO.
+void setForStep(Operand *value, int direction);
 void finishFor(int direction, int nextLine);
 void beginLoop();
 void setLoopCount(Operand *count);

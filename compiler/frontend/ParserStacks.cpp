@@ -29,7 +29,7 @@ void pushBlock(BlockStack &stack, int capacity, int overflowId, const BlockSlot 
     if (stack.count < capacity)
         ++stack.count;
     else
-        reportSourceMessage(overflowId, QByteArray(), 0, SeverityError);
+        reportSourceMessage(overflowId, QByteArray(), entry.line, SeverityError);
 }
 
 BlockSlot popBlock(BlockStack &stack, int capacity)

@@ -82,6 +82,7 @@ void ProgramSettings::put(int offset, uint32_t value, int width)
 
 void setStackSize(SymbolEntry *value)
 {
+    const ScopedMessageLine line(lastTokenLine());
     int64_t n = integerOf(value);
     if (n < minimumStackSize) {
         reportNumber(MessageId::StackSizeTooSmall, minimumStackSize);
@@ -96,6 +97,7 @@ void setStackSize(SymbolEntry *value)
 
 void setStringSize(SymbolEntry *value, bool temporary)
 {
+    const ScopedMessageLine line(lastTokenLine());
     const int32_t maximum = ModuleGenerations::maxStringLength(compilerState().options.generation);
     const int64_t n = integerOf(value);
     if (n > maximum || n < 0) {
@@ -107,6 +109,7 @@ void setStringSize(SymbolEntry *value, bool temporary)
 
 void setSecurityKey(const SymbolEntry *text)
 {
+    const ScopedMessageLine line(lastTokenLine());
     const QByteArray key = textOf(text);
     if (key.size() < minimumKeyLength) {
         reportNumber(MessageId::SecurityKeyTooShort, minimumKeyLength);
@@ -133,6 +136,7 @@ void setSecurityKey(const SymbolEntry *text)
 
 void setEportValue(SymbolEntry *function, SymbolEntry *value)
 {
+    const ScopedMessageLine line(lastTokenLine());
     const int64_t f = integerOf(function);
     const int64_t n = integerOf(value);
     if (f < 1 || f > 11) {
@@ -172,6 +176,7 @@ void setEportValue(SymbolEntry *function, SymbolEntry *value)
 
 void setEportText(SymbolEntry *function, SymbolEntry *start, const SymbolEntry *text)
 {
+    const ScopedMessageLine line(lastTokenLine());
     const int64_t f = integerOf(function);
     if (f < 1 || f > 11) {
         reportSourceMessage(MessageId::PseudoFunctionMissing, QByteArray(), 0, SeverityError);
@@ -193,6 +198,7 @@ void setEportText(SymbolEntry *function, SymbolEntry *start, const SymbolEntry *
 
 void setPowerOn(SymbolEntry *function, SymbolEntry *value)
 {
+    const ScopedMessageLine line(lastTokenLine());
     const int64_t f = integerOf(function);
     const int64_t n = integerOf(value);
     if (f < 101 || f > 104) {
@@ -230,6 +236,7 @@ void setPowerOn(SymbolEntry *function, SymbolEntry *value)
 
 void switchOnVariableInitialisation()
 {
+    const ScopedMessageLine line(lastTokenLine());
     if (systemSupportsInitializations())
         frontendState().variableInitialisation = true;
     else
@@ -238,5 +245,6 @@ void switchOnVariableInitialisation()
 
 void setSettingByte(int offset, SymbolEntry *value)
 {
+    const ScopedMessageLine line(lastTokenLine());
     settings().put(offset, uint32_t(integerOf(value)), 1);
 }

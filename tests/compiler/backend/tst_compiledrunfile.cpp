@@ -144,6 +144,33 @@ class TestCompiledRunFile : public QObject
 {
     Q_OBJECT
 
+    // The run file of the source, empty when none was written; the error texts go to errors.
+    static QByteArray compile(const QString &letter, const QString &extension, const QByteArray &source, QStringList &errors)
+    {
+        if (!QDir().mkpath(folder))
+            return QByteArray();
+        QLockFile lock(folder + QStringLiteral(".lock"));
+        if (!lock.lock())
+            return QByteArray();
+        const QDir dir(folder);
+        const QString makefile = dir.filePath("golden.omf");
+        if (!writeFile(dir.filePath("golden.orv"), source)
+            || !writeFile(makefile, ("-n" + dir.filePath("golden.orv") + "\n-m" + letter + "\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n").toLatin1()))
+            return QByteArray();
+        const QString output = dir.filePath("golden" + extension);
+        QFile::remove(output);
+
+        OrvanCompiler job(makefile, nullptr, OrvanCompiler::englishLanguage);
+        job.setAutoDelete(false);
+        QObject::connect(&job, &OrvanCompiler::signalCompileMessage, [&errors](QString text, int, QString, int, int type) {
+            if (type == 2)
+                errors << text;
+        });
+        job.run();
+        QFile file(output);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -185,36 +212,31 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(QByteArray, source);
         QFETCH(QString, golden);
-        QVERIFY(QDir().mkpath(folder));
-        QLockFile lock(folder + QStringLiteral(".lock"));
-        QVERIFY(lock.lock());
-        const QDir dir(folder);
-        QVERIFY(writeFile(dir.filePath("golden.orv"), source));
-        const QString makefile = dir.filePath("golden.omf");
-        QVERIFY(writeFile(makefile, ("-n" + dir.filePath("golden.orv") + "\n-m" + letter + "\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n").toLatin1()));
-        const QString output = dir.filePath("golden" + extension);
-        QFile::remove(output);
-
-        OrvanCompiler job(makefile, nullptr, OrvanCompiler::englishLanguage);
-        job.setAutoDelete(false);
         QStringList errors;
-        connect(&job, &OrvanCompiler::signalCompileMessage, [&errors](QString text, int, QString, int, int type) {
-            if (type == 2)
-                errors << text;
-        });
-        job.run();
+        const QByteArray bytes = compile(letter, extension, source, errors);
         QCOMPARE(errors, QStringList());
-
-        QFile file(output);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
         RunFile::Contents contents;
         QString reason;
         QVERIFY2(RunFile::read(bytes, contents, &reason), qPrintable(reason));
         QCOMPARE(contents.programId, 0x0BADC0DEu);
 
         compareWithGolden(bytes, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/") + golden);
+    }
+
+    // The loop instruction has no direction of its own: the step alone makes a loop count down.
+    void downtoWithoutStepCountsDownByOne()
+    {
+        auto loop = [](const char *step) {
+            return "TASK MAIN\r\n  LONG A\r\n  FOR A = 9 DOWNTO 1" + QByteArray(step) + "\r\n  NEXT\r\nEND\r\n";
+        };
+        QStringList errors;
+        const QByteArray withoutStep = compile("1", ".ovr", loop(""), errors);
+        const QByteArray stepMinusOne = compile("1", ".ovr", loop(" STEP -1"), errors);
+        const QByteArray stepOne = compile("1", ".ovr", loop(" STEP 1"), errors);
+        QCOMPARE(errors, QStringList());
+        QVERIFY(!withoutStep.isEmpty());
+        QVERIFY(withoutStep == stepMinusOne);
+        QVERIFY(withoutStep != stepOne);
     }
 };
 

@@ -1,6 +1,10 @@
 #include "ConsoleCompilerProcess.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SystemImageFormat.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 // Messages of the control, task and interrupt statements in whole compiles of the console
@@ -21,6 +25,43 @@ private:
         return source + "END\r\n";
     }
 
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    // Copies the installed system files into the folder, the system image of the generation
+    // with its interrupt offer (the byte behind the opcode pair table) set to `offer`.
+    static bool installSystem(const QDir &folder, int generation, char offer)
+    {
+        namespace Format = SystemImageFormat;
+        const QDir installed(ConsoleCompilerProcess::installedSystemFolder());
+        for (const QString &name : installed.entryList(QDir::Files)) {
+            if (!QFile::copy(installed.filePath(name), folder.filePath(name)))
+                return false;
+        }
+        const QString imagePath = folder.filePath(QString::fromLatin1(ModuleGenerations::systemFileNames(generation).systemImage));
+        QByteArray image = InstalledFile::unseal(readFile(imagePath));
+        if (image.size() < Format::headerOffset + 8)
+            return false;
+        const auto *bytes = reinterpret_cast<const uchar *>(image.constData());
+        const qint64 second = qFromLittleEndian<quint32>(bytes + Format::headerOffset + 4 * Format::H1SecondHeader);
+        if (second + Format::pairTableOffset > image.size())
+            return false;
+        const qint64 at = second + Format::pairTableOffset + qFromLittleEndian<qint16>(bytes + second + Format::pairTableLengthOffset);
+        if (at >= image.size())
+            return false;
+        image[int(at)] = offer;
+        return QFile::remove(imagePath) && writeFile(imagePath, InstalledFile::seal(image));
+    }
+
 private slots:
     void messages_data()
     {
@@ -31,7 +72,7 @@ private slots:
                                                          "TASK T\r\n  ON_ERRTASK_CALL H()\r\n  EXIT_TASK T\r\nEND\r\nSUB H\r\nX:\r\n  ON_ERRTASK_GOTO X\r\nEND\r\n")
                                            << QStringList();
         QTest::newRow("13 nested FOR") << nested("  FOR A# = 1 TO 2", "  NEXT", 13)
-                                       << QStringList{"prog.orv(13) : Error[6067]: [67] Maximum nesting level exceeded for FOR"};
+                                       << QStringList{"prog.orv(14) : Error[6067]: [67] Maximum nesting level exceeded for FOR"};
         QTest::newRow("MAIN started, stopped, left") << QByteArray("TASK MAIN\r\n  RUN_TASK MAIN\r\n  STOP_TASK MAIN\r\n  EXIT_TASK MAIN\r\nEND\r\n")
                                                      << QStringList{"prog.orv(2) : Error[6047]: [47] \"MAIN\" task cannot be started",
                                                                     "prog.orv(3) : Error[6046]: [46] \"MAIN\" task cannot be abandoned or stopped",
@@ -70,6 +111,37 @@ private slots:
         QFETCH(QByteArray, source);
         QFETCH(QStringList, messages);
         QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), messages);
+    }
+
+    void interruptTaskNeedsTheImagesOffer_data()
+    {
+        QTest::addColumn<char>("offer");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("offered") << char(1) << QStringList();
+        QTest::newRow("not offered") << char(0)
+                                     << QStringList{"prog.orv(3) : Error[6143]: [143] Interrupts are not supported in current project model"};
+    }
+
+    void interruptTaskNeedsTheImagesOffer()
+    {
+        QFETCH(char, offer);
+        QFETCH(QStringList, messages);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDir folder(dir.path());
+        QVERIFY(folder.mkdir(QStringLiteral("Bin")));
+        QVERIFY(installSystem(QDir(folder.filePath(QStringLiteral("Bin"))), 3, offer));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("prog.orv")), "TASK MAIN\r\nEND\r\nINTTASK TICK\r\nEND\r\n"));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("prog.omf")), "-nprog.orv\n-m3\n-F4096\n-B" + QFile::encodeName(folder.filePath(QStringLiteral("Bin"))) + ";\n"));
+        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::run(folder.path(), {QStringLiteral("prog.omf")});
+        QVERIFY2(result.exitCode >= 0, "the console compiler did not end in time or crashed");
+        QStringList lines;
+        for (const QString &line : result.output.split('\n')) {
+            if (line.contains(QStringLiteral(" : Error[")) || line.contains(QStringLiteral(" : Warning[")))
+                lines << line.trimmed();
+        }
+        QCOMPARE(lines, messages);
+        QCOMPARE(QFile::exists(folder.filePath(QStringLiteral("prog.o3r"))), messages.isEmpty());
     }
 };
 

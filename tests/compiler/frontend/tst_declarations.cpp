@@ -154,6 +154,51 @@ private slots:
         row("local constant from a global one", "CONST LONG K = 5\r\nSUB S1()\r\n  CONST LONG J = K\r\nEND", {});
     }
 
+    // Actions that run before the parser has read their line's end, placed at several lines.
+    void messagesNameTheirOwnLine_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("message");
+        const QList<QPair<QByteArray, QByteArray>> faults = {
+            {"USER_STACK_SIZE 100", "Error[6090]: [90] Minimum stack size is: 256"},
+            {"USER_SECURITY \"ab\"", "Error[6092]: [92] Security key too short; minimum length is 3"},
+            {"USER_EPORT 2, 241", "Error[6096]: [96] Logic port number invalid"},
+            {"STRING V$(40000)", "Error[6036]: [36] String too long. Maximum length of string: 32765"},
+        };
+        struct Placement
+        {
+            const char *name;
+            QByteArray before;
+            int line;
+        };
+        const QList<Placement> placements = {{"first line", "", 1},
+                                             {"after two declarations", "LONG G1\r\nLONG G2\r\n", 3},
+                                             {"after a blank and a comment line", "\r\n' a comment\r\n", 3},
+                                             {"after a declaration, a blank and a comment line", "LONG G1\r\n\r\n' a comment\r\n", 4}};
+        for (const auto &fault : faults) {
+            for (const Placement &placement : placements) {
+                QTest::addRow("%s, %s", fault.first.constData(), placement.name)
+                    << placement.before + fault.first + "\r\nTASK MAIN\r\nEND\r\n"
+                    << QStringLiteral("prog.orv(%1) : ").arg(placement.line) + QString::fromLatin1(fault.second);
+            }
+        }
+        QByteArray switches = "TASK MAIN\r\n";
+        for (int i = 0; i < 8; ++i)
+            switches += "  SWITCH A\r\n  CASE 1:\r\n";
+        const QByteArray closing = QByteArray("  ENDSWITCH\r\n").repeated(9) + "END\r\n";
+        const QString deepSwitch = QStringLiteral("Error[6069]: [69] Maximum nesting level exceeded for SWITCH");
+        QTest::newRow("ninth SWITCH at line 18") << switches + "  SWITCH A\r\n  CASE 1:\r\n" + closing << "prog.orv(18) : " + deepSwitch;
+        QTest::newRow("ninth SWITCH after a blank and a comment line")
+            << switches + "\r\n  ' a comment\r\n  SWITCH A\r\n  CASE 1:\r\n" + closing << "prog.orv(20) : " + deepSwitch;
+    }
+
+    void messagesNameTheirOwnLine()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, message);
+        QCOMPARE(compile(source), QStringList{message});
+    }
+
     void messages()
     {
         QFETCH(QByteArray, declarations);
