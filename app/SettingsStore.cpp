@@ -105,6 +105,12 @@ bool loadDocument(const QString &path, QDomDocument &document, QString *errorMes
                  .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
+    // A settings file is a few kilobytes; a huge file is not one and would only exhaust memory.
+    if (file.size() > maxDocumentSize) {
+        setError(errorMessage, QStringLiteral("The file \"%1\" is too large to be a settings file")
+                 .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     QString parseError;
     int line = 0;
     int column = 0;

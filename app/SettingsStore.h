@@ -17,6 +17,9 @@ struct SettingsFileEntry
 // Functions that touch the disk can describe a failure in errorMessage for the caller's log.
 namespace SettingsStore {
 
+// Files larger than this are refused unread.
+constexpr qint64 maxDocumentSize = 16 * 1024 * 1024;
+
 QString xmlFilePath();
 QString iniFilePath();
 QString pendingImportFilePath();

@@ -141,7 +141,8 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
 
     loadSettings();
     validateSettings();
-    connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this, &OrvanIDE::applyTheme);
+    connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this,
+            &OrvanIDE::slotSystemAppearanceChanged);
     applyTheme();
     rebuildRecentFilesMenu();
     ui->actionAllow_interrupts_while_debugging->setChecked(m_settings.allowInterrupts);
@@ -167,6 +168,7 @@ OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
 OrvanIDE::~OrvanIDE()
 {
     qApp->removeEventFilter(this);
+    stopHelpViewer();
     QThreadPool::globalInstance()->waitForDone();
     if (m_searchEngine) {
         m_searchEngine->cancel(m_currentSearchRunId);
@@ -297,16 +299,6 @@ void OrvanIDE::readKeywordLists()
             return;
         }
     }
-}
-
-void OrvanIDE::applyTheme()
-{
-    Theme::setTheme(Theme::themeFromName(m_settings.theme));
-    Theme::setFollowSystem(m_settings.theme.compare(QStringLiteral("System"), Qt::CaseInsensitive) == 0);
-    Theme::applyTitleBar(this);
-    if (m_infoDebugView)
-        m_infoDebugView->applyStyle();
-    setStatusIcon();
 }
 
 EditorTabWidget* OrvanIDE::currentTabWidget()

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -33,6 +34,7 @@ class QAction;
 class QMenu;
 class QPrinter;
 class QProgressBar;
+class QTextStream;
 class QSplitter;
 namespace Ui {
 class OrvanIDE;
@@ -99,6 +101,13 @@ public:
     int findFileTab(const QString& name, int preferredIndex);
     void moveTab(EditorTabWidget* from, int index, EditorTabWidget* to, int position);
     void applySettingsToAllEditors();
+    // The options take a new appearance over through this; the window, its editors and its views
+    // follow at once.
+    void setThemeName(const QString& name);
+    void exportSettings();
+    void importSettings();
+    // The window handle the help viewer reported, 0 while it has not answered.
+    quint32 helpWindowHandle() const;
 
 signals:
     void signalBasicInstructionPointerDeleted();
@@ -109,6 +118,8 @@ public slots:
     void slotSetInfoDebugWarning(const QString& message);
     void slotSetInfoDebugError(const QString& message);
     void slotPreprocInfo(const QString& fileName, int type);
+    void slotExportSettings();
+    void slotImportSettings();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -123,6 +134,11 @@ protected:
     virtual QStringList askOpenFileNames(const QString& startFolder);
     // False when the user cancelled; otherwise the names to save are in chosen.
     virtual bool askFilesToSave(const QStringList& files, const QString& heading, QStringList& chosen);
+    // The file of an export or import with the dialog's two check boxes; empty when cancelled.
+    virtual QString askTransferFile(bool exporting, bool& windowsAndFiles, bool& connection);
+    // True for "Restart now".
+    virtual bool askRestartNow(const QString& title, const QString& text);
+    virtual bool startProgramDetached(const QString& program, const QStringList& arguments);
     // Asks one question of a check for files changed outside; the answer as ReloadFileDialog::exec.
     virtual int askReload(ReloadFileDialog* dialog, const QString& title, const QString& text, bool withoutCloseButton);
     // False when the user cancelled the print dialog.
@@ -197,6 +213,11 @@ private slots:
     void slotEditorCursorPositionChanged(int line, int index);
     void slotEditorSelectionChanged();
 
+    void on_actionContextHelp_triggered();
+    void slotHelpReadyRead();
+    void slotHelpClosed(int exitCode);
+    void slotHelpError(QProcess::ProcessError error);
+    void slotSystemAppearanceChanged();
     void slotEditorTabMenuShow(const QPoint& position);
     void slotTabBarClicked(int index);
     void slotMoveToOtherView();
@@ -235,6 +256,11 @@ private:
     void fitGeometry(const WindowGeometry& stored);
     EditorFilesState editorFilesState();
     void applyTheme();
+    void refreshThemedWidgets();
+    QVector<QIcon> setEditorActionIcons();
+    void forgetHelpViewer();
+    void stopHelpViewer();
+    void restart();
     bool setActiveViewFromWidget(QWidget* widget);
     void setupEditorViews();
     void updateViewSplit();
@@ -343,6 +369,12 @@ private:
     QList<QWidget*> m_tabHistory;
     bool m_restorePreviousTab = false;
     GoToWindow* m_goToWindow = nullptr;
+
+    QProcess* m_helpProcess = nullptr;
+    QTextStream* m_helpInput = nullptr;
+    quint32 m_helpWindowHandle = 0;
+    QByteArray m_helpAnswer;
+    bool m_helpAnswerPending = false;
 
     QCloseDockWidget* m_infoDebugDock = nullptr;
     OrvanViewTextEdit* m_infoDebugView = nullptr;

@@ -294,6 +294,7 @@ void OrvanIDE::createEditor(const QString& name, const QString& text, bool utf8,
                                    dark ? m_settings.wordMarkerColorDark : m_settings.wordMarkerColor,
                                    m_settings.autoRemoveTrailingSpaces, false);
     editor->setColors(Theme::editorColors());
+    editor->setMenuIcons(setEditorActionIcons());
     editor->setFileName(nativeName);
     if (info.exists())
         editor->setLastModified(info.lastModified());

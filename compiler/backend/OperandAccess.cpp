@@ -188,14 +188,21 @@ void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedT
     }
 }
 
-bool emitConstantValue(const SymbolEntry *symbol, int width, int factor)
+bool constantValueOf(const SymbolEntry *symbol, double &value)
 {
-    double value;
     if (symbol && (symbol->kind == SP_Num || symbol->kind == SP_DataLabel))
         value = symbol->value.number;
     else if (symbol && symbol->kind == SP_Variable && symbol->marker == romConstantMarker)
         value = romConstantValue(symbol);
     else
+        return false;
+    return true;
+}
+
+bool emitConstantValue(const SymbolEntry *symbol, int width, int factor)
+{
+    double value;
+    if (!constantValueOf(symbol, value))
         return false;
     uint64_t integer = uint64_t(integerOf(value));
     if (factor != 0)

@@ -20,6 +20,8 @@ bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, 
 // constant; a ROM constant goes in as its value. A number takes the requested type when
 // `typeRequested` is set, else the smallest width that holds it.
 void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedType);
+// The value of a number or ROM constant; false for any other symbol.
+bool constantValueOf(const SymbolEntry *symbol, double &value);
 // Appends the integer value of a number or ROM constant in `width` bytes, multiplied by
 // `factor` unless that is 0; false, and nothing emitted, for any other symbol.
 bool emitConstantValue(const SymbolEntry *symbol, int width, int factor);

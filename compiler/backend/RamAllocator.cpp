@@ -107,6 +107,16 @@ uint32_t symbolAddress(SymbolEntry *symbol, uint32_t size, bool reserveOnly)
     return address;
 }
 
+uint32_t blockAddress(SymbolEntry *symbol, uint32_t size)
+{
+    if (isPlacedInRam(symbol))
+        return uint32_t(symbol->value.words[0]);
+    const uint32_t address = symbolAddress(nullptr, size, false);
+    symbol->value.words[0] = int32_t(address);
+    symbol->layoutByte = placedInRam;
+    return address;
+}
+
 uint32_t allocateWorkArea(uint32_t n)
 {
     RamState &ram = ramState();

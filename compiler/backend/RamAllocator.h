@@ -38,6 +38,9 @@ void startRamLayout(uint32_t base, uint32_t end);
 // The RAM address of a variable, given on its first use; without a symbol, `size` bytes
 // (4 for 0). With `reserveOnly` nothing is accounted.
 uint32_t symbolAddress(SymbolEntry *symbol, uint32_t size, bool reserveOnly);
+// The address of a block of `size` bytes that stands for the symbol (a FIFO's control
+// block), given on its first use.
+uint32_t blockAddress(SymbolEntry *symbol, uint32_t size);
 // n bytes upwards; the address of their last byte.
 uint32_t allocateWorkArea(uint32_t n);
 // Counts n more bytes as used; returns base + used.

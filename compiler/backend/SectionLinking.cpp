@@ -2,6 +2,7 @@
 
 #include "backend/ConstantFolding.h"
 
+#include "backend/AlignedList.h"
 #include "backend/BackendState.h"
 #include "backend/DriverLinking.h"
 #include "backend/FlashDataPlacement.h"
@@ -180,6 +181,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     BackendState &state = backend();
     const TargetOptions &options = state.options;
     clearFixupLists();
+    clearAlignedList();
     state.sections.reserve(sectionTableCapacity);
     MemoryArea &dataArea = currentArea();
     state.sections.addSectionRecord(".OVDATA", dataArea.currentAddress() - state.header.dataStart, state.header.dataStart, 0);
@@ -203,6 +205,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
         state.sections.addSectionRecord(".OVCODE", standard.currentAddress() - codeStart, codeStart, 0);
         standard.trackRange();
         memoryArea(MemoryArea::Internal).trackRange();
+        flushAlignedList();
         state.header.addressTable[ProgramHeader::reservedAreaWord] = standard.currentAddress();
         appendReservedArea();
         if (options.remoteLoading && options.generation >= 2)

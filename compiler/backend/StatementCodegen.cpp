@@ -2,6 +2,7 @@
 
 #include "backend/BackendState.h"
 #include "backend/CodegenSymbols.h"
+#include "backend/DeviceStatementCodegen.h"
 #include "backend/ExpressionCodegen.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/OperandEncoding.h"
@@ -391,6 +392,10 @@ void generateStatement(IrNode *node)
     case SP_TOKEN_FE: emitByte(0xFE); break;
     case SP_TOKEN_FF: emitByte(0xFF); break;
     default:
+        if (isDeviceStatement(node->type)) {
+            generateDeviceStatement(node);
+            break;
+        }
         if (!isRuntimeStatement(node->type))
             unsupportedNode(node);
         generateRuntimeStatement(node);

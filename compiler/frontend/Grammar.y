@@ -14,6 +14,8 @@
 %code {
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "frontend/DeviceActions.h"
+#include "frontend/IntermediateCode.h"
 #include "frontend/DeviceDrivers.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/ExpressionActions.h"
@@ -1214,157 +1216,230 @@ onerrorcall
     ;
 
 onerror
-    : %empty
-    | SP_Comma SP_ON_ERROR_GOTO SP_LabelName
-    | SP_Comma SP_ON_ERROR_CALL onerrorcall
+    : %empty                                    { $<record>$ = nullptr; }
+    | SP_Comma SP_ON_ERROR_GOTO SP_LabelName    { $<record>$ = errorSuffix($<symbol>3, nullptr); }
+    | SP_Comma SP_ON_ERROR_CALL onerrorcall     { $<record>$ = errorSuffix(nullptr, $<symbol>3); }
     ;
 
 /* ---- Device, print, FIFO, flash and port statements ---- */
 
-mainusedevnumstrict
-    : SP_DeviceId expr
+devicenumber
+    : SP_DeviceId paramopen expr                { $<record>$ = deviceNumber(OP($<record>3)); }
     ;
 
 designators
-    : mainusedevnumstrict SP_Comma
-    | mainusedevnumstrict SP_Comma mainusedevnumstrict SP_Comma
-    | mainusedevnumstrict SP_Comma mainusedevnumstrict SP_Comma mainusedevnumstrict SP_Comma
+    : devicenumber SP_Comma                     { $<record>$ = deviceDesignators(static_cast<IrNode *>($<record>1), nullptr, nullptr); }
+    | devicenumber SP_Comma devicenumber SP_Comma   { $<record>$ = deviceDesignators(static_cast<IrNode *>($<record>1), static_cast<IrNode *>($<record>3), nullptr); }
+    | devicenumber SP_Comma devicenumber SP_Comma devicenumber SP_Comma
+                                                { $<record>$ = deviceDesignators(static_cast<IrNode *>($<record>1), static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5)); }
     ;
 
 maindefdevnum
     : SP_DeviceId onlynumconst                  { $<symbol>$ = $<symbol>2; }
     ;
 
-putexprlist
-    : putexpr
-    | putexprlist SP_Comma putexpr
+itemlist
+    : itemlistopen putitems                     { $<record>$ = finishItemList(); }
+    ;
+
+itemlistopen
+    : %empty                                    { beginItemList(); }
+    ;
+
+putitems
+    : putitem
+    | putitems SP_Comma putitem
+    ;
+
+putitem
+    : itemopen putexpr
+    ;
+
+itemopen
+    : %empty                                    { beginItem(); }
     ;
 
 putexpr
-    : expr
-    | stringexpr
-    | SP_FIFOVar
+    : expr                                      { appendItem(OP($<record>1)); }
+    | stringexpr                                { appendItem(OP($<record>1)); }
+    | SP_FIFOVar                                { appendFifoItem($<symbol>1); }
     ;
 
 devicestat
-    : SP_DEF_DEVICE maindefdevnum SP_Comma SP_STRING_Text deviceparams   { installDeviceStatement($<symbol>2, $<symbol>4); }
-    | SP_DEF_DEVICE maindefdevnum SP_Comma maindefdevnum SP_Comma SP_STRING_Text deviceparams   { installDeviceStatement($<symbol>2, $<symbol>6); }
-    | SP_PUT designators putexprlist
-    | SP_UNDEF_DEVICE designators putexprlist
-    | SP_GET designators expr SP_Comma inputvar
-    | SP_INPUT designators inputvar
-    | SP_INPUT_LINE designators lvaluevarstring
-    | printkeyword designators printitems
-    | SP_IN expr SP_Comma lvaluevarnum
-    | outkeyword expr SP_Comma expr SP_Comma expr
-    | pinkeyword expr SP_Comma expr SP_Comma expr optionalmask
-    | portkeyword expr SP_Comma expr optionalmask
-    | llportkeyword onlynumconst SP_Comma expr
-    | SP_BYTE_FROM_IPORT_LL onlynumconst SP_Comma lvaluevarnum
-    | SP_BYTE_FROM_IPORT_LL onlynumconst SP_Comma lvaluevarnum SP_Comma onlynumconst
-    | SP_PULS_IPORT_LL onlynumconst SP_Comma onlynumconst SP_Comma expr
-    | SP_SHIFT_OUT onlynumconst SP_Comma onlynumconst SP_Comma onlynumconst SP_Comma anydata SP_Comma expr
-    | SP_SHIFT_IN onlynumconst SP_Comma onlynumconst SP_Comma onlynumconst SP_Comma anyvariable SP_Comma expr
-    | SP_SHIFT_IN onlynumconst SP_Comma onlynumconst SP_Comma onlynumconst SP_Comma anyvariable SP_Comma expr SP_Comma onlynumconst
+    : SP_DEF_DEVICE paramstart maindefdevnum SP_Comma SP_STRING_Text deviceparams
+                                                { installDeviceStatement($<symbol>3, $<symbol>5); defineDeviceStatement($<symbol>3, nullptr, static_cast<IrNode *>($<record>6)); }
+    | SP_DEF_DEVICE paramstart maindefdevnum SP_Comma maindefdevnum SP_Comma SP_STRING_Text deviceparams
+                                                { installDeviceStatement($<symbol>3, $<symbol>7); defineDeviceStatement($<symbol>3, $<symbol>5, static_cast<IrNode *>($<record>8)); }
+    | SP_PUT paramstart designators itemlist    { deviceStatement(SP_PUT, $<record>3, static_cast<IrNode *>($<record>4)); }
+    | SP_UNDEF_DEVICE paramstart designators itemlist   { deviceStatement(SP_UNDEF_DEVICE, $<record>3, static_cast<IrNode *>($<record>4)); }
+    | SP_GET paramstart designators parameter SP_Comma inputvar   { getStatement($<record>3, static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6)); }
+    | SP_INPUT paramstart designators inputvar  { deviceStatement(SP_INPUT, $<record>3, static_cast<IrNode *>($<record>4)); }
+    | SP_INPUT_LINE paramstart designators stringtargetparam   { deviceStatement(SP_INPUT_LINE, $<record>3, static_cast<IrNode *>($<record>4)); }
+    | printkeyword paramstart designators printlist   { deviceStatement($<code>1, $<record>3, static_cast<IrNode *>($<record>4)); }
+    | SP_IN paramstart parameter SP_Comma numtargetparam
+                                                { portStatement(SP_IN, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, nullptr); }
+    | outkeyword paramstart parameter SP_Comma parameter SP_Comma parameter
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), nullptr); }
+    | pinkeyword paramstart parameter SP_Comma parameter SP_Comma parameter optionalmask
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>8)); }
+    | portkeyword paramstart parameter SP_Comma parameter optionalmask
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, static_cast<IrNode *>($<record>6)); }
+    | llportkeyword paramstart immediate SP_Comma parameter
+                                                { lowLevelPortStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr); }
+    | SP_BYTE_FROM_IPORT_LL paramstart immediate SP_Comma numtargetparam
+                                                { lowLevelPortStatement(SP_BYTE_FROM_IPORT_LL, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr); }
+    | SP_BYTE_FROM_IPORT_LL paramstart immediate SP_Comma numtargetparam SP_Comma immediate
+                                                { lowLevelPortStatement(SP_BYTE_FROM_IPORT_LL, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7)); }
+    | SP_PULS_IPORT_LL paramstart immediate SP_Comma immediate SP_Comma parameter
+                                                { lowLevelPortStatement(SP_PULS_IPORT_LL, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>5)); }
+    | SP_SHIFT_OUT paramstart immediate SP_Comma immediate SP_Comma immediate SP_Comma dataparam SP_Comma parameter
+                                                { shiftStatement(SP_SHIFT_OUT, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>9), static_cast<IrNode *>($<record>11), nullptr); }
+    | SP_SHIFT_IN paramstart immediate SP_Comma immediate SP_Comma immediate SP_Comma targetparam SP_Comma parameter
+                                                { shiftStatement(SP_SHIFT_IN, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>9), static_cast<IrNode *>($<record>11), nullptr); }
+    | SP_SHIFT_IN paramstart immediate SP_Comma immediate SP_Comma immediate SP_Comma targetparam SP_Comma parameter SP_Comma immediate
+                                                { shiftStatement(SP_SHIFT_IN, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>9), static_cast<IrNode *>($<record>11), static_cast<IrNode *>($<record>13)); }
+    ;
+
+immediate
+    : onlynumconst                              { $<record>$ = immediateConstant($<symbol>1); }
     ;
 
 deviceparams
-    : %empty
-    | SP_Comma putexprlist
+    : %empty                                    { $<record>$ = nullptr; }
+    | SP_Comma itemlist                         { $<record>$ = $<record>2; }
+    ;
+
+numtargetparam
+    : paramopen lvaluevarnum                    { $<record>$ = targetParameter(OP($<record>2), false); }
+    ;
+
+stringtargetparam
+    : paramopen lvaluevarstring                 { $<record>$ = targetParameter(OP($<record>2), true); }
+    ;
+
+targetparam
+    : numtargetparam
+    | stringtargetparam
     ;
 
 inputvar
-    : lvaluevarnum
-    | lvaluevarstring
-    | SP_FIFOVar
+    : targetparam
+    | SP_FIFOVar                                { $<record>$ = newFifoDeviceNode($<symbol>1); }
+    ;
+
+dataparam
+    : parameter
+    | paramopen stringexpr                      { $<record>$ = stringParameter(OP($<record>2)); }
     ;
 
 printkeyword
-    : SP_PRINT
-    | SP_PRINT_USING
+    : SP_PRINT                                  { $<code>$ = SP_PRINT; }
+    | SP_PRINT_USING                            { $<code>$ = SP_PRINT_USING; }
+    ;
+
+printlist
+    : printlistopen printitems                  { $<record>$ = finishPrintList(); }
+    ;
+
+printlistopen
+    : %empty                                    { beginPrintList(); }
     ;
 
 printitems
     : %empty
-    | separators
+    | leadseparators
     | printexprlist
-    | printexprlist separators
-    | separators printexprlist
-    | separators printexprlist separators
+    | leadseparators printexprlist
     ;
 
-printexprlist
-    : printexpr
-    | printexprlist separators printexpr
+leadseparators
+    : leadseparator
+    | leadseparators leadseparator
     ;
 
-separators
-    : separator
-    | separators separator
-    ;
-
-separator
+leadseparator
     : SP_Comma
     | SP_Semicolon
     ;
 
+printexprlist
+    : printitem
+    | printtail
+    | printtail printitem
+    ;
+
+printtail
+    : printexprlist printseparator
+    ;
+
+printseparator
+    : SP_Comma                                  { printSeparator(SP_Comma); }
+    | SP_Semicolon                              { printSeparator(SP_Semicolon); }
+    ;
+
+printitem
+    : printopen printexpr                       { finishPrintItem(); }
+    ;
+
+printopen
+    : %empty                                    { beginPrintItem(); }
+    ;
+
 printexpr
     : putexpr
-    | SP_Tab SP_LB expr SP_RB
-    | SP_Spc SP_LB expr SP_RB
+    | printfunction SP_LB parameter SP_RB       { appendNode(static_cast<IrNode *>($<record>3)); }
+    ;
+
+printfunction
+    : SP_Tab                                    { beginPrintFunction(SP_PRN_TAB_Var); }
+    | SP_Spc                                    { beginPrintFunction(SP_PRN_SPC_Var); }
     ;
 
 outkeyword
-    : SP_OUT
-    | SP_VIRT_OUT
+    : SP_OUT                                    { $<code>$ = SP_OUT; }
+    | SP_VIRT_OUT                               { $<code>$ = SP_VIRT_OUT; }
     ;
 
 pinkeyword
-    : SP_DIR_PIN
-    | SP_OTYPE_PIN
-    | SP_PU_PD_PIN
+    : SP_DIR_PIN                                { $<code>$ = SP_DIR_PIN; }
+    | SP_OTYPE_PIN                              { $<code>$ = SP_OTYPE_PIN; }
+    | SP_PU_PD_PIN                              { $<code>$ = SP_PU_PD_PIN; }
     ;
 
 portkeyword
-    : SP_DIR_PINS
-    | SP_DIR_PORT
-    | SP_OTYPE_PORT
-    | SP_PU_PD_PORT
-    | SP_DIR_IN
-    | SP_DIR_OUT
+    : SP_DIR_PINS                               { $<code>$ = SP_DIR_PINS; }
+    | SP_DIR_PORT                               { $<code>$ = SP_DIR_PORT; }
+    | SP_OTYPE_PORT                             { $<code>$ = SP_OTYPE_PORT; }
+    | SP_PU_PD_PORT                             { $<code>$ = SP_PU_PD_PORT; }
+    | SP_DIR_IN                                 { $<code>$ = SP_DIR_IN; }
+    | SP_DIR_OUT                                { $<code>$ = SP_DIR_OUT; }
     ;
 
 optionalmask
-    : %empty
-    | SP_Comma expr
+    : %empty                                    { $<record>$ = nullptr; }
+    | SP_Comma parameter                        { $<record>$ = $<record>2; }
     ;
 
 llportkeyword
-    : SP_BYTE_TO_IPORT_LL
-    | SP_SET_IPORT_LL
-    | SP_RES_IPORT_LL
-    | SP_INV_IPORT_LL
-    ;
-
-anydata
-    : expr
-    | stringexpr
-    ;
-
-anyvariable
-    : lvaluevarnum
-    | lvaluevarstring
+    : SP_BYTE_TO_IPORT_LL                       { $<code>$ = SP_BYTE_TO_IPORT_LL; }
+    | SP_SET_IPORT_LL                           { $<code>$ = SP_SET_IPORT_LL; }
+    | SP_RES_IPORT_LL                           { $<code>$ = SP_RES_IPORT_LL; }
+    | SP_INV_IPORT_LL                           { $<code>$ = SP_INV_IPORT_LL; }
     ;
 
 prformatstat
-    : prformatname SP_Process SP_Comma stringexpr
-    | prformatname stringexpr
+    : prformatname paramstart SP_Process SP_Comma formatopen stringexpr   { formatStatement($<code>1, $<symbol>3, OP($<record>6)); }
+    | prformatname paramstart formatopen stringexpr   { formatStatement($<code>1, nullptr, OP($<record>4)); }
+    ;
+
+formatopen
+    : %empty                                    { beginItem(); }
     ;
 
 prformatname
-    : SP_USING
-    | SP_FRAME
-    | SP_TABS
+    : SP_USING                                  { $<code>$ = SP_USING; }
+    | SP_FRAME                                  { $<code>$ = SP_FRAME; }
+    | SP_TABS                                   { $<code>$ = SP_TABS; }
     ;
 
 fifostat
@@ -1373,48 +1448,69 @@ fifostat
     ;
 
 deffifo
-    : SP_FIFO scanmode_fifo SP_Name leftbrace onlynumconst rightbrace SP_OF SP_TypeId   { declareFifoName($<symbol>3); setScannerMode(ScanUsing); }
+    : SP_FIFO scanmode_fifo SP_Name leftbrace onlynumconst rightbrace SP_OF SP_TypeId
+                                                { declareFifo($<symbol>3, $<symbol>5, $<symbol>8); setScannerMode(ScanUsing); }
     ;
 
 scanmode_fifo
-    : %empty                                    { setScannerMode(ScanDeclaring); }
+    : %empty                                    { beginParameterStatement(); setScannerMode(ScanDeclaring); }
     ;
 
 cfpgufifo
-    : SP_CLEAR_FIFO SP_FIFOVar
-    | SP_START_FIFO SP_FIFOVar SP_Comma expr SP_Comma expr
-    | SP_INTEGRAL_FIFO SP_FIFOVar SP_Comma expr SP_Comma lvaluevarnum
-    | SP_PUTU_FIFO SP_FIFOVar SP_Comma expr
-    | SP_PUT_FIFO SP_FIFOVar SP_Comma expr onerror
-    | SP_GET_FIFO SP_FIFOVar SP_Comma lvaluevarnum onerror
-    | SP_UNGET_FIFO SP_FIFOVar SP_Comma expr onerror
+    : SP_CLEAR_FIFO paramstart SP_FIFOVar       { fifoStatement(SP_CLEAR_FIFO, $<symbol>3, nullptr, nullptr, nullptr); }
+    | SP_START_FIFO paramstart SP_FIFOVar SP_Comma parameter SP_Comma parameter
+                                                { fifoStatement(SP_START_FIFO, $<symbol>3, static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>5), nullptr); }
+    | SP_INTEGRAL_FIFO paramstart SP_FIFOVar SP_Comma parameter SP_Comma numtargetparam
+                                                { fifoStatement(SP_INTEGRAL_FIFO, $<symbol>3, static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>5), nullptr); }
+    | SP_PUTU_FIFO paramstart SP_FIFOVar SP_Comma parameter
+                                                { fifoStatement(SP_PUTU_FIFO, $<symbol>3, static_cast<IrNode *>($<record>5), nullptr, nullptr); }
+    | SP_PUT_FIFO paramstart SP_FIFOVar SP_Comma parameter onerror
+                                                { fifoStatement(SP_PUT_FIFO, $<symbol>3, static_cast<IrNode *>($<record>5), nullptr, $<record>6); }
+    | SP_GET_FIFO paramstart SP_FIFOVar SP_Comma numtargetparam onerror
+                                                { fifoStatement(SP_GET_FIFO, $<symbol>3, static_cast<IrNode *>($<record>5), nullptr, $<record>6); }
+    | SP_UNGET_FIFO paramstart SP_FIFOVar SP_Comma parameter onerror
+                                                { fifoStatement(SP_UNGET_FIFO, $<symbol>3, static_cast<IrNode *>($<record>5), nullptr, $<record>6); }
     ;
 
 bitstat
-    : bitkeyword lvaluevarnum SP_Comma expr
+    : bitkeyword paramstart numtargetparam SP_Comma parameter
+                                                { bitStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5)); }
     ;
 
 bitkeyword
-    : SP_SET_BIT
-    | SP_RES_BIT
-    | SP_INV_BIT
+    : SP_SET_BIT                                { $<code>$ = SP_SET_BIT; }
+    | SP_RES_BIT                                { $<code>$ = SP_RES_BIT; }
+    | SP_INV_BIT                                { $<code>$ = SP_INV_BIT; }
     ;
 
 rwflashstat
-    : SP_PEEK_FLASH expr SP_Comma anyvariable SP_Comma expr onerror
-    | SP_POKE_FLASH expr SP_Comma anydata SP_Comma expr onerror
-    | SP_POKEM_FLASH expr SP_Comma anydata onerror
-    | SP_ERASE_FLASH expr SP_Comma expr onerror
-    | SP_ERASE_FLASH_SECTOR expr SP_Comma expr onerror
-    | SP_CHECK_FLASH expr SP_Comma SP_LabelName onerror
-    | SP_VERIFY_FLASH expr SP_Comma anydata SP_Comma anyvariable
-    | SP_VERIFY_RAM lvaluevarstring SP_Comma expr SP_Comma anyvariable
-    | SP_SET_SERIAL_NO expr SP_Comma anydata onerror
+    : SP_PEEK_FLASH paramstart parameter SP_Comma targetparam SP_Comma parameter onerror
+                                                { flashStatement(SP_PEEK_FLASH, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), nullptr, $<record>8); }
+    | SP_POKE_FLASH paramstart parameter SP_Comma dataparam SP_Comma parameter onerror
+                                                { flashStatement(SP_POKE_FLASH, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), nullptr, $<record>8); }
+    | SP_POKEM_FLASH paramstart parameter SP_Comma dataparam onerror
+                                                { flashStatement(SP_POKEM_FLASH, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, nullptr, $<record>6); }
+    | SP_ERASE_FLASH paramstart parameter SP_Comma parameter onerror
+                                                { flashStatement(SP_ERASE_FLASH, static_cast<IrNode *>($<record>3), nullptr, static_cast<IrNode *>($<record>5), nullptr, $<record>6); }
+    | SP_ERASE_FLASH_SECTOR paramstart parameter SP_Comma parameter onerror
+                                                { flashStatement(SP_ERASE_FLASH_SECTOR, static_cast<IrNode *>($<record>3), nullptr, static_cast<IrNode *>($<record>5), nullptr, $<record>6); }
+    | SP_CHECK_FLASH paramstart parameter SP_Comma SP_LabelName onerror
+                                                { flashStatement(SP_CHECK_FLASH, static_cast<IrNode *>($<record>3), nullptr, nullptr, errorSuffix($<symbol>5, nullptr), $<record>6); }
+    | SP_VERIFY_FLASH paramstart parameter SP_Comma dataparam SP_Comma targetparam
+                                                { flashStatement(SP_VERIFY_FLASH, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, $<record>7, nullptr); }
+    | SP_VERIFY_RAM paramstart stringtargetparam SP_Comma parameter SP_Comma targetparam
+                                                { flashStatement(SP_VERIFY_RAM, nullptr, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), $<record>7, nullptr); }
+    | SP_SET_SERIAL_NO paramstart parameter SP_Comma dataparam onerror
+                                                { flashStatement(SP_SET_SERIAL_NO, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, nullptr, $<record>6); }
     ;
 
 someinstrstat
-    : SP_SOMEINSTR
-    | SP_SOMEINSTR putexprlist
+    : SP_SOMEINSTR driverstart                  { finishDriverInstruction(SP_SOMEINSTR); }
+    | SP_SOMEINSTR driverstart putitems         { finishDriverInstruction(SP_SOMEINSTR); }
+    ;
+
+driverstart
+    : %empty                                    { beginDriverInstruction(); }
     ;
 
 %%

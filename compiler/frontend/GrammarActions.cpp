@@ -67,12 +67,14 @@ void beginDeclaration(int kind, SymbolEntry *typeName)
     setScannerMode(ScanDeclaring);
 }
 
-void declareFifoName(SymbolEntry *name)
+SymbolEntry *declareFifoName(SymbolEntry *name)
 {
     if (!name || name->kind != SP_Name)
-        return;
+        return nullptr;
     // FIFOs are shared by every routine: the name belongs to the scope around its routine.
-    promoteToOuterScope(name)->kind = SP_FIFOVar;
+    SymbolEntry *fifo = promoteToOuterScope(name);
+    fifo->kind = SP_FIFOVar;
+    return fifo;
 }
 
 void beginParameters()

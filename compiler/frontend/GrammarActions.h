@@ -22,7 +22,8 @@ void finishRoutine(int endNodeKind);
 void beginRoutineBody();
 // Declarations give their names the kinds that the scanner hands back for them later.
 void beginDeclaration(int kind, SymbolEntry *typeName);
-void declareFifoName(SymbolEntry *name);
+// The FIFO's entry, moved to the scope around its routine; null for a name in use.
+SymbolEntry *declareFifoName(SymbolEntry *name);
 void beginParameters();
 void endParameters();
 void endDeclaration();

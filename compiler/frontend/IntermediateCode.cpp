@@ -309,3 +309,41 @@ IrNode *newFifoNode(int type, SymbolEntry *fifo, void *first, void *second, void
     payload->handler = handler;
     return node;
 }
+
+IrNode *newFifoDeviceNode(SymbolEntry *fifo)
+{
+    IrNode *node = newNode(SP_FIFO_DEV);
+    static_cast<FifoPayload *>(node->payload)->fifo = fifo;
+    return node;
+}
+
+IrNode *newFormatNode(int type, const char *taskName, void *format)
+{
+    IrNode *node = newNode(type);
+    auto *payload = static_cast<FormatPayload *>(node->payload);
+    payload->taskIndex = taskIndexOrNone(taskName);
+    payload->format = format;
+    return node;
+}
+
+IrNode *newBitNode(int type, void *variable, void *bitNumber)
+{
+    IrNode *node = newNode(type);
+    auto *payload = static_cast<PointerPair *>(node->payload);
+    payload->first = variable;
+    payload->second = bitNumber;
+    return node;
+}
+
+IrNode *newDeviceNode(int type, void *main, void *auxiliary, void *function, void *data, void *variable, void *record)
+{
+    IrNode *node = newNode(type);
+    auto *payload = static_cast<FivePointers *>(node->payload);
+    if (!main && !auxiliary && !function)
+        reportSourceMessage(MessageId::DeviceNumberMissing, QByteArray(), 0, SeverityError);
+    payload->field[0] = main;
+    payload->field[1] = auxiliary;
+    payload->field[2] = function;
+    payload->field[3] = data ? data : variable ? variable : record;
+    return node;
+}

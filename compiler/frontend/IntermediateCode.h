@@ -122,3 +122,11 @@ IrNode *newTaskNode(int type, const char *taskName, void *priority);
 IrNode *newInterruptNode(int type, const char *taskName, void *first, void *second, void *third);
 IrNode *newFlashNode(int type, void *address, void *data, void *variable, void *length, void *handler);
 IrNode *newFifoNode(int type, SymbolEntry *fifo, void *first, void *second, void *handler);
+// A FIFO used as a device: an item of PUT or PRINT, or the target of INPUT.
+IrNode *newFifoDeviceNode(SymbolEntry *fifo);
+// The task index is -1 when no task is named.
+IrNode *newFormatNode(int type, const char *taskName, void *format);
+IrNode *newBitNode(int type, void *variable, void *bitNumber);
+// {main, auxiliary, function, the first of data, variable and record}; a statement without
+// any device number is reported and built all the same.
+IrNode *newDeviceNode(int type, void *main, void *auxiliary, void *function, void *data, void *variable, void *record);

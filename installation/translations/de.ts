@@ -1377,6 +1377,108 @@ Datei neu laden?</translation>
         <source>%1 Error(s) reading %2. Please reinstall OrvanIDE.</source>
         <translation>%1 Fehler beim Lesen von %2. Bitte installieren Sie OrvanIDE neu.</translation>
     </message>
+    <message>
+        <source>Export settings</source>
+        <translation>Einstellungen exportieren</translation>
+    </message>
+    <message>
+        <source>OrvanIDE settings (*.xml)</source>
+        <translation>OrvanIDE-Einstellungen (*.xml)</translation>
+    </message>
+    <message>
+        <source>Also export open files and window positions</source>
+        <translation>Auch geöffnete Dateien und Fensterpositionen exportieren</translation>
+    </message>
+    <message>
+        <source>Also export COM port and security code</source>
+        <translation>Auch COM-Port und Sicherheitscode exportieren</translation>
+    </message>
+    <message>
+        <source>Import settings</source>
+        <translation>Einstellungen importieren</translation>
+    </message>
+    <message>
+        <source>OrvanIDE settings (*.xml *.ini);;All files (*.*)</source>
+        <translation>OrvanIDE-Einstellungen (*.xml *.ini);;Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Also take over open files and window positions</source>
+        <translation>Auch geöffnete Dateien und Fensterpositionen übernehmen</translation>
+    </message>
+    <message>
+        <source>Also take over COM port and security code</source>
+        <translation>Auch COM-Port und Sicherheitscode übernehmen</translation>
+    </message>
+    <message>
+        <source>Restart now</source>
+        <translation>Jetzt neu starten</translation>
+    </message>
+    <message>
+        <source>Restart later</source>
+        <translation>Später neu starten</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be started again. Please restart the IDE yourself.</source>
+        <translation>„%1“ konnte nicht erneut gestartet werden. Bitte starten Sie die IDE selbst neu.</translation>
+    </message>
+    <message>
+        <source>This is the configuration file of the IDE itself. Please choose another file.</source>
+        <translation>Dies ist die Konfigurationsdatei der IDE selbst. Bitte wählen Sie eine andere Datei.</translation>
+    </message>
+    <message>
+        <source>The settings could not be read.</source>
+        <translation>Die Einstellungen konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be written.</source>
+        <translation>„%1“ konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Settings exported to &quot;%1&quot;.</source>
+        <translation>Einstellungen nach „%1“ exportiert.</translation>
+    </message>
+    <message>
+        <source>Please finish the debug session and the compilation first.</source>
+        <translation>Bitte beenden Sie zuerst die Debug-Sitzung und die Kompilierung.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not contain any OrvanIDE settings.</source>
+        <translation>„%1“ enthält keine OrvanIDE-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>The settings could not be written.</source>
+        <translation>Die Einstellungen konnten nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Settings imported from &quot;%1&quot;. They are taken over with the next start.</source>
+        <translation>Einstellungen aus „%1“ importiert. Sie werden beim nächsten Start übernommen.</translation>
+    </message>
+    <message>
+        <source>The settings were imported.
+They are active after a restart of the IDE.</source>
+        <translation>Die Einstellungen wurden importiert.
+Sie sind nach einem Neustart der IDE wirksam.</translation>
+    </message>
+    <message>
+        <source>The help viewer ended unexpectedly. Press F1 to start it again.</source>
+        <translation>Das Hilfeprogramm wurde unerwartet beendet. Drücken Sie F1, um es erneut zu starten.</translation>
+    </message>
+    <message>
+        <source>The help viewer &quot;%1&quot; could not be started: %2</source>
+        <translation>Das Hilfeprogramm „%1“ konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>The appearance was changed. Windows which are open at the moment keep their colours until they are opened again.</source>
+        <translation>Das Erscheinungsbild wurde geändert. Zurzeit geöffnete Fenster behalten ihre Farben, bis sie erneut geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Windows switched to the dark appearance.</source>
+        <translation>Windows ist zum dunklen Erscheinungsbild gewechselt.</translation>
+    </message>
+    <message>
+        <source>Windows switched to the light appearance.</source>
+        <translation>Windows ist zum hellen Erscheinungsbild gewechselt.</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>

@@ -110,6 +110,9 @@ private slots:
         QTest::newRow("newer version") << QByteArray("<!DOCTYPE ide><MainWindow CONFIGVERSION=\"7\" IDEVERSION=\"9.1.0\">"
                                                      "<Language LANGUAGE=\"Deutsch\"/><Quantum FLUX=\"1\"/></MainWindow>")
                                        << true << true << "Deutsch";
+        QTest::newRow("oversized") << QByteArray(fullSettings).replace("</MainWindow>", "<!--"
+                                              + QByteArray(int(SettingsStore::maxDocumentSize), ' ') + "--></MainWindow>")
+                                   << false << false << "English";
         QTest::newRow("language only") << QByteArray("<MainWindow><Language LANGUAGE=\"Deutsch\"/></MainWindow>")
                                        << true << false << "Deutsch";
     }

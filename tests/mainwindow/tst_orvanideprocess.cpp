@@ -11,6 +11,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <csignal>
 
 // OrvanIDE as a user starts it: its own process on a real X server, a fresh home with a
 // settings file that names the module simulator's pseudo-terminal. The window is found by its
@@ -91,6 +94,51 @@ private:
                 colours.insert(image.pixel(x, y));
         }
         return colours.size();
+    }
+
+    // A key press and release as the X server delivers them, after giving the window the focus.
+    static void pressKey(Display* display, Window window, KeySym key)
+    {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XEvent event = {};
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.time = CurrentTime;
+        event.xkey.x = 1;
+        event.xkey.y = 1;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display, key);
+        for (const int type : {KeyPress, KeyRelease}) {
+            event.xkey.type = type;
+            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        }
+        XFlush(display);
+    }
+
+    // The command lines of a process's children.
+    static QMap<qint64, QStringList> childrenOf(qint64 pid)
+    {
+        QMap<qint64, QStringList> children;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile list(tasks.filePath(task + QStringLiteral("/children")));
+            if (!list.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& child : list.readAll().split(' ')) {
+                if (child.trimmed().isEmpty())
+                    continue;
+                QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(child.trimmed())));
+                if (!commandLine.open(QIODevice::ReadOnly))
+                    continue;
+                QStringList parts;
+                for (const QByteArray& part : commandLine.readAll().split('\0'))
+                    parts << QString::fromUtf8(part);
+                parts.removeLast();
+                children.insert(child.trimmed().toLongLong(), parts);
+            }
+        }
+        return children;
     }
 
 private slots:
@@ -452,6 +500,69 @@ private slots:
         XCloseDisplay(display);
         QCOMPARE(ide.exitStatus(), QProcess::NormalExit);
         QCOMPARE(ide.exitCode(), 0);
+    }
+
+    // F1 in the running environment starts the real help viewer with the word at the cursor as
+    // its child; closing the environment ends the viewer with it.
+    void contextHelpViewerEndsWithTheEnvironment()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        const QString source = home.filePath(QStringLiteral("main.orv"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Print counter\r\n");
+        file.close();
+        const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
+                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        QVERIFY(SettingsStore::saveDocument(settingsPath, SettingsStore::newDocument()));
+
+        QProcessEnvironment environment = windowedEnvironment(home, dataHome);
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu --no-sandbox"));
+        QProcess ide;
+        ide.setProcessEnvironment(environment);
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {source});
+        QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
+                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+
+        const QStringList expected{QStringLiteral("help/OrvanHelp"), QStringLiteral("Print")};
+        qint64 viewer = 0;
+        QDeadlineTimer deadline(120000);
+        while (!viewer && !deadline.hasExpired()) {
+            pressKey(display, window, XK_F1);
+            QTest::qWait(500);
+            const QMap<qint64, QStringList> children = childrenOf(ide.processId());
+            for (auto it = children.cbegin(); it != children.cend(); ++it) {
+                if (it.value() == expected)
+                    viewer = it.key();
+            }
+        }
+        QStringList seen;
+        for (const QStringList& child : childrenOf(ide.processId()))
+            seen << child.join(QLatin1Char(' '));
+        QVERIFY2(viewer, qPrintable(seen.join(QLatin1Char('|'))));
+        // Further presses go to the running viewer: the environment keeps one child viewer.
+        pressKey(display, window, XK_F1);
+        QTest::qWait(200);
+        int viewers = 0;
+        for (const QStringList& child : childrenOf(ide.processId()))
+            viewers += child.value(0) == expected.at(0) ? 1 : 0;
+        QCOMPARE(viewers, 1);
+
+        sendClose(display, window);
+        QVERIFY(ide.waitForFinished(90000));
+        XCloseDisplay(display);
+        QCOMPARE(ide.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ide.exitCode(), 0);
+        QVERIFY(::kill(pid_t(viewer), 0) != 0);
     }
 };
 

@@ -1,0 +1,86 @@
+#include "OrvanIDE.h"
+
+#include "AppConstants.h"
+#include "EditorTabBar.h"
+#include "EditorTabWidget.h"
+#include "OrvanEditor.h"
+#include "OrvanViewTextEdit.h"
+#include "Theme.h"
+#include "ui_OrvanIDE.h"
+
+#include <QToolButton>
+
+// The appearance of the window: the theme of the settings reaching the editors, the tab bars,
+// the dock views and the icons, at start and whenever it changes.
+
+QVector<QIcon> OrvanIDE::setEditorActionIcons()
+{
+    const auto both = [](const char* name) {
+        return Theme::icon(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)),
+                           QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name)));
+    };
+    const auto small = [](const char* name) {
+        return Theme::icon(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)), QString());
+    };
+    return {both("quickWatch"), both("watch"), both("evaluateString"), both("toggleBreakpoint"), small("undo"),
+            small("redo"), small("cut"), small("copy"), small("paste"), small("delete")};
+}
+
+void OrvanIDE::applyTheme()
+{
+    const int themeId = Theme::themeFromName(m_settings.theme);
+    Theme::setTheme(themeId);
+    Theme::setFollowSystem(m_settings.theme.compare(AppConstants::themeNameSystem, Qt::CaseInsensitive) == 0);
+    Theme::applyTitleBar(this);
+
+    const EditorColors colors = Theme::editorColors();
+    const QVector<QIcon> icons = setEditorActionIcons();
+    const bool dark = themeId == 1;
+    for (OrvanEditor* editor : allEditors()) {
+        editor->setColors(colors);
+        editor->setMenuIcons(icons);
+        editor->applyStyles(m_settings.editorFont, m_settings.syntaxHighlighting && isOrvanFile(editor->fileName()),
+                            dark ? m_settings.syntaxStylesDark : m_settings.syntaxStyles,
+                            dark ? m_settings.wordMarkerColorDark : m_settings.wordMarkerColor);
+    }
+    if (OrvanEditor* editor = currentEditor())
+        editor->restyle();
+    refreshThemedWidgets();
+}
+
+void OrvanIDE::refreshThemedWidgets()
+{
+    setActionIcons();
+    setStatusIcon();
+
+    QPalette buttons;
+    buttons.setBrush(QPalette::All, QPalette::Button, Theme::windowColor());
+    buttons.setBrush(QPalette::All, QPalette::Window, Theme::windowColor());
+    buttons.setBrush(QPalette::All, QPalette::ButtonText, Theme::textColor());
+    for (EditorTabWidget* view : editorTabWidgets()) {
+        for (QToolButton* button : view->editorTabBar()->findChildren<QToolButton*>())
+            button->setPalette(buttons);
+    }
+
+    if (m_infoDebugView)
+        m_infoDebugView->applyStyle();
+}
+
+void OrvanIDE::setThemeName(const QString& name)
+{
+    if (name == m_settings.theme)
+        return;
+    m_settings.theme = name;
+    applyTheme();
+    logInfo(tr("The appearance was changed. Windows which are open at the moment keep their colours until they are "
+               "opened again."),
+            false, 0);
+}
+
+void OrvanIDE::slotSystemAppearanceChanged()
+{
+    applyTheme();
+    logInfo(Theme::isDark() ? tr("Windows switched to the dark appearance.")
+                            : tr("Windows switched to the light appearance."),
+            false, 0);
+}

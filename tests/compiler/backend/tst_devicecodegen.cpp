@@ -1,0 +1,159 @@
+// Device statements built as intermediate code and generated on their own: the forms that no
+// source reaches (driver-defined instructions) and the placing of aligned RAM blocks.
+#include "../frontend/FrontendFixture.h"
+
+#include "backend/AlignedList.h"
+#include "backend/BackendState.h"
+#include "backend/StatementCodegen.h"
+#include "frontend/IntermediateCode.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TaskTable.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray code()
+{
+    const MemoryArea &area = currentArea();
+    return QByteArray(reinterpret_cast<const char *>(area.data()), int(area.length()));
+}
+
+IrNode *chain(std::initializer_list<IrNode *> nodes)
+{
+    IrNode *first = nullptr;
+    IrNode *last = nullptr;
+    for (IrNode *node : nodes) {
+        (last ? last->next : first) = node;
+        last = node;
+    }
+    return first;
+}
+
+SymbolEntry *number(double value)
+{
+    auto *entry = frontendMake<SymbolEntry>();
+    entry->kind = SP_Num;
+    entry->value.number = value;
+    return entry;
+}
+
+// A value that needs no code, as the expression protocol leaves it.
+IrNode *immediate(double value)
+{
+    IrNode *node = newNode(SP_Immediate_VALUE);
+    node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, number(value)));
+    return node;
+}
+
+// A constant of the low-level port statements.
+IrNode *portConstant(double value)
+{
+    IrNode *node = newNode(SP_Immediate_VALUE);
+    node->payload = newOperand(SP_Immediate_VALUE, newSymbolOperand(SP_Num, number(value)), nullptr);
+    return node;
+}
+
+SymbolEntry *fifo(int elementCode, int32_t size)
+{
+    auto *entry = frontendMake<SymbolEntry>();
+    entry->kind = SP_FIFOVar;
+    entry->size = size;
+    entry->type = frontendMake<TypeDescriptor>();
+    entry->type->code = TypeFifo;
+    entry->type->elementType = frontendMake<TypeDescriptor>();
+    entry->type->elementType->code = elementCode;
+    return entry;
+}
+
+} // namespace
+
+class TestDeviceCodegen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FrontendFixture> m_fixture;
+
+    void generate(IrNode *statements)
+    {
+        QVERIFY(!FrontendFixture::stops([statements] { vGenStat(statements); }));
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+        initMemoryAreas();
+        selectMemoryArea(MemoryArea::Standard);
+        backend().target.generation = 1;
+        backend().lines.allocate(64);
+        startRamLayout(0x7E0000, 0x820000);
+        clearAlignedList();
+        addTask("MAIN", TaskNormal);
+    }
+
+    void cleanup() { m_fixture.reset(); }
+
+    void driverInstructionCarriesItsItems()
+    {
+        IrNode *withItems = newNode(SP_SOMEINSTR);
+        IrNode *fifoItem = newFifoDeviceNode(fifo(TypeLong, 64));
+        withItems->payload = chain({immediate(5), fifoItem, immediate(300)});
+        generate(chain({withItems, newNode(SP_SOMEINSTR)}));
+        // Opcode 253: the byte 5, the FIFO as a device (0x54 | LONG, its control block), the
+        // word 300; then the instruction without items.
+        QCOMPARE(code(), QByteArray::fromHex("80fd0a00" "2005" "5600007e00" "212c01"
+                                             "80fd0000"));
+    }
+
+    void shiftPinsOutsideTheByteGiveTheTopMask()
+    {
+        for (double pin : {-1.0, 7.0, 9.0}) {
+            init();
+            auto *record = frontendMake<FivePointers>();
+            record->field[0] = portConstant(pin);
+            record->field[1] = portConstant(0);
+            record->field[2] = immediate(1);
+            record->field[3] = immediate(8);
+            IrNode *shift = newNode(SP_SHIFT_OUT);
+            static_cast<FivePointers *>(shift->payload)->field[0] = portConstant(2);
+            static_cast<FivePointers *>(shift->payload)->field[3] = record;
+            generate(shift);
+            QCOMPARE(code(), QByteArray::fromHex("80c00a00" "2008" "2001" "02000000" "01" "80"));
+        }
+    }
+
+    void alignedBlocksArePlacedLargestFirstFromTheTop()
+    {
+        appendValue(0, 12);
+        addAlignedItem(16, 4, 0, nullptr);
+        addAlignedItem(64, 6, 4, nullptr);
+        uint32_t stored = 0;
+        addAlignedItem(20, 5, 8, &stored);
+        flushAlignedList();
+        const MemoryArea &area = currentArea();
+        QCOMPARE(area.readValue(4, 4), 0x820000u - 64);
+        QCOMPARE(area.readValue(8, 4), 0x820000u - 64 - 32);
+        QCOMPARE(stored, 0x820000u - 64 - 32);
+        QCOMPARE(area.readValue(0, 4), 0x820000u - 64 - 32 - 16);
+        // The list is empty afterwards: a second flush places nothing more.
+        flushAlignedList();
+        QCOMPARE(area.readValue(0, 4), 0x820000u - 64 - 32 - 16);
+    }
+
+    void fifoDeclarationLeavesItsBufferToTheList()
+    {
+        SymbolEntry *declared = fifo(TypeWord, 256);
+        generate(newFifoNode(SP_FIFO, declared, nullptr, nullptr, nullptr));
+        QCOMPARE(code().left(10), QByteArray::fromHex("8050" "0a00" "00007e00" "01" "08"));
+        QCOMPARE(currentArea().readValue(10, 4), 0u);
+        flushAlignedList();
+        QCOMPARE(currentArea().readValue(10, 4), 0x820000u - 256);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceCodegen)
+#include "tst_devicecodegen.moc"

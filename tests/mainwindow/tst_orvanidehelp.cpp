@@ -1,0 +1,259 @@
+#include "IsolatedHome.h"
+#include "OrvanEditor.h"
+#include "OrvanIDE.h"
+#include "OrvanViewTextEdit.h"
+#include "SettingsStore.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+QStringList commandLineOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList parts;
+    for (const QByteArray& part : file.readAll().split('\0'))
+        parts << QString::fromUtf8(part);
+    parts.removeLast();
+    return parts;
+}
+
+bool processExists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+QString logText(OrvanIDE& window)
+{
+    auto* log = window.findChild<OrvanViewTextEdit*>();
+    return log ? log->toPlainText() : QString();
+}
+
+QProcess* helpProcess(OrvanIDE& window)
+{
+    return window.findChild<QProcess*>();
+}
+
+void trigger(OrvanIDE& window)
+{
+    window.findChild<QAction*>(QStringLiteral("actionContextHelp"))->trigger();
+}
+
+} // namespace
+
+// Context help from the window: the viewer started as a child process with the keyword, its
+// answer read, later keywords written to its standard input, and its end.
+class TestOrvanIDEHelp : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    QString m_source;
+
+    // A stand-in viewer in its own program folder, for the answers the real one never gives.
+    struct FakeViewer
+    {
+        QTemporaryDir folder;
+        QString log() const
+        {
+            QFile file(folder.filePath(QStringLiteral("log")));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        }
+    };
+
+    static std::unique_ptr<FakeViewer> fakeViewer(const QByteArray& body, bool executable = true)
+    {
+        auto fake = std::make_unique<FakeViewer>();
+        if (!fake->folder.isValid() || !QDir(fake->folder.path()).mkdir(QStringLiteral("help")))
+            return nullptr;
+        QFile script(fake->folder.filePath(QStringLiteral("help/OrvanHelp")));
+        if (!script.open(QIODevice::WriteOnly))
+            return nullptr;
+        script.write("#!/bin/sh\nlog='" + QFile::encodeName(fake->folder.filePath(QStringLiteral("log"))) + "'\n" + body);
+        script.close();
+        if (executable)
+            script.setPermissions(script.permissions() | QFile::ExeOwner);
+        QDir::setCurrent(fake->folder.path());
+        return fake;
+    }
+
+    void openSource(OrvanIDE& window, int index)
+    {
+        QVERIFY(window.loadFile(m_source, 0));
+        window.currentEditor()->setCursorPosition(0, index);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        useIsolatedHome(m_home);
+        m_source = m_home.filePath(QStringLiteral("main.orv"));
+        QFile file(m_source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Print counter\r\nDim ticks As Long\r\n");
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_home.path());
+        QFile::remove(SettingsStore::xmlFilePath());
+    }
+
+    void realViewerStartsAndEndsWithTheWindow()
+    {
+        QVERIFY(QDir::setCurrent(QStringLiteral(ORVAN_PROGRAM_DIR)));
+        qint64 pid = 0;
+        {
+            OrvanIDE window{QString()};
+            openSource(window, 8);
+            trigger(window);
+            QProcess* viewer = helpProcess(window);
+            QVERIFY(viewer);
+            QVERIFY2(viewer->waitForStarted(30000), qPrintable(viewer->errorString()));
+            pid = viewer->processId();
+            QCOMPARE(commandLineOf(pid), (QStringList{QStringLiteral("help/OrvanHelp"), QStringLiteral("counter")}));
+            QTRY_VERIFY_WITH_TIMEOUT(window.helpWindowHandle() != 0, 120000);
+
+            // The second request goes to the running viewer; no second one starts.
+            window.currentEditor()->setSelection(1, 0, 1, 3);
+            trigger(window);
+            QCOMPARE(window.findChildren<QProcess*>().size(), 1);
+            QCOMPARE(helpProcess(window)->processId(), pid);
+            QTRY_COMPARE_WITH_TIMEOUT(helpProcess(window)->state(), QProcess::Running, 30000);
+            QVERIFY(!logText(window).contains(QStringLiteral("help viewer")));
+        }
+        QVERIFY(!processExists(pid));
+    }
+
+    void keywordsReachTheViewer_data()
+    {
+        QTest::addColumn<bool>("withEditor");
+        QTest::addColumn<QString>("firstKeyword");
+        QTest::newRow("word at cursor") << true << "counter";
+        QTest::newRow("no editor") << false << "";
+    }
+
+    void keywordsReachTheViewer()
+    {
+        QFETCH(bool, withEditor);
+        QFETCH(QString, firstKeyword);
+        auto fake = fakeViewer("echo \"arg:$#:$1\" >>\"$log\"\necho HWND:4711\n"
+                               "while read line; do echo \"in:$line\" >>\"$log\"; done\n");
+        QVERIFY(fake);
+        OrvanIDE window{QString()};
+        if (withEditor)
+            openSource(window, 9);
+        trigger(window);
+        QTRY_COMPARE_WITH_TIMEOUT(window.helpWindowHandle(), quint32(4711), 30000);
+        QCOMPARE(fake->log(), QStringLiteral("arg:1:%1\n").arg(firstKeyword));
+
+        if (withEditor) {
+            // A selection wins over the word at the cursor, and stays one keyword over two lines.
+            window.currentEditor()->setSelection(0, 6, 1, 3);
+            trigger(window);
+            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:1:counter\nin:counter Dim\n"), 30000);
+            window.currentEditor()->setSelection(1, 0, 1, 3);
+            trigger(window);
+            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:1:counter\nin:counter Dim\nin:Dim\n"), 30000);
+        } else {
+            trigger(window);
+            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:1:\nin:\n"), 30000);
+        }
+        QCOMPARE(window.findChildren<QProcess*>().size(), 1);
+    }
+
+    void badAnswersLeaveTheHandleUnset_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<quint32>("handle");
+        QTest::newRow("never answers") << QByteArray() << 0u;
+        QTest::newRow("other text") << QByteArray("echo Hello") << 0u;
+        QTest::newRow("lower case") << QByteArray("echo hwnd:12") << 0u;
+        QTest::newRow("not a number") << QByteArray("echo HWND:12ab") << 0u;
+        QTest::newRow("too large") << QByteArray("echo HWND:4294967296") << 0u;
+        QTest::newRow("endless line") << QByteArray("head -c 100000 /dev/zero | tr '\\0' 7") << 0u;
+        QTest::newRow("in two pieces") << QByteArray("printf HWN; sleep 1; printf 'D:12\\n'") << 12u;
+        QTest::newRow("ends at NUL") << QByteArray("printf 'HWND:34\\0garbage'") << 34u;
+    }
+
+    void badAnswersLeaveTheHandleUnset()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(quint32, handle);
+        auto fake = fakeViewer(answer + "\necho done >>\"$log\"\nwhile read line; do echo \"in:$line\" >>\"$log\"; done\n");
+        QVERIFY(fake);
+        OrvanIDE window{QString()};
+        openSource(window, 1);
+        trigger(window);
+        QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("done\n"), 30000);
+        // The next keyword is still written, so the viewer has read the whole answer by then.
+        trigger(window);
+        QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("done\nin:Print\n"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.helpWindowHandle(), handle, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(helpProcess(window)->state(), QProcess::Running, 30000);
+    }
+
+    void viewerThatEndsOrNeverStarts_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("crashes") << QByteArray("echo \"arg:$1\" >>\"$log\"\nkill -SEGV $$\n") << true
+                                 << "The help viewer ended unexpectedly. Press F1 to start it again.";
+        QTest::newRow("closed by the user") << QByteArray("echo \"arg:$1\" >>\"$log\"\necho HWND:5\nexit 0\n") << true
+                                            << "";
+        QTest::newRow("not executable") << QByteArray("echo \"arg:$1\" >>\"$log\"\n") << false
+                                        << "The help viewer \"%1\" could not be started: ";
+    }
+
+    void viewerThatEndsOrNeverStarts()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, executable);
+        QFETCH(QString, message);
+        auto fake = fakeViewer(body, executable);
+        QVERIFY(fake);
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(fake->folder.filePath(QStringLiteral("help/OrvanHelp")));
+        OrvanIDE window{QString()};
+        openSource(window, 1);
+        trigger(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!helpProcess(window), 30000);
+        QCOMPARE(window.helpWindowHandle(), 0u);
+        if (message.isEmpty())
+            QVERIFY(!logText(window).contains(QStringLiteral("help viewer")));
+        else
+            QVERIFY2(logText(window).contains(message), qPrintable(logText(window)));
+
+        // The next request starts a new viewer with its keyword.
+        window.currentEditor()->setCursorPosition(1, 1);
+        trigger(window);
+        if (executable)
+            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:Print\narg:Dim\n"), 30000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(logText(window).count(message), 2, 30000);
+    }
+
+    void missingViewerIsIgnored()
+    {
+        QTemporaryDir empty;
+        QVERIFY(QDir::setCurrent(empty.path()));
+        OrvanIDE window{QString()};
+        openSource(window, 1);
+        trigger(window);
+        QVERIFY(!helpProcess(window));
+        QVERIFY(!logText(window).contains(QStringLiteral("help viewer")));
+    }
+};
+
+QTEST_MAIN(TestOrvanIDEHelp)
+#include "tst_orvanidehelp.moc"
