@@ -388,6 +388,10 @@ void emitStringAssembly(const Operand *step, bool append)
     if (isArrayElement(target)) {
         emitArrayIndex(target, true);
     } else if (target->symbol->kind == SP_STRINGVar || target->symbol->kind == SP_TempStrVar) {
+        // A temporary's symbol serves every statement that takes its name; its room and length
+        // are this statement's.
+        if (target->symbol->kind == SP_TempStrVar)
+            allocateLocal(target->symbol, stringResultLength(rightOf(step)));
         emitTypedAccess(target, TypeString, 2);
         indexed(Indexed::sizedTarget, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
     } else {

@@ -1,6 +1,7 @@
 #include "backend/RamAllocator.h"
 
 #include "backend/BackendState.h"
+#include "backend/OperandEncoding.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
@@ -9,6 +10,7 @@
 #include "frontend/TypeDescriptor.h"
 #include "sysfiles/ModuleGeneration.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -161,6 +163,7 @@ void beginLocalAllocation(uint32_t size)
 {
     RamState &ram = ramState();
     ram.localBase = symbolAddress(nullptr, size ? size : 4, false);
+    ram.localEnd = ram.localBase + (size ? size : 4);
     ram.localNext = ram.localBase;
     ram.localPlacements = 0;
 }
@@ -170,6 +173,23 @@ void resetLocalAllocation()
     RamState &ram = ramState();
     ram.localNext = ram.localBase;
     ram.localPlacements = 0;
+}
+
+uint32_t allocateLocal(SymbolEntry *symbol, int32_t needed)
+{
+    RamState &ram = ramState();
+    const uint32_t width = uint32_t(lengthWidth());
+    const uint32_t room = ram.localEnd > ram.localNext ? ram.localEnd - ram.localNext : 0;
+    const uint32_t capacity = std::min(uint32_t(std::max(needed, 0)), room > width ? room - width : 0);
+    const uint32_t address = ram.localNext;
+    symbol->value.words[0] = int32_t(address);
+    symbol->storageClass = StorageClass::global;
+    symbol->size = int32_t(capacity);
+    if (symbol->type)
+        symbol->type->size = int32_t(capacity);
+    ram.localNext = address + std::min(room, capacity + width);
+    ++ram.localPlacements;
+    return address;
 }
 
 void reportRamOverflow(int line)

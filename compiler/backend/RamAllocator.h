@@ -26,6 +26,7 @@ struct RamState
     uint32_t stackSize = 0;
     // The block of statement-local string temporaries.
     uint32_t localBase = 0;
+    uint32_t localEnd = 0;
     uint32_t localNext = 0;
     int16_t localPlacements = 0;
 };
@@ -52,7 +53,12 @@ uint64_t alignUp(uint64_t size, int exponent);
 bool isPlacedInRam(const SymbolEntry *symbol);
 
 void beginLocalAllocation(uint32_t size);
+// Ends a statement: its string temporaries give their room back.
 void resetLocalAllocation();
+// Gives a string temporary that receives a value of `needed` bytes the next room of the
+// local block, its length field included; a temporary that would run past the block is
+// shortened to what is left. Returns its address.
+uint32_t allocateLocal(SymbolEntry *symbol, int32_t needed);
 
 // 6097 with the bytes used and the RAM size, when the RAM ran out.
 void reportRamOverflow(int line);

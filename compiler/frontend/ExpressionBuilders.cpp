@@ -12,6 +12,7 @@
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <cstring>
 
@@ -189,7 +190,7 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         const int32_t length = stringResultLength(value);
         temporary->type = newStringType(length, nullptr);
         temporary->size = length;
-        recordStringTemporary(front.temporaries, length);
+        recordStringTemporary(front.temporaries, length + ModuleGenerations::stringLengthWidth(compilerState().options.generation));
         nodeType = SP_StrAssign_Init;
     } else {
         TempEntry *entry = acquireTemp(front.temporaries.numeric, TempNumericName, uint8_t(allocationMode));

@@ -78,6 +78,12 @@ private slots:
         QTest::newRow("overflowing constant")
             << QByteArray("  X = 99999999999999999999 + 1\r\n")
             << QStringList();
+        QTest::newRow("string literal of 64 KB")
+            << QByteArray("  S$ = \"" + QByteArray(65536, 'x') + "\" + T$\r\n")
+            << QStringList{"prog.orv(6) : Error[-1]: Error: Line too long; maximum length is 65536 characters"};
+        QTest::newRow("string variable of 64 KB")
+            << QByteArray("  STRING L$(65536)\r\n")
+            << QStringList{"prog.orv(6) : Error[6036]: [36] String too long. Maximum length of string: 32765"};
     }
 
     void misplacedOperatorsAndWrongTypesAreReported()
