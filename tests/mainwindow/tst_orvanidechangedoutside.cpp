@@ -1,6 +1,7 @@
 #include "IsolatedHome.h"
 #include "OrvanEditor.h"
 #include "OrvanIDE.h"
+#include "WindowTestFiles.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -57,11 +58,7 @@ private:
         return path;
     }
 
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
+    static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
 
     static QTabWidget* tabs(OrvanIDE& window)
     {

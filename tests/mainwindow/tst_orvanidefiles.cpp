@@ -6,6 +6,7 @@
 #include "OrvanViewTextEdit.h"
 #include "SettingsStore.h"
 #include "TestTimeouts.h"
+#include "WindowTestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,11 +95,7 @@ private:
         return path;
     }
 
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
+    static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
 
     static EditorTabWidget* tabs(OrvanIDE& window)
     {

@@ -5,6 +5,7 @@
 #include "OrvanViewTextEdit.h"
 #include "SearchWindow.h"
 #include "TestTimeouts.h"
+#include "WindowTestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,19 +42,10 @@ private:
 
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_files.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QString();
-        file.write(bytes);
-        return path;
+        return WindowTestFiles::write(m_files.filePath(name), bytes);
     }
 
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
+    static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
 
     static QTabWidget* tabs(OrvanIDE& window)
     {

@@ -4,6 +4,7 @@
 #include "OrvanViewTextEdit.h"
 #include "SearchWindow.h"
 #include "SettingsStore.h"
+#include "WindowTestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,12 +61,7 @@ private:
 
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_files.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QString();
-        file.write(bytes);
-        return path;
+        return WindowTestFiles::write(m_files.filePath(name), bytes);
     }
 
     static QTabWidget* tabs(OrvanIDE& window)
