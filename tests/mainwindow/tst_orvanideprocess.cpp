@@ -2,6 +2,7 @@
 #include "SettingsStore.h"
 #include "SimulatorProcess.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -96,6 +97,30 @@ private:
         return colours.size();
     }
 
+    // The top-level window with this title once it appears; 0 when it never does.
+    static Window waitForWindow(Display* display, const QString& title)
+    {
+        QDeadlineTimer deadline(60000);
+        Window window = 0;
+        while ((window = findWindow(display, DefaultRootWindow(display), title)) == 0 && !deadline.hasExpired())
+            QTest::qWait(50);
+        return window;
+    }
+
+    // The window's picture, taken once it shows more than its background; null when it never does.
+    static QImage settledShot(Window window)
+    {
+        QDeadlineTimer deadline(60000);
+        for (;;) {
+            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+            if (colourCount(shot) > 20)
+                return shot;
+            if (deadline.hasExpired())
+                return QImage();
+            QTest::qWait(50);
+        }
+    }
+
     // A key press and release as the X server delivers them, after giving the window the focus.
     static void pressKey(Display* display, Window window, KeySym key)
     {
@@ -176,14 +201,12 @@ private slots:
 
         Display* display = XOpenDisplay(nullptr);
         QVERIFY(display);
-        Window window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
-                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+        const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
+        QVERIFY(window != 0);
 
         // The picture is taken once the window shows more than its background.
-        QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage()) > 20,
-                                 60000);
+        QImage shot = settledShot(window);
+        QVERIFY(!shot.isNull());
         QVERIFY(shot.width() >= 600 && shot.height() >= 400);
         QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
         QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-mainwindow.png")));
@@ -270,9 +293,8 @@ private slots:
             ide.setProcessEnvironment(environment);
             ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), arguments);
             QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
-            Window window = 0;
-            QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
-                                                          QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+            const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
+            QVERIFY(window != 0);
             XWindowAttributes attributes;
             QTRY_VERIFY_WITH_TIMEOUT(XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable,
                                      60000);
@@ -369,9 +391,8 @@ private slots:
 
         Display* display = XOpenDisplay(nullptr);
         QVERIFY(display);
-        Window window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
-                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+        const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
+        QVERIFY(window != 0);
 
         QProcess other;
         other.setProcessEnvironment(environment);
@@ -433,20 +454,17 @@ private slots:
 
         Display* display = XOpenDisplay(nullptr);
         QVERIFY(display);
-        Window dialog = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = findWindow(display, DefaultRootWindow(display),
-                                                      QStringLiteral("Take over settings"))) != 0, 60000);
-        QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(dialog).toImage()) > 20,
-                                 60000);
+        const Window dialog = waitForWindow(display, QStringLiteral("Take over settings"));
+        QVERIFY(dialog != 0);
+        QImage shot = settledShot(dialog);
+        QVERIFY(!shot.isNull());
         QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
         QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-takeover.png")));
         QVERIFY(!QFile::exists(settingsPath));
 
         sendClose(display, dialog);
-        Window window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
-                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+        const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
+        QVERIFY(window != 0);
         sendClose(display, window);
         QVERIFY(ide.waitForFinished(60000));
         XCloseDisplay(display);
@@ -479,21 +497,18 @@ private slots:
 
         Display* display = XOpenDisplay(nullptr);
         QVERIFY(display);
-        Window dialog = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = findWindow(display, DefaultRootWindow(display),
-                                                      QStringLiteral("Einstellungen übernehmen"))) != 0, 60000);
-        QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(dialog).toImage()) > 20,
-                                 60000);
+        const Window dialog = waitForWindow(display, QStringLiteral("Einstellungen übernehmen"));
+        QVERIFY(dialog != 0);
+        QImage shot = settledShot(dialog);
+        QVERIFY(!shot.isNull());
         QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
         QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-takeover-german.png")));
 
         sendClose(display, dialog);
-        Window window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
-                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage()) > 20,
-                                 60000);
+        const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
+        QVERIFY(window != 0);
+        shot = settledShot(window);
+        QVERIFY(!shot.isNull());
         QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-mainwindow-german.png")));
         sendClose(display, window);
         QVERIFY(ide.waitForFinished(60000));
@@ -529,9 +544,8 @@ private slots:
         QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
         Display* display = XOpenDisplay(nullptr);
         QVERIFY(display);
-        Window window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = findWindow(display, DefaultRootWindow(display),
-                                                      QStringLiteral("OrvanIDE v6.2.0"))) != 0, 60000);
+        const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
+        QVERIFY(window != 0);
 
         const QStringList expected{QStringLiteral("help/OrvanHelp"), QStringLiteral("Print")};
         qint64 viewer = 0;
