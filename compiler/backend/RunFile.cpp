@@ -348,11 +348,20 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
         contents.symbolSlots = sources.symbols->slotBytes();
         contents.stringTable = sources.symbols->stringTable();
     }
-    // The program-info block counts these tables in 16 bits.
-    if (contents.includes.size() > 65535 || contents.symbolSlots.size() / RunFile::symbolSlotSize > 65535 || contents.lines.size() > 65535) {
-        if (reason)
-            *reason = QStringLiteral("too many include files, line records or symbols for the run file");
-        return false;
+    // The program-info block counts these tables in 16 bits; the reason names the table.
+    const struct
+    {
+        size_t count;
+        const char *what;
+    } counted[] = {{contents.includes.size(), "include files"},
+                   {contents.lines.size(), "line records"},
+                   {size_t(contents.symbolSlots.size() / RunFile::symbolSlotSize), "symbol-table slots"}};
+    for (const auto &table : counted) {
+        if (table.count > 65535) {
+            if (reason)
+                *reason = QStringLiteral("too many %1 for the run file: %2, at most 65535").arg(QLatin1String(table.what)).arg(table.count);
+            return false;
+        }
     }
     if (sources.library) {
         contents.hasRelocations = true;
