@@ -81,6 +81,10 @@ QByteArray layOut(Contents &contents)
     const QDate date = contents.compileTime.date();
     const QTime time = contents.compileTime.time();
     ByteWriter out;
+    uint32_t relocationBytes = 0;
+    if (contents.hasRelocations)
+        relocationBytes = 16 + 4 * uint32_t(contents.fixups.size() + contents.operandAddresses.size());
+    out.reserve(stringOffset + uint32_t(contents.stringTable.size()) + relocationBytes);
     out.raw(padded(contents.magic, 2, ' '));
     out.u16(uint16_t(n));
     DateBytes dateBytes;
@@ -332,7 +336,7 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
                     *reason = QStringLiteral("section %1 lies outside its memory image").arg(QString::fromLatin1(section.name));
                 return false;
             }
-            contents.sectionBytes.emplace_back(reinterpret_cast<const char *>(area.data()) + position, int(section.size));
+            contents.sectionBytes.push_back(QByteArray::fromRawData(reinterpret_cast<const char *>(area.data()) + position, int(section.size)));
             position += section.size;
         }
         const SectionTable &table = *sources.sections;

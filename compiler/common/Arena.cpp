@@ -5,6 +5,7 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -23,15 +24,16 @@ Arena::Arena(int blockSize, FailureCallback onFailure, BlockSource source)
 
 Arena::~Arena() = default;
 
-char *Arena::allocate(int length)
+char *Arena::allocate(int length, int alignment)
 {
     if (length < 0)
         length = 0;
     if (!m_blocks.empty()) {
         Block &last = m_blocks.back();
-        if (length < last.capacity - last.used) {
-            char *result = last.data.get() + last.used;
-            last.used += length;
+        const int padding = int(-reinterpret_cast<uintptr_t>(last.data.get() + last.used) & uintptr_t(alignment - 1));
+        if (length < last.capacity - last.used - padding) {
+            char *result = last.data.get() + last.used + padding;
+            last.used += padding + length;
             return result;
         }
     }
