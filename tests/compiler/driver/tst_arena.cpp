@@ -41,6 +41,37 @@ private slots:
         QCOMPARE(arena.blockCount(), blocks);
     }
 
+    // A request starts at the next multiple of its alignment; the padding counts as used, and
+    // a request that fits only without its padding opens a new block.
+    void alignedRequestsArePaddedToTheirAlignment_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("used");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("already aligned") << 16 << 8 << 24 << 40 << 1;
+        QTest::newRow("padded to eight") << 13 << 8 << 24 << 40 << 1;
+        QTest::newRow("padded to sixteen") << 17 << 16 << 8 << 40 << 1;
+        QTest::newRow("bytes need no padding") << 13 << 1 << 5 << 18 << 1;
+        QTest::newRow("fits only without its padding") << 61 << 8 << 2 << 2 << 2;
+    }
+
+    void alignedRequestsArePaddedToTheirAlignment()
+    {
+        QFETCH(int, before);
+        QFETCH(int, alignment);
+        QFETCH(int, request);
+        QFETCH(int, used);
+        QFETCH(int, blocks);
+        Arena arena(64);
+        arena.allocate(before);
+        const char *record = arena.allocate(request, alignment);
+        QCOMPARE(reinterpret_cast<uintptr_t>(record) % uintptr_t(alignment), uintptr_t(0));
+        QCOMPARE(arena.usedInLastBlock(), used);
+        QCOMPARE(arena.blockCount(), blocks);
+    }
+
     void aRequestLargerThanABlockGetsItsOwnBlock()
     {
         Arena arena(64);
