@@ -5,7 +5,10 @@
 #include "backend/DeviceStatementCodegen.h"
 #include "backend/ExpressionCodegen.h"
 #include "backend/InstructionEmitter.h"
+#include "backend/LocalOffsetShift.h"
+#include "backend/OperandAccess.h"
 #include "backend/OperandEncoding.h"
+#include "backend/RamAllocator.h"
 #include "backend/RuntimeStatementCodegen.h"
 #include "backend/VariableInit.h"
 #include "common/CompilerState.h"
@@ -324,7 +327,8 @@ const ParameterDefinition *formalParameters(const SymbolEntry *subroutine)
 
 // One operand descriptor per actual argument; a constant takes the size of its formal
 // integer parameter. A whole array ends the list: it is passed with everything after it.
-uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinition *formal, int line)
+// An element's index code runs in the callee's pushed frame of `frame` bytes.
+uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinition *formal, uint32_t frame)
 {
     uint8_t count = 0;
     for (const Operand *element = arguments; element && formal; element = static_cast<const Operand *>(element->right),
@@ -333,15 +337,18 @@ uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinit
         if (!value || !value->symbol)
             continue;
         const int kind = value->symbol->kind;
+        const bool array = kind == SP_ARRAYVar || kind == SP_ARRAYStrVar;
         if (isConstantKind(kind) && formal->typeCode >= ParamByte && formal->typeCode <= ParamLong && typeCodeOf(value->symbol) != TypeReal) {
             emitNumericImmediate(int64_t(value->symbol->value.number), formal->typeCode);
+        } else if (array && value->right) {
+            LocalOffsetShift shift(frame);
+            shift.add(value);
+            emitElementReference(value);
         } else {
-            Operand wrapper{SP_Immediate_VALUE, nullptr, nullptr, value, 0};
-            IrNode argument{nullptr, SP_Immediate_VALUE, line, &wrapper};
-            emitImmediateOperand(&argument);
+            emitVariableOperand(value->symbol, false, 0);
         }
         ++count;
-        if ((kind == SP_ARRAYVar || kind == SP_ARRAYStrVar) && !value->right)
+        if (array && !value->right)
             break;
     }
     return count;
@@ -352,15 +359,21 @@ void generateCall(IrNode *node)
     const auto *payload = static_cast<PointerPair *>(node->payload);
     const auto *callee = static_cast<Operand *>(payload->second);
     SymbolEntry *subroutine = callee ? callee->symbol : nullptr;
-    // Arguments computed by native code come from expressions, which a CALL refuses.
-    if (!subroutine || payload->first)
+    if (!subroutine)
         unsupportedNode(node);
     const uint32_t frame = frameSize(subroutine);
     const uint32_t head = emitInstructionHead(Opcode::call);
     appendValue(frame, 2);
     const uint32_t countField = currentCodePosition();
     emitByte(0);
-    const uint8_t count = emitArgumentDescriptors(static_cast<const Operand *>(callee->right), formalParameters(subroutine), node->line);
+    // Index expressions of array arguments are computed into temporaries before the
+    // descriptors name them.
+    auto *argumentCode = static_cast<IrNode *>(payload->first);
+    if (argumentCode)
+        emitCallArgumentCode(argumentCode, frame);
+    const uint8_t count = emitArgumentDescriptors(static_cast<const Operand *>(callee->right), formalParameters(subroutine), frame);
+    if (argumentCode)
+        resetLocalAllocation();
     area().patchValue(countField, count, 1);
     emitSubroutineAddress(subroutine);
     closeInstruction(head);

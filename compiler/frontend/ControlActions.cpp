@@ -412,9 +412,12 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
     payload->first = state.callArgumentChain;
     payload->second = callee;
     appendNode(node);
-    // Refused arguments are not checked against the parameters as well.
-    if (!reported)
+    // Refused arguments are not checked against the parameters as well. The parser may
+    // already have read the line end, so the messages name the statement's own line.
+    if (!reported) {
+        const ScopedMessageLine line(statementLineSlot());
         resolveCall(subroutineDefinitions(), arguments, subroutine->name);
+    }
     releaseStatementTemporaries();
     resetCallDepth();
     state.callArgumentChain = nullptr;
