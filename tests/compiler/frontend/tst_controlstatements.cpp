@@ -113,6 +113,47 @@ private slots:
         QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), messages);
     }
 
+    // The parser checks a CALL's arguments once it has read the line end behind it; every
+    // message still names the CALL's line, wherever the CALL stands.
+    void callMessagesNameTheirOwnLine_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("message");
+        const QList<QPair<QByteArray, QByteArray>> faults = {
+            {"CALL S(5, A)", "Error[6051]: [51] Collision: constant in call is identified as VAR in the definition of parameter 1"},
+            {"CALL S(A, A + 1)", "Error[6052]: [52] Expressions cannot be used as parameters in call for subroutine"},
+            {"CALL S(A)", "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters S"},
+            {"CALL S(A, T$)", "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 2  ( STRING -> LONG )"},
+        };
+        struct Placement
+        {
+            const char *name;
+            QByteArray before;
+            QByteArray after;
+            int line;
+        };
+        const QList<Placement> placements = {{"first statement", "", "  A = 1\r\n", 4},
+                                             {"after a statement", "  A = 1\r\n", "  A = 2\r\n", 5},
+                                             {"after a blank and a comment line", "  A = 1\r\n\r\n  ' a comment\r\n", "  A = 2\r\n", 7},
+                                             {"before a blank and a comment line", "  A = 1\r\n", "\r\n  ' a comment\r\n  A = 2\r\n", 5},
+                                             {"last statement of the task", "  A = 1\r\n", "", 5}};
+        for (const auto &fault : faults) {
+            for (const Placement &placement : placements) {
+                QTest::addRow("%s, %s", fault.first.constData(), placement.name)
+                    << "TASK MAIN\r\n  LONG A\r\n  STRING T$\r\n" + placement.before + "  " + fault.first + "\r\n" + placement.after
+                           + "END\r\nSUB S(VAR LONG X; LONG Y)\r\nEND\r\n"
+                    << QStringLiteral("prog.orv(%1) : ").arg(placement.line) + QString::fromLatin1(fault.second);
+            }
+        }
+    }
+
+    void callMessagesNameTheirOwnLine()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, message);
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), QStringList{message});
+    }
+
     void interruptTaskNeedsTheImagesOffer_data()
     {
         QTest::addColumn<char>("offer");
