@@ -43,8 +43,8 @@ QString convert(const QStringList &row, const QSet<QByteArray> &seen, BuiltinFun
         spec.parameterTypes.append(static_cast<uint8_t>(typeCodes().value(parameter.trimmed())));
     }
     spec.summary = row[3];
-    if (!byteValue(row[4], spec.attribute) || !byteValue(row[5], spec.conversion))
-        return QStringLiteral("attribute and conversion must be numbers 0 to 255");
+    if (!byteValue(row[4], spec.attribute) || !byteValue(row[5], spec.conversion) || !byteValue(row[6], spec.stringFlag))
+        return QStringLiteral("attribute, conversion and string flag must be numbers 0 to 255");
     return QString();
 }
 
@@ -64,7 +64,7 @@ bool read(const QString &path, QVector<BuiltinFunctionSpec> &functions, QString 
 {
     functions.clear();
     QList<QStringList> rows;
-    if (!SemicolonTable::read(path, {"name", "result", "parameters", "summary", "attribute", "conversion"}, rows, error))
+    if (!SemicolonTable::read(path, {"name", "result", "parameters", "summary", "attribute", "conversion", "stringflag"}, rows, error))
         return false;
     QSet<QByteArray> seen;
     for (const QStringList &row : rows) {
