@@ -93,6 +93,15 @@ private slots:
         QCOMPARE(compile(statements), messages);
     }
 
+    // The scanner takes lines of at most 256 characters, so a longer run of signs is cut apart.
+    void overlongRunOfSignsEndsInOneMessage()
+    {
+        const QStringList messages = compile("  X = " + QByteArray("-").repeated(10000) + "A\r\n");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].endsWith("[10] Parameter probably missing in this instruction"), qPrintable(messages[0]));
+        QCOMPARE(compile("  X = " + QByteArray("-").repeated(240) + "A\r\n  X = - - -5 + -(-A)\r\n"), QStringList());
+    }
+
     void divisionByZeroNeedsNoMessageWhenAVariableGuardsIt()
     {
         QCOMPARE(compile("  X = Y / 0\r\n"), QStringList());
