@@ -312,7 +312,7 @@ Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
     const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
     appendOperand(&callee->right, arguments);
-    const int result = resolveCall(builtinDefinitions(), arguments, function->name);
+    const int result = resolveBuiltinCall(arguments, function->name);
     int type = TypeLong;
     if (result == resultNoValue)
         reportSourceMessage(MessageId::FunctionWithoutValueInExpression, QByteArray(function->name), 0, SeverityError);
@@ -329,7 +329,7 @@ Operand *finishStringFunctionCall(SymbolEntry *function, Operand *arguments)
     const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
     appendOperand(&callee->right, arguments);
-    resolveCall(builtinDefinitions(), arguments, function->name);
+    resolveBuiltinCall(arguments, function->name);
     leaveCall();
     return callee;
 }

@@ -15,7 +15,9 @@ const QHash<QString, int> &typeCodes()
 {
     static const QHash<QString, int> codes = {
         {"BYTE", 0}, {"WORD", 1}, {"LONG", 2}, {"REAL", 3}, {"STRING", 4}, {"COMPARISON", 5},
-        {"FIFO", 6}, {"FLASH", 8}, {"STRING/FLASH", 12}, {"ARRAY", 15}, {"NONE", 35}};
+        {"FIFO", 6}, {"FLASH", 8}, {"STRING/FLASH", 12}, {"ARRAY", 15}, {"ARRAY(Num)", 16},
+        {"STRING/ARRAY(Num)", 20}, {"FLASH/ARRAY(Num)", 24}, {"STRING/FLASH/ARRAY(Num)", 28}, {"ARRAY(String)", 32},
+        {"STRING/ARRAY(String)", 36}, {"NONE", 35}};
     return codes;
 }
 
