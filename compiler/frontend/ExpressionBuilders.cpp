@@ -265,19 +265,24 @@ int resolveBuiltinCall(Operand *arguments, const char *name)
     for (Operand *element = arguments; element; element = static_cast<Operand *>(element->right)) {
         auto *value = static_cast<Operand *>(element->left);
         SymbolEntry *array = value ? value->symbol : nullptr;
-        if (!array || value->right || (array->kind != SP_ARRAYVar && array->kind != SP_ARRAYStrVar) || !array->type
-            || array->type->code != TypeArray)
+        if (!array || value->right || (array->kind != SP_ARRAYVar && array->kind != SP_ARRAYStrVar) || !array->type)
             continue;
-        shown.push_back({value, value->kind, array->type});
-        auto *view = frontendMake<TypeDescriptor>();
-        *view = *array->type;
-        view->code = array->kind == SP_ARRAYStrVar ? ParamStringArray : ParamNumericArray;
-        array->type = view;
+        // The same array named twice is shown once.
+        TypeDescriptor *declared = nullptr;
+        if (array->type->code == TypeArray) {
+            declared = array->type;
+            auto *view = frontendMake<TypeDescriptor>();
+            *view = *declared;
+            view->code = array->kind == SP_ARRAYStrVar ? ParamStringArray : ParamNumericArray;
+            array->type = view;
+        }
+        shown.push_back({value, value->kind, declared});
         value->kind = SP_Variable;
     }
     const int result = resolveCall(builtinDefinitions(), arguments, name);
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-        it->operand->symbol->type = it->type;
+        if (it->type)
+            it->operand->symbol->type = it->type;
         it->operand->kind = it->kind;
     }
     return result;

@@ -160,6 +160,8 @@ private slots:
         QTest::newRow("string array for a REAL") << QByteArray("  R = ABS(N$)") << mismatch + "1  ( ARRAY(String) -> REAL )";
         QTest::newRow("numeric array for a string array")
             << QByteArray("  X = ARRAYFIND(A, S$)") << mismatch + "1  ( ARRAY(Num) -> STRING/ARRAY(String) )";
+        QTest::newRow("string array named twice")
+            << QByteArray("  X = ARRAYFIND(N$, N$)") << mismatch + "2  ( ARRAY(String) -> STRING )";
         QTest::newRow("one array too many")
             << QByteArray("  X = ARRAYSUM(A, A)")
             << QStringLiteral("prog.orv(8) : Error[6050]: [50] Call of subroutine/function: incorrect number of parameters ARRAYSUM");
