@@ -438,9 +438,11 @@ void emitFunctionCall(const Operand *call, int resultType)
         const Operand *argument = arguments[i];
         if (!argument || !argument->symbol)
             continue;
-        // The declared parameter types decide how each argument is handed over.
+        // The declared parameter types decide how each argument is handed over; a number
+        // is converted to its parameter's type on the way.
         const int parameter = record->parameterTypes[i];
         const int type = operandType(argument);
+        const int working = parameter <= TypeReal && type <= TypeReal ? parameter : type;
         const int kind = argument->symbol->kind;
         const bool variable = kind == SP_Variable || kind == SP_STRINGVar || kind == SP_TempStrVar || isTemporary(argument);
         if (isWholeArray(argument) || (isVectorParameter(parameter) && variable)) {
@@ -450,15 +452,15 @@ void emitFunctionCall(const Operand *call, int resultType)
         } else if (isVectorParameter(parameter) && i == 1) {
             emitTypedAccess(argument, parameter, readDirection, 1);
         } else if (i == 0) {
-            emitLoad(argument, type, readDirection);
+            emitLoad(argument, working, readDirection);
         } else if (i == 1) {
             if (type == TypeString)
                 emitTypedAccess(argument, type, readDirection, 1);
             else
-                emitRecord(lookupAccessInstruction(int16_t(qMax(type, int(TypeLong))), int16_t(type), operandKind(argument), readDirection, 1),
-                           argument, type);
+                emitRecord(lookupAccessInstruction(int16_t(qMax(working, int(TypeLong))), int16_t(type), operandKind(argument), readDirection, 1),
+                           argument, working);
         } else {
-            emitLoad(argument, type, pushDirection);
+            emitLoad(argument, working, pushDirection);
         }
     }
     const int length = qBound(0, int(record->codeLength), maximumRecordCode);

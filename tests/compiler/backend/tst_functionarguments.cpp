@@ -1,5 +1,5 @@
-// Whole arrays and array elements handed to built-in functions, compiled by the console
-// compiler: the run file is read back and searched for the records of the generated
+// Arguments of built-in functions, whole arrays and array elements among them, compiled by
+// the console compiler: the run file is read back and searched for the records of the generated
 // generation-1 image, whose code names its table and entry: C5, table, entry, 0, operand.
 #include "ConsoleCompilerProcess.h"
 
@@ -42,17 +42,18 @@ constexpr int storeTable = 0x50;
 
 } // namespace
 
-class TestArrayArguments : public QObject
+class TestFunctionArguments : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
 
-    // The run file of MAIN with the declarations and the statements; empty after messages.
+    // The run file of MAIN with the declarations and the statements; empty when none was written.
     QByteArray compile(const QByteArray &statements, QStringList &messages)
     {
-        messages = ConsoleCompilerProcess::compileProgram(m_dir.path(), declarations + statements + "END\r\n");
         QFile file(m_dir.filePath("prog.ovr"));
-        return messages.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.remove();
+        messages = ConsoleCompilerProcess::compileProgram(m_dir.path(), declarations + statements + "END\r\n");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The bytes at a program address, from the section that holds it.
@@ -107,37 +108,46 @@ private slots:
         QCOMPARE(bytesAt(contents, address, descriptor.size()), descriptor);
     }
 
-    // Each element argument is computed where its parameter wants it: the first in the work
-    // register, the second bracketed into the second register, later ones pushed.
-    void elementArgumentsAreLoadedForTheirParameter_data()
+    // Each argument is computed where its parameter wants it, in the parameter's type: the
+    // first in the work register, the second (an element bracketed) into the second register,
+    // later ones pushed.
+    void argumentsAreLoadedForTheirParameter_data()
     {
         QTest::addColumn<QByteArray>("statement");
         QTest::addColumn<QList<QByteArray>>("sequence");
+        QTest::addColumn<QStringList>("expectedMessages");
+        QTest::newRow("LONG variable for a REAL")
+            << QByteArray("  R = ABS(X)\r\n") << QList<QByteArray>{record(loadTable, 40 + 2)}
+            << QStringList{"prog.orv(8) : Warning[6261]: [261] Numeric type converted to REAL in function parameter 1"};
+        QTest::newRow("REAL variable for a WORD, second")
+            << QByteArray("  S$ = LEFT$(T$, R)\r\n") << QList<QByteArray>{record(loadTable, 72), record(loadTable, 20 + 3)}
+            << QStringList{"prog.orv(8) : Warning[6262]: [262] REAL converted to numeric type in function parameter 2"};
         QTest::newRow("REAL element first") << QByteArray("  R = ABS(Q(2))\r\n")
-                                            << QList<QByteArray>{record(loadTable, 36 + 3)};
+                                            << QList<QByteArray>{record(loadTable, 36 + 3)} << QStringList();
         QTest::newRow("WORD element second")
             << QByteArray("  S$ = LEFT$(T$, A(1))\r\n")
             << QList<QByteArray>{record(0x80, 52), record(0x80, 53), record(loadTable, 1), record(loadTable, 78), record(0x80, 57),
-                                 record(0x80, 56)};
+                                 record(0x80, 56)} << QStringList();
         QTest::newRow("WORD element third")
             << QByteArray("  S$ = MID$(T$, 1, A(2))\r\n")
             << QList<QByteArray>{record(0x80, 52), record(0x80, 53), record(0x80, 51), record(0x80, 54), record(loadTable, 1),
-                                 record(storeTable, 16), record(0x80, 58), record(0x80, 55), record(0x80, 57), record(0x80, 56)};
+                                 record(storeTable, 16), record(0x80, 58), record(0x80, 55), record(0x80, 57), record(0x80, 56)} << QStringList();
         QTest::newRow("string element first") << QByteArray("  X = LEN(N$(1))\r\n")
-                                              << QList<QByteArray>{record(loadTable, 79), indexed(28, 8)};
+                                              << QList<QByteArray>{record(loadTable, 79), indexed(28, 8)} << QStringList();
         QTest::newRow("string element for a string or string array") << QByteArray("  X = ARRAYFIND(N$(1), S$)\r\n")
-                                                                     << QList<QByteArray>{record(loadTable, 79), indexed(28, 8), record(loadTable, 75)};
+                                                                     << QList<QByteArray>{record(loadTable, 79), indexed(28, 8), record(loadTable, 75)} << QStringList();
         QTest::newRow("string variable for a string or string array") << QByteArray("  X = ARRAYFIND(S$, T$)\r\n")
-                                                                      << QList<QByteArray>{indexed(28, 20), record(loadTable, 75)};
+                                                                      << QList<QByteArray>{indexed(28, 20), record(loadTable, 75)} << QStringList();
     }
 
-    void elementArgumentsAreLoadedForTheirParameter()
+    void argumentsAreLoadedForTheirParameter()
     {
         QFETCH(QByteArray, statement);
         QFETCH(QList<QByteArray>, sequence);
+        QFETCH(QStringList, expectedMessages);
         QStringList messages;
         const QByteArray bytes = compile(statement, messages);
-        QCOMPARE(messages, QStringList());
+        QCOMPARE(messages, expectedMessages);
         QVERIFY(!bytes.isEmpty());
         int from = 0;
         for (const QByteArray &expected : sequence) {
@@ -180,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestArrayArguments)
-#include "tst_arrayarguments.moc"
+QTEST_GUILESS_MAIN(TestFunctionArguments)
+#include "tst_functionarguments.moc"
