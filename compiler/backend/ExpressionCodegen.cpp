@@ -3,6 +3,7 @@
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/LineTable.h"
+#include "backend/LocalOffsetShift.h"
 #include "backend/MemoryArea.h"
 #include "backend/OperandAccess.h"
 #include "backend/OperandEncoding.h"
@@ -63,6 +64,7 @@ constexpr int resultNoValue = 255;
 constexpr int maxFunctionArguments = 16;
 constexpr uint32_t temporaryTypeFlag = 0x40;
 constexpr uint32_t stringCarrier = 0x48;
+constexpr uint8_t callArgumentBlockStart = 0xA9;
 
 struct ExpressionCodegenState
 {
@@ -672,6 +674,39 @@ IrNode *generateProcedureCall(IrNode *start)
     emitIndexed(Indexed::leaveBlock);
     closeInstruction(head);
     return last;
+}
+
+void emitCallArgumentCode(IrNode *start, uint32_t frameShift)
+{
+    currentArea().emitByteAligned(MemoryArea::Append, callArgumentBlockStart, backend().target.generation);
+    codegen().frameReady = false;
+    LocalOffsetShift shift(frameShift);
+    for (IrNode *step = start->next; step; step = step->next) {
+        if (step->type == SP_Assign || isStringAssignment(step->type))
+            shift.add(operandOf(step));
+    }
+    for (IrNode *step = start->next; step; step = step->next) {
+        const Operand *assignment = operandOf(step);
+        if (step->type == SP_Assign) {
+            const bool real = operandType(leftOf(assignment)) == TypeReal
+                              || expressionResultType(rightOf(assignment), 0, false) == TypeReal;
+            evaluateAssignment(assignment, real ? TypeReal : TypeLong, false);
+        } else if (isStringAssignment(step->type)) {
+            emitStringAssembly(assignment, step->type == SP_StrAssign_Append);
+        }
+    }
+    emitIndexed(Indexed::pushResult);
+    emitIndexed(Indexed::leaveBlock);
+}
+
+void emitElementReference(const Operand *element)
+{
+    currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
+    emitArrayIndex(element, false);
+    const bool stringElement = element->symbol->kind == SP_ARRAYStrVar;
+    indexed(Indexed::publish, stringElement ? stringCarrier : uint32_t(elementType(element->symbol)) | temporaryTypeFlag);
+    emitIndexed(Indexed::pushResult);
+    emitIndexed(Indexed::leaveBlock);
 }
 
 void emitImmediateOperand(IrNode *node)
