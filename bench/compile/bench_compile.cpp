@@ -317,8 +317,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir dir;
-    // A generous standard flash, so that a program of any length fits its code.
-    const QByteArray flashEnd = QByteArray::number(qMin<qint64>(0xFFFFFFFFll, 0x400000ll + 64ll * kLines));
+    // The module's standard flash, enlarged for long programs so that their code fits.
+    const QByteArray flashEnd = QByteArray::number(qBound<qint64>(0x800000ll, 0x400000ll + 64ll * kLines, 0xFFFFFFFFll));
     const QByteArray makefile = "-nbench.orv\n-m1\n-F4096\n-Es" + flashEnd + "\n-B" + programDir.toLocal8Bit() + "/Bin;\n-D"
                                 + programDir.toLocal8Bit() + "/Drivers\n";
     if (!dir.isValid() || !writeFile(dir.filePath("bench.orv"), orvanProgram()) || !writeFile(dir.filePath("bench.omf"), makefile)
@@ -337,7 +337,7 @@ int main(int argc, char **argv)
         if (line.contains("Error[") || line.contains("Warning["))
             out << "  " << line.trimmed() << "\n";
     }
-    if (compile.status == 0 && (!output.contains("Total number of errors: 0\n") || !QFile::exists(dir.filePath("bench.ovr")))) {
+    if (!output.contains("Total number of errors: 0\n") || !QFile::exists(dir.filePath("bench.ovr"))) {
         out << "OrvanConsoleCompiler did not compile the generated program without errors\n";
         return 1;
     }
