@@ -100,6 +100,7 @@ private:
     int m_lastLineIndex = -1;
     MacroTable m_macros;
     std::vector<ConditionEntry> m_conditions;
+    // Kept up to date by each condition: a recount would cost the nesting depth on every line.
     int m_inactiveConditions = 0;
     std::vector<CommentEntry> m_comments;
     QString m_mainDirectory;
