@@ -135,12 +135,9 @@ void reportUndefinedGotos()
 
 void checkLoopEntry(const SymbolTable *table, const SymbolEntry *routine)
 {
-    const SymbolEntry *entry = table ? table->first : nullptr;
-    while (entry && entry != routine)
-        entry = entry->orderLink;
-    if (!entry)
+    if (!containsSymbol(table, routine))
         return;
-    for (const auto *node = static_cast<const IrNode *>(entry->value.code); node; node = node->next) {
+    for (const auto *node = static_cast<const IrNode *>(routine->value.code); node; node = node->next) {
         if (node->type != SP_GOTO || !node->payload)
             continue;
         const auto *jump = static_cast<const LabelPayload *>(node->payload);

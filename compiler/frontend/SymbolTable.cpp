@@ -176,3 +176,17 @@ void removeSymbol(SymbolTable *table, SymbolEntry *entry)
     entry->orderLink = nullptr;
     entry->bucketLink = nullptr;
 }
+
+bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry)
+{
+    if (!table || !entry)
+        return false;
+    // The index holds a name's newest entry; an older one of the same name is on its bucket chain.
+    if (findWithKey(table, entry->name, entry->nameLength, NameKey{entry->nameSum, entry->nameCheck}) == entry)
+        return true;
+    for (const SymbolEntry *e = table->buckets[bucketOf(entry->nameSum, table->bucketCount)]; e; e = e->bucketLink) {
+        if (e == entry)
+            return true;
+    }
+    return false;
+}

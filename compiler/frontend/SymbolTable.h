@@ -68,3 +68,4 @@ NameKey keyOf(const char *bytes, int length);
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);
 SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length);
 void removeSymbol(SymbolTable *table, SymbolEntry *entry);
+bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry);
