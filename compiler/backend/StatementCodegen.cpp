@@ -336,7 +336,7 @@ uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinit
         if (isConstantKind(kind) && formal->typeCode >= ParamByte && formal->typeCode <= ParamLong && typeCodeOf(value->symbol) != TypeReal) {
             emitNumericImmediate(int64_t(value->symbol->value.number), formal->typeCode);
         } else {
-            Operand wrapper{SP_Immediate_VALUE, nullptr, nullptr, value, 0};
+            Operand wrapper{SP_Immediate_VALUE, 0, nullptr, nullptr, value};
             IrNode argument{nullptr, SP_Immediate_VALUE, line, &wrapper};
             emitImmediateOperand(&argument);
         }

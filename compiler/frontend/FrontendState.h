@@ -70,11 +70,11 @@ FrontendState &frontendState();
 void resetFrontendState();
 
 // Zero-filled records from the current compile arena, released with it.
-void *frontendAllocate(size_t size);
+void *frontendAllocate(size_t size, size_t alignment = alignof(std::max_align_t));
 template <typename T>
 T *frontendMake()
 {
-    return static_cast<T *>(frontendAllocate(sizeof(T)));
+    return static_cast<T *>(frontendAllocate(sizeof(T), alignof(T)));
 }
 // Keywords, the global scope, the constant tables, the basic types and the task table, in
 // this order.

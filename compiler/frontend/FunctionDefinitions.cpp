@@ -18,7 +18,7 @@ FunctionDefinition *addFunctionDef(FunctionDefinitionList &list, const char *nam
 {
     auto *definition = frontendMake<FunctionDefinition>();
     const size_t length = std::strlen(name);
-    definition->name = static_cast<char *>(frontendAllocate(length + 1));
+    definition->name = static_cast<char *>(frontendAllocate(length + 1, 1));
     std::memcpy(definition->name, name, length);
     definition->callKind = callKind;
     definition->number = number;

@@ -117,7 +117,7 @@ SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int le
 {
     SymbolEntry *entry = frontendMake<SymbolEntry>();
     entry->kind = kind;
-    entry->name = static_cast<char *>(frontendAllocate(size_t(length) + 1));
+    entry->name = static_cast<char *>(frontendAllocate(size_t(length) + 1, 1));
     std::memcpy(entry->name, name, size_t(length));
     const NameKey key = keyOf(name, length);
     entry->nameLength = length;
