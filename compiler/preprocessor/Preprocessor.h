@@ -118,4 +118,5 @@ private:
     IncludeFileTable m_records;
     QStringList m_texts;
     QString m_status;
+    QString m_substituted; // one buffer for every line, so that a line costs no allocation
 };
