@@ -13,20 +13,11 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-FrontendState theFrontendState;
-
-} // namespace
-
-FrontendState &frontendState()
-{
-    return theFrontendState;
-}
+FrontendState FrontendStateDetail::instance;
 
 void resetFrontendState()
 {
-    theFrontendState = FrontendState();
+    FrontendStateDetail::instance = FrontendState();
     resetFlashData();
 }
 

@@ -65,7 +65,14 @@ struct FrontendState
     ExpressionState expressions;
 };
 
-FrontendState &frontendState();
+namespace FrontendStateDetail {
+extern FrontendState instance;
+}
+// Inline: the scanner asks for it several times per character.
+inline FrontendState &frontendState()
+{
+    return FrontendStateDetail::instance;
+}
 // Start values of a compile, set with the compiler state before every compile.
 void resetFrontendState();
 

@@ -177,38 +177,6 @@ void readSourceChar()
     reportIllegalCharacter();
 }
 
-void advanceChar()
-{
-    ScannerState &s = sc();
-    if (s.endOfFile) {
-        s.exhausted = true;
-        s.current = s.next;
-    } else {
-        readSourceChar();
-    }
-}
-
-uint8_t classOf(char c)
-{
-    return sc().charClass[static_cast<unsigned char>(c)];
-}
-
-bool isNameChar(char c)
-{
-    uint8_t cls = classOf(c);
-    return cls == ClassName || cls == ClassDigit;
-}
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool isBlankChar(char c)
-{
-    return c == '\t' || c == '\r' || c == ' ' || c == 26;
-}
-
 void skipBlanks()
 {
     ScannerState &s = sc();
