@@ -6,6 +6,7 @@
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "frontend/DeclarationScan.h"
+#include "frontend/DeviceDrivers.h"
 #include "frontend/FrontendState.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/ParserStacks.h"
@@ -17,6 +18,9 @@
 #include "frontend/Scanner.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <sys/resource.h>
 #include <time.h>
@@ -28,8 +32,8 @@ const int kLines = 200000;
 const char* const kDeclarations[] = {
     "USER_STACK_SIZE 1024", "LONG G, H", "CONST LONG K = 5", "STRING S$, T$(20)", "ARRAY A(10) OF LONG",
     "ARRAY SA(5) OF STRING", "DATALABEL DL", "REAL R",
-    "TASK MAIN", "  FIFO F(16) OF LONG", "  RUN TASK OTHER, 2", "END",
-    "TASK OTHER", "  NOP", "END", "INTTASK TICK", "  NOP", "END",
+    "TASK MAIN", "  FIFO F(16) OF LONG", "  INSTALL_DEVICE #1, \"UART.ODV\", 9600", "  RUN TASK OTHER, 2", "END",
+    "TASK OTHER", "  DATA LONG 1, 2, -3; \"text\"; FILE \"x.bin\", 0, 4", "DL::", "  NOP", "END", "INTTASK TICK", "  NOP", "END",
 };
 
 // One routine body; %1 makes its labels unique.
@@ -88,7 +92,6 @@ const char* const kBody[] = {
     "  GET #1, 1, H",
     "  INPUT #1, H",
     "  INPUT_LINE #1, S$",
-    "  INSTALL_DEVICE #1, \"UART.ODV\", 9600",
     "  UNINSTALL_DEVICE #1, 0",
     "  IN 1, H",
     "  OUT 1, 255, 1",
@@ -123,9 +126,7 @@ const char* const kBody[] = {
     "  SET_INT TICK, 3",
     "  ENABLE_INT 3, 1",
     "  CONFIG_TIMER_INT 1, 2, 3",
-    "  DATA LONG 1, 2, -3; \"text\"; FILE \"x.bin\", 0, 4",
     "  SET_DATA_ADDR 100",
-    "DL::",
     "  RETURN",
 };
 
@@ -169,6 +170,21 @@ void declareStringEquality()
     definition->parameterCount = 2;
 }
 
+// The files the program's INSTALL_DEVICE and DATA FILE open, in a folder that stands for the
+// source's: the generated installation's drivers and a small data file.
+bool prepareSourceFolder(const QTemporaryDir &folder)
+{
+    const QDir drivers(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers"));
+    const QStringList names = drivers.entryList({QStringLiteral("UART.*")}, QDir::Files);
+    if (names.isEmpty() || !QFile::copy(drivers.filePath(names.first()), folder.filePath(QStringLiteral("UART.ODV"))))
+        return false;
+    for (const QString &name : names)
+        if (!QFile::copy(drivers.filePath(name), folder.filePath(name)))
+            return false;
+    QFile data(folder.filePath(QStringLiteral("x.bin")));
+    return data.open(QIODevice::WriteOnly) && data.write("abcdefgh") == 8;
+}
+
 // The thread's processor time: the figure for one core, whatever else runs on the machine.
 qint64 cpuNanoseconds()
 {
@@ -198,6 +214,11 @@ int main(int argc, char** argv)
             out << "message at line " << line << ": " << text << "\n";
     });
     initMessageTable();
+    QTemporaryDir sourceFolder;
+    if (!sourceFolder.isValid() || !prepareSourceFolder(sourceFolder)) {
+        out << "cannot prepare the program's folder from " << ORVAN_PROGRAM_DIR << "\n";
+        return 1;
+    }
 
     const QByteArray program = generateProgram();
     int result = -1;
@@ -206,12 +227,14 @@ int main(int argc, char** argv)
         resetFrontendState();
         Arena arena(32768);
         setCurrentArena(&arena);
+        compilerState().options.absoluteSourceDirectory = QFile::encodeName(sourceFolder.path());
         const qint64 start = cpuNanoseconds();
         result = -1;
         try {
             initCompilerCore();
             declareStringEquality();
             initCharClasses();
+            initDriverTable();
             initParserStacks();
             openSourceData(program);
             runFirstPass();

@@ -13,7 +13,8 @@ struct TypeDescriptor;
 //                       number of its outermost FOR/LOOP block in layoutWord2;
 //   task, subroutine:   code address in layoutWord1, declaration line in layoutWord2,
 //                       statements in value.code; a subroutine's frame size in size and
-//                       marker 1 once a CALL names it.
+//                       marker 1 once a CALL names it;
+//   array:              address of its descriptor in layoutWord1.
 namespace CodegenSymbols {
 
 inline uint32_t codeAddress(const SymbolEntry *entry)

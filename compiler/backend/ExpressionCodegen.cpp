@@ -3,6 +3,7 @@
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/LineTable.h"
+#include "backend/LocalOffsetShift.h"
 #include "backend/MemoryArea.h"
 #include "backend/OperandAccess.h"
 #include "backend/OperandEncoding.h"
@@ -44,17 +45,26 @@ constexpr int startString = 25;
 constexpr int startPlainFunction = 26;
 constexpr int appendString = 27;
 constexpr int stringSourceAdjust = 28;
+constexpr int secondStringArgument = 32;
+constexpr int firstVectorArgument = 33;
+// The brackets around an array element computed for the second and for a later parameter.
+constexpr int openSecondArgument[] = {52, 53};
+constexpr int closeSecondArgument[] = {57, 56};
+constexpr int openLaterArgument[] = {52, 53, 51, 54};
+constexpr int closeLaterArgument[] = {58, 55, 57, 56};
 } // namespace Indexed
 
 constexpr uint8_t registerKind = 4;
 constexpr uint8_t arrayElementKind = 5;
 constexpr uint8_t constantKind = 3;
 constexpr uint8_t readDirection = 1;
+constexpr uint8_t pushDirection = 2;
 constexpr uint8_t storeSelector = 4;
 constexpr int resultNoValue = 255;
 constexpr int maxFunctionArguments = 16;
 constexpr uint32_t temporaryTypeFlag = 0x40;
 constexpr uint32_t stringCarrier = 0x48;
+constexpr uint8_t callArgumentBlockStart = 0xA9;
 
 struct ExpressionCodegenState
 {
@@ -310,6 +320,108 @@ void evaluateAssignment(const Operand *step, int t, bool workRegister)
         storeInto(target, value, t);
 }
 
+bool isVectorParameter(int code)
+{
+    return code >= 8 && code <= 36 && code % 4 == 0;
+}
+
+bool isWholeArray(const Operand *operand)
+{
+    return isArrayElement(operand) && !operand->right;
+}
+
+// The declared length of a string array's elements.
+uint32_t elementLength(const SymbolEntry *array)
+{
+    const TypeDescriptor *type = array->type;
+    while (type && isDimensionLink(type->code))
+        type = type->elementType;
+    return type && type->size > 0 ? uint32_t(type->size) : 0;
+}
+
+void emitCarried(const InstructionRecord *record, uint32_t value, int typeCode)
+{
+    if (!record)
+        return;
+    const SlotOperand slot = carrier(value);
+    emitInstructionRecord(*record, &slot, nullptr, RecordMode::Values, typeCode);
+}
+
+// An array element handed to parameter `index`: the second and later parameters are
+// bracketed, since computing the element needs the registers that hold the earlier ones.
+void emitArrayArgument(const Operand *argument, size_t index)
+{
+    if (index == 1) {
+        for (int n : Indexed::openSecondArgument)
+            emitIndexed(n);
+    } else if (index > 1) {
+        for (int n : Indexed::openLaterArgument)
+            emitIndexed(n);
+    }
+    emitArrayIndex(argument, false);
+    const SymbolEntry *array = argument->symbol;
+    if (array->kind != SP_ARRAYStrVar) {
+        const int e = elementType(array);
+        const int w = e == TypeReal ? TypeReal : TypeLong;
+        if (index < 2) {
+            emitRecord(lookupAccessInstruction(int16_t(w), int16_t(e), arrayElementKind, readDirection, 0), argument, TypeLong);
+            if (index == 1)
+                emitRecord(lookupLoadStoreInstruction(int16_t(w), 0), nullptr, TypeLong);
+        } else {
+            emitLoad(argument, e, readDirection);
+            emitRecord(lookupAccessInstruction(int16_t(w), int16_t(w), registerKind, pushDirection, 0), nullptr, TypeLong);
+        }
+    } else {
+        const uint32_t length = elementLength(array);
+        if (index == 0) {
+            emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
+            indexed(Indexed::stringSourceAdjust, length);
+        } else if (index == 1) {
+            indexed(Indexed::secondStringArgument, length);
+        } else {
+            const int g = backend().target.generation == 1 ? TypeWord : TypeLong;
+            emitRecord(lookupAccessInstruction(TypeLong, TypeLong, registerKind, pushDirection, 1), argument, TypeLong);
+            emitCarried(lookupAccessInstruction(int16_t(g), TypeLong, constantKind, pushDirection, 0), length, g);
+        }
+    }
+    if (index == 1) {
+        for (int n : Indexed::closeSecondArgument)
+            emitIndexed(n);
+    } else if (index > 1) {
+        for (int n : Indexed::closeLaterArgument)
+            emitIndexed(n);
+    }
+}
+
+// A whole array, or a variable, handed to a parameter that takes a vector.
+void emitVectorArgument(const Operand *argument, size_t index)
+{
+    const SymbolEntry *symbol = argument->symbol;
+    const uint8_t direction = index < 2 ? readDirection : pushDirection;
+    const uint8_t secondRegister = index == 1 ? 1 : 0;
+    if (isWholeArray(argument)) {
+        const uint32_t bits = symbol->kind == SP_ARRAYStrVar ? 32 : 16;
+        emitRecord(lookupAccessInstruction(TypeLong, TypeLong, uint8_t(symbol->storageClass), direction, secondRegister), argument, TypeLong);
+        if (index < 2)
+            indexed(Indexed::stringSourceAdjust, bits);
+        else
+            emitCarried(lookupAccessInstruction(TypeLong, TypeWord, constantKind, pushDirection, 0), bits, TypeWord);
+        indexed(Indexed::firstVectorArgument + int(index), symbol->layoutWord1);
+        return;
+    }
+    const int type = operandType(argument);
+    const uint32_t size = argument->symbol->type && argument->symbol->type->size > 0 ? uint32_t(argument->symbol->type->size) : 0;
+    if (index == 0) {
+        indexed(Indexed::stringSourceAdjust, size);
+        emitLoad(argument, type, readDirection);
+        return;
+    }
+    if (index == 1)
+        indexed(Indexed::secondStringArgument, size);
+    emitRecord(lookupAccessInstruction(int16_t(qMax(type, int(TypeLong))), int16_t(type), operandKind(argument), direction, secondRegister),
+               argument, type);
+}
+
 void emitFunctionCall(const Operand *call, int resultType)
 {
     const SymbolEntry *function = call->symbol;
@@ -328,20 +440,30 @@ void emitFunctionCall(const Operand *call, int resultType)
         const Operand *argument = arguments[i];
         if (!argument || !argument->symbol)
             continue;
+        // The declared parameter types decide how each argument is handed over; a number
+        // is converted to its parameter's type on the way.
+        const int parameter = record->parameterTypes[i];
         const int type = operandType(argument);
-        if (isArrayElement(argument)) {
-            emitArrayIndex(argument, false);
-            continue;
+        const int working = parameter <= TypeReal && type <= TypeReal ? parameter : type;
+        const int kind = argument->symbol->kind;
+        const bool variable = kind == SP_Variable || kind == SP_STRINGVar || kind == SP_TempStrVar || isTemporary(argument);
+        if (isWholeArray(argument) || (isVectorParameter(parameter) && variable)) {
+            emitVectorArgument(argument, i);
+        } else if (isArrayElement(argument)) {
+            emitArrayArgument(argument, i);
+        } else if (isVectorParameter(parameter) && i == 1) {
+            emitTypedAccess(argument, parameter, readDirection, 1);
+        } else if (i == 0) {
+            emitLoad(argument, working, readDirection);
+        } else if (i == 1) {
+            if (type == TypeString)
+                emitTypedAccess(argument, type, readDirection, 1);
+            else
+                emitRecord(lookupAccessInstruction(int16_t(qMax(working, int(TypeLong))), int16_t(type), operandKind(argument), readDirection, 1),
+                           argument, working);
+        } else {
+            emitLoad(argument, working, pushDirection);
         }
-        const uint8_t kind = operandKind(argument);
-        if (i == 0)
-            emitLoad(argument, type, readDirection);
-        else if (i == 1)
-            emitRecord(type == TypeString ? lookupTypeInstruction(kind, readDirection, 1)
-                                          : lookupAccessInstruction(int16_t(qMax(type, int(TypeLong))), int16_t(type), kind, readDirection, 1),
-                       argument, type);
-        else
-            emitLoad(argument, type, 2);
     }
     const int length = qBound(0, int(record->codeLength), maximumRecordCode);
     if (length)
@@ -552,6 +674,39 @@ IrNode *generateProcedureCall(IrNode *start)
     emitIndexed(Indexed::leaveBlock);
     closeInstruction(head);
     return last;
+}
+
+void emitCallArgumentCode(IrNode *start, uint32_t frameShift)
+{
+    currentArea().emitByteAligned(MemoryArea::Append, callArgumentBlockStart, backend().target.generation);
+    codegen().frameReady = false;
+    LocalOffsetShift shift(frameShift);
+    for (IrNode *step = start->next; step; step = step->next) {
+        if (step->type == SP_Assign || isStringAssignment(step->type))
+            shift.add(operandOf(step));
+    }
+    for (IrNode *step = start->next; step; step = step->next) {
+        const Operand *assignment = operandOf(step);
+        if (step->type == SP_Assign) {
+            const bool real = operandType(leftOf(assignment)) == TypeReal
+                              || expressionResultType(rightOf(assignment), 0, false) == TypeReal;
+            evaluateAssignment(assignment, real ? TypeReal : TypeLong, false);
+        } else if (isStringAssignment(step->type)) {
+            emitStringAssembly(assignment, step->type == SP_StrAssign_Append);
+        }
+    }
+    emitIndexed(Indexed::pushResult);
+    emitIndexed(Indexed::leaveBlock);
+}
+
+void emitElementReference(const Operand *element)
+{
+    currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
+    emitArrayIndex(element, false);
+    const bool stringElement = element->symbol->kind == SP_ARRAYStrVar;
+    indexed(Indexed::publish, stringElement ? stringCarrier : uint32_t(elementType(element->symbol)) | temporaryTypeFlag);
+    emitIndexed(Indexed::pushResult);
+    emitIndexed(Indexed::leaveBlock);
 }
 
 void emitImmediateOperand(IrNode *node)

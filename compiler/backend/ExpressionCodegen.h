@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 struct IrNode;
+struct Operand;
 
 // Native code of expressions, assignments and procedure calls, assembled from the
 // instruction records of the system image. Each generator takes the node of its kind and
@@ -10,6 +13,12 @@ IrNode *generateExpression(IrNode *node);
 IrNode *generateStringExpression(IrNode *node);
 IrNode *generateProcedureCall(IrNode *node);
 void emitImmediateOperand(IrNode *node);
+// A CALL's operand for an array element: code that computes the element's address, published
+// with the element's type.
+void emitElementReference(const Operand *element);
+// The code a CALL runs once it has pushed the callee's frame of `frameShift` bytes: the
+// assignments of the chain after its opening node, which compute the arguments.
+void emitCallArgumentCode(IrNode *start, uint32_t frameShift);
 
 // Condition mode: the statements of an IF or WHILE condition are being generated.
 void setConditionMode(bool on);

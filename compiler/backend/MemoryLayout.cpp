@@ -1,6 +1,7 @@
 #include "backend/MemoryLayout.h"
 
 #include "backend/BackendState.h"
+#include "backend/OperandAccess.h"
 #include "backend/RamAllocator.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/DeclarationActions.h"
@@ -199,6 +200,16 @@ void emitFlashConstant(SymbolEntry *entry)
     }
 }
 
+// Each array's descriptor goes into the current area; the array keeps its address for the
+// code that hands the whole array to a built-in function.
+void writeArrayDescriptors(SymbolTable *table)
+{
+    for (SymbolEntry *entry = table ? table->first : nullptr; entry; entry = entry->orderLink) {
+        if ((entry->kind == SP_ARRAYVar || entry->kind == SP_ARRAYStrVar) && entry->type)
+            entry->layoutWord1 = emitArrayDescriptor(entry);
+    }
+}
+
 void emitTableConstants(const SymbolTable *table)
 {
     for (SymbolEntry *entry = table ? table->first : nullptr; entry; entry = entry->orderLink) {
@@ -229,6 +240,11 @@ void layoutVariables(SymbolTable *globals, int taskCount, uint32_t stackSize)
             layoutStaticTable(entry->routineTable);
         else if (entry->kind == SP_Subroutine && entry->value.code)
             layoutFrame(entry);
+    }
+    writeArrayDescriptors(globals);
+    for (SymbolEntry *entry = globals ? globals->first : nullptr; entry; entry = entry->orderLink) {
+        if (entry->kind == SP_Process || (entry->kind == SP_Subroutine && entry->value.code))
+            writeArrayDescriptors(entry->routineTable);
     }
 }
 

@@ -124,10 +124,10 @@ bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
     return emit(record, slotOperandOf(symbol), RecordMode::Values, typeCode);
 }
 
-bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction)
+bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)
 {
     const SymbolEntry *symbol = operand->symbol;
-    return emit(lookupTypeInstruction(accessClass(symbol), direction, 0), slotOperandOf(symbol), RecordMode::Sizes, typeCode);
+    return emit(lookupTypeInstruction(accessClass(symbol), direction, flag), slotOperandOf(symbol), RecordMode::Sizes, typeCode);
 }
 
 bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)
@@ -235,6 +235,6 @@ uint32_t emitArrayDescriptor(const SymbolEntry *array)
     shape.storageClass = array->storageClass;
     shape.isStringArray = array->kind == SP_ARRAYStrVar;
     shape.elementType = element ? element->code : -1;
-    shape.stringArrayByteSize = array->size > 0 ? uint32_t(array->size) : 0;
+    shape.stringArrayByteSize = array->type && array->type->size > 0 ? uint32_t(array->type->size) : 0;
     return emitArrayDescriptor(shape);
 }

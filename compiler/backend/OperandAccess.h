@@ -12,7 +12,8 @@ SlotOperand slotOperandOf(const SymbolEntry *symbol);
 // image offers no record (the lookup has reported it).
 bool emitLoad(const Operand *operand, int typeCode, uint8_t direction);
 bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction);
-bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction);
+// flag 1: into the second register.
+bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag = 0);
 bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag);
 bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag, int typeOverride);
 

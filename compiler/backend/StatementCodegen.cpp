@@ -5,7 +5,10 @@
 #include "backend/DeviceStatementCodegen.h"
 #include "backend/ExpressionCodegen.h"
 #include "backend/InstructionEmitter.h"
+#include "backend/LocalOffsetShift.h"
+#include "backend/OperandAccess.h"
 #include "backend/OperandEncoding.h"
+#include "backend/RamAllocator.h"
 #include "backend/RuntimeStatementCodegen.h"
 #include "backend/VariableInit.h"
 #include "common/CompilerState.h"
@@ -15,6 +18,7 @@
 #include "frontend/FrontendState.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
@@ -65,6 +69,15 @@ void emitLoopEnd(uint8_t opcode, uint32_t exitField)
     area().patchValue(emitInstructionHead(opcode), 4, lengthFieldWidth());
     emitCodeAddress(area().base() + exitField);
     patchCodeAddress(exitField, currentCodeAddress());
+}
+
+// Closes the instruction that opens a block or calls a subroutine. Its condition, values or
+// argument code may grow beyond what the length field holds; the module could not step over
+// such an instruction.
+void closeStatementHead(uint32_t head, const char *statement, int line)
+{
+    if (!closeInstruction(head))
+        reportTextMessage("Statement code too long for its instruction: ", statement, line);
 }
 
 // Closes a SWITCH instruction; MessageId::SwitchTooBig when it was already refused (`tooBig`) or its length
@@ -128,7 +141,7 @@ struct Branch
     uint32_t elseField;
 };
 
-Branch emitBranchHead(IrNode *condition)
+Branch emitBranchHead(IrNode *condition, const char *statement, int line)
 {
     const uint32_t head = emitInstructionHead(Opcode::ifThenElse);
     emitByte(0);
@@ -138,14 +151,14 @@ Branch emitBranchHead(IrNode *condition)
     setConditionMode(true);
     vGenStat(condition);
     setConditionMode(false);
-    closeInstruction(head);
+    closeStatementHead(head, statement, line);
     return {thenField, elseField};
 }
 
 void generateIf(IrNode *node)
 {
     const auto *payload = static_cast<PointerTriple *>(node->payload);
-    const Branch branch = emitBranchHead(static_cast<IrNode *>(payload->first));
+    const Branch branch = emitBranchHead(static_cast<IrNode *>(payload->first), "IF", node->line);
     patchCodeAddress(branch.thenField, currentCodeAddress());
     vGenStat(static_cast<IrNode *>(payload->second));
     auto *elseBody = static_cast<IrNode *>(payload->third);
@@ -161,7 +174,7 @@ void generateWhile(IrNode *node)
 {
     const auto *payload = static_cast<PointerTriple *>(node->payload);
     const uint32_t start = currentCodeAddress();
-    const Branch branch = emitBranchHead(static_cast<IrNode *>(payload->first));
+    const Branch branch = emitBranchHead(static_cast<IrNode *>(payload->first), "WHILE", node->line);
     patchCodeAddress(branch.thenField, currentCodeAddress());
     vGenStat(static_cast<IrNode *>(payload->second));
     addLineEntry(int(reinterpret_cast<intptr_t>(payload->third)));
@@ -180,7 +193,7 @@ void generateFor(IrNode *node)
     vGenStat(static_cast<IrNode *>(payload->step));
     vGenStat(static_cast<IrNode *>(payload->end));
     const uint32_t exitField = emitAddressPlaceholder();
-    closeInstruction(head);
+    closeStatementHead(head, "FOR", node->line);
     vGenStat(static_cast<IrNode *>(payload->body));
     addLineEntry(payload->nextLine);
     emitLoopEnd(Opcode::next, exitField);
@@ -192,7 +205,7 @@ void generateLoop(IrNode *node)
     const uint32_t head = emitInstructionHead(Opcode::loop);
     vGenStat(static_cast<IrNode *>(payload->first));
     const uint32_t exitField = emitAddressPlaceholder();
-    closeInstruction(head);
+    closeStatementHead(head, "LOOP", node->line);
     vGenStat(static_cast<IrNode *>(payload->second));
     addLineEntry(int(reinterpret_cast<intptr_t>(payload->third)));
     emitLoopEnd(Opcode::endLoop, exitField);
@@ -287,8 +300,9 @@ void generateSwitchIndex(IrNode *node)
     vGenStat(static_cast<IrNode *>(payload->field[0]));
     const uint32_t defaultField = emitAddressPlaceholder();
     // The table has one entry per value from lowest to highest; a span that does not fit
-    // the instruction is refused before any table is written.
-    const bool tooBig = span < 0 || span + 1 > int64_t(maxInstructionLength / 4);
+    // the instruction, or a lowest value beyond its 2-byte field, is refused before any
+    // table is written.
+    const bool tooBig = span < 0 || span + 1 > int64_t(maxInstructionLength / 4) || lowest > 0xFFFF;
     const uint32_t table = currentCodePosition();
     if (!tooBig)
         area().appendFill(uint32_t(4 * (span + 1)), 0);
@@ -319,7 +333,8 @@ const ParameterDefinition *formalParameters(const SymbolEntry *subroutine)
 
 // One operand descriptor per actual argument; a constant takes the size of its formal
 // integer parameter. A whole array ends the list: it is passed with everything after it.
-uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinition *formal, int line)
+// An element's index code runs in the callee's pushed frame of `frame` bytes.
+uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinition *formal, uint32_t frame)
 {
     uint8_t count = 0;
     for (const Operand *element = arguments; element && formal; element = static_cast<const Operand *>(element->right),
@@ -328,15 +343,18 @@ uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinit
         if (!value || !value->symbol)
             continue;
         const int kind = value->symbol->kind;
+        const bool array = kind == SP_ARRAYVar || kind == SP_ARRAYStrVar;
         if (isConstantKind(kind) && formal->typeCode >= ParamByte && formal->typeCode <= ParamLong && typeCodeOf(value->symbol) != TypeReal) {
             emitNumericImmediate(int64_t(value->symbol->value.number), formal->typeCode);
+        } else if (array && value->right) {
+            LocalOffsetShift shift(frame);
+            shift.add(value);
+            emitElementReference(value);
         } else {
-            Operand wrapper{SP_Immediate_VALUE, 0, nullptr, nullptr, value};
-            IrNode argument{nullptr, SP_Immediate_VALUE, line, &wrapper};
-            emitImmediateOperand(&argument);
+            emitVariableOperand(value->symbol, false, 0);
         }
         ++count;
-        if ((kind == SP_ARRAYVar || kind == SP_ARRAYStrVar) && !value->right)
+        if (array && !value->right)
             break;
     }
     return count;
@@ -347,18 +365,24 @@ void generateCall(IrNode *node)
     const auto *payload = static_cast<PointerPair *>(node->payload);
     const auto *callee = static_cast<Operand *>(payload->second);
     SymbolEntry *subroutine = callee ? callee->symbol : nullptr;
-    // Arguments computed by native code come from expressions, which a CALL refuses.
-    if (!subroutine || payload->first)
+    if (!subroutine)
         unsupportedNode(node);
     const uint32_t frame = frameSize(subroutine);
     const uint32_t head = emitInstructionHead(Opcode::call);
     appendValue(frame, 2);
     const uint32_t countField = currentCodePosition();
     emitByte(0);
-    const uint8_t count = emitArgumentDescriptors(static_cast<const Operand *>(callee->right), formalParameters(subroutine), node->line);
+    // Index expressions of array arguments are computed into temporaries before the
+    // descriptors name them.
+    auto *argumentCode = static_cast<IrNode *>(payload->first);
+    if (argumentCode)
+        emitCallArgumentCode(argumentCode, frame);
+    const uint8_t count = emitArgumentDescriptors(static_cast<const Operand *>(callee->right), formalParameters(subroutine), frame);
+    if (argumentCode)
+        resetLocalAllocation();
     area().patchValue(countField, count, 1);
     emitSubroutineAddress(subroutine);
-    closeInstruction(head);
+    closeStatementHead(head, "CALL", node->line);
     const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;
     if (frame >= uint32_t(stackSize))
         reportMessageId(MessageId::RoutineStackTooLarge, QByteArray(), declarationLine(subroutine));
@@ -449,7 +473,7 @@ void emitLabelTarget(const LabelPayload &reference, int leaveWidth, int line)
     const SymbolEntry *label = reference.label;
     const int depth = labelDepth(label);
     const int32_t block = labelBlockNumber(label);
-    if ((depth != 0 && depth > reference.blockDepth) || (block != 0 && block != reference.blockNumber))
+    if (depth != 0 && (depth > reference.blockDepth || !blockEncloses(block, reference.blockNumber)))
         reportMessageId(MessageId::InadmissibleLoopEntry, QByteArray(), line);
     else
         appendValue(uint32_t(reference.blockDepth - depth), leaveWidth);

@@ -266,11 +266,50 @@ void beginSwitch(int type)
     beginValue();
 }
 
+namespace {
+
+// The size of a selector that is one BYTE, WORD or LONG variable or array element; 0 for
+// anything else, whose value may take any 32-bit number.
+uint8_t selectorSize(const Operand *selector)
+{
+    if (!selector || !selector->symbol)
+        return 0;
+    const SymbolEntry *symbol = selector->symbol;
+    int type = -1;
+    if (symbol->kind == SP_Variable)
+        type = typeCodeOf(symbol);
+    else if (symbol->kind == SP_ARRAYVar && selector->right)
+        type = elementType(symbol);
+    return type == TypeByte ? 1 : type == TypeWord ? 2 : type == TypeLong ? 4 : 0;
+}
+
+// The case table holds 32 bits of a value, which matches a wrong selector value when the
+// constant does not fit them; a constant beyond the selector's own type is never matched.
+void checkCaseRange(double number)
+{
+    const BlockSlot *slot = topSwitch();
+    const int line = compilerState().currentLine - 1;
+    const QByteArray text = QByteArray::number(number, 'g', 17);
+    if (number < double(INT32_MIN) || number > double(UINT32_MAX)) {
+        reportTextMessage("CASE constant does not fit 32 bits: ", text, line, SeverityError);
+        return;
+    }
+    const uint8_t size = slot ? slot->selectorSize : 0;
+    const double lowest = size == 4 ? double(INT32_MIN) : 0;
+    const double highest = size == 1 ? 255 : size == 2 ? 65535 : double(INT32_MAX);
+    if (size != 0 && (number < lowest || number > highest))
+        reportTextMessage("CASE constant outside the range of the SWITCH-variable: ", text, line, SeverityWarning);
+}
+
+} // namespace
+
 void setSwitchSelector(Operand *selector, bool numeric)
 {
     if (!numeric && isIndexSwitch())
         reportSourceMessage(MessageId::SwitchIndexNeedsNumber, QByteArray(), 0, SeverityError);
     setSelectorKind(numeric);
+    if (BlockSlot *slot = topSwitch(); slot && numeric)
+        slot->selectorSize = selectorSize(selector);
     IrNode *result = numeric ? finishParameter(selector) : finishValue(selector, statementLineSlot());
     if (BlockSlot *slot = topSwitch(); slot && slot->node)
         static_cast<FivePointers *>(slot->node->payload)->field[0] = result;
@@ -303,6 +342,8 @@ Operand *caseValue(SymbolEntry *constant, bool negated, bool *skipLine)
         value = unaryMinus(value);
     if (isIndexSwitch() && value->symbol && value->symbol->value.number < 0)
         reportSourceMessage(MessageId::SwitchIndexNegativeCase, QByteArray(), compilerState().currentLine - 1, SeverityError);
+    else if (value->symbol)
+        checkCaseRange(value->symbol->value.number);
     return value;
 }
 
@@ -412,9 +453,12 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
     payload->first = state.callArgumentChain;
     payload->second = callee;
     appendNode(node);
-    // Refused arguments are not checked against the parameters as well.
-    if (!reported)
+    // Refused arguments are not checked against the parameters as well. The parser may
+    // already have read the line end, so the messages name the statement's own line.
+    if (!reported) {
+        const ScopedMessageLine line(statementLineSlot());
         resolveCall(subroutineDefinitions(), arguments, subroutine->name);
+    }
     releaseStatementTemporaries();
     resetCallDepth();
     state.callArgumentChain = nullptr;

@@ -16,6 +16,7 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
+#include <QByteArray>
 #include <cstdio>
 
 namespace {
@@ -270,14 +271,24 @@ Operand *unaryMinus(Operand *operand)
 {
     if (operand && operand->symbol && operand->symbol->kind == SP_Num) {
         const SymbolEntry *constant = operand->symbol;
-        char text[96];
-        if (constant->type == basicTypes().realType)
-            std::snprintf(text, sizeof(text), "-%s", constant->name);
+        QByteArray text;
+        if (constant->type != basicTypes().realType)
+            // Integer constants beyond 64 bits keep their value too.
+            text = constant->value.number == 0 ? QByteArray("0") : QByteArray::number(-constant->value.number, 'f', 0);
+        else if (constant->name[0] == '-')
+            // Negating a negative text drops its sign, so a value negated twice reads as before.
+            text = constant->name + 1;
         else
-            std::snprintf(text, sizeof(text), "%lld", -static_cast<long long>(constant->value.number));
-        return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0));
+            text = "-" + QByteArray(constant->name);
+        return newSymbolOperand(SP_Num, internConstant(text.constData(), SP_Num, 0));
     }
     return newConstantOperator("0", SP_Num, SP_Minus, nullptr, operand);
+}
+
+Operand *applySigns(intptr_t minusCount, Operand *operand)
+{
+    // Two minus signs cancel: -(-x) is x, for constants and variables alike.
+    return minusCount % 2 ? unaryMinus(operand) : operand;
 }
 
 Operand *constantOperand(SymbolEntry *constant)
@@ -301,7 +312,7 @@ Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
     const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
     appendOperand(&callee->right, arguments);
-    const int result = resolveCall(builtinDefinitions(), arguments, function->name);
+    const int result = resolveBuiltinCall(arguments, function->name);
     int type = TypeLong;
     if (result == resultNoValue)
         reportSourceMessage(MessageId::FunctionWithoutValueInExpression, QByteArray(function->name), 0, SeverityError);
@@ -318,7 +329,7 @@ Operand *finishStringFunctionCall(SymbolEntry *function, Operand *arguments)
     const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
     appendOperand(&callee->right, arguments);
-    resolveCall(builtinDefinitions(), arguments, function->name);
+    resolveBuiltinCall(arguments, function->name);
     leaveCall();
     return callee;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct IrNode;
 struct Operand;
 struct SymbolEntry;
@@ -27,6 +29,8 @@ Operand *productOperation(int operatorCode, Operand *left, Operand *right);
 void openParenthesis();
 Operand *closeParenthesis(Operand *inner);
 Operand *unaryMinus(Operand *operand);
+// The operand behind a run of signs holding minusCount minus signs.
+Operand *applySigns(intptr_t minusCount, Operand *operand);
 Operand *constantOperand(SymbolEntry *constant);
 
 // Function calls inside expressions.

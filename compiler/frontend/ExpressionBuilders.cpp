@@ -15,6 +15,7 @@
 #include "sysfiles/ModuleGeneration.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -233,7 +234,8 @@ Operand *makeArgument(Operand *argument, int temporaryKind)
         return nullptr;
     if (SymbolEntry *symbol = argument->symbol) {
         const int kind = symbol->kind;
-        const bool array = kind == SP_ARRAYVar || kind == SP_ARRAYStrVar;
+        // A whole array is handed over as it is; an element inside a condition is computed first.
+        const bool array = (kind == SP_ARRAYVar || kind == SP_ARRAYStrVar) && argument->right;
         const bool call = kind == SP_StdFunc || kind == SP_StdStrFunc;
         if (kind == SP_FIFOVar || kind == SP_TempVar || kind == SP_TempStrVar || (!call && !(array && expressions().conditionActive)))
             return newOperand(SP_Comma, argument, nullptr);
@@ -249,11 +251,48 @@ Operand *newConstantOperator(const char *text, int constantKind, int operatorCod
     return newOperand(operatorCode, left ? left : constantOperand, right ? right : constantOperand);
 }
 
+int resolveBuiltinCall(Operand *arguments, const char *name)
+{
+    // The declared types stay with the arrays for every other use; the check alone sees
+    // each whole array under its argument type.
+    struct Shown
+    {
+        Operand *operand;
+        int kind;
+        TypeDescriptor *type;
+    };
+    std::vector<Shown> shown;
+    for (Operand *element = arguments; element; element = static_cast<Operand *>(element->right)) {
+        auto *value = static_cast<Operand *>(element->left);
+        SymbolEntry *array = value ? value->symbol : nullptr;
+        if (!array || value->right || (array->kind != SP_ARRAYVar && array->kind != SP_ARRAYStrVar) || !array->type)
+            continue;
+        // The same array named twice is shown once.
+        TypeDescriptor *declared = nullptr;
+        if (array->type->code == TypeArray) {
+            declared = array->type;
+            auto *view = frontendMake<TypeDescriptor>();
+            *view = *declared;
+            view->code = array->kind == SP_ARRAYStrVar ? ParamStringArray : ParamNumericArray;
+            array->type = view;
+        }
+        shown.push_back({value, value->kind, declared});
+        value->kind = SP_Variable;
+    }
+    const int result = resolveCall(builtinDefinitions(), arguments, name);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        if (it->type)
+            it->operand->symbol->type = it->type;
+        it->operand->kind = it->kind;
+    }
+    return result;
+}
+
 IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type, int line)
 {
     Operand *callee = newSymbolOperand(function->kind, function);
     appendOperand(&callee->right, arguments);
-    const int result = resolveCall(builtinDefinitions(), arguments, function->name);
+    const int result = resolveBuiltinCall(arguments, function->name);
     if (result != -1 && result != resultNoValue) {
         reportSourceMessage(MessageId::FunctionHasReturnValue, QByteArray(function->name), line, SeverityError);
         callee->left = reinterpret_cast<void *>(intptr_t(resultNoValue));

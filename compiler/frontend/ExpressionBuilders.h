@@ -36,6 +36,9 @@ Operand *makeArgument(Operand *argument, int temporaryKind);
 // NOT is ("1", SP_Num, SP_XOR, value, null); unary minus ("0", SP_Num, SP_Minus, null, value).
 Operand *newConstantOperator(const char *text, int constantKind, int operatorCode, Operand *left, Operand *right);
 IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type, int line);
+// Checks a call of a built-in function; a whole array among the arguments counts as
+// ARRAY(Num) or ARRAY(String) for the check. The result of resolveCall.
+int resolveBuiltinCall(Operand *arguments, const char *name);
 IrNode *newFwrStartNode();
 
 // The register of the code generator: made once per compile with the core tables.

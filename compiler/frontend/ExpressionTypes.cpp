@@ -7,6 +7,7 @@
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
+#include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/InstructionRecords.h"
 #include "sysfiles/ModuleGeneration.h"
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int plainStringFunctionFlagOffset = 24;
 
 const Operand *next(const Operand *element)
 {
@@ -269,7 +268,7 @@ bool isPlainStringFunction(const char *name)
     if (!definition || systemFunctionTable().records.empty())
         return false;
     const FunctionRecord *record = lookupFunctionRecord(definition->number, false);
-    return record && record->head[plainStringFunctionFlagOffset] == 0;
+    return record && record->head[FunctionRecordFormat::stringFlagOffset] == 0;
 }
 
 int stringAssignmentKind(const Operand *target, const Operand *value)

@@ -782,13 +782,24 @@ multop
     ;
 
 factor
+    : unsignedfactor
+    | signs unsignedfactor                      { $<record>$ = applySigns($<code>1, OP($<record>2)); }
+    ;
+
+/* A run of signs is counted on a flat stack, however long it is. */
+signs
+    : SP_Minus                                  { $<code>$ = 1; }
+    | SP_Plus                                   { $<code>$ = 0; }
+    | signs SP_Minus                            { $<code>$ = $<code>1 + 1; }
+    | signs SP_Plus                             { $<code>$ = $<code>1; }
+    ;
+
+unsignedfactor
     : constvalue                                { $<record>$ = constantOperand($<symbol>1); }
     | arrayvariable
     | simplevariable
     | SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
     | SP_StdFunc callopen actualparams          { $<record>$ = finishFunctionCall($<symbol>1, OP($<record>3)); }
-    | SP_Minus factor                           { $<record>$ = unaryMinus(OP($<record>2)); }
-    | SP_Plus factor                            { $<record>$ = $<record>2; }
     ;
 
 parenopen

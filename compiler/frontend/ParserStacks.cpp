@@ -77,6 +77,7 @@ void initParserStacks()
     s.callDepth = 0;
     s.blockDepth = 0;
     s.blockNumber = 0;
+    s.blockParents.assign(1, 0);
     s.statementLine = 0;
     s.constantDeclaration = false;
     frontendState().code.savedCount = 0;
@@ -259,15 +260,31 @@ void resetCallDepth()
 void enterLoopBlock()
 {
     ParserStacksState &s = stacks();
-    if (s.blockDepth == 0)
-        ++s.blockNumber;
-    if (s.blockDepth < 255)
-        ++s.blockDepth;
+    if (s.blockDepth == 255)
+        return;
+    ++s.blockDepth;
+    if (s.blockParents.empty())
+        s.blockParents.push_back(0);
+    s.blockParents.push_back(s.blockNumber);
+    s.blockNumber = int32_t(s.blockParents.size() - 1);
 }
 
 void leaveLoopBlock()
 {
     ParserStacksState &s = stacks();
-    if (s.blockDepth > 0)
-        --s.blockDepth;
+    if (s.blockDepth == 0)
+        return;
+    --s.blockDepth;
+    s.blockNumber = s.blockDepth > 0 && s.blockNumber > 0 && size_t(s.blockNumber) < s.blockParents.size() ? s.blockParents[size_t(s.blockNumber)] : 0;
+}
+
+bool blockEncloses(int32_t outer, int32_t inner)
+{
+    const std::vector<int32_t> &parents = stacks().blockParents;
+    // Each step leads to a block opened earlier, so the walk ends.
+    for (int32_t block = inner; block > 0; block = size_t(block) < parents.size() ? parents[size_t(block)] : 0) {
+        if (block == outer)
+            return true;
+    }
+    return false;
 }

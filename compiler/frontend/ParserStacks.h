@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct IrNode;
 struct TypeDescriptor;
@@ -12,6 +13,9 @@ struct BlockSlot
     int32_t line;
     uint8_t numericSelector;
     uint8_t indexSwitch;
+    // A SWITCH whose selector is one variable: the variable's size (1 BYTE, 2 WORD, 4 LONG),
+    // else 0.
+    uint8_t selectorSize;
 };
 
 // A bounded stack of open blocks. A push onto a full stack goes to the spare slot and
@@ -47,7 +51,10 @@ struct ParserStacksState
     int16_t switchDepth;
     int16_t callDepth;
     uint8_t blockDepth;  // open FOR and LOOP blocks
-    int32_t blockNumber; // the top-level FOR or LOOP block, counted per routine
+    int32_t blockNumber; // the innermost open FOR or LOOP block, 0 outside them
+    // The enclosing block of every FOR or LOOP block, by block number: blocks are numbered
+    // from 1 in the order they open in the compile, 0 stands for no block.
+    std::vector<int32_t> blockParents;
     int32_t statementLine;
     bool constantDeclaration;
 };
@@ -86,6 +93,9 @@ void leaveCall();
 int callDepth();
 void resetCallDepth();
 
-// FOR and LOOP blocks: the block number of a routine counts its top-level blocks.
+// FOR and LOOP blocks: the depth and the number of the innermost open block.
 void enterLoopBlock();
 void leaveLoopBlock();
+// Whether the block `outer` is the block `inner` or encloses it: a jump from inside `inner`
+// to a label standing in `outer` leaves blocks but enters none.
+bool blockEncloses(int32_t outer, int32_t inner);

@@ -18,6 +18,8 @@ constexpr int nameFieldLength = 20;
 constexpr char nameEnd = '.';
 constexpr int overloadOffset = 22;
 constexpr int resultTypeOffset = 23;
+// 0 marks a plain string function, whose result may be written straight into an assignment's target.
+constexpr int stringFlagOffset = 24;
 constexpr int attributeBOffset = 25;
 constexpr int parameterCountOffset = 26;
 // Format numbers 2 and above: k parameter codes after the count; 0 and 1: always 8 codes at 26.

@@ -15,7 +15,9 @@ const QHash<QString, int> &typeCodes()
 {
     static const QHash<QString, int> codes = {
         {"BYTE", 0}, {"WORD", 1}, {"LONG", 2}, {"REAL", 3}, {"STRING", 4}, {"COMPARISON", 5},
-        {"FIFO", 6}, {"FLASH", 8}, {"STRING/FLASH", 12}, {"ARRAY", 15}, {"NONE", 35}};
+        {"FIFO", 6}, {"FLASH", 8}, {"STRING/FLASH", 12}, {"ARRAY", 15}, {"ARRAY(Num)", 16},
+        {"STRING/ARRAY(Num)", 20}, {"FLASH/ARRAY(Num)", 24}, {"STRING/FLASH/ARRAY(Num)", 28}, {"ARRAY(String)", 32},
+        {"STRING/ARRAY(String)", 36}, {"NONE", 35}};
     return codes;
 }
 
@@ -43,8 +45,8 @@ QString convert(const QStringList &row, const QSet<QByteArray> &seen, BuiltinFun
         spec.parameterTypes.append(static_cast<uint8_t>(typeCodes().value(parameter.trimmed())));
     }
     spec.summary = row[3];
-    if (!byteValue(row[4], spec.attribute) || !byteValue(row[5], spec.conversion))
-        return QStringLiteral("attribute and conversion must be numbers 0 to 255");
+    if (!byteValue(row[4], spec.attribute) || !byteValue(row[5], spec.conversion) || !byteValue(row[6], spec.stringFlag))
+        return QStringLiteral("attribute, conversion and string flag must be numbers 0 to 255");
     return QString();
 }
 
@@ -64,7 +66,7 @@ bool read(const QString &path, QVector<BuiltinFunctionSpec> &functions, QString 
 {
     functions.clear();
     QList<QStringList> rows;
-    if (!SemicolonTable::read(path, {"name", "result", "parameters", "summary", "attribute", "conversion"}, rows, error))
+    if (!SemicolonTable::read(path, {"name", "result", "parameters", "summary", "attribute", "conversion", "stringflag"}, rows, error))
         return false;
     QSet<QByteArray> seen;
     for (const QStringList &row : rows) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The built-in functions of the language, read from installation/data/functions.csv:
-// name;result;parameters;summary;attribute;conversion
+// name;result;parameters;summary;attribute;conversion;stringflag
 
 // One function as text, as the help set shows it.
 struct FunctionEntry
@@ -27,6 +27,9 @@ struct BuiltinFunctionSpec
     QString summary;
     uint8_t attribute = 0;
     uint8_t conversion = 0;
+    // 0 for a plain string function: one that never reads a string argument, so its result may
+    // be written straight into the target of an assignment.
+    uint8_t stringFlag = 0;
     // Test images also hold functions without a record, or with one the module does not offer.
     bool hasRecord = true;
     bool offered = true;
@@ -39,7 +42,7 @@ namespace FunctionCatalog {
 bool readEntries(const QString &path, QList<FunctionEntry> &functions, QString &error);
 
 // Also false, with a message naming the function, when a type is unknown, there are too many
-// parameters, attribute or conversion is no byte, or a name repeats, is too long for a function
+// parameters, attribute, conversion or string flag is no byte, or a name repeats, is too long for a function
 // record or holds its end character.
 bool read(const QString &path, QVector<BuiltinFunctionSpec> &functions, QString &error);
 

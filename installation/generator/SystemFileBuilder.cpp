@@ -99,7 +99,7 @@ void writeFunctionRecord(ByteWriter &out, const SystemFileSpec &spec, const Buil
     out.raw(name.leftJustified(FunctionRecordFormat::nameFieldLength, '\0'));
     out.u8(1);
     out.u8(function.resultType);
-    out.u8(0);
+    out.u8(function.stringFlag);
     out.u8(function.conversion);
     if (spec.formatNumber >= 2) {
         out.u8(static_cast<uint8_t>(function.parameterTypes.size()));

@@ -1,6 +1,7 @@
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "FunctionCatalog.h"
+#include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "InstallationLayout.h"
 #include "sysfiles/InstalledFile.h"
@@ -36,7 +37,7 @@ bool readCatalog(const QByteArray &lines, QVector<BuiltinFunctionSpec> &function
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("functions.csv")));
     if (!file.open(QIODevice::WriteOnly)
-        || file.write("name;result;parameters;summary;attribute;conversion\r\n" + lines) < 0)
+        || file.write("name;result;parameters;summary;attribute;conversion;stringflag\r\n" + lines) < 0)
         return false;
     file.close();
     return FunctionCatalog::read(file.fileName(), functions, error);
@@ -81,8 +82,30 @@ private slots:
         QVERIFY(readSecondSystemFile(systemImageState().secondHeader.secondFileSize, second));
         QCOMPARE(uint32_t(second.size()), InstallationLayout::secondFileSize);
         QCOMPARE(compilerState().errorCount, qint16(0));
+        // Byte 24 of each function record is the catalogue's string flag.
+        const QVector<BuiltinFunctionSpec> functions = installedFunctions();
+        for (int n = 0; n < functions.size(); ++n) {
+            const FunctionRecord *record = lookupFunctionRecord(n, false);
+            QVERIFY2(record, functions[n].name.constData());
+            QCOMPARE(record->head[FunctionRecordFormat::stringFlagOffset], functions[n].stringFlag);
+        }
         releaseSystemFunctionTable();
         releaseSystemImage();
+    }
+
+    // A string function that reads a string argument is not plain: an assignment whose target
+    // is also its argument must then go through a temporary. Every other function is plain.
+    void stringFlagMarksTheStringFunctionsOfStringArguments()
+    {
+        QStringList notPlain;
+        for (const BuiltinFunctionSpec &function : installedFunctions()) {
+            const bool readsString = function.resultType == FunctionRecordFormat::stringResultType
+                                  && function.parameterTypes.contains(FunctionRecordFormat::stringResultType);
+            QVERIFY2(function.stringFlag == (readsString ? 1 : 0), function.name.constData());
+            if (function.stringFlag)
+                notPlain << QString::fromLatin1(function.name);
+        }
+        QCOMPARE(notPlain, (QStringList{"LCASE$", "LEFT$", "MID$", "RIGHT$", "UCASE$"}));
     }
 
     void headerInfoSlotsAreDistinctAndInsideTheSystemCode_data()
@@ -197,7 +220,7 @@ private slots:
     {
         QVector<BuiltinFunctionSpec> functions;
         QString error;
-        QVERIFY2(readCatalog("\r\nLEFT$ ; STRING ;STRING, WORD;First characters.;3;200\r\n;;;;;\r\nTICK;LONG;;Time.;0;0\r\n",
+        QVERIFY2(readCatalog("\r\nLEFT$ ; STRING ;STRING, WORD;First characters.;3;200;1\r\n;;;;;;\r\nTICK;LONG;;Time.;0;0;0\r\n",
                              functions, error), qPrintable(error));
         QCOMPARE(functions.size(), 2);
         QCOMPARE(functions[0].name, QByteArray("LEFT$"));
@@ -206,6 +229,8 @@ private slots:
         QCOMPARE(functions[0].summary, QStringLiteral("First characters."));
         QCOMPARE(functions[0].attribute, uint8_t(3));
         QCOMPARE(functions[0].conversion, uint8_t(200));
+        QCOMPARE(functions[0].stringFlag, uint8_t(1));
+        QCOMPARE(functions[1].stringFlag, uint8_t(0));
         QCOMPARE(functions[1].resultType, uint8_t(2));
         QVERIFY(functions[1].parameterTypes.isEmpty());
     }
@@ -214,15 +239,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown result") << QByteArray("ABS;REALS;REAL;x;0;0\n") << "ABS: unknown result type";
-        QTest::newRow("unknown parameter") << QByteArray("ABS;REAL;TEXT;x;0;0\n") << "ABS: unknown parameter type";
-        QTest::newRow("17 parameters") << QByteArray("MAX;REAL;") + QByteArray("REAL,").repeated(17) + ";x;0;0\n"
+        QTest::newRow("unknown result") << QByteArray("ABS;REALS;REAL;x;0;0;0\n") << "ABS: unknown result type";
+        QTest::newRow("unknown parameter") << QByteArray("ABS;REAL;TEXT;x;0;0;0\n") << "ABS: unknown parameter type";
+        QTest::newRow("17 parameters") << QByteArray("MAX;REAL;") + QByteArray("REAL,").repeated(17) + ";x;0;0;0\n"
                                        << "MAX: unknown parameter type or too many";
-        QTest::newRow("attribute above a byte") << QByteArray("ABS;REAL;REAL;x;256;0\n") << "ABS: attribute and conversion";
-        QTest::newRow("conversion missing") << QByteArray("ABS;REAL;REAL;x;0\n") << "ABS: attribute and conversion";
-        QTest::newRow("name of 21 characters") << QByteArray("ABCDEFGHIJKLMNOPQRSTU;REAL;REAL;x;0;0\n") << "too long";
-        QTest::newRow("dotted name") << QByteArray("A.B;REAL;REAL;x;0;0\n") << "A.B: too long, dotted";
-        QTest::newRow("repeated name") << QByteArray("ABS;REAL;REAL;x;0;0\nABS;LONG;LONG;y;0;0\n") << "repeated name";
+        QTest::newRow("attribute above a byte") << QByteArray("ABS;REAL;REAL;x;256;0;0\n") << "ABS: attribute, conversion and string flag";
+        QTest::newRow("conversion missing") << QByteArray("ABS;REAL;REAL;x;0\n") << "ABS: attribute, conversion and string flag";
+        QTest::newRow("string flag missing") << QByteArray("ABS;REAL;REAL;x;0;0\n") << "ABS: attribute, conversion and string flag";
+        QTest::newRow("name of 21 characters") << QByteArray("ABCDEFGHIJKLMNOPQRSTU;REAL;REAL;x;0;0;0\n") << "too long";
+        QTest::newRow("dotted name") << QByteArray("A.B;REAL;REAL;x;0;0;0\n") << "A.B: too long, dotted";
+        QTest::newRow("repeated name") << QByteArray("ABS;REAL;REAL;x;0;0;0\nABS;LONG;LONG;y;0;0;0\n") << "repeated name";
     }
     void catalogRejectsMalformedLines()
     {

@@ -223,6 +223,35 @@ private slots:
         compareWithGolden(bytes, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/") + golden);
     }
 
+    // A string value starts with its own instruction when a plain string function, one that
+    // reads no string, writes it; a function that reads its own target gets a temporary first.
+    void stringFunctionsThatReadTheirTargetGoThroughATemporary_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<int>("plainStarts");
+        QTest::newRow("plain function alone") << QByteArray("S$ = CHR$(65)") << 0 << 1;
+        QTest::newRow("plain function first") << QByteArray("S$ = FILL$(3, 65) + T$") << 0 << 1;
+        QTest::newRow("plain function later") << QByteArray("S$ = T$ + CHR$(65)") << 1 << 0;
+        QTest::newRow("function reading a string") << QByteArray("S$ = UCASE$(T$)") << 1 << 0;
+        QTest::newRow("function reading its target") << QByteArray("S$ = UCASE$(S$)") << 2 << 0;
+        QTest::newRow("function reading its target, then more") << QByteArray("S$ = LEFT$(S$, 2) + T$") << 2 << 0;
+    }
+
+    void stringFunctionsThatReadTheirTargetGoThroughATemporary()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(int, starts);
+        QFETCH(int, plainStarts);
+        QStringList errors;
+        const QByteArray bytes = compile("1", ".ovr", "TASK MAIN\r\n  STRING S$, T$\r\n  " + statement + "\r\nEND\r\n", errors);
+        QCOMPARE(errors, QStringList());
+        QVERIFY(!bytes.isEmpty());
+        // The generated image's indexed instructions 25 and 26: tag, table, index, 0.
+        QCOMPARE(int(bytes.count(QByteArray::fromHex("c5801900"))), starts);
+        QCOMPARE(int(bytes.count(QByteArray::fromHex("c5801a00"))), plainStarts);
+    }
+
     // The loop instruction has no direction of its own: the step alone makes a loop count down.
     void downtoWithoutStepCountsDownByOne()
     {

@@ -102,6 +102,38 @@ private slots:
                                             << QStringList{"prog.orv(3) : Error[6034]: [34] REAL invalid at this position"};
         QTest::newRow("GOTO into a loop") << QByteArray("TASK MAIN\r\n  GOTO INSIDE\r\n  LOOP 2\r\n    FOR A = 1 TO 2\r\nINSIDE:\r\n    NEXT\r\n  ENDLOOP\r\nEND\r\n")
                                           << QStringList{"prog.orv(2) : Error[6077]: [77] Inadmissible loop entry"};
+        QTest::newRow("GOTO out of two blocks and from an inner block to its outer one")
+            << QByteArray("TASK MAIN\r\n  LOOP 2\r\nL1:\r\n    FOR A = 1 TO 2\r\n      IF A = 1 THEN\r\n        GOTO L1\r\n      ENDIF\r\n"
+                          "      GOTO L2\r\n    NEXT\r\n  ENDLOOP\r\nL2:\r\nEND\r\n")
+            << QStringList();
+        QTest::newRow("GOTO into a finished sibling block of the same outer block")
+            << QByteArray("TASK MAIN\r\n  LOOP 2\r\n    FOR A = 1 TO 2\r\nL1:\r\n    NEXT\r\n    FOR A = 1 TO 2\r\n      GOTO L1\r\n    NEXT\r\n  ENDLOOP\r\nEND\r\n")
+            << QStringList{"prog.orv(7) : Error[6077]: [77] Inadmissible loop entry"};
+        QTest::newRow("GOTO forwards into a later sibling block")
+            << QByteArray("TASK MAIN\r\n  LOOP 2\r\n    FOR A = 1 TO 2\r\n      GOTO L1\r\n    NEXT\r\n    FOR A = 1 TO 2\r\nL1:\r\n    NEXT\r\n  ENDLOOP\r\nEND\r\n")
+            << QStringList{"prog.orv(4) : Error[6077]: [77] Inadmissible loop entry"};
+        QTest::newRow("GOTO into a block of another outer block")
+            << QByteArray("TASK MAIN\r\n  LOOP 2\r\n    FOR A = 1 TO 2\r\nL1:\r\n    NEXT\r\n  ENDLOOP\r\n  LOOP 2\r\n    FOR A = 1 TO 2\r\n      GOTO L1\r\n"
+                          "    NEXT\r\n  ENDLOOP\r\nEND\r\n")
+            << QStringList{"prog.orv(9) : Error[6077]: [77] Inadmissible loop entry"};
+        QTest::newRow("CASE values beyond the selector's type")
+            << QByteArray("TASK MAIN\r\n  BYTE B\r\n  WORD W\r\n  ARRAY L(3) OF LONG\r\n"
+                          "  SWITCH B\r\n  CASE 255:\r\n  CASE 256:\r\n  CASE -1:\r\n  ENDSWITCH\r\n"
+                          "  SWITCHI W\r\n  CASE 65535:\r\n  CASE 65536:\r\n  ENDSWITCH\r\n"
+                          "  SWITCH L(1)\r\n  CASE -2147483648:\r\n  CASE 2147483648:\r\n  ENDSWITCH\r\n"
+                          "  SWITCH W + 1\r\n  CASE 70000:\r\n  CASE 4294967295:\r\n  CASE -1:\r\n  ENDSWITCH\r\nEND\r\n")
+            << QStringList{"prog.orv(7) : Warning[-1]: CASE constant outside the range of the SWITCH-variable: 256",
+                           "prog.orv(8) : Warning[-1]: CASE constant outside the range of the SWITCH-variable: -1",
+                           "prog.orv(12) : Warning[-1]: CASE constant outside the range of the SWITCH-variable: 65536",
+                           "prog.orv(16) : Warning[-1]: CASE constant outside the range of the SWITCH-variable: 2147483648"};
+        QTest::newRow("CASE values beyond 32 bits")
+            << QByteArray("TASK MAIN\r\n  SWITCH A\r\n  CASE 4294967296:\r\n  CASE -2147483649:\r\n  CASE 1:\r\n  ENDSWITCH\r\nEND\r\n")
+            << QStringList{"prog.orv(3) : Error[-1]: CASE constant does not fit 32 bits: 4294967296",
+                           "prog.orv(4) : Error[-1]: CASE constant does not fit 32 bits: -2147483649"};
+        // Reported once the code is generated, at the line the scanner has reached.
+        QTest::newRow("SWITCHI values beyond the lowest value's field")
+            << QByteArray("TASK MAIN\r\n  SWITCHI A\r\n  CASE 70000:\r\n  CASE 70001:\r\n  ENDSWITCH\r\nEND\r\n")
+            << QStringList{"prog.orv(9) : Error[6075]: [75] SWITCH construction too big"};
         QTest::newRow("SET_INT of a plain task") << QByteArray("TASK MAIN\r\n  SET_INT T, 3\r\nEND\r\nTASK T\r\nEND\r\n")
                                                  << QStringList{"prog.orv(2) : Error[6155]: [155] A Non-INTTASK assigned to interrupt"};
     }
@@ -111,6 +143,82 @@ private slots:
         QFETCH(QByteArray, source);
         QFETCH(QStringList, messages);
         QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), messages);
+    }
+
+    // With one-byte length fields a long condition, limit, count or argument computation no
+    // longer fits the instruction that holds it; with two-byte fields the same code does.
+    void blockInstructionsLongerThanTheirLengthField_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QString>("name");
+        const QByteArray terms = [] {
+            QByteArray sum = "B";
+            for (int i = 0; i < 40; ++i)
+                sum += " + B";
+            return sum;
+        }();
+        QTest::newRow("IF") << "  IF A < " + terms + " THEN\r\n    A = 1\r\n  ENDIF" << QStringLiteral("IF");
+        QTest::newRow("WHILE") << "  WHILE A < " + terms + "\r\n    A = A + 1\r\n  ENDWHILE" << QStringLiteral("WHILE");
+        QTest::newRow("FOR limit") << "  FOR A = 1 TO " + terms + "\r\n  NEXT" << QStringLiteral("FOR");
+        QTest::newRow("LOOP") << "  LOOP " + terms + "\r\n  ENDLOOP" << QStringLiteral("LOOP");
+        QTest::newRow("CALL with an index expression") << "  CALL S(C(" + terms + "), B)" << QStringLiteral("CALL");
+    }
+
+    void blockInstructionsLongerThanTheirLengthField()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QString, name);
+        const QByteArray source = "TASK MAIN\r\n  LONG A, B\r\n  ARRAY C(5) OF LONG\r\n" + statement + "\r\n  A = 0\r\nEND\r\nSUB S(LONG X; LONG Y)\r\nEND\r\n";
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source, "-v1\n"),
+                 QStringList{QStringLiteral("prog.orv(4) : Error[-1]: Statement code too long for its instruction: ") + name});
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), QStringList());
+        // A short form of the statement fits one-byte fields.
+        QByteArray shortSource = source;
+        shortSource.replace(QByteArray("B + B + B + B"), "B");
+        while (shortSource.contains("B + B + B + B"))
+            shortSource.replace(QByteArray("B + B + B + B"), "B");
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), shortSource, "-v1\n"), QStringList());
+    }
+
+    // The parser checks a CALL's arguments once it has read the line end behind it; every
+    // message still names the CALL's line, wherever the CALL stands.
+    void callMessagesNameTheirOwnLine_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("message");
+        const QList<QPair<QByteArray, QByteArray>> faults = {
+            {"CALL S(5, A)", "Error[6051]: [51] Collision: constant in call is identified as VAR in the definition of parameter 1"},
+            {"CALL S(A, A + 1)", "Error[6052]: [52] Expressions cannot be used as parameters in call for subroutine"},
+            {"CALL S(A)", "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters S"},
+            {"CALL S(A, T$)", "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 2  ( STRING -> LONG )"},
+        };
+        struct Placement
+        {
+            const char *name;
+            QByteArray before;
+            QByteArray after;
+            int line;
+        };
+        const QList<Placement> placements = {{"first statement", "", "  A = 1\r\n", 4},
+                                             {"after a statement", "  A = 1\r\n", "  A = 2\r\n", 5},
+                                             {"after a blank and a comment line", "  A = 1\r\n\r\n  ' a comment\r\n", "  A = 2\r\n", 7},
+                                             {"before a blank and a comment line", "  A = 1\r\n", "\r\n  ' a comment\r\n  A = 2\r\n", 5},
+                                             {"last statement of the task", "  A = 1\r\n", "", 5}};
+        for (const auto &fault : faults) {
+            for (const Placement &placement : placements) {
+                QTest::addRow("%s, %s", fault.first.constData(), placement.name)
+                    << "TASK MAIN\r\n  LONG A\r\n  STRING T$\r\n" + placement.before + "  " + fault.first + "\r\n" + placement.after
+                           + "END\r\nSUB S(VAR LONG X; LONG Y)\r\nEND\r\n"
+                    << QStringLiteral("prog.orv(%1) : ").arg(placement.line) + QString::fromLatin1(fault.second);
+            }
+        }
+    }
+
+    void callMessagesNameTheirOwnLine()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, message);
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), QStringList{message});
     }
 
     void interruptTaskNeedsTheImagesOffer_data()

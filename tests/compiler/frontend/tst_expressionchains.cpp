@@ -131,6 +131,12 @@ private slots:
         QTest::newRow("A * B + C * D") << QByteArray("X = A * B + C * D") << QByteArray("(311 (313 A B) $MTEMP_$1)") << 1;
         QTest::newRow("negated variable") << QByteArray("X = -A") << QByteArray("(312 0 A)") << 0;
         QTest::newRow("negated constant") << QByteArray("X = -7") << QByteArray("-7") << 0;
+        // Signs in a row: each pair of minus signs cancels, whatever follows them.
+        QTest::newRow("two minus signs on a variable") << QByteArray("X = - -A") << QByteArray("A") << 0;
+        QTest::newRow("three signs on a variable") << QByteArray("X = - + -A * B") << QByteArray("(313 A B)") << 0;
+        QTest::newRow("minus, plus, minus, minus on a variable") << QByteArray("X = -+--A") << QByteArray("(312 0 A)") << 0;
+        QTest::newRow("negated parenthesised negation") << QByteArray("X = -(-A)") << QByteArray("(312 0 $MTEMP_$1)") << 1;
+        QTest::newRow("240 minus signs on a variable") << "X = " + QByteArray("-").repeated(240) + "A" << QByteArray("A") << 0;
     }
 
     void operandClassesShapeTheTrees()
@@ -217,6 +223,15 @@ private slots:
         QTest::newRow("1 + 2 + 0.5") << QByteArray("1 + 2 + 0.5") << QByteArray("3.5") << 3;
         QTest::newRow("70000 - 1") << QByteArray("70000 - 1") << QByteArray("69999") << 2;
         QTest::newRow("1 SHL 9 BITOR 3") << QByteArray("1 SHL 9 BITOR 3") << QByteArray("515") << 1;
+        QTest::newRow("- - -5") << QByteArray("- - -5") << QByteArray("-5") << 2;
+        QTest::newRow("-(-5)") << QByteArray("-(-5)") << QByteArray("5") << 0;
+        QTest::newRow("- -1.5") << QByteArray("- -1.5") << QByteArray("1.5") << 3;
+        QTest::newRow("- - -1.5") << QByteArray("- - -1.5") << QByteArray("-1.5") << 3;
+        QTest::newRow("-(-(-2.5))") << QByteArray("-(-(-2.5))") << QByteArray("-2.5") << 3;
+        QTest::newRow("2 - -3") << QByteArray("2 - -3") << QByteArray("5") << 0;
+        QTest::newRow("-99999999999999999999") << QByteArray("-99999999999999999999") << QByteArray("-100000000000000000000") << 2;
+        QTest::newRow("240 minus signs") << QByteArray("-").repeated(240) + "7" << QByteArray("7") << 0;
+        QTest::newRow("241 minus signs on a REAL") << QByteArray("-").repeated(241) + "0.25" << QByteArray("-0.25") << 3;
     }
 
     void foldingGivesTheConstantsOfTheExamples()
@@ -264,6 +279,30 @@ private slots:
             sum = newOperand(SP_Plus, sum, constant("1"));
         foldExpression(sum);
         QCOMPARE(shape(sum), QByteArray("(311 A 100000)"));
+    }
+
+    // Negations written as 0 - x, nested deeper than any parse makes them.
+    void foldingUndoesLongRunsOfNegationWithoutRecursion_data()
+    {
+        QTest::addColumn<QByteArray>("innermost");
+        QTest::addColumn<int>("negations");
+        QTest::addColumn<QByteArray>("folded");
+        QTest::newRow("even run of an integer") << QByteArray("5") << 10000 << QByteArray("5");
+        QTest::newRow("odd run of an integer") << QByteArray("5") << 10001 << QByteArray("-5");
+        QTest::newRow("odd run of a REAL") << QByteArray("1.5") << 100001 << QByteArray("-1.5");
+    }
+
+    void foldingUndoesLongRunsOfNegationWithoutRecursion()
+    {
+        QFETCH(QByteArray, innermost);
+        QFETCH(int, negations);
+        QFETCH(QByteArray, folded);
+        Operand *value = constant(innermost.constData());
+        for (int i = 0; i < negations; ++i)
+            value = newConstantOperator("0", SP_Num, SP_Minus, nullptr, value);
+        foldExpression(value);
+        QCOMPARE(shape(value), folded);
+        QCOMPARE(m_fixture->messageCount(), 0);
     }
 
     void foldingDropsArrayTargetMarkers()

@@ -32,6 +32,7 @@ private slots:
         QTest::newRow("mixed types") << QByteArray("  R = B * W + R / 2 - A\r\n  A = B - W * 3\r\n");
         QTest::newRow("bit operators of both levels") << QByteArray("  X = A BITAND B SHL 2 BITOR 7 BITXOR W SHR 1\r\n");
         QTest::newRow("parentheses and unary minus") << QByteArray("  X = -(A + B) * (C - 1) + -4\r\n");
+        QTest::newRow("runs of signs") << QByteArray("  X = - -A\r\n  X = A * - + -B - - -C\r\n  R = - - -1.5\r\n");
         QTest::newRow("string concatenation") << QByteArray("  S$ = \"abc\" + T$\r\n  S$ = S$ + T$\r\n  S$ = T$ + S$\r\n  S$ = S$\r\n");
         QTest::newRow("string functions") << QByteArray("  X = LEN(S$)\r\n  T$ = MID$(S$, 1, 2)\r\n  X = LEN(S$ + T$) + LEN(T$)\r\n");
         QTest::newRow("numeric functions") << QByteArray("  R = SIN(R) + ABS(R * 2)\r\n");
@@ -91,6 +92,15 @@ private slots:
         QFETCH(QByteArray, statements);
         QFETCH(QStringList, messages);
         QCOMPARE(compile(statements), messages);
+    }
+
+    // The scanner takes lines of at most 256 characters, so a longer run of signs is cut apart.
+    void overlongRunOfSignsEndsInOneMessage()
+    {
+        const QStringList messages = compile("  X = " + QByteArray("-").repeated(10000) + "A\r\n");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].endsWith("[10] Parameter probably missing in this instruction"), qPrintable(messages[0]));
+        QCOMPARE(compile("  X = " + QByteArray("-").repeated(240) + "A\r\n  X = - - -5 + -(-A)\r\n"), QStringList());
     }
 
     void divisionByZeroNeedsNoMessageWhenAVariableGuardsIt()

@@ -167,19 +167,34 @@ private slots:
         QCOMPARE(m_fixture->messageIds(), QList<int>{6456});
     }
 
-    void loopBlocksAreNumberedFromTheTop()
+    // A jump may leave blocks but not enter one: a label's block must enclose the jump's.
+    void loopBlocksKnowTheirEnclosingBlocks()
     {
         const ParserStacksState &stacks = frontendState().stacks;
-        enterLoopBlock();
-        enterLoopBlock();
+        enterLoopBlock(); // 1
+        enterLoopBlock(); // 2, inside 1
         QCOMPARE(int(stacks.blockDepth), 2);
+        QCOMPARE(stacks.blockNumber, 2);
+        leaveLoopBlock();
         QCOMPARE(stacks.blockNumber, 1);
+        enterLoopBlock(); // 3, inside 1 after 2
+        QCOMPARE(stacks.blockNumber, 3);
         leaveLoopBlock();
         leaveLoopBlock();
         leaveLoopBlock();
         QCOMPARE(int(stacks.blockDepth), 0);
-        enterLoopBlock();
-        QCOMPARE(stacks.blockNumber, 2);
+        QCOMPARE(stacks.blockNumber, 0);
+        enterLoopBlock(); // 4, at the top
+        QCOMPARE(stacks.blockNumber, 4);
+
+        QVERIFY(blockEncloses(1, 2));
+        QVERIFY(blockEncloses(1, 3));
+        QVERIFY(blockEncloses(3, 3));
+        QVERIFY(!blockEncloses(2, 1));
+        QVERIFY(!blockEncloses(2, 3));
+        QVERIFY(!blockEncloses(1, 4));
+        QVERIFY(!blockEncloses(4, 0));
+        QVERIFY(!blockEncloses(1, 99));
     }
 
     void temporariesAreReused()

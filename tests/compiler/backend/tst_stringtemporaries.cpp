@@ -1,0 +1,173 @@
+// Where the string temporaries of a statement lie in RAM once the program is generated:
+// inside the block of statement-local room, apart from each other and from the variables.
+#include "../frontend/FrontendFixture.h"
+
+#include "backend/BackendState.h"
+#include "backend/ExpressionNodeStack.h"
+#include "backend/RamAllocator.h"
+#include "backend/SectionLinking.h"
+#include "backend/SystemLinking.h"
+#include "frontend/BuiltinDeclarations.h"
+#include "frontend/DeclarationScan.h"
+#include "frontend/DeviceDrivers.h"
+#include "frontend/ParserStacks.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/Temporaries.h"
+#include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
+#include "sysfiles/InstructionRecords.h"
+#include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SystemImage.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <vector>
+
+namespace {
+
+// A stretch of RAM that a symbol holds: its string and the length field before it.
+struct Room
+{
+    QByteArray name;
+    uint32_t start = 0;
+    uint32_t end = 0;
+};
+
+bool overlap(const Room &a, const Room &b)
+{
+    return a.start < b.end && b.start < a.end;
+}
+
+QString describe(const Room &room)
+{
+    return QStringLiteral("%1 [%2, %3)").arg(QString::fromLatin1(room.name)).arg(room.start, 0, 16).arg(room.end, 0, 16);
+}
+
+} // namespace
+
+class TestStringTemporaries : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FrontendFixture> m_fixture;
+    QTemporaryDir m_dir;
+
+    static Room roomOf(const SymbolEntry *symbol)
+    {
+        const uint32_t width = uint32_t(ModuleGenerations::stringLengthWidth(compilerState().options.generation));
+        const uint32_t size = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
+        const auto start = uint32_t(symbol->value.words[0]);
+        return {symbol->name, start, start + size + width};
+    }
+
+    // Compiles MAIN with the string variables S$, T$ (20) and U$ (300) and the statement,
+    // through the same phases as the core compile; false when a message stopped it.
+    bool compile(const QByteArray &statement, std::vector<SymbolEntry *> &temporaries, std::vector<SymbolEntry *> &variables)
+    {
+        compilerState().options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        const QByteArray source = "TASK MAIN\r\n  LONG X\r\n  STRING S$(20), T$(20), U$(300)\r\n" + statement + "\r\nEND\r\n";
+        return !FrontendFixture::stops([&] {
+            if (!loadModuleSystemImage())
+                throw 1;
+            buildSystemFunctionTable();
+            setTargetOptions(compilerState());
+            if (!prepareProgramImage(m_dir.filePath("prog").toLatin1(), currentSystemImageFacts()))
+                throw 1;
+            initDriverTable();
+            importDriverSymbols();
+            openSourceData(FrontendFixture::framed(source));
+            runFirstPass();
+            newNodeStack();
+            initParserStacks();
+            runParser();
+            if (compilerState().errorFlag)
+                throw 1;
+            SymbolEntry *main = globalTable()->first;
+            while (main && main->kind != SP_Process)
+                main = main->orderLink;
+            if (!main)
+                throw 1;
+            // The pools are emptied when the code is linked; their names are taken first.
+            for (TempEntry *entry = frontendState().temporaries.strings.head; entry; entry = entry->next) {
+                SymbolEntry *symbol = symtabFind(main->routineTable, entry->name);
+                if (!symbol)
+                    symbol = symtabFind(globalTable(), entry->name);
+                if (symbol)
+                    temporaries.push_back(symbol);
+            }
+            for (const char *name : {"S$", "T$", "U$", "X"})
+                variables.push_back(symtabFind(main->routineTable, name));
+            layoutProgram(globalTable());
+            LinkInputs inputs;
+            inputs.globals = globalTable();
+            inputs.linePoints = 64;
+            inputs.runFilePath = m_dir.filePath("prog.ovr");
+            linkSections(std::move(inputs), currentSystemImageFacts());
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+    }
+
+    void cleanup()
+    {
+        releaseSystemFunctionTable();
+        releaseSystemImage();
+        m_fixture.reset();
+    }
+
+    void temporariesLieApartInsideTheLocalBlock_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<int>("count");
+        QTest::newRow("target used later in its value") << QByteArray("  S$ = T$ + S$") << 1;
+        QTest::newRow("both sides of a comparison") << QByteArray("  IF S$ + T$ = T$ + S$ THEN\r\n    X = 1\r\n  ENDIF") << 2;
+        QTest::newRow("arguments of two calls") << QByteArray("  X = LEN(S$ + T$) + LEN(T$ + U$)") << 2;
+        QTest::newRow("argument and value of a function") << QByteArray("  U$ = LEFT$(T$ + U$, 3) + U$") << 2;
+        QTest::newRow("long and short sides") << QByteArray("  IF U$ + U$ < S$ + T$ THEN\r\n    X = 1\r\n  ENDIF") << 2;
+        QTest::newRow("value of unknown length") << QByteArray("  IF FILL$(X, 65) + S$ = T$ + S$ THEN\r\n    X = 1\r\n  ENDIF") << 2;
+    }
+
+    void temporariesLieApartInsideTheLocalBlock()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(int, count);
+        std::vector<SymbolEntry *> temporaries;
+        std::vector<SymbolEntry *> variables;
+        QVERIFY2(compile(statement, temporaries, variables), qPrintable(m_fixture->messageCount() ? m_fixture->messageText(0) : QString()));
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QCOMPARE(int(temporaries.size()), count);
+
+        const RamState &ram = ramState();
+        const Room block{"local block", ram.localBase, ram.localEnd};
+        QVERIFY(block.end > block.start);
+        std::vector<Room> placed;
+        for (const SymbolEntry *temporary : temporaries) {
+            const Room room = roomOf(temporary);
+            QVERIFY2(temporary->type && temporary->type->size > 0, qPrintable(describe(room)));
+            QVERIFY2(room.start >= block.start && room.end <= block.end, qPrintable(describe(room) + " outside " + describe(block)));
+            for (const Room &other : placed)
+                QVERIFY2(!overlap(room, other), qPrintable(describe(room) + " on " + describe(other)));
+            placed.push_back(room);
+        }
+        for (const SymbolEntry *variable : variables) {
+            QVERIFY(variable);
+            Room room = roomOf(variable);
+            if (variable->type && variable->type->code != TypeString)
+                room.end = room.start + 4;
+            QVERIFY2(!overlap(room, block), qPrintable(describe(room) + " on " + describe(block)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStringTemporaries)
+#include "tst_stringtemporaries.moc"
