@@ -8,7 +8,9 @@
 
 SymbolTable *newSymbolTable(int sizeIndex)
 {
-    static const int kBucketCounts[4] = {149, 361, 361, 149};
+    // A scope's lookups go through the name index and nothing reads its buckets in order: a
+    // routine's table keeps few of them, as every routine has one.
+    static const int kBucketCounts[4] = {149, 361, 361, 16};
     SymbolTable *table = frontendMake<SymbolTable>();
     table->bucketCount = kBucketCounts[(sizeIndex >= 0 && sizeIndex < 4) ? sizeIndex : 0];
     table->buckets = static_cast<SymbolEntry **>(
