@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace ScannerDetail {
@@ -83,8 +84,16 @@ bool readLine()
         return false;
     std::memcpy(s.previousLine, s.line, sizeof(s.line));
     const char *data = s.chunk.constData();
-    int consumed = 0;
-    int length = 0;
+    // The printable run before the first control byte goes over in one copy; the loop below
+    // takes the line end and the bytes it drops.
+    const int limit = std::min(ScannerState::kMaxLine, size - position);
+    int run = 0;
+    while (run < limit && (static_cast<unsigned char>(data[position + run]) >= 32 || data[position + run] == '\t'))
+        ++run;
+    std::memcpy(s.line, data + position, size_t(run));
+    position += run;
+    int consumed = run;
+    int length = run;
     bool ended = false;
     while (consumed < ScannerState::kMaxLine && position < size) {
         unsigned char c = static_cast<unsigned char>(data[position++]);
