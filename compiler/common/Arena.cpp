@@ -26,16 +26,15 @@ Arena::Arena(int blockSize, FailureCallback onFailure, BlockSource source)
 
 Arena::~Arena() = default;
 
-char *Arena::allocate(int length, int alignment)
+char *Arena::allocate(int length)
 {
     if (length < 0)
         length = 0;
     if (!m_blocks.empty()) {
         Block &last = m_blocks.back();
-        const int padding = int(-reinterpret_cast<uintptr_t>(last.data.get() + last.used) & uintptr_t(alignment - 1));
-        if (length < last.capacity - last.used - padding) {
-            char *result = last.data.get() + last.used + padding;
-            last.used += padding + length;
+        if (length < last.capacity - last.used) {
+            char *result = last.data.get() + last.used;
+            last.used += length;
             return result;
         }
     }
@@ -76,6 +75,23 @@ std::shared_ptr<char> Arena::newBlockData(int capacity)
         return nullptr;
     m_blockBytes += bytes;
     return std::shared_ptr<char>(data, std::default_delete<char[]>());
+}
+
+char *Arena::allocateAligned(int length, int alignment)
+{
+    const uintptr_t mask = uintptr_t(alignment) - 1;
+    if (!m_blocks.empty()) {
+        Block &last = m_blocks.back();
+        const uintptr_t next = reinterpret_cast<uintptr_t>(last.data.get()) + uintptr_t(last.used);
+        const int padding = int((~next + 1) & mask);
+        if (length + padding < last.capacity - last.used) {
+            last.used += padding;
+            return allocate(length);
+        }
+    }
+    // A new block: its start need not be aligned for every source of blocks.
+    char *raw = allocate(length + int(mask));
+    return reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(raw) + mask) & ~mask);
 }
 
 void Arena::releaseAll()

@@ -19,11 +19,13 @@ public:
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
 
-    // length bytes, not cleared, at an address that is a multiple of alignment (a power of
-    // two, at most that of the blocks' own addresses). A request larger than a block gets a
-    // block of its own. When no block can be obtained the compile ends with a fatal message
-    // (the message report throws); this never returns null for a non-negative length.
-    char *allocate(int length, int alignment = 1);
+    // length bytes, not cleared. A request larger than a block gets a block of its own.
+    // When no block can be obtained the compile ends with a fatal message (the message
+    // report throws); this never returns null for a non-negative length.
+    char *allocate(int length);
+    // The same at the next address that is a multiple of alignment (a power of two): small
+    // records are not padded by more than their own alignment needs.
+    char *allocateAligned(int length, int alignment);
     void releaseAll();
 
     int blockSize() const { return m_blockSize; }

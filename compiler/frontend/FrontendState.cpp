@@ -13,28 +13,17 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-FrontendState theFrontendState;
-
-} // namespace
-
-FrontendState &frontendState()
-{
-    return theFrontendState;
-}
+FrontendState FrontendStateDetail::instance;
 
 void resetFrontendState()
 {
-    theFrontendState = FrontendState();
+    FrontendStateDetail::instance = FrontendState();
     resetFlashData();
 }
 
 void *frontendAllocate(size_t size, size_t alignment)
 {
-    // Every compile record comes from here: the arena pads to the record's own alignment only,
-    // so that small records do not each lose most of a 16-byte step.
-    void *record = currentArena()->allocate(int(size), int(alignment));
+    void *record = currentArena()->allocateAligned(int(size), int(alignment));
     std::memset(record, 0, size);
     return record;
 }

@@ -65,12 +65,18 @@ struct FrontendState
     ExpressionState expressions;
 };
 
-FrontendState &frontendState();
+namespace FrontendStateDetail {
+extern FrontendState instance;
+}
+// Inline: the scanner asks for it several times per character.
+inline FrontendState &frontendState()
+{
+    return FrontendStateDetail::instance;
+}
 // Start values of a compile, set with the compiler state before every compile.
 void resetFrontendState();
 
-// Zero-filled records from the current compile arena, released with it, at an address that is
-// a multiple of alignment.
+// Zero-filled records from the current compile arena, released with it.
 void *frontendAllocate(size_t size, size_t alignment = alignof(std::max_align_t));
 template <typename T>
 T *frontendMake()
