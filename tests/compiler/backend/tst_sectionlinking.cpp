@@ -355,18 +355,16 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("gap");
-        QTest::addColumn<int>("blocks");
-        QTest::newRow("one-byte field, short filler") << 1 << 100 << 1;
-        QTest::newRow("one-byte field, long filler") << 1 << 300 << 2;
-        QTest::newRow("one-byte field, longest gap") << 1 << 515 << 3;
-        QTest::newRow("two-byte field") << 2 << 515 << 1;
+        QTest::newRow("one-byte field, short gap") << 1 << 20;
+        QTest::newRow("one-byte field") << 1 << 300;
+        QTest::newRow("one-byte field, longest gap") << 1 << 515;
+        QTest::newRow("two-byte field") << 2 << 515;
     }
 
     void fillerBlocksFitTheirLengthField()
     {
         QFETCH(int, width);
         QFETCH(int, gap);
-        QFETCH(int, blocks);
         m_fixture = std::make_unique<FrontendFixture>();
         MakefileOptions &options = compilerState().options;
         options.generation = 1;
@@ -396,8 +394,11 @@ private slots:
             at += 2 + width + length;
             ++found;
         }
-        QCOMPARE(found, blocks);
-        QCOMPARE(sevens, gap + 2 - 4 - width + 1);
+        const int total = gap + 2 - 4 - width + 1;
+        QCOMPARE(sevens, total);
+        // Every block but the last is full.
+        const int perBlock = ((1 << (8 * width)) - 2) / seven.size();
+        QCOMPARE(found, (total + perBlock - 1) / perBlock);
         releaseSystemImage();
     }
 
