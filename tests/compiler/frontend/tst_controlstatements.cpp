@@ -168,13 +168,16 @@ private slots:
         row("PRINT", "PRINT #1, @", "PRINT");
         row("PRINT_USING", "PRINT_USING #1, \"x\", @", "PRINT_USING");
         row("PUT with a computed value", "PUT #1, @", "PUT");
+        row("GET with a computed length", "GET #1, @, A", "GET");
         row("OUT", "OUT 1, 255, @", "OUT");
         row("LL_IPORT_OUT", "LL_IPORT_OUT 1, @", "LL_IPORT_OUT");
         row("SHIFT_OUT", "SHIFT_OUT 1, 2, 3, @, 8", "SHIFT_OUT");
         row("PUT_FIFO", "PUT_FIFO F, @", "PUT_FIFO");
+        row("POKE_FLASH", "POKE_FLASH @, A, 4", "POKE_FLASH");
         row("USING", "USING %", "USING");
         row("RUN_TASK with a priority", "RUN_TASK WORKER, @", "RUN_TASK");
         row("SET_TASK_PRIO", "SET_TASK_PRIO WORKER, @", "SET_TASK_PRIO");
+        row("ENABLE_INT", "ENABLE_INT 3, @", "ENABLE_INT");
         row("WAIT_DURATION", "WAIT_DURATION @", "WAIT_DURATION");
         row("SET_BIT", "SET_BIT A, @", "SET_BIT");
         row("SHUT_DOWN", "SHUT_DOWN @, 2, 3", "SHUT_DOWN");
