@@ -19,7 +19,7 @@ constexpr uint8_t blockEndOpcode = 254;
 constexpr uint8_t romConstantMarker = 253;
 
 // The entries a block may hold. A one-byte length field counts the start address, the entries
-// and the end opcode.
+// and the end opcode of up to two bytes.
 uint32_t largestBlock()
 {
     return lengthFieldWidth() == 1 ? 255 - 4 - 2 : 32766;
