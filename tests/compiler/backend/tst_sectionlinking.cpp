@@ -89,6 +89,20 @@ class TestSectionLinking : public QObject
         return names;
     }
 
+    // A fresh front end and back end on the installation's generation-1 system image.
+    bool startWithGenerationOneImage()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        MakefileOptions &options = compilerState().options;
+        options.generation = 1;
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        if (!loadModuleSystemImage())
+            return false;
+        resetBackend();
+        backend().target.generation = 1;
+        return true;
+    }
+
 private slots:
     void init()
     {
@@ -322,13 +336,7 @@ private slots:
 
     void codeIsPaddedBeforeAReservedAreaThatWouldCrossASector()
     {
-        m_fixture = std::make_unique<FrontendFixture>();
-        MakefileOptions &options = compilerState().options;
-        options.generation = 1;
-        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        QVERIFY(loadModuleSystemImage());
-        resetBackend();
-        backend().target.generation = 1;
+        QVERIFY(startWithGenerationOneImage());
         MemoryArea &area = selectMemoryArea(MemoryArea::Standard);
         area.setBase(0x10000);
         area.appendFill(0x1000 - 300, 0);
@@ -365,13 +373,7 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(int, gap);
-        m_fixture = std::make_unique<FrontendFixture>();
-        MakefileOptions &options = compilerState().options;
-        options.generation = 1;
-        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        QVERIFY(loadModuleSystemImage());
-        resetBackend();
-        backend().target.generation = 1;
+        QVERIFY(startWithGenerationOneImage());
         backend().target.lengthFieldWidth = width;
         MemoryArea &area = selectMemoryArea(MemoryArea::Standard);
         area.setBase(0x10000);
