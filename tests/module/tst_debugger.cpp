@@ -1,3 +1,4 @@
+#include "AnswerWaits.h"
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
 #include "ExpectedFlash.h"
@@ -13,17 +14,6 @@
 
 #include <memory>
 
-namespace {
-
-// The machine's waits as the tests set them. A loaded machine can answer long after the real
-// waits (the ping's is 100 ms), so requests that expect answers get ten times as long; waiting for
-// an answer ends when it comes. Rows that expect a time-out keep shorter waits to stay quick.
-double answerWaits()
-{
-    return 10.0 * timeoutScale();
-}
-
-} // namespace
 
 // The debugger's queue and routines against the simulated module: type detection, status,
 // erase and the download with its failure paths.

@@ -1,3 +1,4 @@
+#include "AnswerWaits.h"
 #include "ConsoleCompilerProcess.h"
 #include "Loader.h"
 #include "ModuleInfo.h"
@@ -80,9 +81,7 @@ private:
     }
 
 private slots:
-    // None of these tests is about the module's waits; a loaded machine can answer long after
-    // them, so they get ten times as long, and waiting ends when the answer comes.
-    void init() { StateMachine::setWaitScale(10.0 * timeoutScale()); }
+    void init() { StateMachine::setWaitScale(answerWaits()); }
 
     void initTestCase()
     {
