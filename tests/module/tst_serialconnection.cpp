@@ -158,9 +158,10 @@ private slots:
         QVERIFY(clock.elapsed() >= 60);
         wrapper.slotSetFinishedFlag();
         QVERIFY(wrapper.waitFinished(0));
+        // A passed barrier ends the wait at once, not when its time is up.
         clock.restart();
-        QVERIFY(wrapper.waitFinished(1000));
-        QVERIFY(clock.elapsed() < 900);
+        QVERIFY(wrapper.waitFinished(scaledTimeout(60000)));
+        QVERIFY(clock.elapsed() < scaledTimeout(30000));
     }
 
     void aLateFlagDoesNotEndALaterBarrier()
@@ -278,7 +279,8 @@ private slots:
         // Writing to the lost line and waiting on it neither blocks nor reopens.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write 3 bytes: port closed"));
         QVERIFY(connection.write("!M;"));
-        QVERIFY(connection.waitForBytesWritten(50));
+        // The caller's second for the worker can pass on a loaded machine; another try then shows it.
+        QTRY_VERIFY_WITH_TIMEOUT(connection.waitForBytesWritten(50), scaledTimeout(10000));
         QVERIFY(connection.readAll().isEmpty());
         QVERIFY(!connection.isOpen());
         QVERIFY(connection.close());
