@@ -4,8 +4,6 @@
 #include "backend/InstructionEmitter.h"
 #include "frontend/SymbolTable.h"
 
-#include <cstring>
-
 namespace {
 
 PendingFixup pending(const SymbolEntry *target, uint32_t position)
@@ -21,17 +19,15 @@ void patchIn(const PendingFixup &fixup, uint32_t address)
     memoryAreas().current = &previous;
 }
 
-template <typename Matches>
-void resolve(std::vector<PendingFixup> &list, uint32_t address, Matches matches)
+template <typename Key>
+void resolve(std::unordered_map<Key, std::vector<PendingFixup>> &waiting, const Key &key, uint32_t address)
 {
-    std::vector<PendingFixup> kept;
-    for (const PendingFixup &fixup : list) {
-        if (matches(fixup))
-            patchIn(fixup, address);
-        else
-            kept.push_back(fixup);
-    }
-    list.swap(kept);
+    const auto found = waiting.find(key);
+    if (found == waiting.end())
+        return;
+    for (const PendingFixup &fixup : found->second)
+        patchIn(fixup, address);
+    waiting.erase(found);
 }
 
 } // namespace
@@ -48,24 +44,25 @@ void clearFixupLists()
 
 void addLabelFixup(const SymbolEntry *label, uint32_t position)
 {
-    fixupLists().labels.push_back(pending(label, position));
+    // A jump to a label without a name can never be resolved.
+    if (label && label->name)
+        fixupLists().labels[std::string_view(label->name)].push_back(pending(label, position));
 }
 
 void resolveLabelFixups(const SymbolEntry *label, uint32_t address)
 {
-    resolve(fixupLists().labels, address, [label](const PendingFixup &fixup) {
-        return fixup.target && fixup.target->name && label->name && std::strcmp(fixup.target->name, label->name) == 0;
-    });
+    if (label->name)
+        resolve(fixupLists().labels, std::string_view(label->name), address);
 }
 
 void addCallFixup(const SymbolEntry *subroutine, uint32_t position)
 {
-    fixupLists().calls.push_back(pending(subroutine, position));
+    fixupLists().calls[subroutine].push_back(pending(subroutine, position));
 }
 
 void resolveCallFixups(const SymbolEntry *subroutine, uint32_t address)
 {
-    resolve(fixupLists().calls, address, [subroutine](const PendingFixup &fixup) { return fixup.target == subroutine; });
+    resolve(fixupLists().calls, subroutine, address);
 }
 
 void addReturnFixup(uint32_t position)

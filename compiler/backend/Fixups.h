@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct SymbolEntry;
@@ -17,8 +19,10 @@ struct PendingFixup
 
 struct FixupLists
 {
-    std::vector<PendingFixup> labels;
-    std::vector<PendingFixup> calls;
+    // Jumps by the name of their label and calls by their subroutine, so that placing one
+    // label or subroutine does not look at every jump or call still waiting.
+    std::unordered_map<std::string_view, std::vector<PendingFixup>> labels;
+    std::unordered_map<const SymbolEntry *, std::vector<PendingFixup>> calls;
     std::vector<PendingFixup> returns;
 };
 

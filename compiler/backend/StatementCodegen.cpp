@@ -24,7 +24,6 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -328,11 +327,7 @@ void generateSwitchIndex(IrNode *node)
 // The last definition of the subroutine: the one the first pass kept for its body.
 const ParameterDefinition *formalParameters(const SymbolEntry *subroutine)
 {
-    const FunctionDefinition *found = nullptr;
-    for (const FunctionDefinition *definition = subroutineDefinitions().head; definition; definition = definition->next) {
-        if (std::strcmp(definition->name, subroutine->name) == 0)
-            found = definition;
-    }
+    const FunctionDefinition *found = lastFunctionDef(subroutineDefinitions(), subroutine->name);
     return found ? found->parameters : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -49,6 +50,23 @@ char *Arena::allocate(int length)
     block.capacity = capacity;
     m_blocks.push_back(std::move(block));
     return data;
+}
+
+char *Arena::allocateAligned(int length, int alignment)
+{
+    const uintptr_t mask = uintptr_t(alignment) - 1;
+    if (!m_blocks.empty()) {
+        Block &last = m_blocks.back();
+        const uintptr_t next = reinterpret_cast<uintptr_t>(last.data.get()) + uintptr_t(last.used);
+        const int padding = int((~next + 1) & mask);
+        if (length + padding < last.capacity - last.used) {
+            last.used += padding;
+            return allocate(length);
+        }
+    }
+    // A new block: its start need not be aligned for every source of blocks.
+    char *raw = allocate(length + int(mask));
+    return reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(raw) + mask) & ~mask);
 }
 
 void Arena::releaseAll()

@@ -23,6 +23,9 @@ public:
     // When no block can be obtained the compile ends with a fatal message (the message
     // report throws); this never returns null for a non-negative length.
     char *allocate(int length);
+    // The same at the next address that is a multiple of alignment (a power of two): small
+    // records are not padded by more than their own alignment needs.
+    char *allocateAligned(int length, int alignment);
     void releaseAll();
 
     int blockSize() const { return m_blockSize; }

@@ -7,7 +7,6 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
-#include <cstring>
 
 namespace {
 
@@ -256,19 +255,13 @@ bool checkCallArguments(const Operand *arguments, const ParameterDefinition *par
 
 int resolveCall(const FunctionDefinitionList &list, const Operand *arguments, const char *name)
 {
-    const FunctionDefinition *last = nullptr;
-    for (const FunctionDefinition *definition = list.head; definition; definition = definition->next) {
-        if (std::strcmp(definition->name, name) == 0)
-            last = definition;
-    }
-    if (!last) {
+    const FunctionDefinitionList::NameChain *chain = definitionsOf(list, name);
+    if (!chain) {
         reportSourceMessage(MessageId::CallOfUndefinedFunction, QByteArray(), 0, SeverityError);
         return -1;
     }
-    for (const FunctionDefinition *definition = list.head; definition; definition = definition->next) {
-        if (std::strcmp(definition->name, name) != 0)
-            continue;
-        if (checkCallArguments(arguments, definition->parameters, definition->parameterCount, definition->callKind, definition == last, name))
+    for (const FunctionDefinition *definition = chain->first; definition; definition = definition->nextOfName) {
+        if (checkCallArguments(arguments, definition->parameters, definition->parameterCount, definition->callKind, definition == chain->last, name))
             return definition->callKind == CallSubroutine ? 0 : definition->resultType;
     }
     return -1;

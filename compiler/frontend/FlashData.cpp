@@ -69,7 +69,7 @@ SymbolEntry *fileNameConstant(const QByteArray &path)
 {
     auto *entry = frontendMake<SymbolEntry>();
     entry->kind = SP_FileName_Const;
-    entry->name = static_cast<char *>(frontendAllocate(size_t(path.size()) + 1));
+    entry->name = static_cast<char *>(frontendAllocate(size_t(path.size()) + 1, 1));
     std::memcpy(entry->name, path.constData(), size_t(path.size()));
     entry->nameLength = path.size();
     return entry;

@@ -13,29 +13,17 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-FrontendState theFrontendState;
-
-} // namespace
-
-FrontendState &frontendState()
-{
-    return theFrontendState;
-}
+FrontendState FrontendStateDetail::instance;
 
 void resetFrontendState()
 {
-    theFrontendState = FrontendState();
+    FrontendStateDetail::instance = FrontendState();
     resetFlashData();
 }
 
-void *frontendAllocate(size_t size)
+void *frontendAllocate(size_t size, size_t alignment)
 {
-    // The arena cuts its blocks byte by byte: records are placed at the next aligned address.
-    constexpr uintptr_t alignment = alignof(std::max_align_t);
-    char *raw = currentArena()->allocate(int(size + alignment - 1));
-    char *record = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(raw) + alignment - 1) & ~(alignment - 1));
+    void *record = currentArena()->allocateAligned(int(size), int(alignment));
     std::memset(record, 0, size);
     return record;
 }

@@ -65,16 +65,23 @@ struct FrontendState
     ExpressionState expressions;
 };
 
-FrontendState &frontendState();
+namespace FrontendStateDetail {
+extern FrontendState instance;
+}
+// Inline: the scanner asks for it several times per character.
+inline FrontendState &frontendState()
+{
+    return FrontendStateDetail::instance;
+}
 // Start values of a compile, set with the compiler state before every compile.
 void resetFrontendState();
 
 // Zero-filled records from the current compile arena, released with it.
-void *frontendAllocate(size_t size);
+void *frontendAllocate(size_t size, size_t alignment = alignof(std::max_align_t));
 template <typename T>
 T *frontendMake()
 {
-    return static_cast<T *>(frontendAllocate(sizeof(T)));
+    return static_cast<T *>(frontendAllocate(sizeof(T), alignof(T)));
 }
 // Keywords, the global scope, the constant tables, the basic types and the task table, in
 // this order.

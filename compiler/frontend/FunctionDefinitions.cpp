@@ -18,7 +18,7 @@ FunctionDefinition *addFunctionDef(FunctionDefinitionList &list, const char *nam
 {
     auto *definition = frontendMake<FunctionDefinition>();
     const size_t length = std::strlen(name);
-    definition->name = static_cast<char *>(frontendAllocate(length + 1));
+    definition->name = static_cast<char *>(frontendAllocate(length + 1, 1));
     std::memcpy(definition->name, name, length);
     definition->callKind = callKind;
     definition->number = number;
@@ -30,6 +30,12 @@ FunctionDefinition *addFunctionDef(FunctionDefinitionList &list, const char *nam
     else
         list.head = definition;
     list.tail = definition;
+    FunctionDefinitionList::NameChain &chain = list.byName[std::string_view(definition->name, length)];
+    if (chain.last)
+        chain.last->nextOfName = definition;
+    else
+        chain.first = definition;
+    chain.last = definition;
     return definition;
 }
 
@@ -47,31 +53,38 @@ ParameterDefinition *addParameter(FunctionDefinition *definition, int32_t typeCo
     return parameter;
 }
 
+const FunctionDefinitionList::NameChain *definitionsOf(const FunctionDefinitionList &list, const char *name)
+{
+    const auto found = list.byName.find(std::string_view(name));
+    return found == list.byName.end() ? nullptr : &found->second;
+}
+
 FunctionDefinition *findFunctionDef(const FunctionDefinitionList &list, const char *name)
 {
-    for (FunctionDefinition *definition = list.head; definition; definition = definition->next) {
-        if (std::strcmp(definition->name, name) == 0)
-            return definition;
-    }
-    return nullptr;
+    const FunctionDefinitionList::NameChain *chain = definitionsOf(list, name);
+    return chain ? chain->first : nullptr;
+}
+
+FunctionDefinition *lastFunctionDef(const FunctionDefinitionList &list, const char *name)
+{
+    const FunctionDefinitionList::NameChain *chain = definitionsOf(list, name);
+    return chain ? chain->last : nullptr;
 }
 
 int countParameters(const FunctionDefinitionList &list, const char *name)
 {
-    int count = -1;
-    for (const FunctionDefinition *definition = list.head; definition; definition = definition->next) {
-        if (std::strcmp(definition->name, name) != 0)
-            continue;
-        count = 0;
-        for (const ParameterDefinition *parameter = definition->parameters; parameter; parameter = parameter->next)
-            ++count;
-    }
+    const FunctionDefinition *definition = lastFunctionDef(list, name);
+    if (!definition)
+        return -1;
+    int count = 0;
+    for (const ParameterDefinition *parameter = definition->parameters; parameter; parameter = parameter->next)
+        ++count;
     return count;
 }
 
 void releaseFunctionDefs(FunctionDefinitionList &list)
 {
-    list = FunctionDefinitionList{nullptr, nullptr};
+    list = FunctionDefinitionList{};
 }
 
 const char *typeName(int code)

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 struct Operand;
 
@@ -60,12 +62,20 @@ struct FunctionDefinition
     uint8_t attribute;
     ParameterDefinition *parameters;
     FunctionDefinition *next;
+    FunctionDefinition *nextOfName; // the next definition of the same name, in the list's order
 };
 
 struct FunctionDefinitionList
 {
+    struct NameChain
+    {
+        FunctionDefinition *first;
+        FunctionDefinition *last;
+    };
     FunctionDefinition *head;
     FunctionDefinition *tail;
+    // The definitions of each name, so that a call does not compare every name of the list.
+    std::unordered_map<std::string_view, NameChain> byName;
 };
 
 struct FunctionDefinitionLists
@@ -83,7 +93,10 @@ FunctionDefinitionList &builtinDefinitions();
 
 FunctionDefinition *addFunctionDef(FunctionDefinitionList &list, const char *name, int32_t number, int16_t systemIndex, int16_t resultType, uint8_t callKind, uint8_t attribute);
 ParameterDefinition *addParameter(FunctionDefinition *definition, int32_t typeCode, DimensionRecord *dims, bool varFlag, uint8_t conversion);
+const FunctionDefinitionList::NameChain *definitionsOf(const FunctionDefinitionList &list, const char *name);
 FunctionDefinition *findFunctionDef(const FunctionDefinitionList &list, const char *name);
+// The last definition of that name: the one the first pass keeps for a subroutine's body.
+FunctionDefinition *lastFunctionDef(const FunctionDefinitionList &list, const char *name);
 // Parameter count of the last definition of that name, -1 when there is none.
 int countParameters(const FunctionDefinitionList &list, const char *name);
 void releaseFunctionDefs(FunctionDefinitionList &list);

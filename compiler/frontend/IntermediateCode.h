@@ -17,10 +17,10 @@ struct IrNode
 struct Operand
 {
     int32_t kind;
+    uint8_t flags;
     SymbolEntry *symbol;
     void *left;
     void *right;
-    uint8_t flags;
 };
 
 // Payload records of the block and statement nodes (zero-filled by newNode).

@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 namespace ScannerDetail {
@@ -83,8 +84,16 @@ bool readLine()
         return false;
     std::memcpy(s.previousLine, s.line, sizeof(s.line));
     const char *data = s.chunk.constData();
-    int consumed = 0;
-    int length = 0;
+    // The printable run before the first control byte goes over in one copy; the loop below
+    // takes the line end and the bytes it drops.
+    const int limit = std::min(ScannerState::kMaxLine, size - position);
+    int run = 0;
+    while (run < limit && (static_cast<unsigned char>(data[position + run]) >= 32 || data[position + run] == '\t'))
+        ++run;
+    std::memcpy(s.line, data + position, size_t(run));
+    position += run;
+    int consumed = run;
+    int length = run;
     bool ended = false;
     while (consumed < ScannerState::kMaxLine && position < size) {
         unsigned char c = static_cast<unsigned char>(data[position++]);
@@ -175,38 +184,6 @@ void readSourceChar()
     if ((c >= 32 && c <= 127) || c == '\t' || c == 26 || c == '\r' || c == '\n')
         return;
     reportIllegalCharacter();
-}
-
-void advanceChar()
-{
-    ScannerState &s = sc();
-    if (s.endOfFile) {
-        s.exhausted = true;
-        s.current = s.next;
-    } else {
-        readSourceChar();
-    }
-}
-
-uint8_t classOf(char c)
-{
-    return sc().charClass[static_cast<unsigned char>(c)];
-}
-
-bool isNameChar(char c)
-{
-    uint8_t cls = classOf(c);
-    return cls == ClassName || cls == ClassDigit;
-}
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool isBlankChar(char c)
-{
-    return c == '\t' || c == '\r' || c == ' ' || c == 26;
 }
 
 void skipBlanks()

@@ -49,11 +49,39 @@ WindowMark markWindow();
 void returnToWindow(const WindowMark &mark);
 // Moves the window by one character and checks it.
 void readSourceChar();
-void advanceChar();
-uint8_t classOf(char c);
-bool isNameChar(char c);
-char upper(char c);
-bool isBlankChar(char c);
+
+inline void advanceChar()
+{
+    ScannerState &s = sc();
+    if (s.endOfFile) {
+        s.exhausted = true;
+        s.current = s.next;
+    } else {
+        readSourceChar();
+    }
+}
+
+inline uint8_t classOf(char c)
+{
+    return sc().charClass[static_cast<unsigned char>(c)];
+}
+
+inline bool isNameChar(char c)
+{
+    const uint8_t cls = classOf(c);
+    return cls == ClassName || cls == ClassDigit;
+}
+
+inline char upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+inline bool isBlankChar(char c)
+{
+    return c == '\t' || c == '\r' || c == ' ' || c == 26;
+}
+
 void skipBlanks();
 // Blanks and comments within the line, for the words of a composite keyword.
 void skipBlanksInLine();

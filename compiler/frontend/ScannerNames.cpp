@@ -79,14 +79,36 @@ const char *const kSecondWords[] = {
     "SLEEP_UNTIL",
 };
 
-bool isOneOf(const char *text, const char *const *words, size_t count)
+// A few words, found by their first character: most names of a program start with a
+// character that begins none of them or only one.
+class WordSet
 {
-    for (size_t i = 0; i < count; ++i) {
-        if (words[i][0] == text[0] && std::strcmp(text, words[i]) == 0)
-            return true;
+public:
+    template <size_t N>
+    explicit WordSet(const char *const (&words)[N])
+        : m_words(words)
+    {
+        static_assert(N <= 64, "one bit per word");
+        for (size_t i = 0; i < N; ++i)
+            m_byFirst[static_cast<unsigned char>(words[i][0])] |= uint64_t(1) << i;
     }
-    return false;
-}
+
+    bool contains(const char *text) const
+    {
+        for (uint64_t bits = m_byFirst[static_cast<unsigned char>(text[0])]; bits; bits &= bits - 1) {
+            if (std::strcmp(text, m_words[__builtin_ctzll(bits)]) == 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const char *const *m_words;
+    uint64_t m_byFirst[256] = {};
+};
+
+const WordSet kFirstWordSet(kFirstWords);
+const WordSet kSecondWordSet(kSecondWords);
 
 bool isVariableOrNameKind(int kind)
 {
@@ -218,7 +240,7 @@ void scanIdentifier()
     takeNameChars(text, length, ScannerState::kMaxName);
 
     int keyword = length > 1 ? keywordCode(text) : 0;
-    if (isOneOf(text, kFirstWords, sizeof(kFirstWords) / sizeof(kFirstWords[0]))) {
+    if (kFirstWordSet.contains(text)) {
         const int limit = ScannerState::kMaxName - 1;
         int lastJoint = -1;
         WindowMark lastWordStart = {};
@@ -240,7 +262,7 @@ void scanIdentifier()
             joined = true;
             lastJoint = joint;
             lastWordStart = wordStart;
-            if (word == 0 && !isOneOf(text, kSecondWords, sizeof(kSecondWords) / sizeof(kSecondWords[0])))
+            if (word == 0 && !kSecondWordSet.contains(text))
                 break;
         }
         if (joined) {

@@ -8,8 +8,6 @@
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 
-#include <cstring>
-
 namespace {
 
 StructureCheckState &checks()
@@ -21,11 +19,6 @@ StructureCheckState &checks()
 int statementLine()
 {
     return compilerState().currentLine - 1;
-}
-
-bool sameName(const SymbolEntry *a, const SymbolEntry *b)
-{
-    return a == b || (a && b && std::strcmp(a->name, b->name) == 0);
 }
 
 } // namespace
@@ -96,51 +89,60 @@ bool checkGotoScope(const SymbolEntry *label, const SymbolTable *scope)
 
 void addPendingGoto(SymbolEntry *label, SymbolTable *scope)
 {
-    PendingGoto **link = &checks().pending;
-    for (; *link; link = &(*link)->next) {
-        if ((*link)->scope == scope && sameName((*link)->label, label))
+    StructureCheckState &state = checks();
+    std::vector<PendingGoto *> &waiting = state.pendingByName[std::string_view(label->name)];
+    for (const PendingGoto *record : waiting) {
+        if (record->scope == scope)
             return;
     }
     auto *record = frontendMake<PendingGoto>();
     record->label = label;
     record->scope = scope;
-    *link = record;
+    record->previous = state.pendingTail;
+    if (state.pendingTail)
+        state.pendingTail->next = record;
+    else
+        state.pending = record;
+    state.pendingTail = record;
+    waiting.push_back(record);
 }
 
 void defineLabel(const SymbolEntry *label)
 {
-    PendingGoto **link = &checks().pending;
-    while (*link) {
-        PendingGoto *record = *link;
-        if (!sameName(record->label, label)) {
-            link = &record->next;
+    StructureCheckState &state = checks();
+    const auto found = state.pendingByName.find(std::string_view(label->name));
+    if (found == state.pendingByName.end())
+        return;
+    std::vector<PendingGoto *> &waiting = found->second;
+    size_t kept = 0;
+    for (PendingGoto *record : waiting) {
+        if (record->scope != label->owner) {
+            reportSourceMessage(MessageId::IllegalGotoJump, QByteArray(), statementLine(), SeverityError);
+            waiting[kept++] = record;
             continue;
         }
-        if (record->scope == label->owner) {
-            *link = record->next;
-            continue;
-        }
-        reportSourceMessage(MessageId::IllegalGotoJump, QByteArray(), statementLine(), SeverityError);
-        link = &record->next;
+        (record->previous ? record->previous->next : state.pending) = record->next;
+        (record->next ? record->next->previous : state.pendingTail) = record->previous;
     }
+    waiting.resize(kept);
 }
 
 void reportUndefinedGotos()
 {
-    PendingGoto *record = checks().pending;
-    checks().pending = nullptr;
+    StructureCheckState &state = checks();
+    PendingGoto *record = state.pending;
+    state.pending = nullptr;
+    state.pendingTail = nullptr;
+    state.pendingByName.clear();
     for (; record; record = record->next)
         reportSourceMessage(MessageId::NoLabelForGoto, QByteArray(record->label->name), 0, SeverityError);
 }
 
 void checkLoopEntry(const SymbolTable *table, const SymbolEntry *routine)
 {
-    const SymbolEntry *entry = table ? table->first : nullptr;
-    while (entry && entry != routine)
-        entry = entry->orderLink;
-    if (!entry)
+    if (!containsSymbol(table, routine))
         return;
-    for (const auto *node = static_cast<const IrNode *>(entry->value.code); node; node = node->next) {
+    for (const auto *node = static_cast<const IrNode *>(routine->value.code); node; node = node->next) {
         if (node->type != SP_GOTO || !node->payload)
             continue;
         const auto *jump = static_cast<const LabelPayload *>(node->payload);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct SymbolEntry;
 struct SymbolTable;
@@ -25,6 +28,7 @@ struct PendingGoto
     SymbolEntry *label;
     SymbolTable *scope;
     PendingGoto *next;
+    PendingGoto *previous;
 };
 
 struct StructureCheckState
@@ -32,6 +36,9 @@ struct StructureCheckState
     OpenStructure *open;  // innermost first
     bool suppressed;      // set by a syntax error: the structures it broke are not reported
     PendingGoto *pending; // in the order of adding
+    PendingGoto *pendingTail;
+    // The waiting GOTOs of each label name, in the order of adding: a label looks only at its own.
+    std::unordered_map<std::string_view, std::vector<PendingGoto *>> pendingByName;
 };
 
 void pushStructure(int kind);

@@ -8,7 +8,9 @@
 
 SymbolTable *newSymbolTable(int sizeIndex)
 {
-    static const int kBucketCounts[4] = {149, 361, 361, 149};
+    // A scope's lookups go through the name index and nothing reads its buckets in order: a
+    // routine's table keeps few of them, as every routine has one.
+    static const int kBucketCounts[4] = {149, 361, 361, 16};
     SymbolTable *table = frontendMake<SymbolTable>();
     table->bucketCount = kBucketCounts[(sizeIndex >= 0 && sizeIndex < 4) ? sizeIndex : 0];
     table->buckets = static_cast<SymbolEntry **>(
@@ -117,7 +119,7 @@ SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int le
 {
     SymbolEntry *entry = frontendMake<SymbolEntry>();
     entry->kind = kind;
-    entry->name = static_cast<char *>(frontendAllocate(size_t(length) + 1));
+    entry->name = static_cast<char *>(frontendAllocate(size_t(length) + 1, 1));
     std::memcpy(entry->name, name, size_t(length));
     const NameKey key = keyOf(name, length);
     entry->nameLength = length;
@@ -175,4 +177,18 @@ void removeSymbol(SymbolTable *table, SymbolEntry *entry)
         table->beforeLast = e;
     entry->orderLink = nullptr;
     entry->bucketLink = nullptr;
+}
+
+bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry)
+{
+    if (!table || !entry)
+        return false;
+    // The index holds a name's newest entry; an older one of the same name is on its bucket chain.
+    if (findWithKey(table, entry->name, entry->nameLength, NameKey{entry->nameSum, entry->nameCheck}) == entry)
+        return true;
+    for (const SymbolEntry *e = table->buckets[bucketOf(entry->nameSum, table->bucketCount)]; e; e = e->bucketLink) {
+        if (e == entry)
+            return true;
+    }
+    return false;
 }

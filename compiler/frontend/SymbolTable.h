@@ -52,7 +52,7 @@ struct SymbolTable
     int32_t indexUsed;     // names and removed places
 };
 
-// Size index 0 (keywords) and 3 (scopes): 149 buckets; 1 and 2 (the constant tables): 361.
+// Size index 0 (keywords): 149 buckets; 1 and 2 (the constant tables): 361; 3 (scopes): 16.
 SymbolTable *newSymbolTable(int sizeIndex);
 uint32_t symbolHash(const char *bytes, int length, int bucketCount);
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length);
@@ -68,3 +68,4 @@ NameKey keyOf(const char *bytes, int length);
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);
 SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length);
 void removeSymbol(SymbolTable *table, SymbolEntry *entry);
+bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry);

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
 {
@@ -37,7 +36,9 @@ TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
         else
             pool.head = entry;
         pool.tail = entry;
+        pool.names.insert(std::string_view(entry->name));
     }
+    ++pool.inUseCount;
     entry->inUse = 1;
     entry->tag = tag;
     return entry;
@@ -49,12 +50,18 @@ void releaseTemps(TempPool &pool, TempEntry *entry, uint8_t tag)
         if (entry->inUse) {
             entry->inUse = 0;
             ++pool.freeCount;
+            --pool.inUseCount;
         }
     } else {
-        for (TempEntry *e = pool.head; e; e = e->next) {
-            if (e->inUse && (tag == 0 || ((tag == 1 || tag == 2) && e->tag == tag))) {
+        int32_t left = pool.inUseCount;
+        for (TempEntry *e = pool.head; e && left > 0; e = e->next) {
+            if (!e->inUse)
+                continue;
+            --left;
+            if (tag == 0 || ((tag == 1 || tag == 2) && e->tag == tag)) {
                 e->inUse = 0;
                 ++pool.freeCount;
+                --pool.inUseCount;
             }
         }
     }
@@ -66,15 +73,14 @@ void clearTempPool(TempPool &pool)
     pool.head = nullptr;
     pool.tail = nullptr;
     pool.freeCount = 0;
+    pool.inUseCount = 0;
+    pool.names.clear();
 }
 
 const char *findTemp(const TempPool &pool, const char *name)
 {
-    for (const TempEntry *entry = pool.head; entry; entry = entry->next) {
-        if (std::strcmp(entry->name, name) == 0)
-            return entry->name;
-    }
-    return nullptr;
+    const auto found = pool.names.find(std::string_view(name));
+    return found == pool.names.end() ? nullptr : found->data();
 }
 
 void recordStringTemporary(TemporaryPools &pools, int32_t length)

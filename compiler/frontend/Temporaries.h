@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_set>
 
 struct TypeDescriptor;
 
@@ -19,6 +21,10 @@ struct TempPool
     TempEntry *tail;
     int16_t freeCount;
     int16_t namingCounter;
+    // Entries in use, so that a release stops behind the last of them, and the names of all
+    // entries, so that a new name is checked without comparing it with every one.
+    int32_t inUseCount;
+    std::unordered_set<std::string_view> names;
 };
 
 struct TemporaryPools

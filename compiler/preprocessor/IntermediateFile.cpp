@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int FlushSize = 512 * 1024;
+constexpr int PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
 const QLatin1String lineEnd("\r\n");
 
 } // namespace
@@ -16,7 +17,12 @@ bool IntermediateFile::open(const QString &path)
     m_writeFailed = false;
     if (!m_file.open(QIODevice::WriteOnly))
         return false;
-    m_pending = QLatin1String("?") + lineEnd;
+    // The buffers keep their room between flushes: a large block given back and taken again
+    // costs fresh pages every time.
+    m_pending.reserve(FlushSize + PendingHeadroom);
+    m_bytes.reserve(FlushSize + PendingHeadroom);
+    m_pending += QLatin1String("?");
+    m_pending += lineEnd;
     return true;
 }
 
@@ -39,12 +45,12 @@ void IntermediateFile::flush()
 {
     if (!m_file.isOpen() || m_pending.isEmpty())
         return;
-    m_bytes.clear();
+    m_bytes.resize(0);
     PreprocessorCodePage::appendEncoded(m_pending, m_bytes);
     // The file's own buffer accepts what a full disk would refuse: only its flush tells.
     if (m_file.write(m_bytes) != m_bytes.size() || !m_file.flush())
         m_writeFailed = true;
-    m_pending.clear();
+    m_pending.resize(0);
 }
 
 bool IntermediateFile::commit()

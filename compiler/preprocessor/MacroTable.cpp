@@ -232,7 +232,7 @@ MacroTable::Outcome MacroTable::expand(const QString &upperName, int depth, QStr
 
 MacroTable::Outcome MacroTable::substitute(const QString &text, bool &inString, QString &out)
 {
-    out.clear();
+    out.resize(0); // keeps the room of the caller's buffer
     return substituteTokens(text, inString, 0, out);
 }
 

@@ -295,7 +295,7 @@ void Preprocessor::processProgramLine(const QString &line)
 {
     FileState &file = m_files.back();
     const bool continuedString = file.stringFlag;
-    QString substituted;
+    QString &substituted = m_substituted;
     switch (m_macros.substitute(line, file.stringFlag, substituted)) {
     case MacroTable::Done:
         break;

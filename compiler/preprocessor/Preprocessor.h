@@ -100,6 +100,7 @@ private:
     int m_lastLineIndex = -1;
     MacroTable m_macros;
     std::vector<ConditionEntry> m_conditions;
+    // Kept up to date by each condition: a recount would cost the nesting depth on every line.
     int m_inactiveConditions = 0;
     std::vector<CommentEntry> m_comments;
     QString m_mainDirectory;
@@ -117,4 +118,5 @@ private:
     IncludeFileTable m_records;
     QStringList m_texts;
     QString m_status;
+    QString m_substituted; // one buffer for every line, so that a line costs no allocation
 };

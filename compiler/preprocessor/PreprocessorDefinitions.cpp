@@ -66,12 +66,15 @@ QString Preprocessor::handleCondition(const QStringList &words)
         const QString symbol = words.at(1).toUpper();
         const bool taken = m_macros.isDefined(symbol) == (keyword == QLatin1String("#IFDEF"));
         m_conditions.push_back({taken, taken, false, m_files.back().path, m_files.back().lineIndex});
+        m_inactiveConditions += taken ? 0 : 1;
     } else if (m_conditions.empty()) {
         status = errorStatus(keyword + m_texts[PpWithoutIfdef]);
     } else if (keyword == QLatin1String("#ENDIF")) {
+        m_inactiveConditions -= m_conditions.back().active ? 0 : 1;
         m_conditions.pop_back();
     } else {
         ConditionEntry &entry = m_conditions.back();
+        const bool wasActive = entry.active;
         if (entry.elseSeen) {
             status = errorStatus(m_texts[keyword == QLatin1String("#ELIF") ? PpFalseElif : PpFalseElse]);
         } else if (keyword == QLatin1String("#ELIF")) {
@@ -84,10 +87,8 @@ QString Preprocessor::handleCondition(const QStringList &words)
             entry.matched = true;
             entry.elseSeen = true;
         }
+        m_inactiveConditions += int(wasActive) - int(entry.active);
     }
-    m_inactiveConditions = 0;
-    for (const ConditionEntry &entry : m_conditions)
-        m_inactiveConditions += entry.active ? 0 : 1;
     emitEmptyLine();
     return status;
 }

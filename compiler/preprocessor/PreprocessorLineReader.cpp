@@ -99,7 +99,8 @@ PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
                 --length;
             if (length > PreprocessorMaxLineLength)
                 return TooLong;
-            line = m_buffer.mid(m_position, length);
+            // Copied into the caller's buffer, which keeps its room from line to line.
+            line.setUnicode(data + m_position, length);
             if (end < size)
                 m_position = end + 1;
             else

@@ -52,6 +52,39 @@ private slots:
         QCOMPARE(arena.blockCount(), 2);
     }
 
+    void alignedRequestsPadOnlyToTheirAlignment_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("aligned already") << 16 << 8 << 24 << 1;
+        QTest::newRow("odd cursor, 8") << 13 << 8 << 24 << 1;
+        QTest::newRow("odd cursor, 16") << 1 << 16 << 40 << 1;
+        QTest::newRow("bytes need none") << 7 << 1 << 5 << 1;
+        QTest::newRow("padding still fits") << 90 << 8 << 31 << 1;
+        QTest::newRow("padding makes it overflow") << 90 << 8 << 33 << 2;
+        QTest::newRow("larger than a block") << 3 << 16 << 500 << 2;
+    }
+
+    void alignedRequestsPadOnlyToTheirAlignment()
+    {
+        QFETCH(int, before);
+        QFETCH(int, alignment);
+        QFETCH(int, request);
+        QFETCH(int, blocks);
+        Arena arena(128);
+        char *first = arena.allocate(before);
+        char *record = arena.allocateAligned(request, alignment);
+        QCOMPARE(reinterpret_cast<uintptr_t>(record) % uintptr_t(alignment), uintptr_t(0));
+        QCOMPARE(arena.blockCount(), blocks);
+        if (blocks == 1) {
+            QVERIFY(record >= first + before);
+            QVERIFY(record < first + before + alignment);
+        }
+        std::memset(record, 0x5A, size_t(request));
+    }
+
     void releaseAllIsRepeatable()
     {
         Arena arena(128);

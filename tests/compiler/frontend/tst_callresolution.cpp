@@ -207,9 +207,15 @@ private slots:
         FunctionDefinition *first = addFunctionDef(builtinDefinitions(), "F", 7, 3, 2, CallFunction, 0);
         addParameter(first, ParamString, nullptr, false, 0);
         first->parameterCount = 1;
+        // Definitions of other names between and after those of F are never tried for F.
+        FunctionDefinition *between = addFunctionDef(builtinDefinitions(), "G", 9, 5, 2, CallFunction, 0);
+        addParameter(between, ParamUntyped, nullptr, false, 0);
+        addParameter(between, ParamUntyped, nullptr, false, 0);
+        between->parameterCount = 2;
         FunctionDefinition *second = addFunctionDef(builtinDefinitions(), "F", 8, 4, 3, CallFunction, 0);
         addParameter(second, ParamWord, nullptr, false, 0);
         second->parameterCount = 1;
+        addFunctionDef(builtinDefinitions(), "FF", 10, 6, 2, CallFunction, 0);
         SymbolEntry *word = symbol(SP_Variable, "W", types.wordType);
         SymbolEntry *real = symbol(SP_Variable, "R", types.realType);
 
@@ -221,7 +227,12 @@ private slots:
         QCOMPARE(m_fixture->messageIds(), QList<int>{6049});
         QVERIFY2(m_fixture->messageText(0).endsWith(QStringLiteral("( REAL -> WORD )")), qPrintable(m_fixture->messageText(0)));
         QCOMPARE(countParameters(builtinDefinitions(), "F"), 1);
+        QCOMPARE(countParameters(builtinDefinitions(), "G"), 2);
+        QCOMPARE(countParameters(builtinDefinitions(), "FF"), 0);
+        QCOMPARE(countParameters(builtinDefinitions(), "H"), -1);
         QCOMPARE(findFunctionDef(builtinDefinitions(), "F"), first);
+        QCOMPARE(lastFunctionDef(builtinDefinitions(), "F"), second);
+        QCOMPARE(lastFunctionDef(builtinDefinitions(), "G"), between);
         releaseFunctionDefs(builtinDefinitions());
         QCOMPARE(findFunctionDef(builtinDefinitions(), "F"), nullptr);
     }

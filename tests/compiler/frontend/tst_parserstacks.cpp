@@ -219,6 +219,12 @@ private slots:
         QCOMPARE(pool.freeCount, int16_t(1));
         QCOMPARE(findTemp(pool, "$MTEMP_$2"), b->name);
         QCOMPARE(findTemp(pool, "$MTEMP_$9"), nullptr);
+        // Releasing all reaches the entries in use behind a free one, and only once each.
+        releaseTemps(pool, nullptr, 0);
+        QVERIFY(!a->inUse && !b->inUse && !c->inUse && !d->inUse);
+        QCOMPARE(pool.freeCount, int16_t(4));
+        QCOMPARE(acquireTemp(pool, TempNumericName, 0), a);
+        QCOMPARE(pool.freeCount, int16_t(3));
 
         TempPool &strings = frontendState().temporaries.strings;
         QCOMPARE(QByteArray(acquireTemp(strings, TempStringName, 0)->name), QByteArray("$MTEMP_$$1"));

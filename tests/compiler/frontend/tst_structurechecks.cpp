@@ -23,18 +23,26 @@ private:
     bool runFileWritten() const { return QFile::exists(m_dir.filePath(QStringLiteral("prog.ovr"))); }
 
     // The target address of the first jump instruction of the run file's code.
-    qint64 firstJumpTarget()
+    // The targets of the jumps in the run file, in their order.
+    QList<qint64> jumpTargets()
     {
         QFile file(m_dir.filePath(QStringLiteral("prog.ovr")));
         if (!file.open(QIODevice::ReadOnly))
-            return -1;
+            return {};
         const QByteArray bytes = file.readAll();
         const QByteArray jump = QByteArray::fromHex("8034050000");
-        const int at = bytes.indexOf(jump);
-        if (at < 0 || at + jump.size() + 4 > bytes.size())
-            return -1;
-        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at + jump.size());
-        return qint64(p[0]) | qint64(p[1]) << 8 | qint64(p[2]) << 16 | qint64(p[3]) << 24;
+        QList<qint64> targets;
+        for (int at = bytes.indexOf(jump); at >= 0 && at + jump.size() + 4 <= bytes.size(); at = bytes.indexOf(jump, at + 1)) {
+            const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at + jump.size());
+            targets << (qint64(p[0]) | qint64(p[1]) << 8 | qint64(p[2]) << 16 | qint64(p[3]) << 24);
+        }
+        return targets;
+    }
+
+    qint64 firstJumpTarget()
+    {
+        const QList<qint64> targets = jumpTargets();
+        return targets.isEmpty() ? -1 : targets.first();
     }
 
 private slots:
@@ -93,6 +101,9 @@ private slots:
                                                                     << "prog.orv(6) : Error[6078]: [78] No label in task/subroutine for GOTO jump: L2");
         QTest::newRow("two gotos, one message") << QByteArray("TASK MAIN\r\n  GOTO L2\r\n  GOTO L2\r\nEND\r\nSUB S\r\nL2:\r\nEND\r\n")
                                                 << (QStringList() << "prog.orv(3) : Error[6078]: [78] No label in task/subroutine for GOTO jump: L2");
+        QTest::newRow("waiting jumps keep their order") << QByteArray("TASK MAIN\r\n  GOTO LB\r\n  GOTO LA\r\n  GOTO LC\r\n  GOTO LA\r\nLA:\r\nEND\r\nSUB S\r\nLC:\r\nLB:\r\nEND\r\n")
+                                                        << (QStringList() << "prog.orv(6) : Error[6078]: [78] No label in task/subroutine for GOTO jump: LB"
+                                                                          << "prog.orv(6) : Error[6078]: [78] No label in task/subroutine for GOTO jump: LC");
         QTest::newRow("into loop") << QByteArray("TASK MAIN\r\n  GOTO L3\r\n  FOR I = 1 TO 3\r\nL3:\r\n  NEXT\r\nEND\r\n")
                                    << (QStringList() << "prog.orv(2) : Error[6077]: [77] Inadmissible loop entry");
         QTest::newRow("into loop of subroutine") << QByteArray("SUB S\r\n  GOTO L3\r\n  LOOP 3\r\nL3:\r\n  ENDLOOP\r\nEND\r\nTASK MAIN\r\n  CALL S\r\nEND\r\n")
@@ -122,6 +133,9 @@ private slots:
         QCOMPARE(compile("TASK MAIN\r\n  GOTO L1\r\nL1:\r\nEND\r\n"), QStringList());
         const qint64 forwards = firstJumpTarget();
         QCOMPARE(forwards, backwards + 9);
+        // Several jumps waiting for two labels: each label takes every jump of its own name.
+        QCOMPARE(compile("TASK MAIN\r\n  GOTO L1\r\n  GOTO L2\r\n  GOTO L1\r\nL2:\r\n  GOTO L1\r\nL1:\r\nEND\r\n"), QStringList());
+        QCOMPARE(jumpTargets().mid(0, 4), (QList<qint64>{backwards + 36, backwards + 27, backwards + 36, backwards + 36}));
     }
 
     void deepNestingEndsCleanly_data()

@@ -96,6 +96,10 @@ private slots:
         }
         QVERIFY(found > 4000);
         QVERIFY(found < int(names.size()) - 1);
+        // Membership holds for older entries of a name too, and ends with removal.
+        for (size_t i = 0; i < entries.size(); ++i)
+            QCOMPARE(containsSymbol(table, entries[i]), i % 5 != 0);
+        QVERIFY(!containsSymbol(newSymbolTable(3), entries[1]));
     }
 
     void scopesDeclareAndFind()

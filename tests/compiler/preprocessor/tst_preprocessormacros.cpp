@@ -1,5 +1,7 @@
 #include "PreprocessorFixture.h"
 
+#include <time.h>
+
 class TestPreprocessorMacros : public QObject
 {
     Q_OBJECT
@@ -123,6 +125,11 @@ private slots:
                                                 << QStringList{"z"};
         QTest::newRow("nested in inactive") << QByteArray("#IFDEF NONE\n#IFDEF ORVAN_1\nin\n#ELSE\nelse\n#ENDIF\n#ELSE\nout\n#ENDIF")
                                             << QStringList{"out"};
+        QTest::newRow("else inside inactive stays hidden")
+            << QByteArray("#IFDEF NONE\n#IFDEF NONE\n#ELSE\nin\n#ENDIF\nstill\n#ENDIF\nafter") << QStringList{"after"};
+        QTest::newRow("elif and else inside active")
+            << QByteArray("#IFDEF ORVAN_1\n#IFDEF NONE\nn\n#ELIF ORVAN_1\ny\n#ELSE\nn\n#ENDIF\nz\n#ENDIF\nw")
+            << QStringList{"y", "z", "w"};
         QTest::newRow("defines skipped") << QByteArray("#IFDEF NONE\n#DEFINE X 1\n#ENDIF\n#IFDEF X\nx\n#ENDIF\n#CM\n#DEFINE X\n#ENDCM\nX")
                                          << QStringList{"X"};
         QTest::newRow("comment word ignored") << QByteArray("#IFDEF ORVAN_1 ' why\nk\n#ENDIF") << QStringList{"k"};
@@ -138,6 +145,35 @@ private slots:
         QCOMPARE(f.errors, 0);
         lines.removeAll(QString());
         QCOMPARE(lines, kept);
+    }
+
+    // Each condition must cost the same however deep it stands.
+    void deepNestingTakesLinearTime()
+    {
+        const int depth = 200000;
+        QByteArray source;
+        source.reserve(depth * 20);
+        for (int i = 1; i < depth; ++i)
+            source += "#IFNDEF A\n";
+        source += "#IFDEF A\nhidden\n#ELSE\ndeep\n";
+        for (int i = 0; i < depth; ++i)
+            source += "#ENDIF\n";
+        source += "after";
+        PreprocessorFixture f;
+        f.write("c.orv", source);
+        timespec start{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        QStringList lines = f.run("c.orv");
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        const double seconds = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+        QCOMPARE(f.errors, 0);
+        QCOMPARE(lines.size(), 2 * depth + 4);
+        QCOMPARE(lines.at(depth + 2), QString("deep"));
+        lines.removeAll(QString());
+        QCOMPARE(lines, (QStringList{"deep", "after"}));
+        // A recount of the open conditions per line takes over ten seconds here; one pass well under one.
+        QVERIFY2(seconds < 5, qPrintable(QString::number(seconds) + " s"));
     }
 
     void misplacedConditionals_data()
