@@ -1,4 +1,5 @@
 #include "AnswerWaits.h"
+#include "LinkProtocol.h"
 #include "OpenLine.h"
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
@@ -331,6 +332,19 @@ private slots:
         QVERIFY(link->module->control("ping"));
         if (fault.startsWith("badsum"))
             QVERIFY(link->module->waitForLine("rx-nak", 1000));
+    }
+
+    // The module sends its answer again when it misses our acknowledge; on a loaded machine the
+    // copy can come after the next command has gone out, and must not be taken as its answer.
+    void repeatedAnswerAfterTheNextCommandStarted()
+    {
+        QVERIFY(link->module->control("seq 40"));
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+        link->send("ENABLEBREAKPOINTS");
+        link->serial.slotDataReceived(LinkProtocol::buildFrame("!Q,00;", 40));
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events, QStringList{"ready:ENABLEBREAKPOINTS"});
+        QCOMPARE(link->module->received(), (QStringList{"!BE;", "!BE;"}));
     }
 
     void unsolicitedReports_data()
