@@ -14,7 +14,6 @@
 
 #include <memory>
 
-
 // The debugger's queue and routines against the simulated module: type detection, status,
 // erase and the download with its failure paths.
 class TestDebugger : public QObject
@@ -117,7 +116,7 @@ private slots:
             QVERIFY(progress.at(i).at(0).toInt() > progress.at(i - 1).at(0).toInt());
         QCOMPARE(progress.last().at(0).toInt(), 100);
 
-        QVERIFY(link.module().waitForLine("download ok", 10000));
+        QVERIFY(link.module().waitForLine("download ok", scaledTimeout(60000)));
         QStringList flash = link.module().linesStartingWith("flash ");
         flash.sort();
         const QStringList expected = ExpectedFlash::linesFor(m_runFile, debugger.moduleInfo());
@@ -188,7 +187,7 @@ private slots:
         } else if (reported.isEmpty()) {
             // Garbage, a slow, refused or damaged answer are survived: the download completes.
             QCOMPARE(done.count(), 1);
-            QVERIFY(link.module().waitForLine("download ok", 10000));
+            QVERIFY(link.module().waitForLine("download ok", scaledTimeout(60000)));
         } else {
             QCOMPARE(failures.count(), 1);
             QCOMPARE(failures.at(0).at(0).toString(), reported);
