@@ -229,7 +229,7 @@ void generateDevice(IrNode *node)
     } else {
         generateTarget(p.field[3]);
     }
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 void generateDefineDevice(IrNode *node)
@@ -243,7 +243,7 @@ void generateDefineDevice(IrNode *node)
         emitByte(uint8_t(number));
     }
     generateCountedItems(countPosition, chainOf(p.field[3]));
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 uint8_t portOpcode(int type)
@@ -269,7 +269,7 @@ void generatePort(IrNode *node)
     generateChain(p.field[0]);
     if (type == SP_IN) {
         generateTarget(p.field[3]);
-        closeInstruction(head);
+        closeStatementInstruction(head, node);
         return;
     }
     const auto *pair = static_cast<const PointerPair *>(p.field[3]);
@@ -278,7 +278,7 @@ void generatePort(IrNode *node)
     case SP_OUT:
     case SP_VIRT_OUT:
         generateChain(pair ? pair->second : nullptr);
-        closeInstruction(head);
+        closeStatementInstruction(head, node);
         return;
     case SP_DIR_PIN:
     case SP_OTYPE_PIN:
@@ -296,7 +296,7 @@ void generatePort(IrNode *node)
         break;
     }
     generateChainOrNothing(p.field[4]);
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 int constantWidth(double value)
@@ -317,7 +317,7 @@ void generateLowLevelPort(IrNode *node)
             emitConstant(p.field[4], 1);
         else
             emitByte(noMask);
-        closeInstruction(head);
+        closeStatementInstruction(head, node);
         return;
     }
     static constexpr uint8_t variableForms[] = {176, 0, 178, 179, 180, 181}; // TO, (FROM), SET, RES, INV, PULS
@@ -332,7 +332,7 @@ void generateLowLevelPort(IrNode *node)
     emitConstant(p.field[0], 4);
     if (type == SP_PULS_IPORT_LL)
         emitConstant(p.field[4], 1);
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 uint8_t pinMask(const void *field)
@@ -358,7 +358,7 @@ void generateShift(IrNode *node)
     emitByte(pinMask(record.field[0]));
     if (in)
         emitConstant(record.field[4], 1);
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 void generateFormat(IrNode *node)
@@ -368,7 +368,7 @@ void generateFormat(IrNode *node)
     emitByte(immediateByte);
     emitByte(payload->taskIndex < 0 ? 255 : uint8_t(payload->taskIndex));
     generateChain(payload->format);
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 void emitHandler(const void *record, int line)
@@ -419,7 +419,7 @@ void generateFifo(IrNode *node)
     default:
         break;
     }
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 uint8_t flashOpcode(int type)
@@ -489,14 +489,14 @@ void generateFlash(IrNode *node)
     default:
         break;
     }
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 void generateDriverInstruction(IrNode *node)
 {
     const uint32_t head = emitInstructionHead(253);
     generateItemList(static_cast<IrNode *>(node->payload));
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 } // namespace

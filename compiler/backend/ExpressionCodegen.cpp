@@ -65,6 +65,8 @@ constexpr int maxFunctionArguments = 16;
 constexpr uint32_t temporaryTypeFlag = 0x40;
 constexpr uint32_t stringCarrier = 0x48;
 constexpr uint8_t callArgumentBlockStart = 0xA9;
+// How a message names an assignment statement, which has no keyword.
+constexpr char assignmentName[] = "assignment";
 
 struct ExpressionCodegenState
 {
@@ -557,7 +559,7 @@ IrNode *generateAssignment(IrNode *node)
     evaluateAssignment(operandOf(node), operandType(leftOf(operandOf(node))), false);
     emitIndexed(Indexed::leaveBlock);
     resetLocalAllocation();
-    closeInstruction(head);
+    closeStatementInstruction(head, assignmentName, node->line);
     return node;
 }
 
@@ -607,7 +609,7 @@ IrNode *generateExpression(IrNode *start)
     emitIndexed(Indexed::leaveBlock);
     resetLocalAllocation();
     if (framed)
-        closeInstruction(head);
+        closeStatementInstruction(head, assignmentName, start->line);
     return last;
 }
 
@@ -650,7 +652,7 @@ IrNode *generateStringExpression(IrNode *start)
     emitIndexed(Indexed::leaveBlock);
     resetLocalAllocation();
     if (framed)
-        closeInstruction(head);
+        closeStatementInstruction(head, assignmentName, start->line);
     return last;
 }
 
@@ -659,10 +661,13 @@ IrNode *generateProcedureCall(IrNode *start)
     const uint32_t head = emitInstructionHead(Opcode::nativeBlock);
     openNativeBlock();
     IrNode *last = start;
+    const char *name = "??";
     for (IrNode *step = start->next; step; step = step->next) {
         last = step;
         if (step->type == SP_FuncWithoutRet) {
             emitFunctionCall(operandOf(step), resultNoValue);
+            if (const Operand *call = operandOf(step); call && call->symbol)
+                name = call->symbol->name;
             break;
         }
         if (step->type == SP_Assign)
@@ -672,7 +677,7 @@ IrNode *generateProcedureCall(IrNode *start)
     }
     emitIndexed(Indexed::pushResult);
     emitIndexed(Indexed::leaveBlock);
-    closeInstruction(head);
+    closeStatementInstruction(head, name, start->line);
     return last;
 }
 

@@ -10,7 +10,7 @@ void newNodeStack()
     ExpressionNodeStack &stack = expressionNodeStack();
     const int bytes = int(sizeof(Operand *)) * ExpressionNodeStack::kCapacity;
     Arena *arena = currentArena();
-    stack.entries = arena ? reinterpret_cast<Operand **>(arena->allocate(bytes)) : nullptr;
+    stack.entries = arena ? reinterpret_cast<Operand **>(arena->allocateAligned(bytes, int(alignof(Operand *)))) : nullptr;
     if (stack.entries)
         std::memset(stack.entries, 0, size_t(bytes));
     stack.count = 0;

@@ -247,11 +247,20 @@ uint32_t minimumFillerSize()
 
 void emitFiller(uint32_t n)
 {
-    const uint32_t head = emitInstructionHead(fillerOpcode);
-    currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
-    const int64_t repeats = int64_t(n) - minimumFillerSize();
-    for (int64_t i = 0; i < repeats; ++i)
-        emitIndexed(leaveBlock);
-    emitIndexed(leaveBlock);
-    closeInstruction(head);
+    // A filler longer than the length field can count continues in further blocks; the module
+    // runs the first instruction of each, which leaves it.
+    const uint32_t largest = (1u << (8 * lengthFieldWidth())) - 1;
+    int64_t instructions = qMax<int64_t>(int64_t(n) - minimumFillerSize(), 0) + 1;
+    while (instructions > 0) {
+        const uint32_t head = emitInstructionHead(fillerOpcode);
+        currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
+        uint32_t step = 0;
+        do {
+            const uint32_t before = currentCodePosition();
+            emitIndexed(leaveBlock);
+            step = currentCodePosition() - before;
+            --instructions;
+        } while (instructions > 0 && instructionLength(head) + step <= largest);
+        closeInstruction(head);
+    }
 }

@@ -80,8 +80,8 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
 // offer it (the lookup has reported that).
 bool emitIndexed(int n, const SlotOperand *operand = nullptr);
 
-// A native block of at least `n` bytes that does nothing: framed instruction 48 whose block
-// leaves at its first instruction 7, the rest filling.
+// At least `n` bytes that do nothing: framed instruction 48 whose native block leaves at its
+// first instruction 7, the rest filling; as many such blocks as the length field needs.
 void emitFiller(uint32_t n);
 uint32_t minimumFillerSize();
 

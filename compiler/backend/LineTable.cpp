@@ -1,43 +1,52 @@
 #include "backend/LineTable.h"
 
 #include "backend/BackendState.h"
+#include "common/MessageIds.h"
+#include "common/MessageReport.h"
 
 #include <QtGlobal>
 
 void LineTable::allocate(int capacity)
 {
-    m_records.assign(size_t(qBound(0, capacity, maxRecords)), LineRecord());
-    m_used = 0;
+    m_records.clear();
+    m_records.shrink_to_fit();
+    m_capacity = qBound(0, capacity, maxRecords);
+    m_overflowReported = false;
 }
 
-int LineTable::insert(const LineRecord &record)
+void LineTable::insert(const LineRecord &record)
 {
-    if (m_used >= capacity())
-        return -1;
-    int at = m_used;
-    while (at > 0 && m_records[size_t(at - 1)].line > record.line) {
-        m_records[size_t(at)] = m_records[size_t(at - 1)];
+    if (int(m_records.size()) >= m_capacity) {
+        if (m_capacity == maxRecords && !m_overflowReported) {
+            m_overflowReported = true;
+            reportMessageId(MessageId::ProgramTooLarge, QByteArray::number(maxRecords), record.line, SeverityWarning);
+        }
+        return;
+    }
+    m_records.push_back(record);
+    size_t at = m_records.size() - 1;
+    while (at > 0 && m_records[at - 1].line > record.line) {
+        m_records[at] = m_records[at - 1];
         --at;
     }
-    m_records[size_t(at)] = record;
-    ++m_used;
-    return at;
+    m_records[at] = record;
 }
 
 void LineTable::addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
 {
-    insert(LineRecord{kind, line, value, nullptr, true});
+    insert(LineRecord{kind, line, value, nullptr});
 }
 
 void LineTable::addProcedureStart(int32_t line, const void *procedure)
 {
-    insert(LineRecord{LineRecord::ProcedureStart, line, 0, procedure, true});
+    insert(LineRecord{LineRecord::ProcedureStart, line, 0, procedure});
 }
 
 void LineTable::compact()
 {
-    if (m_used < capacity())
-        m_records.resize(size_t(m_used) + 1);
+    if (int(m_records.size()) < m_capacity)
+        m_records.push_back(LineRecord());
+    m_capacity = int(m_records.size());
 }
 
 LineTable &lineTable()

@@ -5,7 +5,8 @@
 #include <vector>
 
 // The table of line points that the debugger maps code addresses with: sorted by line,
-// records of one line in the order they were added, at most `capacity` records.
+// records of one line in the order they were added, at most `capacity` records. It grows
+// with its records: a small program does not pay for the largest table.
 struct LineRecord
 {
     enum Kind : uint16_t {
@@ -16,21 +17,21 @@ struct LineRecord
     int32_t line = 0;
     uint32_t value = 0;              // the code address, or the procedure's symbol-table slot
     const void *procedure = nullptr; // the procedure's symbol until its slot is known
-    bool used = false;
 };
 
 class LineTable
 {
 public:
     static constexpr int recordSize = 16;
-    // The run file counts the records in 16 bits; records beyond are dropped like any
-    // record beyond the capacity.
+    // The run file counts the records in 16 bits.
     static constexpr int maxRecords = 65535;
 
     void allocate(int capacity);
     void clear() { allocate(0); }
-    int capacity() const { return int(m_records.size()); }
-    // Dropped silently when the table is full.
+    int capacity() const { return m_capacity; }
+    // A record beyond the capacity is dropped; the first one dropped of a table full at the
+    // run file's limit is reported as a warning at its line, since the debugger then cannot
+    // map the rest of the program.
     void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind);
     void addProcedureStart(int32_t line, const void *procedure);
     // Gives every procedure-start record the slot index of its procedure.
@@ -38,20 +39,21 @@ public:
     void resolveProcedureSlots(SlotOf slotOf)
     {
         for (LineRecord &record : m_records) {
-            if (record.used && record.kind == LineRecord::ProcedureStart)
+            if (record.kind == LineRecord::ProcedureStart)
                 record.value = slotOf(record.procedure);
         }
     }
-    // Leaves exactly one unused record at the end when any remain.
+    // Leaves exactly one unused (all-zero) record at the end when the capacity is not used up.
     void compact();
     std::vector<LineRecord> &records() { return m_records; }
     const std::vector<LineRecord> &records() const { return m_records; }
 
 private:
-    int insert(const LineRecord &record);
+    void insert(const LineRecord &record);
 
     std::vector<LineRecord> m_records;
-    int m_used = 0;
+    int m_capacity = 0;
+    bool m_overflowReported = false;
 };
 
 LineTable &lineTable();

@@ -81,6 +81,10 @@ QByteArray layOut(Contents &contents)
     const QDate date = contents.compileTime.date();
     const QTime time = contents.compileTime.time();
     ByteWriter out;
+    uint32_t relocationBytes = 0;
+    if (contents.hasRelocations)
+        relocationBytes = 16 + 4 * uint32_t(contents.fixups.size() + contents.operandAddresses.size());
+    out.reserve(stringOffset + uint32_t(contents.stringTable.size()) + relocationBytes);
     out.raw(padded(contents.magic, 2, ' '));
     out.u16(uint16_t(n));
     DateBytes dateBytes;
@@ -332,7 +336,7 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
                     *reason = QStringLiteral("section %1 lies outside its memory image").arg(QString::fromLatin1(section.name));
                 return false;
             }
-            contents.sectionBytes.emplace_back(reinterpret_cast<const char *>(area.data()) + position, int(section.size));
+            contents.sectionBytes.push_back(QByteArray::fromRawData(reinterpret_cast<const char *>(area.data()) + position, int(section.size)));
             position += section.size;
         }
         const SectionTable &table = *sources.sections;
@@ -348,11 +352,20 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
         contents.symbolSlots = sources.symbols->slotBytes();
         contents.stringTable = sources.symbols->stringTable();
     }
-    // The program-info block counts these tables in 16 bits.
-    if (contents.includes.size() > 65535 || contents.symbolSlots.size() / RunFile::symbolSlotSize > 65535 || contents.lines.size() > 65535) {
-        if (reason)
-            *reason = QStringLiteral("too many include files, line records or symbols for the run file");
-        return false;
+    // The program-info block counts these tables in 16 bits; the reason names the table.
+    const struct
+    {
+        size_t count;
+        const char *what;
+    } counted[] = {{contents.includes.size(), "include files"},
+                   {contents.lines.size(), "line records"},
+                   {size_t(contents.symbolSlots.size() / RunFile::symbolSlotSize), "symbol-table slots"}};
+    for (const auto &table : counted) {
+        if (table.count > 65535) {
+            if (reason)
+                *reason = QStringLiteral("too many %1 for the run file: %2, at most 65535").arg(QLatin1String(table.what)).arg(table.count);
+            return false;
+        }
     }
     if (sources.library) {
         contents.hasRelocations = true;

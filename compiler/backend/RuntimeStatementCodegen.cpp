@@ -68,7 +68,7 @@ void generateTaskControl(IrNode *node)
     const uint32_t head = emitInstructionHead(taskControlOpcode(node));
     emitTaskOperand(payload->taskIndex);
     vGenStat(chainOf(payload->priority));
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 void generateInterrupt(IrNode *node)
@@ -88,7 +88,7 @@ void generateInterrupt(IrNode *node)
         vGenStat(chainOf(payload->third));
     if (node->type == SP_ENABLE_INT)
         statementCodegen().interruptByte = interruptsEnabled;
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 void generateWait(IrNode *node)
@@ -100,7 +100,7 @@ void generateWait(IrNode *node)
         emitByte(immediateByte);
         emitByte(0);
     }
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 void generateBit(IrNode *node)
@@ -109,7 +109,7 @@ void generateBit(IrNode *node)
     const uint32_t head = emitInstructionHead(uint8_t(194 + (node->type - SP_SET_BIT)));
     generateTarget(payload->first);
     vGenStat(chainOf(payload->second));
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 void generateShutDown(IrNode *node)
@@ -119,7 +119,7 @@ void generateShutDown(IrNode *node)
     emitByte(payload->first && payload->second && payload->third ? 3 : 0);
     for (void *chain : {payload->first, payload->second, payload->third})
         vGenStat(chainOf(chain));
-    closeInstruction(head);
+    closeStatementInstruction(head, node);
 }
 
 // The system calls without operands; restart and the sleeps share one routine and say

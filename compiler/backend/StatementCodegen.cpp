@@ -18,6 +18,7 @@
 #include "frontend/FrontendState.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/KeywordTable.h"
 #include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
@@ -69,15 +70,6 @@ void emitLoopEnd(uint8_t opcode, uint32_t exitField)
     area().patchValue(emitInstructionHead(opcode), 4, lengthFieldWidth());
     emitCodeAddress(area().base() + exitField);
     patchCodeAddress(exitField, currentCodeAddress());
-}
-
-// Closes the instruction that opens a block or calls a subroutine. Its condition, values or
-// argument code may grow beyond what the length field holds; the module could not step over
-// such an instruction.
-void closeStatementHead(uint32_t head, const char *statement, int line)
-{
-    if (!closeInstruction(head))
-        reportTextMessage("Statement code too long for its instruction: ", statement, line);
 }
 
 // Closes a SWITCH instruction; MessageId::SwitchTooBig when it was already refused (`tooBig`) or its length
@@ -151,7 +143,7 @@ Branch emitBranchHead(IrNode *condition, const char *statement, int line)
     setConditionMode(true);
     vGenStat(condition);
     setConditionMode(false);
-    closeStatementHead(head, statement, line);
+    closeStatementInstruction(head, statement, line);
     return {thenField, elseField};
 }
 
@@ -193,7 +185,7 @@ void generateFor(IrNode *node)
     vGenStat(static_cast<IrNode *>(payload->step));
     vGenStat(static_cast<IrNode *>(payload->end));
     const uint32_t exitField = emitAddressPlaceholder();
-    closeStatementHead(head, "FOR", node->line);
+    closeStatementInstruction(head, node);
     vGenStat(static_cast<IrNode *>(payload->body));
     addLineEntry(payload->nextLine);
     emitLoopEnd(Opcode::next, exitField);
@@ -205,7 +197,7 @@ void generateLoop(IrNode *node)
     const uint32_t head = emitInstructionHead(Opcode::loop);
     vGenStat(static_cast<IrNode *>(payload->first));
     const uint32_t exitField = emitAddressPlaceholder();
-    closeStatementHead(head, "LOOP", node->line);
+    closeStatementInstruction(head, node);
     vGenStat(static_cast<IrNode *>(payload->second));
     addLineEntry(int(reinterpret_cast<intptr_t>(payload->third)));
     emitLoopEnd(Opcode::endLoop, exitField);
@@ -382,7 +374,7 @@ void generateCall(IrNode *node)
         resetLocalAllocation();
     area().patchValue(countField, count, 1);
     emitSubroutineAddress(subroutine);
-    closeStatementHead(head, "CALL", node->line);
+    closeStatementInstruction(head, node);
     const int stackSize = frontendState().taskStackSize > 0 ? frontendState().taskStackSize : defaultStackSize;
     if (frame >= uint32_t(stackSize))
         reportMessageId(MessageId::RoutineStackTooLarge, QByteArray(), declarationLine(subroutine));
@@ -466,6 +458,17 @@ void generateSubroutine(SymbolEntry *subroutine)
 StatementCodegenState &statementCodegen()
 {
     return backend().statements;
+}
+
+void closeStatementInstruction(uint32_t head, const char *statement, int line)
+{
+    if (!closeInstruction(head))
+        reportTextMessage("Statement code too long for its instruction: ", statement, line);
+}
+
+void closeStatementInstruction(uint32_t head, const IrNode *node)
+{
+    closeStatementInstruction(head, tokenName(node->type), node->line);
 }
 
 void emitLabelTarget(const LabelPayload &reference, int leaveWidth, int line)

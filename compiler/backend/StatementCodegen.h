@@ -28,5 +28,11 @@ void generateProgram(SymbolEntry *first);
 // the label's address, patched once the label is placed. A jump into a loop block from
 // outside is reported at `line` and writes no leave count.
 void emitLabelTarget(const LabelPayload &reference, int leaveWidth, int line);
+// Closes the instruction that a statement opened. Its operand code (conditions, values,
+// arguments) may grow beyond what the length field holds, and the module could not step over
+// such an instruction: that is reported at `line` with the statement's name.
+void closeStatementInstruction(uint32_t head, const char *statement, int line);
+// As above, naming the statement by its keyword.
+void closeStatementInstruction(uint32_t head, const IrNode *node);
 // The subroutine's code address, patched once its code is placed.
 void emitSubroutineAddress(SymbolEntry *subroutine);

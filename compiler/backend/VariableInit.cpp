@@ -17,8 +17,18 @@ namespace {
 constexpr uint8_t initialisationOpcode = 5;
 constexpr uint8_t blockEndOpcode = 254;
 constexpr uint8_t romConstantMarker = 253;
-constexpr uint32_t largestBlock = 32766;
-constexpr uint32_t largestEntryBytes = 32767;
+
+// The entries a block may hold. A one-byte length field counts the start address, the entries
+// and the end opcode of up to two bytes.
+uint32_t largestBlock()
+{
+    return lengthFieldWidth() == 1 ? 255 - 4 - 2 : 32766;
+}
+
+uint32_t largestEntryBytes()
+{
+    return lengthFieldWidth() == 1 ? largestBlock() : 32767;
+}
 
 // The classes in the order of the block, with their entry codes in a task and in a
 // subroutine and the zero bytes that stand for their value.
@@ -116,13 +126,13 @@ public:
         const uint32_t entryBytes = arrayEntryBytes(c);
         const uint32_t fixed = 3 + c.zeroBytes;
         const auto bytesFor = [&](size_t n) { return c.array ? uint32_t(n) * entryBytes : fixed + uint32_t(n) * m_addressWidth; };
-        if (m_size > 0 && m_size + bytesFor(items.size()) > largestBlock)
+        if (m_size > 0 && m_size + bytesFor(items.size()) > largestBlock())
             reopen();
         size_t next = 0;
         while (next < items.size()) {
             const size_t remaining = items.size() - next;
-            if (bytesFor(remaining) > largestBlock) {
-                const size_t fit = c.array ? largestEntryBytes / entryBytes : (largestEntryBytes - fixed) / m_addressWidth;
+            if (bytesFor(remaining) > largestBlock()) {
+                const size_t fit = c.array ? largestEntryBytes() / entryBytes : (largestEntryBytes() - fixed) / m_addressWidth;
                 emitEntries(c, items, next, fit);
                 next += fit;
                 reopen();

@@ -1,5 +1,6 @@
 #include "common/Arena.h"
 
+#include "HugePageRegion.h"
 #include "SystemClock.h"
 #include "common/CommonState.h"
 #include "common/MessageIds.h"
@@ -19,6 +20,7 @@ Arena::Arena(int blockSize, FailureCallback onFailure, BlockSource source)
     : m_blockSize(blockSize)
     , m_onFailure(std::move(onFailure))
     , m_source(source ? std::move(source) : BlockSource(heapBlock))
+    , m_ownSource(!source)
 {
 }
 
@@ -37,7 +39,7 @@ char *Arena::allocate(int length)
         }
     }
     const int capacity = length > m_blockSize ? length : m_blockSize;
-    char *data = m_source(size_t(capacity > 0 ? capacity : 1));
+    std::shared_ptr<char> data = newBlockData(capacity > 0 ? capacity : 1);
     if (!data) {
         if (m_onFailure)
             m_onFailure();
@@ -45,11 +47,34 @@ char *Arena::allocate(int length)
         return nullptr;
     }
     Block block;
-    block.data.reset(data);
+    block.data = data;
     block.used = length;
     block.capacity = capacity;
     m_blocks.push_back(std::move(block));
-    return data;
+    return data.get();
+}
+
+std::shared_ptr<char> Arena::newBlockData(int capacity)
+{
+    const size_t bytes = size_t(capacity);
+    if (m_ownSource && bytes == size_t(m_blockSize) && bytes <= HugePageRegion::size && m_blockBytes >= HugePageRegion::size) {
+        if (!m_region || m_regionUsed + bytes > HugePageRegion::size) {
+            m_region = HugePageRegion::allocate();
+            m_regionUsed = 0;
+        }
+        if (m_region) {
+            // Each block shares the region, which goes when the last of its blocks goes.
+            std::shared_ptr<char> data(m_region, m_region.get() + m_regionUsed);
+            m_regionUsed += bytes;
+            m_blockBytes += bytes;
+            return data;
+        }
+    }
+    char *data = m_source(bytes);
+    if (!data)
+        return nullptr;
+    m_blockBytes += bytes;
+    return std::shared_ptr<char>(data, std::default_delete<char[]>());
 }
 
 char *Arena::allocateAligned(int length, int alignment)
@@ -73,6 +98,9 @@ void Arena::releaseAll()
 {
     m_blocks.clear();
     m_blocks.shrink_to_fit();
+    m_region.reset();
+    m_regionUsed = 0;
+    m_blockBytes = 0;
 }
 
 Arena *currentArena()

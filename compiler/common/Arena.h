@@ -35,15 +35,23 @@ public:
 private:
     struct Block
     {
-        std::unique_ptr<char[]> data;
+        std::shared_ptr<char> data;
         int used = 0;
         int capacity = 0;
     };
+
+    std::shared_ptr<char> newBlockData(int capacity);
 
     int m_blockSize;
     FailureCallback m_onFailure;
     BlockSource m_source;
     std::vector<Block> m_blocks;
+    // Once a compile's records fill more than a huge page, the arena's own blocks are cut
+    // from huge-page regions: filling them then costs a page fault per region, not per page.
+    bool m_ownSource;
+    size_t m_blockBytes = 0;
+    std::shared_ptr<char> m_region;
+    size_t m_regionUsed = 0;
 };
 
 // The arena through which the whole core allocates; whoever creates one makes it current.

@@ -86,6 +86,7 @@ constexpr int PseudoFunctionMissing = 6095;
 constexpr int LogicPortInvalid = 6096;
 constexpr int NotEnoughRam = 6097;
 constexpr int StandardFlashFull = 6098;
+constexpr int ProgramTooLarge = 6099;
 constexpr int StringModifierWithNumber = 6100;
 constexpr int NumericModifierWithString = 6101;
 constexpr int DataSectionsOverlap = 6102;

@@ -7,7 +7,7 @@
 int OrvanCompiler::preprocessSource(int &warnings)
 {
     const CompilerState &state = compilerState();
-    m_preprocessor.reset(new Preprocessor(breakFlag(), 10, QString(), nullptr, m_language));
+    m_preprocessor.reset(new Preprocessor(breakFlag(), 10, QString(), m_language));
     m_preprocessor->setAutoDelete(false);
     connect(m_preprocessor.get(), &Preprocessor::signalPreprocessorMessage, this, &OrvanCompiler::signalCompileMessage,
             Qt::DirectConnection);

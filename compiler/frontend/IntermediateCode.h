@@ -16,12 +16,14 @@ struct IrNode
 // One node of an operand tree, or one element of an operand list linked through `right`.
 struct Operand
 {
+    // The flags share the kind's word: operands are the most numerous compile records.
     int32_t kind;
     uint8_t flags;
     SymbolEntry *symbol;
     void *left;
     void *right;
 };
+static_assert(sizeof(void *) != 8 || sizeof(Operand) == 32, "an operand fits 32 bytes");
 
 // Payload records of the block and statement nodes (zero-filled by newNode).
 struct PointerPair

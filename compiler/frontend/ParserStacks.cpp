@@ -65,7 +65,7 @@ void initParserStacks()
     initBlockStack(s.forStack, ParserStacksState::kForCapacity);
     initBlockStack(s.ifStack, ParserStacksState::kIfCapacity);
     initBlockStack(s.switchStack, ParserStacksState::kSwitchCapacity);
-    s.operandClasses = static_cast<uint8_t *>(frontendAllocate(ParserStacksState::kOperandClassCapacity + 1));
+    s.operandClasses = static_cast<uint8_t *>(frontendAllocate(ParserStacksState::kOperandClassCapacity + 1, 1));
     s.operandClassCount = 0;
     s.operatorFlagCount = 0;
     s.operatorFlags[0] = 0;

@@ -1,37 +1,32 @@
 #include "preprocessor/IncludeFileTree.h"
 #include "ExactCaseFileInfo.h"
 
+#include <QFileInfo>
+
 namespace {
 
-QStandardItem *newItem(const QString &text, const QString &path)
+std::unique_ptr<IncludeFileNode> newNode(const QString &fileName, const QString &path)
 {
-    auto *item = new QStandardItem(text);
-    item->setEditable(false);
-    item->setData(path, IncludeFileTree::PathRole);
-    return item;
-}
-
-QString itemPath(const QStandardItem *item)
-{
-    return item->data(IncludeFileTree::PathRole).toString();
+    auto node = std::make_unique<IncludeFileNode>();
+    node->fileName = fileName;
+    node->path = path;
+    return node;
 }
 
 } // namespace
 
 void IncludeFileTree::createRoot(const QString &fileName, const QString &path)
 {
-    m_model.clear();
-    m_root = newItem(fileName, path);
-    m_current = m_root;
-    m_model.appendRow(m_root);
+    m_root = newNode(fileName, path);
+    m_current = m_root.get();
 }
 
-QStandardItem *IncludeFileTree::findSameFileName(QStandardItem *item, const QString &fileName) const
+const IncludeFileNode *IncludeFileTree::findSameFileName(const IncludeFileNode *node, const QString &fileName) const
 {
-    if (QFileInfo(itemPath(item)).fileName().compare(fileName, Qt::CaseInsensitive) == 0)
-        return item;
-    for (int row = 0; row < item->rowCount(); ++row) {
-        if (QStandardItem *found = findSameFileName(item->child(row), fileName))
+    if (QFileInfo(node->path).fileName().compare(fileName, Qt::CaseInsensitive) == 0)
+        return node;
+    for (const auto &child : node->children) {
+        if (const IncludeFileNode *found = findSameFileName(child.get(), fileName))
             return found;
     }
     return nullptr;
@@ -42,45 +37,40 @@ IncludeFileTree::Warnings IncludeFileTree::insert(const QString &path, const QSt
     Warnings warnings;
     if (!m_root)
         return warnings;
-    QStandardItem *parent = m_current;
-    while (parent && itemPath(parent) != includerPath)
-        parent = parent->parent();
+    IncludeFileNode *parent = m_current;
+    while (parent && parent->path != includerPath)
+        parent = parent->parent;
     if (!parent)
-        parent = m_root;
+        parent = m_root.get();
 
     const QFileInfo newInfo(path);
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        if (QStandardItem *same = findSameFileName(m_model.item(row), newInfo.fileName())) {
-            if (QFileInfo(itemPath(same)).absolutePath().compare(newInfo.absolutePath(), Qt::CaseInsensitive) != 0)
-                warnings |= NameNotUnique;
-            break;
-        }
+    if (const IncludeFileNode *same = findSameFileName(m_root.get(), newInfo.fileName())) {
+        if (QFileInfo(same->path).absolutePath().compare(newInfo.absolutePath(), Qt::CaseInsensitive) != 0)
+            warnings |= NameNotUnique;
     }
-    for (int row = 0; row < parent->rowCount(); ++row) {
-        if (itemPath(parent->child(row)).compare(path, Qt::CaseInsensitive) == 0) {
+    for (const auto &child : parent->children) {
+        if (child->path.compare(path, Qt::CaseInsensitive) == 0) {
             warnings |= AlreadyIncluded;
             break;
         }
     }
 
-    m_current = newItem(ExactCaseFileInfo(path).fileName(), path);
-    parent->appendRow(m_current);
+    auto node = newNode(ExactCaseFileInfo(path).fileName(), path);
+    node->parent = parent;
+    m_current = node.get();
+    parent->children.push_back(std::move(node));
     return warnings;
 }
 
-void IncludeFileTree::markWarning(QStandardItem *item, const QString &statusText, const QString &toolTip)
+void IncludeFileTree::markWarning(IncludeFileNode *node, const QString &statusText, const QString &toolTip)
 {
-    item->setData(statusText, Qt::StatusTipRole);
-    item->setData(toolTip, Qt::ToolTipRole);
+    node->warned = true;
+    node->statusText = statusText;
+    node->toolTip = toolTip;
 }
 
-QStandardItem *IncludeFileTree::takeRootItem()
+std::unique_ptr<IncludeFileNode> IncludeFileTree::takeRoot()
 {
-    if (m_model.rowCount() == 0)
-        return nullptr;
-    QStandardItem *item = m_model.takeItem(0, 0);
-    m_model.setRowCount(0);
-    m_root = nullptr;
     m_current = nullptr;
-    return item;
+    return std::move(m_root);
 }

@@ -7,7 +7,6 @@
 #include "sysfiles/ModuleGeneration.h"
 
 #include <QRegularExpression>
-#include <QStandardItem>
 
 namespace {
 
@@ -27,12 +26,10 @@ bool isConditionKeyword(const QString &keyword)
 
 } // namespace
 
-Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, QStandardItem **rootItemOut,
-                           int language)
+Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, int language)
     : m_warningLimit(warningLimit)
     , m_breakFlag(breakFlag)
     , m_projectModel(QStringLiteral("PM_FULL"))
-    , m_rootItemOut(rootItemOut)
     , m_sourceFile(sourceFile)
     , m_texts(preprocessorTexts(language))
     , m_status(m_texts[PpOk])
@@ -107,14 +104,9 @@ void Preprocessor::run()
 {
     int warnings = 0;
     const int errors = preprocess(m_sourceFile, m_warningLimit, &warnings);
-    if (m_rootItemOut)
-        *m_rootItemOut = takeRootItem();
+    if (m_rootItemOut && m_takeRootItem)
+        *m_rootItemOut = (this->*m_takeRootItem)();
     emit signalPreprocessorFinished(errors, warnings);
-}
-
-QStandardItem *Preprocessor::takeRootItem()
-{
-    return m_tree.takeRootItem();
 }
 
 std::vector<IncludeFileRecord> Preprocessor::exportFileTable() const

@@ -23,8 +23,11 @@ class Preprocessor : public QObject, public QRunnable
 {
     Q_OBJECT
 public:
+    // A preprocessor that hands its include tree over: run stores the root item in the slot.
     Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, QStandardItem **rootItemOut,
                  int language);
+    // A preprocessor of a compile, which keeps its include tree to itself.
+    Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, int language);
     ~Preprocessor() override;
 
     void setIncludePaths(const QStringList &paths);
@@ -109,7 +112,10 @@ private:
     QStringList m_includePaths;
     QString m_projectModel;
     IncludeFileTree m_tree;
-    QStandardItem **m_rootItemOut;
+    QStandardItem **m_rootItemOut = nullptr;
+    // Set only by the constructor with the root-item slot, so that the item side stays out of
+    // programs that never show the tree.
+    QStandardItem *(Preprocessor::*m_takeRootItem)() = nullptr;
     QStringList m_directiveKeywords;
     int m_errorCount = 0;
     int m_warningCount = 0;

@@ -5,7 +5,6 @@
 #include "preprocessor/PreprocessorWords.h"
 
 #include <QDir>
-#include <QStandardItem>
 
 namespace {
 
@@ -70,7 +69,7 @@ QString Preprocessor::handleInclude(const QString &line)
                                 std::make_pair(IncludeFileTree::AlreadyIncluded, PpAlreadyIncluded)}) {
         if (!warnings.testFlag(warning.first))
             continue;
-        m_tree.markWarning(m_tree.currentItem(), m_texts[PpWarning], m_texts[PpWarningPrefix] + m_texts[warning.second]);
+        m_tree.markWarning(m_tree.currentNode(), m_texts[PpWarning], m_texts[PpWarningPrefix] + m_texts[warning.second]);
         reportWarning(shownName + QLatin1String(": ") + m_texts[warning.second]);
     }
 

@@ -9,6 +9,8 @@ class ByteWriter
 public:
     uint32_t position() const { return static_cast<uint32_t>(m_bytes.size()); }
     const QByteArray &bytes() const { return m_bytes; }
+    // Room for size bytes, so that a large image is not copied while it grows.
+    void reserve(uint32_t size) { m_bytes.reserve(int(size)); }
 
     void u8(uint8_t value) { m_bytes.append(static_cast<char>(value)); }
     void u16(uint16_t value);

@@ -1,12 +1,11 @@
 // The operands of CALL in whole compiles of the console compiler, read back from the run file.
 // The module pushes the callee's frame before it runs the code that computes an array
 // argument, so that code must find the caller's locals the frame's size further on.
+#include "CompiledProgram.h"
 #include "ConsoleCompilerProcess.h"
 
 #include "backend/RunFile.h"
-#include "sysfiles/ModuleGeneration.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -42,22 +41,17 @@ QByteArray program(const QByteArray &call, int padding)
 // The whole instruction that the line's code begins with.
 QByteArray instructionAtLine(const QString &folder, int line)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("prog") + QLatin1String(ModuleGenerations::extensions(1).run)));
     RunFile::Contents contents;
-    QString reason;
-    if (!file.open(QIODevice::ReadOnly) || !RunFile::read(file.readAll(), contents, &reason))
+    const int index = CompiledProgram::read(folder, contents) ? CompiledProgram::sectionIndex(contents, ".OVCODE") : -1;
+    if (index < 0)
         return QByteArray();
-    for (size_t i = 0; i < contents.sections.size(); ++i) {
-        if (contents.sections[i].name != ".OVCODE")
+    const QByteArray &code = contents.sectionBytes[size_t(index)];
+    for (const RunFile::LineEntry &entry : contents.lines) {
+        const qint64 at = qint64(entry.value) - contents.sections[size_t(index)].address;
+        if (entry.line != line || at < 0 || at + 4 > code.size())
             continue;
-        const QByteArray &code = contents.sectionBytes[i];
-        for (const RunFile::LineEntry &entry : contents.lines) {
-            const qint64 at = qint64(entry.value) - contents.sections[i].address;
-            if (entry.line != line || at < 0 || at + 4 > code.size())
-                continue;
-            const int length = qFromLittleEndian<quint16>(code.constData() + at + 2);
-            return code.mid(int(at), 4 + length);
-        }
+        const int length = qFromLittleEndian<quint16>(code.constData() + at + 2);
+        return code.mid(int(at), 4 + length);
     }
     return QByteArray();
 }

@@ -1,11 +1,9 @@
 // Device, print, FIFO, flash and port statements in whole compiles of the console compiler,
 // and their instructions in the run file's code.
+#include "CompiledProgram.h"
 #include "ConsoleCompilerProcess.h"
 
-#include "backend/RunFile.h"
-#include "sysfiles/ModuleGeneration.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -23,16 +21,7 @@ QByteArray program(const QByteArray &statements)
 
 QByteArray codeOf(const QString &folder)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("prog") + QLatin1String(ModuleGenerations::extensions(1).run)));
-    RunFile::Contents contents;
-    QString reason;
-    if (!file.open(QIODevice::ReadOnly) || !RunFile::read(file.readAll(), contents, &reason))
-        return QByteArray();
-    for (size_t i = 0; i < contents.sections.size(); ++i) {
-        if (contents.sections[i].name == ".OVCODE")
-            return contents.sectionBytes[i];
-    }
-    return QByteArray();
+    return CompiledProgram::code(folder);
 }
 
 uint32_t wordAt(const QByteArray &bytes, int offset)

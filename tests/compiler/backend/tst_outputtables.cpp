@@ -93,8 +93,12 @@ private slots:
         table.addLineRecord(3, 1, LineRecord::Statement);
         table.compact();
         QCOMPARE(table.capacity(), 2);
-        QVERIFY(!table.records()[1].used);
+        QCOMPARE(int(table.records().size()), 2);
+        QCOMPARE(table.records()[1].kind, LineRecord::Statement);
         QCOMPARE(table.records()[1].line, 0);
+        QCOMPARE(table.records()[1].value, 0u);
+        table.compact();
+        QCOMPARE(int(table.records().size()), 2);
     }
 
     void symbolSlotsKeepLongNamesInTheStringTable()

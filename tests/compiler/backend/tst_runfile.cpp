@@ -235,14 +235,33 @@ private slots:
         QCOMPARE(read.info.stringTableExtra, uint16_t(7000u * 16u));
     }
 
+    // The program-info block counts each table in 16 bits; the reason names the one that is
+    // too long.
+    void tablesBeyondTheirCountsAreRefused_data()
+    {
+        QTest::addColumn<int>("includes");
+        QTest::addColumn<int>("symbolSlots");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("include files") << 65536 << 100 << QStringLiteral("too many include files for the run file: 65536, at most 65535");
+        QTest::newRow("symbol-table slots") << 2 << 65536 << QStringLiteral("too many symbol-table slots for the run file: 65536, at most 65535");
+        QTest::newRow("both at their limit") << 65535 << 65535 << QString();
+    }
+
     void tablesBeyondTheirCountsAreRefused()
     {
+        QFETCH(int, includes);
+        QFETCH(int, symbolSlots);
+        QFETCH(QString, reason);
         RunFileSources sources = program(1, false);
-        sources.includes.resize(65536);
+        sources.includes.resize(size_t(includes));
+        SymbolSlots::Symbol symbol;
+        symbol.name = "V";
+        while (m_symbols.count() < symbolSlots)
+            m_symbols.addSymbol(symbol);
         RunFile::Contents contents;
-        QString reason;
-        QVERIFY(!collectRunFileContents(sources, contents, &reason));
-        QCOMPARE(reason, QStringLiteral("too many include files, line records or symbols for the run file"));
+        QString given;
+        QCOMPARE(collectRunFileContents(sources, contents, &given), reason.isEmpty());
+        QCOMPARE(given, reason);
     }
 
     void damagedFilesAreRefused_data()

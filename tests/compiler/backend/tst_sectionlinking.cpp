@@ -89,6 +89,20 @@ class TestSectionLinking : public QObject
         return names;
     }
 
+    // A fresh front end and back end on the installation's generation-1 system image.
+    bool startWithGenerationOneImage()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        MakefileOptions &options = compilerState().options;
+        options.generation = 1;
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        if (!loadModuleSystemImage())
+            return false;
+        resetBackend();
+        backend().target.generation = 1;
+        return true;
+    }
+
 private slots:
     void init()
     {
@@ -322,13 +336,7 @@ private slots:
 
     void codeIsPaddedBeforeAReservedAreaThatWouldCrossASector()
     {
-        m_fixture = std::make_unique<FrontendFixture>();
-        MakefileOptions &options = compilerState().options;
-        options.generation = 1;
-        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        QVERIFY(loadModuleSystemImage());
-        resetBackend();
-        backend().target.generation = 1;
+        QVERIFY(startWithGenerationOneImage());
         MemoryArea &area = selectMemoryArea(MemoryArea::Standard);
         area.setBase(0x10000);
         area.appendFill(0x1000 - 300, 0);
@@ -346,6 +354,53 @@ private slots:
         QVERIFY(padCodeBeforeReservedArea(0x1000, 0));
         QCOMPARE(area.currentAddress(), before);
         QVERIFY(!padCodeBeforeReservedArea(0, 0));
+        releaseSystemImage();
+    }
+
+    // The filler is a chain of framed blocks, each counted by its length field in full, that
+    // together hold every filling instruction.
+    void fillerBlocksFitTheirLengthField_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("gap");
+        QTest::newRow("one-byte field, short gap") << 1 << 20;
+        QTest::newRow("one-byte field") << 1 << 300;
+        QTest::newRow("one-byte field, longest gap") << 1 << 515;
+        QTest::newRow("two-byte field") << 2 << 515;
+    }
+
+    void fillerBlocksFitTheirLengthField()
+    {
+        QFETCH(int, width);
+        QFETCH(int, gap);
+        QVERIFY(startWithGenerationOneImage());
+        backend().target.lengthFieldWidth = width;
+        MemoryArea &area = selectMemoryArea(MemoryArea::Standard);
+        area.setBase(0x10000);
+        area.appendFill(uint32_t(0x1000 - gap), 0);
+        QVERIFY(padCodeBeforeReservedArea(0x1000, 0));
+        const QByteArray seven = SystemFileBuilder::instructionCode(Layout::IndexedTable, 7, 0);
+        const QByteArray filler(reinterpret_cast<const char *>(area.data()) + 0x1000 - gap, int(area.length()) - (0x1000 - gap));
+        QVERIFY(filler.size() >= gap + 2);
+        int at = 0;
+        int found = 0;
+        int sevens = 0;
+        while (at < filler.size()) {
+            QCOMPARE(filler.mid(at, 2), QByteArray::fromHex("8030"));
+            const int length = width == 1 ? uint8_t(filler[at + 2]) : qFromLittleEndian<uint16_t>(filler.constData() + at + 2);
+            const QByteArray block = filler.mid(at + 2 + width, length);
+            QCOMPARE(block.size(), length);
+            QCOMPARE(block.left(1), QByteArray::fromHex("a8"));
+            QCOMPARE(block.mid(1), seven.repeated((length - 1) / seven.size()));
+            sevens += (length - 1) / seven.size();
+            at += 2 + width + length;
+            ++found;
+        }
+        const int total = gap + 2 - 4 - width + 1;
+        QCOMPARE(sevens, total);
+        // Every block but the last is full.
+        const int perBlock = ((1 << (8 * width)) - 2) / seven.size();
+        QCOMPARE(found, (total + perBlock - 1) / perBlock);
         releaseSystemImage();
     }
 

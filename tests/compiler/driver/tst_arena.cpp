@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstring>
+#include <vector>
 
 class TestArena : public QObject
 {
@@ -50,6 +51,26 @@ private slots:
         QCOMPARE(arena.usedInLastBlock(), 1000);
         arena.allocate(8);
         QCOMPARE(arena.blockCount(), 2);
+    }
+
+    // Past the first megabytes the arena cuts its blocks from larger regions: every block
+    // must still be its own memory, whole, and keep what was written into it.
+    void manyBlocksKeepTheirOwnBytes()
+    {
+        Arena arena(32768);
+        std::vector<char *> blocks;
+        for (int i = 0; i < 200; ++i) {
+            char *block = arena.allocate(32767);
+            std::memset(block, i, 32767);
+            blocks.push_back(block);
+        }
+        QCOMPARE(arena.blockCount(), 200);
+        for (int i = 0; i < 200; ++i) {
+            const char *block = blocks[size_t(i)];
+            QVERIFY2(block[0] == char(i) && block[32766] == char(i), qPrintable(QString::number(i)));
+        }
+        arena.releaseAll();
+        QVERIFY(arena.allocate(32767));
     }
 
     void alignedRequestsPadOnlyToTheirAlignment_data()

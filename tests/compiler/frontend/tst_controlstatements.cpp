@@ -147,37 +147,71 @@ private slots:
 
     // With one-byte length fields a long condition, limit, count or argument computation no
     // longer fits the instruction that holds it; with two-byte fields the same code does.
-    void blockInstructionsLongerThanTheirLengthField_data()
+    // "@" stands for a long numeric sum, "%" for a long string sum; their short forms are a
+    // single operand.
+    void statementInstructionsLongerThanTheirLengthField_data()
     {
         QTest::addColumn<QByteArray>("statement");
         QTest::addColumn<QString>("name");
-        const QByteArray terms = [] {
-            QByteArray sum = "B";
-            for (int i = 0; i < 40; ++i)
-                sum += " + B";
-            return sum;
-        }();
-        QTest::newRow("IF") << "  IF A < " + terms + " THEN\r\n    A = 1\r\n  ENDIF" << QStringLiteral("IF");
-        QTest::newRow("WHILE") << "  WHILE A < " + terms + "\r\n    A = A + 1\r\n  ENDWHILE" << QStringLiteral("WHILE");
-        QTest::newRow("FOR limit") << "  FOR A = 1 TO " + terms + "\r\n  NEXT" << QStringLiteral("FOR");
-        QTest::newRow("LOOP") << "  LOOP " + terms + "\r\n  ENDLOOP" << QStringLiteral("LOOP");
-        QTest::newRow("CALL with an index expression") << "  CALL S(C(" + terms + "), B)" << QStringLiteral("CALL");
+        const auto row = [](const char *rowName, const char *statement, const char *name) {
+            QTest::newRow(rowName) << QByteArray(statement) << QString::fromLatin1(name);
+        };
+        row("IF", "IF A < @ THEN\r\n    A = 1\r\n  ENDIF", "IF");
+        row("WHILE", "WHILE A < @\r\n    A = A + 1\r\n  ENDWHILE", "WHILE");
+        row("FOR limit", "FOR A = 1 TO @\r\n  NEXT", "FOR");
+        row("LOOP", "LOOP @\r\n  ENDLOOP", "LOOP");
+        row("CALL with an index expression", "CALL S(C(@), B)", "CALL");
+        row("assignment", "A = @", "assignment");
+        row("assignment to an array element", "C(1) = @", "assignment");
+        row("string assignment", "T$ = %", "assignment");
+        row("built-in function with a computed argument", "A = LEN(%)", "assignment");
+        row("PRINT", "PRINT #1, @", "PRINT");
+        row("PRINT_USING", "PRINT_USING #1, \"x\", @", "PRINT_USING");
+        row("PUT with a computed value", "PUT #1, @", "PUT");
+        row("GET with a computed length", "GET #1, @, A", "GET");
+        row("OUT", "OUT 1, 255, @", "OUT");
+        row("LL_IPORT_OUT", "LL_IPORT_OUT 1, @", "LL_IPORT_OUT");
+        row("SHIFT_OUT", "SHIFT_OUT 1, 2, 3, @, 8", "SHIFT_OUT");
+        row("PUT_FIFO", "PUT_FIFO F, @", "PUT_FIFO");
+        row("POKE_FLASH", "POKE_FLASH @, A, 4", "POKE_FLASH");
+        row("USING", "USING %", "USING");
+        row("RUN_TASK with a priority", "RUN_TASK WORKER, @", "RUN_TASK");
+        row("SET_TASK_PRIO", "SET_TASK_PRIO WORKER, @", "SET_TASK_PRIO");
+        row("ENABLE_INT", "ENABLE_INT 3, @", "ENABLE_INT");
+        row("WAIT_DURATION", "WAIT_DURATION @", "WAIT_DURATION");
+        row("SET_BIT", "SET_BIT A, @", "SET_BIT");
+        row("SHUT_DOWN", "SHUT_DOWN @, 2, 3", "SHUT_DOWN");
     }
 
-    void blockInstructionsLongerThanTheirLengthField()
+    void statementInstructionsLongerThanTheirLengthField()
     {
         QFETCH(QByteArray, statement);
         QFETCH(QString, name);
-        const QByteArray source = "TASK MAIN\r\n  LONG A, B\r\n  ARRAY C(5) OF LONG\r\n" + statement + "\r\n  A = 0\r\nEND\r\nSUB S(LONG X; LONG Y)\r\nEND\r\n";
-        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source, "-v1\n"),
-                 QStringList{QStringLiteral("prog.orv(4) : Error[-1]: Statement code too long for its instruction: ") + name});
-        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), QStringList());
-        // A short form of the statement fits one-byte fields.
-        QByteArray shortSource = source;
-        shortSource.replace(QByteArray("B + B + B + B"), "B");
-        while (shortSource.contains("B + B + B + B"))
-            shortSource.replace(QByteArray("B + B + B + B"), "B");
-        QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), shortSource, "-v1\n"), QStringList());
+        const auto program = [&statement](const QByteArray &number, const QByteArray &text) {
+            return "TASK MAIN\r\n  LONG A, B\r\n  ARRAY C(5) OF LONG\r\n  STRING T$(1)\r\n  FIFO F(16) OF LONG\r\n"
+                   "  INSTALL_DEVICE #1, \"UART\"\r\n  "
+                + QByteArray(statement).replace("@", number).replace("%", text)
+                + "\r\n  A = 0\r\nEND\r\nSUB S(LONG X; LONG Y)\r\nEND\r\nTASK WORKER\r\nEND\r\n";
+        };
+        QByteArray sum = "B";
+        QByteArray concatenation = "T$";
+        for (int i = 0; i < 40; ++i) {
+            sum += " + B";
+            concatenation += " + T$";
+        }
+        const QByteArray drivers = "-D" ORVAN_PROGRAM_DIR "/Drivers\n";
+        const QString runFile = m_dir.filePath(QStringLiteral("prog.ovr"));
+        const auto compile = [&](const QByteArray &source, const QByteArray &lines) {
+            QFile::remove(runFile);
+            return ConsoleCompilerProcess::compileProgram(m_dir.path(), source, drivers + lines);
+        };
+        QCOMPARE(compile(program(sum, concatenation), "-v1\n"),
+                 QStringList{QStringLiteral("prog.orv(7) : Error[-1]: Statement code too long for its instruction: ") + name});
+        QVERIFY(!QFile::exists(runFile));
+        QCOMPARE(compile(program(sum, concatenation), QByteArray()), QStringList());
+        QVERIFY(QFile::exists(runFile));
+        QCOMPARE(compile(program("B", "T$"), "-v1\n"), QStringList());
+        QVERIFY(QFile::exists(runFile));
     }
 
     // The parser checks a CALL's arguments once it has read the line end behind it; every

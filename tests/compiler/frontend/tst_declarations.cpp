@@ -225,6 +225,27 @@ private slots:
                  1);
     }
 
+    // With a one-byte length field a block holds 61 four-byte addresses: its length counts the
+    // start address, the entry head, the addresses and the end opcode.
+    void initialisationBlocksFitAOneByteLengthField()
+    {
+        QByteArray source = "USER_VAR_INIT\r\n";
+        for (int i = 0; i < 200; ++i)
+            source += "BYTE V" + QByteArray::number(i) + "\r\n";
+        QCOMPARE(compile(source + "TASK MAIN\r\nEND\r\n", "-v1\n"), QStringList());
+        const QByteArray bytes = runFile();
+        QCOMPARE(bytes.count(QByteArray::fromHex("8005fd")), 3);
+        QCOMPARE(bytes.count(QByteArray::fromHex("00"
+                                                 "3d00"
+                                                 "00")),
+                 3);
+        QCOMPARE(bytes.count(QByteArray::fromHex("80054d")), 1);
+        QCOMPARE(bytes.count(QByteArray::fromHex("00"
+                                                 "1100"
+                                                 "00")),
+                 1);
+    }
+
     void manyDeclarationsCompile()
     {
         QByteArray source;
