@@ -38,6 +38,7 @@ public:
     Decoded decodeFrame(const QByteArray &frame);
     void reset() { m_lastSequence = NoSequence; }
     int lastSequence() const { return m_lastSequence; }
+    void setLastSequence(int sequence) { m_lastSequence = sequence; }
 
     QString instanceName() const { return m_instanceName; }
     void setInstanceName(const QString &name) { m_instanceName = name; }

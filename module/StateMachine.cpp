@@ -232,7 +232,11 @@ void StateMachine::dispatch(Event event, bool quiet)
 
 void StateMachine::startCommand()
 {
+    // The module sends an answer again when it misses our acknowledge; a copy that comes after
+    // this command has started still carries the number already seen and must not count as its answer.
+    const int lastSequence = m_protocol.lastSequence();
     resetValues();
+    m_protocol.setLastSequence(lastSequence);
     m_retryCount = 0;
     m_command = m_incoming;
     const int error = sendCurrentCommand();

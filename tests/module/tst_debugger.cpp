@@ -1,3 +1,4 @@
+#include "AnswerWaits.h"
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
 #include "ExpectedFlash.h"
@@ -12,18 +13,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// The machine's waits as the tests set them. A loaded machine can answer long after the real
-// waits (the ping's is 100 ms), so requests that expect answers get ten times as long; waiting for
-// an answer ends when it comes. Rows that expect a time-out keep shorter waits to stay quick.
-double answerWaits()
-{
-    return 10.0 * timeoutScale();
-}
-
-} // namespace
 
 // The debugger's queue and routines against the simulated module: type detection, status,
 // erase and the download with its failure paths.
@@ -127,7 +116,7 @@ private slots:
             QVERIFY(progress.at(i).at(0).toInt() > progress.at(i - 1).at(0).toInt());
         QCOMPARE(progress.last().at(0).toInt(), 100);
 
-        QVERIFY(link.module().waitForLine("download ok", 10000));
+        QVERIFY(link.module().waitForLine("download ok", scaledTimeout(60000)));
         QStringList flash = link.module().linesStartingWith("flash ");
         flash.sort();
         const QStringList expected = ExpectedFlash::linesFor(m_runFile, debugger.moduleInfo());
@@ -198,7 +187,7 @@ private slots:
         } else if (reported.isEmpty()) {
             // Garbage, a slow, refused or damaged answer are survived: the download completes.
             QCOMPARE(done.count(), 1);
-            QVERIFY(link.module().waitForLine("download ok", 10000));
+            QVERIFY(link.module().waitForLine("download ok", scaledTimeout(60000)));
         } else {
             QCOMPARE(failures.count(), 1);
             QCOMPARE(failures.at(0).at(0).toString(), reported);

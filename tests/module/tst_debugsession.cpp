@@ -1,5 +1,7 @@
+#include "AnswerWaits.h"
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
+#include "StateMachine.h"
 #include "WatchProgramFixture.h"
 
 #include <QFileInfo>
@@ -71,6 +73,8 @@ private:
     }
 
 private slots:
+    void init() { StateMachine::setWaitScale(answerWaits()); }
+
     void initTestCase()
     {
         const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_dir.path());
@@ -323,13 +327,15 @@ private slots:
     void refusedOrBrokenReads_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("wrong security code") << "security 4711";
-        QTest::newRow("answer without its end") << "answer !M,01,0";
-        QTest::newRow("line closed mid-frame") << "at !V cut";
+        QTest::addColumn<bool>("timesOut");
+        QTest::newRow("wrong security code") << "security 4711" << false;
+        QTest::newRow("answer without its end") << "answer !M,01,0" << true;
+        QTest::newRow("line closed mid-frame") << "at !V cut" << true;
     }
     void refusedOrBrokenReads()
     {
         QFETCH(QString, fault);
+        QFETCH(bool, timesOut);
         Link link;
         QVERIFY(link.open({"profile P", "load " + m_watchProgram}));
         QVERIFY(readStatus(link));
@@ -340,6 +346,8 @@ private slots:
         QSignalSpy refused(&debugger, &OrvanDebugger::signalWrongSecurityCode);
         QSignalSpy failed(&debugger, &OrvanDebugger::signalFinalTimeout);
         QSignalSpy error(&debugger, &OrvanDebugger::signalErrorCode);
+        if (timesOut)
+            StateMachine::setWaitScale(1);
         QCOMPARE(debugger.readVariable(0x20010000, 300), 0);
         QVERIFY(waitFor([&] { return failed.count() + error.count() > 0; }));
         QVERIFY(idle(link));

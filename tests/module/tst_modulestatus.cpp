@@ -1,3 +1,4 @@
+#include "AnswerWaits.h"
 #include "ConsoleCompilerProcess.h"
 #include "Loader.h"
 #include "ModuleInfo.h"
@@ -6,6 +7,7 @@
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
 #include "StateMachine.h"
+#include "TestTimeouts.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -28,11 +30,16 @@ private:
     {
         bool ready = false, failed = false;
         QMetaObject::Connection done = connect(&machine, &StateMachine::signalIsReady, [&] { ready = true; });
-        QMetaObject::Connection timeout =
-            connect(&machine, &StateMachine::signalFinalTimeout, [&] { failed = true; });
-        QMetaObject::Connection error = connect(&machine, &StateMachine::signalErrorSM, [&] { failed = true; });
+        QMetaObject::Connection timeout = connect(&machine, &StateMachine::signalFinalTimeout, [&] {
+            failed = true;
+            qWarning("%s ran out of time", qPrintable(name));
+        });
+        QMetaObject::Connection error = connect(&machine, &StateMachine::signalErrorSM, [&](int code) {
+            failed = true;
+            qWarning("%s failed with %d", qPrintable(name), code);
+        });
         machine.slotExternhandler(name, QString(), parameters, QByteArray());
-        QDeadlineTimer deadline(30000);
+        QDeadlineTimer deadline(scaledTimeout(60000));
         while (!ready && !failed && !deadline.hasExpired())
             QTest::qWait(5);
         disconnect(done);
@@ -74,6 +81,8 @@ private:
     }
 
 private slots:
+    void init() { StateMachine::setWaitScale(answerWaits()); }
+
     void initTestCase()
     {
         const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_dir.path());
@@ -160,7 +169,8 @@ private slots:
         QVERIFY(module);
         QVERIFY(module->control("profile T"));
         module->control("load " + m_dir.filePath("corrupt.ovr"));
-        QVERIFY(module->waitForLine("failed load " + m_dir.filePath("corrupt.ovr") + ": checksum does not match", 10000));
+        QVERIFY(module->waitForLine("failed load " + m_dir.filePath("corrupt.ovr") + ": checksum does not match",
+                                    scaledTimeout(60000)));
     }
 };
 

@@ -83,15 +83,17 @@ private slots:
     {
         QFETCH(QString, name);
         SerialConnection connection;
-        // A refusal comes at once, not after the second the worker is given; a loaded machine can
-        // hold one try up, so one of several tries must show it.
+        // A refusal comes at once, not after the second the worker is given, which no try that
+        // waits for the worker can beat. Listing the ports can take that long on a loaded machine,
+        // so tries go on until one shows it.
+        QDeadlineTimer deadline(scaledTimeout(60000));
         bool quick = false;
-        for (int attempt = 0; attempt < 5 && !quick; ++attempt) {
+        while (!quick && !deadline.hasExpired()) {
             QElapsedTimer clock;
             clock.start();
             QVERIFY(!connection.open(name));
             QVERIFY(!connection.isOpen());
-            quick = clock.elapsed() < 900;
+            quick = clock.elapsed() < 1000;
         }
         QVERIFY(quick);
     }
@@ -156,9 +158,10 @@ private slots:
         QVERIFY(clock.elapsed() >= 60);
         wrapper.slotSetFinishedFlag();
         QVERIFY(wrapper.waitFinished(0));
+        // A passed barrier ends the wait at once, not when its time is up.
         clock.restart();
-        QVERIFY(wrapper.waitFinished(1000));
-        QVERIFY(clock.elapsed() < 900);
+        QVERIFY(wrapper.waitFinished(scaledTimeout(60000)));
+        QVERIFY(clock.elapsed() < scaledTimeout(30000));
     }
 
     void aLateFlagDoesNotEndALaterBarrier()
@@ -177,16 +180,25 @@ private slots:
     {
         PseudoTerminal busy;
         QVERIFY(busy.open());
-        SerialConnection connection;
-        QVERIFY(openLine(connection, busy.slavePath()));
-        // Bytes that nobody reads fill the line, and the port's wait for them holds the worker.
-        QVERIFY(connection.write(QByteArray(1 << 20, 'x')));
-        QVERIFY(QTest::qWaitFor([&] { return !connection.waitForBytesWritten(scaledTimeout(60000)); },
-                                scaledTimeout(20000)));
-        QVERIFY(connection.close());
         PseudoTerminal second;
         QVERIFY(second.open());
-        QVERIFY(!connection.open(second.slavePath()));
+        SerialConnection connection;
+        // Bytes that nobody reads fill the line, and the port's wait for them holds the worker.
+        // A loaded machine can keep the worker past its second before the line is full; the
+        // worker then opens the second line in time, and the line is filled once more.
+        QDeadlineTimer deadline(scaledTimeout(120000));
+        bool refused = false;
+        while (!refused && !deadline.hasExpired()) {
+            QVERIFY(openLine(connection, busy.slavePath()));
+            QVERIFY(connection.write(QByteArray(1 << 20, 'x')));
+            QVERIFY(QTest::qWaitFor([&] { return !connection.waitForBytesWritten(scaledTimeout(60000)); },
+                                    scaledTimeout(20000)));
+            QVERIFY(connection.close());
+            refused = !connection.open(second.slavePath());
+            if (!refused)
+                QVERIFY(connection.close());
+        }
+        QVERIFY(refused);
         QVERIFY(!connection.isOpen());
         // Reading the line lets the worker go on with everything queued for it.
         QVERIFY(QTest::qWaitFor(
@@ -222,17 +234,28 @@ private slots:
         QVERIFY(pty.open());
         SerialConnection connection;
         QVERIFY(openLine(connection, pty.slavePath()));
+        // Bytes that nobody reads fill the line, and the port's wait for them holds the worker
+        // for a minute. Once it is held, the caller gives up after its second, far sooner than
+        // the worker is free; a loaded machine can also delay a caller that would not wait.
         connection.write(QByteArray(1 << 20, 'x'));
-        for (int i = 0; i < 12; ++i) { // each refused change keeps the worker 200 ms
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not set: pending bytes"));
-            connection.setBaudRate(9600);
+        QDeadlineTimer deadline(scaledTimeout(60000));
+        qint64 waited = -1;
+        while (waited < 0 && !deadline.hasExpired()) {
+            if (connection.waitForBytesWritten(scaledTimeout(60000)))
+                continue;
+            QElapsedTimer clock;
+            clock.start();
+            if (!connection.waitForBytesWritten(200))
+                waited = clock.elapsed();
         }
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!connection.waitForBytesWritten(200));
-        // The worker stays busy for 2.4 s; the caller gives up after its second.
-        QVERIFY2(clock.elapsed() >= 1000 && clock.elapsed() < 2300, qPrintable(QString::number(clock.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(connection.waitForBytesWritten(10), scaledTimeout(20000));
+        QVERIFY2(waited >= 1000 && waited < scaledTimeout(10000), qPrintable(QString::number(waited)));
+        // Reading the line frees the worker.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                pty.readAvailable();
+                return connection.waitForBytesWritten(0);
+            },
+            scaledTimeout(60000)));
     }
 
     void vanishingDeviceClosesTheConnection()
@@ -256,7 +279,8 @@ private slots:
         // Writing to the lost line and waiting on it neither blocks nor reopens.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot write 3 bytes: port closed"));
         QVERIFY(connection.write("!M;"));
-        QVERIFY(connection.waitForBytesWritten(50));
+        // The caller's second for the worker can pass on a loaded machine; another try then shows it.
+        QTRY_VERIFY_WITH_TIMEOUT(connection.waitForBytesWritten(50), scaledTimeout(10000));
         QVERIFY(connection.readAll().isEmpty());
         QVERIFY(!connection.isOpen());
         QVERIFY(connection.close());

@@ -1,3 +1,5 @@
+#include "AnswerWaits.h"
+#include "LinkProtocol.h"
 #include "OpenLine.h"
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
@@ -15,19 +17,13 @@
 
 namespace {
 
-// The machine's waits as the tests set them. A loaded machine can answer long after the real
-// waits, so tests that expect answers get ten times as long; waiting for an answer ends when it
-// comes. Rows that expect a time-out cut the waits short to keep the suite quick. A lost
-// acknowledge that must run out before the resend's answer comes keeps the real waits: both
-// lengths matter there. One test runs a real time-out at full length.
+// The machine's waits as the tests set them: rows that expect a time-out cut the waits short to
+// keep the suite quick; a lost acknowledge runs out at its real length, and the answers to the
+// resend get room. One test runs a real time-out at full length.
 constexpr double ShortWaits = 1.0 / 5;
 double realWaits()
 {
     return timeoutScale();
-}
-double answerWaits()
-{
-    return 10.0 * timeoutScale();
 }
 
 // Every signal of the state machine as one line, in the order they came.
@@ -248,31 +244,41 @@ private slots:
     {
         QTest::addColumn<QStringList>("faults");
         QTest::addColumn<double>("waits");
+        QTest::addColumn<int>("lost");
         QTest::addColumn<int>("sends");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("one NAK") << QStringList{"nak 1"} << answerWaits() << 2
+        QTest::newRow("one NAK") << QStringList{"nak 1"} << answerWaits() << 0 << 2
                                  << QStringList{"type:G", "ready:ORVANIDENTIFY"};
-        QTest::newRow("three NAKs") << QStringList{"nak 3"} << answerWaits() << 4
+        QTest::newRow("three NAKs") << QStringList{"nak 3"} << answerWaits() << 0 << 4
                                     << QStringList{"type:G", "ready:ORVANIDENTIFY"};
-        QTest::newRow("four NAKs") << QStringList{"nak 4"} << answerWaits() << 4 << QStringList{"error:1001"};
+        QTest::newRow("four NAKs") << QStringList{"nak 4"} << answerWaits() << 0 << 4 << QStringList{"error:1001"};
         QTest::newRow("one acknowledge lost")
-            << QStringList{"noack 1"} << realWaits() << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+            << QStringList{"noack 1"} << realWaits() << 1 << 2 << QStringList{"type:G", "ready:ORVANIDENTIFY"};
         QTest::newRow("acknowledge lost three times, then NAK")
-            << QStringList{"nak 1", "noack 3"} << realWaits() << 4 << QStringList{"error:1001"};
+            << QStringList{"nak 1", "noack 3"} << realWaits() << 3 << 4 << QStringList{"error:1001"};
         QTest::newRow("no acknowledge at all")
-            << QStringList{"noack 4"} << ShortWaits << 4
+            << QStringList{"noack 4"} << ShortWaits << 0 << 4
             << QStringList{"log:1:0:Timeout(3) ORVANIDENTIFY, 2500", "final:ORVANIDENTIFY:true"};
     }
     void resendsAfterNakOrMissingAcknowledge()
     {
         QFETCH(QStringList, faults);
         QFETCH(double, waits);
+        QFETCH(int, lost);
         QFETCH(int, sends);
         QFETCH(QStringList, events);
         for (const QString &fault : faults)
             QVERIFY(link->module->control(fault));
         StateMachine::setWaitScale(waits);
-        QCOMPARE(link->run("ORVANIDENTIFY"), events);
+        link->send("ORVANIDENTIFY");
+        if (lost > 0) {
+            // Each wait takes the factor when it starts: once the last frame whose acknowledge is
+            // lost has gone out, the waits for the answers to the next one get room.
+            QVERIFY(QTest::qWaitFor([&] { return link->module->received().size() >= lost; }, scaledTimeout(10000)));
+            StateMachine::setWaitScale(answerWaits());
+        }
+        link->recorder.waitForEnd();
+        QCOMPARE(link->recorder.events, events);
         QCOMPARE(link->module->received(), QVector<QString>(sends, "!I;").toList());
         // The machine takes the next command as if nothing had happened.
         StateMachine::setWaitScale(answerWaits());
@@ -328,6 +334,19 @@ private slots:
             QVERIFY(link->module->waitForLine("rx-nak", 1000));
     }
 
+    // The module sends its answer again when it misses our acknowledge; on a loaded machine the
+    // copy can come after the next command has gone out, and must not be taken as its answer.
+    void repeatedAnswerAfterTheNextCommandStarted()
+    {
+        QVERIFY(link->module->control("seq 40"));
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+        link->send("ENABLEBREAKPOINTS");
+        link->serial.slotDataReceived(LinkProtocol::buildFrame("!Q,00;", 40));
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events, QStringList{"ready:ENABLEBREAKPOINTS"});
+        QCOMPARE(link->module->received(), (QStringList{"!BE;", "!BE;"}));
+    }
+
     void unsolicitedReports_data()
     {
         QTest::addColumn<QString>("report");
@@ -344,10 +363,12 @@ private slots:
         QFETCH(QStringList, events);
         link->recorder.events.clear();
         QVERIFY(link->module->control("report " + report));
-        if (events.isEmpty())
-            QTest::qWait(100); // nothing is to come: a quiet spell is all there is to wait for
-        else
-            QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events, events, scaledTimeout(10000));
+        if (events.isEmpty()) {
+            // Nothing is to come of the report; a greeting behind it shows when it has been taken.
+            QVERIFY(link->module->control("report !AJ,BASIC-Orvan V6.20;"));
+            events << "reset";
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events, events, scaledTimeout(10000));
         QCOMPARE(link->recorder.events, events);
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
     }
@@ -452,8 +473,11 @@ private slots:
     void greetingWhileWaitingForTheAcknowledge()
     {
         QVERIFY(link->module->control("noack 1"));
-        StateMachine::setWaitScale(realWaits());
+        // The greeting is to come while the lost acknowledge is awaited: that wait gets ten
+        // seconds, and the answers to the resend get room.
+        StateMachine::setWaitScale(4 * realWaits());
         link->send("ORVANIDENTIFY");
+        StateMachine::setWaitScale(answerWaits());
         QTRY_COMPARE_WITH_TIMEOUT(link->module->received().size(), 1, scaledTimeout(10000));
         QVERIFY(link->module->control("report !AJ,BASIC-Orvan V6.20;"));
         QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events, QStringList{"reset"}, scaledTimeout(10000));

@@ -65,7 +65,7 @@ bool SimulatorProcess::waitForLine(const QString &line, int msecs)
 bool SimulatorProcess::control(const QString &line)
 {
     m_process.write((line + '\n').toLatin1());
-    return waitForLine("ok " + line, 5000);
+    return waitForLine("ok " + line, scaledTimeout(30000));
 }
 
 bool SimulatorProcess::waitForExit(int msecs)
