@@ -198,8 +198,9 @@ private slots:
         QFETCH(QStringList, events);
         link->run(name, attribute, parameters);
         // Results that follow the end of the command, and the simulator's own report of what it
-        // received, come through other reads that a loaded machine can hold back.
-        QTest::qWaitFor(
+        // received, come through other reads that a loaded machine can hold back; the comparisons
+        // below say what is missing when the wait runs out.
+        (void)QTest::qWaitFor(
             [&] {
                 return withTestTextJoined(link->recorder.events).size() >= withTestTextJoined(events).size()
                         && !link->module->received().isEmpty();

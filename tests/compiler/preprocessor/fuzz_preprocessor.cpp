@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardItem>
 #include <QTemporaryDir>
 #include <cstdint>
 
