@@ -100,14 +100,20 @@ private slots:
 
     void reportListsTheInstallation()
     {
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         const QString text = report({path("bin1"), path("missing"), path("bin2")}, {path("drivers1"), path("drivers2")});
         QVERIFY2(!text.contains(QRegularExpression("[^\r]\n")), "every line ends in CR LF");
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         const QString appFile = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QDir::separator()
             + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        // The report's own time is read right after the file is opened; writing it may end a
+        // second or more later on a loaded machine.
+        QStringList creationTimes;
+        for (QDateTime time = started; time <= QFileInfo(path("report.txt")).lastModified().addSecs(1); time = time.addSecs(1))
+            creationTimes << "Created at " + timeText(time);
+        QVERIFY2(lines.size() > 2 && creationTimes.contains(lines.at(2)), qPrintable(lines.value(2)));
         const QStringList head = {
-            "[About This File]", "File: " + path("report.txt"),
-            "Created at " + timeText(QFileInfo(path("report.txt")).lastModified()), "",
+            "[About This File]", "File: " + path("report.txt"), lines.at(2), "",
             "[Operating System]", QSysInfo::prettyProductName(), "",
             "[Orvan Application File]", "File: " + appFile,
             "Created at " + timeText(QFileInfo(QCoreApplication::applicationFilePath()).lastModified()),
