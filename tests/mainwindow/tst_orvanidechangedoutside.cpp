@@ -1,6 +1,7 @@
 #include "IsolatedHome.h"
 #include "OrvanEditor.h"
 #include "OrvanIDE.h"
+#include "WindowTabs.h"
 #include "WindowTestFiles.h"
 
 #include <QDir>
@@ -38,6 +39,10 @@ protected:
     }
 };
 
+using WindowTabs::tabs;
+using WindowTabs::editorAt;
+using WindowTabs::tabTexts;
+
 class TestOrvanIDEChangedOutside : public QObject
 {
     Q_OBJECT
@@ -59,24 +64,6 @@ private:
     }
 
     static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
-
-    static QTabWidget* tabs(OrvanIDE& window)
-    {
-        return window.findChild<QTabWidget*>(QStringLiteral("editorsTabWidget"));
-    }
-
-    static OrvanEditor* editorAt(OrvanIDE& window, int tab)
-    {
-        return tabs(window)->widget(tab)->findChild<OrvanEditor*>();
-    }
-
-    static QStringList tabTexts(OrvanIDE& window)
-    {
-        QStringList texts;
-        for (int i = 0; i < tabs(window)->count(); ++i)
-            texts << tabs(window)->tabText(i);
-        return texts;
-    }
 
     static void activate()
     {

@@ -16,6 +16,13 @@
 
 #include <csignal>
 
+// The settings file the started program keeps under the data folder it is given.
+static QString settingsFileUnder(const QString& dataHome)
+{
+    return dataHome + '/' + AppConstants::organisationFolderName + '/' + AppConstants::applicationName + ' '
+        + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+}
+
 // OrvanIDE as a user starts it: its own process on a real X server, a fresh home with a
 // settings file that names the module simulator's pseudo-terminal. The window is found by its
 // title, photographed, and closed the way a window manager closes it.
@@ -184,8 +191,7 @@ private slots:
         QVERIFY(home.isValid());
         QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString dataHome = home.filePath(QStringLiteral("data"));
-        const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
-                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        const QString settingsPath = settingsFileUnder(dataHome);
         QDomDocument settings = SettingsStore::newDocument();
         QDomElement communications = settings.createElement(QStringLiteral("Communications"));
         communications.setAttribute(QStringLiteral("COMPORT"), simulator.devicePath());
@@ -237,8 +243,7 @@ private slots:
         QVERIFY(home.isValid());
         QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString dataHome = home.filePath(QStringLiteral("data"));
-        const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
-                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        const QString settingsPath = settingsFileUnder(dataHome);
         const QString first = home.filePath(QStringLiteral("long.orv"));
         const QString second = home.filePath(QStringLiteral("short.orv"));
         const QString recent = home.filePath(QStringLiteral("recent.orv"));
@@ -368,8 +373,7 @@ private slots:
         QVERIFY(home.isValid());
         QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString dataHome = home.filePath(QStringLiteral("data"));
-        const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
-                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        const QString settingsPath = settingsFileUnder(dataHome);
         const QString handedFolder = home.filePath(QStringLiteral("handed"));
         QVERIFY(QDir().mkpath(handedFolder));
         const QString first = home.filePath(QStringLiteral("first.orv"));
@@ -530,8 +534,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Print counter\r\n");
         file.close();
-        const QString settingsPath = dataHome + '/' + AppConstants::organisationFolderName + '/'
-                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+        const QString settingsPath = settingsFileUnder(dataHome);
         QVERIFY(SettingsStore::saveDocument(settingsPath, SettingsStore::newDocument()));
 
         QProcessEnvironment environment = windowedEnvironment(home, dataHome);

@@ -5,6 +5,7 @@
 #include "OrvanViewTextEdit.h"
 #include "SearchWindow.h"
 #include "TestTimeouts.h"
+#include "WindowTabs.h"
 #include "WindowTestFiles.h"
 
 #include <QAction>
@@ -33,6 +34,9 @@ protected:
     }
 };
 
+using WindowTabs::tabs;
+using WindowTabs::editorAt;
+
 class TestOrvanIDESearch : public QObject
 {
     Q_OBJECT
@@ -46,16 +50,6 @@ private:
     }
 
     static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
-
-    static QTabWidget* tabs(OrvanIDE& window)
-    {
-        return window.findChild<QTabWidget*>(QStringLiteral("editorsTabWidget"));
-    }
-
-    static OrvanEditor* editorAt(OrvanIDE& window, int tab)
-    {
-        return tabs(window)->widget(tab)->findChild<OrvanEditor*>();
-    }
 
     template<typename T>
     static T* child(QObject& parent, const char* name)

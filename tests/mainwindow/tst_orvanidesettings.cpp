@@ -4,6 +4,7 @@
 #include "OrvanViewTextEdit.h"
 #include "SearchWindow.h"
 #include "SettingsStore.h"
+#include "WindowTabs.h"
 #include "WindowTestFiles.h"
 
 #include <QCheckBox>
@@ -52,6 +53,10 @@ public:
     QDomDocument document;
 };
 
+using WindowTabs::tabs;
+using WindowTabs::editorAt;
+using WindowTabs::tabTexts;
+
 class TestOrvanIDESettings : public QObject
 {
     Q_OBJECT
@@ -62,24 +67,6 @@ private:
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
         return WindowTestFiles::write(m_files.filePath(name), bytes);
-    }
-
-    static QTabWidget* tabs(OrvanIDE& window)
-    {
-        return window.findChild<QTabWidget*>(QStringLiteral("editorsTabWidget"));
-    }
-
-    static OrvanEditor* editorAt(OrvanIDE& window, int tab)
-    {
-        return tabs(window)->widget(tab)->findChild<OrvanEditor*>();
-    }
-
-    static QStringList tabTexts(OrvanIDE& window)
-    {
-        QStringList texts;
-        for (int i = 0; i < tabs(window)->count(); ++i)
-            texts << tabs(window)->tabText(i);
-        return texts;
     }
 
     static QStringList recentFiles(OrvanIDE& window)
