@@ -87,6 +87,24 @@ void MemoryArea::emitByte(EmitFlag flag, uint8_t byte)
     }
 }
 
+void MemoryArea::appendValue(uint64_t value, int width)
+{
+    const uint64_t end = uint64_t(m_length) + uint64_t(width);
+    if (m_writePosition != m_length || end > m_capacity || end / blockSize != m_length / blockSize) {
+        // Byte by byte where a growth step, the end of the image or bytes overwritten beyond
+        // the committed ones fall among them, so that the image grows exactly as for single bytes.
+        for (int i = 0; i < width; ++i)
+            emitByte(Append, uint8_t(value >> (8 * i)));
+        return;
+    }
+    uint8_t *at = m_image.data() + m_writePosition;
+    for (int i = 0; i < width; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+    m_writePosition += uint32_t(width);
+    m_length = m_writePosition;
+    m_currentAddress += uint32_t(width);
+}
+
 void MemoryArea::emitByteAligned(EmitFlag flag, uint8_t byte, int generation)
 {
     emitByte(flag, byte);
@@ -263,9 +281,7 @@ uint32_t alignUpForGeneration(uint32_t value, uint32_t n, int generation)
 
 void appendValue(uint64_t value, int width)
 {
-    MemoryArea &area = currentArea();
-    for (int i = 0; i < width; ++i)
-        area.emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
+    currentArea().appendValue(value, width);
 }
 
 bool patchValue(uint32_t position, uint32_t value, int width)

@@ -46,6 +46,9 @@ public:
     void rewind();
 
     void emitByte(EmitFlag flag, uint8_t byte);
+    // Appends the low `width` (up to 8) bytes of the value little-endian, growing the image at
+    // the same bytes as `width` single appended bytes would.
+    void appendValue(uint64_t value, int width);
     // Generations 3 to 5 keep the next byte's address a multiple of 4.
     void emitByteAligned(EmitFlag flag, uint8_t byte, int generation);
     // n = 0 takes the length of the zero-terminated source.
