@@ -401,7 +401,7 @@ void openIndexList(SymbolEntry *array)
         stacks.currentIndexType = basicTypes().longType;
     pushIndexType();
     if (!expressions().arrayTargetMarker)
-        expressions().arrayTargetMarker = appendNewNode(SP_START_ARRAY_LVALUE, nullptr, nullptr, 0);
+        expressions().arrayTargetMarker = appendMarkerNode(SP_START_ARRAY_LVALUE, 0);
 }
 
 Operand *closeIndexList(SymbolEntry *array, Operand *indices)
@@ -486,7 +486,7 @@ void beginStringAssignment(Operand *target)
     recordStatementLine();
     IrNode *indexChain = takeTargetIndexChain();
     appendNode(indexChain);
-    appendNewNode(SP_START_STR_EXPR, nullptr, nullptr, statementLine());
+    appendMarkerNode(SP_START_STR_EXPR, statementLine());
 }
 
 void finishStringAssignment(Operand *target, Operand *value)

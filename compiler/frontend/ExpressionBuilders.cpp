@@ -106,7 +106,7 @@ void beginExpression()
     clearOperandClasses();
     expressions().currentResultType = TypeLong;
     pushOperatorFlag(0);
-    expressions().expressionResult = appendNewNode(SP_START_EXPR, nullptr, nullptr, 0);
+    expressions().expressionResult = appendMarkerNode(SP_START_EXPR, 0);
 }
 
 IrNode *expressionResult()
@@ -307,7 +307,7 @@ IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type
 
 IrNode *newFwrStartNode()
 {
-    return appendNewNode(SP_FWR_START, nullptr, nullptr, 0);
+    return appendMarkerNode(SP_FWR_START, 0);
 }
 
 void createWorkRegister()

@@ -246,6 +246,15 @@ IrNode *appendNewNode(int type, void *left, void *right, int line)
     return node;
 }
 
+IrNode *appendMarkerNode(int type, int line)
+{
+    IrNode *node = newNode(type);
+    if (line > 0)
+        node->line = line;
+    appendNode(node);
+    return node;
+}
+
 int bitwiseOperatorFor(int logicalOperator)
 {
     switch (logicalOperator) {

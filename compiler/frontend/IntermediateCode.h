@@ -116,6 +116,9 @@ void dropStartExpr();
 void saveNodeList();
 void restoreNodeList();
 IrNode *appendNewNode(int type, void *left, void *right, int line);
+// A node that only marks a place in its list (the start of an expression, of a string
+// assignment, of an array target's indices or of a procedure call): it carries no operand.
+IrNode *appendMarkerNode(int type, int line);
 // Cuts the selected list before `first`: the node and its successors leave the list.
 void detachFromList(IrNode *first);
 
