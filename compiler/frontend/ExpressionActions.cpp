@@ -299,7 +299,7 @@ Operand *constantOperand(SymbolEntry *constant)
         std::snprintf(text, sizeof(text), "%d", taskIndexOf(constant->name));
         return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0));
     }
-    return newSymbolOperand(constant->kind, constant);
+    return symbolLeaf(constant->kind, constant);
 }
 
 void beginFunctionCall()
@@ -381,13 +381,13 @@ Operand *stringCondition(Operand *condition)
 Operand *stringConstantOperand(SymbolEntry *constant)
 {
     constant->marker = notAssignableMarker;
-    return newSymbolOperand(constant->kind, constant);
+    return symbolLeaf(constant->kind, constant);
 }
 
 Operand *variableOperand(SymbolEntry *variable, int kind)
 {
     frontendState().stacks.currentIndexType = variable->type;
-    return newSymbolOperand(kind, variable);
+    return symbolLeaf(kind, variable);
 }
 
 void openIndexList(SymbolEntry *array)

@@ -4,6 +4,7 @@
 #include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
+#include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
 
@@ -141,6 +142,16 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
     operand->kind = kind;
     operand->symbol = symbol;
     return operand;
+}
+
+Operand *symbolLeaf(int kind, SymbolEntry *symbol)
+{
+    Operand *leaf = symbol->leaf;
+    if (!leaf || leaf->kind != kind || leaf->symbol != symbol) {
+        leaf = newSymbolOperand(kind, symbol);
+        symbol->leaf = leaf;
+    }
+    return leaf;
 }
 
 void appendOperand(void **listField, Operand *operand)

@@ -106,6 +106,10 @@ struct IntermediateCodeState
 IrNode *newNode(int type);
 Operand *newOperand(int kind, void *left, void *right);
 Operand *newSymbolOperand(int kind, SymbolEntry *symbol);
+// The operand of a plain use of a variable or constant. Nothing changes such a leaf once it
+// is made (operators, index lists and calls are operands of their own that point to it), so
+// the uses of a symbol under one kind share one leaf instead of one each.
+Operand *symbolLeaf(int kind, SymbolEntry *symbol);
 void appendOperand(void **listField, Operand *operand);
 
 void appendNode(IrNode *chain);

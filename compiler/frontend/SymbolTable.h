@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+struct Operand;
 struct TypeDescriptor;
 struct SymbolTable;
 
@@ -34,6 +35,7 @@ struct SymbolEntry
     uint32_t layoutWord1;
     uint32_t layoutWord2;
     uint8_t layoutByte;
+    Operand *leaf; // the operand that every plain use of the symbol shares (see symbolLeaf)
 };
 
 inline void *const kUnplacedLabel = reinterpret_cast<void *>(intptr_t(-1));
