@@ -280,7 +280,7 @@ Operand *unaryMinus(Operand *operand)
             text = constant->name + 1;
         else
             text = "-" + QByteArray(constant->name);
-        return newSymbolOperand(SP_Num, internConstant(text.constData(), SP_Num, 0));
+        return symbolLeaf(SP_Num, internConstant(text.constData(), SP_Num, 0));
     }
     return newConstantOperator("0", SP_Num, SP_Minus, nullptr, operand);
 }

@@ -130,10 +130,12 @@ int finishExpression(Operand *value, int line, int mode)
             closeExpressionList();
             return 1;
         }
-        cutLastNode();
+        IrNode *cut = cutLastNode();
         if (mode == FinishValue) {
-            IrNode *immediate = newNode(SP_Immediate_VALUE);
-            immediate->payload = newOperand(SP_Immediate_VALUE, nullptr, value);
+            // The opening node of this expression, which nothing else holds, stands for the value.
+            const bool opening = cut && cut == state.expressionResult && cut->type == SP_START_EXPR && cut != state.callArgumentChain;
+            IrNode *immediate = opening ? reuseNode(cut, SP_Immediate_VALUE) : newNode(SP_Immediate_VALUE);
+            immediate->payload = immediateOperand(value);
             if (line > 0)
                 immediate->line = line;
             state.expressionResult = immediate;
@@ -202,7 +204,7 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         nodeType = SP_Assign;
     }
     temporary->kind = kind;
-    Operand *result = newSymbolOperand(kind, temporary);
+    Operand *result = symbolLeaf(kind, temporary);
     IrNode *node = newNode(nodeType);
     node->payload = newOperand(nodeType, result, value);
     if (const int nodeLine = resultNodeLine(line))

@@ -119,7 +119,12 @@ void appendTo(NodeList &list, IrNode *chain)
 
 IrNode *newNode(int type)
 {
-    IrNode *node = frontendMake<IrNode>();
+    return reuseNode(frontendMake<IrNode>(), type);
+}
+
+IrNode *reuseNode(IrNode *node, int type)
+{
+    *node = IrNode{};
     node->type = type;
     node->line = compilerState().currentLine - 1;
     if (size_t size = payloadSize(type))
@@ -142,6 +147,16 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
     operand->kind = kind;
     operand->symbol = symbol;
     return operand;
+}
+
+Operand *immediateOperand(Operand *value)
+{
+    SymbolEntry *symbol = value ? value->symbol : nullptr;
+    if (!symbol || symbol->leaf != value)
+        return newOperand(SP_Immediate_VALUE, nullptr, value);
+    if (!symbol->immediate || symbol->immediate->right != value)
+        symbol->immediate = newOperand(SP_Immediate_VALUE, nullptr, value);
+    return symbol->immediate;
 }
 
 Operand *symbolLeaf(int kind, SymbolEntry *symbol)
@@ -183,20 +198,22 @@ IrNode *listTail()
     return selectedList().tail;
 }
 
-void cutLastNode()
+IrNode *cutLastNode()
 {
     NodeList &list = ir().inner;
+    IrNode *last = list.tail;
     if (!list.head)
-        return;
+        return nullptr;
     if (list.head == list.tail) {
         list = NodeList{nullptr, nullptr};
-        return;
+        return last;
     }
     IrNode *node = list.head;
     while (node->next != list.tail)
         node = node->next;
     node->next = nullptr;
     list.tail = node;
+    return last;
 }
 
 void dropStartExpr()

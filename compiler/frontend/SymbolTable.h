@@ -35,7 +35,9 @@ struct SymbolEntry
     uint32_t layoutWord1;
     uint32_t layoutWord2;
     uint8_t layoutByte;
-    Operand *leaf; // the operand that every plain use of the symbol shares (see symbolLeaf)
+    // The operands that every plain use of the symbol shares (see symbolLeaf and immediateOperand).
+    Operand *leaf;
+    Operand *immediate;
 };
 
 inline void *const kUnplacedLabel = reinterpret_cast<void *>(intptr_t(-1));
