@@ -149,7 +149,7 @@ IrNode *takeTargetIndexChain()
     if (!marker)
         return nullptr;
     IrNode *chain = marker->next;
-    detachFromList(marker);
+    detachFromList(marker, static_cast<IrNode *>(marker->payload));
     return chain;
 }
 
@@ -400,8 +400,14 @@ void openIndexList(SymbolEntry *array)
     else if (array->kind == SP_ARRAYVar)
         stacks.currentIndexType = basicTypes().longType;
     pushIndexType();
-    if (!expressions().arrayTargetMarker)
-        expressions().arrayTargetMarker = appendMarkerNode(SP_START_ARRAY_LVALUE, 0);
+    if (!expressions().arrayTargetMarker) {
+        // The marker keeps the node before it: a target's indices leave a list of any length
+        // at once.
+        IrNode *before = listTail();
+        IrNode *marker = appendMarkerNode(SP_START_ARRAY_LVALUE, 0);
+        marker->payload = before;
+        expressions().arrayTargetMarker = marker;
+    }
 }
 
 Operand *closeIndexList(SymbolEntry *array, Operand *indices)

@@ -246,7 +246,7 @@ void restoreNodeList()
     state.inner = state.saved[state.savedCount];
 }
 
-void detachFromList(IrNode *first)
+void detachFromList(IrNode *first, IrNode *before)
 {
     NodeList &list = selectedList();
     if (!first || !list.head)
@@ -255,13 +255,10 @@ void detachFromList(IrNode *first)
         list = NodeList{nullptr, nullptr};
         return;
     }
-    IrNode *node = list.head;
-    while (node->next && node->next != first)
-        node = node->next;
-    if (node->next != first)
+    if (!before || before->next != first)
         return;
-    node->next = nullptr;
-    list.tail = node;
+    before->next = nullptr;
+    list.tail = before;
 }
 
 IrNode *appendNewNode(int type, void *left, void *right, int line)

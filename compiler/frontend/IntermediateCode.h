@@ -129,8 +129,9 @@ IrNode *appendNewNode(int type, void *left, void *right, int line);
 // A node that only marks a place in its list (the start of an expression, of a string
 // assignment, of an array target's indices or of a procedure call): it carries no operand.
 IrNode *appendMarkerNode(int type, int line);
-// Cuts the selected list before `first`: the node and its successors leave the list.
-void detachFromList(IrNode *first);
+// Cuts the selected list before `first`, which follows `before` there (null when `first` is
+// its head): the node and its successors leave the list.
+void detachFromList(IrNode *first, IrNode *before);
 
 int bitwiseOperatorFor(int logicalOperator);
 IrNode *newTaskNode(int type, const char *taskName, void *priority);
