@@ -52,7 +52,7 @@ struct Link
         if (!debugger)
             return true;
         debugger->shutdown();
-        const bool ended = debugger->wait(30000) && debugger->isRunFinished();
+        const bool ended = debugger->wait(scaledTimeout(30000)) && debugger->isRunFinished();
         debugger.reset();
         serial.close();
         return ended;
@@ -72,8 +72,8 @@ bool waitFor(Condition condition, int msecs = 60000)
 }
 
 // The module's waits change when the debugger hands one of the named commands to the link
-// thread: the steps before it keep the generous waits of answers, and the waits of the command
-// itself and of everything after it are the given ones, whatever the machine's load.
+// thread: the steps before it keep the generous waits of answers, and the command itself and
+// the steps after it wait as given, until another named command comes, whatever the load.
 inline std::function<void(OrvanDebugger &)> waitsFrom(const QList<QPair<QString, double>> &changes)
 {
     return [changes](OrvanDebugger &debugger) {
