@@ -379,6 +379,11 @@ void OrvanDebugger::slotIsReady(QString command)
 {
     if (m_commandQueue.isEmpty())
         return;
+    // A block whose acknowledge came after its wait had run out can still finish in the link
+    // thread after the queue has moved on to the abort; that late completion must not take the
+    // place of the new head, whose own outcome would then be lost. Local steps add their attribute.
+    if (command.section(QLatin1Char(' '), 0, 0) != m_commandQueue.first().command)
+        return;
     const DebuggerCommand head = m_commandQueue.takeFirst();
     const quint32 finishedBlock = head.parameter.value(0);
     if (is(head.command, "ORVANSPEED") && m_serialIO)

@@ -4,11 +4,13 @@
 #include "OrvanDebugger.h"
 #include "SerialConnection.h"
 #include "SimulatorProcess.h"
+#include "StateMachine.h"
 #include "TestTimeouts.h"
 
 #include <QDeadlineTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -20,7 +22,9 @@ struct Link
     SerialConnection serial;
     std::unique_ptr<OrvanDebugger> debugger;
 
-    bool open(const QStringList &switches)
+    // beforeStart sees the debugger before its link thread connects to it, so that a test's own
+    // direct connection to a signal runs before the link thread is handed the emission.
+    bool open(const QStringList &switches, const std::function<void(OrvanDebugger &)> &beforeStart = {})
     {
         process = std::make_unique<SimulatorProcess>();
         if (!process->start())
@@ -36,6 +40,8 @@ struct Link
             return false;
         }
         debugger = std::make_unique<OrvanDebugger>(&serial);
+        if (beforeStart)
+            beforeStart(*debugger);
         debugger->startThread();
         return true;
     }
@@ -46,7 +52,7 @@ struct Link
         if (!debugger)
             return true;
         debugger->shutdown();
-        const bool ended = debugger->wait(30000) && debugger->isRunFinished();
+        const bool ended = debugger->wait(scaledTimeout(30000)) && debugger->isRunFinished();
         debugger.reset();
         serial.close();
         return ended;
@@ -63,6 +69,23 @@ bool waitFor(Condition condition, int msecs = 60000)
     while (!condition() && !deadline.hasExpired())
         QTest::qWait(10);
     return condition();
+}
+
+// The module's waits change when the debugger hands one of the named commands to the link
+// thread: the steps before it keep the generous waits of answers, and the command itself and
+// the steps after it wait as given, until another named command comes, whatever the load.
+inline std::function<void(OrvanDebugger &)> waitsFrom(const QList<QPair<QString, double>> &changes)
+{
+    return [changes](OrvanDebugger &debugger) {
+        QObject::connect(&debugger, &OrvanDebugger::signalExternhandler, &debugger,
+                         [changes](QString name, QString, QVector<quint32>, QByteArray) {
+                             for (const auto &change : changes) {
+                                 if (name == change.first)
+                                     StateMachine::setWaitScale(change.second);
+                             }
+                         },
+                         Qt::DirectConnection);
+    };
 }
 
 } // namespace

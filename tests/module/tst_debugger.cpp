@@ -168,11 +168,12 @@ private slots:
         QFETCH(QString, reported);
         QFETCH(bool, timeout);
         QFETCH(bool, abortReset);
-        // The lost acknowledge runs out at its real length; the blocks before it are answered.
-        if (timeout)
-            StateMachine::setWaitScale(1);
+        // The lost acknowledge runs out at its real length; the steps before it and the reset
+        // after it are answered.
+        const auto waits = timeout ? waitsFrom({{"DOWNLOADABS", timeoutScale()}, {"ABORTRESET", answerWaits()}})
+                                   : std::function<void(OrvanDebugger &)>();
         Link link;
-        QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}));
+        QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}, waits));
         OrvanDebugger &debugger = *link.debugger;
         QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
         QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
@@ -204,6 +205,51 @@ private slots:
         QVERIFY(link.close());
     }
 
+    void lateCompletionKeepsTheNewHead_data()
+    {
+        QTest::addColumn<bool>("aborting");
+        QTest::addColumn<QString>("late");
+        QTest::newRow("ping, late identify") << false << "ORVANIDENTIFY";
+        QTest::newRow("ping, late local step") << false << "SENDACK ";
+        QTest::newRow("reset after an abort, late block") << true << "DOWNLOADABS";
+    }
+    void lateCompletionKeepsTheNewHead()
+    {
+        QFETCH(bool, aborting);
+        QFETCH(QString, late);
+        // Without a link thread the completions arrive one by one, in an order that a loaded
+        // machine can bring: a block answered after its wait ran out finishes after the abort.
+        OrvanDebugger debugger(nullptr);
+        QSignalSpy online(&debugger, &OrvanDebugger::signalOnlineStatus);
+        QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QCOMPARE(debugger.queryOnlineStatus(), 0);
+        QString head = "ONLINESTATUS";
+        if (aborting) {
+            debugger.abortWithReset();
+            debugger.slotIsReady(head);
+            head = "ABORTRESET";
+        }
+        QCOMPARE(debugger.commandQueue().size(), 1);
+        QCOMPARE(debugger.commandQueue().first().command, head);
+
+        debugger.slotIsReady(late);
+        QVERIFY(debugger.isBusy());
+        QCOMPARE(debugger.commandQueue().size(), 1);
+        QCOMPARE(debugger.commandQueue().first().command, head);
+        QCOMPARE(online.count() + failures.count(), 0);
+
+        // The head's own outcome is still reported.
+        if (aborting)
+            debugger.slotFinalTimeout(head, true);
+        else
+            debugger.slotIsReady(head);
+        QVERIFY(!debugger.isBusy());
+        QCOMPARE(online.count(), aborting ? 0 : 1);
+        QCOMPARE(failures.count(), aborting ? 1 : 0);
+        if (aborting)
+            QCOMPARE(failures.at(0), (QList<QVariant>{head, true}));
+    }
+
     void lineGoneDuringADownload_data()
     {
         QTest::addColumn<QString>("fault");
@@ -213,15 +259,25 @@ private slots:
     void lineGoneDuringADownload()
     {
         QFETCH(QString, fault);
-        StateMachine::setWaitScale(1.0 / 5);
+        // The steps up to the block are answered; from the block on, the waits for a line that is
+        // gone are cut short. Starting every step with short waits would let a loaded machine
+        // miss answers before the line goes and end the download for another reason.
         Link link;
-        QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}));
+        QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}, waitsFrom({{"DOWNLOADABS", 1.0 / 5}})));
         OrvanDebugger &debugger = *link.debugger;
         QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
         QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
         QCOMPARE(debugger.download(m_runFile, 0), 0);
-        QVERIFY(waitFor([&] { return failures.count() > 0 && !debugger.isBusy(); }, 120000));
+        // Either report ends the wait, so that a wrong one fails at once instead of at the bound.
+        QVERIFY(waitFor([&] { return failures.count() + errors.count() > 0 && !debugger.isBusy(); }, 120000));
+        QCOMPARE(errors.count(), 0);
         QCOMPARE(done.count(), 0);
+        // The reset that ends the aborted download finds no module either.
+        QCOMPARE(failures.count(), 1);
+        QCOMPARE(failures.at(0).at(0).toString(), QString("ABORTRESET"));
+        QCOMPARE(failures.at(0).at(1).toBool(), true);
+        QVERIFY(link.module().received().filter(QRegularExpression("^!DA,")).size() == 1);
         QVERIFY(link.close());
     }
 };

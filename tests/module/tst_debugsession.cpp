@@ -36,9 +36,10 @@ private:
         QSignalSpy data(&debugger, &OrvanDebugger::signalEvaluateVariableData);
         QSignalSpy steps(&debugger, &OrvanDebugger::signalEvaluateVariableProgress);
         QSignalSpy failed(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QSignalSpy error(&debugger, &OrvanDebugger::signalErrorCode);
         if (debugger.readVariable(address, length) != 0)
             return QByteArray();
-        if (!waitFor([&] { return data.count() + failed.count() > 0; }) || data.isEmpty())
+        if (!waitFor([&] { return data.count() + failed.count() + error.count() > 0; }) || data.isEmpty())
             return QByteArray();
         if (progress) {
             for (const QList<QVariant> &step : steps)
@@ -63,8 +64,13 @@ private:
         QVERIFY(readStatus(link));
         OrvanDebugger &debugger = *link.debugger;
         QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
+        QSignalSpy failed(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QSignalSpy error(&debugger, &OrvanDebugger::signalErrorCode);
         QCOMPARE(debugger.download(m_blinky, 0), 0);
-        QVERIFY(waitFor([&] { return done.count() == 1; }, 120000));
+        // A failed download ends the wait at once instead of at its bound.
+        QVERIFY(waitFor([&] { return done.count() + failed.count() + error.count() > 0; }, 120000));
+        QCOMPARE(failed.count() + error.count(), 0);
+        QCOMPARE(done.count(), 1);
         QVERIFY(idle(link));
         QSignalSpy active(&debugger, &OrvanDebugger::signalDebugSessionActive);
         debugger.loadDebugInfo(m_blinky);
