@@ -82,6 +82,8 @@ private slots:
         QTest::newRow("keyword's first character, no keyword of that length") << QByteArray("PRINTS");
         QTest::newRow("high first byte") << QByteArray("\xC9" "F");
         QTest::newRow("one character, no operator") << QByteArray("A");
+        QTest::newRow("one high byte") << QByteArray("\xBD");
+        QTest::newRow("one zero byte") << QByteArray("\0", 1);
     }
 
     void nearMissesAreNoKeywords()
