@@ -3,7 +3,6 @@
 #include "preprocessor/PreprocessorTexts.h"
 
 #include <QFileInfo>
-#include <cstring>
 
 namespace {
 
@@ -39,21 +38,28 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
 {
     if (!m_file.seek(dataStart))
         return false;
-    std::unique_ptr<QTextDecoder> decoder(m_codec ? m_codec->makeDecoder(QTextCodec::IgnoreHeader) : nullptr);
     const bool utf16 = m_codec && (m_codec->mibEnum() == 1013 || m_codec->mibEnum() == 1014);
+    if (!utf16) {
+        // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text,
+        // so the bytes tell without being decoded.
+        char previous = 0;
+        while (!m_file.atEnd()) {
+            const QByteArray bytes = m_file.read(ChunkSize);
+            if (bytes.isEmpty())
+                break;
+            if ((previous == '\r' && bytes.startsWith('\n')) || bytes.contains("\r\n"))
+                return true;
+            previous = bytes.back();
+        }
+        return false;
+    }
+    std::unique_ptr<QTextDecoder> decoder(m_codec->makeDecoder(QTextCodec::IgnoreHeader));
     QChar previous;
     while (!m_file.atEnd()) {
         const QByteArray bytes = m_file.read(ChunkSize);
         if (bytes.isEmpty())
             break;
-        // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text.
-        if (!utf16 && !std::memchr(bytes.constData(), '\r', size_t(bytes.size())) && previous != QLatin1Char('\r'))
-            continue;
-        QString text;
-        if (decoder)
-            text = decoder->toUnicode(bytes);
-        else
-            PreprocessorCodePage::appendDecoded(bytes.constData(), bytes.size(), text);
+        const QString text = decoder->toUnicode(bytes);
         if (previous == QLatin1Char('\r') && text.startsWith(QLatin1Char('\n')))
             return true;
         if (text.contains(QLatin1String("\r\n")))

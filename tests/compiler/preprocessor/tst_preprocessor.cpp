@@ -36,6 +36,14 @@ private slots:
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFPRINT \"\xC3\xA4\"") << QByteArrayList{"PRINT \"\xe4\""};
         QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFEP\0\n\0Q\0", 8) << QByteArrayList{"P", "Q"};
         QTest::newRow("Windows-1252") << QByteArray("PRINT \"\x80\"") << QByteArrayList{"PRINT \"\x80\""};
+        // The only CR LF of the file is cut by the 256 KB read: its CR ends the first read.
+        const QByteArray lines = QByteArray("AAAAAAA\n").repeated(32767) + "AAAAAAA\r\nB";
+        QByteArrayList split;
+        for (int i = 0; i < 32768; ++i)
+            split.append("AAAAAAA");
+        split.append("B");
+        QTest::newRow("CR LF across reads") << lines << split;
+        QTest::newRow("CR LF across reads after a UTF-8 mark") << "\xEF\xBB\xBF" + lines << split;
     }
 
     void readsEveryLineEndAndEncoding()
