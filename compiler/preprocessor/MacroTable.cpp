@@ -190,24 +190,34 @@ bool MacroTable::mayBeName(const QString &text, int start, int length) const
 MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inString, int depth, QString &out)
 {
     Outcome outcome = Done;
+    // The tokens that stay as they are go to out in one piece with their neighbours.
+    int kept = 0;
+    int end = 0;
+    const auto copyKept = [&](int upTo) {
+        out.append(text.constData() + kept, upTo - kept);
+        kept = upTo;
+        if (out.size() > PreprocessorMaxLineLength)
+            outcome = TooLong;
+    };
     scanTokens(text, inString, [&](int start, int length) {
+        end = start + length;
+        if (outcome != Done || m_values.isEmpty() || !mayBeName(text, start, length))
+            return;
+        const QString upper = text.mid(start, length).toUpper();
+        if (!m_values.contains(upper))
+            return;
+        copyKept(start);
+        kept = end;
         if (outcome != Done)
             return;
-        if (!m_values.isEmpty() && mayBeName(text, start, length)) {
-            const QString upper = text.mid(start, length).toUpper();
-            if (m_values.contains(upper)) {
-                QString expansion;
-                outcome = expand(upper, depth + 1, expansion);
-                out += expansion;
-                if (out.size() > PreprocessorMaxLineLength)
-                    outcome = TooLong;
-                return;
-            }
-        }
-        out.append(text.constData() + start, length);
+        QString expansion;
+        outcome = expand(upper, depth + 1, expansion);
+        out += expansion;
         if (out.size() > PreprocessorMaxLineLength)
             outcome = TooLong;
     });
+    if (outcome == Done)
+        copyKept(end);
     return outcome;
 }
 

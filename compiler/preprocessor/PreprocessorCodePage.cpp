@@ -13,15 +13,16 @@ const ushort upperControls[32] = {
 
 namespace PreprocessorCodePage {
 
+// Latin-1 widening is vectorised; only bytes 0x80 to 0x9F then need the table.
 void appendDecoded(const char *bytes, int size, QString &text)
 {
     const int start = text.size();
-    text.resize(start + size);
+    text.append(QLatin1String(bytes, size));
     QChar *out = text.data() + start;
     for (int i = 0; i < size; ++i) {
         const uchar byte = uchar(bytes[i]);
-        const ushort mapped = (byte >= 0x80 && byte < 0xA0) ? upperControls[byte - 0x80] : 0;
-        out[i] = QChar(mapped ? mapped : ushort(byte));
+        if (byte >= 0x80 && byte < 0xA0 && upperControls[byte - 0x80])
+            out[i] = QChar(upperControls[byte - 0x80]);
     }
 }
 

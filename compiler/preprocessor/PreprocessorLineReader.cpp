@@ -43,10 +43,10 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
         // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text,
         // so the bytes tell without being decoded.
         char previous = 0;
-        while (!m_file.atEnd()) {
-            const QByteArray bytes = m_file.read(ChunkSize);
-            if (bytes.isEmpty())
-                break;
+        m_chunk.resize(int(ChunkSize));
+        qint64 got;
+        while ((got = m_file.read(m_chunk.data(), ChunkSize)) > 0) {
+            const QByteArray bytes = QByteArray::fromRawData(m_chunk.constData(), int(got));
             if ((previous == '\r' && bytes.startsWith('\n')) || bytes.contains("\r\n"))
                 return true;
             previous = bytes.back();
@@ -72,17 +72,19 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
 
 bool PreprocessorLineReader::readChunk()
 {
-    const QByteArray bytes = m_file.read(ChunkSize);
-    if (bytes.isEmpty()) {
+    // One buffer for every read: a fresh block of this size each time costs fresh pages.
+    m_chunk.resize(int(ChunkSize));
+    const qint64 got = m_file.read(m_chunk.data(), ChunkSize);
+    if (got <= 0) {
         m_atEnd = true;
         return false;
     }
     m_buffer.remove(0, m_position);
     m_position = 0;
     if (m_decoder)
-        m_buffer.append(m_decoder->toUnicode(bytes));
+        m_buffer.append(m_decoder->toUnicode(m_chunk.constData(), int(got)));
     else
-        PreprocessorCodePage::appendDecoded(bytes.constData(), bytes.size(), m_buffer);
+        PreprocessorCodePage::appendDecoded(m_chunk.constData(), int(got), m_buffer);
     return true;
 }
 
@@ -96,8 +98,9 @@ PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
             while (end < size && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r'))
                 ++end;
         } else {
-            while (end < size && data[end] != QLatin1Char('\n'))
-                ++end;
+            end = m_buffer.indexOf(QLatin1Char('\n'), m_position);
+            if (end < 0)
+                end = size;
         }
         if (end < size || (m_atEnd && !m_lastLineGiven)) {
             int length = end - m_position;
