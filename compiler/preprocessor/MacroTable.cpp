@@ -10,10 +10,22 @@ namespace {
 // Deeper nesting than this can only come from definitions that reach themselves.
 constexpr int MaxExpansionDepth = 1000;
 
-bool isIdentifierChar(QChar c)
+// Looked up for every character of every program line.
+struct IdentifierChars
+{
+    bool table[128] = {};
+    IdentifierChars()
+    {
+        for (int c = 0; c < 128; ++c)
+            table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '$';
+    }
+};
+const IdentifierChars identifierChars;
+
+inline bool isIdentifierChar(QChar c)
 {
     const ushort u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == '$';
+    return u < 128 && identifierChars.table[u];
 }
 
 // Walks the tokens of text and calls onToken(start, length) for each; tokens are contiguous, so

@@ -29,20 +29,27 @@ void appendDecoded(const char *bytes, int size, QString &text)
 void appendEncoded(const QString &text, QByteArray &bytes)
 {
     const int start = bytes.size();
-    bytes.resize(start + text.size());
+    const int size = text.size();
+    bytes.resize(start + size);
     char *out = bytes.data() + start;
-    const QChar *in = text.constData();
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort code = in[i].unicode();
+    const ushort *in = reinterpret_cast<const ushort *>(text.constData());
+    // Most text is ASCII: one narrowing pass, and the table only when a character needs it.
+    ushort seen = 0;
+    for (int i = 0; i < size; ++i) {
+        out[i] = char(in[i]);
+        seen |= in[i];
+    }
+    if (seen < 0x80)
+        return;
+    for (int i = 0; i < size; ++i) {
+        const ushort code = in[i];
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+            continue;
         char byte = '?';
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            byte = char(code);
-        } else {
-            for (int k = 0; k < 32; ++k) {
-                if (upperControls[k] == code || (upperControls[k] == 0 && code == 0x80 + k)) {
-                    byte = char(0x80 + k);
-                    break;
-                }
+        for (int k = 0; k < 32; ++k) {
+            if (upperControls[k] == code || (upperControls[k] == 0 && code == 0x80 + k)) {
+                byte = char(0x80 + k);
+                break;
             }
         }
         out[i] = byte;

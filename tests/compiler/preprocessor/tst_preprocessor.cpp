@@ -36,6 +36,12 @@ private slots:
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFPRINT \"\xC3\xA4\"") << QByteArrayList{"PRINT \"\xe4\""};
         QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFEP\0\n\0Q\0", 8) << QByteArrayList{"P", "Q"};
         QTest::newRow("Windows-1252") << QByteArray("PRINT \"\x80\"") << QByteArrayList{"PRINT \"\x80\""};
+        QByteArray upper;
+        for (int byte = 0x80; byte <= 0xFF; ++byte)
+            upper.append(char(byte));
+        QTest::newRow("every byte of the upper half") << upper << QByteArrayList{upper};
+        QTest::newRow("UTF-8 outside the code page")
+            << QByteArray("\xEF\xBB\xBF" "A\xE2\x82\xAC\xE2\x88\x9E\xC3\xBF") << QByteArrayList{"A\x80?\xFF"};
         // The only CR LF of the file is cut by the 256 KB read: its CR ends the first read.
         const QByteArray lines = QByteArray("AAAAAAA\n").repeated(32767) + "AAAAAAA\r\nB";
         QByteArrayList split;
