@@ -77,6 +77,7 @@ private slots:
         QTest::newRow("open ifdef") << QByteArray("#IFDEF A\n#IFNDEF B\n#ENDIF\n") << "Error: Unterminated #ifdef" << 1;
         QTest::newRow("device 64") << QByteArray("INSTALL DEVICE #64") << "Error: Maximum device number exceeded: 64" << 1;
         QTest::newRow("device 064") << QByteArray("  install_device # 064, 1") << "Error: Maximum device number exceeded: 064" << 1;
+        QTest::newRow("device mixed case") << QByteArray("\tInStAll \t Device #70") << "Error: Maximum device number exceeded: 70" << 1;
         QTest::newRow("device by macro") << QByteArray("#DEFINE D 60+4\nINSTALL DEVICE #D") << "Error: Maximum device number exceeded: 64" << 2;
         QTest::newRow("model unknown") << QByteArray("#PROJECT_MODEL pm_huge") << "Error: PROJECT_MODEL PM_HUGE doesn't exist" << 1;
         QTest::newRow("model alone") << QByteArray("#PROJECT_MODEL") << "Error: PROJECT_MODEL needs exaclty 1 parameter" << 1;
