@@ -92,7 +92,6 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
     hooks.breakRequested = breakRequested;
     hooks.abortCompile = abortCompile;
     installMessageReportHooks(hooks);
-    m_instructionList = readInstructionList(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(instructionListFileName)));
     state.breakFlag = breakFlagByte ? breakFlagByte : &m_ownBreakFlag;
     *state.breakFlag = 0;
     setLanguageTexts();
@@ -128,6 +127,11 @@ void OrvanCompiler::setFileTable(std::vector<IncludeFileRecord> table)
     if (!table.empty() && table.back().name[0] != '\0')
         table.emplace_back();
     m_fileTable = std::move(table);
+}
+
+QStringList OrvanCompiler::instructionList() const
+{
+    return readInstructionList(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(instructionListFileName)));
 }
 
 QStringList OrvanCompiler::readInstructionList(const QString &path)

@@ -30,7 +30,8 @@ public:
     static QString version();
     static QString name();
 
-    QStringList instructionList() const { return m_instructionList; }
+    // The instruction list of the program folder, read when asked: a compile never needs it.
+    QStringList instructionList() const;
     // The include-file table of the last successful preprocessing, ended by a record with
     // an empty name; null before.
     const IncludeFileRecord *fileTable() const;
@@ -69,7 +70,6 @@ private:
     std::unique_ptr<Preprocessor> m_preprocessor;
     QStringList m_includePaths;
     QString m_makefilePath;
-    QStringList m_instructionList;
     char m_ownBreakFlag = 0;
     std::vector<IncludeFileRecord> m_fileTable;
     int m_language;

@@ -1,8 +1,8 @@
 #include "preprocessor/MacroTable.h"
+#include "ScriptExpression.h"
 #include "preprocessor/PreprocessorTexts.h"
 
 #include <QRegExp>
-#include <QScriptEngine>
 #include <QSet>
 
 namespace {
@@ -278,11 +278,6 @@ QString MacroTable::evaluateExpression(const QString &text)
 
 QString MacroTable::evaluateScript(const QString &text)
 {
-    if (QScriptEngine::checkSyntax(text).state() != QScriptSyntaxCheckResult::Valid)
-        return text;
-    QScriptEngine engine;
-    const QString value = engine.evaluate(text, QString(), 1).toString();
-    if (engine.hasUncaughtException() || value.isEmpty())
-        return text;
-    return value;
+    ScriptExpression::Result result = ScriptExpression::besideProgram().evaluate(text);
+    return result.outcome == ScriptExpression::Value ? result.value : text;
 }

@@ -49,8 +49,21 @@ void KeyStream::scrambleValue(uint8_t *destination, uint32_t value, int count)
 
 void KeyStream::scrambleBuffer(uint8_t *data, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        data[i] = scrambleByte(data[i]);
+    // After `period` bytes the index has moved by period * step + period * (period - 1) / 2
+    // and the step by period, both multiples of 256: the stream is back where it began. A long
+    // buffer is therefore XORed with one period of keys, and only the tail moves the stream.
+    size_t done = 0;
+    if (count >= 2 * period) {
+        uint8_t keys[period];
+        for (uint8_t &key : keys)
+            key = scrambleByte(0);
+        for (; done + period <= count; done += period) {
+            for (size_t i = 0; i < period; ++i)
+                data[done + i] ^= keys[i];
+        }
+    }
+    for (; done < count; ++done)
+        data[done] = scrambleByte(data[done]);
 }
 
 void KeyStream::scrambleBuffer(QByteArray &data)

@@ -16,6 +16,8 @@ public:
     static constexpr uint8_t readSeedStep = 11;
     static constexpr uint8_t writeSeedIndex = 39;
     static constexpr uint8_t writeSeedStep = 61;
+    // From any state the stream repeats after this many bytes.
+    static constexpr size_t period = 512;
 
     KeyStream() = default;
     KeyStream(uint8_t index, uint8_t step);

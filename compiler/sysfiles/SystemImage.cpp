@@ -54,6 +54,19 @@ bool readExtendedSecondHeader(const ByteView &view, uint64_t at, SystemSecondHea
     return view.u8(at + Format::pairTableOffset + uint64_t(length), header.interruptsFlag) && view.u8(at + Format::pairTableOffset + uint64_t(length) + 1, header.initializationsFlag);
 }
 
+// The trial load's reading of the file at path, which the compile's load takes instead of
+// reading, checksumming and descrambling the same file a second time.
+bool takeTrialReading(const QByteArray &path, ChecksummedFile &reader)
+{
+    SystemImageState &state = systemImageState();
+    if (state.trialPath.isEmpty() || state.trialPath != path)
+        return false;
+    reader = std::move(state.trialReading);
+    state.trialReading = ChecksummedFile();
+    state.trialPath.clear();
+    return true;
+}
+
 int currentGeneration()
 {
     return compilerState().options.generation;
@@ -71,6 +84,9 @@ void moveRamWindow(uint32_t imageRamBase)
         options.ramEnd += imageRamBase - options.ramBase;
     options.ramBase = imageRamBase;
 }
+
+// Loads the image of fileName; a non-null reading receives what was read of the file.
+bool loadImage(const QByteArray &fileName, ChecksummedFile *reading);
 
 } // namespace
 
@@ -119,11 +135,14 @@ bool trialLoadSystemImage()
     setCurrentArena(&arena);
     setSystemFileNames(currentGeneration());
     bool loaded = false;
+    ChecksummedFile reading;
     try {
-        loaded = loadSystemImage(state.names.systemImage);
+        loaded = loadImage(state.names.systemImage, &reading);
     } catch (...) {
         loaded = false;
     }
+    state.trialPath = loaded ? state.resolvedName : QByteArray();
+    state.trialReading = loaded ? reading : ChecksummedFile();
     releaseSystemImage();
     if (currentArena() == &arena)
         setCurrentArena(nullptr);
@@ -132,6 +151,13 @@ bool trialLoadSystemImage()
 }
 
 bool loadSystemImage(const QByteArray &fileName)
+{
+    return loadImage(fileName, nullptr);
+}
+
+namespace {
+
+bool loadImage(const QByteArray &fileName, ChecksummedFile *reading)
 {
     SystemImageState &state = systemImageState();
     releaseSystemImage();
@@ -142,10 +168,12 @@ bool loadSystemImage(const QByteArray &fileName)
         reportMessageId(CannotOpen, fileName, -1, SeverityFatal);
 
     ChecksummedFile reader;
-    if (!readWhole(path, reader)) {
+    if (!takeTrialReading(path, reader) && !readWhole(path, reader)) {
         reportMessageId(CannotOpen, fileName, -1);
         return false;
     }
+    if (reading)
+        *reading = reader;
     const ByteView view(reader.data);
     const int generation = currentGeneration();
     uint32_t magic = 0;
@@ -207,6 +235,8 @@ bool loadSystemImage(const QByteArray &fileName)
     }
     return true;
 }
+
+} // namespace
 
 void releaseSystemImage()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sysfiles/ChecksummedFile.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImageFormat.h"
 
@@ -54,6 +55,9 @@ struct SystemImageState
     SecondSystemFileHeaders secondFile;
     QByteArray opcodePairs;
     uint32_t identificationAreaSize = 0;
+    // What a successful trial load read, until the compile's own load of that path takes it.
+    QByteArray trialPath;
+    ChecksummedFile trialReading;
 };
 
 SystemImageState &systemImageState();
@@ -63,7 +67,8 @@ void setSystemFileNames(int generation);
 
 bool loadModuleSystemImage();
 // The compile job's check before the core compile: loads the image of the current generation
-// in an arena of its own and releases both again. False when the load failed or stopped.
+// in an arena of its own and releases both again, keeping only what it read for the compile's
+// own load. False when the load failed or stopped.
 bool trialLoadSystemImage();
 bool loadSystemImage(const QByteArray &fileName);
 void releaseSystemImage();

@@ -263,6 +263,44 @@ private slots:
         QVERIFY(QFile::exists(path(runFile)));
     }
 
+    // The script engine folds defined expressions, and is loaded only by a compile that has one.
+    void scriptEngineOnlyForExpressions_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("engineLoaded");
+        QTest::newRow("expression folded") << QByteArray("#DEFINE D 60+4\r\nTASK MAIN\r\nINSTALL DEVICE #D\r\nEND\r\n")
+                                           << "expr.orv(3) : Error[-1]: Error: Maximum device number exceeded: 64" << true;
+        QTest::newRow("plain value") << QByteArray("#DEFINE D 64\r\nTASK MAIN\r\nINSTALL DEVICE #D\r\nEND\r\n")
+                                     << "expr.orv(3) : Error[-1]: Error: Maximum device number exceeded: 64" << false;
+        QTest::newRow("no definition") << QByteArray("TASK MAIN\r\nEND\r\n") << "Total number of errors: 0" << false;
+    }
+
+    void scriptEngineOnlyForExpressions()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, line);
+        QFETCH(bool, engineLoaded);
+        writeFile(path(QStringLiteral("expr.orv")), source);
+        writeFile(path(QStringLiteral("expr.omf")), "-nexpr.orv\n-F4096\n");
+        // The dynamic loader names every library it maps in a file of its own.
+        QTemporaryDir trace;
+        QVERIFY(trace.isValid());
+        qputenv("LD_DEBUG", "files");
+        qputenv("LD_DEBUG_OUTPUT", QFile::encodeName(trace.filePath(QStringLiteral("loader"))));
+        const Run r = run({QStringLiteral("expr.omf")});
+        qunsetenv("LD_DEBUG");
+        qunsetenv("LD_DEBUG_OUTPUT");
+        QVERIFY2(stableLines(r.output).contains(line), qPrintable(r.output));
+        const QStringList traces = QDir(trace.path()).entryList(QDir::Files);
+        QCOMPARE(traces.size(), 1);
+        QFile loader(trace.filePath(traces.first()));
+        QVERIFY(loader.open(QIODevice::ReadOnly));
+        const QByteArray loaded = loader.readAll();
+        QVERIFY(loaded.contains("libQt5Core"));
+        QCOMPARE(loaded.contains("libQt5Script"), engineLoaded);
+    }
+
     // A generation-3 program with the installed UART driver, with download and remote-loading
     // files: one driver section in the run file, transport files that check out.
     void driverWithTransportFiles()

@@ -54,6 +54,57 @@ private slots:
             QCOMPARE(stream.scrambleByte(0), KeyStream::keyAt(uint8_t(seedIndex), uint8_t(seedStep), p));
     }
 
+    void everyStateRepeatsAfterOnePeriod()
+    {
+        for (int index = 0; index < 256; ++index) {
+            for (int step = 0; step < 256; ++step) {
+                KeyStream stream(static_cast<uint8_t>(index), static_cast<uint8_t>(step));
+                for (size_t i = 0; i < KeyStream::period; ++i)
+                    stream.scrambleByte(0);
+                if (stream.index() != index || stream.step() != step)
+                    QFAIL(qPrintable(QStringLiteral("state %1/%2 does not repeat").arg(index).arg(step)));
+            }
+        }
+    }
+
+    void bufferMatchesTheRunningStream_data()
+    {
+        QTest::addColumn<int>("seedIndex");
+        QTest::addColumn<int>("seedStep");
+        QTest::addColumn<int>("length");
+        const int period = int(KeyStream::period);
+        const int lengths[] = {0, 1, period - 1, period, 2 * period - 1, 2 * period, 2 * period + 1,
+                               3 * period + 17, 100 * period + 511};
+        for (const int length : lengths) {
+            QTest::addRow("read seed, %d bytes", length) << int(KeyStream::readSeedIndex) << int(KeyStream::readSeedStep) << length;
+            QTest::addRow("state 255/255, %d bytes", length) << 255 << 255 << length;
+            QTest::addRow("state 0/0, %d bytes", length) << 0 << 0 << length;
+        }
+    }
+    // The buffer form gives the bytes of the byte-by-byte stream and leaves the stream where
+    // that one would, also when the buffer does not start at the seed.
+    void bufferMatchesTheRunningStream()
+    {
+        QFETCH(int, seedIndex);
+        QFETCH(int, seedStep);
+        QFETCH(int, length);
+        QByteArray data(length, '\0');
+        for (int i = 0; i < length; ++i)
+            data[i] = static_cast<char>(i * 31 + 5);
+        QByteArray expected = data;
+        KeyStream bytewise(static_cast<uint8_t>(seedIndex), static_cast<uint8_t>(seedStep));
+        KeyStream buffered(static_cast<uint8_t>(seedIndex), static_cast<uint8_t>(seedStep));
+        bytewise.scrambleByte(0);
+        buffered.scrambleByte(0);
+        for (char &byte : expected)
+            byte = static_cast<char>(bytewise.scrambleByte(static_cast<uint8_t>(byte)));
+        buffered.scrambleBuffer(data);
+        QCOMPARE(data, expected);
+        QCOMPARE(buffered.index(), bytewise.index());
+        QCOMPARE(buffered.step(), bytewise.step());
+        QCOMPARE(buffered.scrambleByte(0), bytewise.scrambleByte(0));
+    }
+
     void stepWrapsAfter256Bytes()
     {
         KeyStream stream;

@@ -5,6 +5,7 @@
 #include "driver/OrvanCompiler.h"
 #include "sysfiles/ChecksummedFile.h"
 #include "sysfiles/InstalledFile.h"
+#include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImage.h"
 #include "sysfiles/SystemImageFormat.h"
 
@@ -312,6 +313,33 @@ private slots:
         QVERIFY(!readSecondSystemFile(systemImageState().secondHeader.secondFileSize, bytes));
         QCOMPARE(m_numbers, QList<int>{6003});
         QVERIFY(bytes.isEmpty());
+    }
+
+    // The compile's load takes what the trial load read instead of reading the file again,
+    // and only once; a failed trial leaves nothing behind.
+    void compileLoadTakesTheTrialReading_data()
+    {
+        QTest::addColumn<bool>("trialSucceeds");
+        QTest::newRow("trial loaded") << true;
+        QTest::newRow("trial failed") << false;
+    }
+    void compileLoadTakesTheTrialReading()
+    {
+        QFETCH(bool, trialSucceeds);
+        resetSysfilesState();
+        prepare(3);
+        const SystemFileSpec spec(3);
+        const Patch wrongMagic = [](QByteArray &b) { putWord(b, 0, 0x12345678); };
+        writeImage(spec, "oac0100.oa3", trialSucceeds ? Patch() : wrongMagic);
+        QCOMPARE(trialLoadSystemImage(), trialSucceeds);
+        QVERIFY(!systemImageState().loaded);
+        m_numbers.clear();
+
+        writeImage(spec, "oac0100.oa3", trialSucceeds ? wrongMagic : Patch());
+        QVERIFY(load());
+        QCOMPARE(m_numbers, QList<int>());
+        QCOMPARE(load(), !trialSucceeds);
+        QCOMPARE(m_numbers, trialSucceeds ? QList<int>{6005} : QList<int>());
     }
 };
 

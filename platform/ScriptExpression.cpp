@@ -1,0 +1,56 @@
+#include "ScriptExpression.h"
+
+#include "script/ScriptModuleEntry.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+QMutex loadMutex;
+}
+
+ScriptExpression::ScriptExpression(QString modulePath)
+    : m_modulePath(std::move(modulePath))
+{
+}
+
+QString ScriptExpression::moduleFileName()
+{
+    return QStringLiteral("liborvanscript.so");
+}
+
+ScriptExpression &ScriptExpression::besideProgram()
+{
+    static ScriptExpression program(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path()
+                                    + QLatin1Char('/') + moduleFileName());
+    return program;
+}
+
+ScriptExpression::EvaluateFunction ScriptExpression::function()
+{
+    QMutexLocker locker(&loadMutex);
+    if (!m_tried) {
+        m_tried = true;
+        // The library stays loaded for the rest of the process: later compiles reuse it.
+        QLibrary library(m_modulePath);
+        m_function = reinterpret_cast<EvaluateFunction>(library.resolve(scriptModuleEntryName));
+        if (!m_function)
+            qWarning("%s", qPrintable(library.errorString()));
+    }
+    return m_function;
+}
+
+ScriptExpression::Result ScriptExpression::evaluate(const QString &text)
+{
+    Result result;
+    const EvaluateFunction evaluateFunction = function();
+    if (!evaluateFunction)
+        result.outcome = EngineMissing;
+    else if (evaluateFunction(text, result.value))
+        result.outcome = Value;
+    else
+        result.value.clear();
+    return result;
+}
