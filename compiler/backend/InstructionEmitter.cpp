@@ -3,6 +3,8 @@
 #include "backend/BackendState.h"
 #include "sysfiles/ModuleGeneration.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -161,17 +163,18 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
                            RecordMode mode, int typeCode)
 {
     const int codeLength = qBound(0, int(record.codeLength), maximumRecordCode);
-    QByteArray code(reinterpret_cast<const char *>(record.code.data()), codeLength);
+    std::array<uint8_t, maximumRecordCode> code;
+    std::copy_n(record.code.begin(), codeLength, code.begin());
     const RecordSlot slot1{record.width1, record.position1, record.value1};
     const RecordSlot slot2{record.width2, record.position2, record.value2};
     const uint32_t start = currentCodePosition();
     const bool library = backend().target.library;
     const bool smallVector = isSmallVectorTypeCode(typeCode);
-    const auto fill = [&code, start, library](const RecordSlot &slot, uint32_t value, bool relocate) {
-        if (!slot.exists() || slot.width < 1 || slot.width > 4 || slot.position < 0 || slot.position + slot.width > code.size())
+    const auto fill = [&code, codeLength, start, library](const RecordSlot &slot, uint32_t value, bool relocate) {
+        if (!slot.exists() || slot.width < 1 || slot.width > 4 || slot.position < 0 || slot.position + slot.width > codeLength)
             return;
         for (int i = 0; i < slot.width; ++i)
-            code[slot.position + i] = char(uint8_t((value + slot.addend) >> (8 * i)));
+            code[size_t(slot.position + i)] = uint8_t((value + slot.addend) >> (8 * i));
         if (library && relocate)
             backend().operandRelocations.append(start + uint32_t(slot.position));
     };
@@ -222,8 +225,8 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
             fill(slot2, truncated(*y), isPlainVariable(*y));
         }
     }
-    if (!code.isEmpty())
-        currentArea().appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(code.constData()), uint32_t(code.size()));
+    if (codeLength > 0)
+        currentArea().appendBytes(MemoryArea::Append, code.data(), uint32_t(codeLength));
 }
 
 namespace {

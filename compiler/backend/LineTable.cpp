@@ -11,6 +11,9 @@ void LineTable::allocate(int capacity)
     m_records.clear();
     m_records.shrink_to_fit();
     m_capacity = qBound(0, capacity, maxRecords);
+    // Reserved, not filled: its pages are touched only as records arrive, and records are
+    // never moved to a larger copy.
+    m_records.reserve(size_t(m_capacity));
     m_overflowReported = false;
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 // The table of line points that the debugger maps code addresses with: sorted by line,
-// records of one line in the order they were added, at most `capacity` records. It grows
-// with its records: a small program does not pay for the largest table.
+// records of one line in the order they were added, at most `capacity` records. Its memory
+// is used as records arrive: a small program does not pay for the largest table.
 struct LineRecord
 {
     enum Kind : uint16_t {

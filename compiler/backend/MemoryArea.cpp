@@ -4,6 +4,7 @@
 #include "common/MessageIds.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -50,8 +51,8 @@ void MemoryArea::reset()
 
 void MemoryArea::rewind()
 {
-    m_image.clear();
-    m_image.shrink_to_fit();
+    m_image.release();
+    m_capacity = 0;
     m_writePosition = 0;
     m_length = 0;
     m_currentAddress = m_base;
@@ -62,24 +63,46 @@ void MemoryArea::growTo(uint64_t newCapacity)
 {
     // The image addresses 32-bit positions; it never grows past them.
     newCapacity = qMin<uint64_t>(newCapacity, uint64_t(UINT32_MAX) + 1);
-    if (newCapacity > m_image.size())
-        m_image.resize(size_t(newCapacity), 0);
+    if (newCapacity <= m_capacity)
+        return;
+    // The region doubles, so that it is remapped only a logarithmic number of times.
+    if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax<uint64_t>(newCapacity, 2 * uint64_t(m_image.size())))))
+        throw std::bad_alloc();
+    m_capacity = newCapacity;
 }
 
 void MemoryArea::emitByte(EmitFlag flag, uint8_t byte)
 {
     const bool appending = m_writePosition >= m_length;
-    if (m_image.empty() || (appending && (uint64_t(m_length) + 1) % blockSize == 0))
+    if (m_capacity == 0 || (appending && (uint64_t(m_length) + 1) % blockSize == 0))
         growTo(roundDownToBlock(uint64_t(m_length) + 1) + 2 * blockSize);
-    if (m_writePosition >= m_image.size())
+    if (m_writePosition >= m_capacity)
         growTo(roundDownToBlock(m_writePosition) + 2 * blockSize);
-    if (m_writePosition >= m_image.size())
+    if (m_writePosition >= m_capacity)
         return;
-    m_image[m_writePosition++] = byte;
+    m_image.data()[m_writePosition++] = byte;
     if (flag == Append) {
         m_length = qMax(m_length + 1, m_writePosition);
         ++m_currentAddress;
     }
+}
+
+void MemoryArea::appendValue(uint64_t value, int width)
+{
+    const uint64_t end = uint64_t(m_length) + uint64_t(width);
+    if (m_writePosition != m_length || end > m_capacity || end / blockSize != m_length / blockSize) {
+        // Byte by byte where a growth step, the end of the image or bytes overwritten beyond
+        // the committed ones fall among them, so that the image grows exactly as for single bytes.
+        for (int i = 0; i < width; ++i)
+            emitByte(Append, uint8_t(value >> (8 * i)));
+        return;
+    }
+    uint8_t *at = m_image.data() + m_writePosition;
+    for (int i = 0; i < width; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+    m_writePosition += uint32_t(width);
+    m_length = m_writePosition;
+    m_currentAddress += uint32_t(width);
 }
 
 void MemoryArea::emitByteAligned(EmitFlag flag, uint8_t byte, int generation)
@@ -98,12 +121,12 @@ uint32_t MemoryArea::appendBytes(EmitFlag flag, const uint8_t *source, uint32_t 
     if (n == 0)
         return 0;
     const uint64_t newEnd = uint64_t(m_length) + n;
-    if (m_image.empty() || (m_writePosition >= m_length && newEnd / blockSize > m_length / blockSize))
+    if (m_capacity == 0 || (m_writePosition >= m_length && newEnd / blockSize > m_length / blockSize))
         growTo(roundDownToBlock(newEnd) + blockSize);
     const uint64_t needed = uint64_t(m_writePosition) + n;
-    if (needed > m_image.size())
+    if (needed > m_capacity)
         growTo(roundDownToBlock(needed) + blockSize);
-    if (needed > m_image.size())
+    if (needed > m_capacity)
         return 0;
     std::memcpy(m_image.data() + m_writePosition, source, n);
     m_writePosition += n;
@@ -132,7 +155,7 @@ bool MemoryArea::patchValue(uint32_t position, uint32_t value, int width)
     if (width < 1 || width > 4 || !contains(position, uint32_t(width)))
         return false;
     for (int i = 0; i < width; ++i)
-        m_image[position + i] = uint8_t(value >> (8 * i));
+        m_image.data()[position + i] = uint8_t(value >> (8 * i));
     m_currentAddress = m_base + m_writePosition;
     return true;
 }
@@ -145,8 +168,8 @@ uint32_t MemoryArea::readValue(uint32_t position, int width) const
     for (int i = 0; i < width; ++i) {
         const uint64_t at = uint64_t(position) + uint64_t(i);
         if (at < m_length) {
-            Q_ASSERT(at < m_image.size());
-            value |= uint32_t(m_image[size_t(at)]) << (8 * i);
+            Q_ASSERT(at < m_capacity);
+            value |= uint32_t(m_image.data()[size_t(at)]) << (8 * i);
         }
     }
     return value;
@@ -258,9 +281,7 @@ uint32_t alignUpForGeneration(uint32_t value, uint32_t n, int generation)
 
 void appendValue(uint64_t value, int width)
 {
-    MemoryArea &area = currentArea();
-    for (int i = 0; i < width; ++i)
-        area.emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
+    currentArea().appendValue(value, width);
 }
 
 bool patchValue(uint32_t position, uint32_t value, int width)

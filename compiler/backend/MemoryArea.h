@@ -1,8 +1,9 @@
 #pragma once
 
+#include "GrowableRegion.h"
+
 #include <QString>
 #include <cstdint>
-#include <vector>
 
 // The growing image of one target flash region and the address of its first byte.
 // Bytes are appended (and committed) or overwritten in place; nothing is ever written
@@ -34,7 +35,7 @@ public:
     void setOverflow() { m_overflow = true; }
     uint32_t lowestAddress() const { return m_lowestAddress; }
     uint32_t highestAddress() const { return m_highestAddress; }
-    uint32_t capacity() const { return uint32_t(m_image.size()); }
+    uint32_t capacity() const { return uint32_t(m_capacity); }
     const uint8_t *data() const { return m_image.data(); }
 
     void setDefaults();
@@ -45,6 +46,9 @@ public:
     void rewind();
 
     void emitByte(EmitFlag flag, uint8_t byte);
+    // Appends the low `width` (up to 8) bytes of the value little-endian, growing the image at
+    // the same bytes as `width` single appended bytes would.
+    void appendValue(uint64_t value, int width);
     // Generations 3 to 5 keep the next byte's address a multiple of 4.
     void emitByteAligned(EmitFlag flag, uint8_t byte, int generation);
     // n = 0 takes the length of the zero-terminated source.
@@ -71,7 +75,8 @@ private:
     Type m_type;
     uint32_t m_defaultBase;
     uint32_t m_defaultEnd;
-    std::vector<uint8_t> m_image;
+    GrowableRegion m_image;
+    uint64_t m_capacity = 0; // positions below it can be written
     uint32_t m_writePosition = 0;
     uint32_t m_length = 0;
     uint32_t m_currentAddress = 0;

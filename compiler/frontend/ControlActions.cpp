@@ -411,7 +411,7 @@ void beginCall()
     recordLine();
     saveNodeList();
     ExpressionState &state = frontendState().expressions;
-    state.expressionResult = appendNewNode(SP_START_EXPR, nullptr, nullptr, 0);
+    state.expressionResult = appendMarkerNode(SP_START_EXPR, 0);
     state.expressionResult->payload = reinterpret_cast<void *>(intptr_t(TypeLong));
     state.callArgumentChain = state.expressionResult;
 }

@@ -15,6 +15,8 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
+#include <cstring>
+
 namespace {
 
 const char *text()
@@ -219,13 +221,15 @@ void scanDeclarations()
         if (previous == SP_LF && token == SP_LabelName) {
             reportScannerMessage(MessageId::DoubleDefinitionOfLabel, QByteArray(), SeverityError);
         } else if (isNameToken(token)) {
-            const QByteArray name = text();
+            // Copied to the stack: the next token overwrites the text, and most names are no label.
+            char name[ScannerState::kMaxText + 1];
+            std::memcpy(name, text(), std::strlen(text()) + 1);
             const bool firstOnLine = previous == SP_LF;
             next = nextToken();
             if (next == SP_Colon) {
                 int after = nextToken();
                 if (firstOnLine && after == SP_LF && token == SP_Name) {
-                    SymbolEntry *label = declareName(name.constData());
+                    SymbolEntry *label = declareName(name);
                     label->kind = SP_LabelName;
                     label->depth = -1;
                     label->owner = kUnplacedLabel;

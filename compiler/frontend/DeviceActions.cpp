@@ -125,7 +125,6 @@ void appendItem(Operand *value)
     // A string item opens with a node of its own, so that items can be told apart in the list.
     if (result && result->type != SP_START_EXPR && result->type != SP_Immediate_VALUE) {
         IrNode *open = newNode(SP_START_STR_EXPR);
-        open->payload = newOperand(SP_START_STR_EXPR, nullptr, nullptr);
         open->line = statementLine();
         open->next = result;
         result = open;

@@ -149,7 +149,7 @@ IrNode *takeTargetIndexChain()
     if (!marker)
         return nullptr;
     IrNode *chain = marker->next;
-    detachFromList(marker);
+    detachFromList(marker, static_cast<IrNode *>(marker->payload));
     return chain;
 }
 
@@ -280,7 +280,7 @@ Operand *unaryMinus(Operand *operand)
             text = constant->name + 1;
         else
             text = "-" + QByteArray(constant->name);
-        return newSymbolOperand(SP_Num, internConstant(text.constData(), SP_Num, 0));
+        return symbolLeaf(SP_Num, internConstant(text.constData(), SP_Num, 0));
     }
     return newConstantOperator("0", SP_Num, SP_Minus, nullptr, operand);
 }
@@ -299,7 +299,7 @@ Operand *constantOperand(SymbolEntry *constant)
         std::snprintf(text, sizeof(text), "%d", taskIndexOf(constant->name));
         return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0));
     }
-    return newSymbolOperand(constant->kind, constant);
+    return symbolLeaf(constant->kind, constant);
 }
 
 void beginFunctionCall()
@@ -381,13 +381,13 @@ Operand *stringCondition(Operand *condition)
 Operand *stringConstantOperand(SymbolEntry *constant)
 {
     constant->marker = notAssignableMarker;
-    return newSymbolOperand(constant->kind, constant);
+    return symbolLeaf(constant->kind, constant);
 }
 
 Operand *variableOperand(SymbolEntry *variable, int kind)
 {
     frontendState().stacks.currentIndexType = variable->type;
-    return newSymbolOperand(kind, variable);
+    return symbolLeaf(kind, variable);
 }
 
 void openIndexList(SymbolEntry *array)
@@ -400,8 +400,14 @@ void openIndexList(SymbolEntry *array)
     else if (array->kind == SP_ARRAYVar)
         stacks.currentIndexType = basicTypes().longType;
     pushIndexType();
-    if (!expressions().arrayTargetMarker)
-        expressions().arrayTargetMarker = appendNewNode(SP_START_ARRAY_LVALUE, nullptr, nullptr, 0);
+    if (!expressions().arrayTargetMarker) {
+        // The marker keeps the node before it: a target's indices leave a list of any length
+        // at once.
+        IrNode *before = listTail();
+        IrNode *marker = appendMarkerNode(SP_START_ARRAY_LVALUE, 0);
+        marker->payload = before;
+        expressions().arrayTargetMarker = marker;
+    }
 }
 
 Operand *closeIndexList(SymbolEntry *array, Operand *indices)
@@ -486,7 +492,7 @@ void beginStringAssignment(Operand *target)
     recordStatementLine();
     IrNode *indexChain = takeTargetIndexChain();
     appendNode(indexChain);
-    appendNewNode(SP_START_STR_EXPR, nullptr, nullptr, statementLine());
+    appendMarkerNode(SP_START_STR_EXPR, statementLine());
 }
 
 void finishStringAssignment(Operand *target, Operand *value)

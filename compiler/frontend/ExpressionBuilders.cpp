@@ -106,7 +106,7 @@ void beginExpression()
     clearOperandClasses();
     expressions().currentResultType = TypeLong;
     pushOperatorFlag(0);
-    expressions().expressionResult = appendNewNode(SP_START_EXPR, nullptr, nullptr, 0);
+    expressions().expressionResult = appendMarkerNode(SP_START_EXPR, 0);
 }
 
 IrNode *expressionResult()
@@ -130,10 +130,12 @@ int finishExpression(Operand *value, int line, int mode)
             closeExpressionList();
             return 1;
         }
-        cutLastNode();
+        IrNode *cut = cutLastNode();
         if (mode == FinishValue) {
-            IrNode *immediate = newNode(SP_Immediate_VALUE);
-            immediate->payload = newOperand(SP_Immediate_VALUE, nullptr, value);
+            // The opening node of this expression, which nothing else holds, stands for the value.
+            const bool opening = cut && cut == state.expressionResult && cut->type == SP_START_EXPR && cut != state.callArgumentChain;
+            IrNode *immediate = opening ? reuseNode(cut, SP_Immediate_VALUE) : newNode(SP_Immediate_VALUE);
+            immediate->payload = immediateOperand(value);
             if (line > 0)
                 immediate->line = line;
             state.expressionResult = immediate;
@@ -202,7 +204,7 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         nodeType = SP_Assign;
     }
     temporary->kind = kind;
-    Operand *result = newSymbolOperand(kind, temporary);
+    Operand *result = symbolLeaf(kind, temporary);
     IrNode *node = newNode(nodeType);
     node->payload = newOperand(nodeType, result, value);
     if (const int nodeLine = resultNodeLine(line))
@@ -307,7 +309,7 @@ IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type
 
 IrNode *newFwrStartNode()
 {
-    return appendNewNode(SP_FWR_START, nullptr, nullptr, 0);
+    return appendMarkerNode(SP_FWR_START, 0);
 }
 
 void createWorkRegister()

@@ -185,7 +185,9 @@ int expressionResultType(Operand *root, int mode, bool smallestStart)
         if (code >= TypeByte && code <= TypeReal)
             result = std::max(result, code);
     };
-    std::vector<Operand *> pending;
+    // Asked for every expression: the walk reuses its stack instead of allocating one.
+    static thread_local std::vector<Operand *> pending;
+    pending.clear();
     if (root)
         pending.push_back(root);
     while (!pending.empty()) {

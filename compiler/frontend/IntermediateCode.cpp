@@ -4,6 +4,7 @@
 #include "common/MessageIds.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
+#include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
 
@@ -118,7 +119,12 @@ void appendTo(NodeList &list, IrNode *chain)
 
 IrNode *newNode(int type)
 {
-    IrNode *node = frontendMake<IrNode>();
+    return reuseNode(frontendMake<IrNode>(), type);
+}
+
+IrNode *reuseNode(IrNode *node, int type)
+{
+    *node = IrNode{};
     node->type = type;
     node->line = compilerState().currentLine - 1;
     if (size_t size = payloadSize(type))
@@ -141,6 +147,26 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
     operand->kind = kind;
     operand->symbol = symbol;
     return operand;
+}
+
+Operand *immediateOperand(Operand *value)
+{
+    SymbolEntry *symbol = value ? value->symbol : nullptr;
+    if (!symbol || symbol->leaf != value)
+        return newOperand(SP_Immediate_VALUE, nullptr, value);
+    if (!symbol->immediate || symbol->immediate->right != value)
+        symbol->immediate = newOperand(SP_Immediate_VALUE, nullptr, value);
+    return symbol->immediate;
+}
+
+Operand *symbolLeaf(int kind, SymbolEntry *symbol)
+{
+    Operand *leaf = symbol->leaf;
+    if (!leaf || leaf->kind != kind || leaf->symbol != symbol) {
+        leaf = newSymbolOperand(kind, symbol);
+        symbol->leaf = leaf;
+    }
+    return leaf;
 }
 
 void appendOperand(void **listField, Operand *operand)
@@ -172,20 +198,22 @@ IrNode *listTail()
     return selectedList().tail;
 }
 
-void cutLastNode()
+IrNode *cutLastNode()
 {
     NodeList &list = ir().inner;
+    IrNode *last = list.tail;
     if (!list.head)
-        return;
+        return nullptr;
     if (list.head == list.tail) {
         list = NodeList{nullptr, nullptr};
-        return;
+        return last;
     }
     IrNode *node = list.head;
     while (node->next != list.tail)
         node = node->next;
     node->next = nullptr;
     list.tail = node;
+    return last;
 }
 
 void dropStartExpr()
@@ -218,7 +246,7 @@ void restoreNodeList()
     state.inner = state.saved[state.savedCount];
 }
 
-void detachFromList(IrNode *first)
+void detachFromList(IrNode *first, IrNode *before)
 {
     NodeList &list = selectedList();
     if (!first || !list.head)
@@ -227,19 +255,25 @@ void detachFromList(IrNode *first)
         list = NodeList{nullptr, nullptr};
         return;
     }
-    IrNode *node = list.head;
-    while (node->next && node->next != first)
-        node = node->next;
-    if (node->next != first)
+    if (!before || before->next != first)
         return;
-    node->next = nullptr;
-    list.tail = node;
+    before->next = nullptr;
+    list.tail = before;
 }
 
 IrNode *appendNewNode(int type, void *left, void *right, int line)
 {
     IrNode *node = newNode(type);
     node->payload = newOperand(type, left, right);
+    if (line > 0)
+        node->line = line;
+    appendNode(node);
+    return node;
+}
+
+IrNode *appendMarkerNode(int type, int line)
+{
+    IrNode *node = newNode(type);
     if (line > 0)
         node->line = line;
     appendNode(node);

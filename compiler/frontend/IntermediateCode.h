@@ -104,20 +104,34 @@ struct IntermediateCodeState
 };
 
 IrNode *newNode(int type);
+// A node that left every list serves again, as if newly made with the given type.
+IrNode *reuseNode(IrNode *node, int type);
 Operand *newOperand(int kind, void *left, void *right);
 Operand *newSymbolOperand(int kind, SymbolEntry *symbol);
+// The operand of a plain use of a variable or constant. Nothing changes such a leaf once it
+// is made (operators, index lists and calls are operands of their own that point to it), so
+// the uses of a symbol under one kind share one leaf instead of one each.
+Operand *symbolLeaf(int kind, SymbolEntry *symbol);
+// The payload {SP_Immediate_VALUE, null, value} of a value that needs no code; unchanged once
+// made like the leaf, it is shared by the immediate uses of a shared leaf.
+Operand *immediateOperand(Operand *value);
 void appendOperand(void **listField, Operand *operand);
 
 void appendNode(IrNode *chain);
 IrNode *listHead();
 IrNode *listTail();
-void cutLastNode();
+// The node cut from the end of the inner list, or null when the list is empty.
+IrNode *cutLastNode();
 void dropStartExpr();
 void saveNodeList();
 void restoreNodeList();
 IrNode *appendNewNode(int type, void *left, void *right, int line);
-// Cuts the selected list before `first`: the node and its successors leave the list.
-void detachFromList(IrNode *first);
+// A node that only marks a place in its list (the start of an expression, of a string
+// assignment, of an array target's indices or of a procedure call): it carries no operand.
+IrNode *appendMarkerNode(int type, int line);
+// Cuts the selected list before `first`, which follows `before` there (null when `first` is
+// its head): the node and its successors leave the list.
+void detachFromList(IrNode *first, IrNode *before);
 
 int bitwiseOperatorFor(int logicalOperator);
 IrNode *newTaskNode(int type, const char *taskName, void *priority);

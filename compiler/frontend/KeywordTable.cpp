@@ -4,6 +4,7 @@
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,7 +16,7 @@ struct Keyword
 };
 
 // Registration order matters for "=": SP_Assign comes later and is therefore the one found.
-const Keyword kKeywords[] = {
+constexpr Keyword kKeywords[] = {
     {"AND", SP_AND},
     {"OR", SP_OR},
     {"XOR", SP_XOR},
@@ -191,6 +192,80 @@ const Keyword kKeywords[] = {
     {"TOKEN_FF", SP_TOKEN_FF},
 };
 
+constexpr int kFirstCode = SP_AND;
+constexpr int kLastCode = SP_ERASE_FLASH_SECTOR;
+constexpr uint32_t kPlaceCount = 1024; // a power of two, about five places per spelling
+
+constexpr int spellingLength(const char *text)
+{
+    int length = 0;
+    while (text[length])
+        ++length;
+    return length;
+}
+
+// From the length and three characters only: no loop over the spelling for a name that
+// is no keyword, and few spellings share a place.
+constexpr uint32_t spellingHash(const char *text, int length)
+{
+    uint32_t hash = static_cast<unsigned char>(text[0]) * 0x9e3779b1u;
+    hash ^= static_cast<unsigned char>(text[length / 2]) * 0xc2b2ae3du;
+    hash ^= static_cast<unsigned char>(text[length - 1]) * 0x85ebca77u;
+    hash ^= uint32_t(length) * 0x27d4eb2fu;
+    return hash ^ (hash >> 15);
+}
+
+constexpr bool sameSpelling(const char *a, const char *b, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// The spellings by their hash, and the first spelling of every code, fixed when the
+// program is built: every compile reads the same table without building it again.
+struct KeywordIndex
+{
+    // 1 + the index in kKeywords, 0 for an empty place.
+    int16_t places[kPlaceCount] = {};
+    int16_t firstOfCode[kLastCode - kFirstCode + 1] = {};
+    uint8_t lengths[sizeof(kKeywords) / sizeof(kKeywords[0])] = {};
+    int longest = 0;
+
+    constexpr int16_t &placeOf(const char *text, int length)
+    {
+        uint32_t i = spellingHash(text, length) & (kPlaceCount - 1);
+        while (places[i]) {
+            if (lengths[places[i] - 1] == length && sameSpelling(kKeywords[places[i] - 1].spelling, text, length))
+                break;
+            i = (i + 1) & (kPlaceCount - 1);
+        }
+        return places[i];
+    }
+};
+
+constexpr KeywordIndex buildIndex()
+{
+    KeywordIndex index;
+    for (size_t i = 0; i < sizeof(kKeywords) / sizeof(kKeywords[0]); ++i) {
+        const Keyword &keyword = kKeywords[i];
+        const int length = spellingLength(keyword.spelling);
+        index.lengths[i] = uint8_t(length);
+        // The later of two entries with one spelling is the one found.
+        index.placeOf(keyword.spelling, length) = int16_t(i + 1);
+        int16_t &first = index.firstOfCode[keyword.code - kFirstCode];
+        if (!first)
+            first = int16_t(i + 1);
+        if (length > index.longest)
+            index.longest = length;
+    }
+    return index;
+}
+
+constexpr KeywordIndex kIndex = buildIndex();
+
 } // namespace
 
 void registerKeywords()
@@ -204,19 +279,27 @@ void registerKeywords()
     }
 }
 
+int keywordCode(const char *text, int length)
+{
+    if (length <= 0 || length > kIndex.longest)
+        return 0;
+    uint32_t i = spellingHash(text, length) & (kPlaceCount - 1);
+    while (const int16_t place = kIndex.places[i]) {
+        if (kIndex.lengths[place - 1] == length && std::memcmp(kKeywords[place - 1].spelling, text, size_t(length)) == 0)
+            return kKeywords[place - 1].code;
+        i = (i + 1) & (kPlaceCount - 1);
+    }
+    return 0;
+}
+
 int keywordCode(const char *text)
 {
-    SymbolTable *table = frontendState().keywordTable;
-    SymbolEntry *entry = table ? symtabFind(table, text) : nullptr;
-    return entry ? entry->kind : 0;
+    return keywordCode(text, int(std::strlen(text)));
 }
 
 const char *tokenName(int code)
 {
-    SymbolTable *table = frontendState().keywordTable;
-    for (SymbolEntry *entry = table ? table->first : nullptr; entry; entry = entry->orderLink) {
-        if (entry->kind == code)
-            return entry->name;
-    }
-    return "??";
+    if (code < kFirstCode || code > kLastCode || !kIndex.firstOfCode[code - kFirstCode])
+        return "??";
+    return kKeywords[kIndex.firstOfCode[code - kFirstCode] - 1].spelling;
 }

@@ -5,6 +5,7 @@ struct SymbolEntry;
 // Creates the keyword table and registers every spelling; called before the global scope exists.
 void registerKeywords();
 // Token code of a spelling, 0 when it is no keyword. Exact and case-sensitive.
+int keywordCode(const char *text, int length);
 int keywordCode(const char *text);
 // Spelling of a token code, "??" when the keyword table holds none.
 const char *tokenName(int code);

@@ -36,7 +36,7 @@ void returnToWindow(const WindowMark &mark)
     ScannerState &s = sc();
     Q_ASSERT(compilerState().linesRead - mark.physicalLines <= 1);
     if (mark.physicalLines != compilerState().linesRead)
-        std::memcpy(s.line, s.previousLine, sizeof(s.line));
+        s.lineBuffer ^= 1;
     s.readPosition = mark.readPosition;
     s.previousReadPosition = mark.previousReadPosition;
     s.lineLength = mark.lineLength;
@@ -82,7 +82,8 @@ bool readLine()
     int position = int(s.sourcePosition - s.chunkStart);
     if (position >= size)
         return false;
-    std::memcpy(s.previousLine, s.line, sizeof(s.line));
+    s.lineBuffer ^= 1;
+    char *const line = s.line();
     const char *data = s.chunk.constData();
     // The printable run before the first control byte goes over in one copy; the loop below
     // takes the line end and the bytes it drops.
@@ -90,7 +91,7 @@ bool readLine()
     int run = 0;
     while (run < limit && (static_cast<unsigned char>(data[position + run]) >= 32 || data[position + run] == '\t'))
         ++run;
-    std::memcpy(s.line, data + position, size_t(run));
+    std::memcpy(line, data + position, size_t(run));
     position += run;
     int consumed = run;
     int length = run;
@@ -99,7 +100,7 @@ bool readLine()
         unsigned char c = static_cast<unsigned char>(data[position++]);
         ++consumed;
         if (c == '\n') {
-            s.line[length++] = '\n';
+            line[length++] = '\n';
             ended = true;
             break;
         }
@@ -107,21 +108,21 @@ bool readLine()
             // CR LF, and a lone CR, end the line; both arrive as CR LF.
             if (position < size && data[position] == '\n')
                 ++position;
-            s.line[length++] = '\r';
-            s.line[length++] = '\n';
+            line[length++] = '\r';
+            line[length++] = '\n';
             ended = true;
             break;
         }
         if (c == '\t' || c >= 32)
-            s.line[length++] = static_cast<char>(c);
+            line[length++] = static_cast<char>(c);
     }
     s.sourcePosition = s.chunkStart + position;
     if (!ended) {
-        s.line[length++] = '\r';
-        s.line[length++] = '\n';
+        line[length++] = '\r';
+        line[length++] = '\n';
     }
-    Q_ASSERT(length < int(sizeof(s.line)));
-    s.line[length] = 0;
+    Q_ASSERT(length < int(sizeof(s.lines[0])));
+    line[length] = 0;
     s.lineFeedIsInserted = s.lineWasSplit;
     s.lineWasSplit = !ended && position < size;
     s.lineLength = length;
@@ -144,27 +145,8 @@ __attribute__((noinline)) void startNextLine(ScannerState &s)
     }
 }
 
-__attribute__((noinline)) void reportIllegalCharacter()
+__attribute__((noinline)) void checkSpecialChar(ScannerState &s, unsigned char c)
 {
-    reportScannerMessage(MessageId::IllegalCharactersInFile, QByteArray(), SeverityFatal);
-}
-
-// Moves the window by one character and checks it.
-void readSourceChar()
-{
-    ScannerState &s = sc();
-    if (s.readPosition != s.previousReadPosition)
-        s.current = s.next;
-    s.previousReadPosition = s.readPosition;
-
-    if (s.readPosition >= s.lineLength) {
-        startNextLine(s);
-        return;
-    }
-
-    Q_ASSERT(s.readPosition >= 0 && s.readPosition < int(sizeof(s.line)));
-    unsigned char c = static_cast<unsigned char>(s.line[s.readPosition++]);
-    s.next = static_cast<char>(c);
     if (c == 0)
         return;
     if (s.inString) {
@@ -183,7 +165,7 @@ void readSourceChar()
         s.inComment = true;
     if ((c >= 32 && c <= 127) || c == '\t' || c == 26 || c == '\r' || c == '\n')
         return;
-    reportIllegalCharacter();
+    reportScannerMessage(MessageId::IllegalCharactersInFile, QByteArray(), SeverityFatal);
 }
 
 void skipBlanks()
@@ -273,7 +255,7 @@ bool scanOperator()
         return true;
     }
     char text[2] = {s.current, 0};
-    int code = keywordCode(text);
+    int code = keywordCode(text, 1);
     if (!code) {
         reportScannerMessage(MessageId::IllegalCharacter, QByteArray(), SeverityError);
         skipToEndOfLine();
@@ -290,7 +272,7 @@ bool scanTwoCharOperator()
     ScannerState &s = sc();
     if (!s.exhausted) {
         char text[3] = {s.current, s.next, 0};
-        if (int code = keywordCode(text)) {
+        if (int code = keywordCode(text, 2)) {
             setTokenText(text, 2);
             setToken(code, codeValue(code));
             advanceChar();

@@ -35,8 +35,10 @@ struct ScannerState
     qint64 sourcePosition = 0; // where the next line starts
     bool sourceAtEnd = false;
 
-    char line[kMaxLine + 4] = {};
-    char previousLine[kMaxLine + 4] = {}; // the window may have to go back into it
+    // The line in the window and the one before it, which the window may have to go back
+    // into; reading a line turns them round.
+    char lines[2][kMaxLine + 4] = {};
+    int lineBuffer = 0;
     int lineLength = 0;
     int readPosition = 1;
     int previousReadPosition = 0;
@@ -60,6 +62,8 @@ struct ScannerState
     bool firstOnLine = false;
     bool firstPass = false;
     uint8_t charClass[256] = {};
+
+    char *line() { return lines[lineBuffer]; }
 };
 
 void openSource(const QString &path);

@@ -27,7 +27,7 @@ inline ScannerState &sc()
 }
 
 // A position of the two-character window, to go back to. Going back never crosses more
-// than one line end, so the previous line buffer is enough to restore it.
+// than one line end, so the line before is enough to restore it.
 struct WindowMark
 {
     int readPosition;
@@ -47,8 +47,33 @@ struct WindowMark
 
 WindowMark markWindow();
 void returnToWindow(const WindowMark &mark);
-// Moves the window by one character and checks it.
-void readSourceChar();
+// The window has reached the end of its line (Scanner.cpp).
+void startNextLine(ScannerState &s);
+// A character that may start or end a string or comment, or that is not allowed.
+void checkSpecialChar(ScannerState &s, unsigned char c);
+
+// Moves the window by one character and checks it. Inline as it runs for every character;
+// line ends and the characters that change the state go out of line.
+inline void readSourceChar()
+{
+    ScannerState &s = sc();
+    if (s.readPosition != s.previousReadPosition)
+        s.current = s.next;
+    s.previousReadPosition = s.readPosition;
+
+    if (s.readPosition >= s.lineLength) {
+        startNextLine(s);
+        return;
+    }
+
+    Q_ASSERT(s.readPosition >= 0 && s.readPosition < int(sizeof(s.lines[0])));
+    const unsigned char c = static_cast<unsigned char>(s.lines[s.lineBuffer][s.readPosition++]);
+    s.next = static_cast<char>(c);
+    // Printable characters other than quotes and comment marks, and TAB, change nothing.
+    if ((c >= 32 && c <= 127 && c != '"' && c != '\'') || c == '\t')
+        return;
+    checkSpecialChar(s, c);
+}
 
 inline void advanceChar()
 {

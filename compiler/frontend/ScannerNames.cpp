@@ -115,7 +115,7 @@ bool isVariableOrNameKind(int kind)
     return kind == SP_Name || kind == SP_DataLabel || (kind >= SP_Variable && kind <= SP_STRINGVar);
 }
 
-void resolveDeclaringName(const char *name, bool stringName)
+void resolveDeclaringName(const char *name, int length, bool stringName)
 {
     FrontendState &state = frontendState();
     SymbolEntry *entry = lookupName(name, false);
@@ -135,7 +135,7 @@ void resolveDeclaringName(const char *name, bool stringName)
             setSymbolToken(entry);
             return;
         }
-        entry = insertSymbol(innermostTable(), stringName ? SP_String_Name : SP_Name, name, int(std::strlen(name)));
+        entry = insertSymbol(innermostTable(), stringName ? SP_String_Name : SP_Name, name, length);
         setSymbolToken(entry);
         return;
     }
@@ -145,11 +145,10 @@ void resolveDeclaringName(const char *name, bool stringName)
     setSymbolToken(entry);
 }
 
-void resolveName(const char *name)
+void resolveName(const char *name, int length)
 {
     ScannerState &s = sc();
     FrontendState &state = frontendState();
-    int length = int(std::strlen(name));
     bool stringName = length > 0 && name[length - 1] == '$';
 
     if (s.firstPass) {
@@ -189,7 +188,7 @@ void resolveName(const char *name)
             if (entry)
                 break;
         }
-        resolveDeclaringName(name, stringName);
+        resolveDeclaringName(name, length, stringName);
         return;
     default:
         entry = findInScopes(name);
@@ -207,8 +206,9 @@ void resolveName(const char *name)
 bool onlyBlanksBefore(int nameStart)
 {
     ScannerState &s = sc();
+    const char *line = s.line();
     for (int i = 0; i < nameStart - 1 && i < s.lineLength; ++i) {
-        char c = s.line[i];
+        char c = line[i];
         if (c != ' ' && c != '\t' && c != ':')
             return false;
     }
@@ -239,7 +239,7 @@ void scanIdentifier()
     int length = 0;
     takeNameChars(text, length, ScannerState::kMaxName);
 
-    int keyword = length > 1 ? keywordCode(text) : 0;
+    int keyword = length > 1 ? keywordCode(text, length) : 0;
     if (kFirstWordSet.contains(text)) {
         const int limit = ScannerState::kMaxName - 1;
         int lastJoint = -1;
@@ -266,7 +266,7 @@ void scanIdentifier()
                 break;
         }
         if (joined) {
-            keyword = keywordCode(text);
+            keyword = keywordCode(text, length);
             if (!keyword) {
                 // Not a composite keyword: the last word goes back to the input.
                 text[lastJoint] = 0;
@@ -281,7 +281,7 @@ void scanIdentifier()
         setToken(keyword, codeValue(keyword));
         return;
     }
-    resolveName(text);
+    resolveName(text, length);
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
         s.firstOnLine = firstOnLine;
 }

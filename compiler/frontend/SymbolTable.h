@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+struct Operand;
 struct TypeDescriptor;
 struct SymbolTable;
 
@@ -34,6 +35,9 @@ struct SymbolEntry
     uint32_t layoutWord1;
     uint32_t layoutWord2;
     uint8_t layoutByte;
+    // The operands that every plain use of the symbol shares (see symbolLeaf and immediateOperand).
+    Operand *leaf;
+    Operand *immediate;
 };
 
 inline void *const kUnplacedLabel = reinterpret_cast<void *>(intptr_t(-1));

@@ -74,9 +74,8 @@ uint8_t availabilityAt(uint32_t position)
     return availability;
 }
 
-const InstructionRecord *readInstructionRecord(uint32_t position)
+InstructionRecord decodeInstructionRecord(const ByteView &view, uint32_t position)
 {
-    const ByteView view = imageView();
     InstructionRecord record;
     uint16_t length = 0;
     if (!view.u8(position, record.availability) || !view.u8(position + 1, record.formFlag) || !view.u16(position + 2, record.notInterpreted) || !view.u8(position + 4, record.width1) || !view.i16(position + 5, record.position1) || !view.u32(position + 7, record.value1) || !view.u8(position + 11, record.width2) || !view.i16(position + 12, record.position2) || !view.u32(position + 14, record.value2) || !view.u16(position + 18, length))
@@ -88,9 +87,24 @@ const InstructionRecord *readInstructionRecord(uint32_t position)
     if (!code)
         reportDamagedImage();
     std::copy_n(code, record.codeLength, record.code.begin());
-    InstructionRecord &workRecord = sysfilesState().workRecord;
-    workRecord = record;
-    return &workRecord;
+    return record;
+}
+
+// Code generation asks for the same few hundred records again and again: each is decoded
+// once per loaded image.
+const InstructionRecord *readInstructionRecord(uint32_t position)
+{
+    const QByteArray &image = systemImageState().image;
+    InstructionRecordCache &cache = sysfilesState().instructionRecords;
+    if (cache.image.constData() != image.constData()) {
+        cache.records.clear();
+        cache.image = image;
+    }
+    const auto found = cache.records.find(position);
+    if (found != cache.records.end())
+        return &found->second;
+    const InstructionRecord record = decodeInstructionRecord(ByteView(image), position);
+    return &cache.records.emplace(position, record).first->second;
 }
 
 // The record at entry k of a table, or the system error when the system does not offer it.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // Instruction and built-in function records of the loaded system image.
@@ -22,6 +23,14 @@ struct InstructionRecord
     uint32_t value2 = 0;
     int16_t codeLength = 0;
     std::array<uint8_t, maximumRecordCode> code = {};
+};
+
+// The instruction records decoded from one system image, by their position in it. Holding
+// the image keeps its bytes alive, so a reloaded image never matches the one decoded from.
+struct InstructionRecordCache
+{
+    QByteArray image;
+    std::unordered_map<uint32_t, InstructionRecord> records;
 };
 
 struct FunctionRecord
@@ -54,8 +63,9 @@ constexpr int32_t builtinStringFunctionKind = 444; // SP_StdStrFunc
 constexpr int32_t parameterListEnd = 35;
 
 // A record the system does not offer stops the compile with a system error; a
-// record that lies outside the image stops it as a corrupted system file. The record returned stays valid
-// until the next lookup.
+// record that lies outside the image stops it as a corrupted system file. An instruction
+// record returned stays valid while its image stays loaded; a function record until the
+// next function lookup.
 const InstructionRecord *lookupOperatorInstruction(int code, int form, int width);
 bool probeOperatorInstruction(int code, int form, int width);
 int operatorInstructionForm(int code, int form, int width);

@@ -11,8 +11,8 @@
 struct SysfilesState
 {
     SystemImageState image;
-    // The record a lookup returns stays valid until the next lookup of its kind.
-    InstructionRecord workRecord;
+    InstructionRecordCache instructionRecords;
+    // The function record a lookup returns stays valid until the next function lookup.
     FunctionRecord workFunction;
     SystemFunctionTable functionTable;
     QByteArray includeDirectories; // entries separated by ";"

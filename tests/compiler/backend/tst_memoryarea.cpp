@@ -90,6 +90,46 @@ private slots:
         QCOMPARE(image(area).mid(8), QByteArray::fromHex("0807060504030201"));
     }
 
+    void valuesGrowTheImageAsSingleBytesDo_data()
+    {
+        QTest::addColumn<uint>("leading");
+        QTest::addColumn<uint>("overwritten");
+        QTest::addColumn<int>("width");
+        QTest::newRow("empty image") << 0u << 0u << 4;
+        QTest::newRow("ends just before a block") << 65532u << 0u << 4;
+        QTest::newRow("last byte completes a block") << 65531u << 0u << 5;
+        QTest::newRow("first byte completes a block") << 65535u << 0u << 2;
+        QTest::newRow("straddles a block") << 65534u << 0u << 8;
+        QTest::newRow("spare block ends inside the bytes") << 131070u << 0u << 4;
+        QTest::newRow("after bytes overwritten beyond the end") << 10u << 3u << 4;
+        QTest::newRow("overwritten up to a block") << 65530u << 5u << 4;
+        QTest::newRow("no bytes") << 65535u << 0u << 0;
+    }
+    void valuesGrowTheImageAsSingleBytesDo()
+    {
+        QFETCH(uint, leading);
+        QFETCH(uint, overwritten);
+        QFETCH(int, width);
+        const uint64_t value = 0x8877665544332211u;
+        MemoryArea &values = memoryAreas().standard;
+        MemoryArea &bytes = memoryAreas().internal;
+        for (MemoryArea *area : {&values, &bytes}) {
+            area->appendFill(leading, 0xEE);
+            for (uint i = 0; i < overwritten; ++i)
+                area->emitByte(MemoryArea::Overwrite, 0xCC);
+        }
+        values.appendValue(value, width);
+        for (int i = 0; i < width; ++i)
+            bytes.emitByte(MemoryArea::Append, uint8_t(value >> (8 * i)));
+        QCOMPARE(values.capacity(), bytes.capacity());
+        QCOMPARE(values.length(), bytes.length());
+        QCOMPARE(values.length(), leading + overwritten + uint(width));
+        QCOMPARE(values.writePosition(), bytes.writePosition());
+        QCOMPARE(values.currentAddress() - values.base(), bytes.currentAddress() - bytes.base());
+        QCOMPARE(image(values), image(bytes));
+        QCOMPARE(image(values).right(width), QByteArray::fromHex("1122334455667788").left(width));
+    }
+
     void patchesOutsideTheImageAreRefused()
     {
         MemoryArea &area = currentArea();

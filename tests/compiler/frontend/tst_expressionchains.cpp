@@ -272,6 +272,52 @@ private slots:
         QCOMPARE(m_fixture->messageIds(), messages);
     }
 
+    void sharedLeavesSurviveTheFoldingOfEachUse()
+    {
+        // The uses of Y share one leaf, and so do those of the constant 2: folding one
+        // statement must leave the trees of the others as they were.
+        IrNode *chain = parse("  X = Y * 1\r\n  X = Y + 2 + 3\r\n  X = Y * 2\r\n  X = 2 * 0\r\n  X = Y\r\n");
+        QVERIFY(chain);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QList<Operand *> values;
+        for (IrNode *node = chain; node; node = node->next) {
+            if (node->type == SP_Assign_WORKREG)
+                values << rightOf(static_cast<Operand *>(node->payload));
+        }
+        QCOMPARE(values.size(), 5);
+        Operand *y = values[4];
+        QCOMPARE(nameOf(y), QByteArray("Y"));
+        QCOMPARE(leftOf(values[0]), y);
+        QCOMPARE(leftOf(leftOf(values[1])), y);
+        QCOMPARE(leftOf(values[2]), y);
+        QCOMPARE(rightOf(leftOf(values[1])), rightOf(values[2]));
+        QCOMPARE(leftOf(values[3]), rightOf(values[2]));
+
+        foldStatements(chain);
+        QList<QByteArray> folded;
+        for (IrNode *node = chain; node; node = node->next) {
+            if (node->type == SP_Assign_WORKREG)
+                folded << shape(rightOf(static_cast<Operand *>(node->payload)));
+        }
+        const QByteArray plus = QByteArray::number(SP_Plus);
+        const QByteArray times = QByteArray::number(SP_Times);
+        QCOMPARE(folded, (QList<QByteArray>{"Y", "(" + plus + " Y 5)", "(" + times + " Y 2)", "0", "Y"}));
+        QCOMPARE(y->kind, int(SP_Variable));
+        QCOMPARE(y->left, nullptr);
+        QCOMPARE(y->right, nullptr);
+    }
+
+    void arrayTargetIndicesMoveBehindTheirOpeningNode()
+    {
+        // At the top of a routine the list holds every statement before the target.
+        IrNode *chain = parse("  ARRAY G(10) OF LONG\r\n  X = 1\r\n  G(X + 1) = 2\r\n  G(3) = X\r\n");
+        QVERIFY(chain);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        const QList<int> plain{SP_START_EXPR, SP_Assign_WORKREG, SP_Assign_EXPR};
+        const QList<int> computedIndex{SP_START_EXPR, SP_Assign, SP_Assign_WORKREG, SP_Assign_EXPR};
+        QCOMPARE(types(chain), plain + computedIndex + plain + QList<int>{SP_END_OF_TASK});
+    }
+
     void foldingHandlesLongChainsWithoutRecursion()
     {
         Operand *sum = variable("A");

@@ -1,6 +1,8 @@
 #include "FrontendFixture.h"
 
 #include "frontend/IntermediateCode.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
 
@@ -85,6 +87,108 @@ private slots:
         IrNode *assignment = appendNewNode(SP_StrAssign_Init, nullptr, nullptr, 40);
         QCOMPARE(assignment->line, 40);
         QCOMPARE(static_cast<Operand *>(assignment->payload)->kind, int(SP_StrAssign_Init));
+    }
+
+    void cutNodesComeBackAndServeAgain()
+    {
+        saveNodeList();
+        QCOMPARE(cutLastNode(), nullptr);
+        IrNode *start = appendMarkerNode(SP_START_EXPR, 0);
+        IrNode *step = appendMarkerNode(SP_Assign_WORKREG, 0);
+        QCOMPARE(start->payload, nullptr);
+        QCOMPARE(cutLastNode(), step);
+        QCOMPARE(cutLastNode(), start);
+        QCOMPARE(listHead(), nullptr);
+        QCOMPARE(cutLastNode(), nullptr);
+
+        // A node that serves again is as if new: no link, the current line, a payload of its
+        // new type or none.
+        compilerState().currentLine = 30;
+        step->next = start;
+        step->payload = start;
+        IrNode *loop = reuseNode(step, SP_FOR);
+        QCOMPARE(loop, step);
+        QCOMPARE(loop->next, nullptr);
+        QCOMPARE(loop->line, 29);
+        QVERIFY(loop->payload != start);
+        QCOMPARE(static_cast<ForPayload *>(loop->payload)->body, nullptr);
+        QCOMPARE(reuseNode(loop, SP_NOP)->payload, nullptr);
+        restoreNodeList();
+    }
+
+    void detachingCutsBeforeTheGivenNode_data()
+    {
+        QTest::addColumn<int>("cutAt");
+        QTest::addColumn<bool>("predecessorGiven");
+        QTest::addColumn<QList<int>>("left");
+        const QList<int> all{SP_NOP, SP_RANDOMIZE, SP_TOKEN_C0, SP_RETURN};
+        QTest::newRow("at the head") << 0 << false << QList<int>();
+        QTest::newRow("in the middle") << 2 << true << QList<int>{SP_NOP, SP_RANDOMIZE};
+        QTest::newRow("at the tail") << 3 << true << QList<int>{SP_NOP, SP_RANDOMIZE, SP_TOKEN_C0};
+        QTest::newRow("a wrong predecessor cuts nothing") << 2 << false << all;
+    }
+
+    void detachingCutsBeforeTheGivenNode()
+    {
+        QFETCH(int, cutAt);
+        QFETCH(bool, predecessorGiven);
+        QFETCH(QList<int>, left);
+        QList<IrNode *> nodes;
+        for (int type : {SP_NOP, SP_RANDOMIZE, SP_TOKEN_C0, SP_RETURN}) {
+            nodes << newNode(type);
+            appendNode(nodes.last());
+        }
+        detachFromList(nodes[cutAt], predecessorGiven ? nodes[cutAt - 1] : nullptr);
+        QCOMPARE(chainTypes(listHead()), left);
+        // Appends go on behind what is left.
+        appendNode(newNode(SP_NOP));
+        QCOMPARE(chainTypes(listHead()), left + QList<int>{SP_NOP});
+    }
+
+    void leavesAreSharedPerSymbolAndKind()
+    {
+        SymbolEntry *a = lookupName("A", true);
+        SymbolEntry *b = lookupName("B", true);
+        Operand *leaf = symbolLeaf(SP_Variable, a);
+        QCOMPARE(leaf->kind, int(SP_Variable));
+        QCOMPARE(leaf->symbol, a);
+        QCOMPARE(leaf->left, nullptr);
+        QCOMPARE(leaf->right, nullptr);
+        QCOMPARE(symbolLeaf(SP_Variable, a), leaf);
+        QVERIFY(symbolLeaf(SP_Variable, b) != leaf);
+
+        // The same symbol under another kind has a leaf of its own; either kind is right.
+        Operand *temporary = symbolLeaf(SP_TempVar, a);
+        QVERIFY(temporary != leaf);
+        QCOMPARE(temporary->kind, int(SP_TempVar));
+        QCOMPARE(symbolLeaf(SP_Variable, a)->kind, int(SP_Variable));
+        QCOMPARE(symbolLeaf(SP_Variable, a)->symbol, a);
+
+        // A copied entry does not hand out the leaf of its original.
+        auto *copy = frontendMake<SymbolEntry>();
+        *copy = *b;
+        QCOMPARE(symbolLeaf(SP_Variable, copy)->symbol, copy);
+    }
+
+    void immediateOperandsAreSharedForSharedLeavesOnly()
+    {
+        SymbolEntry *a = lookupName("A", true);
+        Operand *leaf = symbolLeaf(SP_Variable, a);
+        Operand *immediate = immediateOperand(leaf);
+        QCOMPARE(immediate->kind, int(SP_Immediate_VALUE));
+        QCOMPARE(immediate->left, nullptr);
+        QCOMPARE(immediate->right, static_cast<void *>(leaf));
+        QCOMPARE(immediateOperand(leaf), immediate);
+
+        // A leaf made on its own, a new shared leaf of another kind and no value at all each
+        // get an operand of their own.
+        Operand *own = newSymbolOperand(SP_Variable, a);
+        QVERIFY(immediateOperand(own) != immediateOperand(own));
+        QCOMPARE(immediateOperand(own)->right, static_cast<void *>(own));
+        Operand *other = symbolLeaf(SP_TempVar, a);
+        QCOMPARE(immediateOperand(other)->right, static_cast<void *>(other));
+        QCOMPARE(immediateOperand(nullptr)->right, nullptr);
+        QVERIFY(immediateOperand(nullptr) != immediateOperand(nullptr));
     }
 
     void operandLists()

@@ -44,6 +44,48 @@ private slots:
         QCOMPARE(strings->kind, int(SP_TypeId));
     }
 
+    // The keyword lookup and the names of codes agree with the table every compile
+    // registers: the newest entry of a spelling is found, the first one names its code.
+    void keywordLookupAgreesWithTheRegisteredTable()
+    {
+        int spellings = 0;
+        for (const SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
+            const QByteArray spelling(entry->name, entry->nameLength);
+            QCOMPARE(keywordCode(spelling.constData(), spelling.size()), symtabFind(frontendState().keywordTable, entry->name)->kind);
+            QCOMPARE(keywordCode(spelling.constData()), keywordCode(spelling.constData(), spelling.size()));
+            const SymbolEntry *first = frontendState().keywordTable->first;
+            while (first->kind != entry->kind)
+                first = first->orderLink;
+            QCOMPARE(QByteArray(tokenName(entry->kind)), QByteArray(first->name));
+            ++spellings;
+        }
+        QVERIFY(spellings > 150);
+        QCOMPARE(QByteArray(tokenName(SP_AND - 1)), QByteArray("??"));
+        QCOMPARE(QByteArray(tokenName(SP_ERASE_FLASH_SECTOR + 1)), QByteArray("??"));
+        QCOMPARE(QByteArray(tokenName(0)), QByteArray("??"));
+    }
+
+    void nearMissesAreNoKeywords_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("prefix") << QByteArray("ENDWHIL");
+        QTest::newRow("one more") << QByteArray("ENDIFS");
+        QTest::newRow("lower case") << QByteArray("Print");
+        QTest::newRow("differs between the ends") << QByteArray("PRIXT");
+        QTest::newRow("zero inside") << QByteArray("EN\0D", 4);
+        QTest::newRow("two-character operator") << QByteArray("=<");
+        QTest::newRow("operator and zero") << QByteArray("<\0", 2);
+        QTest::newRow("longest plus one") << QByteArray("ERASE_FLASH_SECTORS");
+        QTest::newRow("name length") << QByteArray(32, 'A');
+    }
+
+    void nearMissesAreNoKeywords()
+    {
+        QFETCH(QByteArray, text);
+        QCOMPARE(keywordCode(text.constData(), text.size()), 0);
+    }
+
     void hashTakesSignedBytes()
     {
         QCOMPARE(symbolHash("AB", 2, 149), 131u);

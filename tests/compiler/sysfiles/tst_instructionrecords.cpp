@@ -136,6 +136,31 @@ private slots:
         QCOMPARE(m_numbers, QList<int>());
     }
 
+    void decodedRecordsFollowTheLoadedImage()
+    {
+        loadImage(SystemFileSpec(3));
+        const InstructionRecord *indexed = instructionByIndex(57);
+        QCOMPARE(codeOf(indexed), expected(IndexedTable, 57));
+        // Other lookups in between leave a returned record as it was.
+        QCOMPARE(codeOf(lookupTypeInstruction(4, 2, 0)), expected(StoreTable, 41));
+        QCOMPARE(codeOf(indexed), expected(IndexedTable, 57));
+        QCOMPARE(instructionByIndex(57), indexed);
+
+        // The same image file with other code at the same position: the new bytes count.
+        loadImage(SystemFileSpec(3), [](QByteArray &b) {
+            const uint32_t table = qFromLittleEndian<uint32_t>(b.constData() + 36);
+            const uint32_t record = qFromLittleEndian<uint32_t>(b.constData() + table + 2 + 4 * 57);
+            b[int(record) + 20] = char(0x5A);
+        });
+        QByteArray patched = expected(IndexedTable, 57);
+        patched[0] = char(0x5A);
+        QVERIFY(patched != expected(IndexedTable, 57));
+        QCOMPARE(codeOf(instructionByIndex(57)), patched);
+
+        releaseSystemImage();
+        expectStop([] { instructionByIndex(57); }, 6005, QString::fromLatin1(systemImageState().names.systemImage));
+    }
+
     void operatorForms()
     {
         loadImage(SystemFileSpec(3));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Memory that grows without its bytes ever being copied: the kernel moves the pages of the
+// mapping and gives fresh pages, already zero, only when they are first touched. Untouched
+// capacity costs address space but no memory.
+class GrowableRegion
+{
+public:
+    GrowableRegion() = default;
+    GrowableRegion(const GrowableRegion &) = delete;
+    GrowableRegion &operator=(const GrowableRegion &) = delete;
+    GrowableRegion(GrowableRegion &&other) noexcept;
+    GrowableRegion &operator=(GrowableRegion &&other) noexcept;
+    ~GrowableRegion();
+
+    uint8_t *data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+    // At least `bytes` bytes (whole pages) keeping the ones held; false, with the region as
+    // it was, when the system has no memory for them.
+    bool growTo(size_t bytes);
+    void release();
+
+private:
+    uint8_t *m_data = nullptr;
+    size_t m_size = 0;
+};
