@@ -2,41 +2,41 @@
 
 #include "preprocessor/PreprocessorCodePage.h"
 
+#include "NativeFile.h"
+
 namespace {
 
 constexpr int FlushSize = 512 * 1024;
 constexpr int PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
-const QLatin1String lineEnd("\r\n");
 
 } // namespace
 
 bool IntermediateFile::open(const QString &path)
 {
-    m_file.setFileName(path);
+    if (m_file.isOpen())
+        discard();
+    m_path = path;
+    m_file.setFileName(path + QStringLiteral(".part"));
     m_pending.clear();
     m_writeFailed = false;
     if (!m_file.open(QIODevice::WriteOnly))
         return false;
-    // The buffers keep their room between flushes: a large block given back and taken again
+    // The buffer keeps its room between flushes: a large block given back and taken again
     // costs fresh pages every time.
     m_pending.reserve(FlushSize + PendingHeadroom);
-    m_bytes.reserve(FlushSize + PendingHeadroom);
-    m_pending += QLatin1String("?");
-    m_pending += lineEnd;
+    m_pending.append("?\r\n");
     return true;
 }
 
 void IntermediateFile::appendLine(const QString &line)
 {
-    m_pending += line;
-    m_pending += lineEnd;
-    if (m_pending.size() >= FlushSize)
-        flush();
+    PreprocessorCodePage::appendEncoded(line, m_pending);
+    appendEmptyLine();
 }
 
 void IntermediateFile::appendEmptyLine()
 {
-    m_pending += lineEnd;
+    m_pending.append("\r\n", 2);
     if (m_pending.size() >= FlushSize)
         flush();
 }
@@ -45,10 +45,8 @@ void IntermediateFile::flush()
 {
     if (!m_file.isOpen() || m_pending.isEmpty())
         return;
-    m_bytes.resize(0);
-    PreprocessorCodePage::appendEncoded(m_pending, m_bytes);
     // The file's own buffer accepts what a full disk would refuse: only its flush tells.
-    if (m_file.write(m_bytes) != m_bytes.size() || !m_file.flush())
+    if (m_file.write(m_pending) != m_pending.size() || !m_file.flush())
         m_writeFailed = true;
     m_pending.resize(0);
 }
@@ -57,13 +55,18 @@ bool IntermediateFile::commit()
 {
     if (!m_file.isOpen())
         return false;
-    m_pending += QLatin1String("!") + lineEnd;
+    m_pending.append("!\r\n");
     flush();
     if (m_writeFailed) {
         discard();
         return false;
     }
-    return m_file.commit();
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError || !NativeFile::replace(m_file.fileName(), m_path)) {
+        m_file.remove();
+        return false;
+    }
+    return true;
 }
 
 void IntermediateFile::discard()
@@ -71,6 +74,6 @@ void IntermediateFile::discard()
     if (!m_file.isOpen())
         return;
     m_pending.clear();
-    m_file.cancelWriting();
-    m_file.commit();
+    m_file.close();
+    m_file.remove();
 }
