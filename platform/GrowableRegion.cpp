@@ -49,3 +49,13 @@ void GrowableRegion::release()
     m_data = nullptr;
     m_size = 0;
 }
+
+void GrowableRegion::populate(size_t begin, size_t end)
+{
+    end = end < m_size ? end : m_size;
+    if (begin >= end)
+        return;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    begin = begin / page * page;
+    madvise(m_data + begin, end - begin, MADV_POPULATE_WRITE);
+}

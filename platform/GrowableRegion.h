@@ -23,6 +23,9 @@ public:
     // it was, when the system has no memory for them.
     bool growTo(size_t bytes);
     void release();
+    // Gives the pages holding bytes [begin, end) memory now, in one call, where first writes
+    // would otherwise fault once per page; where the system cannot, they come at first touch.
+    void populate(size_t begin, size_t end);
 
 private:
     uint8_t *m_data = nullptr;

@@ -1,11 +1,5 @@
 #include "backend/BackendState.h"
 
-BackendState &backend()
-{
-    static BackendState state;
-    return state;
-}
-
 void resetBackend()
 {
     BackendState &state = backend();

@@ -60,7 +60,12 @@ struct BackendState
     TargetOptions options;
 };
 
-BackendState &backend();
+// Inline: code generation reaches the state for nearly every byte it emits.
+inline BackendState &backend()
+{
+    static BackendState state;
+    return state;
+}
 // Releases the tables and images of the last compile; the areas' bases and ends and the
 // target options stay.
 void resetBackend();

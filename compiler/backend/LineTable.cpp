@@ -10,6 +10,7 @@ void LineTable::allocate(int capacity)
 {
     m_records.clear();
     m_records.shrink_to_fit();
+    m_procedures.clear();
     m_capacity = qBound(0, capacity, maxRecords);
     // Reserved, not filled: its pages are touched only as records arrive, and records are
     // never moved to a larger copy.
@@ -37,12 +38,13 @@ void LineTable::insert(const LineRecord &record)
 
 void LineTable::addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
 {
-    insert(LineRecord{kind, line, value, nullptr});
+    insert(LineRecord{kind, line, value, 0});
 }
 
 void LineTable::addProcedureStart(int32_t line, const void *procedure)
 {
-    insert(LineRecord{LineRecord::ProcedureStart, line, 0, procedure});
+    m_procedures.push_back(procedure);
+    insert(LineRecord{LineRecord::ProcedureStart, line, 0, uint32_t(m_procedures.size())});
 }
 
 void LineTable::compact()

@@ -15,8 +15,8 @@ struct LineRecord
     };
     uint16_t kind = Statement;
     int32_t line = 0;
-    uint32_t value = 0;              // the code address, or the procedure's symbol-table slot
-    const void *procedure = nullptr; // the procedure's symbol until its slot is known
+    uint32_t value = 0;     // the code address, or the procedure's symbol-table slot
+    uint32_t procedure = 0; // of a procedure start: 1 + its symbol's index among the table's procedures
 };
 
 class LineTable
@@ -40,7 +40,7 @@ public:
     {
         for (LineRecord &record : m_records) {
             if (record.kind == LineRecord::ProcedureStart)
-                record.value = slotOf(record.procedure);
+                record.value = slotOf(record.procedure > 0 ? m_procedures[record.procedure - 1] : nullptr);
         }
     }
     // Leaves exactly one unused (all-zero) record at the end when the capacity is not used up.
@@ -51,7 +51,9 @@ public:
 private:
     void insert(const LineRecord &record);
 
+    // Kept beside the records, which a pointer would make half as large again.
     std::vector<LineRecord> m_records;
+    std::vector<const void *> m_procedures;
     int m_capacity = 0;
     bool m_overflowReported = false;
 };

@@ -68,6 +68,8 @@ void MemoryArea::growTo(uint64_t newCapacity)
     // The region doubles, so that it is remapped only a logarithmic number of times.
     if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax<uint64_t>(newCapacity, 2 * uint64_t(m_image.size())))))
         throw std::bad_alloc();
+    // The image is written front to back up to its capacity: its pages are faulted in as one.
+    m_image.populate(size_t(m_capacity), size_t(newCapacity));
     m_capacity = newCapacity;
 }
 

@@ -27,6 +27,19 @@ bool holdsPattern(const uint8_t *bytes, size_t n)
     return true;
 }
 
+// One letter per page of the region: 'r' resident, '-' not.
+QString residency(const GrowableRegion &region)
+{
+    const size_t pages = region.size() / pageSize();
+    std::vector<unsigned char> vector(pages);
+    if (pages > 0 && mincore(region.data(), region.size(), vector.data()) != 0)
+        return QStringLiteral("mincore failed");
+    QString map;
+    for (unsigned char page : vector)
+        map += (page & 1) ? QLatin1Char('r') : QLatin1Char('-');
+    return map;
+}
+
 bool allZero(const uint8_t *bytes, size_t n)
 {
     return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; });
@@ -98,6 +111,45 @@ private slots:
         QCOMPARE(region.data(), before);
         QCOMPARE(region.size(), 2 * page);
         QVERIFY(holdsPattern(region.data(), 2 * page));
+    }
+
+    void populateMakesExactlyTheCoveredPagesResident_data()
+    {
+        // A region of `pages` pages, its first page written; bytes [begin, end) in page
+        // units plus a byte offset are populated.
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("beginPage");
+        QTest::addColumn<int>("beginExtra");
+        QTest::addColumn<int>("endPage");
+        QTest::addColumn<int>("endExtra");
+        QTest::addColumn<QString>("resident");
+        QTest::newRow("empty region") << 0 << 0 << 0 << 4 << 0 << QString();
+        QTest::newRow("empty range") << 4 << 2 << 0 << 2 << 0 << "r---";
+        QTest::newRow("reversed range") << 4 << 3 << 0 << 1 << 0 << "r---";
+        QTest::newRow("whole pages") << 4 << 1 << 0 << 3 << 0 << "rrr-";
+        QTest::newRow("partial pages at both ends") << 6 << 2 << 5 << 4 << 1 << "r-rrr-";
+        QTest::newRow("end past the region") << 3 << 1 << 0 << 9 << 0 << "rrr";
+        QTest::newRow("begin past the region") << 3 << 5 << 0 << 9 << 0 << "r--";
+    }
+    void populateMakesExactlyTheCoveredPagesResident()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, beginPage);
+        QFETCH(int, beginExtra);
+        QFETCH(int, endPage);
+        QFETCH(int, endExtra);
+        QFETCH(QString, resident);
+        const size_t page = pageSize();
+        GrowableRegion region;
+        QVERIFY(region.growTo(size_t(pages) * page));
+        if (pages > 0)
+            fillPattern(region.data(), page);
+        region.populate(size_t(beginPage) * page + size_t(beginExtra), size_t(endPage) * page + size_t(endExtra));
+        QCOMPARE(residency(region), resident);
+        if (pages > 0) {
+            QVERIFY(holdsPattern(region.data(), page));
+            QVERIFY(allZero(region.data() + page, size_t(pages - 1) * page));
+        }
     }
 
     void movingAndReleasingHandOverTheBytes()

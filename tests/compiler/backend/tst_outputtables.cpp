@@ -6,6 +6,8 @@
 
 #include <QtEndian>
 #include <QtTest>
+#include <algorithm>
+#include <vector>
 
 class TestOutputTables : public QObject
 {
@@ -73,6 +75,50 @@ private slots:
         QCOMPARE(records[3].value, 7u);
         table.compact();
         QCOMPARE(table.capacity(), 4);
+    }
+
+    void procedureStartsResolveToTheirOwnSlots_data()
+    {
+        // Procedure starts at the given lines (procedure i has slot 10 + i) into a table of
+        // `capacity` records, reallocated once first when `reused`; the kept records' values in order.
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<bool>("reused");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QList<uint>>("values");
+        QTest::newRow("in line order") << 8 << false << QList<int>{1, 5, 9} << QList<uint>{10, 11, 12};
+        QTest::newRow("out of line order") << 8 << false << QList<int>{9, 1, 5} << QList<uint>{11, 12, 10};
+        QTest::newRow("ones beyond the capacity are dropped") << 2 << false << QList<int>{4, 2, 3} << QList<uint>{11, 10};
+        QTest::newRow("a reused table forgets earlier procedures") << 8 << true << QList<int>{3, 2} << QList<uint>{11, 10};
+    }
+    void procedureStartsResolveToTheirOwnSlots()
+    {
+        QFETCH(int, capacity);
+        QFETCH(bool, reused);
+        QFETCH(QList<int>, lines);
+        QFETCH(QList<uint>, values);
+        std::vector<int> procedures(size_t(lines.size()));
+        LineTable table;
+        if (reused) {
+            int earlier = 0;
+            table.allocate(capacity);
+            table.addProcedureStart(1, &earlier);
+        }
+        table.allocate(capacity);
+        for (int i = 0; i < lines.size(); ++i)
+            table.addProcedureStart(lines[i], &procedures[size_t(i)]);
+        table.addLineRecord(0, 0x500, LineRecord::Statement);
+        table.resolveProcedureSlots([&procedures](const void *symbol) {
+            const auto found = std::find_if(procedures.begin(), procedures.end(), [symbol](const int &p) { return &p == symbol; });
+            return found == procedures.end() ? 99u : uint32_t(10 + (found - procedures.begin()));
+        });
+        QList<uint> kept;
+        for (const LineRecord &record : table.records()) {
+            if (record.kind == LineRecord::ProcedureStart)
+                kept.append(record.value);
+            else
+                QCOMPARE(record.value, 0x500u);
+        }
+        QCOMPARE(kept, values);
     }
 
     void lineTableFitsItsSixteenBitCount()
