@@ -160,6 +160,19 @@ Operand *immediateOperand(Operand *value)
     return symbol->immediate;
 }
 
+Operand *storeOperand(Operand *target, Operand *value)
+{
+    SymbolEntry *symbol = target ? target->symbol : nullptr;
+    if (!symbol || symbol->leaf != target)
+        return newOperand(SP_Assign_EXPR, target, value);
+    Operand *store = symbol->store;
+    if (!store || store->left != target || store->right != value) {
+        store = newOperand(SP_Assign_EXPR, target, value);
+        symbol->store = store;
+    }
+    return store;
+}
+
 Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;
@@ -264,8 +277,13 @@ void detachFromList(IrNode *first, IrNode *before)
 
 IrNode *appendNewNode(int type, void *left, void *right, int line)
 {
+    return appendOperandNode(type, newOperand(type, left, right), line);
+}
+
+IrNode *appendOperandNode(int type, Operand *operand, int line)
+{
     IrNode *node = newNode(type);
-    node->payload = newOperand(type, left, right);
+    node->payload = operand;
     if (line > 0)
         node->line = line;
     appendNode(node);
