@@ -43,6 +43,49 @@ bool fail(QString *reason, const QString &text)
     return false;
 }
 
+// Gathers the small fields in a buffer of bounded size and hands large blocks (the section
+// images, the symbol slots) to the sink as they are, so that the file is never held whole.
+class PieceWriter
+{
+public:
+    explicit PieceWriter(const ByteSink &sink)
+        : m_sink(sink)
+    {
+        m_fields.reserve(bufferSize + fieldsPerSpill);
+    }
+    ByteWriter &fields() { return m_fields; }
+    // Called between records: passes the buffer on once it is full.
+    void spill()
+    {
+        if (m_fields.position() >= bufferSize)
+            flush();
+    }
+    void block(const QByteArray &bytes)
+    {
+        if (bytes.size() < directSize) {
+            m_fields.raw(bytes);
+            spill();
+            return;
+        }
+        flush();
+        m_sink(bytes.constData(), uint32_t(bytes.size()));
+    }
+    void flush()
+    {
+        if (m_fields.position() > 0)
+            m_sink(m_fields.bytes().constData(), m_fields.position());
+        m_fields.clear();
+    }
+
+private:
+    static constexpr uint32_t bufferSize = 64 * 1024;
+    static constexpr int directSize = 4096;
+    // The most that one record or one small block adds beyond a full buffer.
+    static constexpr uint32_t fieldsPerSpill = includeRecordSize + directSize;
+    const ByteSink &m_sink;
+    ByteWriter m_fields;
+};
+
 } // namespace
 
 QByteArray magicOf(int generation, bool library)
@@ -52,7 +95,7 @@ QByteArray magicOf(int generation, bool library)
     return magics[(generation >= 1 && generation <= 5 ? generation : 1) - 1];
 }
 
-QByteArray layOut(Contents &contents)
+void layOut(Contents &contents, const ByteSink &sink)
 {
     const size_t n = contents.sections.size();
     uint32_t offset = sectionDataStart(n);
@@ -80,11 +123,8 @@ QByteArray layOut(Contents &contents)
 
     const QDate date = contents.compileTime.date();
     const QTime time = contents.compileTime.time();
-    ByteWriter out;
-    uint32_t relocationBytes = 0;
-    if (contents.hasRelocations)
-        relocationBytes = 16 + 4 * uint32_t(contents.fixups.size() + contents.operandAddresses.size());
-    out.reserve(stringOffset + uint32_t(contents.stringTable.size()) + relocationBytes);
+    PieceWriter pieces(sink);
+    ByteWriter &out = pieces.fields();
     out.raw(padded(contents.magic, 2, ' '));
     out.u16(uint16_t(n));
     DateBytes dateBytes;
@@ -131,13 +171,14 @@ QByteArray layOut(Contents &contents)
     }
     for (size_t i = 0; i < n; ++i) {
         if (contents.sections[i].name != serviceSection)
-            out.raw(contents.sectionBytes[i]);
+            pieces.block(contents.sectionBytes[i]);
     }
     for (const IncludeFile &include : contents.includes) {
         out.raw(padded(include.name, includeNameSize, '\0'));
         out.u32(uint32_t(include.firstLine));
         out.u32(uint32_t(include.lastLine));
         out.u32(uint32_t(include.lineOffset));
+        pieces.spill();
     }
     for (const LineEntry &line : contents.lines) {
         out.u16(line.kind);
@@ -145,18 +186,28 @@ QByteArray layOut(Contents &contents)
         out.u32(line.value);
         out.u16(0);
         out.u32(0);
+        pieces.spill();
     }
-    out.raw(contents.symbolSlots);
-    out.raw(contents.stringTable);
+    pieces.block(contents.symbolSlots);
+    pieces.block(contents.stringTable);
     if (contents.hasRelocations) {
         for (const std::vector<uint32_t> *list : {&contents.fixups, &contents.operandAddresses}) {
             out.u32(uint32_t(list->size()));
             out.u32(4);
-            for (uint32_t value : *list)
+            for (uint32_t value : *list) {
                 out.u32(value);
+                pieces.spill();
+            }
         }
     }
-    return out.bytes();
+    pieces.flush();
+}
+
+QByteArray layOut(Contents &contents)
+{
+    QByteArray file;
+    layOut(contents, [&file](const char *bytes, uint32_t n) { file.append(bytes, int(n)); });
+    return file;
 }
 
 bool read(const QByteArray &file, Contents &contents, QString *reason)
@@ -345,6 +396,7 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
         info.driverTotal = table.sumSizes(".OVDDRV");
     }
     if (sources.lines) {
+        contents.lines.reserve(sources.lines->records().size());
         for (const LineRecord &record : sources.lines->records())
             contents.lines.push_back({record.kind, record.line, record.value});
     }
@@ -379,14 +431,13 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
 
 bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason)
 {
-    const QByteArray body = RunFile::layOut(contents);
     const QString temporary = path + QStringLiteral(".part");
     OutputChecksum &checksum = OutputChecksum::shared();
     checksum.reset();
     BinaryFile file;
     bool ok = file.open(temporary, BinaryFile::Write);
     if (ok) {
-        file.write(body.constData(), uint32_t(body.size()));
+        RunFile::layOut(contents, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
         checksum.writeChecksum(file);
         file.write(contents.magic.constData(), 2);
         ok = !file.writeFailed();

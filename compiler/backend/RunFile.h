@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "backend/SectionTable.h"
@@ -81,8 +82,13 @@ struct Contents
     std::vector<uint32_t> operandAddresses;
 };
 
+// Receives a laid-out file piece by piece, in file order.
+using ByteSink = std::function<void(const char *bytes, uint32_t n)>;
+
 // The bytes before the checksum, with the header's table offsets and the sections' file
-// offsets filled in from the contents.
+// offsets filled in from the contents; the first form hands them over in pieces of bounded
+// size beside the section images themselves.
+void layOut(Contents &contents, const ByteSink &sink);
 QByteArray layOut(Contents &contents);
 
 // Parses and checks a whole run or library file; false with a reason when any part,

@@ -6,7 +6,6 @@ namespace {
 
 constexpr int FlushSize = 512 * 1024;
 constexpr int PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
-const QLatin1String lineEnd("\r\n");
 
 } // namespace
 
@@ -17,26 +16,22 @@ bool IntermediateFile::open(const QString &path)
     m_writeFailed = false;
     if (!m_file.open(QIODevice::WriteOnly))
         return false;
-    // The buffers keep their room between flushes: a large block given back and taken again
+    // The buffer keeps its room between flushes: a large block given back and taken again
     // costs fresh pages every time.
     m_pending.reserve(FlushSize + PendingHeadroom);
-    m_bytes.reserve(FlushSize + PendingHeadroom);
-    m_pending += QLatin1String("?");
-    m_pending += lineEnd;
+    m_pending.append("?\r\n");
     return true;
 }
 
 void IntermediateFile::appendLine(const QString &line)
 {
-    m_pending += line;
-    m_pending += lineEnd;
-    if (m_pending.size() >= FlushSize)
-        flush();
+    PreprocessorCodePage::appendEncoded(line, m_pending);
+    appendEmptyLine();
 }
 
 void IntermediateFile::appendEmptyLine()
 {
-    m_pending += lineEnd;
+    m_pending.append("\r\n", 2);
     if (m_pending.size() >= FlushSize)
         flush();
 }
@@ -45,10 +40,8 @@ void IntermediateFile::flush()
 {
     if (!m_file.isOpen() || m_pending.isEmpty())
         return;
-    m_bytes.resize(0);
-    PreprocessorCodePage::appendEncoded(m_pending, m_bytes);
     // The file's own buffer accepts what a full disk would refuse: only its flush tells.
-    if (m_file.write(m_bytes) != m_bytes.size() || !m_file.flush())
+    if (m_file.write(m_pending) != m_pending.size() || !m_file.flush())
         m_writeFailed = true;
     m_pending.resize(0);
 }
@@ -57,7 +50,7 @@ bool IntermediateFile::commit()
 {
     if (!m_file.isOpen())
         return false;
-    m_pending += QLatin1String("!") + lineEnd;
+    m_pending.append("!\r\n");
     flush();
     if (m_writeFailed) {
         discard();

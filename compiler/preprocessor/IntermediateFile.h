@@ -23,7 +23,6 @@ private:
     void flush();
 
     QSaveFile m_file;
-    QString m_pending;
-    QByteArray m_bytes;
+    QByteArray m_pending; // encoded as the lines come, so that no text waits twice
     bool m_writeFailed = false;
 };

@@ -10,10 +10,22 @@ namespace {
 // Deeper nesting than this can only come from definitions that reach themselves.
 constexpr int MaxExpansionDepth = 1000;
 
-bool isIdentifierChar(QChar c)
+// Looked up for every character of every program line.
+struct IdentifierChars
+{
+    bool table[128] = {};
+    IdentifierChars()
+    {
+        for (int c = 0; c < 128; ++c)
+            table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '$';
+    }
+};
+const IdentifierChars identifierChars;
+
+inline bool isIdentifierChar(QChar c)
 {
     const ushort u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == '$';
+    return u < 128 && identifierChars.table[u];
 }
 
 // Walks the tokens of text and calls onToken(start, length) for each; tokens are contiguous, so
@@ -190,24 +202,34 @@ bool MacroTable::mayBeName(const QString &text, int start, int length) const
 MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inString, int depth, QString &out)
 {
     Outcome outcome = Done;
+    // The tokens that stay as they are go to out in one piece with their neighbours.
+    int kept = 0;
+    int end = 0;
+    const auto copyKept = [&](int upTo) {
+        out.append(text.constData() + kept, upTo - kept);
+        kept = upTo;
+        if (out.size() > PreprocessorMaxLineLength)
+            outcome = TooLong;
+    };
     scanTokens(text, inString, [&](int start, int length) {
+        end = start + length;
+        if (outcome != Done || m_values.isEmpty() || !mayBeName(text, start, length))
+            return;
+        const QString upper = text.mid(start, length).toUpper();
+        if (!m_values.contains(upper))
+            return;
+        copyKept(start);
+        kept = end;
         if (outcome != Done)
             return;
-        if (!m_values.isEmpty() && mayBeName(text, start, length)) {
-            const QString upper = text.mid(start, length).toUpper();
-            if (m_values.contains(upper)) {
-                QString expansion;
-                outcome = expand(upper, depth + 1, expansion);
-                out += expansion;
-                if (out.size() > PreprocessorMaxLineLength)
-                    outcome = TooLong;
-                return;
-            }
-        }
-        out.append(text.constData() + start, length);
+        QString expansion;
+        outcome = expand(upper, depth + 1, expansion);
+        out += expansion;
         if (out.size() > PreprocessorMaxLineLength)
             outcome = TooLong;
     });
+    if (outcome == Done)
+        copyKept(end);
     return outcome;
 }
 

@@ -13,35 +13,43 @@ const ushort upperControls[32] = {
 
 namespace PreprocessorCodePage {
 
+// Latin-1 widening is vectorised; only bytes 0x80 to 0x9F then need the table.
 void appendDecoded(const char *bytes, int size, QString &text)
 {
     const int start = text.size();
-    text.resize(start + size);
+    text.append(QLatin1String(bytes, size));
     QChar *out = text.data() + start;
     for (int i = 0; i < size; ++i) {
         const uchar byte = uchar(bytes[i]);
-        const ushort mapped = (byte >= 0x80 && byte < 0xA0) ? upperControls[byte - 0x80] : 0;
-        out[i] = QChar(mapped ? mapped : ushort(byte));
+        if (byte >= 0x80 && byte < 0xA0 && upperControls[byte - 0x80])
+            out[i] = QChar(upperControls[byte - 0x80]);
     }
 }
 
 void appendEncoded(const QString &text, QByteArray &bytes)
 {
     const int start = bytes.size();
-    bytes.resize(start + text.size());
+    const int size = text.size();
+    bytes.resize(start + size);
     char *out = bytes.data() + start;
-    const QChar *in = text.constData();
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort code = in[i].unicode();
+    const ushort *in = reinterpret_cast<const ushort *>(text.constData());
+    // Most text is ASCII: one narrowing pass, and the table only when a character needs it.
+    ushort seen = 0;
+    for (int i = 0; i < size; ++i) {
+        out[i] = char(in[i]);
+        seen |= in[i];
+    }
+    if (seen < 0x80)
+        return;
+    for (int i = 0; i < size; ++i) {
+        const ushort code = in[i];
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+            continue;
         char byte = '?';
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            byte = char(code);
-        } else {
-            for (int k = 0; k < 32; ++k) {
-                if (upperControls[k] == code || (upperControls[k] == 0 && code == 0x80 + k)) {
-                    byte = char(0x80 + k);
-                    break;
-                }
+        for (int k = 0; k < 32; ++k) {
+            if (upperControls[k] == code || (upperControls[k] == 0 && code == 0x80 + k)) {
+                byte = char(0x80 + k);
+                break;
             }
         }
         out[i] = byte;

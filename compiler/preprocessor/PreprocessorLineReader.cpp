@@ -3,7 +3,6 @@
 #include "preprocessor/PreprocessorTexts.h"
 
 #include <QFileInfo>
-#include <cstring>
 
 namespace {
 
@@ -39,21 +38,28 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
 {
     if (!m_file.seek(dataStart))
         return false;
-    std::unique_ptr<QTextDecoder> decoder(m_codec ? m_codec->makeDecoder(QTextCodec::IgnoreHeader) : nullptr);
     const bool utf16 = m_codec && (m_codec->mibEnum() == 1013 || m_codec->mibEnum() == 1014);
+    if (!utf16) {
+        // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text,
+        // so the bytes tell without being decoded.
+        char previous = 0;
+        m_chunk.resize(int(ChunkSize));
+        qint64 got;
+        while ((got = m_file.read(m_chunk.data(), ChunkSize)) > 0) {
+            const QByteArray bytes = QByteArray::fromRawData(m_chunk.constData(), int(got));
+            if ((previous == '\r' && bytes.startsWith('\n')) || bytes.contains("\r\n"))
+                return true;
+            previous = bytes.back();
+        }
+        return false;
+    }
+    std::unique_ptr<QTextDecoder> decoder(m_codec->makeDecoder(QTextCodec::IgnoreHeader));
     QChar previous;
     while (!m_file.atEnd()) {
         const QByteArray bytes = m_file.read(ChunkSize);
         if (bytes.isEmpty())
             break;
-        // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text.
-        if (!utf16 && !std::memchr(bytes.constData(), '\r', size_t(bytes.size())) && previous != QLatin1Char('\r'))
-            continue;
-        QString text;
-        if (decoder)
-            text = decoder->toUnicode(bytes);
-        else
-            PreprocessorCodePage::appendDecoded(bytes.constData(), bytes.size(), text);
+        const QString text = decoder->toUnicode(bytes);
         if (previous == QLatin1Char('\r') && text.startsWith(QLatin1Char('\n')))
             return true;
         if (text.contains(QLatin1String("\r\n")))
@@ -66,17 +72,19 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
 
 bool PreprocessorLineReader::readChunk()
 {
-    const QByteArray bytes = m_file.read(ChunkSize);
-    if (bytes.isEmpty()) {
+    // One buffer for every read: a fresh block of this size each time costs fresh pages.
+    m_chunk.resize(int(ChunkSize));
+    const qint64 got = m_file.read(m_chunk.data(), ChunkSize);
+    if (got <= 0) {
         m_atEnd = true;
         return false;
     }
     m_buffer.remove(0, m_position);
     m_position = 0;
     if (m_decoder)
-        m_buffer.append(m_decoder->toUnicode(bytes));
+        m_buffer.append(m_decoder->toUnicode(m_chunk.constData(), int(got)));
     else
-        PreprocessorCodePage::appendDecoded(bytes.constData(), bytes.size(), m_buffer);
+        PreprocessorCodePage::appendDecoded(m_chunk.constData(), int(got), m_buffer);
     return true;
 }
 
@@ -90,8 +98,9 @@ PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
             while (end < size && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r'))
                 ++end;
         } else {
-            while (end < size && data[end] != QLatin1Char('\n'))
-                ++end;
+            end = m_buffer.indexOf(QLatin1Char('\n'), m_position);
+            if (end < 0)
+                end = size;
         }
         if (end < size || (m_atEnd && !m_lastLineGiven)) {
             int length = end - m_position;

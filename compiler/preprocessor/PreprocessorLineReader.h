@@ -31,6 +31,7 @@ private:
     QFile m_file;
     QTextCodec *m_codec = nullptr; // null for Windows-1252
     std::unique_ptr<QTextDecoder> m_decoder;
+    QByteArray m_chunk;
     QString m_buffer;
     int m_position = 0;
     bool m_splitAtCr = true;

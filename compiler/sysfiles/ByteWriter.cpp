@@ -2,14 +2,14 @@
 
 void ByteWriter::u16(uint16_t value)
 {
-    u8(static_cast<uint8_t>(value));
-    u8(static_cast<uint8_t>(value >> 8));
+    const char bytes[2] = {char(value), char(value >> 8)};
+    m_bytes.append(bytes, 2);
 }
 
 void ByteWriter::u32(uint32_t value)
 {
-    u16(static_cast<uint16_t>(value));
-    u16(static_cast<uint16_t>(value >> 16));
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    m_bytes.append(bytes, 4);
 }
 
 void ByteWriter::alignTo(uint32_t multiple)

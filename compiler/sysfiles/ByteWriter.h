@@ -11,6 +11,8 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     // Room for size bytes, so that a large image is not copied while it grows.
     void reserve(uint32_t size) { m_bytes.reserve(int(size)); }
+    // Empties the image and keeps the room reserved for it.
+    void clear() { m_bytes.resize(0); }
 
     void u8(uint8_t value) { m_bytes.append(static_cast<char>(value)); }
     void u16(uint16_t value);

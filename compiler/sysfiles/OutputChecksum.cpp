@@ -47,25 +47,33 @@ void OutputChecksum::reset()
     m_mode = SingleLaneWithTrailer;
 }
 
-void OutputChecksum::addToLane(int lane, uint8_t byte)
+// A lane's weight grows by its step and wraps at 65536. Between two wraps it grows linearly,
+// so each run of bytes up to the next wrap is summed without a branch per byte, and in
+// locals: stores through the byte pointer could otherwise alias the members.
+void OutputChecksum::addToLane(int lane, const uint8_t *bytes, uint32_t n)
 {
-    m_sum[lane] += m_weight[lane] * byte;
-    m_weight[lane] += weightStep[lane];
-    if (m_weight[lane] > 65535)
-        m_weight[lane] -= 65536;
+    const uint32_t step = weightStep[lane];
+    uint32_t sum = m_sum[lane];
+    uint32_t weight = m_weight[lane];
+    while (n > 0) {
+        const uint32_t run = qMin(n, (65535 - weight) / step + 1);
+        for (uint32_t i = 0; i < run; ++i)
+            sum += (weight + step * i) * bytes[i];
+        weight = (weight + step * run) & 0xFFFF;
+        bytes += run;
+        n -= run;
+    }
+    m_sum[lane] = sum;
+    m_weight[lane] = weight;
 }
 
 void OutputChecksum::add(const uint8_t *bytes, uint32_t n)
 {
     if (m_mode == ThreeLanes) {
-        for (uint32_t i = 0; i < n; ++i) {
-            addToLane(1, bytes[i]);
-            addToLane(2, bytes[i]);
-            addToLane(3, bytes[i]);
-        }
+        for (int lane = 1; lane <= 3; ++lane)
+            addToLane(lane, bytes, n);
     } else {
-        for (uint32_t i = 0; i < n; ++i)
-            addToLane(0, bytes[i]);
+        addToLane(0, bytes, n);
     }
     m_byteCount += n;
 }

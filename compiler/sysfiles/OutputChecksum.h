@@ -39,7 +39,7 @@ public:
     static uint32_t encode(uint32_t value, int firstKeyIndex);
 
 private:
-    void addToLane(int lane, uint8_t byte);
+    void addToLane(int lane, const uint8_t *bytes, uint32_t n);
 
     uint32_t m_sum[4] = {};
     uint32_t m_weight[4] = {};

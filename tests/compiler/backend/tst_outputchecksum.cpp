@@ -47,6 +47,59 @@ private slots:
         QCOMPARE(checksum.sum(0), 65535u);
     }
 
+    // Sums taken over any split of the bytes, around each lane's weight wrap, equal the sums
+    // taken byte by byte from the weights' definition.
+    void piecesAcrossWeightWraps_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("split");
+
+        // Lane 0 wraps after 32768 bytes; lanes 1..3 after 32766, 16365 and 10919.
+        QTest::newRow("empty") << 1 << 0 << 0;
+        QTest::newRow("one byte") << 1 << 1 << 0;
+        QTest::newRow("lane 0 up to its wrap") << 1 << 32768 << 32767;
+        QTest::newRow("lane 0 split at its wrap") << 1 << 70000 << 32768;
+        QTest::newRow("lane 0 past three wraps") << 2 << 100001 << 1;
+        QTest::newRow("three lanes split at lane 3's wrap") << 3 << 40000 << 10919;
+        QTest::newRow("three lanes split one before lane 2's wrap") << 3 << 40000 << 16364;
+        QTest::newRow("three lanes past many wraps") << 3 << 200003 << 99999;
+    }
+
+    void piecesAcrossWeightWraps()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, size);
+        QFETCH(int, split);
+        QByteArray data(size, '\0');
+        uint32_t seed = 12345;
+        for (char &byte : data) {
+            seed = seed * 1103515245u + 12345u;
+            byte = char(seed >> 24);
+        }
+        const uint32_t start[4] = {1, 5, 77, 23};
+        const uint32_t step[4] = {2, 2, 4, 6};
+        uint32_t expected[4] = {};
+        for (int lane = 0; lane < 4; ++lane) {
+            if ((lane == 0) == (mode == OutputChecksum::ThreeLanes))
+                continue;
+            uint32_t weight = start[lane];
+            for (const char byte : data) {
+                expected[lane] += weight * uint8_t(byte);
+                weight += step[lane];
+                if (weight > 65535)
+                    weight -= 65536;
+            }
+        }
+        auto &checksum = OutputChecksum::shared();
+        checksum.setMode(OutputChecksum::Mode(mode));
+        checksum.add(bytes(data), uint32_t(split));
+        checksum.add(bytes(data) + split, uint32_t(size - split));
+        for (int lane = 0; lane < 4; ++lane)
+            QCOMPARE(checksum.sum(lane), expected[lane]);
+        QCOMPARE(checksum.byteCount(), uint32_t(size));
+    }
+
     void verifyData_data()
     {
         QTest::addColumn<int>("mode");

@@ -342,6 +342,61 @@ private slots:
         QVERIFY(!QFile::exists(folder + ".part"));
     }
 
+    // A large file goes out in pieces: each section image as it lies in memory, the tables
+    // through a buffer of bounded size. Joined, the pieces form the file that is read back
+    // whole, and the file on disk carries the checksum of exactly those bytes.
+    void largeFileIsWrittenInPiecesOfBoundedSize()
+    {
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY(collectRunFileContents(program(3, true), contents, &reason));
+        const auto code = std::find_if(contents.sections.begin(), contents.sections.end(),
+                                       [](const SectionRecord &section) { return section.name == ".OVCODE"; });
+        QVERIFY(code != contents.sections.end());
+        QByteArray &codeBytes = contents.sectionBytes[size_t(code - contents.sections.begin())];
+        QByteArray image(300000, '\0');
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char(i * 7 + i / 256);
+        contents.info.codeTotal += uint32_t(image.size()) - code->size;
+        code->size = uint32_t(image.size());
+        codeBytes = image;
+        contents.includes.resize(700, {"/work/prog/part.inc", 1, 2, 0});
+        while (contents.lines.size() < 65535)
+            contents.lines.push_back({uint16_t(contents.lines.size() % 3), int32_t(contents.lines.size()), uint32_t(contents.lines.size()) * 4});
+        for (uint32_t i = 0; i < 40000; ++i)
+            contents.fixups.push_back(i * 2);
+
+        QByteArray joined;
+        bool imagePassedAsItIs = false;
+        int largestTablePiece = 0;
+        RunFile::layOut(contents, [&](const char *bytes, uint32_t n) {
+            if (bytes == codeBytes.constData())
+                imagePassedAsItIs = n == uint32_t(codeBytes.size());
+            else
+                largestTablePiece = qMax(largestTablePiece, int(n));
+            joined.append(bytes, int(n));
+        });
+        QVERIFY(imagePassedAsItIs);
+        QVERIFY2(largestTablePiece <= 128 * 1024, qPrintable(QString::number(largestTablePiece)));
+        QVERIFY(joined.size() > 1024 * 1024);
+        QCOMPARE(RunFile::layOut(contents), joined);
+
+        RunFile::Contents read;
+        QVERIFY2(RunFile::read(sealed(joined), read, &reason), qPrintable(reason));
+        QCOMPARE(read.sectionBytes[size_t(code - contents.sections.begin())], image);
+        QCOMPARE(read.includes.size(), size_t(700));
+        QCOMPARE(read.includes.front().name, contents.includes.front().name);
+        QCOMPARE(read.includes.back().name, QByteArray("/work/prog/part.inc"));
+        QCOMPARE(read.lines.size(), contents.lines.size());
+        QCOMPARE(read.lines.back().value, contents.lines.back().value);
+        QCOMPARE(read.fixups, contents.fixups);
+        QCOMPARE(read.operandAddresses, contents.operandAddresses);
+
+        const QString path = m_dir.filePath(QStringLiteral("large.ovl"));
+        QVERIFY(writeRunFile(path, contents, &reason));
+        QCOMPARE(readAll(path), sealed(joined));
+    }
+
     void runFileIsByteForByteStable_data()
     {
         QTest::addColumn<int>("generation");

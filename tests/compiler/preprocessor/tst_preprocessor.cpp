@@ -36,6 +36,20 @@ private slots:
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFPRINT \"\xC3\xA4\"") << QByteArrayList{"PRINT \"\xe4\""};
         QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFEP\0\n\0Q\0", 8) << QByteArrayList{"P", "Q"};
         QTest::newRow("Windows-1252") << QByteArray("PRINT \"\x80\"") << QByteArrayList{"PRINT \"\x80\""};
+        QByteArray upper;
+        for (int byte = 0x80; byte <= 0xFF; ++byte)
+            upper.append(char(byte));
+        QTest::newRow("every byte of the upper half") << upper << QByteArrayList{upper};
+        QTest::newRow("UTF-8 outside the code page")
+            << QByteArray("\xEF\xBB\xBF" "A\xE2\x82\xAC\xE2\x88\x9E\xC3\xBF") << QByteArrayList{"A\x80?\xFF"};
+        // The only CR LF of the file is cut by the 256 KB read: its CR ends the first read.
+        const QByteArray lines = QByteArray("AAAAAAA\n").repeated(32767) + "AAAAAAA\r\nB";
+        QByteArrayList split;
+        for (int i = 0; i < 32768; ++i)
+            split.append("AAAAAAA");
+        split.append("B");
+        QTest::newRow("CR LF across reads") << lines << split;
+        QTest::newRow("CR LF across reads after a UTF-8 mark") << "\xEF\xBB\xBF" + lines << split;
     }
 
     void readsEveryLineEndAndEncoding()
@@ -63,6 +77,7 @@ private slots:
         QTest::newRow("open ifdef") << QByteArray("#IFDEF A\n#IFNDEF B\n#ENDIF\n") << "Error: Unterminated #ifdef" << 1;
         QTest::newRow("device 64") << QByteArray("INSTALL DEVICE #64") << "Error: Maximum device number exceeded: 64" << 1;
         QTest::newRow("device 064") << QByteArray("  install_device # 064, 1") << "Error: Maximum device number exceeded: 064" << 1;
+        QTest::newRow("device mixed case") << QByteArray("\tInStAll \t Device #70") << "Error: Maximum device number exceeded: 70" << 1;
         QTest::newRow("device by macro") << QByteArray("#DEFINE D 60+4\nINSTALL DEVICE #D") << "Error: Maximum device number exceeded: 64" << 2;
         QTest::newRow("model unknown") << QByteArray("#PROJECT_MODEL pm_huge") << "Error: PROJECT_MODEL PM_HUGE doesn't exist" << 1;
         QTest::newRow("model alone") << QByteArray("#PROJECT_MODEL") << "Error: PROJECT_MODEL needs exaclty 1 parameter" << 1;

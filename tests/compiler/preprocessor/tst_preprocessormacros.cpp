@@ -60,10 +60,11 @@ private slots:
         f.write("t.orv", "#define n 5\n"
                          "PRINT N, n, nn, N.x, $N, \"N\" ' N\n"
                          "A$ = \"N &\n"
-                         "N\" + N\n");
+                         "N\" + N\n"
+                         "N+N-n ' N\n");
         const QStringList lines = f.run("t.orv");
         QCOMPARE(f.errors, 0);
-        QCOMPARE(lines, (QStringList{"", "PRINT 5, 5, nn, N.x, $N, \"N\" ", "A$ = \"N &", "N\" + 5", ""}));
+        QCOMPARE(lines, (QStringList{"", "PRINT 5, 5, nn, N.x, $N, \"N\" ", "A$ = \"N &", "N\" + 5", "5+5-5 ", ""}));
     }
 
     void redefinitionAndUndefine()
