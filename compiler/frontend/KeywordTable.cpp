@@ -232,6 +232,11 @@ struct KeywordIndex
     int16_t places[kPlaceCount] = {};
     int16_t firstOfCode[kLastCode - kFirstCode + 1] = {};
     uint8_t lengths[sizeof(kKeywords) / sizeof(kKeywords[0])] = {};
+    // Bit n set: a spelling of n characters begins with this character. Most names of a
+    // program are turned away here, before the hash.
+    uint32_t lengthsByFirst[256] = {};
+    // The operators of one character, the most frequent tokens, by their character.
+    int16_t oneCharacter[256] = {};
     int longest = 0;
 
     constexpr int16_t &placeOf(const char *text, int length)
@@ -253,6 +258,9 @@ constexpr KeywordIndex buildIndex()
         const Keyword &keyword = kKeywords[i];
         const int length = spellingLength(keyword.spelling);
         index.lengths[i] = uint8_t(length);
+        index.lengthsByFirst[static_cast<unsigned char>(keyword.spelling[0])] |= uint32_t(1) << length;
+        if (length == 1)
+            index.oneCharacter[static_cast<unsigned char>(keyword.spelling[0])] = int16_t(keyword.code);
         // The later of two entries with one spelling is the one found.
         index.placeOf(keyword.spelling, length) = int16_t(i + 1);
         int16_t &first = index.firstOfCode[keyword.code - kFirstCode];
@@ -265,6 +273,7 @@ constexpr KeywordIndex buildIndex()
 }
 
 constexpr KeywordIndex kIndex = buildIndex();
+static_assert(kIndex.longest < 32, "one bit of lengthsByFirst per length");
 
 } // namespace
 
@@ -281,11 +290,13 @@ void registerKeywords()
 
 int keywordCode(const char *text, int length)
 {
-    if (length <= 0 || length > kIndex.longest)
+    if (length <= 0 || length > kIndex.longest || !(kIndex.lengthsByFirst[static_cast<unsigned char>(text[0])] >> length & 1))
         return 0;
+    if (length == 1)
+        return kIndex.oneCharacter[static_cast<unsigned char>(text[0])];
     uint32_t i = spellingHash(text, length) & (kPlaceCount - 1);
     while (const int16_t place = kIndex.places[i]) {
-        if (kIndex.lengths[place - 1] == length && std::memcmp(kKeywords[place - 1].spelling, text, size_t(length)) == 0)
+        if (kIndex.lengths[place - 1] == length && sameSpelling(kKeywords[place - 1].spelling, text, length))
             return kKeywords[place - 1].code;
         i = (i + 1) & (kPlaceCount - 1);
     }

@@ -86,11 +86,27 @@ bool readLine()
     char *const line = s.line();
     const char *data = s.chunk.constData();
     // The printable run before the first control byte goes over in one copy; the loop below
-    // takes the line end and the bytes it drops.
+    // takes the line end and the bytes it drops. The run is sought eight bytes at a time:
+    // a block with a byte below 32 in it (the test may also flag a few bytes above one such)
+    // is gone through byte by byte, as TAB belongs to the run.
     const int limit = std::min(ScannerState::kMaxLine, size - position);
+    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
     int run = 0;
-    while (run < limit && (static_cast<unsigned char>(data[position + run]) >= 32 || data[position + run] == '\t'))
-        ++run;
+    for (;;) {
+        if (run + 8 <= limit) {
+            uint64_t block;
+            std::memcpy(&block, data + position + run, sizeof(block));
+            if (!((block - kEveryByte * 32) & ~block & kEveryByte * 0x80)) {
+                run += 8;
+                continue;
+            }
+        }
+        const int blockEnd = std::min(run + 8, limit);
+        while (run < blockEnd && (static_cast<unsigned char>(data[position + run]) >= 32 || data[position + run] == '\t'))
+            ++run;
+        if (run < blockEnd || run == limit)
+            break;
+    }
     std::memcpy(line, data + position, size_t(run));
     position += run;
     int consumed = run;

@@ -50,6 +50,14 @@ void skipLettersAndDigits()
         advanceChar();
 }
 
+// Empties text but keeps its buffer: an emptied QByteArray gives its buffer back unless
+// its capacity was reserved, and every number and string would allocate again.
+void keepBufferEmpty(QByteArray &text)
+{
+    text.reserve(ScannerState::kMaxLine);
+    text.resize(0);
+}
+
 void takeChar(QByteArray &text)
 {
     text += sc().current;
@@ -97,10 +105,12 @@ void scanNumber()
 {
     ScannerState &s = sc();
     QByteArray &text = s.numberText;
-    text.resize(0);
-    WindowMark lastDigit = markWindow();
+    keepBufferEmpty(text);
+    // The window before the last digit, kept only where it may be needed: before a B.
+    WindowMark lastDigit = {};
     while (!s.exhausted && isHexDigit(s.current)) {
-        lastDigit = markWindow();
+        if (upper(s.current) == 'B')
+            lastDigit = markWindow();
         takeChar(text);
     }
 
@@ -207,7 +217,7 @@ void scanString()
 {
     ScannerState &s = sc();
     QByteArray &text = s.stringText;
-    text.resize(0);
+    keepBufferEmpty(text);
     advanceChar();
     for (;;) {
         if (s.exhausted || s.current == '\r' || s.current == '\n') {

@@ -79,8 +79,8 @@ const char *const kSecondWords[] = {
     "SLEEP_UNTIL",
 };
 
-// A few words, found by their first character: most names of a program start with a
-// character that begins none of them or only one.
+// A few words, found by their first character and length: most names of a program start
+// with a character that begins none of them or only one.
 class WordSet
 {
 public:
@@ -89,14 +89,17 @@ public:
         : m_words(words)
     {
         static_assert(N <= 64, "one bit per word");
-        for (size_t i = 0; i < N; ++i)
+        for (size_t i = 0; i < N; ++i) {
             m_byFirst[static_cast<unsigned char>(words[i][0])] |= uint64_t(1) << i;
+            m_lengths[i] = int(std::strlen(words[i]));
+        }
     }
 
-    bool contains(const char *text) const
+    bool contains(const char *text, int length) const
     {
         for (uint64_t bits = m_byFirst[static_cast<unsigned char>(text[0])]; bits; bits &= bits - 1) {
-            if (std::strcmp(text, m_words[__builtin_ctzll(bits)]) == 0)
+            const int word = __builtin_ctzll(bits);
+            if (m_lengths[word] == length && std::memcmp(text, m_words[word], size_t(length)) == 0)
                 return true;
         }
         return false;
@@ -105,6 +108,7 @@ public:
 private:
     const char *const *m_words;
     uint64_t m_byFirst[256] = {};
+    int m_lengths[64] = {};
 };
 
 const WordSet kFirstWordSet(kFirstWords);
@@ -202,12 +206,10 @@ void resolveName(const char *name, int length)
 }
 
 // Array names standing first on their line (only blanks, TABs and colons before them,
-// the character right before the name aside).
-bool onlyBlanksBefore(int nameStart)
+// the character right before the name aside). The line is the one the name began in.
+bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
 {
-    ScannerState &s = sc();
-    const char *line = s.line();
-    for (int i = 0; i < nameStart - 1 && i < s.lineLength; ++i) {
+    for (int i = 0; i < nameStart - 1 && i < lineLength; ++i) {
         char c = line[i];
         if (c != ' ' && c != '\t' && c != ':')
             return false;
@@ -234,13 +236,17 @@ namespace ScannerDetail {
 void scanIdentifier()
 {
     ScannerState &s = sc();
-    const bool firstOnLine = onlyBlanksBefore(s.readPosition - 2);
+    // Only an array name asks whether it stands first. Its line stays in its buffer: a name
+    // ends at its line's end at the latest, so reading it swaps the two buffers once at most.
+    const char *const nameLine = s.line();
+    const int nameLineLength = s.lineLength;
+    const int nameStart = s.readPosition - 2;
     char text[ScannerState::kMaxName + 1];
     int length = 0;
     takeNameChars(text, length, ScannerState::kMaxName);
 
     int keyword = length > 1 ? keywordCode(text, length) : 0;
-    if (kFirstWordSet.contains(text)) {
+    if (kFirstWordSet.contains(text, length)) {
         const int limit = ScannerState::kMaxName - 1;
         int lastJoint = -1;
         WindowMark lastWordStart = {};
@@ -262,7 +268,7 @@ void scanIdentifier()
             joined = true;
             lastJoint = joint;
             lastWordStart = wordStart;
-            if (word == 0 && !kSecondWordSet.contains(text))
+            if (word == 0 && !kSecondWordSet.contains(text, length))
                 break;
         }
         if (joined) {
@@ -283,7 +289,7 @@ void scanIdentifier()
     }
     resolveName(text, length);
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
-        s.firstOnLine = firstOnLine;
+        s.firstOnLine = onlyBlanksBefore(nameLine, nameLineLength, nameStart);
 }
 
 } // namespace ScannerDetail

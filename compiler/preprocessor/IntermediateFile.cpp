@@ -2,6 +2,8 @@
 
 #include "preprocessor/PreprocessorCodePage.h"
 
+#include "NativeFile.h"
+
 namespace {
 
 constexpr int FlushSize = 512 * 1024;
@@ -11,7 +13,10 @@ constexpr int PendingHeadroom = 4096; // a usual line that crosses the flush siz
 
 bool IntermediateFile::open(const QString &path)
 {
-    m_file.setFileName(path);
+    if (m_file.isOpen())
+        discard();
+    m_path = path;
+    m_file.setFileName(path + QStringLiteral(".part"));
     m_pending.clear();
     m_writeFailed = false;
     if (!m_file.open(QIODevice::WriteOnly))
@@ -56,7 +61,12 @@ bool IntermediateFile::commit()
         discard();
         return false;
     }
-    return m_file.commit();
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError || !NativeFile::replace(m_file.fileName(), m_path)) {
+        m_file.remove();
+        return false;
+    }
+    return true;
 }
 
 void IntermediateFile::discard()
@@ -64,6 +74,6 @@ void IntermediateFile::discard()
     if (!m_file.isOpen())
         return;
     m_pending.clear();
-    m_file.cancelWriting();
-    m_file.commit();
+    m_file.close();
+    m_file.remove();
 }

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 
 // The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
 // line read from the source and its include files, "!" on the last line; Windows-1252 with
-// CR LF line ends. Lines go to disk as they come, and the file replaces an earlier one only
-// when the run commits it, so a failed run leaves no half-written intermediate file.
+// CR LF line ends. Lines go to disk as they come into a ".part" file beside it, which replaces
+// an earlier intermediate file only when the run commits it, so a failed run leaves no
+// half-written intermediate file. The file is not forced to disk: it is the compile's own
+// scratch text, read back at once and deleted unless it was asked for.
 class IntermediateFile
 {
 public:
     bool open(const QString &path);
-    QString path() const { return m_file.fileName(); }
+    QString path() const { return m_path; }
     void appendLine(const QString &line);
     void appendEmptyLine();
     // False when the file was not open or could not be written.
@@ -22,7 +24,8 @@ public:
 private:
     void flush();
 
-    QSaveFile m_file;
+    QString m_path;
+    QFile m_file;
     QByteArray m_pending; // encoded as the lines come, so that no text waits twice
     bool m_writeFailed = false;
 };

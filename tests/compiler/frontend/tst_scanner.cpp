@@ -266,6 +266,30 @@ private slots:
                                              << SP_Variable << SP_LF << SP_END_OF_PROC << SP_LF);
     }
 
+    // Lines are searched for control bytes in blocks: a dropped byte, a TAB or a line end at
+    // any place of a block, and lines ending on and around block ends, scan as byte by byte.
+    void controlBytesAtEveryPlaceOfALine()
+    {
+        const auto texts = [](const QList<Token> &tokens) {
+            QList<QByteArray> result;
+            for (const Token &token : tokens)
+                result << token.text;
+            return result;
+        };
+        const QByteArray line = "AB CD EF GH IJ KL MN OP QR ST";
+        const QList<QByteArray> whole = texts(scanAll(FrontendFixture::framed(line + "\r\n")));
+        for (int at = 0; at <= line.size(); ++at) {
+            const QByteArray before = line.left(at), after = line.mid(at);
+            QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\x01\x1f" + after + "\r\n"))), whole);
+            const QList<QByteArray> spaced = texts(scanAll(FrontendFixture::framed(before + " " + after + "\r\n")));
+            QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\t" + after + "\r\n"))), spaced);
+            // A line end there adds one line and its token.
+            QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\n" + after + "\r\n"))).size(), spaced.size() + 1);
+            QCOMPARE(compilerState().currentLine, 5);
+        }
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void namesByModeAndPass()
     {
         scanAll(FrontendFixture::framed("ABC$\r\n"), true);

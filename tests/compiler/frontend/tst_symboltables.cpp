@@ -78,6 +78,12 @@ private slots:
         QTest::newRow("operator and zero") << QByteArray("<\0", 2);
         QTest::newRow("longest plus one") << QByteArray("ERASE_FLASH_SECTORS");
         QTest::newRow("name length") << QByteArray(32, 'A');
+        QTest::newRow("first character begins no keyword") << QByteArray("QUIT");
+        QTest::newRow("keyword's first character, no keyword of that length") << QByteArray("PRINTS");
+        QTest::newRow("high first byte") << QByteArray("\xC9" "F");
+        QTest::newRow("one character, no operator") << QByteArray("A");
+        QTest::newRow("one high byte") << QByteArray("\xBD");
+        QTest::newRow("one zero byte") << QByteArray("\0", 1);
     }
 
     void nearMissesAreNoKeywords()

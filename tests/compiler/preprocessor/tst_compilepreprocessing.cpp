@@ -80,6 +80,7 @@ private slots:
         QVERIFY(found);
         QVERIFY(!job->fileTable());
         QVERIFY(!QFile::exists(f.path("bad.oip")));
+        QVERIFY(!QFile::exists(f.path("bad.oip.part")));
     }
 
     void generationSymbolFollowsTheMakefile_data()

@@ -206,6 +206,8 @@ private slots:
         f.run("p.orv");
         QCOMPARE(f.errors, 1);
         QCOMPARE(f.messages.last().text, QString("Error: Can not create/write temp file p.oip"));
+        QVERIFY(QFileInfo(f.path("p.oip")).isDir());
+        QVERIFY(!QFile::exists(f.path("p.oip.part")));
     }
 
     void warningLimitStopsTheRun()
