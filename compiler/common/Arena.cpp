@@ -7,6 +7,7 @@
 #include "common/MessageReport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -63,7 +64,8 @@ std::shared_ptr<char> Arena::newBlockData(int capacity)
             m_regionUsed = 0;
         }
         if (m_region) {
-            // Each block shares the region, which goes when the last of its blocks goes.
+            // Each block shares the region, which goes when the last of its blocks goes. Blocks
+            // never go back into a region, so its pages are still as the kernel zeroed them.
             std::shared_ptr<char> data(m_region, m_region.get() + m_regionUsed);
             m_regionUsed += bytes;
             m_blockBytes += bytes;
@@ -73,6 +75,7 @@ std::shared_ptr<char> Arena::newBlockData(int capacity)
     char *data = m_source(bytes);
     if (!data)
         return nullptr;
+    std::memset(data, 0, bytes);
     m_blockBytes += bytes;
     return std::shared_ptr<char>(data, std::default_delete<char[]>());
 }

@@ -19,7 +19,8 @@ public:
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
 
-    // length bytes, not cleared. A request larger than a block gets a block of its own.
+    // length bytes, zero-filled: blocks are cleared once when obtained, not record by record.
+    // A request larger than a block gets a block of its own.
     // When no block can be obtained the compile ends with a fatal message (the message
     // report throws); this never returns null for a non-negative length.
     char *allocate(int length);

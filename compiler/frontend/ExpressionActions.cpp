@@ -479,7 +479,7 @@ void finishNumericAssignment(Operand *target, Operand *value)
     const bool arrayElement = target->symbol && target->symbol->kind == SP_ARRAYVar;
     const int line = statementLine();
     finishExpression(value, line, arrayElement ? FinishArrayTarget : FinishSimpleTarget);
-    appendNewNode(SP_Assign_EXPR, target, state.workRegisterOperand, line);
+    appendOperandNode(SP_Assign_EXPR, storeOperand(target, state.workRegisterOperand), line);
     closeExpressionList();
     appendNode(state.expressionResult);
     releaseStatementTemporaries();

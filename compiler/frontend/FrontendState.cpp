@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 FrontendState FrontendStateDetail::instance;
 
@@ -23,9 +22,7 @@ void resetFrontendState()
 
 void *frontendAllocate(size_t size, size_t alignment)
 {
-    void *record = currentArena()->allocateAligned(int(size), int(alignment));
-    std::memset(record, 0, size);
-    return record;
+    return currentArena()->allocateAligned(int(size), int(alignment));
 }
 
 void initCompilerCore()

@@ -127,8 +127,9 @@ IrNode *reuseNode(IrNode *node, int type)
     *node = IrNode{};
     node->type = type;
     node->line = compilerState().currentLine - 1;
+    // Payload records hold pointers and integers only: they need no more than a pointer's alignment.
     if (size_t size = payloadSize(type))
-        node->payload = frontendAllocate(size);
+        node->payload = frontendAllocate(size, alignof(void *));
     return node;
 }
 
@@ -157,6 +158,19 @@ Operand *immediateOperand(Operand *value)
     if (!symbol->immediate || symbol->immediate->right != value)
         symbol->immediate = newOperand(SP_Immediate_VALUE, nullptr, value);
     return symbol->immediate;
+}
+
+Operand *storeOperand(Operand *target, Operand *value)
+{
+    SymbolEntry *symbol = target ? target->symbol : nullptr;
+    if (!symbol || symbol->leaf != target)
+        return newOperand(SP_Assign_EXPR, target, value);
+    Operand *store = symbol->store;
+    if (!store || store->left != target || store->right != value) {
+        store = newOperand(SP_Assign_EXPR, target, value);
+        symbol->store = store;
+    }
+    return store;
 }
 
 Operand *symbolLeaf(int kind, SymbolEntry *symbol)
@@ -263,8 +277,13 @@ void detachFromList(IrNode *first, IrNode *before)
 
 IrNode *appendNewNode(int type, void *left, void *right, int line)
 {
+    return appendOperandNode(type, newOperand(type, left, right), line);
+}
+
+IrNode *appendOperandNode(int type, Operand *operand, int line)
+{
     IrNode *node = newNode(type);
-    node->payload = newOperand(type, left, right);
+    node->payload = operand;
     if (line > 0)
         node->line = line;
     appendNode(node);

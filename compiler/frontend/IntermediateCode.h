@@ -115,6 +115,9 @@ Operand *symbolLeaf(int kind, SymbolEntry *symbol);
 // The payload {SP_Immediate_VALUE, null, value} of a value that needs no code; unchanged once
 // made like the leaf, it is shared by the immediate uses of a shared leaf.
 Operand *immediateOperand(Operand *value);
+// The payload {SP_Assign_EXPR, target, value} that stores the value into the target; unchanged
+// once made, it is shared by the stores into a shared leaf.
+Operand *storeOperand(Operand *target, Operand *value);
 void appendOperand(void **listField, Operand *operand);
 
 void appendNode(IrNode *chain);
@@ -126,6 +129,8 @@ void dropStartExpr();
 void saveNodeList();
 void restoreNodeList();
 IrNode *appendNewNode(int type, void *left, void *right, int line);
+// The same with an operand made by the caller.
+IrNode *appendOperandNode(int type, Operand *operand, int line);
 // A node that only marks a place in its list (the start of an expression, of a string
 // assignment, of an array target's indices or of a procedure call): it carries no operand.
 IrNode *appendMarkerNode(int type, int line);

@@ -9,16 +9,15 @@ struct SymbolTable;
 // One name of the program: keyword, variable, constant, label, task, routine or type.
 struct SymbolEntry
 {
-    int32_t kind; // a token code
-    char *name;   // zero-terminated; for string constants the decoded bytes (length = type size)
+    // Ordered by size so that no field is padded: every name of a compile has an entry.
+    int32_t kind;       // a token code
     int32_t nameLength;
+    char *name;         // zero-terminated; for string constants the decoded bytes (length = type size)
     int32_t nameSum;    // the byte sum that picks the bucket
     uint32_t nameCheck; // a finer hash of the bytes, compared before them
     // Task or subroutine whose scope was innermost when the entry was made; labels keep
     // the table of the scope they are placed in, or kUnplacedLabel before that.
     void *owner;
-    int16_t depth;  // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
-    uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
     intptr_t extra; // loop depth of a label, initial-value record of a variable
     TypeDescriptor *type;
     union
@@ -34,11 +33,16 @@ struct SymbolEntry
     SymbolEntry *bucketLink;
     uint32_t layoutWord1;
     uint32_t layoutWord2;
-    uint8_t layoutByte;
-    // The operands that every plain use of the symbol shares (see symbolLeaf and immediateOperand).
+    // The operands that every plain use of the symbol shares (see symbolLeaf, immediateOperand
+    // and storeOperand).
     Operand *leaf;
     Operand *immediate;
+    Operand *store;
+    int16_t depth;  // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
+    uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
+    uint8_t layoutByte;
 };
+static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 128, "a symbol entry has no padding");
 
 inline void *const kUnplacedLabel = reinterpret_cast<void *>(intptr_t(-1));
 

@@ -73,6 +73,43 @@ private slots:
         QVERIFY(arena.allocate(32767));
     }
 
+    // Records come zero-filled whatever the block source leaves in its blocks, on every
+    // path: the open block, a new block, a block of its own, and after a release.
+    void recordsAreZeroFilledFromAnySource()
+    {
+        // The arena owns the blocks it is given.
+        Arena arena(256, {}, [](size_t size) {
+            char *block = new char[size];
+            std::memset(block, 0xA5, size);
+            return block;
+        });
+        for (int round = 0; round < 2; ++round) {
+            const int requests[] = {1, 40, 200, 255, 1000, 7, 256, 24};
+            for (int request : requests) {
+                const char *record = arena.allocateAligned(request, 8);
+                const std::vector<char> zeros(size_t(request), 0);
+                QVERIFY2(std::memcmp(record, zeros.data(), size_t(request)) == 0, qPrintable(QString::number(request)));
+                std::memset(const_cast<char *>(record), 0x5A, size_t(request));
+            }
+            arena.releaseAll();
+        }
+    }
+
+    // Past the first megabytes blocks are cut from regions of their own: still zero-filled,
+    // also after a release has returned the earlier ones.
+    void recordsAreZeroFilledPastTheFirstMegabytes()
+    {
+        Arena arena(32768);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 300; ++i) {
+                char *record = arena.allocate(30000);
+                QVERIFY2(record[0] == 0 && record[14999] == 0 && record[29999] == 0, qPrintable(QString::number(i)));
+                std::memset(record, 0x5A, 30000);
+            }
+            arena.releaseAll();
+        }
+    }
+
     void alignedRequestsPadOnlyToTheirAlignment_data()
     {
         QTest::addColumn<int>("before");
