@@ -31,7 +31,7 @@ bool isNameToken(int code)
         return false;
     char first = text()[0];
     bool nameStart = (first >= 'A' && first <= 'Z') || first == '_' || first == '$';
-    return code != 0 && nameStart && keywordCode(text()) == 0;
+    return code != 0 && nameStart && keywordCode(text(), frontendState().scanner.tokenLength) == 0;
 }
 
 bool isParameterName(int code)

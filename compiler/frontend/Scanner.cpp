@@ -221,6 +221,7 @@ void setTokenText(const char *text, int length)
         length = ScannerState::kMaxText;
     std::memcpy(s.tokenText, text, size_t(length));
     s.tokenText[length] = 0;
+    s.tokenLength = length;
 }
 
 void setToken(int code, TokenValue value)
@@ -412,6 +413,7 @@ int nextToken()
         skipBlanks();
         if (s.exhausted) {
             s.tokenText[0] = 0;
+            s.tokenLength = 0;
             setToken(0, symbolValue(nullptr));
             return 0;
         }

@@ -32,7 +32,7 @@ QList<Token> scanAll(const QByteArray &source, bool firstPass = false)
         if (code == 0)
             break;
         const ScannerState &s = frontendState().scanner;
-        tokens << Token{code, QByteArray(s.tokenText), (code == s.tokenValue.code) ? nullptr : s.tokenValue.symbol};
+        tokens << Token{code, QByteArray(s.tokenText, s.tokenLength), (code == s.tokenValue.code) ? nullptr : s.tokenValue.symbol};
     }
     return tokens;
 }
