@@ -295,6 +295,18 @@ private slots:
         QCOMPARE(translateOpcode(0x22), uint8_t(0x42));
         QCOMPARE(translateOpcode(0x41), uint8_t(0x41));
         QCOMPARE(translateOpcode(0x23), uint8_t(0x23));
+        SystemFileSpec edges(3);
+        edges.opcodePairs = QByteArray("\x00\xff\xff\x00\x30\x31\x30\x32\x31\x30", 10);
+        loadImage(edges);
+        QCOMPARE(translateOpcode(0x00), uint8_t(0xff));
+        QCOMPARE(translateOpcode(0xff), uint8_t(0x00));
+        QCOMPARE(translateOpcode(0x30), uint8_t(0x31)); // the first pair naming an opcode holds
+        QCOMPARE(translateOpcode(0x31), uint8_t(0x30));
+        QCOMPARE(translateOpcode(0x21), uint8_t(0x21)); // the previous image's pairs are gone
+        SystemFileSpec none(3);
+        none.opcodePairs = QByteArray("\x21", 1);
+        loadImage(none);
+        QCOMPARE(translateOpcode(0x21), uint8_t(0x21));
         loadImage(SystemFileSpec(2));
         QCOMPARE(translateOpcode(0x10), uint8_t(0x90));
         SystemFileSpec formatTwo(1);
