@@ -299,12 +299,7 @@ IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type
         reportSourceMessage(MessageId::FunctionHasReturnValue, QByteArray(function->name), line, SeverityError);
         callee->left = reinterpret_cast<void *>(intptr_t(resultNoValue));
     }
-    IrNode *node = newNode(type);
-    node->payload = callee;
-    if (line > 0)
-        node->line = line;
-    appendNode(node);
-    return node;
+    return appendOperandNode(type, callee, line);
 }
 
 IrNode *newFwrStartNode()

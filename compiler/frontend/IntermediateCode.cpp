@@ -282,11 +282,8 @@ IrNode *appendNewNode(int type, void *left, void *right, int line)
 
 IrNode *appendOperandNode(int type, Operand *operand, int line)
 {
-    IrNode *node = newNode(type);
+    IrNode *node = appendMarkerNode(type, line);
     node->payload = operand;
-    if (line > 0)
-        node->line = line;
-    appendNode(node);
     return node;
 }
 
