@@ -50,12 +50,12 @@ void GrowableRegion::release()
     m_size = 0;
 }
 
-void GrowableRegion::populate(size_t begin, size_t end)
+bool GrowableRegion::populate(size_t begin, size_t end)
 {
     end = end < m_size ? end : m_size;
     if (begin >= end)
-        return;
+        return true;
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     begin = begin / page * page;
-    madvise(m_data + begin, end - begin, MADV_POPULATE_WRITE);
+    return madvise(m_data + begin, end - begin, MADV_POPULATE_WRITE) == 0;
 }

@@ -24,8 +24,9 @@ public:
     bool growTo(size_t bytes);
     void release();
     // Gives the pages holding bytes [begin, end) memory now, in one call, where first writes
-    // would otherwise fault once per page; where the system cannot, they come at first touch.
-    void populate(size_t begin, size_t end);
+    // would otherwise fault once per page; where the system cannot (false), they come at first
+    // touch. An empty range asks nothing and succeeds.
+    bool populate(size_t begin, size_t end);
 
 private:
     uint8_t *m_data = nullptr;
