@@ -80,10 +80,11 @@ uint32_t emitInstructionHead(uint8_t opcode)
 {
     const CodeTarget &target = backend().target;
     const uint8_t translated = translateOpcode(opcode);
-    currentArea().emitByte(MemoryArea::Append, instructionStart);
-    appendValue(translated, ModuleGenerations::opcodeWidth(target.generation));
-    const uint32_t lengthField = currentCodePosition();
-    appendValue(0, lengthFieldWidth());
+    MemoryArea &area = currentArea();
+    area.emitByte(MemoryArea::Append, instructionStart);
+    area.appendValue(translated, ModuleGenerations::opcodeWidth(target.generation));
+    const uint32_t lengthField = area.writePosition();
+    area.appendValue(0, lengthFieldWidth());
     return lengthField;
 }
 
@@ -95,8 +96,9 @@ uint32_t instructionLength(uint32_t lengthFieldPosition)
 bool closeInstruction(uint32_t lengthFieldPosition)
 {
     const int width = lengthFieldWidth();
-    const uint32_t length = instructionLength(lengthFieldPosition);
-    patchValue(lengthFieldPosition, length, width);
+    MemoryArea &area = currentArea();
+    const uint32_t length = area.writePosition() - lengthFieldPosition - uint32_t(width);
+    area.patchValue(lengthFieldPosition, length, width);
     return length < (1u << (8 * width));
 }
 
@@ -167,7 +169,8 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
     std::copy_n(record.code.begin(), codeLength, code.begin());
     const RecordSlot slot1{record.width1, record.position1, record.value1};
     const RecordSlot slot2{record.width2, record.position2, record.value2};
-    const uint32_t start = currentCodePosition();
+    MemoryArea &area = currentArea();
+    const uint32_t start = area.writePosition();
     const bool library = backend().target.library;
     const bool smallVector = isSmallVectorTypeCode(typeCode);
     const auto fill = [&code, codeLength, start, library](const RecordSlot &slot, uint32_t value, bool relocate) {
@@ -226,7 +229,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
         }
     }
     if (codeLength > 0)
-        currentArea().appendBytes(MemoryArea::Append, code.data(), uint32_t(codeLength));
+        area.appendBytes(MemoryArea::Append, code.data(), uint32_t(codeLength));
 }
 
 namespace {
