@@ -290,7 +290,10 @@ void foldExpression(Operand *&root)
         Operand **slot;
         bool childrenDone;
     };
-    std::vector<Pending> pending{{&root, false}};
+    // Room for the usual expression at once, in place of growing step by step.
+    std::vector<Pending> pending;
+    pending.reserve(32);
+    pending.push_back({&root, false});
     while (!pending.empty()) {
         Pending entry = pending.back();
         pending.pop_back();

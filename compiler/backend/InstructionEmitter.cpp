@@ -165,11 +165,18 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
                            RecordMode mode, int typeCode)
 {
     const int codeLength = qBound(0, int(record.codeLength), maximumRecordCode);
+    if (codeLength == 0)
+        return;
+    MemoryArea &area = currentArea();
+    if (!x && !y) {
+        // Without operands no slot is filled: the code goes in as the record holds it.
+        area.appendBytes(MemoryArea::Append, record.code.data(), uint32_t(codeLength));
+        return;
+    }
     std::array<uint8_t, maximumRecordCode> code;
     std::copy_n(record.code.begin(), codeLength, code.begin());
     const RecordSlot slot1{record.width1, record.position1, record.value1};
     const RecordSlot slot2{record.width2, record.position2, record.value2};
-    MemoryArea &area = currentArea();
     const uint32_t start = area.writePosition();
     const bool library = backend().target.library;
     const bool smallVector = isSmallVectorTypeCode(typeCode);
@@ -228,8 +235,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
             fill(slot2, truncated(*y), isPlainVariable(*y));
         }
     }
-    if (codeLength > 0)
-        area.appendBytes(MemoryArea::Append, code.data(), uint32_t(codeLength));
+    area.appendBytes(MemoryArea::Append, code.data(), uint32_t(codeLength));
 }
 
 namespace {
