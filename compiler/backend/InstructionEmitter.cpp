@@ -78,13 +78,11 @@ uint32_t currentCodeAddress()
 
 uint32_t emitInstructionHead(uint8_t opcode)
 {
-    const CodeTarget &target = backend().target;
-    const uint8_t translated = translateOpcode(opcode);
+    const int opcodeWidth = ModuleGenerations::opcodeWidth(backend().target.generation);
     MemoryArea &area = currentArea();
-    area.emitByte(MemoryArea::Append, instructionStart);
-    area.appendValue(translated, ModuleGenerations::opcodeWidth(target.generation));
-    const uint32_t lengthField = area.writePosition();
-    area.appendValue(0, lengthFieldWidth());
+    const uint32_t lengthField = area.writePosition() + 1 + uint32_t(opcodeWidth);
+    // The start byte, the opcode and the zero length field as one little-endian value.
+    area.appendValue(instructionStart | uint64_t(translateOpcode(opcode)) << 8, 1 + opcodeWidth + lengthFieldWidth());
     return lengthField;
 }
 
