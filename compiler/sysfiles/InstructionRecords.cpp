@@ -96,9 +96,9 @@ constexpr size_t operatorSlots = size_t(otherOperators + 1) * size_t(operatorSlo
 constexpr size_t cacheSlots = operatorSlots + size_t(IndexedTable - LoadTable + 1) * size_t(tableSlotSpan);
 constexpr size_t uncached = SIZE_MAX;
 
-// Places of the flat index: entries of operator `position`'s table, then of the load, store,
-// element and indexed tables. Entries beyond a table's span, which no generation uses, are
-// looked up each time.
+// Places of the flat index: the entries of each operator's own record table (an entry number
+// alone names a different record for every operator), then those of the load, store, element
+// and indexed tables. Entries beyond a span are read from the image each time.
 size_t operatorSlot(int position, int64_t entry)
 {
     return entry >= 0 && entry < operatorSlotSpan ? size_t(position * operatorSlotSpan + entry) : uncached;
