@@ -1,0 +1,146 @@
+#include "frontend/PlainLineFilter.h"
+
+#include "frontend/KeywordTable.h"
+#include "frontend/ScannerDetail.h"
+#include "frontend/TokenCodes.h"
+
+#include <algorithm>
+
+bool isRoutineKeyword(int code)
+{
+    return code == SP_PROGRAM || code == SP_INTTASK || code == SP_SPEEDTASK || code == SP_SUBR || code == SP_SPEEDSUB;
+}
+
+PlainLineFilter::PlainLineFilter()
+{
+    using namespace ScannerDetail;
+    for (int c = 0; c < 256; ++c) {
+        const char text[1] = {char(c)};
+        m_nameChars[c] = isNameChar(char(c));
+        switch (classOf(char(c))) {
+        case ClassName: m_kinds[c] = NameStart; break;
+        case ClassDigit: m_kinds[c] = Digit; break;
+        case ClassTwoCharOperator:
+        case ClassOperator: m_kinds[c] = keywordCode(text, 1) ? Operator : Other; break;
+        case ClassQuote: m_kinds[c] = Quote; break;
+        case ClassDeviceSign: m_kinds[c] = Operator; break;
+        default: m_kinds[c] = Other; break;
+        }
+    }
+    // ":" may make a label, "&" continues the line or the string, LF ends the line.
+    m_kinds[int(':')] = Other;
+    m_kinds[int('&')] = Other;
+    m_kinds[int('\n')] = Other;
+    for (char c : {' ', '\t', '\r', char(26)})
+        m_kinds[static_cast<unsigned char>(c)] = Blank;
+    m_kinds[int('\'')] = Comment;
+    // A two-character operator takes its second character along: that one has to be a
+    // one-character token too, or the line is read otherwise than the scanner reads it.
+    for (int c = 0; c < 256; ++c) {
+        if (classOf(char(c)) != ClassTwoCharOperator || m_kinds[c] != Operator)
+            continue;
+        for (int d = 0; d < 256; ++d) {
+            const char pair[2] = {char(c), char(d)};
+            if (keywordCode(pair, 2) && m_kinds[d] != Operator)
+                m_kinds[c] = Other;
+        }
+    }
+}
+
+namespace {
+
+uint64_t lengthBit(int length)
+{
+    return uint64_t(1) << std::min(length, 63);
+}
+
+} // namespace
+
+void PlainLineFilter::addLabel(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return;
+    m_labelLengths[static_cast<unsigned char>(name[0])] |= lengthBit(name.size());
+    m_labelStarts.insert(name);
+    for (int i = name.indexOf('_'); i > 0; i = name.indexOf('_', i + 1)) {
+        m_labelLengths[static_cast<unsigned char>(name[0])] |= lengthBit(i);
+        m_labelStarts.insert(name.left(i));
+    }
+}
+
+bool PlainLineFilter::isPlainWord(const char *word, int length, bool first) const
+{
+    // Spelt as the scanner keeps a name: upper case, cut at its longest.
+    char text[ScannerState::kMaxName];
+    const int kept = std::min(length, int(ScannerState::kMaxName));
+    for (int i = 0; i < kept; ++i)
+        text[i] = (word[i] >= 'a' && word[i] <= 'z') ? char(word[i] - 'a' + 'A') : word[i];
+    if (isRoutineKeyword(keywordCode(text, kept)))
+        return false;
+    if (!first || !(m_labelLengths[static_cast<unsigned char>(text[0])] & lengthBit(kept)))
+        return true;
+    return !m_labelStarts.contains(QByteArray::fromRawData(text, kept));
+}
+
+bool PlainLineFilter::isPlain(const char *line, int length) const
+{
+    if (length < 1 || line[length - 1] != '\n')
+        return false;
+    const int end = length - 1;
+    auto at = [line](int i) { return static_cast<unsigned char>(line[i]); };
+    auto isDigit = [line](int i) { return line[i] >= '0' && line[i] <= '9'; };
+    bool first = true;
+    int i = 0;
+    while (i < end) {
+        switch (m_kinds[at(i)]) {
+        case Blank:
+            ++i;
+            continue;
+        case Comment:
+            return true;
+        case Operator:
+            ++i;
+            break;
+        case NameStart: {
+            const int start = i;
+            while (m_nameChars[at(i)])
+                ++i;
+            if (!isPlainWord(line + start, i - start, first))
+                return false;
+            break;
+        }
+        case Digit:
+            // Decimal digits with an optional fraction: any letter, "_", "$" or second point
+            // after them may make a message or another token.
+            while (isDigit(i))
+                ++i;
+            if (line[i] == '.') {
+                ++i;
+                while (isDigit(i))
+                    ++i;
+            }
+            if (m_nameChars[at(i)] || line[i] == '.')
+                return false;
+            break;
+        case Quote:
+            // Closed on the line, with doubled quotes inside; "&" may continue it.
+            for (++i;; ++i) {
+                if (i >= end || line[i] == '\r' || line[i] == '&')
+                    return false;
+                if (line[i] == '"') {
+                    if (line[i + 1] != '"')
+                        break;
+                    ++i;
+                }
+            }
+            ++i;
+            if (line[i] == 'B' || line[i] == 'b' || line[i] == '%')
+                ++i;
+            break;
+        case Other:
+            return false;
+        }
+        first = false;
+    }
+    return true;
+}

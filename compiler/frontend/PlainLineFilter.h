@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <cstdint>
+
+// The keywords that open a task or subroutine declaration.
+bool isRoutineKeyword(int code);
+
+// Tells from a line's text alone whether the first pass may pass over it without taking its
+// tokens: a plain line raises no scanner message, holds no colon, no routine keyword and no
+// line continuation, and does not start with a label's name. Whatever it cannot prove plain
+// is taken token by token. Built from the scanner's character classes and the keyword table,
+// which must be set up before.
+class PlainLineFilter
+{
+public:
+    PlainLineFilter();
+    // line holds length bytes and ends in its LF.
+    bool isPlain(const char *line, int length) const;
+    // Lines starting with a label's name (as the scanner spells it) are reported: from now on
+    // they are not plain.
+    void addLabel(const QByteArray &name);
+
+private:
+    enum CharKind : uint8_t {
+        Blank,
+        Operator, // a one-character token
+        NameStart,
+        Digit,
+        Quote,
+        Comment,
+        Other,
+    };
+
+    bool isPlainWord(const char *word, int length, bool first) const;
+
+    CharKind m_kinds[256];
+    bool m_nameChars[256];
+    // Each label's name and each part of it before an "_": a composite keyword's first word
+    // that is no keyword with the words after it becomes a name joined with "_".
+    QSet<QByteArray> m_labelStarts;
+    // Per first character, a bit per length (63 and longer share one) of the names above: most
+    // lines are told apart from every label without hashing their first word.
+    uint64_t m_labelLengths[256] = {};
+};
