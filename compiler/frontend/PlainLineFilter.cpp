@@ -27,8 +27,9 @@ PlainLineFilter::PlainLineFilter()
         default: m_kinds[c] = Other; break;
         }
     }
-    // ":" may make a label, "&" continues the line or the string, LF ends the line.
-    m_kinds[int(':')] = Other;
+    // "&" continues the line or the string, LF ends the line.
+    if (m_kinds[int(':')] == Operator)
+        m_kinds[int(':')] = Colon;
     m_kinds[int('&')] = Other;
     m_kinds[int('\n')] = Other;
     for (char c : {' ', '\t', '\r', char(26)})
@@ -37,7 +38,7 @@ PlainLineFilter::PlainLineFilter()
     // A two-character operator takes its second character along: that one has to be a
     // one-character token too, or the line is read otherwise than the scanner reads it.
     for (int c = 0; c < 256; ++c) {
-        if (classOf(char(c)) != ClassTwoCharOperator || m_kinds[c] != Operator)
+        if (classOf(char(c)) != ClassTwoCharOperator || (m_kinds[c] != Operator && m_kinds[c] != Colon))
             continue;
         for (int d = 0; d < 256; ++d) {
             const char pair[2] = {char(c), char(d)};
@@ -68,18 +69,20 @@ void PlainLineFilter::addLabel(const QByteArray &name)
     }
 }
 
-bool PlainLineFilter::isPlainWord(const char *word, int length, bool first) const
+PlainLineFilter::WordUse PlainLineFilter::useOfWord(const char *word, int length, bool first) const
 {
-    // Spelt as the scanner keeps a name: upper case, cut at its longest.
     char text[ScannerState::kMaxName];
     const int kept = std::min(length, int(ScannerState::kMaxName));
     for (int i = 0; i < kept; ++i)
         text[i] = (word[i] >= 'a' && word[i] <= 'z') ? char(word[i] - 'a' + 'A') : word[i];
-    if (isRoutineKeyword(keywordCode(text, kept)))
-        return false;
-    if (!first || !(m_labelLengths[static_cast<unsigned char>(text[0])] & lengthBit(kept)))
-        return true;
-    return !m_labelStarts.contains(QByteArray::fromRawData(text, kept));
+    const int code = keywordCode(text, kept);
+    if (isRoutineKeyword(code))
+        return WordNeeded;
+    if (first && (m_labelLengths[static_cast<unsigned char>(text[0])] & lengthBit(kept))
+        && m_labelStarts.contains(QByteArray::fromRawData(text, kept)))
+        return WordNeeded;
+    // The scanner takes no one-character word for a keyword.
+    return code && kept > 1 ? WordKeyword : WordName;
 }
 
 bool PlainLineFilter::isPlain(const char *line, int length) const
@@ -90,8 +93,13 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
     auto at = [line](int i) { return static_cast<unsigned char>(line[i]); };
     auto isDigit = [line](int i) { return line[i] >= '0' && line[i] <= '9'; };
     bool first = true;
+    // A colon makes a label, or a message, only after a name. A keyword counts as one after
+    // another word: the scanner may join the two into a composite word that is a name.
+    bool colonAllowed = true;
+    bool afterWord = false;
     int i = 0;
     while (i < end) {
+        bool word = false;
         switch (m_kinds[at(i)]) {
         case Blank:
             ++i;
@@ -100,13 +108,22 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
             return true;
         case Operator:
             ++i;
+            colonAllowed = true;
+            break;
+        case Colon:
+            if (!colonAllowed)
+                return false;
+            ++i;
             break;
         case NameStart: {
             const int start = i;
             while (m_nameChars[at(i)])
                 ++i;
-            if (!isPlainWord(line + start, i - start, first))
+            const WordUse use = useOfWord(line + start, i - start, first);
+            if (use == WordNeeded)
                 return false;
+            colonAllowed = use == WordKeyword && !afterWord;
+            word = true;
             break;
         }
         case Digit:
@@ -121,6 +138,7 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
             }
             if (m_nameChars[at(i)] || line[i] == '.')
                 return false;
+            colonAllowed = true;
             break;
         case Quote:
             // Closed on the line, with doubled quotes inside; "&" may continue it.
@@ -136,10 +154,12 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
             ++i;
             if (line[i] == 'B' || line[i] == 'b' || line[i] == '%')
                 ++i;
+            colonAllowed = true;
             break;
         case Other:
             return false;
         }
+        afterWord = word;
         first = false;
     }
     return true;

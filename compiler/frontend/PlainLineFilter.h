@@ -8,8 +8,8 @@
 bool isRoutineKeyword(int code);
 
 // Tells from a line's text alone whether the first pass may pass over it without taking its
-// tokens: a plain line raises no scanner message, holds no colon, no routine keyword and no
-// line continuation, and does not start with a label's name. Whatever it cannot prove plain
+// tokens: a plain line raises no scanner message, holds no routine keyword, no line
+// continuation and no colon after a name, and does not start with a label's name. Whatever it cannot prove plain
 // is taken token by token. Built from the scanner's character classes and the keyword table,
 // which must be set up before.
 class PlainLineFilter
@@ -30,10 +30,17 @@ private:
         Digit,
         Quote,
         Comment,
+        Colon,
         Other,
     };
 
-    bool isPlainWord(const char *word, int length, bool first) const;
+    // What a word is to the first pass, spelt as the scanner keeps it.
+    enum WordUse {
+        WordNeeded, // a routine keyword, or a label's name first on the line
+        WordKeyword,
+        WordName,
+    };
+    WordUse useOfWord(const char *word, int length, bool first) const;
 
     CharKind m_kinds[256];
     bool m_nameChars[256];

@@ -2,6 +2,7 @@
 
 #include "frontend/DeclarationScan.h"
 #include "frontend/FunctionDefinitions.h"
+#include "frontend/KeywordTable.h"
 #include "frontend/PlainLineFilter.h"
 #include "frontend/ScannerFreshLine.h"
 #include "frontend/Scopes.h"
@@ -72,18 +73,25 @@ private:
         QCOMPARE(nextToken(), int(SP_Name));
         QCOMPARE(nextToken(), int(SP_LF));
         QList<int> lineTokens;
+        bool colonAfterName = false;
         const bool stopped = FrontendFixture::stops([&] {
+            bool name = false;
             for (int code = nextToken(); code != 0; code = nextToken()) {
                 lineTokens << code;
+                colonAfterName = colonAfterName || (name && code == SP_Colon);
+                // As the first pass tells a name: no string's text, no keyword.
+                const char first = s.tokenText[0];
+                name = code != SP_STRING_Text && code != SP_STRING_Code && ((first >= 'A' && first <= 'Z') || first == '_' || first == '$')
+                    && keywordCode(s.tokenText, s.tokenLength) == 0;
                 if (code == SP_LF)
                     break;
             }
         });
         QVERIFY2(!stopped && m_fixture->messageCount() == messagesBefore, context);
         QVERIFY2(!lineTokens.isEmpty() && lineTokens.last() == SP_LF && lineTokens.count(SP_LF) == 1, context);
-        QVERIFY2(lineTokens.first() != SP_LabelName, context);
+        QVERIFY2(lineTokens.first() != SP_LabelName && !colonAfterName, context);
         for (int code : lineTokens)
-            QVERIFY2(code != SP_Colon && !isRoutineKeyword(code), context);
+            QVERIFY2(!isRoutineKeyword(code), context);
         const QByteArray readState = windowState();
         const QList<int> readRest = remainingTokens();
 
@@ -136,6 +144,10 @@ private slots:
         QTest::newRow("label after a statement") << QByteArray("?\r\nX = 1 L2:\r\nY = 2\r\n!\r\n") << QStringList{"message 6080 line 2"};
         QTest::newRow("colon and keyword in strings and comments")
             << QByteArray("?\r\nPRINT \"L3:\", \"SUB S\"\r\nX = 1 ' L4: TASK T\r\n' SUB Q\r\nPRINT \"a\"\"b:\"\r\n!\r\n") << QStringList{};
+        QTest::newRow("colons after numbers, strings and keywords")
+            << QByteArray("?\r\nSWITCH X\r\nCASE 1:\r\nDEFAULT:\r\nCASE \"A\":\r\nSET DATA:\r\nON ERROR:\r\nCASE Y:\r\n:\r\n"
+                          "X = 1\r\n  set   data\r\nSET = 2\r\n!\r\n")
+            << QStringList{"message 6080 line 8", "message 6079 line 10", "label SET_DATA", "label ON_ERROR"};
         QTest::newRow("lower case")
             << QByteArray("?\r\nsub s1(long a, b)\r\nend\r\nlabel1:\r\nLabel1 = 3\r\ntask main\r\nend\r\n!\r\n")
             << QStringList{"message 6079 line 4", "sub S1", "label LABEL1", "task MAIN", "definition S1 2"};
@@ -203,7 +215,13 @@ private slots:
         QTest::newRow("label's first part first") << QByteArray("MY = 2\r\n") << false;
         QTest::newRow("label name first in lower case") << QByteArray("l1\r\n") << false;
         QTest::newRow("longer name with a label's start") << QByteArray("L1X = 2\r\n") << true;
-        QTest::newRow("colon") << QByteArray("CASE 1:\r\n") << false;
+        QTest::newRow("colon after a number") << QByteArray("CASE 1:\r\n") << true;
+        QTest::newRow("colon after a keyword") << QByteArray("DEFAULT :\r\n") << true;
+        QTest::newRow("colon after a string") << QByteArray("CASE \"A\":\r\n") << true;
+        QTest::newRow("colons alone") << QByteArray(": ::\r\n") << true;
+        QTest::newRow("colon after a name") << QByteArray("CASE X:\r\n") << false;
+        QTest::newRow("colon after a one-letter word") << QByteArray("A:\r\n") << false;
+        QTest::newRow("colon after a keyword after a word") << QByteArray("SET DATA:\r\n") << false;
         QTest::newRow("subroutine keyword") << QByteArray("EXIT SUB\r\n") << false;
         QTest::newRow("task keyword in lower case") << QByteArray("x = 1 task\r\n") << false;
         QTest::newRow("routine keyword inside a name") << QByteArray("SUBX = TASK1\r\n") << true;
@@ -246,8 +264,10 @@ private slots:
             "GS$ = MID$(T$, 1, 2) + \"ab\"\r\n",
             "CALL S1(V, 7, GS$)\r\n",
             "  SET_BIT GL, 3\r\n",
+            "  CASE 1: DEFAULT:\r\n",
+            "  SET DATA 1\r\n",
         };
-        const QByteArrayList inserts = {"\"", "'", ":", "&", ".", "_", "$", "E", "B", "%", "#", "[", "\xE9", "\x7f",
+        const QByteArrayList inserts = {"\"", "'", ":", " :", "&", ".", "_", "$", "E", "B", "%", "#", "[", "\xE9", "\x7f",
                                         "\t", " ", "0", "H", "SUB", " TASK ", "L1", "1.", "\"\"", "<", ">=", "?", "!", "\r"};
         QRandomGenerator random(29);
         PlainLineFilter filter;
