@@ -2,14 +2,8 @@
 
 #include "frontend/KeywordTable.h"
 #include "frontend/ScannerDetail.h"
-#include "frontend/TokenCodes.h"
 
 #include <algorithm>
-
-bool isRoutineKeyword(int code)
-{
-    return code == SP_PROGRAM || code == SP_INTTASK || code == SP_SPEEDTASK || code == SP_SUBR || code == SP_SPEEDSUB;
-}
 
 PlainLineFilter::PlainLineFilter()
 {
@@ -69,20 +63,16 @@ void PlainLineFilter::addLabel(const QByteArray &name)
     }
 }
 
-PlainLineFilter::WordUse PlainLineFilter::useOfWord(const char *word, int length, bool first) const
+PlainLineFilter::WordUse PlainLineFilter::useOfWord(const char *text, int length, bool first) const
 {
-    char text[ScannerState::kMaxName];
-    const int kept = std::min(length, int(ScannerState::kMaxName));
-    for (int i = 0; i < kept; ++i)
-        text[i] = (word[i] >= 'a' && word[i] <= 'z') ? char(word[i] - 'a' + 'A') : word[i];
-    const int code = keywordCode(text, kept);
+    const int code = keywordCode(text, length);
     if (isRoutineKeyword(code))
         return WordNeeded;
-    if (first && (m_labelLengths[static_cast<unsigned char>(text[0])] & lengthBit(kept))
-        && m_labelStarts.contains(QByteArray::fromRawData(text, kept)))
+    if (first && (m_labelLengths[static_cast<unsigned char>(text[0])] & lengthBit(length))
+        && m_labelStarts.contains(QByteArray::fromRawData(text, length)))
         return WordNeeded;
     // The scanner takes no one-character word for a keyword.
-    return code && kept > 1 ? WordKeyword : WordName;
+    return code && length > 1 ? WordKeyword : WordName;
 }
 
 bool PlainLineFilter::isPlain(const char *line, int length) const
@@ -116,10 +106,13 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
             ++i;
             break;
         case NameStart: {
-            const int start = i;
-            while (m_nameChars[at(i)])
-                ++i;
-            const WordUse use = useOfWord(line + start, i - start, first);
+            char text[ScannerState::kMaxName];
+            int kept = 0;
+            for (; m_nameChars[at(i)]; ++i) {
+                if (kept < ScannerState::kMaxName)
+                    text[kept++] = (line[i] >= 'a' && line[i] <= 'z') ? char(line[i] - 'a' + 'A') : line[i];
+            }
+            const WordUse use = useOfWord(text, kept, first);
             if (use == WordNeeded)
                 return false;
             colonAllowed = use == WordKeyword && !afterWord;

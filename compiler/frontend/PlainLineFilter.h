@@ -1,11 +1,16 @@
 #pragma once
 
+#include "frontend/TokenCodes.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <cstdint>
 
 // The keywords that open a task or subroutine declaration.
-bool isRoutineKeyword(int code);
+inline bool isRoutineKeyword(int code)
+{
+    return code == SP_PROGRAM || code == SP_INTTASK || code == SP_SPEEDTASK || code == SP_SUBR || code == SP_SPEEDSUB;
+}
 
 // Tells from a line's text alone whether the first pass may pass over it without taking its
 // tokens: a plain line raises no scanner message, holds no routine keyword, no line
@@ -34,13 +39,14 @@ private:
         Other,
     };
 
-    // What a word is to the first pass, spelt as the scanner keeps it.
+    // What a word is to the first pass; text is spelt as the scanner keeps it: upper case, cut
+    // at the longest name.
     enum WordUse {
         WordNeeded, // a routine keyword, or a label's name first on the line
         WordKeyword,
         WordName,
     };
-    WordUse useOfWord(const char *word, int length, bool first) const;
+    WordUse useOfWord(const char *text, int length, bool first) const;
 
     CharKind m_kinds[256];
     bool m_nameChars[256];
