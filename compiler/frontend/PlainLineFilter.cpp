@@ -2,6 +2,8 @@
 
 #include "frontend/KeywordTable.h"
 #include "frontend/ScannerDetail.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
 
 #include <algorithm>
 
@@ -56,11 +58,18 @@ void PlainLineFilter::addLabel(const QByteArray &name)
     if (name.isEmpty())
         return;
     m_labelLengths[static_cast<unsigned char>(name[0])] |= lengthBit(name.size());
-    m_labelStarts.insert(name);
     for (int i = name.indexOf('_'); i > 0; i = name.indexOf('_', i + 1)) {
         m_labelLengths[static_cast<unsigned char>(name[0])] |= lengthBit(i);
-        m_labelStarts.insert(name.left(i));
+        m_labelPrefixes.insert(name.left(i));
     }
+}
+
+bool PlainLineFilter::mayBeLabel(const char *text, int length) const
+{
+    if (!(m_labelLengths[static_cast<unsigned char>(text[0])] & lengthBit(length)))
+        return false;
+    const SymbolEntry *entry = findInScopes(text);
+    return (entry && entry->kind == SP_LabelName) || m_labelPrefixes.contains(QByteArray::fromRawData(text, length));
 }
 
 PlainLineFilter::WordUse PlainLineFilter::useOfWord(const char *text, int length, bool first) const
@@ -68,8 +77,7 @@ PlainLineFilter::WordUse PlainLineFilter::useOfWord(const char *text, int length
     const int code = keywordCode(text, length);
     if (isRoutineKeyword(code))
         return WordNeeded;
-    if (first && (m_labelLengths[static_cast<unsigned char>(text[0])] & lengthBit(length))
-        && m_labelStarts.contains(QByteArray::fromRawData(text, length)))
+    if (first && mayBeLabel(text, length))
         return WordNeeded;
     // The scanner takes no one-character word for a keyword.
     return code && length > 1 ? WordKeyword : WordName;
@@ -106,12 +114,13 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
             ++i;
             break;
         case NameStart: {
-            char text[ScannerState::kMaxName];
+            char text[ScannerState::kMaxName + 1];
             int kept = 0;
             for (; m_nameChars[at(i)]; ++i) {
                 if (kept < ScannerState::kMaxName)
                     text[kept++] = (line[i] >= 'a' && line[i] <= 'z') ? char(line[i] - 'a' + 'A') : line[i];
             }
+            text[kept] = 0;
             const WordUse use = useOfWord(text, kept, first);
             if (use == WordNeeded)
                 return false;

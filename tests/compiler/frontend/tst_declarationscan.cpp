@@ -246,8 +246,11 @@ private slots:
         PlainLineFilter filter;
         declareLabels(filter, {"L1", "MY_LABEL"});
         QCOMPARE(filter.isPlain(line.constData(), line.size()), plain);
-        if (plain && line.endsWith('\n')) {
+        if (plain) {
             checkPassingOver(line, false);
+            checkPassingOver(line, true);
+        } else if (!line.endsWith('\n')) {
+            // The scanner ends a last line that has no line end: passing over it is the same.
             checkPassingOver(line, true);
         }
     }
