@@ -9,7 +9,7 @@
 class GrowableRegion
 {
 public:
-    GrowableRegion() = default;
+    constexpr GrowableRegion() = default;
     GrowableRegion(const GrowableRegion &) = delete;
     GrowableRegion &operator=(const GrowableRegion &) = delete;
     GrowableRegion(GrowableRegion &&other) noexcept;

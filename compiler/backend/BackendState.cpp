@@ -1,10 +1,12 @@
 #include "backend/BackendState.h"
 
+BackendState BackendStateDetail::instance;
+
 void resetBackend()
 {
     BackendState &state = backend();
     rewindMemoryAreas();
-    state.areas.current = &state.areas.standard;
+    memoryAreas().current = &memoryAreas().standard;
     state.sections.clear();
     state.lines.clear();
     state.symbols.clear();

@@ -43,9 +43,9 @@ struct TargetOptions
 };
 
 // The code generator's process-wide state: one compile runs at a time.
+// The memory areas live beside it (memoryAreas()).
 struct BackendState
 {
-    MemoryAreas areas;
     SectionTable sections;
     LineTable lines;
     SymbolSlots symbols;
@@ -60,11 +60,13 @@ struct BackendState
     TargetOptions options;
 };
 
-// Inline: code generation reaches the state for nearly every byte it emits.
+namespace BackendStateDetail {
+extern BackendState instance;
+}
+// Inline and without a guard: code generation reaches the state for nearly every byte it emits.
 inline BackendState &backend()
 {
-    static BackendState state;
-    return state;
+    return BackendStateDetail::instance;
 }
 // Releases the tables and images of the last compile; the areas' bases and ends and the
 // target options stay.

@@ -1,10 +1,10 @@
 #include "backend/MemoryArea.h"
 
-#include "backend/BackendState.h"
 #include "common/MessageIds.h"
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -20,14 +20,7 @@ uint64_t roundDownToBlock(uint64_t value)
 
 } // namespace
 
-MemoryArea::MemoryArea(Type type, uint32_t defaultBase, uint32_t defaultEnd)
-    : m_type(type)
-    , m_defaultBase(defaultBase)
-    , m_defaultEnd(defaultEnd)
-{
-    setDefaults();
-    m_currentAddress = m_base;
-}
+MemoryAreas MemoryAreaDetail::instance;
 
 void MemoryArea::setDefaults()
 {
@@ -73,7 +66,7 @@ void MemoryArea::growTo(uint64_t newCapacity)
     m_capacity = newCapacity;
 }
 
-void MemoryArea::emitByte(EmitFlag flag, uint8_t byte)
+void MemoryArea::emitByteGrowing(EmitFlag flag, uint8_t byte)
 {
     const bool appending = m_writePosition >= m_length;
     if (m_capacity == 0 || (appending && (uint64_t(m_length) + 1) % blockSize == 0))
@@ -89,22 +82,12 @@ void MemoryArea::emitByte(EmitFlag flag, uint8_t byte)
     }
 }
 
-void MemoryArea::appendValue(uint64_t value, int width)
+void MemoryArea::appendValueGrowing(uint64_t value, int width)
 {
-    const uint64_t end = uint64_t(m_length) + uint64_t(width);
-    if (m_writePosition != m_length || end > m_capacity || end / blockSize != m_length / blockSize) {
-        // Byte by byte where a growth step, the end of the image or bytes overwritten beyond
-        // the committed ones fall among them, so that the image grows exactly as for single bytes.
-        for (int i = 0; i < width; ++i)
-            emitByte(Append, uint8_t(value >> (8 * i)));
-        return;
-    }
-    uint8_t *at = m_image.data() + m_writePosition;
+    // Byte by byte where a growth step, the end of the image or bytes overwritten beyond the
+    // committed ones fall among them, so that the image grows exactly as for single bytes.
     for (int i = 0; i < width; ++i)
-        at[i] = uint8_t(value >> (8 * i));
-    m_writePosition += uint32_t(width);
-    m_length = m_writePosition;
-    m_currentAddress += uint32_t(width);
+        emitByte(Append, uint8_t(value >> (8 * i)));
 }
 
 void MemoryArea::emitByteAligned(EmitFlag flag, uint8_t byte, int generation)
@@ -116,7 +99,7 @@ void MemoryArea::emitByteAligned(EmitFlag flag, uint8_t byte, int generation)
         emitByte(flag, 0);
 }
 
-uint32_t MemoryArea::appendBytes(EmitFlag flag, const uint8_t *source, uint32_t n)
+uint32_t MemoryArea::appendBytesGrowing(EmitFlag flag, const uint8_t *source, uint32_t n)
 {
     if (n == 0)
         n = uint32_t(std::strlen(reinterpret_cast<const char *>(source)));
@@ -221,11 +204,6 @@ QString MemoryArea::overflowText() const
     return QStringLiteral("%1( Modul ROM: %2 )").arg(m_length).arg(qint64(m_end) - qint64(m_base));
 }
 
-MemoryAreas &memoryAreas()
-{
-    return backend().areas;
-}
-
 void initMemoryAreas()
 {
     MemoryAreas &areas = memoryAreas();
@@ -259,11 +237,6 @@ MemoryArea &selectMemoryArea(int type)
     return area;
 }
 
-MemoryArea &currentArea()
-{
-    return *memoryAreas().current;
-}
-
 int currentAreaType()
 {
     return currentArea().type();
@@ -279,11 +252,6 @@ uint32_t alignUpForGeneration(uint32_t value, uint32_t n, int generation)
     if (!alignsForGeneration(generation) || n == 0 || value % n == 0)
         return value;
     return value + (n - value % n);
-}
-
-void appendValue(uint64_t value, int width)
-{
-    currentArea().appendValue(value, width);
 }
 
 bool patchValue(uint32_t position, uint32_t value, int width)

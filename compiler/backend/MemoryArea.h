@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 
 // The growing image of one target flash region and the address of its first byte.
 // Bytes are appended (and committed) or overwritten in place; nothing is ever written
@@ -22,7 +23,16 @@ public:
     };
     static constexpr uint32_t blockSize = 65536;
 
-    MemoryArea(Type type, uint32_t defaultBase, uint32_t defaultEnd);
+    // Constant: the areas are ready before any static initialiser could reach them.
+    constexpr MemoryArea(Type type, uint32_t defaultBase, uint32_t defaultEnd)
+        : m_type(type)
+        , m_defaultBase(defaultBase)
+        , m_defaultEnd(defaultEnd)
+        , m_currentAddress(defaultBase)
+        , m_base(defaultBase)
+        , m_end(defaultEnd)
+    {
+    }
 
     Type type() const { return m_type; }
     uint32_t base() const { return m_base; }
@@ -45,14 +55,45 @@ public:
     void reset();
     void rewind();
 
-    void emitByte(EmitFlag flag, uint8_t byte);
+    // Inline: code generation emits nearly every byte through these two.
+    void emitByte(EmitFlag flag, uint8_t byte)
+    {
+        if (flag == Append && appendsInPlace(1)) {
+            m_image.data()[m_length] = byte;
+            commitAppended(1);
+        } else {
+            emitByteGrowing(flag, byte);
+        }
+    }
     // Appends the low `width` (up to 8) bytes of the value little-endian, growing the image at
     // the same bytes as `width` single appended bytes would.
-    void appendValue(uint64_t value, int width);
+    void appendValue(uint64_t value, int width)
+    {
+        Q_ASSERT(width >= 0 && width <= 8);
+        if (appendsInPlace(8)) {
+            // All eight bytes are stored at once; those behind the first `width` lie past the
+            // committed ones, where nothing reads them before they are written again.
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+            value = __builtin_bswap64(value);
+#endif
+            std::memcpy(m_image.data() + m_length, &value, 8);
+            commitAppended(uint32_t(width));
+        } else {
+            appendValueGrowing(value, width);
+        }
+    }
     // Generations 3 to 5 keep the next byte's address a multiple of 4.
     void emitByteAligned(EmitFlag flag, uint8_t byte, int generation);
     // n = 0 takes the length of the zero-terminated source.
-    uint32_t appendBytes(EmitFlag flag, const uint8_t *source, uint32_t n);
+    uint32_t appendBytes(EmitFlag flag, const uint8_t *source, uint32_t n)
+    {
+        if (flag == Append && n != 0 && appendsInPlace(n)) {
+            std::memcpy(m_image.data() + m_length, source, n);
+            commitAppended(n);
+            return n;
+        }
+        return appendBytesGrowing(flag, source, n);
+    }
     void appendFill(uint32_t n, uint8_t byte);
 
     bool contains(uint32_t position, uint32_t width) const;
@@ -70,6 +111,22 @@ public:
     QString overflowText() const;
 
 private:
+    // True where `reach` bytes fit behind the committed ones, which end the written ones, and
+    // the next `reach` appended bytes complete no block (where single bytes grow the image).
+    bool appendsInPlace(uint32_t reach) const
+    {
+        return m_writePosition == m_length && uint64_t(m_length) + reach <= m_capacity
+            && uint64_t(m_length % blockSize) + reach < blockSize;
+    }
+    void commitAppended(uint32_t n)
+    {
+        m_writePosition += n;
+        m_length = m_writePosition;
+        m_currentAddress += n;
+    }
+    void emitByteGrowing(EmitFlag flag, uint8_t byte);
+    void appendValueGrowing(uint64_t value, int width);
+    uint32_t appendBytesGrowing(EmitFlag flag, const uint8_t *source, uint32_t n);
     void growTo(uint64_t newCapacity);
 
     Type m_type;
@@ -96,17 +153,30 @@ struct MemoryAreas
     MemoryArea *current = &standard;
 };
 
-MemoryAreas &memoryAreas();
+namespace MemoryAreaDetail {
+extern MemoryAreas instance;
+}
+// Inline and without a guard: code generation reaches the current area for every byte.
+inline MemoryAreas &memoryAreas()
+{
+    return MemoryAreaDetail::instance;
+}
+inline MemoryArea &currentArea()
+{
+    return *MemoryAreaDetail::instance.current;
+}
 void initMemoryAreas();
 void rewindMemoryAreas();
 MemoryArea &memoryArea(int type);
 MemoryArea &selectMemoryArea(int type);
-MemoryArea &currentArea();
 int currentAreaType();
 
 uint32_t alignTo4(uint32_t value, int generation);
 uint32_t alignUpForGeneration(uint32_t value, uint32_t n, int generation);
 
 // Appends the low `width` (up to 8) bytes of the value little-endian to the current area.
-void appendValue(uint64_t value, int width);
+inline void appendValue(uint64_t value, int width)
+{
+    currentArea().appendValue(value, width);
+}
 bool patchValue(uint32_t position, uint32_t value, int width);

@@ -1,3 +1,4 @@
+#include "backend/BackendState.h"
 #include "backend/MemoryArea.h"
 
 #include <QtTest>
@@ -12,6 +13,17 @@ class TestMemoryArea : public QObject
     }
 
 private slots:
+    // Runs before anything sets the areas up: they start at their defaults.
+    void initTestCase()
+    {
+        const MemoryAreas &areas = memoryAreas();
+        QCOMPARE(&currentArea(), &areas.standard);
+        QCOMPARE(areas.internal.currentAddress(), 0xFA0000u);
+        QCOMPARE(areas.spi.base(), 0xA0000000u);
+        QCOMPARE(areas.spi.end(), 0xA0200000u);
+        QCOMPARE(areas.standard.capacity(), 0u);
+    }
+
     void init()
     {
         initMemoryAreas();
@@ -67,6 +79,63 @@ private slots:
         QCOMPARE(image(area).right(3), QByteArray("xyz"));
     }
 
+    void bytesAppendedInPlaceGrowAsBefore_data()
+    {
+        QTest::addColumn<uint>("leading");
+        QTest::addColumn<uint>("n");
+        QTest::addColumn<uint>("blocks");
+        QTest::newRow("into an empty image") << 0u << 20u << 1u;
+        QTest::newRow("inside the block") << 10u << 20u << 1u;
+        QTest::newRow("up to the block's last byte") << 65500u << 35u << 1u;
+        QTest::newRow("completing the block") << 65500u << 36u << 2u;
+        QTest::newRow("past the block") << 65500u << 100u << 2u;
+    }
+    void bytesAppendedInPlaceGrowAsBefore()
+    {
+        QFETCH(uint, leading);
+        QFETCH(uint, n);
+        QFETCH(uint, blocks);
+        MemoryArea &area = currentArea();
+        area.appendFill(leading, 0xEE);
+        QByteArray bytes(int(n), 0);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i + 1);
+        QCOMPARE(area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(bytes.constData()), n), n);
+        QCOMPARE(area.capacity(), blocks * MemoryArea::blockSize);
+        QCOMPARE(area.length(), leading + n);
+        QCOMPARE(area.currentAddress(), area.base() + leading + n);
+        QCOMPARE(image(area).right(int(n) + 1), QByteArray(leading ? "\xEE" : "") + bytes);
+    }
+
+    // A short value stores eight bytes at once; those past its width are never committed.
+    void bytesPastAShortValueStayHidden()
+    {
+        MemoryArea &area = currentArea();
+        appendValue(0x8877665544332211u, 2);
+        QCOMPARE(area.length(), 2u);
+        QVERIFY(!area.contains(2, 1));
+        QCOMPARE(area.readValue(2, 4), 0u);
+        area.emitByte(MemoryArea::Overwrite, 0xCC);
+        area.emitByte(MemoryArea::Append, 0x42);
+        QCOMPARE(image(area), QByteArray::fromHex("1122cc42"));
+        appendValue(0xFFFFFFFFFFFFFFFFu, 0);
+        area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>("z"), 1);
+        QCOMPARE(image(area), QByteArray::fromHex("1122cc427a"));
+    }
+
+    void resetSelectsTheEmptyStandardAreaAgain()
+    {
+        MemoryArea &spi = selectMemoryArea(MemoryArea::Spi);
+        appendValue(0x01020304, 4);
+        resetBackend();
+        QCOMPARE(&currentArea(), &memoryAreas().standard);
+        QCOMPARE(spi.length(), 0u);
+        QCOMPARE(spi.currentAddress(), spi.base());
+        appendValue(0x05, 1);
+        QCOMPARE(memoryAreas().standard.length(), 1u);
+        QCOMPARE(spi.length(), 0u);
+    }
+
     void valuesAppendAndPatch()
     {
         MemoryArea &area = currentArea();
@@ -103,6 +172,8 @@ private slots:
         QTest::newRow("spare block ends inside the bytes") << 131070u << 0u << 4;
         QTest::newRow("after bytes overwritten beyond the end") << 10u << 3u << 4;
         QTest::newRow("overwritten up to a block") << 65530u << 5u << 4;
+        QTest::newRow("eight bytes fit before the block's last byte") << 65527u << 0u << 4;
+        QTest::newRow("eight bytes would complete the block") << 65528u << 0u << 3;
         QTest::newRow("no bytes") << 65535u << 0u << 0;
     }
     void valuesGrowTheImageAsSingleBytesDo()
