@@ -184,15 +184,15 @@ __attribute__((noinline)) void checkSpecialChar(ScannerState &s, unsigned char c
     reportScannerMessage(MessageId::IllegalCharactersInFile, QByteArray(), SeverityFatal);
 }
 
-void skipBlanks()
+void skipBlanksAndComments()
 {
     ScannerState &s = sc();
     while (!s.exhausted) {
         if (isBlankChar(s.current)) {
+            passRun(s, FlagBlank);
             advanceChar();
         } else if (s.current == '\'') {
-            while (!s.exhausted && s.current != '\n')
-                advanceChar();
+            skipToEndOfLine();
         } else {
             break;
         }
@@ -204,49 +204,15 @@ void skipBlanksInLine()
 {
     ScannerState &s = sc();
     while (!s.exhausted && s.current != '\n') {
-        if (s.current == '\t' || s.current == ' ' || s.current == 26 || s.current == '\r')
+        if (s.current == '\t' || s.current == ' ' || s.current == 26 || s.current == '\r') {
+            passRun(s, FlagBlank);
             advanceChar();
+        }
         else if (s.current == '\'')
             skipToEndOfLine();
         else
             break;
     }
-}
-
-void setTokenText(const char *text, int length)
-{
-    ScannerState &s = sc();
-    Q_ASSERT(length >= 0);
-    if (length > ScannerState::kMaxText)
-        length = ScannerState::kMaxText;
-    std::memcpy(s.tokenText, text, size_t(length));
-    s.tokenText[length] = 0;
-    s.tokenLength = length;
-}
-
-void setToken(int code, TokenValue value)
-{
-    sc().tokenCode = code;
-    sc().tokenValue = value;
-}
-
-TokenValue codeValue(int code)
-{
-    TokenValue value;
-    value.code = code;
-    return value;
-}
-
-TokenValue symbolValue(SymbolEntry *entry)
-{
-    TokenValue value;
-    value.symbol = entry;
-    return value;
-}
-
-void setSymbolToken(SymbolEntry *entry)
-{
-    setToken(entry->kind, symbolValue(entry));
 }
 
 bool scanOperator()
@@ -394,8 +360,10 @@ void setScannerMode(int mode)
 void skipToEndOfLine()
 {
     ScannerState &s = sc();
-    while (!s.exhausted && s.current != '\n')
+    while (!s.exhausted && s.current != '\n') {
+        passRun(s, FlagNeutral);
         advanceChar();
+    }
 }
 
 void skipToCharacter(char c)
