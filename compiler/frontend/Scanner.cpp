@@ -237,14 +237,13 @@ bool scanOperator()
         skipToEndOfLine();
         return true;
     }
-    char text[2] = {s.current, 0};
-    int code = keywordCode(text, 1);
+    const int code = operatorCode(s.current);
     if (!code) {
         reportScannerMessage(MessageId::IllegalCharacter, QByteArray(), SeverityError);
         skipToEndOfLine();
         return true;
     }
-    setTokenText(text, 1);
+    setOperatorText(s.current, 0);
     setToken(code, codeValue(code));
     advanceChar();
     return true;
@@ -256,7 +255,7 @@ bool scanTwoCharOperator()
     if (!s.exhausted) {
         char text[3] = {s.current, s.next, 0};
         if (int code = keywordCode(text, 2)) {
-            setTokenText(text, 2);
+            setOperatorText(s.current, s.next);
             setToken(code, codeValue(code));
             advanceChar();
             advanceChar();
@@ -268,7 +267,7 @@ bool scanTwoCharOperator()
 
 void scanDeviceSign()
 {
-    setTokenText("#", 1);
+    setOperatorText('#', 0);
     setToken(SP_DeviceId, codeValue(SP_DeviceId));
     advanceChar();
 }

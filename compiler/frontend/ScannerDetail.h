@@ -111,8 +111,7 @@ inline void readSourceChar()
     Q_ASSERT(s.readPosition >= 0 && s.readPosition < int(sizeof(s.lines[0])));
     const unsigned char c = static_cast<unsigned char>(s.lines[s.lineBuffer][s.readPosition++]);
     s.next = static_cast<char>(c);
-    // Printable characters other than quotes and comment marks, and TAB, change nothing.
-    if ((c >= 32 && c <= 127 && c != '"' && c != '\'') || c == '\t')
+    if (hasFlag(char(c), FlagNeutral))
         return;
     checkSpecialChar(s, c);
 }
@@ -235,6 +234,16 @@ inline void setTokenText(const char *text, int length)
     std::memmove(s.tokenText, text, size_t(length));
     s.tokenText[length] = 0;
     s.tokenLength = length;
+}
+
+// The text of an operator or sign: one character (second is 0) or two.
+inline void setOperatorText(char first, char second)
+{
+    ScannerState &s = sc();
+    s.tokenText[0] = first;
+    s.tokenText[1] = second;
+    s.tokenText[2] = 0;
+    s.tokenLength = second ? 2 : 1;
 }
 
 inline void setToken(int code, TokenValue value)
