@@ -187,14 +187,12 @@ __attribute__((noinline)) void checkSpecialChar(ScannerState &s, unsigned char c
 void skipBlanksAndComments()
 {
     ScannerState &s = sc();
-    while (!s.exhausted) {
-        if (isBlankChar(s.current)) {
-            passRun(s, FlagBlank);
-            advanceChar();
-        } else if (s.current == '\'') {
+    while (hasFlag(s.current, FlagSkipped) && !s.exhausted) {
+        if (s.current == '\'') {
             skipToEndOfLine();
         } else {
-            break;
+            passRun(s, FlagBlank);
+            advanceChar();
         }
     }
 }

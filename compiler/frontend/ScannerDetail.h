@@ -28,6 +28,7 @@ enum CharFlag : uint8_t {
     FlagBlank = 2,   // blank and TAB, the blanks that stand inside a line
     FlagNeutral = 4, // reading it changes no state: printable but for quotes and comment marks, and TAB
     FlagHexDigit = 8,
+    FlagSkipped = 16, // skipped before a token: blank, TAB, CR, Ctrl-Z, and the comment mark
 };
 
 struct CharFlags
@@ -42,6 +43,8 @@ struct CharFlags
         }
         of[int('\t')] = FlagNeutral | FlagBlank;
         of[int(' ')] |= FlagBlank;
+        for (char c : {' ', '\t', '\r', char(26), '\''})
+            of[static_cast<unsigned char>(c)] |= FlagSkipped;
         for (int c = 'A'; c <= 'Z'; ++c) {
             of[c] |= FlagName;
             of[c - 'A' + 'a'] |= FlagName;
@@ -206,18 +209,13 @@ inline char upper(char c)
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-inline bool isBlankChar(char c)
-{
-    return c == '\t' || c == '\r' || c == ' ' || c == 26;
-}
-
 void skipBlanksAndComments();
 
 // Inline, as it runs before every token: a token right after the one before costs no call.
 inline void skipBlanks()
 {
     const ScannerState &s = sc();
-    if (!s.exhausted && (isBlankChar(s.current) || s.current == '\''))
+    if (hasFlag(s.current, FlagSkipped) && !s.exhausted)
         skipBlanksAndComments();
 }
 
