@@ -61,6 +61,17 @@ struct CharFlags
 };
 inline constexpr CharFlags kCharFlags;
 
+// The window passes runs of these characters without looking at each: they must be neutral.
+constexpr bool runsAreNeutral()
+{
+    for (uint8_t flags : kCharFlags.of) {
+        if ((flags & (FlagName | FlagBlank | FlagHexDigit)) && !(flags & FlagNeutral))
+            return false;
+    }
+    return true;
+}
+static_assert(runsAreNeutral(), "characters of runs change no state");
+
 inline bool hasFlag(char c, uint8_t flag)
 {
     return kCharFlags.of[static_cast<unsigned char>(c)] & flag;
@@ -152,15 +163,10 @@ inline void passRun(ScannerState &s, uint8_t flag)
 {
     if (!hasFlag(s.next, flag))
         return;
-    Q_ASSERT(s.readPosition > 0 && s.lines[s.lineBuffer][s.readPosition - 1] == s.next);
+    // Before the first line is read the window holds two blanks and no line: nothing is ahead.
+    Q_ASSERT(s.readPosition >= s.lineLength || (s.readPosition > 0 && s.lines[s.lineBuffer][s.readPosition - 1] == s.next));
     moveWithinLine(s, runAhead(s, flag));
 }
-
-// Takes the run of characters with flag (a neutral one) that starts at the window, handing
-// each to take, and leaves the window at the character after it; atLast runs with the window
-// at the run's last character.
-template <typename Take, typename AtLast>
-inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast);
 
 inline void advanceChar()
 {
@@ -173,6 +179,9 @@ inline void advanceChar()
     }
 }
 
+// Takes the run of characters with flag (a neutral one) that starts at the window, handing
+// each to take, and leaves the window at the character after it; atLast runs with the window
+// at the run's last character.
 template <typename Take, typename AtLast>
 inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast)
 {
@@ -229,7 +238,7 @@ inline void setTokenText(const char *text, int length)
     Q_ASSERT(length >= 0);
     if (length > ScannerState::kMaxText)
         length = ScannerState::kMaxText;
-    std::memmove(s.tokenText, text, size_t(length));
+    std::memcpy(s.tokenText, text, size_t(length));
     s.tokenText[length] = 0;
     s.tokenLength = length;
 }
