@@ -139,7 +139,8 @@ void MacroTable::clear()
     m_values.clear();
     m_expansions.clear();
     m_firstChars.assign(0x10000, false);
-    std::fill(std::begin(m_nameStarts), std::end(m_nameStarts), false);
+    std::fill(std::begin(m_scanStops), std::end(m_scanStops), false);
+    m_scanStops[uchar('"')] = m_scanStops[uchar('\'')] = true;
     m_shortestName = m_longestName = 0;
 }
 
@@ -147,13 +148,11 @@ void MacroTable::define(const QString &upperName, const QString &value)
 {
     m_values.insert(upperName, value);
     m_expansions.clear();
-    if (m_firstChars.empty())
-        m_firstChars.assign(0x10000, false);
     const ushort first = upperName.isEmpty() ? 0 : upperName.at(0).unicode();
     if (!m_firstChars[first]) {
         m_firstChars[first] = true;
         for (uint c = 0; c < 256; ++c)
-            m_nameStarts[c] = m_nameStarts[c] || QChar::toUpper(c) == first;
+            m_scanStops[c] = m_scanStops[c] || QChar::toUpper(c) == first;
     }
     if (m_values.size() == 1 || upperName.size() < m_shortestName)
         m_shortestName = upperName.size();
@@ -190,11 +189,6 @@ bool MacroTable::refersTo(const QString &value, const QString &upperName) const
     return false;
 }
 
-bool MacroTable::mayStartName(ushort c) const
-{
-    return c < 256 ? m_nameStarts[c] : m_firstChars[QChar::toUpper(c)];
-}
-
 // Finds the same tokens as scanTokens, but stops only at quotes, apostrophes and characters that
 // may begin a name: a line without a macro name costs one table lookup per character.
 MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inString, int depth, QString &out,
@@ -209,7 +203,6 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
     // Where the token that holds the character at hand may have begun: behind a string, a
     // character of another class begins one.
     int tokenFloor = 0;
-    const bool anyName = !m_values.isEmpty();
     int i = 0;
     if (inString) {
         while (i < size && data[i] != QLatin1Char('"'))
@@ -217,8 +210,10 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
         inString = i == size;
         tokenFloor = i = qMin(i + 1, size);
     }
-    for (; i < size && outcome == Done; ++i) {
+    for (; i < size; ++i) {
         const ushort c = data[i].unicode();
+        if (c < 256 ? !m_scanStops[c] : !m_firstChars[QChar::toUpper(c)])
+            continue;
         if (c == '"') {
             ++i;
             while (i < size && data[i] != QLatin1Char('"'))
@@ -229,8 +224,6 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
         }
         if (c == '\'')
             break;
-        if (!anyName || !mayStartName(c))
-            continue;
         const uchar kind = classOf(data[i]);
         if (i > tokenFloor && classOf(data[i - 1]) == kind)
             continue;
@@ -253,8 +246,10 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
         QString expansion;
         outcome = expand(upper, depth + 1, expansion);
         out += expansion;
-        if (out.size() > PreprocessorMaxLineLength)
+        if (outcome == Done && out.size() > PreprocessorMaxLineLength)
             outcome = TooLong;
+        if (outcome != Done)
+            break;
     }
     const int end = qMin(i, size);
     keptLength = replaced ? -1 : end;

@@ -24,6 +24,7 @@ public:
     // at the start and receives the state at the end.
     static QStringList tokenize(const QString &text, bool &inString);
 
+    MacroTable() { clear(); }
     void clear();
     bool isDefined(const QString &upperName) const { return m_values.contains(upperName); }
     QString value(const QString &upperName) const { return m_values.value(upperName); }
@@ -47,13 +48,14 @@ private:
     // stands in text, out stays as it was and keptLength is the length of the result, which
     // is text up to its comment.
     Outcome substituteTokens(const QString &text, bool &inString, int depth, QString &out, int &keptLength);
-    bool mayStartName(ushort c) const;
 
     QHash<QString, QString> m_values;
     QHash<QString, QString> m_expansions; // valid for the current set of definitions
     QHash<QString, QString> m_folded;     // script results never change
-    std::vector<bool> m_firstChars;       // upper-case first characters of names defined in the run
-    bool m_nameStarts[256] = {};          // the characters below 256 whose upper case is one of them
+    std::vector<bool> m_firstChars; // upper-case first characters of names defined in the run
+    // The characters below 256 at which the scan of a line stops: quotes, apostrophes and those
+    // whose upper case is one of the first characters.
+    bool m_scanStops[256];
     int m_shortestName = 0;
     int m_longestName = 0;
 };
