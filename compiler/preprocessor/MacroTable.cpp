@@ -189,6 +189,23 @@ bool MacroTable::refersTo(const QString &value, const QString &upperName) const
     return false;
 }
 
+// A token of a line in upper case, in one buffer for every token: names are looked up far more
+// often than they are found.
+const QString &MacroTable::upperKey(const QChar *token, int length)
+{
+    m_key.resize(length);
+    QChar *key = m_key.data();
+    for (int k = 0; k < length; ++k) {
+        const ushort c = token[k].unicode();
+        if (c >= 0x80) {
+            m_key = QString(token, length).toUpper();
+            break;
+        }
+        key[k] = QChar(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    return m_key;
+}
+
 // Finds the same tokens as scanTokens, but stops only at quotes, apostrophes and characters that
 // may begin a name: a line without a macro name costs one table lookup per character.
 MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inString, int depth, QString &out,
@@ -200,15 +217,12 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
     // The text that stays as it is goes to out in one piece with its neighbours.
     int kept = 0;
     bool replaced = false;
-    // Where the token that holds the character at hand may have begun: behind a string, a
-    // character of another class begins one.
-    int tokenFloor = 0;
     int i = 0;
     if (inString) {
         while (i < size && data[i] != QLatin1Char('"'))
             ++i;
         inString = i == size;
-        tokenFloor = i = qMin(i + 1, size);
+        i = qMin(i + 1, size);
     }
     for (; i < size; ++i) {
         const ushort c = data[i].unicode();
@@ -219,13 +233,13 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
             while (i < size && data[i] != QLatin1Char('"'))
                 ++i;
             inString = i == size;
-            tokenFloor = i + 1;
             continue;
         }
         if (c == '\'')
             break;
         const uchar kind = classOf(data[i]);
-        if (i > tokenFloor && classOf(data[i - 1]) == kind)
+        // A token begins where the class changes; the quote that closes a string has its own.
+        if (i > 0 && classOf(data[i - 1]) == kind)
             continue;
         const int start = i;
         while (i + 1 < size && classOf(data[i + 1]) == kind)
@@ -233,8 +247,9 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
         const int length = i + 1 - start;
         if (length < m_shortestName || length > m_longestName)
             continue;
-        const QString upper = text.mid(start, length).toUpper();
-        if (!m_values.contains(upper))
+        const QString upper = upperKey(data + start, length);
+        const auto cached = m_expansions.constFind(upper);
+        if (cached == m_expansions.constEnd() && !m_values.contains(upper))
             continue;
         out.append(data + kept, start - kept);
         kept = i + 1;
@@ -243,9 +258,13 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
             outcome = TooLong;
             break;
         }
-        QString expansion;
-        outcome = expand(upper, depth + 1, expansion);
-        out += expansion;
+        if (cached != m_expansions.constEnd()) {
+            out += cached.value();
+        } else {
+            QString expansion;
+            outcome = expand(upper, depth + 1, expansion);
+            out += expansion;
+        }
         if (outcome == Done && out.size() > PreprocessorMaxLineLength)
             outcome = TooLong;
         if (outcome != Done)
@@ -263,11 +282,6 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
 
 MacroTable::Outcome MacroTable::expand(const QString &upperName, int depth, QString &out)
 {
-    const auto cached = m_expansions.constFind(upperName);
-    if (cached != m_expansions.constEnd()) {
-        out = cached.value();
-        return Done;
-    }
     if (depth > MaxExpansionDepth)
         return Recursion;
     const QString value = m_values.value(upperName);

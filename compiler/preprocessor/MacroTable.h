@@ -43,7 +43,9 @@ public:
     static QString evaluateScript(const QString &text);
 
 private:
+    // Expands a name whose expansion is not cached yet.
     Outcome expand(const QString &upperName, int depth, QString &out);
+    const QString &upperKey(const QChar *token, int length);
     // Appends text with its macros replaced to out and sets keptLength to -1; when no macro
     // stands in text, out stays as it was and keptLength is the length of the result, which
     // is text up to its comment.
@@ -56,6 +58,7 @@ private:
     // The characters below 256 at which the scan of a line stops: quotes, apostrophes and those
     // whose upper case is one of the first characters.
     bool m_scanStops[256];
+    QString m_key;
     int m_shortestName = 0;
     int m_longestName = 0;
 };

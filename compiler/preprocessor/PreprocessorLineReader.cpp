@@ -3,6 +3,7 @@
 #include "preprocessor/PreprocessorTexts.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace {
 
@@ -41,15 +42,23 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
     const bool utf16 = m_codec && (m_codec->mibEnum() == 1013 || m_codec->mibEnum() == 1014);
     if (!utf16) {
         // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text,
-        // so the bytes tell without being decoded.
+        // so the bytes tell without being decoded. Only a CR can begin the pair: most files
+        // hold none, and the byte search skips them fast.
         char previous = 0;
         m_chunk.resize(int(ChunkSize));
         qint64 got;
         while ((got = m_file.read(m_chunk.data(), ChunkSize)) > 0) {
-            const QByteArray bytes = QByteArray::fromRawData(m_chunk.constData(), int(got));
-            if ((previous == '\r' && bytes.startsWith('\n')) || bytes.contains("\r\n"))
+            const char *bytes = m_chunk.constData();
+            if (previous == '\r' && bytes[0] == '\n')
                 return true;
-            previous = bytes.back();
+            const char *end = bytes + got;
+            const char *cr = bytes;
+            while ((cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(end - cr)))) != nullptr) {
+                if (cr + 1 < end && cr[1] == '\n')
+                    return true;
+                ++cr;
+            }
+            previous = end[-1];
         }
         return false;
     }
