@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFEP\0\n\0Q\0", 8) << QByteArrayList{"P", "Q"};
         QTest::newRow("Windows-1252") << QByteArray("PRINT \"\x80\"") << QByteArrayList{"PRINT \"\x80\""};
         QTest::newRow("Windows-1252 beside ASCII and at the end")
-            << QByteArray("ABCDEFG\x80xyz\x9F") << QByteArrayList{"ABCDEFG\x80xyz\x9F"};
+            << QByteArray("ABCDEFG\x80xyzw\x9F") << QByteArrayList{"ABCDEFG\x80xyzw\x9F"};
         QByteArray upper;
         for (int byte = 0x80; byte <= 0xFF; ++byte)
             upper.append(char(byte));
@@ -52,6 +52,14 @@ private slots:
         split.append("B");
         QTest::newRow("CR LF across reads") << lines << split;
         QTest::newRow("CR LF across reads after a UTF-8 mark") << "\xEF\xBB\xBF" + lines << split;
+        // The line ends are searched for several characters at a time: every end position
+        // within such a group.
+        QByteArrayList lengths;
+        for (int length = 0; length < 10; ++length)
+            lengths.append(QByteArray(length, 'A'));
+        QTest::newRow("lines of every length, LF") << lengths.join('\n') << lengths;
+        QTest::newRow("lines of every length, CR") << lengths.join('\r') << lengths;
+        QTest::newRow("lines of every length, CR LF") << lengths.join("\r\n") << lengths;
         // No LF at all: the search for one must not be repeated for every line.
         QTest::newRow("CR only across reads") << QByteArray("AAAAAAA\r").repeated(32768) + "B" << split;
         QTest::newRow("LF and CR mixed across reads")
