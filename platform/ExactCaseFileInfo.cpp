@@ -1,5 +1,7 @@
 #include "ExactCaseFileInfo.h"
 
+#include <dirent.h>
+
 QString fileSystemPath(const QString &externalPath)
 {
     QString path = externalPath;
@@ -43,20 +45,30 @@ void ExactCaseFileInfo::correctCase()
 {
     if (!isAbsolute() || fileName().isEmpty() || exists())
         return;
-    const QDir dir(absolutePath());
-    if (!dir.exists())
+    const QString folder = absolutePath();
+    DIR *listing = opendir(QFile::encodeName(folder).constData());
+    if (!listing)
         return;
-    // Hidden files stay out of the listing, as they would on the system the tools come from.
+    // Only an entry whose name matches is asked for its kind: a listing of regular files
+    // would ask every entry of the folder.
+    const QString wanted = fileName();
     QString match;
-    for (const QString &entry : dir.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
-        if (entry.compare(fileName(), Qt::CaseInsensitive) != 0)
+    bool unique = true;
+    while (const dirent *entry = readdir(listing)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        // Hidden files stay out, as they would on the system the tools come from.
+        if (name.startsWith(QLatin1Char('.')) || name.compare(wanted, Qt::CaseInsensitive) != 0
+            || !QFileInfo(folder + QLatin1Char('/') + name).isFile())
             continue;
-        if (!match.isEmpty())
-            return; // several files differ only in case: no unique answer
-        match = entry;
+        if (!match.isEmpty()) {
+            unique = false; // several files differ only in case: no unique answer
+            break;
+        }
+        match = name;
     }
-    if (!match.isEmpty())
-        QFileInfo::setFile(dir.absoluteFilePath(match));
+    closedir(listing);
+    if (unique && !match.isEmpty())
+        QFileInfo::setFile(QDir(folder).absoluteFilePath(match));
 }
 
 QString nativeFilePath(const QFileInfo &info)

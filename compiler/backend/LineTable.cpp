@@ -18,14 +18,14 @@ void LineTable::allocate(int capacity)
     m_overflowReported = false;
 }
 
-void LineTable::insert(const LineRecord &record)
+bool LineTable::insert(const LineRecord &record)
 {
     if (int(m_records.size()) >= m_capacity) {
         if (m_capacity == maxRecords && !m_overflowReported) {
             m_overflowReported = true;
             reportMessageId(MessageId::ProgramTooLarge, QByteArray::number(maxRecords), record.line, SeverityWarning);
         }
-        return;
+        return false;
     }
     m_records.push_back(record);
     size_t at = m_records.size() - 1;
@@ -34,17 +34,19 @@ void LineTable::insert(const LineRecord &record)
         --at;
     }
     m_records[at] = record;
+    return true;
 }
 
 void LineTable::addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
 {
-    insert(LineRecord{kind, line, value, 0});
+    insert(LineRecord{kind, 0, line, value});
 }
 
 void LineTable::addProcedureStart(int32_t line, const void *procedure)
 {
-    m_procedures.push_back(procedure);
-    insert(LineRecord{LineRecord::ProcedureStart, line, 0, uint32_t(m_procedures.size())});
+    const auto index = uint16_t(m_procedures.size() + 1);
+    if (insert(LineRecord{LineRecord::ProcedureStart, index, line, 0}))
+        m_procedures.push_back(procedure);
 }
 
 void LineTable::compact()

@@ -14,10 +14,13 @@ struct LineRecord
         ProcedureStart = 1
     };
     uint16_t kind = Statement;
+    // Of a procedure start: 1 + its symbol's index among the table's procedures, which are
+    // never more than its records.
+    uint16_t procedure = 0;
     int32_t line = 0;
-    uint32_t value = 0;     // the code address, or the procedure's symbol-table slot
-    uint32_t procedure = 0; // of a procedure start: 1 + its symbol's index among the table's procedures
+    uint32_t value = 0; // the code address, or the procedure's symbol-table slot
 };
+static_assert(sizeof(LineRecord) == 12, "a line record has no padding");
 
 class LineTable
 {
@@ -49,9 +52,10 @@ public:
     const std::vector<LineRecord> &records() const { return m_records; }
 
 private:
-    void insert(const LineRecord &record);
+    // False when the record was dropped.
+    bool insert(const LineRecord &record);
 
-    // Kept beside the records, which a pointer would make half as large again.
+    // Kept beside the records, which a pointer would make twice as large.
     std::vector<LineRecord> m_records;
     std::vector<const void *> m_procedures;
     int m_capacity = 0;

@@ -13,6 +13,7 @@
 #include "sysfiles/OutputChecksum.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -180,12 +181,13 @@ void layOut(Contents &contents, const ByteSink &sink)
         out.u32(uint32_t(include.lineOffset));
         pieces.spill();
     }
+    // Laid out in place and appended whole: the table holds up to 65535 records.
     for (const LineEntry &line : contents.lines) {
-        out.u16(line.kind);
-        out.u32(uint32_t(line.line));
-        out.u32(line.value);
-        out.u16(0);
-        out.u32(0);
+        uint8_t record[lineRecordSize] = {};
+        qToLittleEndian<uint16_t>(line.kind, record);
+        qToLittleEndian<uint32_t>(uint32_t(line.line), record + 2);
+        qToLittleEndian<uint32_t>(line.value, record + 6);
+        out.raw(record, lineRecordSize);
         pieces.spill();
     }
     pieces.block(contents.symbolSlots);

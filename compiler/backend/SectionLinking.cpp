@@ -288,15 +288,14 @@ bool writeOutputFiles(const LinkInputs &inputs)
         return false;
     }
     if (!options.library && !(inputs.downloadFilePath.isEmpty() && inputs.remoteLoadingFilePath.isEmpty())) {
-        const QByteArray body = RunFile::layOut(contents);
         const struct
         {
             const QString &path;
-            bool (*write)(const QString &, const QByteArray &, int, QString *);
+            bool (*write)(const QString &, RunFile::Contents &, int, QString *);
         } transports[] = {{inputs.downloadFilePath, TransportFiles::writeDownloadFile},
                           {inputs.remoteLoadingFilePath, TransportFiles::writeRemoteLoadingFile}};
         for (const auto &transport : transports) {
-            if (!transport.path.isEmpty() && !transport.write(transport.path, body, options.generation, &reason)) {
+            if (!transport.path.isEmpty() && !transport.write(transport.path, contents, options.generation, &reason)) {
                 reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(transport.path), -1);
                 return false;
             }

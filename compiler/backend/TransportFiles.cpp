@@ -28,28 +28,6 @@ const uint8_t endMarker[4] = {0x27, 0x0B, 0xA9, 0x3F};
 const int infoFieldWidths[] = {2, 2, 4, 4, 4, 4, 4, 4, 2, 2, 2, 2, 2, 2, 2, 2};
 constexpr bool tableCountField(int field) { return field == 11 || field == 12 || field == 13 || field == 15; }
 
-struct Body
-{
-    bool ok = false;
-    uint16_t sectionCount = 0;
-    uint32_t dataEnd = 0; // the include-file table's offset
-};
-
-Body parse(const QByteArray &runFileBody, QString *reason)
-{
-    Body body;
-    const ByteView view(runFileBody);
-    if (!view.u16(2, body.sectionCount) || !view.u32(tableOffsetsOffset, body.dataEnd)
-        || uint64_t(body.dataEnd) < uint64_t(RunFile::headerSize + RunFile::programInfoSize) + uint64_t(RunFile::sectionRecordSize) * body.sectionCount
-        || body.dataEnd > view.size()) {
-        if (reason)
-            *reason = QStringLiteral("the run file's sections do not fit its header");
-        return body;
-    }
-    body.ok = true;
-    return body;
-}
-
 void putBigEndian(ByteWriter &out, uint32_t value, int width)
 {
     for (int i = width - 1; i >= 0; --i)
@@ -65,6 +43,33 @@ uint32_t littleEndian(const ByteView &view, uint64_t offset, int width)
         value |= uint32_t(byte) << (8 * i);
     }
     return value;
+}
+
+// Lays the run file out again and hands over its bytes before the tables: the header,
+// program-info block and section table whole to `head`, then the section bytes in pieces to
+// `data`, so that neither the run file nor its sections are ever copied whole.
+void layOutBody(RunFile::Contents &contents, const std::function<void(const QByteArray &)> &head, const RunFile::ByteSink &data)
+{
+    const uint32_t headSize = uint32_t(RunFile::headerSize + RunFile::programInfoSize + RunFile::sectionRecordSize * contents.sections.size());
+    QByteArray headBytes;
+    uint64_t position = 0;
+    uint64_t dataEnd = 0;
+    RunFile::layOut(contents, [&](const char *bytes, uint32_t n) {
+        if (position < headSize) {
+            const uint32_t taken = uint32_t(qMin<uint64_t>(n, headSize - position));
+            headBytes.append(bytes, int(taken));
+            bytes += taken;
+            n -= taken;
+            position += taken;
+            if (position == headSize) {
+                dataEnd = littleEndian(ByteView(headBytes), tableOffsetsOffset, 4);
+                head(headBytes);
+            }
+        }
+        if (n > 0 && position < dataEnd)
+            data(bytes, uint32_t(qMin<uint64_t>(n, dataEnd - position)));
+        position += n;
+    });
 }
 
 // Writes through BinaryFile (and so the shared output checksum) into a temporary file and
@@ -96,42 +101,44 @@ uint16_t magicValue(int generation)
     return uint16_t((uint8_t(magic[0]) << 8) | uint8_t(magic[1]));
 }
 
-bool writeDownloadFile(const QString &path, const QByteArray &runFileBody, int generation, QString *reason)
+bool writeDownloadFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason)
 {
-    const Body body = parse(runFileBody, reason);
-    if (!body.ok)
-        return false;
-    const ByteView view(runFileBody);
     const uint16_t magic = magicValue(generation);
-    ByteWriter out;
-    putBigEndian(out, magic, 2);
-    putBigEndian(out, body.sectionCount, 2);
-    putBigEndian(out, littleEndian(view, 4, 4), 4);
-    putBigEndian(out, littleEndian(view, 8, 4), 4);
-    out.raw(runFileBody.mid(textsOffset, textsSize));
-    for (int i = 0; i < 4; ++i)
-        putBigEndian(out, 0, 4);
-    putBigEndian(out, downloadKindWord, 2);
-    uint64_t offset = RunFile::headerSize;
-    for (int field = 0; field < int(sizeof infoFieldWidths / sizeof infoFieldWidths[0]); ++field) {
-        const int width = infoFieldWidths[field];
-        putBigEndian(out, tableCountField(field) ? 0 : littleEndian(view, offset, width), width);
-        offset += uint64_t(width);
-    }
-    for (int i = 0; i < body.sectionCount; ++i) {
-        out.raw(runFileBody.mid(int(offset), 12));
-        for (int word = 0; word < 3; ++word)
-            putBigEndian(out, littleEndian(view, offset + 12 + 4 * uint64_t(word), 4), 4);
-        offset += RunFile::sectionRecordSize;
-    }
-    out.raw(runFileBody.mid(int(offset), int(body.dataEnd - offset)));
-
-    return writeReplacing(path, [&out, magic](BinaryFile &file) {
+    return writeReplacing(path, [&contents, magic](BinaryFile &file) {
         OutputChecksum &checksum = OutputChecksum::shared();
         checksum.reset();
         KeyStream stream;
         stream.scrambleSeedWrite();
-        stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(out.bytes().constData()), out.position());
+        const auto writeScrambled = [&file, &stream](const char *bytes, uint32_t n) {
+            stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(bytes), n);
+        };
+        layOutBody(contents, [&writeScrambled, magic](const QByteArray &head) {
+            const ByteView view(head);
+            uint16_t sectionCount = 0;
+            view.u16(2, sectionCount);
+            ByteWriter out;
+            putBigEndian(out, magic, 2);
+            putBigEndian(out, sectionCount, 2);
+            putBigEndian(out, littleEndian(view, 4, 4), 4);
+            putBigEndian(out, littleEndian(view, 8, 4), 4);
+            out.raw(head.mid(textsOffset, textsSize));
+            for (int i = 0; i < 4; ++i)
+                putBigEndian(out, 0, 4);
+            putBigEndian(out, downloadKindWord, 2);
+            uint64_t offset = RunFile::headerSize;
+            for (int field = 0; field < int(sizeof infoFieldWidths / sizeof infoFieldWidths[0]); ++field) {
+                const int width = infoFieldWidths[field];
+                putBigEndian(out, tableCountField(field) ? 0 : littleEndian(view, offset, width), width);
+                offset += uint64_t(width);
+            }
+            for (int i = 0; i < sectionCount; ++i) {
+                out.raw(head.mid(int(offset), 12));
+                for (int word = 0; word < 3; ++word)
+                    putBigEndian(out, littleEndian(view, offset + 12 + 4 * uint64_t(word), 4), 4);
+                offset += RunFile::sectionRecordSize;
+            }
+            writeScrambled(out.bytes().constData(), out.position());
+        }, writeScrambled);
         checksum.writeChecksum(file);
         uint8_t trailer[2];
         stream.scrambleValue(trailer, magic, 2);
@@ -139,26 +146,26 @@ bool writeDownloadFile(const QString &path, const QByteArray &runFileBody, int g
     }, reason);
 }
 
-bool writeRemoteLoadingFile(const QString &path, const QByteArray &runFileBody, int generation, QString *reason)
+bool writeRemoteLoadingFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason)
 {
-    const Body body = parse(runFileBody, reason);
-    if (!body.ok)
-        return false;
     const uint16_t magic = magicValue(generation);
-    ByteWriter out;
-    out.raw(runFileBody.left(int(body.dataEnd)));
-    out.patchU16(0, magic);
-    for (int i = 0; i < 4; ++i)
-        out.patchU32(uint32_t(tableOffsetsOffset + 4 * i), 0);
-    out.patchU16(kindWordOffset, remoteLoadingKindWord);
-    out.u16(magic);
-
-    return writeReplacing(path, [&out](BinaryFile &file) {
+    return writeReplacing(path, [&contents, magic](BinaryFile &file) {
         OutputChecksum &checksum = OutputChecksum::shared();
         OutputChecksum::writeLengthPlaceholder(file);
         checksum.reset();
         checksum.setMode(OutputChecksum::ThreeLanes);
-        file.write(out.bytes().constData(), out.position());
+        layOutBody(contents, [&file, magic](const QByteArray &head) {
+            ByteWriter out;
+            out.raw(head);
+            out.patchU16(0, magic);
+            for (int i = 0; i < 4; ++i)
+                out.patchU32(uint32_t(tableOffsetsOffset + 4 * i), 0);
+            out.patchU16(kindWordOffset, remoteLoadingKindWord);
+            file.write(out.bytes().constData(), out.position());
+        }, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
+        ByteWriter trailer;
+        trailer.u16(magic);
+        file.write(trailer.bytes().constData(), trailer.position());
         const uint32_t count = checksum.byteCount();
         checksum.writeChecksum(file);
         file.write(endMarker, sizeof endMarker);

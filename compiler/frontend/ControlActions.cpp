@@ -289,16 +289,17 @@ void checkCaseRange(double number)
 {
     const BlockSlot *slot = topSwitch();
     const int line = compilerState().currentLine - 1;
-    const QByteArray text = QByteArray::number(number, 'g', 17);
+    // Formatting the number costs more than the whole check: only a message needs it.
+    const auto text = [number] { return QByteArray::number(number, 'g', 17); };
     if (number < double(INT32_MIN) || number > double(UINT32_MAX)) {
-        reportTextMessage("CASE constant does not fit 32 bits: ", text, line, SeverityError);
+        reportTextMessage("CASE constant does not fit 32 bits: ", text(), line, SeverityError);
         return;
     }
     const uint8_t size = slot ? slot->selectorSize : 0;
     const double lowest = size == 4 ? double(INT32_MIN) : 0;
     const double highest = size == 1 ? 255 : size == 2 ? 65535 : double(INT32_MAX);
     if (size != 0 && (number < lowest || number > highest))
-        reportTextMessage("CASE constant outside the range of the SWITCH-variable: ", text, line, SeverityWarning);
+        reportTextMessage("CASE constant outside the range of the SWITCH-variable: ", text(), line, SeverityWarning);
 }
 
 } // namespace

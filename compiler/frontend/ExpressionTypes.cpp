@@ -186,21 +186,25 @@ int expressionResultType(Operand *root, int mode, bool smallestStart)
             result = std::max(result, code);
     };
     // Asked for every expression: the walk reuses its stack instead of allocating one.
+    // Left links are followed in place; only right sides wait on the stack, so the nodes
+    // are visited in the same order as by a stack of both sides.
     static thread_local std::vector<Operand *> pending;
     pending.clear();
-    if (root)
-        pending.push_back(root);
-    while (!pending.empty()) {
-        Operand *operand = pending.back();
-        pending.pop_back();
-        if (!operand->symbol) {
+    for (Operand *operand = root; operand || !pending.empty(); operand = nullptr) {
+        if (!operand) {
+            operand = pending.back();
+            pending.pop_back();
+        }
+        while (!operand->symbol) {
             operand->flags = mode == 1 ? 2 : 1;
             if (operand->right)
                 pending.push_back(static_cast<Operand *>(operand->right));
-            if (operand->left)
-                pending.push_back(static_cast<Operand *>(operand->left));
-            continue;
+            if (!operand->left)
+                break;
+            operand = static_cast<Operand *>(operand->left);
         }
+        if (!operand->symbol)
+            continue;
         const SymbolEntry *symbol = operand->symbol;
         switch (symbol->kind) {
         case SP_Variable:

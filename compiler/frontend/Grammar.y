@@ -724,9 +724,14 @@ expr
     | SP_NOT logopexpr                          { $<record>$ = completeExpression(notExpression(OP($<record>2))); }
     ;
 
+/* The leftmost operand of a condition reaches logopexpr in one step rather than through
+ * every level between: most expressions are a single sum, and each unit step costs the
+ * parser a reduction. The levels stay for right operands, which need their precedence. */
 logopexpr
     : logopexpr logaddop logoptermexpr          { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | logoptermexpr
+    | logoptermexpr SP_AND relopexpr            { $<record>$ = logicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
+    | simpleexpr relop simpleexpr               { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | simpleexpr
     ;
 
 logaddop
@@ -765,9 +770,11 @@ addop
     | SP_BITXOR                                 { $<code>$ = SP_BITXOR; }
     ;
 
+/* Likewise the first factor of a term skips the factor level. */
 term
     : term multop factor                        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | factor
+    | unsignedfactor
+    | signs unsignedfactor                      { $<record>$ = applySigns($<code>1, OP($<record>2)); }
     ;
 
 multop

@@ -4,7 +4,6 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -178,8 +177,10 @@ uint8_t popOperandClass()
 void clearOperandClasses()
 {
     ParserStacksState &s = stacks();
+    // A pop reads below the count only what a push wrote since this clear, except the pop
+    // of an empty stack, which reads the first slot: that slot alone must be reset.
     if (s.operandClasses)
-        std::fill(s.operandClasses, s.operandClasses + ParserStacksState::kOperandClassCapacity + 1, uint8_t(0));
+        s.operandClasses[0] = 0;
     s.operandClassCount = 0;
 }
 

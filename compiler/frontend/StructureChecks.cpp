@@ -25,11 +25,17 @@ int statementLine()
 
 void pushStructure(int kind)
 {
-    auto *record = frontendMake<OpenStructure>();
+    // A program opens a structure every few lines but holds only as many as it nests.
+    StructureCheckState &state = checks();
+    OpenStructure *record = state.spare;
+    if (record)
+        state.spare = record->next;
+    else
+        record = frontendMake<OpenStructure>();
     record->kind = uint8_t(kind);
     record->line = compilerState().currentLine;
-    record->next = checks().open;
-    checks().open = record;
+    record->next = state.open;
+    state.open = record;
 }
 
 void popStructure(int kind)
@@ -38,7 +44,10 @@ void popStructure(int kind)
     if (!state.open)
         return;
     if (state.open->kind == kind) {
-        state.open = state.open->next;
+        OpenStructure *closed = state.open;
+        state.open = closed->next;
+        closed->next = state.spare;
+        state.spare = closed;
         return;
     }
     if (!state.suppressed)

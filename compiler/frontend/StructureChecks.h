@@ -34,6 +34,7 @@ struct PendingGoto
 struct StructureCheckState
 {
     OpenStructure *open;  // innermost first
+    OpenStructure *spare; // closed records, taken again by the next openings
     bool suppressed;      // set by a syntax error: the structures it broke are not reported
     PendingGoto *pending; // in the order of adding
     PendingGoto *pendingTail;

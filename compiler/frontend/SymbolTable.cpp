@@ -123,11 +123,10 @@ SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int le
     std::memcpy(entry->name, name, size_t(length));
     const NameKey key = keyOf(name, length);
     entry->nameLength = length;
-    entry->nameSum = key.sum;
     entry->nameCheck = key.check;
     entry->owner = innermostOwner();
     entry->depth = static_cast<int16_t>(scopeDepth());
-    uint32_t bucket = bucketOf(entry->nameSum, table->bucketCount);
+    uint32_t bucket = bucketOf(key.sum, table->bucketCount);
     entry->bucketLink = table->buckets[bucket];
     table->buckets[bucket] = entry;
     indexEntry(table, entry);
@@ -153,7 +152,7 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
-    SymbolEntry **link = &table->buckets[bucketOf(entry->nameSum, table->bucketCount)];
+    SymbolEntry **link = &table->buckets[bucketOf(keyOf(entry->name, entry->nameLength).sum, table->bucketCount)];
     while (*link && *link != entry)
         link = &(*link)->bucketLink;
     if (*link) {
@@ -184,9 +183,10 @@ bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry)
     if (!table || !entry)
         return false;
     // The index holds a name's newest entry; an older one of the same name is on its bucket chain.
-    if (findWithKey(table, entry->name, entry->nameLength, NameKey{entry->nameSum, entry->nameCheck}) == entry)
+    const NameKey key = keyOf(entry->name, entry->nameLength);
+    if (findWithKey(table, entry->name, entry->nameLength, key) == entry)
         return true;
-    for (const SymbolEntry *e = table->buckets[bucketOf(entry->nameSum, table->bucketCount)]; e; e = e->bucketLink) {
+    for (const SymbolEntry *e = table->buckets[bucketOf(key.sum, table->bucketCount)]; e; e = e->bucketLink) {
         if (e == entry)
             return true;
     }

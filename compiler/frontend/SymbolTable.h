@@ -9,12 +9,13 @@ struct SymbolTable;
 // One name of the program: keyword, variable, constant, label, task, routine or type.
 struct SymbolEntry
 {
-    // Ordered by size so that no field is padded: every name of a compile has an entry.
+    // Ordered by size so that no field is padded: every name of a compile has an entry. The
+    // byte sum that picks a name's bucket is summed again where an entry leaves its table.
     int32_t kind;       // a token code
     int32_t nameLength;
     char *name;         // zero-terminated; for string constants the decoded bytes (length = type size)
-    int32_t nameSum;    // the byte sum that picks the bucket
     uint32_t nameCheck; // a finer hash of the bytes, compared before them
+    int32_t size;
     // Task or subroutine whose scope was innermost when the entry was made; labels keep
     // the table of the scope they are placed in, or kUnplacedLabel before that.
     void *owner;
@@ -26,8 +27,6 @@ struct SymbolEntry
         int32_t words[2]; // addresses of variables
         void *code;       // first node of a task or subroutine
     } value;
-    int32_t size;
-    int32_t storageClass;      // 0 static, 1 local of a subroutine, 2 parameter
     SymbolTable *routineTable; // scope table of a task or subroutine
     SymbolEntry *orderLink;
     SymbolEntry *bucketLink;
@@ -41,8 +40,9 @@ struct SymbolEntry
     int16_t depth;  // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
     uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
     uint8_t layoutByte;
+    int8_t storageClass; // 0 static, 1 local of a subroutine, 2 parameter
 };
-static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 128, "a symbol entry has no padding");
+static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 120, "a symbol entry fits 120 bytes");
 
 inline void *const kUnplacedLabel = reinterpret_cast<void *>(intptr_t(-1));
 

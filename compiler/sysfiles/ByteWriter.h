@@ -18,6 +18,7 @@ public:
     void u16(uint16_t value);
     void u32(uint32_t value);
     void raw(const QByteArray &bytes) { m_bytes.append(bytes); }
+    void raw(const uint8_t *bytes, uint32_t n) { m_bytes.append(reinterpret_cast<const char *>(bytes), int(n)); }
     void fill(uint32_t count, uint8_t value) { m_bytes.append(int(count), static_cast<char>(value)); }
     void alignTo(uint32_t multiple);
     void padTo(uint32_t position, uint8_t value = 0);

@@ -3,6 +3,8 @@
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/KeyTables.h"
 
+#include <cstring>
+
 KeyStream::KeyStream(uint8_t index, uint8_t step)
     : m_index(index)
     , m_step(step)
@@ -73,9 +75,16 @@ void KeyStream::scrambleBuffer(QByteArray &data)
 
 void KeyStream::writeScrambled(BinaryFile &file, const uint8_t *source, uint32_t count)
 {
-    QByteArray copy(reinterpret_cast<const char *>(source), int(count));
-    scrambleBuffer(copy);
-    file.write(copy.constData(), count);
+    // Through a buffer of bounded size: the source can be a whole program image.
+    constexpr uint32_t pieceSize = 16 * 1024;
+    uint8_t piece[pieceSize];
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t size = qMin(count - done, pieceSize);
+        std::memcpy(piece, source + done, size);
+        scrambleBuffer(piece, size);
+        file.write(piece, size);
+        done += size;
+    }
 }
 
 uint8_t KeyStream::keyAt(uint8_t seedIndex, uint8_t seedStep, uint64_t position)

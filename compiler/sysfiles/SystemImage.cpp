@@ -12,6 +12,7 @@
 #include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -220,8 +221,11 @@ bool loadImage(const QByteArray &fileName, ChecksummedFile *reading)
 
     const int blockSize = int((uint64_t(imageSize) + 1023) / 1024 * 1024);
     Q_ASSERT(int64_t(blockSize) >= int64_t(imageSize));
-    state.image = QByteArray(blockSize, '\0');
-    std::copy_n(reader.data.constData(), qMin<int64_t>(imageSize, reader.length), state.image.data());
+    // Only the part that the file does not fill is cleared: the image can be megabytes long.
+    const int copied = int(qBound<int64_t>(0, reader.length, imageSize));
+    state.image = QByteArray(blockSize, Qt::Uninitialized);
+    std::copy_n(reader.data.constData(), copied, state.image.data());
+    std::fill(state.image.data() + copied, state.image.data() + blockSize, '\0');
     state.resolvedName = path;
     state.loaded = true;
     moveRamWindow(state.secondHeader.ramBase);

@@ -88,7 +88,8 @@ private slots:
         QFETCH(QString, option);
         const Run r = run({option, QStringLiteral("ignored.omf")});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.output.contains(QStringLiteral("[options] makefile")));
+        QVERIFY2(r.output.startsWith(QStringLiteral("Usage: " ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler [options] makefile\n")),
+                 qPrintable(r.output));
         QVERIFY(r.output.contains(QStringLiteral("Orvan-Basic makefile")));
         QVERIFY(r.output.contains(QStringLiteral("Displays help on commandline options.")));
         QVERIFY(r.output.contains(QStringLiteral("-o, --outputlevel <level>")));
@@ -233,6 +234,24 @@ private slots:
         const Run r = run({QStringLiteral("names.omf")});
         QVERIFY2(r.exitCode == 0, qPrintable(r.output.left(2000)));
         QVERIFY(QFile::exists(path(QFileInfo(source).completeBaseName() + ".ovr")));
+    }
+
+    // The makefile's name comes from the command line in the user's encoding.
+    void makefileNamedOutsideAscii_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("umlaut") << QString::fromUtf8("Pr\xc3\xbc" "fung.omf");
+        QTest::newRow("euro sign and space") << QString::fromUtf8("\xe2\x82\xac Projekt.omf");
+    }
+
+    void makefileNamedOutsideAscii()
+    {
+        QFETCH(QString, name);
+        writeFile(path(name), "-nok.orv\n-F4096\n");
+        const Run r = run({name});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.output.endsWith(QStringLiteral("Total number of errors: 0\nTotal number of warnings: 0\n")),
+                 qPrintable(r.output));
     }
 
     void unreadableMakefile()

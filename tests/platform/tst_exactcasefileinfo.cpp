@@ -27,6 +27,11 @@ private slots:
         touch("Proj/twin.inc");
         touch("Proj/TWIN.inc");
         QVERIFY(QDir(m_dir.path()).mkpath("Proj/Sub"));
+        // Only regular files count, reached through a link or not.
+        touch("Proj/DATA.INC");
+        QVERIFY(QDir(m_dir.path()).mkpath("Proj/Data.inc"));
+        QVERIFY(QFile::link("twin.inc", m_dir.filePath("Proj/Linked.inc")));
+        QVERIFY(QFile::link("nowhere.inc", m_dir.filePath("Proj/Dangling.inc")));
     }
 
     void correctsTheFileName_data()
@@ -42,6 +47,10 @@ private slots:
         QTest::newRow("hidden unchanged") << root + "/Proj/.hidden.inc" << root + "/Proj/.hidden.inc";
         QTest::newRow("folder unchanged") << root + "/Proj/SUB" << root + "/Proj/SUB";
         QTest::newRow("missing unchanged") << root + "/Proj/none.orv" << root + "/Proj/none.orv";
+        QTest::newRow("folder of another case ignored") << root + "/Proj/data.inc" << root + "/Proj/DATA.INC";
+        QTest::newRow("link to a file") << root + "/Proj/LINKED.INC" << root + "/Proj/Linked.inc";
+        QTest::newRow("dangling link unchanged") << root + "/Proj/dangling.inc" << root + "/Proj/dangling.inc";
+        QTest::newRow("missing folder unchanged") << root + "/None/MAIN.ORV" << root + "/None/MAIN.ORV";
         QTest::newRow("relative unchanged") << "Proj/MAIN.ORV" << "Proj/MAIN.ORV";
     }
 

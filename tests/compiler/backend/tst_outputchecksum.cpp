@@ -58,6 +58,9 @@ private slots:
         // Lane 0 wraps after 32768 bytes; lanes 1..3 after 32766, 16365 and 10919.
         QTest::newRow("empty") << 1 << 0 << 0;
         QTest::newRow("one byte") << 1 << 1 << 0;
+        QTest::newRow("shorter than a block") << 1 << 15 << 0;
+        QTest::newRow("blocks and a tail, split inside a block") << 1 << 16 * 5 + 7 << 3;
+        QTest::newRow("three lanes, blocks split at a block's end") << 3 << 16 * 9 << 32;
         QTest::newRow("lane 0 up to its wrap") << 1 << 32768 << 32767;
         QTest::newRow("lane 0 split at its wrap") << 1 << 70000 << 32768;
         QTest::newRow("lane 0 past three wraps") << 2 << 100001 << 1;

@@ -121,6 +121,23 @@ private slots:
         QCOMPARE(kept, values);
     }
 
+    // A full table's last procedure start keeps its own procedure; the ones dropped past the
+    // limit take no place among the procedures.
+    void procedureStartsFillTheLargestTable()
+    {
+        std::vector<char> procedures(size_t(LineTable::maxRecords) + 2);
+        LineTable table;
+        table.allocate(LineTable::maxRecords);
+        for (size_t i = 0; i < procedures.size(); ++i)
+            table.addProcedureStart(int32_t(i), &procedures[i]);
+        table.resolveProcedureSlots([&procedures](const void *symbol) { return uint32_t(static_cast<const char *>(symbol) - procedures.data()); });
+        const auto &records = table.records();
+        QCOMPARE(int(records.size()), LineTable::maxRecords);
+        QCOMPARE(records.front().value, 0u);
+        QCOMPARE(records.back().value, uint32_t(LineTable::maxRecords - 1));
+        QCOMPARE(records.back().line, LineTable::maxRecords - 1);
+    }
+
     void lineTableFitsItsSixteenBitCount()
     {
         LineTable table;

@@ -58,11 +58,15 @@ private slots:
     {
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("1") << "1" << QByteArray("GI");
-        QTest::newRow("2") << "2" << QByteArray("G2");
-        QTest::newRow("3") << "3" << QByteArray("G3");
-        QTest::newRow("plus") << "P" << QByteArray("GP");
-        QTest::newRow("4") << "4" << QByteArray("G4");
+        QTest::addColumn<QByteArray>("program");
+        QTest::newRow("1") << "1" << QByteArray("GI") << uartProgram;
+        QTest::newRow("2") << "2" << QByteArray("G2") << uartProgram;
+        QTest::newRow("3") << "3" << QByteArray("G3") << uartProgram;
+        QTest::newRow("plus") << "P" << QByteArray("GP") << uartProgram;
+        QTest::newRow("4") << "4" << QByteArray("G4") << uartProgram;
+        // Its code is written out in many pieces, each scrambled on its own.
+        QTest::newRow("1, long code") << "1" << QByteArray("GI")
+                                      << "LONG GL\r\nTASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\n" + QByteArray("  GL = GL + 1\r\n").repeated(8000) + "END\r\n";
     }
 
     // The download file: scrambled from the write seed, big-endian, the run file's sections
@@ -71,9 +75,10 @@ private slots:
     {
         QFETCH(QString, letter);
         QFETCH(QByteArray, magic);
+        QFETCH(QByteArray, program);
         const int generation = ModuleGenerations::fromMakefileLetter(letter.toLatin1().at(0));
         QTemporaryDir dir;
-        QCOMPARE(DriverCompile::numbers(DriverCompile::run(dir.path(), letter, uartProgram, installedDrivers, "-u\n-p\n")), QList<int>());
+        QCOMPARE(DriverCompile::numbers(DriverCompile::run(dir.path(), letter, program, installedDrivers, "-u\n-p\n")), QList<int>());
         const RunFile::Contents run = runFile(output(dir, generation, 0));
         QVERIFY(!run.sections.empty());
         QVERIFY(run.info.includeCount > 0);

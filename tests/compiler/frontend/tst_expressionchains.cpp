@@ -151,6 +151,42 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
+    // Conditions: comparisons bind tighter than AND, AND tighter than OR and XOR, and each
+    // level combines from its left, whether the operand comes first or later.
+    void conditionTreesFollowTheOperatorLevels_data()
+    {
+        QTest::addColumn<QByteArray>("condition");
+        QTest::addColumn<QByteArray>("tree");
+        QTest::newRow("comparison") << QByteArray("A < B") << QByteArray("(304 A B);");
+        QTest::newRow("sums compared") << QByteArray("A + 1 < B * 2") << QByteArray("(313 B 2);(311 A 1);(304 $MTEMP_$2 $MTEMP_$1);");
+        QTest::newRow("AND of comparisons") << QByteArray("A < B AND C <> 1") << QByteArray("(304 A B);(308 C 1);(316 $MTEMP_$1 $MTEMP_$2);");
+        QTest::newRow("AND before OR") << QByteArray("A < B OR C >= 2 AND D = 1") << QByteArray("(307 C 2);(309 D 1);(304 A B);(316 $MTEMP_$1 $MTEMP_$2);(317 $MTEMP_$3 $MTEMP_$4);");
+        QTest::newRow("OR after AND") << QByteArray("A < B AND C <> 1 OR C >= 2") << QByteArray("(304 A B);(308 C 1);(316 $MTEMP_$1 $MTEMP_$2);(307 C 2);(317 $MTEMP_$3 $MTEMP_$4);");
+        QTest::newRow("AND chain") << QByteArray("A = 1 AND B = 2 AND C = 3") << QByteArray("(309 A 1);(309 B 2);(316 $MTEMP_$1 $MTEMP_$2);(309 C 3);(316 $MTEMP_$3 $MTEMP_$4);");
+        QTest::newRow("OR and XOR chain") << QByteArray("A = 1 OR B = 2 XOR C = 3") << QByteArray("(309 A 1);(309 B 2);(317 $MTEMP_$1 $MTEMP_$2);(309 C 3);(318 $MTEMP_$3 $MTEMP_$4);");
+        QTest::newRow("negated condition") << QByteArray("NOT A < B AND C <> 1 OR C >= 2") << QByteArray("(304 A B);(308 C 1);(316 $MTEMP_$1 $MTEMP_$2);(307 C 2);(302 (317 $MTEMP_$3 $MTEMP_$4) 1);");
+        QTest::newRow("parenthesised sum compared") << QByteArray("(A + B) * 2 >= C - 1") << QByteArray("(311 B A);(313 $MTEMP_$1 2);(312 C 1);(307 $MTEMP_$2 $MTEMP_$3);");
+    }
+
+    void conditionTreesFollowTheOperatorLevels()
+    {
+        QFETCH(QByteArray, condition);
+        QFETCH(QByteArray, tree);
+        IrNode *chain = parse("  IF " + condition + " THEN\r\n    X = 1\r\n  ENDIF\r\n");
+        QVERIFY(chain);
+        IrNode *block = chain;
+        while (block && block->type != SP_IF)
+            block = block->next;
+        QVERIFY(block);
+        QByteArray shapes;
+        for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = node->next) {
+            if (node->type == SP_Assign || node->type == SP_Assign_WORKREG)
+                shapes += shape(rightOf(static_cast<Operand *>(node->payload))) + ";";
+        }
+        QCOMPARE(shapes, tree);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void stringAssignmentKinds_data()
     {
         QTest::addColumn<QByteArray>("statement");

@@ -112,6 +112,15 @@ private slots:
         QCOMPARE(popOperandClass(), uint8_t(255));
         clearOperandClasses();
         QCOMPARE(popOperandClass(), uint8_t(0));
+        // A clear hides every class pushed before it, however deep the stack was.
+        for (uint8_t operandClass : {uint8_t(4), uint8_t(2), uint8_t(1)})
+            pushOperandClass(operandClass);
+        clearOperandClasses();
+        pushOperandClass(2);
+        QCOMPARE(popOperandClass(), uint8_t(2));
+        clearOperandClasses();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(popOperandClass(), uint8_t(0));
 
         QCOMPARE(popOperatorFlag(), int16_t(0));
         for (int i = 1; i <= 64; ++i)

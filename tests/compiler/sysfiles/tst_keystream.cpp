@@ -150,6 +150,42 @@ private slots:
         QCOMPARE(wide.index(), four.index());
     }
 
+    // A long source goes out in bounded pieces; the file holds the same bytes as one scramble
+    // of the whole source, and the stream goes on where the whole would leave it.
+    void writeScrambledInPieces_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one piece") << 16 * 1024;
+        QTest::newRow("one byte past a piece") << 16 * 1024 + 1;
+        QTest::newRow("pieces and a tail") << 3 * 16 * 1024 + 517;
+    }
+    void writeScrambledInPieces()
+    {
+        QFETCH(int, size);
+        QByteArray source(size, '\0');
+        for (int i = 0; i < size; ++i)
+            source[i] = char(i * 7 + i / 251);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.bin");
+        KeyStream stream;
+        stream.scrambleSeedWrite();
+        {
+            BinaryFile file;
+            QVERIFY(file.open(path, BinaryFile::Write));
+            stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(source.constData()), uint32_t(size));
+        }
+        QByteArray expected = source;
+        KeyStream whole;
+        whole.scrambleSeedWrite();
+        whole.scrambleBuffer(expected);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), expected);
+        QCOMPARE(stream.index(), whole.index());
+        QCOMPARE(stream.scrambleByte(0), whole.scrambleByte(0));
+    }
+
     void writeScrambledLeavesTheSourceAndContinuesTheStream()
     {
         QTemporaryDir dir;
