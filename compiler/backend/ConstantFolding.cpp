@@ -20,6 +20,14 @@ namespace {
 // The line of the statement being folded: its messages name it, not the end of the source.
 int foldLine = 0;
 
+// Post-order without recursion: each entry of the work stack is a slot that holds a subtree.
+struct Pending
+{
+    Operand **slot;
+    bool childrenDone;
+};
+std::vector<Pending> spareStack;
+
 struct FoldContext
 {
     bool variableSeen = false;
@@ -284,13 +292,11 @@ void foldExpression(Operand *&root)
     if (!root || root->symbol)
         return;
     FoldContext context;
-    // Post-order without recursion: each entry is a slot that holds a subtree.
-    struct Pending
-    {
-        Operand **slot;
-        bool childrenDone;
-    };
-    std::vector<Pending> pending{{&root, false}};
+    // The stack's room is taken over from the last expression; a nested fold (of a function's
+    // arguments) finds none and grows its own.
+    std::vector<Pending> pending = std::move(spareStack);
+    pending.clear();
+    pending.push_back({&root, false});
     while (!pending.empty()) {
         Pending entry = pending.back();
         pending.pop_back();
@@ -318,6 +324,7 @@ void foldExpression(Operand *&root)
         }
         *entry.slot = foldNode(node, context);
     }
+    spareStack = std::move(pending);
 }
 
 int decimalPlaces(double x)

@@ -78,12 +78,11 @@ uint32_t currentCodeAddress()
 
 uint32_t emitInstructionHead(uint8_t opcode)
 {
-    const CodeTarget &target = backend().target;
-    const uint8_t translated = translateOpcode(opcode);
-    currentArea().emitByte(MemoryArea::Append, instructionStart);
-    appendValue(translated, ModuleGenerations::opcodeWidth(target.generation));
-    const uint32_t lengthField = currentCodePosition();
-    appendValue(0, lengthFieldWidth());
+    const int opcodeWidth = ModuleGenerations::opcodeWidth(backend().target.generation);
+    MemoryArea &area = currentArea();
+    const uint32_t lengthField = area.writePosition() + 1 + uint32_t(opcodeWidth);
+    // The start byte, the opcode and the zero length field as one little-endian value.
+    area.appendValue(instructionStart | uint64_t(translateOpcode(opcode)) << 8, 1 + opcodeWidth + lengthFieldWidth());
     return lengthField;
 }
 
@@ -95,8 +94,9 @@ uint32_t instructionLength(uint32_t lengthFieldPosition)
 bool closeInstruction(uint32_t lengthFieldPosition)
 {
     const int width = lengthFieldWidth();
-    const uint32_t length = instructionLength(lengthFieldPosition);
-    patchValue(lengthFieldPosition, length, width);
+    MemoryArea &area = currentArea();
+    const uint32_t length = area.writePosition() - lengthFieldPosition - uint32_t(width);
+    area.patchValue(lengthFieldPosition, length, width);
     return length < (1u << (8 * width));
 }
 
@@ -163,11 +163,19 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
                            RecordMode mode, int typeCode)
 {
     const int codeLength = qBound(0, int(record.codeLength), maximumRecordCode);
+    if (codeLength == 0)
+        return;
+    MemoryArea &area = currentArea();
+    if (!x && !y) {
+        // Without operands no slot is filled: the code goes in as the record holds it.
+        area.appendBytes(MemoryArea::Append, record.code.data(), uint32_t(codeLength));
+        return;
+    }
     std::array<uint8_t, maximumRecordCode> code;
     std::copy_n(record.code.begin(), codeLength, code.begin());
     const RecordSlot slot1{record.width1, record.position1, record.value1};
     const RecordSlot slot2{record.width2, record.position2, record.value2};
-    const uint32_t start = currentCodePosition();
+    const uint32_t start = area.writePosition();
     const bool library = backend().target.library;
     const bool smallVector = isSmallVectorTypeCode(typeCode);
     const auto fill = [&code, codeLength, start, library](const RecordSlot &slot, uint32_t value, bool relocate) {
@@ -225,8 +233,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
             fill(slot2, truncated(*y), isPlainVariable(*y));
         }
     }
-    if (codeLength > 0)
-        currentArea().appendBytes(MemoryArea::Append, code.data(), uint32_t(codeLength));
+    area.appendBytes(MemoryArea::Append, code.data(), uint32_t(codeLength));
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/GrammarActions.h"
 #include "frontend/KeywordTable.h"
+#include "frontend/PlainLineFilter.h"
+#include "frontend/ScannerFreshLine.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
@@ -202,6 +204,17 @@ int scanRoutineDeclaration(int keyword)
     return scanFormalParameters(definition);
 }
 
+// Lines whose tokens would change nothing here are passed over without taking them.
+void skipPlainLines(const PlainLineFilter &filter)
+{
+    int length = 0;
+    while (const char *line = freshLine(length)) {
+        if (!filter.isPlain(line, length))
+            return;
+        skipFreshLine();
+    }
+}
+
 } // namespace
 
 void scanDeclarations()
@@ -209,11 +222,13 @@ void scanDeclarations()
     ScannerState &scanner = frontendState().scanner;
     scanner.inString = false;
     scanner.inComment = false;
+    // Labels are made only here: no name is one before this pass.
+    PlainLineFilter plainLines;
     int previous = SP_LF;
     int token = nextToken();
     while (token != 0) {
         int next = 0;
-        if (token == SP_PROGRAM || token == SP_INTTASK || token == SP_SPEEDTASK || token == SP_SUBR || token == SP_SPEEDSUB) {
+        if (isRoutineKeyword(token)) {
             previous = token;
             token = scanRoutineDeclaration(token);
             continue;
@@ -233,6 +248,7 @@ void scanDeclarations()
                     label->kind = SP_LabelName;
                     label->depth = -1;
                     label->owner = kUnplacedLabel;
+                    plainLines.addLabel(QByteArray(name));
                 } else if (after != SP_Colon) {
                     reportScannerMessage(MessageId::LabelNotAlone, QByteArray(), SeverityError);
                 }
@@ -245,6 +261,8 @@ void scanDeclarations()
             continue;
         }
         previous = token;
+        if (token == SP_LF)
+            skipPlainLines(plainLines);
         token = nextToken();
     }
     rewindSource();

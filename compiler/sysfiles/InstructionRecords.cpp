@@ -90,32 +90,68 @@ InstructionRecord decodeInstructionRecord(const ByteView &view, uint32_t positio
     return record;
 }
 
+constexpr int64_t operatorSlotSpan = 32;
+constexpr int64_t tableSlotSpan = 256;
+constexpr size_t operatorSlots = size_t(otherOperators + 1) * size_t(operatorSlotSpan);
+constexpr size_t cacheSlots = operatorSlots + size_t(IndexedTable - LoadTable + 1) * size_t(tableSlotSpan);
+constexpr size_t uncached = SIZE_MAX;
+
+// Places of the flat index: the entries of each operator's own record table (an entry number
+// alone names a different record for every operator), then those of the load, store, element
+// and indexed tables. Entries beyond a span are read from the image each time.
+size_t operatorSlot(int position, int64_t entry)
+{
+    return entry >= 0 && entry < operatorSlotSpan ? size_t(position * operatorSlotSpan + entry) : uncached;
+}
+
+size_t tableSlot(Table table, int64_t k)
+{
+    return k >= 0 && k < tableSlotSpan ? operatorSlots + size_t((table - LoadTable) * tableSlotSpan + k) : uncached;
+}
+
 // Code generation asks for the same few hundred records again and again: each is decoded
-// once per loaded image.
-const InstructionRecord *readInstructionRecord(uint32_t position)
+// once per loaded image, and found again through the flat index of its table entry.
+InstructionRecordCache &recordCache()
 {
     const QByteArray &image = systemImageState().image;
     InstructionRecordCache &cache = sysfilesState().instructionRecords;
-    if (cache.image.constData() != image.constData()) {
+    if (cache.image.constData() != image.constData() || cache.entries.empty()) {
         cache.records.clear();
+        cache.entries.assign(cacheSlots, nullptr);
         cache.image = image;
     }
-    const auto found = cache.records.find(position);
-    if (found != cache.records.end())
-        return &found->second;
-    const InstructionRecord record = decodeInstructionRecord(ByteView(image), position);
-    return &cache.records.emplace(position, record).first->second;
+    return cache;
+}
+
+const InstructionRecord *indexedRecord(const InstructionRecordCache &cache, size_t slot)
+{
+    return slot == uncached ? nullptr : cache.entries[slot];
+}
+
+// The offered record at `position`, kept at `slot` of the flat index.
+const InstructionRecord *keepRecord(InstructionRecordCache &cache, size_t slot, uint32_t position)
+{
+    auto found = cache.records.find(position);
+    if (found == cache.records.end())
+        found = cache.records.emplace(position, decodeInstructionRecord(ByteView(cache.image), position)).first;
+    if (slot != uncached)
+        cache.entries[slot] = &found->second;
+    return &found->second;
 }
 
 // The record at entry k of a table, or the system error when the system does not offer it.
 const InstructionRecord *offeredRecord(Table table, int64_t k, const char *systemError)
 {
+    InstructionRecordCache &cache = recordCache();
+    const size_t slot = tableSlot(table, k);
+    if (const InstructionRecord *known = indexedRecord(cache, slot))
+        return known;
     const uint32_t position = entryAt(headerWordOf(table), k);
     if (availabilityAt(position) != 0) {
         reportSystemError(systemError);
         return nullptr;
     }
-    return readInstructionRecord(position);
+    return keepRecord(cache, slot, position);
 }
 
 int normalizedOperator(int code)
@@ -200,26 +236,37 @@ int64_t plusB(int start, int16_t b)
 const InstructionRecord *lookupOperatorInstruction(int code, int form, int width)
 {
     code = normalizedOperator(code);
-    const uint32_t recordTable = entryAt(headerWordOf(OperatorTable), operatorPosition(code));
+    const int operatorIndex = operatorPosition(code);
+    const int entry = widthEntry(primedForm(code, form), width);
+    InstructionRecordCache &cache = recordCache();
+    const size_t slot = operatorSlot(operatorIndex, entry);
+    if (const InstructionRecord *known = indexedRecord(cache, slot))
+        return known;
+    const uint32_t recordTable = entryAt(headerWordOf(OperatorTable), operatorIndex);
     if (recordTable == 0) {
         reportSystemError("300");
         return nullptr;
     }
-    const uint32_t position = entryAt(recordTable, widthEntry(primedForm(code, form), width));
+    const uint32_t position = entryAt(recordTable, entry);
     if (availabilityAt(position) != 0) {
         reportSystemError("300");
         return nullptr;
     }
-    return readInstructionRecord(position);
+    return keepRecord(cache, slot, position);
 }
 
 bool probeOperatorInstruction(int code, int form, int width)
 {
     code = normalizedOperator(code);
-    const uint32_t recordTable = entryAt(headerWordOf(OperatorTable), operatorPosition(code));
+    const int operatorIndex = operatorPosition(code);
+    const int entry = widthEntry(form, width);
+    // A record in the index was offered, so it is available.
+    if (indexedRecord(recordCache(), operatorSlot(operatorIndex, entry)))
+        return true;
+    const uint32_t recordTable = entryAt(headerWordOf(OperatorTable), operatorIndex);
     if (recordTable == 0)
         return false;
-    return availabilityAt(entryAt(recordTable, widthEntry(form, width))) != 255;
+    return availabilityAt(entryAt(recordTable, entry)) != 255;
 }
 
 int operatorInstructionForm(int code, int form, int width)

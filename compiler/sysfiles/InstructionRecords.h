@@ -27,10 +27,13 @@ struct InstructionRecord
 
 // The instruction records decoded from one system image, by their position in it. Holding
 // the image keeps its bytes alive, so a reloaded image never matches the one decoded from.
+// `entries` keeps, by table and entry, the offered record each lookup found (null: not asked
+// yet), so that a repeated request reads neither the tables nor the hash again.
 struct InstructionRecordCache
 {
     QByteArray image;
     std::unordered_map<uint32_t, InstructionRecord> records;
+    std::vector<const InstructionRecord *> entries;
 };
 
 struct FunctionRecord

@@ -144,6 +144,32 @@ private slots:
         QCOMPARE(area.readValue(0, 4), 0x820000u - 64 - 32 - 16);
     }
 
+    // Blocks of one size keep the order the list has always given them: a block goes before
+    // the ones it equals, unless it equals the largest of a list that holds smaller ones too.
+    void equalBlocksKeepTheirPlacingOrder_data()
+    {
+        QTest::addColumn<QVector<uint32_t>>("sizes");
+        QTest::addColumn<QVector<uint32_t>>("belowTop");
+        QTest::newRow("all equal") << QVector<uint32_t>{16, 16, 16} << QVector<uint32_t>{16, 32, 48};
+        QTest::newRow("equal to the largest") << QVector<uint32_t>{16, 64, 64} << QVector<uint32_t>{144, 128, 64};
+        QTest::newRow("equal to the smallest") << QVector<uint32_t>{64, 16, 16} << QVector<uint32_t>{64, 80, 96};
+        QTest::newRow("equal in the middle")
+            << QVector<uint32_t>{16, 64, 32, 32} << QVector<uint32_t>{144, 64, 96, 128};
+    }
+
+    void equalBlocksKeepTheirPlacingOrder()
+    {
+        QFETCH(QVector<uint32_t>, sizes);
+        QFETCH(QVector<uint32_t>, belowTop);
+        QVector<uint32_t> placed(sizes.size());
+        for (int i = 0; i < sizes.size(); ++i)
+            addAlignedItem(sizes[i], qCountTrailingZeroBits(sizes[i]), 0, &placed[i]);
+        appendValue(0, 4);
+        flushAlignedList();
+        for (int i = 0; i < sizes.size(); ++i)
+            QCOMPARE(placed[i], 0x820000u - belowTop[i]);
+    }
+
     void fifoDeclarationLeavesItsBufferToTheList()
     {
         SymbolEntry *declared = fifo(TypeWord, 256);

@@ -350,6 +350,20 @@ private slots:
         emitInstructionRecord(empty, &x, nullptr, RecordMode::Values, 2);
         QCOMPARE(currentArea().length(), 8u);
     }
+
+    void recordsWithoutOperandsKeepTheirCode()
+    {
+        target(3, 2, true);
+        for (RecordMode mode : {RecordMode::Values, RecordMode::Sizes, RecordMode::TypeSizes})
+            emitInstructionRecord(record(), nullptr, nullptr, mode, 8);
+        QCOMPARE(emitted(), QByteArray(24, '\xEE'));
+        QVERIFY(backend().operandRelocations.values().empty());
+        // A record without code adds nothing, whatever its code array holds.
+        InstructionRecord empty = record();
+        empty.codeLength = 0;
+        emitInstructionRecord(empty, nullptr, nullptr, RecordMode::Values, 2);
+        QCOMPARE(currentArea().length(), 24u);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstructionEmitter)

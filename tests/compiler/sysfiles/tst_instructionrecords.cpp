@@ -161,6 +161,70 @@ private slots:
         expectStop([] { instructionByIndex(57); }, 6005, QString::fromLatin1(systemImageState().names.systemImage));
     }
 
+    void repeatedLookupsReturnTheFirstRecord_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QByteArray>("code");
+        QTest::newRow("indexed entry 0") << 0 << expected(IndexedTable, 0);
+        QTest::newRow("indexed entry 255") << 1 << expected(IndexedTable, 255);
+        QTest::newRow("last operator, entry 19") << 2 << expected(OperatorTables + 35, 19);
+        QTest::newRow("first operator, entry 0 of a kept form") << 3 << expected(OperatorTables + 10, 0);
+        QTest::newRow("load entry 127") << 4 << expected(LoadTable, 127);
+        QTest::newRow("store entry 41") << 5 << expected(StoreTable, 41);
+    }
+    void repeatedLookupsReturnTheFirstRecord()
+    {
+        QFETCH(int, which);
+        loadImage(SystemFileSpec(3));
+        const auto lookup = [which]() -> const InstructionRecord * {
+            switch (which) {
+            case 0: return instructionByIndex(0);
+            case 1: return instructionByIndex(255);
+            case 2: return lookupOperatorInstruction(310, 3, 4);
+            case 3: return lookupOperatorInstruction(321, 0, 0);
+            case 4: return lookupAccessInstruction(1, 63, 2, 1, 1);
+            default: return lookupTypeInstruction(4, 2, 0);
+            }
+        };
+        const InstructionRecord *first = lookup();
+        QTEST(codeOf(first), "code");
+        // The same entry of other tables and other entries in between find their own records
+        // and leave the answer as it was.
+        for (int n = 0; n < 256; ++n)
+            QCOMPARE(codeOf(instructionByIndex(n)), expected(IndexedTable, n));
+        QCOMPARE(codeOf(lookupOperatorInstruction(311, 3, 4)), expected(OperatorTables + 0, 19));
+        QCOMPARE(codeOf(lookupOperatorInstruction(321, 2, 0)), expected(OperatorTables + 10, 2));
+        QCOMPARE(codeOf(lookupAccessInstruction(2, 7, 3, 1, 0)), expected(LoadTable, 18));
+        QCOMPARE(lookup(), first);
+        QTEST(codeOf(lookup()), "code");
+        QCOMPARE(m_numbers, QList<int>());
+    }
+
+    void entriesBeyondTheIndexAreReadEachTime()
+    {
+        // Indexed entry 256 lies beyond the flat index; it is made to name entry 57's record.
+        loadImage(SystemFileSpec(3), [](QByteArray &b) {
+            const uint32_t table = qFromLittleEndian<uint32_t>(b.constData() + 36);
+            qToLittleEndian<uint32_t>(qFromLittleEndian<uint32_t>(b.constData() + table + 2 + 4 * 57), b.data() + table + 2 + 4 * 256);
+        });
+        const InstructionRecord *beyond = instructionByIndex(256);
+        QCOMPARE(codeOf(beyond), expected(IndexedTable, 57));
+        QCOMPARE(instructionByIndex(57), beyond); // one decoded record per position
+        QCOMPARE(instructionByIndex(256), beyond);
+        // An operator entry past the index: form 20 and width 3 ask for entry 32, which the
+        // entry of form 0 and width 3 is made to share.
+        loadImage(SystemFileSpec(3), [](QByteArray &b) {
+            const uint32_t operators = qFromLittleEndian<uint32_t>(b.constData() + 12);
+            const uint32_t plus = qFromLittleEndian<uint32_t>(b.constData() + operators + 2);
+            qToLittleEndian<uint32_t>(qFromLittleEndian<uint32_t>(b.constData() + plus + 2 + 4 * 12), b.data() + plus + 2 + 4 * 32);
+        });
+        QVERIFY(probeOperatorInstruction(311, 20, 3));
+        const InstructionRecord *operatorBeyond = lookupOperatorInstruction(311, 20, 3);
+        QCOMPARE(codeOf(operatorBeyond), expected(OperatorTables + 0, 12));
+        QCOMPARE(lookupOperatorInstruction(311, 20, 3), operatorBeyond);
+        QCOMPARE(m_numbers, QList<int>());
+    }
+
     void operatorForms()
     {
         loadImage(SystemFileSpec(3));
@@ -185,6 +249,9 @@ private slots:
         loadImage(SystemFileSpec(3), patch);
         QVERIFY(!probeOperatorInstruction(312, 1, 1));
         QVERIFY(probeOperatorInstruction(312, 2, 2));
+        QVERIFY(lookupOperatorInstruction(312, 3, 1));
+        QVERIFY(probeOperatorInstruction(312, 3, 1));
+        QVERIFY(!probeOperatorInstruction(312, 1, 1));
         QVERIFY(!probeOperatorInstruction(313, 2, 2));
         expectStop([] { lookupOperatorInstruction(312, 0, 2); }, 6200, "300");
         // A stop releases the image with the other tables of the compile.

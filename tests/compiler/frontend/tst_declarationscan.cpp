@@ -1,0 +1,337 @@
+#include "FrontendFixture.h"
+
+#include "frontend/DeclarationScan.h"
+#include "frontend/FunctionDefinitions.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/PlainLineFilter.h"
+#include "frontend/ScannerFreshLine.h"
+#include "frontend/Scopes.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+#include <memory>
+
+// The first pass passes over plain lines without taking their tokens: its outcome on tricky
+// programs, and every line the filter calls plain checked against the scanner's own reading.
+namespace {
+
+// What the scanner's window and line count hold, to compare a passed-over line with a read one.
+QByteArray windowState()
+{
+    const ScannerState &s = frontendState().scanner;
+    QByteArray state;
+    QTextStream(&state) << int(s.current) << ' ' << int(s.next) << ' ' << s.readPosition << ' ' << s.previousReadPosition << ' '
+                        << s.lineLength << ' ' << s.inString << s.inComment << s.endOfFile << s.exhausted << s.lineWasSplit
+                        << s.lineFeedIsInserted << ' ' << compilerState().currentLine << ' ' << compilerState().linesRead << ' '
+                        << QByteArray(frontendState().scanner.lines[s.lineBuffer], s.lineLength).toHex();
+    return state;
+}
+
+QList<int> remainingTokens()
+{
+    QList<int> codes;
+    for (int code = nextToken(); code != 0; code = nextToken())
+        codes << code;
+    return codes;
+}
+
+QByteArray printable(const QByteArray &line)
+{
+    return line.toPercentEncoding(" =+-*/()<>,;.\"'#$_");
+}
+
+} // namespace
+
+class TestDeclarationScan : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<FrontendFixture> m_fixture;
+
+    static void declareLabels(PlainLineFilter &filter, const QByteArrayList &labels)
+    {
+        for (const QByteArray &label : labels) {
+            insertSymbol(globalTable(), SP_LabelName, label.constData(), label.size());
+            filter.addLabel(label);
+        }
+    }
+
+    // Reads "A" and its line end, then line, then "B = 1": once token by token, once passing
+    // over line. Both must leave the same window and the same tokens after it, the first
+    // without a message or a token that the first pass looks at.
+    void checkPassingOver(const QByteArray &line, bool lastLine)
+    {
+        const QByteArray source = "A\r\n" + line + (lastLine ? QByteArray() : QByteArray("B = 1\r\n"));
+        const QByteArray context = "line " + printable(line);
+        ScannerState &s = frontendState().scanner;
+        s.firstPass = true;
+        const int messagesBefore = m_fixture->messageCount();
+
+        openSourceData(source);
+        QCOMPARE(nextToken(), int(SP_Name));
+        QCOMPARE(nextToken(), int(SP_LF));
+        QList<int> lineTokens;
+        bool colonAfterName = false;
+        const bool stopped = FrontendFixture::stops([&] {
+            bool name = false;
+            for (int code = nextToken(); code != 0; code = nextToken()) {
+                lineTokens << code;
+                colonAfterName = colonAfterName || (name && code == SP_Colon);
+                // As the first pass tells a name: no string's text, no keyword.
+                const char first = s.tokenText[0];
+                name = code != SP_STRING_Text && code != SP_STRING_Code && ((first >= 'A' && first <= 'Z') || first == '_' || first == '$')
+                    && keywordCode(s.tokenText, s.tokenLength) == 0;
+                if (code == SP_LF)
+                    break;
+            }
+        });
+        QVERIFY2(!stopped && m_fixture->messageCount() == messagesBefore, context);
+        QVERIFY2(!lineTokens.isEmpty() && lineTokens.last() == SP_LF && lineTokens.count(SP_LF) == 1, context);
+        QVERIFY2(lineTokens.first() != SP_LabelName && !colonAfterName, context);
+        for (int code : lineTokens)
+            QVERIFY2(!isRoutineKeyword(code), context);
+        const QByteArray readState = windowState();
+        const QList<int> readRest = remainingTokens();
+
+        openSourceData(source);
+        nextToken();
+        nextToken();
+        int length = 0;
+        const char *fresh = freshLine(length);
+        QVERIFY2(fresh, context);
+        skipFreshLine();
+        QCOMPARE(windowState(), readState);
+        QCOMPARE(remainingTokens(), readRest);
+        s.firstPass = false;
+    }
+
+    // Messages, the names the pass declared and the subroutines it defined, in order.
+    static QStringList outcome(const FrontendFixture &fixture, bool stopped)
+    {
+        QStringList result;
+        for (int i = 0; i < fixture.messageCount(); ++i)
+            result << QStringLiteral("message %1 line %2").arg(fixture.messageIds().at(i)).arg(fixture.messageLine(i));
+        for (const SymbolEntry *entry = globalTable()->first; entry; entry = entry->orderLink) {
+            if (entry->kind == SP_LabelName)
+                result << QStringLiteral("label %1").arg(entry->name);
+            else if (entry->kind == SP_Process)
+                result << QStringLiteral("task %1").arg(entry->name);
+            else if (entry->kind == SP_Subroutine)
+                result << QStringLiteral("sub %1").arg(entry->name);
+        }
+        for (const FunctionDefinition *definition = subroutineDefinitions().head; definition; definition = definition->next)
+            result << QStringLiteral("definition %1 %2").arg(definition->name).arg(definition->parameterCount);
+        if (stopped)
+            result << QStringLiteral("stopped");
+        return result;
+    }
+
+private slots:
+    void init() { m_fixture = std::make_unique<FrontendFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void firstPassOutcome_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("labels among plain lines")
+            << QByteArray("?\r\nA = 1\r\nL1:\r\nB = 2 ' x\r\nL2:\r\n!\r\n") << QStringList{"label L1", "label L2"};
+        QTest::newRow("label name first on a later line")
+            << QByteArray("?\r\nL1:\r\nX = 1\r\nL1 = 2\r\nGOTO L1\r\n  l1\r\n!\r\n")
+            << QStringList{"message 6079 line 3", "message 6079 line 5", "label L1"};
+        QTest::newRow("label after a statement") << QByteArray("?\r\nX = 1 L2:\r\nY = 2\r\n!\r\n") << QStringList{"message 6080 line 2"};
+        QTest::newRow("colon and keyword in strings and comments")
+            << QByteArray("?\r\nPRINT \"L3:\", \"SUB S\"\r\nX = 1 ' L4: TASK T\r\n' SUB Q\r\nPRINT \"a\"\"b:\"\r\n!\r\n") << QStringList{};
+        QTest::newRow("colons after numbers, strings and keywords")
+            << QByteArray("?\r\nSWITCH X\r\nCASE 1:\r\nDEFAULT:\r\nCASE \"A\":\r\nSET DATA:\r\nON ERROR:\r\nCASE Y:\r\n:\r\n"
+                          "X = 1\r\n  set   data\r\nSET = 2\r\n!\r\n")
+            << QStringList{"message 6080 line 8", "message 6079 line 10", "label SET_DATA", "label ON_ERROR"};
+        QTest::newRow("lower case")
+            << QByteArray("?\r\nsub s1(long a, b)\r\nend\r\nlabel1:\r\nLabel1 = 3\r\ntask main\r\nend\r\n!\r\n")
+            << QStringList{"message 6079 line 4", "sub S1", "label LABEL1", "task MAIN", "definition S1 2"};
+        QTest::newRow("routine heads after plain lines")
+            << QByteArray("?\r\nX = 1\r\nSUB S(LONG A; STRING B$)\r\nY = 2\r\nTASK T\r\nINTTASK I\r\n"
+                          "SPEEDSUB Q(ARRAY Z(3) OF BYTE)\r\nEND\r\n!\r\n")
+            << QStringList{"sub S", "task T", "task I", "sub Q", "definition S 2", "definition Q 1"};
+        QTest::newRow("array parameter broken across lines")
+            << QByteArray("?\r\nSUB S(ARRAY Z(3)\r\nOF BYTE)\r\nL5:\r\nX = 1\r\n!\r\n")
+            << QStringList{"message 6237 line 2", "sub S", "label L5", "definition S 1"};
+        QTest::newRow("line continued by &")
+            << QByteArray("?\r\nX = 1 + &\r\nL6:\r\nY = 2 &\r\n+ 3\r\nL7:\r\n!\r\n") << QStringList{"message 6080 line 3", "label L7"};
+        QTest::newRow("string continued by &")
+            << QByteArray("?\r\nPRINT \"ab &\r\nL8:\r\nX = 1\r\n!\r\n") << QStringList{"message 6230 line 2"};
+        QTest::newRow("unterminated string") << QByteArray("?\r\nPRINT \"ab\r\nL9:\r\nX = 1\r\n!\r\n")
+                                             << QStringList{"message 6230 line 1", "label L9"};
+        QTest::newRow("string left open runs into a later line")
+            << QByteArray("?\r\nPRINT \"ab\r\nX = 1\r\nY = \"\xE9\"\r\n!\r\n")
+            << QStringList{"message 6230 line 1", "message 6203 line 3", "stopped"};
+        QTest::newRow("bytes above 127 in a comment and a string")
+            << QByteArray("?\r\nX = 1 ' \xE9\r\nPRINT \"\xE9\"\r\nL10:\r\n!\r\n") << QStringList{"label L10"};
+        QTest::newRow("byte above 127 in a statement") << QByteArray("?\r\nX = 1\r\nY = \xE9\r\n!\r\n")
+                                                       << QStringList{"message 6203 line 2", "stopped"};
+        QTest::newRow("numbers that raise messages")
+            << QByteArray("?\r\nX = 12B\r\nY = 1.5E3\r\nZ = 0FFH\r\nW = 12Q\r\nV = 1.5.2\r\n!\r\n")
+            << QStringList{"message 6022 line 1", "message 6023 line 4"};
+        QTest::newRow("unexpected characters")
+            << QByteArray("?\r\nX = 1 @\r\nY = [2]\r\nL11:\r\n!\r\n")
+            << QStringList{"message 6459 line 1", "message 6229 line 2", "label L11"};
+        QTest::newRow("tabs and control bytes")
+            << QByteArray("?\r\n\tX\t=\x01 1\r\n\x02L12\x03:\r\n\tL12\x7f\r\n!\r\n")
+            << QStringList{"message 6079 line 3", "message 6459 line 3", "label L12"};
+        QTest::newRow("lone CR and LF line ends")
+            << QByteArray("?\rX = 1\nL13:\rL13 = 1\n!\r\n") << QStringList{"message 6079 line 3", "label L13"};
+        QTest::newRow("long line cut with a label in its last piece")
+            << QByteArray("?\r\n" + QByteArray(270, ' ') + "L14:\r\nX = 1\r\nL14 = 2\r\n!\r\n")
+            << QStringList{"message 6079 line 3", "label L14"};
+        QTest::newRow("last line without line end")
+            << QByteArray("?\r\nL15:\r\nX = 1\r\nL15") << QStringList{"message 6079 line 3", "label L15"};
+    }
+
+    void firstPassOutcome()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, expected);
+        openSourceData(source);
+        const bool stopped = FrontendFixture::stops([] { runFirstPass(); });
+        QCOMPARE(outcome(*m_fixture, stopped), expected);
+    }
+
+    void plainLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("assignment") << QByteArray("  GL = GL + V * (3 - 1) / 4\r\n") << true;
+        QTest::newRow("empty") << QByteArray("\r\n") << true;
+        QTest::newRow("LF alone") << QByteArray("X = 1\n") << true;
+        QTest::newRow("comment with anything") << QByteArray("X = 1 ' : SUB \" & \xE9\r\n") << true;
+        QTest::newRow("strings with doubled quotes and code suffixes")
+            << QByteArray("PRINT \"a:\"\"b\", \"01\"B, \"0F\"%, \"\"\r\n") << true;
+        QTest::newRow("numbers") << QByteArray("X = 12 + 1.5 + 3. - 0\r\n") << true;
+        QTest::newRow("device sign and operators") << QByteArray("PRINT #1, X <= 2; Y <> 3\r\n") << true;
+        QTest::newRow("label name later on the line") << QByteArray("GOTO L1\r\n") << true;
+        QTest::newRow("label name first") << QByteArray(" L1 = 2\r\n") << false;
+        QTest::newRow("label's first part first") << QByteArray("MY = 2\r\n") << false;
+        QTest::newRow("label name first in lower case") << QByteArray("l1\r\n") << false;
+        QTest::newRow("longer name with a label's start") << QByteArray("L1X = 2\r\n") << true;
+        QTest::newRow("colon after a number") << QByteArray("CASE 1:\r\n") << true;
+        QTest::newRow("colon after a keyword") << QByteArray("DEFAULT :\r\n") << true;
+        QTest::newRow("colon after a string") << QByteArray("CASE \"A\":\r\n") << true;
+        QTest::newRow("colons alone") << QByteArray(": ::\r\n") << true;
+        QTest::newRow("colon after a name") << QByteArray("CASE X:\r\n") << false;
+        QTest::newRow("colon after a one-letter word") << QByteArray("A:\r\n") << false;
+        QTest::newRow("colon after a keyword after a word") << QByteArray("SET DATA:\r\n") << false;
+        QTest::newRow("subroutine keyword") << QByteArray("EXIT SUB\r\n") << false;
+        QTest::newRow("task keyword in lower case") << QByteArray("x = 1 task\r\n") << false;
+        QTest::newRow("routine keyword inside a name") << QByteArray("SUBX = TASK1\r\n") << true;
+        QTest::newRow("line continuation") << QByteArray("X = 1 + &\r\n") << false;
+        QTest::newRow("ampersand in a string") << QByteArray("PRINT \"a&&b\"\r\n") << false;
+        QTest::newRow("unterminated string") << QByteArray("PRINT \"ab\r\n") << false;
+        QTest::newRow("binary suffix") << QByteArray("X = 101B\r\n") << false;
+        QTest::newRow("exponent") << QByteArray("X = 1E5\r\n") << false;
+        QTest::newRow("underscore after digits") << QByteArray("X = 1_\r\n") << false;
+        QTest::newRow("second point") << QByteArray("X = 1.5.2\r\n") << false;
+        QTest::newRow("byte above 127") << QByteArray("X = \xE9\r\n") << false;
+        QTest::newRow("DEL") << QByteArray("X = 1\x7f\r\n") << false;
+        QTest::newRow("unexpected character") << QByteArray("X = @\r\n") << false;
+        QTest::newRow("operator that is no token") << QByteArray("X = A[1]\r\n") << false;
+        QTest::newRow("no line end") << QByteArray("X = 1") << false;
+    }
+
+    void plainLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, plain);
+        PlainLineFilter filter;
+        declareLabels(filter, {"L1", "MY_LABEL"});
+        QCOMPARE(filter.isPlain(line.constData(), line.size()), plain);
+        if (plain) {
+            checkPassingOver(line, false);
+            checkPassingOver(line, true);
+        } else if (!line.endsWith('\n')) {
+            // The scanner ends a last line that has no line end: passing over it is the same.
+            checkPassingOver(line, true);
+        }
+    }
+
+    // Lines changed at random places into the characters that matter to the scanner: every
+    // one the filter calls plain is read by the scanner without a message or a token that the
+    // first pass looks at, and passing over it leaves the scanner as reading it does.
+    void plainLinesAmongChangedLines()
+    {
+        const QByteArrayList bases = {
+            "  GL = GL + V * (3 - 1) / 4\r\n",
+            "PRINT #1, \"V=\", V; TAB(4)\r\n",
+            "  IF GR > 2.5 THEN ' test\r\n",
+            "GS$ = MID$(T$, 1, 2) + \"ab\"\r\n",
+            "CALL S1(V, 7, GS$)\r\n",
+            "  SET_BIT GL, 3\r\n",
+            "  CASE 1: DEFAULT:\r\n",
+            "  SET DATA 1\r\n",
+        };
+        const QByteArrayList inserts = {"\"", "'", ":", " :", "&", ".", "_", "$", "E", "B", "%", "#", "[", "\xE9", "\x7f",
+                                        "\t", " ", "0", "H", "SUB", " TASK ", "L1", "1.", "\"\"", "<", ">=", "?", "!", "\r"};
+        QRandomGenerator random(29);
+        PlainLineFilter filter;
+        declareLabels(filter, {"L1", "MY_LABEL"});
+        int plainCount = 0;
+        for (int round = 0; round < 400; ++round) {
+            QByteArray line = bases.at(round % bases.size());
+            for (int change = 0; change < 1 + round % 3; ++change) {
+                const int at = int(random.bounded(line.size() - 1));
+                const QByteArray insert = inserts.at(int(random.bounded(inserts.size())));
+                if (random.bounded(2))
+                    line.insert(at, insert);
+                else
+                    line.replace(at, 1, insert);
+            }
+            if (!line.endsWith('\n') || line.indexOf('\n') != line.size() - 1 || line.indexOf('\r') < line.size() - 2)
+                continue;
+            if (!filter.isPlain(line.constData(), line.size()))
+                continue;
+            ++plainCount;
+            checkPassingOver(line, round % 2 == 0);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY2(plainCount > 40, QByteArray::number(plainCount));
+    }
+
+    // Where the window is not at the start of a whole line, or a string runs into it, nothing
+    // may be passed over.
+    void freshLineOnlyAtWholeLines_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<int>("tokens");
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("after a line end") << QByteArray("A\r\nB\r\n") << 2 << true;
+        QTest::newRow("quote first on the line") << QByteArray("A\r\n\"B\"\r\n") << 2 << true;
+        QTest::newRow("within a line") << QByteArray("A B\r\nC\r\n") << 1 << false;
+        QTest::newRow("at the end") << QByteArray("A\r\n") << 2 << false;
+        QTest::newRow("string left open before") << QByteArray("A \"B\r\nC\r\n") << 3 << false;
+        QTest::newRow("string left open before, quote first") << QByteArray("A \"B\r\n\"C\r\n") << 3 << false;
+        QTest::newRow("piece of a cut line") << QByteArray("A\r\n" + QByteArray(300, 'B') + "\r\n") << 2 << false;
+        QTest::newRow("last piece of a cut line") << QByteArray(QByteArray(258, ' ') + "A\r\nB\r\n") << 1 << false;
+        QTest::newRow("after a cut line") << QByteArray(QByteArray(258, ' ') + "A\r\nB\r\n") << 3 << true;
+    }
+
+    void freshLineOnlyAtWholeLines()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(int, tokens);
+        QFETCH(bool, fresh);
+        frontendState().scanner.firstPass = true;
+        openSourceData(source);
+        QVERIFY(!FrontendFixture::stops([&] {
+            for (int i = 0; i < tokens; ++i)
+                nextToken();
+        }));
+        int length = 0;
+        QCOMPARE(freshLine(length) != nullptr, fresh);
+        frontendState().scanner.firstPass = false;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeclarationScan)
+#include "tst_declarationscan.moc"
