@@ -293,7 +293,7 @@ int keywordCode(const char *text, int length)
     if (length <= 0 || length > kIndex.longest || !(kIndex.lengthsByFirst[static_cast<unsigned char>(text[0])] >> length & 1))
         return 0;
     if (length == 1)
-        return kIndex.oneCharacter[static_cast<unsigned char>(text[0])];
+        return operatorCode(text[0]);
     uint32_t i = spellingHash(text, length) & (kPlaceCount - 1);
     while (const int16_t place = kIndex.places[i]) {
         if (kIndex.lengths[place - 1] == length && sameSpelling(kKeywords[place - 1].spelling, text, length))
@@ -301,6 +301,11 @@ int keywordCode(const char *text, int length)
         i = (i + 1) & (kPlaceCount - 1);
     }
     return 0;
+}
+
+int operatorCode(char c)
+{
+    return kIndex.oneCharacter[static_cast<unsigned char>(c)];
 }
 
 int keywordCode(const char *text)

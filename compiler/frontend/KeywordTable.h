@@ -7,5 +7,7 @@ void registerKeywords();
 // Token code of a spelling, 0 when it is no keyword. Exact and case-sensitive.
 int keywordCode(const char *text, int length);
 int keywordCode(const char *text);
+// The same for a spelling of one character, an operator.
+int operatorCode(char c);
 // Spelling of a token code, "??" when the keyword table holds none.
 const char *tokenName(int code);

@@ -184,17 +184,15 @@ __attribute__((noinline)) void checkSpecialChar(ScannerState &s, unsigned char c
     reportScannerMessage(MessageId::IllegalCharactersInFile, QByteArray(), SeverityFatal);
 }
 
-void skipBlanks()
+void skipBlanksAndComments()
 {
     ScannerState &s = sc();
-    while (!s.exhausted) {
-        if (isBlankChar(s.current)) {
-            advanceChar();
-        } else if (s.current == '\'') {
-            while (!s.exhausted && s.current != '\n')
-                advanceChar();
+    while (hasFlag(s.current, FlagSkipped) && !s.exhausted) {
+        if (s.current == '\'') {
+            skipToEndOfLine();
         } else {
-            break;
+            passRun(s, FlagBlank);
+            advanceChar();
         }
     }
 }
@@ -204,49 +202,15 @@ void skipBlanksInLine()
 {
     ScannerState &s = sc();
     while (!s.exhausted && s.current != '\n') {
-        if (s.current == '\t' || s.current == ' ' || s.current == 26 || s.current == '\r')
+        if (s.current == '\t' || s.current == ' ' || s.current == 26 || s.current == '\r') {
+            passRun(s, FlagBlank);
             advanceChar();
+        }
         else if (s.current == '\'')
             skipToEndOfLine();
         else
             break;
     }
-}
-
-void setTokenText(const char *text, int length)
-{
-    ScannerState &s = sc();
-    Q_ASSERT(length >= 0);
-    if (length > ScannerState::kMaxText)
-        length = ScannerState::kMaxText;
-    std::memcpy(s.tokenText, text, size_t(length));
-    s.tokenText[length] = 0;
-    s.tokenLength = length;
-}
-
-void setToken(int code, TokenValue value)
-{
-    sc().tokenCode = code;
-    sc().tokenValue = value;
-}
-
-TokenValue codeValue(int code)
-{
-    TokenValue value;
-    value.code = code;
-    return value;
-}
-
-TokenValue symbolValue(SymbolEntry *entry)
-{
-    TokenValue value;
-    value.symbol = entry;
-    return value;
-}
-
-void setSymbolToken(SymbolEntry *entry)
-{
-    setToken(entry->kind, symbolValue(entry));
 }
 
 bool scanOperator()
@@ -271,14 +235,13 @@ bool scanOperator()
         skipToEndOfLine();
         return true;
     }
-    char text[2] = {s.current, 0};
-    int code = keywordCode(text, 1);
+    const int code = operatorCode(s.current);
     if (!code) {
         reportScannerMessage(MessageId::IllegalCharacter, QByteArray(), SeverityError);
         skipToEndOfLine();
         return true;
     }
-    setTokenText(text, 1);
+    setOperatorText(s.current, 0);
     setToken(code, codeValue(code));
     advanceChar();
     return true;
@@ -290,7 +253,7 @@ bool scanTwoCharOperator()
     if (!s.exhausted) {
         char text[3] = {s.current, s.next, 0};
         if (int code = keywordCode(text, 2)) {
-            setTokenText(text, 2);
+            setOperatorText(s.current, s.next);
             setToken(code, codeValue(code));
             advanceChar();
             advanceChar();
@@ -302,7 +265,7 @@ bool scanTwoCharOperator()
 
 void scanDeviceSign()
 {
-    setTokenText("#", 1);
+    setOperatorText('#', 0);
     setToken(SP_DeviceId, codeValue(SP_DeviceId));
     advanceChar();
 }
@@ -394,8 +357,10 @@ void setScannerMode(int mode)
 void skipToEndOfLine()
 {
     ScannerState &s = sc();
-    while (!s.exhausted && s.current != '\n')
+    while (!s.exhausted && s.current != '\n') {
+        passRun(s, FlagNeutral);
         advanceChar();
+    }
 }
 
 void skipToCharacter(char c)

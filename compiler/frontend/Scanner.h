@@ -55,7 +55,6 @@ struct ScannerState
     char tokenText[kMaxText + 1] = {};
     int tokenLength = 0;
     QByteArray stringText; // the whole text of the last string constant
-    QByteArray numberText; // the digits of the number being scanned
     int tokenCode = 0;
     TokenValue tokenValue = {0};
 

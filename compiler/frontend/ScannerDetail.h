@@ -3,9 +3,10 @@
 #include "frontend/FrontendState.h"
 #include "frontend/Scanner.h"
 
-#include <cstdint>
+#include "frontend/SymbolTable.h"
 
-struct SymbolEntry;
+#include <cstdint>
+#include <cstring>
 
 // What the parts of the scanner share: its character window, the classes of characters and
 // the token being made. Only the scanner's own files include this.
@@ -20,6 +21,61 @@ enum CharClass : uint8_t {
     ClassDeviceSign = 5,
     ClassOther = 6,
 };
+
+// What the loops over runs of characters ask of a character, by one lookup.
+enum CharFlag : uint8_t {
+    FlagName = 1,    // letters, digits, '_' and '$'
+    FlagBlank = 2,   // blank and TAB, the blanks that stand inside a line
+    FlagNeutral = 4, // reading it changes no state: printable but for quotes and comment marks, and TAB
+    FlagHexDigit = 8,
+    FlagSkipped = 16, // skipped before a token: blank, TAB, CR, Ctrl-Z, and the comment mark
+};
+
+struct CharFlags
+{
+    uint8_t of[256] = {};
+
+    constexpr CharFlags()
+    {
+        for (int c = 32; c <= 127; ++c) {
+            if (c != '"' && c != '\'')
+                of[c] = FlagNeutral;
+        }
+        of[int('\t')] = FlagNeutral | FlagBlank;
+        of[int(' ')] |= FlagBlank;
+        for (char c : {' ', '\t', '\r', char(26), '\''})
+            of[static_cast<unsigned char>(c)] |= FlagSkipped;
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            of[c] |= FlagName;
+            of[c - 'A' + 'a'] |= FlagName;
+        }
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] |= FlagName | FlagHexDigit;
+        for (int c = 'A'; c <= 'F'; ++c) {
+            of[c] |= FlagHexDigit;
+            of[c - 'A' + 'a'] |= FlagHexDigit;
+        }
+        of[int('_')] |= FlagName;
+        of[int('$')] |= FlagName;
+    }
+};
+inline constexpr CharFlags kCharFlags;
+
+// The window passes runs of these characters without looking at each: they must be neutral.
+constexpr bool runsAreNeutral()
+{
+    for (uint8_t flags : kCharFlags.of) {
+        if ((flags & (FlagName | FlagBlank | FlagHexDigit)) && !(flags & FlagNeutral))
+            return false;
+    }
+    return true;
+}
+static_assert(runsAreNeutral(), "characters of runs change no state");
+
+inline bool hasFlag(char c, uint8_t flag)
+{
+    return kCharFlags.of[static_cast<unsigned char>(c)] & flag;
+}
 
 inline ScannerState &sc()
 {
@@ -69,10 +125,47 @@ inline void readSourceChar()
     Q_ASSERT(s.readPosition >= 0 && s.readPosition < int(sizeof(s.lines[0])));
     const unsigned char c = static_cast<unsigned char>(s.lines[s.lineBuffer][s.readPosition++]);
     s.next = static_cast<char>(c);
-    // Printable characters other than quotes and comment marks, and TAB, change nothing.
-    if ((c >= 32 && c <= 127 && c != '"' && c != '\'') || c == '\t')
+    if (hasFlag(char(c), FlagNeutral))
         return;
     checkSpecialChar(s, c);
+}
+
+// How many of the characters the window reads next (the line's from readPosition on) have
+// flag. LF, which ends every line, has none, so the run stays within the line.
+inline int runAhead(const ScannerState &s, uint8_t flag)
+{
+    if (s.readPosition >= s.lineLength)
+        return 0;
+    const char *const ahead = s.lines[s.lineBuffer] + s.readPosition;
+    int count = 0;
+    while (hasFlag(ahead[count], flag))
+        ++count;
+    return count;
+}
+
+// Moves the window count characters on at once, as count calls of readSourceChar would: the
+// characters it reads (see runAhead) must be neutral, so they change nothing but the window.
+inline void moveWithinLine(ScannerState &s, int count)
+{
+    if (count <= 0)
+        return;
+    Q_ASSERT(s.readPosition + count < s.lineLength);
+    const char *const ahead = s.lines[s.lineBuffer] + s.readPosition;
+    s.current = count >= 2 ? ahead[count - 2] : s.next;
+    s.next = ahead[count - 1];
+    s.readPosition += count;
+    s.previousReadPosition = s.readPosition - 1;
+}
+
+// Passes the current character and, when next has flag (a neutral one), the run of such
+// characters after it, up to the run's last one, which becomes next: all of them at once.
+inline void passRun(ScannerState &s, uint8_t flag)
+{
+    if (!hasFlag(s.next, flag))
+        return;
+    // Before the first line is read the window holds two blanks and no line: nothing is ahead.
+    Q_ASSERT(s.readPosition >= s.lineLength || (s.readPosition > 0 && s.lines[s.lineBuffer][s.readPosition - 1] == s.next));
+    moveWithinLine(s, runAhead(s, flag));
 }
 
 inline void advanceChar()
@@ -86,6 +179,30 @@ inline void advanceChar()
     }
 }
 
+// Takes the run of characters with flag (a neutral one) that starts at the window, handing
+// each to take, and leaves the window at the character after it; atLast runs with the window
+// at the run's last character.
+template <typename Take, typename AtLast>
+inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast)
+{
+    if (s.exhausted || !hasFlag(s.current, flag))
+        return;
+    take(s.current);
+    if (hasFlag(s.next, flag)) {
+        // The rest of the run lies ahead in the line: it is taken from there, and the window
+        // passes all of it but the last two characters at once.
+        const char *const ahead = s.line() + s.readPosition;
+        const int count = runAhead(s, flag);
+        take(s.next);
+        for (int i = 0; i < count; ++i)
+            take(ahead[i]);
+        moveWithinLine(s, count);
+        advanceChar();
+    }
+    atLast();
+    advanceChar();
+}
+
 inline uint8_t classOf(char c)
 {
     return sc().charClass[static_cast<unsigned char>(c)];
@@ -93,8 +210,7 @@ inline uint8_t classOf(char c)
 
 inline bool isNameChar(char c)
 {
-    const uint8_t cls = classOf(c);
-    return cls == ClassName || cls == ClassDigit;
+    return hasFlag(c, FlagName);
 }
 
 inline char upper(char c)
@@ -102,19 +218,65 @@ inline char upper(char c)
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-inline bool isBlankChar(char c)
+void skipBlanksAndComments();
+
+// Inline, as it runs before every token: a token right after the one before costs no call.
+inline void skipBlanks()
 {
-    return c == '\t' || c == '\r' || c == ' ' || c == 26;
+    const ScannerState &s = sc();
+    if (hasFlag(s.current, FlagSkipped) && !s.exhausted)
+        skipBlanksAndComments();
 }
 
-void skipBlanks();
 // Blanks and comments within the line, for the words of a composite keyword.
 void skipBlanksInLine();
-void setTokenText(const char *text, int length);
-void setToken(int code, TokenValue value);
-TokenValue codeValue(int code);
-TokenValue symbolValue(SymbolEntry *entry);
-void setSymbolToken(SymbolEntry *entry);
+
+// The token's text, cut at kMaxText characters.
+inline void setTokenText(const char *text, int length)
+{
+    ScannerState &s = sc();
+    Q_ASSERT(length >= 0);
+    if (length > ScannerState::kMaxText)
+        length = ScannerState::kMaxText;
+    std::memcpy(s.tokenText, text, size_t(length));
+    s.tokenText[length] = 0;
+    s.tokenLength = length;
+}
+
+// The text of an operator or sign: one character (second is 0) or two.
+inline void setOperatorText(char first, char second)
+{
+    ScannerState &s = sc();
+    s.tokenText[0] = first;
+    s.tokenText[1] = second;
+    s.tokenText[2] = 0;
+    s.tokenLength = second ? 2 : 1;
+}
+
+inline void setToken(int code, TokenValue value)
+{
+    sc().tokenCode = code;
+    sc().tokenValue = value;
+}
+
+inline TokenValue codeValue(int code)
+{
+    TokenValue value;
+    value.code = code;
+    return value;
+}
+
+inline TokenValue symbolValue(SymbolEntry *entry)
+{
+    TokenValue value;
+    value.symbol = entry;
+    return value;
+}
+
+inline void setSymbolToken(SymbolEntry *entry)
+{
+    setToken(entry->kind, symbolValue(entry));
+}
 
 // Names and keywords (ScannerNames.cpp).
 void scanIdentifier();

@@ -14,15 +14,32 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <charconv>
 #include <cstring>
 
 using namespace ScannerDetail;
 
 namespace {
 
+// The characters of a number. A number ends at its line's end at the latest, so a line's
+// length bounds it.
+struct NumberText
+{
+    char bytes[ScannerState::kMaxLine + 1];
+    int size = 0;
+
+    void append(char c)
+    {
+        Q_ASSERT(size < ScannerState::kMaxLine);
+        bytes[size++] = c;
+    }
+    char last() const { return size > 0 ? bytes[size - 1] : 0; }
+    bool contains(char c) const { return std::memchr(bytes, c, size_t(size)) != nullptr; }
+};
+
 bool isHexDigit(char c)
 {
-    return hexDigitValue(c) >= 0;
+    return hasFlag(c, FlagHexDigit);
 }
 
 bool isLetter(char c)
@@ -31,11 +48,11 @@ bool isLetter(char c)
 }
 
 // Value of the longest prefix of digits valid in base, wrapped to 32 bits.
-int32_t prefixValue(const QByteArray &digits, int base)
+int32_t prefixValue(const NumberText &digits, int base)
 {
     uint32_t value = 0;
-    for (char c : digits) {
-        const int digit = hexDigitValue(c);
+    for (int i = 0; i < digits.size; ++i) {
+        const int digit = hexDigitValue(digits.bytes[i]);
         if (digit < 0 || digit >= base)
             break;
         value = value * uint32_t(base) + uint32_t(digit);
@@ -51,25 +68,25 @@ void skipLettersAndDigits()
 }
 
 // Empties text but keeps its buffer: an emptied QByteArray gives its buffer back unless
-// its capacity was reserved, and every number and string would allocate again.
+// its capacity was reserved, and every string would allocate again.
 void keepBufferEmpty(QByteArray &text)
 {
     text.reserve(ScannerState::kMaxLine);
     text.resize(0);
 }
 
-void takeChar(QByteArray &text)
+void takeChar(NumberText &text)
 {
-    text += sc().current;
+    text.append(sc().current);
     advanceChar();
 }
 
 // After an E (either case) one sign is taken, with the digits after it; a sign after
 // exponent digits starts the next token (2E3+4 is 2E3 plus 4).
-void takeExponentSign(QByteArray &text)
+void takeExponentSign(NumberText &text)
 {
     ScannerState &s = sc();
-    if (!s.exhausted && (s.current == '+' || s.current == '-') && !text.isEmpty() && upper(text.at(text.size() - 1)) == 'E') {
+    if (!s.exhausted && (s.current == '+' || s.current == '-') && upper(text.last()) == 'E') {
         takeChar(text);
         while (!s.exhausted && s.current >= '0' && s.current <= '9')
             takeChar(text);
@@ -86,11 +103,11 @@ void checkCodeString(const QByteArray &text, char suffix)
     }
 }
 
-int countHexLetters(const QByteArray &text)
+int countHexLetters(const NumberText &text, int from = 0)
 {
     int count = 0;
-    for (char c : text) {
-        char u = upper(c);
+    for (int i = from; i < text.size; ++i) {
+        char u = upper(text.bytes[i]);
         if (u >= 'A' && u <= 'F')
             ++count;
     }
@@ -104,20 +121,20 @@ namespace ScannerDetail {
 void scanNumber()
 {
     ScannerState &s = sc();
-    QByteArray &text = s.numberText;
-    keepBufferEmpty(text);
-    // The window before the last digit, kept only where it may be needed: before a B.
+    NumberText text;
+    // The window at the last digit, kept only where it may be needed: at a B.
     WindowMark lastDigit = {};
-    while (!s.exhausted && isHexDigit(s.current)) {
-        if (upper(s.current) == 'B')
-            lastDigit = markWindow();
-        takeChar(text);
-    }
+    takeRun(
+        s, FlagHexDigit, [&](char c) { text.append(c); },
+        [&] {
+            if (upper(s.current) == 'B')
+                lastDigit = markWindow();
+        });
 
     bool real = false;
     bool integerWithSuffix = false;
-    if (upper(s.current) != 'H' && text.size() > 1 && upper(text.at(text.size() - 1)) == 'B') {
-        text.chop(1);
+    if (upper(s.current) != 'H' && text.size > 1 && upper(text.last()) == 'B') {
+        --text.size;
         returnToWindow(lastDigit);
     }
 
@@ -125,14 +142,14 @@ void scanNumber()
         real = true;
         bool lettersBeforePoint = countHexLetters(text) > 0;
         takeChar(text);
-        int pointAt = text.size();
+        int pointAt = text.size;
         while (!s.exhausted && isHexDigit(s.current)) {
             takeChar(text);
             takeExponentSign(text);
         }
         int lettersAfterPoint = 0;
-        for (int i = pointAt; i < text.size(); ++i) {
-            char u = upper(text.at(i));
+        for (int i = pointAt; i < text.size; ++i) {
+            char u = upper(text.bytes[i]);
             if (u >= 'A' && u <= 'F' && u != 'E')
                 ++lettersAfterPoint;
         }
@@ -150,8 +167,8 @@ void scanNumber()
         case 'B': {
             advanceChar();
             int nonBinaryDigits = 0;
-            for (char c : text)
-                nonBinaryDigits += (c >= '2' && c <= '9') ? 1 : 0;
+            for (int i = 0; i < text.size; ++i)
+                nonBinaryDigits += (text.bytes[i] >= '2' && text.bytes[i] <= '9') ? 1 : 0;
             if (hexLetters > 0)
                 reportScannerMessage(MessageId::BinaryNumberWithLetters, QByteArray(), SeverityError);
             else if (nonBinaryDigits > 0)
@@ -201,10 +218,10 @@ void scanNumber()
             break;
         }
         if (integerWithSuffix)
-            text = QByteArray::number(value);
+            text.size = int(std::to_chars(text.bytes, text.bytes + sizeof(text.bytes), value).ptr - text.bytes);
     }
 
-    setTokenText(text.constData(), text.size());
+    setTokenText(text.bytes, text.size);
     if (s.firstPass) {
         setToken(SP_Num, codeValue(SP_Num));
         return;

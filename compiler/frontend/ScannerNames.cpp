@@ -220,12 +220,13 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
 // Appends the name characters at the window to text, upper case, up to limit characters.
 void takeNameChars(char *text, int &length, int limit)
 {
-    ScannerState &s = sc();
-    while (!s.exhausted && isNameChar(s.current)) {
-        if (length < limit)
-            text[length++] = upper(s.current);
-        advanceChar();
-    }
+    takeRun(
+        sc(), FlagName,
+        [&](char c) {
+            if (length < limit)
+                text[length++] = upper(c);
+        },
+        [] {});
     text[length] = 0;
 }
 
@@ -241,7 +242,9 @@ void scanIdentifier()
     const char *const nameLine = s.line();
     const int nameLineLength = s.lineLength;
     const int nameStart = s.readPosition - 2;
-    char text[ScannerState::kMaxName + 1];
+    // The name is made in place, as the token's text.
+    static_assert(ScannerState::kMaxName <= ScannerState::kMaxText, "a name fits the token text");
+    char *const text = s.tokenText;
     int length = 0;
     takeNameChars(text, length, ScannerState::kMaxName);
 
@@ -282,7 +285,7 @@ void scanIdentifier()
         }
     }
 
-    setTokenText(text, length);
+    s.tokenLength = length;
     if (keyword) {
         setToken(keyword, codeValue(keyword));
         return;

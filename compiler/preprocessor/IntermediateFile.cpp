@@ -28,15 +28,26 @@ bool IntermediateFile::open(const QString &path)
     return true;
 }
 
-void IntermediateFile::appendLine(const QString &line)
+void IntermediateFile::appendLine(QStringView line)
 {
-    PreprocessorCodePage::appendEncoded(line, m_pending);
-    appendEmptyLine();
+    const int start = m_pending.size();
+    const int size = int(line.size());
+    m_pending.resize(start + size + 2);
+    char *out = m_pending.data() + start;
+    PreprocessorCodePage::encode(line, out);
+    out[size] = '\r';
+    out[size + 1] = '\n';
+    flushWhenFull();
 }
 
 void IntermediateFile::appendEmptyLine()
 {
     m_pending.append("\r\n", 2);
+    flushWhenFull();
+}
+
+void IntermediateFile::flushWhenFull()
+{
     if (m_pending.size() >= FlushSize)
         flush();
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringView>
 
 // The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
 // line read from the source and its include files, "!" on the last line; Windows-1252 with
@@ -14,7 +15,7 @@ class IntermediateFile
 public:
     bool open(const QString &path);
     QString path() const { return m_path; }
-    void appendLine(const QString &line);
+    void appendLine(QStringView line);
     void appendEmptyLine();
     // False when the file was not open or could not be written.
     bool commit();
@@ -23,6 +24,7 @@ public:
 
 private:
     void flush();
+    void flushWhenFull();
 
     QString m_path;
     QFile m_file;

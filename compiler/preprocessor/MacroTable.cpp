@@ -4,6 +4,8 @@
 
 #include <QRegExp>
 #include <QSet>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -11,75 +13,63 @@ namespace {
 constexpr int MaxExpansionDepth = 1000;
 
 // Looked up for every character of every program line.
-struct IdentifierChars
+enum CharClass : uchar {
+    OtherChar,
+    IdentifierChar,
+    QuoteChar,
+    ApostropheChar
+};
+
+struct CharClasses
 {
-    bool table[128] = {};
-    IdentifierChars()
+    uchar table[256] = {};
+    CharClasses()
     {
-        for (int c = 0; c < 128; ++c)
-            table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '$';
+        for (int c = 0; c < 128; ++c) {
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '$')
+                table[c] = IdentifierChar;
+        }
+        table[uchar('"')] = QuoteChar;
+        table[uchar('\'')] = ApostropheChar;
     }
 };
-const IdentifierChars identifierChars;
+const CharClasses charClasses;
 
-inline bool isIdentifierChar(QChar c)
+inline uchar classOf(QChar c)
 {
     const ushort u = c.unicode();
-    return u < 128 && identifierChars.table[u];
+    return u < 256 ? charClasses.table[u] : uchar(OtherChar);
 }
 
 // Walks the tokens of text and calls onToken(start, length) for each; tokens are contiguous, so
-// joined they give text up to its comment.
+// joined they give text up to its comment. A token is a run of one class, so the inner loops
+// only compare each character's class.
 template <typename Emit>
 void scanTokens(const QString &text, bool &inString, Emit onToken)
 {
-    enum Kind {
-        None,
-        Word,
-        Gap
-    } kind = None;
-    int start = 0;
     const int size = text.size();
     const QChar *data = text.constData();
     int i = 0;
-    for (; i < size; ++i) {
-        const QChar c = data[i];
-        if (inString) {
-            if (kind == None) {
-                kind = Word;
-                start = i;
-            }
-            if (c == QLatin1Char('"')) {
-                onToken(start, i + 1 - start);
-                kind = None;
-                inString = false;
-            }
-        } else if (c == QLatin1Char('"')) {
-            if (kind != None)
-                onToken(start, i - start);
-            kind = Word;
-            start = i;
-            inString = true;
-        } else if (c == QLatin1Char('\'')) {
-            break;
-        } else if (isIdentifierChar(c)) {
-            if (kind == Gap)
-                onToken(start, i - start);
-            if (kind != Word) {
-                kind = Word;
-                start = i;
-            }
+    while (i < size) {
+        const int start = i;
+        const uchar kind = inString ? uchar(QuoteChar) : classOf(data[i]);
+        if (kind == ApostropheChar)
+            return;
+        if (kind == QuoteChar) {
+            if (!inString)
+                ++i;
+            while (i < size && data[i] != QLatin1Char('"'))
+                ++i;
+            inString = i == size;
+            if (!inString)
+                ++i;
         } else {
-            if (kind == Word)
-                onToken(start, i - start);
-            if (kind != Gap) {
-                kind = Gap;
-                start = i;
-            }
+            ++i;
+            while (i < size && classOf(data[i]) == kind)
+                ++i;
         }
-    }
-    if (kind != None)
         onToken(start, i - start);
+    }
 }
 
 bool hasOperator(const QString &text)
@@ -149,6 +139,8 @@ void MacroTable::clear()
     m_values.clear();
     m_expansions.clear();
     m_firstChars.assign(0x10000, false);
+    std::fill(std::begin(m_scanStops), std::end(m_scanStops), false);
+    m_scanStops[uchar('"')] = m_scanStops[uchar('\'')] = true;
     m_shortestName = m_longestName = 0;
 }
 
@@ -156,9 +148,12 @@ void MacroTable::define(const QString &upperName, const QString &value)
 {
     m_values.insert(upperName, value);
     m_expansions.clear();
-    if (m_firstChars.empty())
-        m_firstChars.assign(0x10000, false);
-    m_firstChars[upperName.isEmpty() ? 0 : upperName.at(0).unicode()] = true;
+    const ushort first = upperName.isEmpty() ? 0 : upperName.at(0).unicode();
+    if (!m_firstChars[first]) {
+        m_firstChars[first] = true;
+        for (uint c = 0; c < 256; ++c)
+            m_scanStops[c] = m_scanStops[c] || QChar::toUpper(c) == first;
+    }
     if (m_values.size() == 1 || upperName.size() < m_shortestName)
         m_shortestName = upperName.size();
     m_longestName = qMax(m_longestName, upperName.size());
@@ -194,68 +189,120 @@ bool MacroTable::refersTo(const QString &value, const QString &upperName) const
     return false;
 }
 
-bool MacroTable::mayBeName(const QString &text, int start, int length) const
+// A token of a line in upper case, in one buffer for every token: names are looked up far more
+// often than they are found.
+const QString &MacroTable::upperKey(const QChar *token, int length)
 {
-    return length >= m_shortestName && length <= m_longestName && m_firstChars[text.at(start).toUpper().unicode()];
+    m_key.resize(length);
+    QChar *key = m_key.data();
+    for (int k = 0; k < length; ++k) {
+        const ushort c = token[k].unicode();
+        if (c >= 0x80) {
+            m_key = QString(token, length).toUpper();
+            break;
+        }
+        key[k] = QChar(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    return m_key;
 }
 
-MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inString, int depth, QString &out)
+// Finds the same tokens as scanTokens, but stops only at quotes, apostrophes and characters that
+// may begin a name: a line without a macro name costs one table lookup per character.
+MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inString, int depth, QString &out,
+                                                 int &keptLength)
 {
     Outcome outcome = Done;
-    // The tokens that stay as they are go to out in one piece with their neighbours.
+    const int size = text.size();
+    const QChar *data = text.constData();
+    // The text that stays as it is goes to out in one piece with its neighbours.
     int kept = 0;
-    int end = 0;
-    const auto copyKept = [&](int upTo) {
-        out.append(text.constData() + kept, upTo - kept);
-        kept = upTo;
-        if (out.size() > PreprocessorMaxLineLength)
+    bool replaced = false;
+    int i = 0;
+    if (inString) {
+        while (i < size && data[i] != QLatin1Char('"'))
+            ++i;
+        inString = i == size;
+        i = qMin(i + 1, size);
+    }
+    for (; i < size; ++i) {
+        const ushort c = data[i].unicode();
+        if (c < 256 ? !m_scanStops[c] : !m_firstChars[QChar::toUpper(c)])
+            continue;
+        if (c == '"') {
+            ++i;
+            while (i < size && data[i] != QLatin1Char('"'))
+                ++i;
+            inString = i == size;
+            continue;
+        }
+        if (c == '\'')
+            break;
+        const uchar kind = classOf(data[i]);
+        // A token begins where the class changes; the quote that closes a string has its own.
+        if (i > 0 && classOf(data[i - 1]) == kind)
+            continue;
+        const int start = i;
+        while (i + 1 < size && classOf(data[i + 1]) == kind)
+            ++i;
+        const int length = i + 1 - start;
+        if (length < m_shortestName || length > m_longestName)
+            continue;
+        const QString upper = upperKey(data + start, length);
+        const auto cached = m_expansions.constFind(upper);
+        if (cached == m_expansions.constEnd() && !m_values.contains(upper))
+            continue;
+        out.append(data + kept, start - kept);
+        kept = i + 1;
+        replaced = true;
+        if (out.size() > PreprocessorMaxLineLength) {
             outcome = TooLong;
-    };
-    scanTokens(text, inString, [&](int start, int length) {
-        end = start + length;
-        if (outcome != Done || m_values.isEmpty() || !mayBeName(text, start, length))
-            return;
-        const QString upper = text.mid(start, length).toUpper();
-        if (!m_values.contains(upper))
-            return;
-        copyKept(start);
-        kept = end;
+            break;
+        }
+        if (cached != m_expansions.constEnd()) {
+            out += cached.value();
+        } else {
+            QString expansion;
+            outcome = expand(upper, depth + 1, expansion);
+            out += expansion;
+        }
+        if (outcome == Done && out.size() > PreprocessorMaxLineLength)
+            outcome = TooLong;
         if (outcome != Done)
-            return;
-        QString expansion;
-        outcome = expand(upper, depth + 1, expansion);
-        out += expansion;
+            break;
+    }
+    const int end = qMin(i, size);
+    keptLength = replaced ? -1 : end;
+    if (replaced && outcome == Done) {
+        out.append(data + kept, end - kept);
         if (out.size() > PreprocessorMaxLineLength)
             outcome = TooLong;
-    });
-    if (outcome == Done)
-        copyKept(end);
+    }
     return outcome;
 }
 
 MacroTable::Outcome MacroTable::expand(const QString &upperName, int depth, QString &out)
 {
-    const auto cached = m_expansions.constFind(upperName);
-    if (cached != m_expansions.constEnd()) {
-        out = cached.value();
-        return Done;
-    }
     if (depth > MaxExpansionDepth)
         return Recursion;
+    const QString value = m_values.value(upperName);
     QString substituted;
     bool inString = false;
-    const Outcome outcome = substituteTokens(m_values.value(upperName), inString, depth, substituted);
+    int keptLength;
+    const Outcome outcome = substituteTokens(value, inString, depth, substituted, keptLength);
     if (outcome != Done)
         return outcome;
-    out = evaluateExpression(substituted);
+    out = evaluateExpression(keptLength < 0 ? substituted : value.left(keptLength));
     m_expansions.insert(upperName, out);
     return Done;
 }
 
-MacroTable::Outcome MacroTable::substitute(const QString &text, bool &inString, QString &out)
+MacroTable::Outcome MacroTable::substitute(const QString &text, bool &inString, QString &buffer, QStringView &result)
 {
-    out.resize(0); // keeps the room of the caller's buffer
-    return substituteTokens(text, inString, 0, out);
+    buffer.resize(0); // keeps its room
+    int keptLength;
+    const Outcome outcome = substituteTokens(text, inString, 0, buffer, keptLength);
+    result = keptLength < 0 ? QStringView(buffer) : QStringView(text).left(keptLength);
+    return outcome;
 }
 
 QString MacroTable::evaluateExpression(const QString &text)

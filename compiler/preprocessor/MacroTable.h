@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 // The "#DEFINE" macros of one preprocessor run and the rules by which they replace whole
@@ -23,6 +24,7 @@ public:
     // at the start and receives the state at the end.
     static QStringList tokenize(const QString &text, bool &inString);
 
+    MacroTable() { clear(); }
     void clear();
     bool isDefined(const QString &upperName) const { return m_values.contains(upperName); }
     QString value(const QString &upperName) const { return m_values.value(upperName); }
@@ -31,23 +33,32 @@ public:
     // True when value reaches name through its tokens and the definitions they name.
     bool refersTo(const QString &value, const QString &upperName) const;
 
-    // Replaces the macros of text (cut before its comment) and gives the result in out.
+    // Replaces the macros of text (cut before its comment). result views the text itself when
+    // no macro stands in it, otherwise buffer, which keeps its room from call to call.
     // inString as for tokenize.
-    Outcome substitute(const QString &text, bool &inString, QString &out);
+    Outcome substitute(const QString &text, bool &inString, QString &buffer, QStringView &result);
     // Folds an arithmetic text into its value; any other text is returned as it is.
     QString evaluateExpression(const QString &text);
     // The value of text as a script expression, or text itself when it has none.
     static QString evaluateScript(const QString &text);
 
 private:
+    // Expands a name whose expansion is not cached yet.
     Outcome expand(const QString &upperName, int depth, QString &out);
-    Outcome substituteTokens(const QString &text, bool &inString, int depth, QString &out);
-    bool mayBeName(const QString &text, int start, int length) const;
+    const QString &upperKey(const QChar *token, int length);
+    // Appends text with its macros replaced to out and sets keptLength to -1; when no macro
+    // stands in text, out stays as it was and keptLength is the length of the result, which
+    // is text up to its comment.
+    Outcome substituteTokens(const QString &text, bool &inString, int depth, QString &out, int &keptLength);
 
     QHash<QString, QString> m_values;
     QHash<QString, QString> m_expansions; // valid for the current set of definitions
     QHash<QString, QString> m_folded;     // script results never change
-    std::vector<bool> m_firstChars;       // upper-case first characters of names defined in the run
+    std::vector<bool> m_firstChars; // upper-case first characters of names defined in the run
+    // The characters below 256 at which the scan of a line stops: quotes, apostrophes and those
+    // whose upper case is one of the first characters.
+    bool m_scanStops[256];
+    QString m_key;
     int m_shortestName = 0;
     int m_longestName = 0;
 };

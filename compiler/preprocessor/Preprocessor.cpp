@@ -47,7 +47,8 @@ void Preprocessor::setIncludePaths(const QStringList &paths)
 
 bool Preprocessor::failed() const
 {
-    return m_status.startsWith(m_texts[PpError], Qt::CaseInsensitive);
+    // Asked twice for every line: the usual status is the shared text that says all is well.
+    return !m_status.isSharedWith(m_texts[PpOk]) && m_status.startsWith(m_texts[PpError], Qt::CaseInsensitive);
 }
 
 QString Preprocessor::errorStatus(const QString &text) const
@@ -244,13 +245,13 @@ void Preprocessor::processLine(const QString &line)
 {
     // Every line comes from the file on top of the stack, which the directives refer to.
     Q_ASSERT(!m_files.empty());
-    const QStringRef first = firstWord(line);
-    if (first.isEmpty()) {
+    const int start = firstWordStart(line);
+    if (start == line.size()) {
         emitEmptyLine();
         return;
     }
-    const bool hash = first.startsWith(QLatin1Char('#'));
-    const QString keyword = hash ? first.toString().toUpper() : QString();
+    const bool hash = line.at(start) == QLatin1Char('#');
+    const QString keyword = hash ? firstWord(line).toString().toUpper() : QString();
     if (!m_comments.empty() && !isCommentKeyword(keyword)) {
         emitEmptyLine();
         return;
@@ -287,8 +288,8 @@ void Preprocessor::processProgramLine(const QString &line)
 {
     FileState &file = m_files.back();
     const bool continuedString = file.stringFlag;
-    QString &substituted = m_substituted;
-    switch (m_macros.substitute(line, file.stringFlag, substituted)) {
+    QStringView substituted;
+    switch (m_macros.substitute(line, file.stringFlag, m_substituted, substituted)) {
     case MacroTable::Done:
         break;
     case MacroTable::TooLong:
@@ -303,16 +304,26 @@ void Preprocessor::processProgramLine(const QString &line)
         checkDeviceNumber(substituted);
 }
 
-void Preprocessor::checkDeviceNumber(const QString &line)
+void Preprocessor::checkDeviceNumber(QStringView line)
 {
     int i = 0;
     while (i < line.size() && line.at(i).isSpace())
         ++i;
-    if (i == line.size() || line.at(i).toLower() != QLatin1Char('i'))
+    if (i == line.size() || (line.at(i).unicode() < 0x80 ? line.at(i).unicode() | 0x20 : line.at(i).toLower().unicode()) != 'i')
         return;
+    // Most lines that remain differ from the word in an ASCII character; the pattern alone
+    // knows which other characters match its letters regardless of case.
+    static const char word[] = "install";
+    for (int k = 1; k < 7; ++k) {
+        if (i + k == line.size())
+            return;
+        const ushort c = line.at(i + k).unicode();
+        if (c < 0x80 && (c | 0x20) != word[k])
+            return;
+    }
     static const QRegularExpression pattern(QStringLiteral("^\\s*install(?:\\s+|_)device\\s+#\\s*(\\d+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(line);
+    const QRegularExpressionMatch match = pattern.match(line.toString());
     if (!match.hasMatch())
         return;
     const QString digits = match.captured(1);

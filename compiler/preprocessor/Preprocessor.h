@@ -82,7 +82,7 @@ private:
     void pushFile(const QString &path, std::unique_ptr<PreprocessorLineReader> reader);
     void processLine(const QString &line);
     void processProgramLine(const QString &line);
-    void checkDeviceNumber(const QString &line);
+    void checkDeviceNumber(QStringView line);
     void emitEmptyLine();
 
     QString handleComment(const QStringList &words);

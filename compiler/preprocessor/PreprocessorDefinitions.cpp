@@ -22,8 +22,9 @@ QString Preprocessor::handleDefinition(const QString &line)
             const int nameAt = line.indexOf(words.at(1), keywordEnd, Qt::CaseInsensitive);
             value = line.mid(nameAt + words.at(1).size()).trimmed();
         }
-        QString prepared;
-        switch (m_macros.substitute(value, inString, prepared)) {
+        QString buffer;
+        QStringView substituted;
+        switch (m_macros.substitute(value, inString, buffer, substituted)) {
         case MacroTable::Done:
             break;
         case MacroTable::TooLong:
@@ -33,7 +34,7 @@ QString Preprocessor::handleDefinition(const QString &line)
             emitEmptyLine();
             return errorStatus(m_texts[PpDefineRecursion]);
         }
-        prepared = m_macros.evaluateExpression(prepared).trimmed();
+        const QString prepared = m_macros.evaluateExpression(substituted.toString()).trimmed();
         if (m_macros.isDefined(name)) {
             if (m_macros.value(name) != prepared)
                 reportWarning(m_texts[PpIgnoringRedefinition] + name);

@@ -3,6 +3,7 @@
 #include "preprocessor/PreprocessorTexts.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace {
 
@@ -41,15 +42,23 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
     const bool utf16 = m_codec && (m_codec->mibEnum() == 1013 || m_codec->mibEnum() == 1014);
     if (!utf16) {
         // CR and LF bytes never occur inside a multi-byte character of the 8-bit or UTF-8 text,
-        // so the bytes tell without being decoded.
+        // so the bytes tell without being decoded. Only a CR can begin the pair: most files
+        // hold none, and the byte search skips them fast.
         char previous = 0;
         m_chunk.resize(int(ChunkSize));
         qint64 got;
         while ((got = m_file.read(m_chunk.data(), ChunkSize)) > 0) {
-            const QByteArray bytes = QByteArray::fromRawData(m_chunk.constData(), int(got));
-            if ((previous == '\r' && bytes.startsWith('\n')) || bytes.contains("\r\n"))
+            const char *bytes = m_chunk.constData();
+            if (previous == '\r' && bytes[0] == '\n')
                 return true;
-            previous = bytes.back();
+            const char *end = bytes + got;
+            const char *cr = bytes;
+            while ((cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(end - cr)))) != nullptr) {
+                if (cr + 1 < end && cr[1] == '\n')
+                    return true;
+                ++cr;
+            }
+            previous = end[-1];
         }
         return false;
     }
@@ -81,6 +90,7 @@ bool PreprocessorLineReader::readChunk()
     }
     m_buffer.remove(0, m_position);
     m_position = 0;
+    m_nextLf = m_nextCr = m_nextZero = -1;
     if (m_decoder)
         m_buffer.append(m_decoder->toUnicode(m_chunk.constData(), int(got)));
     else
@@ -88,20 +98,25 @@ bool PreprocessorLineReader::readChunk()
     return true;
 }
 
+// The string's own search is vectorised; a character-by-character loop costs several
+// instructions for every character of the program.
+int PreprocessorLineReader::nextAt(int &cached, char c)
+{
+    if (cached < m_position) {
+        cached = m_buffer.indexOf(QLatin1Char(c), m_position);
+        if (cached < 0)
+            cached = m_buffer.size();
+    }
+    return cached;
+}
+
 PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
 {
     for (;;) {
         const QChar *data = m_buffer.constData();
         const int size = m_buffer.size();
-        int end = m_position;
-        if (m_splitAtCr) {
-            while (end < size && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r'))
-                ++end;
-        } else {
-            end = m_buffer.indexOf(QLatin1Char('\n'), m_position);
-            if (end < 0)
-                end = size;
-        }
+        const int lf = nextAt(m_nextLf, '\n');
+        const int end = m_splitAtCr ? qMin(lf, nextAt(m_nextCr, '\r')) : lf;
         if (end < size || (m_atEnd && !m_lastLineGiven)) {
             int length = end - m_position;
             if (end < size && !m_splitAtCr && length > 0 && data[end - 1] == QLatin1Char('\r'))
@@ -110,11 +125,12 @@ PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
                 return TooLong;
             // Copied into the caller's buffer, which keeps its room from line to line.
             line.setUnicode(data + m_position, length);
+            const bool binary = nextAt(m_nextZero, '\0') < m_position + length;
             if (end < size)
                 m_position = end + 1;
             else
                 m_lastLineGiven = true;
-            return line.contains(QChar(0)) ? Binary : Line;
+            return binary ? Binary : Line;
         }
         if (m_atEnd)
             return End;

@@ -27,6 +27,7 @@ public:
 private:
     bool fileHoldsCrLf(qint64 dataStart);
     bool readChunk();
+    int nextAt(int &cached, char c);
 
     QFile m_file;
     QTextCodec *m_codec = nullptr; // null for Windows-1252
@@ -34,6 +35,11 @@ private:
     QByteArray m_chunk;
     QString m_buffer;
     int m_position = 0;
+    // Where the next LF, CR and NUL stand in the buffer (its size when it holds none), or -1
+    // when not yet searched for: a search is not repeated for each line before its result.
+    int m_nextLf = -1;
+    int m_nextCr = -1;
+    int m_nextZero = -1;
     bool m_splitAtCr = true;
     bool m_atEnd = false;
     bool m_lastLineGiven = false;

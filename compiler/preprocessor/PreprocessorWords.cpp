@@ -26,12 +26,19 @@ QStringList splitWords(const QString &line)
     return words;
 }
 
-QStringRef firstWord(const QString &line)
+int firstWordStart(const QString &line)
 {
     int start = 0;
     const int size = line.size();
     while (start < size && isSeparator(line.at(start)))
         ++start;
+    return start;
+}
+
+QStringRef firstWord(const QString &line)
+{
+    const int start = firstWordStart(line);
+    const int size = line.size();
     int end = start;
     while (end < size && !isSeparator(line.at(end)))
         ++end;

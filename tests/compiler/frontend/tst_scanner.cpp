@@ -290,6 +290,66 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
+    // Runs of name characters, digits, blanks and comment text are taken from the line at
+    // once: whatever ends a run (a quote, a comment mark, a byte that is not allowed, the line
+    // end, the end of input, the cut of an overlong line), tokens, messages and line count are
+    // those of one character at a time.
+    void runsOfCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QList<QByteArray>>("texts");
+        QTest::addColumn<QList<int>>("messages");
+        QTest::addColumn<int>("line");
+        using Texts = QList<QByteArray>;
+        const QByteArray longName(40, 'N');
+        QTest::newRow("name before string") << QByteArray("abc_9$\"x y\"\r\n") << Texts{"ABC_9$", "x y", "\n"} << QList<int>() << 3;
+        // The quote inside the comment opens no string: the high byte of the next line's string is allowed.
+        QTest::newRow("name before comment with quote")
+            << QByteArray("AB'C \"D\r\nE = \"\xfc\"\r\n") << Texts{"AB", "\n", "E", "=", "\xfc", "\n"} << QList<int>() << 4;
+        QTest::newRow("overlong name") << longName + "=1\r\n" << Texts{longName.left(32), "=", "1", "\n"} << QList<int>() << 3;
+        QTest::newRow("name before DEL") << QByteArray("AB\x7f" "CD\r\n") << Texts{"AB", "CD", "\n"} << (QList<int>() << 6459) << 3;
+        QTest::newRow("name before high byte") << QByteArray("ABCD\x80\r\n") << Texts{} << (QList<int>() << 6203) << 2;
+        QTest::newRow("name cut with its line") << "X = " + QByteArray(260, 'A') + "\r\nB\r\n"
+                                                << Texts{"X", "=", QByteArray(32, 'A'), "\n", QByteArray(8, 'A'), "\n", "B", "\n"}
+                                                << QList<int>() << 4;
+        QTest::newRow("blanks and tabs") << QByteArray("  \t  X \t= \t 1   \r\n") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
+        QTest::newRow("blanks before comment") << QByteArray("X    ' note  \r\n") << Texts{"X", "\n"} << QList<int>() << 3;
+        QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n" << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
+        QTest::newRow("comment with quotes and high bytes")
+            << QByteArray("' \xfc \"\" '' x\r\nY\r\n") << Texts{"\n", "Y", "\n"} << QList<int>() << 4;
+        QTest::newRow("binary at line end") << QByteArray("X = 1011B\r\n") << Texts{"X", "=", "11", "\n"} << QList<int>() << 3;
+        QTest::newRow("B before string") << QByteArray("1B\"s\"\r\n") << Texts{"1", "s", "\n"} << QList<int>() << 3;
+        QTest::newRow("B before comment") << QByteArray("11B' x\r\n") << Texts{"3", "\n"} << QList<int>() << 3;
+        QTest::newRow("B then H") << QByteArray("11BH\r\n") << Texts{"283", "\n"} << QList<int>() << 3;
+        QTest::newRow("lower hex digits") << QByteArray("0abcdefh\r\n") << Texts{"11259375", "\n"} << QList<int>() << 3;
+        QTest::newRow("letter after digits") << QByteArray("1g 2\r\n") << Texts{"1", "2", "\n"} << (QList<int>() << 6023) << 3;
+        QTest::newRow("long number") << QByteArray(100, '7') + "\r\n" << Texts{QByteArray(100, '7'), "\n"} << QList<int>() << 3;
+        QTest::newRow("number cut with its line") << "X = " + QByteArray(260, '9') + "\r\n"
+                                                  << Texts{"X", "=", QByteArray(252, '9'), "\n", QByteArray(8, '9'), "\n"}
+                                                  << QList<int>() << 3;
+    }
+
+    void runsOfCharacters()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QList<QByteArray>, texts);
+        QFETCH(QList<int>, messages);
+        QFETCH(int, line);
+        QList<QByteArray> scanned;
+        const bool stopped = FrontendFixture::stops([&] {
+            openSourceData("?\r\n" + source);
+            setScannerMode(ScanUsing);
+            nextToken();
+            nextToken();
+            for (int code = nextToken(); code != 0; code = nextToken())
+                scanned << QByteArray(frontendState().scanner.tokenText, frontendState().scanner.tokenLength);
+        });
+        QCOMPARE(scanned, texts);
+        QCOMPARE(m_fixture->messageIds(), messages);
+        QCOMPARE(stopped, messages.contains(6203));
+        QCOMPARE(compilerState().currentLine, line);
+    }
+
     void namesByModeAndPass()
     {
         scanAll(FrontendFixture::framed("ABC$\r\n"), true);

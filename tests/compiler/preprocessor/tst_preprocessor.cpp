@@ -36,6 +36,8 @@ private slots:
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFPRINT \"\xC3\xA4\"") << QByteArrayList{"PRINT \"\xe4\""};
         QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFEP\0\n\0Q\0", 8) << QByteArrayList{"P", "Q"};
         QTest::newRow("Windows-1252") << QByteArray("PRINT \"\x80\"") << QByteArrayList{"PRINT \"\x80\""};
+        QTest::newRow("Windows-1252 beside ASCII and at the end")
+            << QByteArray("ABCDEFG\x80xyzw\x9F") << QByteArrayList{"ABCDEFG\x80xyzw\x9F"};
         QByteArray upper;
         for (int byte = 0x80; byte <= 0xFF; ++byte)
             upper.append(char(byte));
@@ -50,6 +52,18 @@ private slots:
         split.append("B");
         QTest::newRow("CR LF across reads") << lines << split;
         QTest::newRow("CR LF across reads after a UTF-8 mark") << "\xEF\xBB\xBF" + lines << split;
+        // The line ends are searched for several characters at a time: every end position
+        // within such a group.
+        QByteArrayList lengths;
+        for (int length = 0; length < 10; ++length)
+            lengths.append(QByteArray(length, 'A'));
+        QTest::newRow("lines of every length, LF") << lengths.join('\n') << lengths;
+        QTest::newRow("lines of every length, CR") << lengths.join('\r') << lengths;
+        QTest::newRow("lines of every length, CR LF") << lengths.join("\r\n") << lengths;
+        // No LF at all: the search for one must not be repeated for every line.
+        QTest::newRow("CR only across reads") << QByteArray("AAAAAAA\r").repeated(32768) + "B" << split;
+        QTest::newRow("LF and CR mixed across reads")
+            << QByteArray("AAAAAAA\n").repeated(16384) + QByteArray("AAAAAAA\r").repeated(16384) + "B" << split;
     }
 
     void readsEveryLineEndAndEncoding()
@@ -83,6 +97,10 @@ private slots:
         QTest::newRow("model alone") << QByteArray("#PROJECT_MODEL") << "Error: PROJECT_MODEL needs exaclty 1 parameter" << 1;
         QTest::newRow("line too long") << QByteArray("A\n") + QByteArray(200000, 'x') << "Error: Line too long; maximum length is 65536 characters" << 2;
         QTest::newRow("binary") << QByteArray("A\nB\0C", 5) << "Error: File contains binary data" << 2;
+        QTest::newRow("binary first") << QByteArray("\0A\nB", 4) << "Error: File contains binary data" << 1;
+        QTest::newRow("binary before CR LF") << QByteArray("A\0\r\nB", 6) << "Error: File contains binary data" << 1;
+        QTest::newRow("binary past the first read")
+            << QByteArray("AAAAAAA\n").repeated(40000) + QByteArray("B\0", 2) << "Error: File contains binary data" << 40001;
     }
 
     void badInputEndsWithItsMessage()
@@ -144,6 +162,30 @@ private slots:
         const QStringList lines = f.run("ok.orv");
         QCOMPARE(f.errors, 0);
         QCOMPARE(lines, (QStringList{"INSTALL DEVICE #63", "A$ = \"one &", "", "#INCLUDE two\" + X", "", ""}));
+    }
+
+    // The device check looks closer only at lines that begin like the statement.
+    void linesLikeTheDeviceStatementPass_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("one letter") << QByteArray("I");
+        QTest::newRow("cut short") << QByteArray("  inst");
+        QTest::newRow("whole word alone") << QByteArray("INSTALL");
+        QTest::newRow("no blank") << QByteArray("INSTALLDEVICE #99");
+        QTest::newRow("letter missing") << QByteArray("INSTAL DEVICE #99");
+        QTest::newRow("other word") << QByteArray("INSTALL DEVIC #99");
+        QTest::newRow("other statement") << QByteArray("INPUT #99, A");
+        QTest::newRow("inside a string") << QByteArray("A$ = \"&\nINSTALL DEVICE #99\"");
+    }
+
+    void linesLikeTheDeviceStatementPass()
+    {
+        QFETCH(QByteArray, line);
+        PreprocessorFixture f;
+        f.write("d.orv", line);
+        const QStringList lines = f.run("d.orv");
+        QCOMPARE(f.errors, 0);
+        QCOMPARE(lines.join('\n'), QString::fromLatin1(line));
     }
 
     void projectModelAndDirectiveWords()

@@ -67,6 +67,54 @@ private slots:
         QCOMPARE(lines, (QStringList{"", "PRINT 5, 5, nn, N.x, $N, \"N\" ", "A$ = \"N &", "N\" + 5", "5+5-5 ", ""}));
     }
 
+    // The scan of a program line skips to the characters that may begin a name; whatever it
+    // replaces must be exactly the tokens that the tokenizer cuts and that are names.
+    void substitutionReplacesTheTokensThatAreNames_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("inString");
+        QTest::newRow("plain") << "PRINT N, X1, n, x1, nn, x1.y, N$, $N, 2N, N2" << false;
+        QTest::newRow("beside strings") << "\"N\"N\"X1\"x1 \"\"N" << false;
+        QTest::newRow("comment") << "N 'N X1" << false;
+        QTest::newRow("comment in a string") << "A$ = \"'N\" + N ' N" << false;
+        QTest::newRow("open string") << "N + \"N X1" << false;
+        QTest::newRow("continued string") << "N X1\" + N" << true;
+        QTest::newRow("continued string to the end") << "N X1" << true;
+        QTest::newRow("continued string closed at once") << "\"N" << true;
+        QTest::newRow("sign as a name") << "A+B, A++B, 1+2, +, (+)" << false;
+        QTest::newRow("letters of the upper half") << QString::fromUtf8("\u00e4N1\u00c4N\u00ff1\u00ff\u00ff2\u00ffx \u00e4") << false;
+        QTest::newRow("letters past the upper half") << QString::fromUtf8("\u03c91\u03a9N1\u03c9\u03c92N\u03c9") << false;
+        QTest::newRow("names only") << "N" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("empty in a string") << "" << true;
+    }
+
+    void substitutionReplacesTheTokensThatAreNames()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, inString);
+        MacroTable table;
+        const QList<QPair<QString, QString>> names{{"N", "5"}, {"X1", "(7)"}, {"+", "minus"}, {QString::fromUtf8("\u00c4"), "ae"},
+                                                   {QString::fromUtf8("\u0178"), "y"}, {QString::fromUtf8("\u03a9"), "omega"}};
+        for (const auto &name : names)
+            table.define(name.first, name.second);
+
+        bool modelInString = inString;
+        const QStringList tokens = MacroTable::tokenize(line, modelInString);
+        QString expected;
+        for (int i = 0; i < tokens.size(); ++i) {
+            const bool stringPiece = (i == 0 && inString) || tokens.at(i).startsWith('"');
+            expected += !stringPiece && table.isDefined(tokens.at(i).toUpper()) ? table.value(tokens.at(i).toUpper()) : tokens.at(i);
+        }
+
+        QString buffer = QStringLiteral("left from an earlier line");
+        QStringView result;
+        bool scanInString = inString;
+        QCOMPARE(table.substitute(line, scanInString, buffer, result), MacroTable::Done);
+        QCOMPARE(result.toString(), expected);
+        QCOMPARE(scanInString, modelInString);
+    }
+
     void redefinitionAndUndefine()
     {
         PreprocessorFixture f;
