@@ -12,7 +12,6 @@ PlainLineFilter::PlainLineFilter()
     using namespace ScannerDetail;
     for (int c = 0; c < 256; ++c) {
         const char text[1] = {char(c)};
-        m_nameChars[c] = isNameChar(char(c));
         switch (classOf(char(c))) {
         case ClassName: m_kinds[c] = NameStart; break;
         case ClassDigit: m_kinds[c] = Digit; break;
@@ -116,9 +115,9 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
         case NameStart: {
             char text[ScannerState::kMaxName + 1];
             int kept = 0;
-            for (; m_nameChars[at(i)]; ++i) {
+            for (; ScannerDetail::isNameChar(line[i]); ++i) {
                 if (kept < ScannerState::kMaxName)
-                    text[kept++] = (line[i] >= 'a' && line[i] <= 'z') ? char(line[i] - 'a' + 'A') : line[i];
+                    text[kept++] = ScannerDetail::upper(line[i]);
             }
             text[kept] = 0;
             const WordUse use = useOfWord(text, kept, first);
@@ -138,7 +137,7 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
                 while (isDigit(i))
                     ++i;
             }
-            if (m_nameChars[at(i)] || line[i] == '.')
+            if (ScannerDetail::isNameChar(line[i]) || line[i] == '.')
                 return false;
             colonAllowed = true;
             break;

@@ -51,7 +51,6 @@ private:
     bool mayBeLabel(const char *text, int length) const;
 
     CharKind m_kinds[256];
-    bool m_nameChars[256];
     // The parts of labels' names before an "_": a composite keyword's first word that is no
     // keyword with the words after it becomes a name joined with "_". The names themselves are
     // found in the symbol table, as the scanner finds them.
