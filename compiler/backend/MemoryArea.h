@@ -94,6 +94,13 @@ public:
         }
         return appendBytesGrowing(flag, source, n);
     }
+    // Appends n (at least 1) bytes and returns where they went, so that the caller completes
+    // them in place; null when they were not appended.
+    uint8_t *appendBytesAt(const uint8_t *source, uint32_t n)
+    {
+        const uint32_t start = m_writePosition;
+        return n != 0 && appendBytes(Append, source, n) == n ? m_image.data() + start : nullptr;
+    }
     void appendFill(uint32_t n, uint8_t byte);
 
     bool contains(uint32_t position, uint32_t width) const;
