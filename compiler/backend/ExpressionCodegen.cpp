@@ -21,6 +21,7 @@
 #include "sysfiles/InstructionRecords.h"
 #include "sysfiles/ModuleGeneration.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -72,6 +73,8 @@ struct ExpressionCodegenState
 {
     bool conditionMode = false;
     bool frameReady = false;
+    // The operands the tree walks keep pending, shared so that a walk allocates nothing.
+    std::vector<const Operand *> pending;
 };
 
 ExpressionCodegenState &codegen()
@@ -79,6 +82,34 @@ ExpressionCodegenState &codegen()
     static ExpressionCodegenState state;
     return state;
 }
+
+// A walk's own stretch at the end of the shared pending list, given back when the walk ends;
+// walks nested inside it push and pop behind it.
+class PendingOperands
+{
+public:
+    PendingOperands()
+        : m_list(codegen().pending)
+        , m_base(m_list.size())
+    {
+    }
+    ~PendingOperands() { m_list.resize(m_base); }
+    PendingOperands(const PendingOperands &) = delete;
+    PendingOperands &operator=(const PendingOperands &) = delete;
+
+    bool empty() const { return m_list.size() == m_base; }
+    void push(const Operand *operand) { m_list.push_back(operand); }
+    const Operand *pop()
+    {
+        const Operand *operand = m_list.back();
+        m_list.pop_back();
+        return operand;
+    }
+
+private:
+    std::vector<const Operand *> &m_list;
+    const size_t m_base;
+};
 
 Operand *operandOf(const IrNode *node)
 {
@@ -267,18 +298,18 @@ void emitOperator(const Operand *operand, int t, int operatorCode)
 // single operand.
 void evaluateTree(const Operand *value, int t)
 {
-    std::vector<const Operand *> spine;
+    PendingOperands spine;
     const Operand *node = value;
     while (node && !node->symbol) {
-        spine.push_back(node);
+        spine.push(node);
         node = leftOf(node);
     }
     if (node)
         loadLeaf(node, t);
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-        const Operand *right = rightOf(*it);
-        if (right)
-            emitOperator(right, t, (*it)->kind);
+    while (!spine.empty()) {
+        const Operand *step = spine.pop();
+        if (const Operand *right = rightOf(step))
+            emitOperator(right, t, step->kind);
     }
 }
 
@@ -433,12 +464,13 @@ void emitFunctionCall(const Operand *call, int resultType)
     const FunctionRecord *record = lookupFunctionRecord(definition->number, true);
     if (!record)
         return;
-    std::vector<const Operand *> arguments;
-    for (const Operand *element = rightOf(call); element && int(arguments.size()) < maxFunctionArguments; element = rightOf(element))
-        arguments.push_back(leftOf(element));
-    if (arguments.size() >= 3)
+    std::array<const Operand *, maxFunctionArguments> arguments;
+    size_t count = 0;
+    for (const Operand *element = rightOf(call); element && count < arguments.size(); element = rightOf(element))
+        arguments[count++] = leftOf(element);
+    if (count >= 3)
         indexed(Indexed::frameSetUp, ramState().workAreaAddress);
-    for (size_t i = 0; i < arguments.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const Operand *argument = arguments[i];
         if (!argument || !argument->symbol)
             continue;
@@ -487,20 +519,22 @@ void emitStringElement(const Operand *element)
     }
 }
 
-void collectElements(const Operand *value, std::vector<const Operand *> &out)
+// Calls `visit` with the leaves of a concatenation from left to right.
+template <typename Visit>
+void forEachElement(const Operand *value, Visit visit)
 {
-    std::vector<const Operand *> pending{value};
+    PendingOperands pending;
+    pending.push(value);
     while (!pending.empty()) {
-        const Operand *operand = pending.back();
-        pending.pop_back();
+        const Operand *operand = pending.pop();
         if (!operand)
             continue;
         if (operand->symbol) {
-            out.push_back(operand);
+            visit(operand);
             continue;
         }
-        pending.push_back(rightOf(operand));
-        pending.push_back(leftOf(operand));
+        pending.push(rightOf(operand));
+        pending.push(leftOf(operand));
     }
 }
 
@@ -521,17 +555,20 @@ void emitStringAssembly(const Operand *step, bool append)
     } else {
         indexed(Indexed::sizedTarget, 0);
     }
-    std::vector<const Operand *> elements;
-    collectElements(rightOf(step), elements);
-    size_t first = 0;
-    if (append) {
-        first = 1;
-    } else {
-        const bool plainCall = !elements.empty() && isCall(elements.front()) && isPlainStringFunction(elements.front()->symbol->name);
-        indexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
-    }
-    for (size_t i = first; i < elements.size(); ++i)
-        emitStringElement(elements[i]);
+    // The first element decides how the string starts; appending skips it.
+    bool first = true;
+    forEachElement(rightOf(step), [&first, append](const Operand *element) {
+        if (first) {
+            first = false;
+            if (append)
+                return;
+            const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol->name);
+            indexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
+        }
+        emitStringElement(element);
+    });
+    if (first && !append)
+        indexed(Indexed::startString, 0);
 }
 
 void addLineEntry(int line)
