@@ -1,5 +1,7 @@
 #include "backend/BackendState.h"
 
+#include "backend/ExpressionCodegen.h"
+
 BackendState BackendStateDetail::instance;
 
 void resetBackend()
@@ -17,6 +19,7 @@ void resetBackend()
     state.fixups = FixupLists();
     state.nodeStack = ExpressionNodeStack{};
     state.statements = StatementCodegenState();
+    resetExpressionCodegen();
 }
 
 void setTargetOptions(const CompilerState &compile)

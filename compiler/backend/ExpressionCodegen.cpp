@@ -22,6 +22,7 @@
 #include "sysfiles/ModuleGeneration.h"
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -75,6 +76,9 @@ struct ExpressionCodegenState
     bool frameReady = false;
     // The operands the tree walks keep pending, shared so that a walk allocates nothing.
     std::vector<const Operand *> pending;
+    // Whether the system image offers an operator's form, by operator, operand kind and width:
+    // asking reads the image's tables, and the answer holds for the whole compile.
+    std::unordered_map<uint64_t, bool> offeredForms;
 };
 
 ExpressionCodegenState &codegen()
@@ -266,6 +270,18 @@ void loadLeaf(const Operand *leaf, int t)
     emitLoad(leaf, t, readDirection);
 }
 
+bool offersOperatorForm(int operatorCode, uint8_t kind, int width)
+{
+    const uint64_t key = uint64_t(uint32_t(operatorCode)) << 32 | uint32_t(kind) << 8 | uint8_t(width);
+    auto &known = codegen().offeredForms;
+    const auto found = known.find(key);
+    if (found != known.end())
+        return found->second;
+    const bool offered = probeOperatorInstruction(operatorCode, kind, width);
+    known.emplace(key, offered);
+    return offered;
+}
+
 // The operator applied to the second register: no operand width, a form per working type.
 const InstructionRecord *registerForm(int operatorCode, int t)
 {
@@ -285,7 +301,7 @@ void emitOperator(const Operand *operand, int t, int operatorCode)
     const int type = operandType(operand);
     const uint8_t kind = operandKind(operand);
     const int width = int(typeClassSize(type));
-    if (probeOperatorInstruction(operatorCode, kind, width) && type == t && operand->symbol->storageClass != 2
+    if (offersOperatorForm(operatorCode, kind, width) && type == t && operand->symbol->storageClass != 2
         && operatorInstructionForm(operatorCode, kind, width) == 1) {
         emitRecord(lookupOperatorInstruction(operatorCode, kind, width), operand, t);
         return;
@@ -582,6 +598,11 @@ bool isStringAssignment(int type)
 }
 
 } // namespace
+
+void resetExpressionCodegen()
+{
+    codegen() = ExpressionCodegenState();
+}
 
 void setConditionMode(bool on)
 {
