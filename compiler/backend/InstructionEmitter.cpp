@@ -50,14 +50,6 @@ struct SlotValue
     uint32_t value = 0;
 };
 
-// Writes the slot's bytes little-endian into a record's code, which holds them.
-void placeSlot(uint8_t *code, const RecordSlot &slot, uint32_t value)
-{
-    uint8_t *field = code + slot.position;
-    for (int i = 0; i < slot.width; ++i)
-        field[i] = uint8_t(value >> (8 * i));
-}
-
 } // namespace
 
 int lengthFieldWidth()
@@ -253,9 +245,9 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
     if (!code)
         return;
     if (fill1.used)
-        placeSlot(code, slot1, fill1.value);
+        storeLittleEndian(code + slot1.position, fill1.value, slot1.width);
     if (fill2.used)
-        placeSlot(code, slot2, fill2.value);
+        storeLittleEndian(code + slot2.position, fill2.value, slot2.width);
 }
 
 namespace {

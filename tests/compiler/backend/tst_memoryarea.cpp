@@ -256,6 +256,27 @@ private slots:
         QCOMPARE(area.readValue(6, 4), 0xFFFFu);
     }
 
+    // A patch writes its width little-endian and leaves the bytes around it alone.
+    void patchesWriteTheirWidthOnly_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("one byte") << 1 << QByteArray::fromHex("ee44eeeeeeee");
+        QTest::newRow("two bytes") << 2 << QByteArray::fromHex("ee4433eeeeee");
+        QTest::newRow("three bytes") << 3 << QByteArray::fromHex("ee443322eeee");
+        QTest::newRow("four bytes") << 4 << QByteArray::fromHex("ee44332211ee");
+        QTest::newRow("five bytes are refused") << 5 << QByteArray::fromHex("eeeeeeeeeeee");
+    }
+    void patchesWriteTheirWidthOnly()
+    {
+        QFETCH(int, width);
+        QFETCH(QByteArray, expected);
+        MemoryArea &area = currentArea();
+        area.appendFill(6, 0xEE);
+        QCOMPARE(area.patchValue(1, 0x11223344, width), width <= 4);
+        QCOMPARE(image(area), expected);
+    }
+
     void overwritingBeyondTheEndStaysInsideTheImage()
     {
         MemoryArea &area = currentArea();
