@@ -81,10 +81,12 @@ struct ExpressionCodegenState
     std::unordered_map<uint64_t, bool> offeredForms;
 };
 
+// At namespace scope: reached for every operand, it needs no guard of its first use.
+ExpressionCodegenState codegenState;
+
 ExpressionCodegenState &codegen()
 {
-    static ExpressionCodegenState state;
-    return state;
+    return codegenState;
 }
 
 // A walk's own stretch at the end of the shared pending list, given back when the walk ends;
