@@ -1,6 +1,7 @@
 #include "backend/BackendState.h"
 
 #include "backend/ExpressionCodegen.h"
+#include "backend/InstructionEmitter.h"
 
 BackendState BackendStateDetail::instance;
 
@@ -20,6 +21,7 @@ void resetBackend()
     state.nodeStack = ExpressionNodeStack{};
     state.statements = StatementCodegenState();
     resetExpressionCodegen();
+    forgetIndexedRecords();
 }
 
 void setTargetOptions(const CompilerState &compile)

@@ -253,13 +253,28 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
 namespace {
 constexpr int fillerOpcode = Opcode::nativeBlock;
 constexpr int leaveBlock = 7;
+
+// The indexed records this compile has found, by number: nearly every statement asks for the
+// same few again, and its image stays loaded until the compile ends.
+std::array<const InstructionRecord *, 64> knownIndexed = {};
 } // namespace
+
+void forgetIndexedRecords()
+{
+    knownIndexed.fill(nullptr);
+}
 
 bool emitIndexed(int n, const SlotOperand *operand)
 {
-    const InstructionRecord *record = instructionByIndex(n);
-    if (!record)
-        return false;
+    const bool keepable = n >= 0 && n < int(knownIndexed.size());
+    const InstructionRecord *record = keepable ? knownIndexed[size_t(n)] : nullptr;
+    if (!record) {
+        record = instructionByIndex(n);
+        if (!record)
+            return false;
+        if (keepable)
+            knownIndexed[size_t(n)] = record;
+    }
     emitInstructionRecord(*record, operand, nullptr, RecordMode::Values, 0);
     return true;
 }
