@@ -442,8 +442,10 @@ buildinstatlist
     | buildinstatlist SP_LF stat                { endOfStatement(); }
     ;
 
+/* Assignments, the most common statements, are statements without a step of their own. */
 stat
-    : assignstat
+    : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
+    | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
     | callstat
     | forstat
     | loopstat
@@ -720,18 +722,21 @@ datalabelstat
 /* ---- Expressions ---- */
 
 expr
-    : logopexpr                                 { $<record>$ = completeExpression(OP($<record>1)); }
+    : simpleexpr                                { $<record>$ = completeExpression(OP($<record>1)); }
+    | logopexpr                                 { $<record>$ = completeExpression(OP($<record>1)); }
+    | SP_NOT simpleexpr                         { $<record>$ = completeExpression(notExpression(OP($<record>2))); }
     | SP_NOT logopexpr                          { $<record>$ = completeExpression(notExpression(OP($<record>2))); }
     ;
 
-/* The leftmost operand of a condition reaches logopexpr in one step rather than through
- * every level between: most expressions are a single sum, and each unit step costs the
- * parser a reduction. The levels stay for right operands, which need their precedence. */
+/* Every unit step costs the parser a reduction, and most expressions are a single sum: a
+ * sum reaches expr directly, and logopexpr holds at least one logical operator or relation.
+ * Its leftmost operand is a sum or a relation taken in one step rather than through every
+ * level between; the levels stay for right operands, which need their precedence. */
 logopexpr
     : logopexpr logaddop logoptermexpr          { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | simpleexpr logaddop logoptermexpr         { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | logoptermexpr SP_AND relopexpr            { $<record>$ = logicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
     | simpleexpr relop simpleexpr               { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
-    | simpleexpr
     ;
 
 logaddop
@@ -758,9 +763,12 @@ relop
     | SP_GE                                     { $<code>$ = SP_GE; }
     ;
 
+/* A lone factor, the most common operand, is a term without a step of its own. */
 simpleexpr
     : simpleexpr addop term                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | simpleexpr addop unsignedfactor           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term
+    | unsignedfactor
     ;
 
 addop
@@ -770,10 +778,10 @@ addop
     | SP_BITXOR                                 { $<code>$ = SP_BITXOR; }
     ;
 
-/* Likewise the first factor of a term skips the factor level. */
+/* The first factor of a term skips the factor level. */
 term
     : term multop factor                        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor
+    | unsignedfactor multop factor              { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | signs unsignedfactor                      { $<record>$ = applySigns($<code>1, OP($<record>2)); }
     ;
 
@@ -801,10 +809,14 @@ signs
     | signs SP_Plus                             { $<code>$ = $<code>1; }
     ;
 
+/* Numbers and variables, the most common factors, are factors in one step. */
 unsignedfactor
-    : constvalue                                { $<record>$ = constantOperand($<symbol>1); }
+    : SP_Num                                    { $<record>$ = constantOperand($<symbol>1); }
+    | SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
+    | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
+    | SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
+    | indexedvariable
     | arrayvariable
-    | simplevariable
     | SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
     | SP_StdFunc callopen actualparams          { $<record>$ = finishFunctionCall($<symbol>1, OP($<record>3)); }
     ;
@@ -867,8 +879,12 @@ varident
     ;
 
 simplevariable
-    : varident
-    | varident SP_LB exprlist SP_RB errstmt    { indexedSimpleVariable(); $<record>$ = $<record>1; LINE_END_AGAIN(); }
+    : SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
+    | indexedvariable
+    ;
+
+indexedvariable
+    : varident SP_LB exprlist SP_RB errstmt    { indexedSimpleVariable(); $<record>$ = $<record>1; LINE_END_AGAIN(); }
     ;
 
 arrayvariable
@@ -905,13 +921,9 @@ lvaluevarstring
     | stringarrayvariable
     ;
 
-assignstat
-    : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
-    | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
-    ;
-
 numtarget
-    : lvaluevarnum                              { beginNumericAssignment(OP($<record>1)); }
+    : arrayvariable                             { beginNumericAssignment(OP($<record>1)); }
+    | simplevariable                            { beginNumericAssignment(OP($<record>1)); }
     ;
 
 stringtarget
