@@ -477,7 +477,7 @@ stat
     | returnstat
     | defaultonerrorstat
     | syntaxerror
-    | emptystat
+    | %empty
     | someinstrstat
     | funcwithoutreturn
     | interruptstat
@@ -485,10 +485,6 @@ stat
 
 syntaxerror
     : error                                     { abandonExpression(); closeAllStructures(); if (orvchar != TOK_SP_LF) { yyclearin; skipToEndOfLine(); } }
-    ;
-
-emptystat
-    : %empty
     ;
 
 /* ---- Declarations ---- */
@@ -829,9 +825,18 @@ callopen
     : %empty                                    { beginFunctionCall(); }
     ;
 
+/* Like numeric expressions, a lone string term is a string expression in one step, and
+ * stringlogexpr holds at least one logical operator or relation. */
 stringexpr
-    : stringexpr logaddop stringlogtermexpr     { $<record>$ = stringLogicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | stringlogtermexpr
+    : stringterm
+    | stringlogexpr
+    ;
+
+stringlogexpr
+    : stringlogexpr logaddop stringlogtermexpr  { $<record>$ = stringLogicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | stringterm logaddop stringlogtermexpr     { $<record>$ = stringLogicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | stringlogtermexpr SP_AND stringrelopexpr  { $<record>$ = stringLogicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
+    | stringterm relop stringterm               { $<record>$ = stringComparison($<code>2, OP($<record>1), OP($<record>3)); }
     ;
 
 stringlogtermexpr
