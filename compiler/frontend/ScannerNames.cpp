@@ -119,10 +119,10 @@ bool isVariableOrNameKind(int kind)
     return kind == SP_Name || kind == SP_DataLabel || (kind >= SP_Variable && kind <= SP_STRINGVar);
 }
 
-void resolveDeclaringName(const char *name, int length, bool stringName)
+void resolveDeclaringName(const char *name, int length, const NameKey &key, bool stringName)
 {
     FrontendState &state = frontendState();
-    SymbolEntry *entry = lookupName(name, false);
+    SymbolEntry *entry = lookupName(name, length, key, false);
     if (entry) {
         int depth = scopeDepth();
         bool doubleDefinition = isVariableOrNameKind(entry->kind) && (entry->depth == depth || (entry->depth == 1 && depth == 2 && !state.parser.varParameter));
@@ -149,14 +149,14 @@ void resolveDeclaringName(const char *name, int length, bool stringName)
     setSymbolToken(entry);
 }
 
-void resolveName(const char *name, int length)
+void resolveName(const char *name, int length, const NameKey &key)
 {
     ScannerState &s = sc();
     FrontendState &state = frontendState();
     bool stringName = length > 0 && name[length - 1] == '$';
 
     if (s.firstPass) {
-        SymbolEntry *entry = findInScopes(name);
+        SymbolEntry *entry = findInScopes(name, length, key);
         if (entry)
             setSymbolToken(entry);
         else
@@ -168,10 +168,10 @@ void resolveName(const char *name, int length)
     switch (s.mode) {
     case ScanUsing:
         if (!stringName) {
-            entry = lookupName(name, true);
+            entry = lookupName(name, length, key, true);
             break;
         }
-        entry = lookupName(name, false);
+        entry = lookupName(name, length, key, false);
         if (!entry) {
             if (state.userVarStrict && name[0] != '$')
                 reportScannerMessage(MessageId::UndefinedVariable, QByteArray(name), SeverityError);
@@ -180,7 +180,7 @@ void resolveName(const char *name, int length)
         }
         break;
     case ScanForwardArrays:
-        entry = findInScopes(name);
+        entry = findInScopes(name, length, key);
         if (!entry)
             entry = insertSymbol(innermostTable(), SP_Name_FORWARD, name, length);
         break;
@@ -188,14 +188,14 @@ void resolveName(const char *name, int length)
         // Behind "=" a declaration reads its value: a constant named there is used, not
         // declared again.
         if (s.tokenCode == SP_Assign) {
-            entry = findInScopes(name);
+            entry = findInScopes(name, length, key);
             if (entry)
                 break;
         }
-        resolveDeclaringName(name, length, stringName);
+        resolveDeclaringName(name, length, key, stringName);
         return;
     default:
-        entry = findInScopes(name);
+        entry = findInScopes(name, length, key);
         if (!entry) {
             reportScannerMessage(MessageId::SymbolNotFound, QByteArray(name), SeverityFatal);
             entry = declareName(name);
@@ -217,14 +217,18 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
     return true;
 }
 
-// Appends the name characters at the window to text, upper case, up to limit characters.
-void takeNameChars(char *text, int &length, int limit)
+// Appends the name characters at the window to text, upper case, up to limit characters,
+// and adds those it keeps to key.
+void takeNameChars(char *text, int &length, int limit, NameKey &key)
 {
     takeRun(
         sc(), FlagName,
         [&](char c) {
-            if (length < limit)
-                text[length++] = upper(c);
+            if (length < limit) {
+                const char u = upper(c);
+                text[length++] = u;
+                key.take(u);
+            }
         },
         [] {});
     text[length] = 0;
@@ -246,7 +250,8 @@ void scanIdentifier()
     static_assert(ScannerState::kMaxName <= ScannerState::kMaxText, "a name fits the token text");
     char *const text = s.tokenText;
     int length = 0;
-    takeNameChars(text, length, ScannerState::kMaxName);
+    NameKey key;
+    takeNameChars(text, length, ScannerState::kMaxName, key);
 
     int keyword = length > 1 ? keywordCode(text, length) : 0;
     if (kFirstWordSet.contains(text, length)) {
@@ -263,7 +268,7 @@ void scanIdentifier()
             skipBlanksInLine();
             WindowMark wordStart = markWindow();
             int before = length;
-            takeNameChars(text, length, limit);
+            takeNameChars(text, length, limit, key);
             if (length == before && word == 0) {
                 text[--length] = 0;
                 break;
@@ -281,6 +286,7 @@ void scanIdentifier()
                 text[lastJoint] = 0;
                 length = lastJoint;
                 returnToWindow(lastWordStart);
+                key = keyOf(text, length);
             }
         }
     }
@@ -290,7 +296,7 @@ void scanIdentifier()
         setToken(keyword, codeValue(keyword));
         return;
     }
-    resolveName(text, length);
+    resolveName(text, length, key);
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
         s.firstOnLine = onlyBlanksBefore(nameLine, nameLineLength, nameStart);
 }

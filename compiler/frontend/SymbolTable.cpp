@@ -32,11 +32,8 @@ uint32_t symbolHash(const char *bytes, int length, int bucketCount)
 NameKey keyOf(const char *bytes, int length)
 {
     NameKey key;
-    for (int i = 0; i < length; ++i) {
-        // Bytes count as signed 8-bit values on every platform.
-        key.sum += static_cast<int8_t>(bytes[i]);
-        key.check = (key.check ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
-    }
+    for (int i = 0; i < length; ++i)
+        key.take(bytes[i]);
     return key;
 }
 

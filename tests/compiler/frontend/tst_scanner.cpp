@@ -283,6 +283,7 @@ private slots:
             QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\x01\x1f" + after + "\r\n"))), whole);
             const QList<QByteArray> spaced = texts(scanAll(FrontendFixture::framed(before + " " + after + "\r\n")));
             QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\t" + after + "\r\n"))), spaced);
+            QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\t\x02\t" + after + "\r\n"))), spaced);
             // A line end there adds one line and its token.
             QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\n" + after + "\r\n"))).size(), spaced.size() + 1);
             QCOMPARE(compilerState().currentLine, 5);
@@ -366,6 +367,36 @@ private slots:
         QCOMPARE(nextToken(), int(SP_LF));
         QCOMPARE(nextToken(), int(SP_Name));
         QCOMPARE(nextToken(), int(SP_TypeId));
+    }
+
+    // The scanner hashes a name while it reads it: whatever the spelling, the cut of an
+    // overlong name or the words that a composite keyword gave back, the name finds the entry
+    // that a lookup of its text finds.
+    void namesFindTheirEntries_data()
+    {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("lower case") << QByteArray("ABC_9") << QByteArray("aBc_9 = 1") << QByteArray("=");
+        QTest::newRow("overlong") << QByteArray("NAME_LONGER_THAN_THIRTY_TWO_CHAR")
+                                  << QByteArray("name_longer_than_thirty_two_characters = 1") << QByteArray("=");
+        QTest::newRow("first word given back") << QByteArray("SET") << QByteArray("set xy") << QByteArray("XY");
+        QTest::newRow("third word given back") << QByteArray("SET_TASK") << QByteArray("SET \tTASK XY") << QByteArray("XY");
+        QTest::newRow("one character") << QByteArray("Z") << QByteArray("z=1") << QByteArray("=");
+    }
+
+    void namesFindTheirEntries()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, after);
+        SymbolEntry *entry = lookupName(declared.constData(), true);
+        pushScope(nullptr, nullptr);
+        QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
+        QCOMPARE(tokens[2].symbol, entry);
+        QCOMPARE(tokens[2].text, declared);
+        QCOMPARE(tokens[3].text, after);
+        QCOMPARE(m_fixture->messageCount(), 0);
     }
 
     void doubleDefinitionWhileDeclaring()
