@@ -45,7 +45,15 @@ SymbolEntry *const kRemoved = &removedPlace;
 
 bool sameName(const SymbolEntry *e, const char *bytes, int length, uint32_t check)
 {
-    return e->nameCheck == check && e->nameLength == length && std::memcmp(e->name, bytes, size_t(length)) == 0;
+    if (e->nameCheck != check || e->nameLength != length)
+        return false;
+    // Compared in place rather than by a call: names are short, and a probe without a call
+    // saves no registers.
+    for (int i = 0; i < length; ++i) {
+        if (e->name[i] != bytes[i])
+            return false;
+    }
+    return true;
 }
 
 // The index place of the name, or the empty place where its probe ends.
