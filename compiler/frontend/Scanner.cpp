@@ -190,14 +190,14 @@ __attribute__((noinline)) void checkSpecialChar(ScannerState &s, unsigned char c
 void skipBlanksAndComments()
 {
     ScannerState &s = sc();
-    while (hasFlag(s.current, FlagSkipped) && !s.exhausted) {
+    do {
         if (s.current == '\'') {
             skipToEndOfLine();
         } else {
             passRun(s, FlagBlank);
             advanceChar();
         }
-    }
+    } while (hasFlag(s.current, FlagSkipped) && !s.exhausted);
 }
 
 // Blanks and comments within the line, for the words of a composite keyword.

@@ -222,6 +222,7 @@ inline char upper(char c)
     return char(c ^ (kCharFlags.of[static_cast<unsigned char>(c)] & FlagLower));
 }
 
+// Called by skipBlanks, with a character to skip at the window.
 void skipBlanksAndComments();
 
 // Inline, as it runs before every token: a token right after the one before costs no call.
