@@ -80,7 +80,7 @@ const char *const kSecondWords[] = {
 };
 
 // A few words, found by their first character and length: most names of a program start
-// with a character that begins none of them or only one.
+// with a character that begins none of them, or none of their length.
 class WordSet
 {
 public:
@@ -90,14 +90,20 @@ public:
     {
         static_assert(N <= 64, "one bit per word");
         for (size_t i = 0; i < N; ++i) {
-            m_byFirst[static_cast<unsigned char>(words[i][0])] |= uint64_t(1) << i;
+            const unsigned char first = static_cast<unsigned char>(words[i][0]);
+            m_byFirst[first] |= uint64_t(1) << i;
             m_lengths[i] = int(std::strlen(words[i]));
+            Q_ASSERT(m_lengths[i] < 64);
+            m_lengthsByFirst[first] |= uint64_t(1) << m_lengths[i];
         }
     }
 
     bool contains(const char *text, int length) const
     {
-        for (uint64_t bits = m_byFirst[static_cast<unsigned char>(text[0])]; bits; bits &= bits - 1) {
+        const unsigned char first = static_cast<unsigned char>(text[0]);
+        if (length <= 0 || length >= 64 || !(m_lengthsByFirst[first] >> length & 1))
+            return false;
+        for (uint64_t bits = m_byFirst[first]; bits; bits &= bits - 1) {
             const int word = __builtin_ctzll(bits);
             if (m_lengths[word] == length && std::memcmp(text, m_words[word], size_t(length)) == 0)
                 return true;
@@ -108,6 +114,8 @@ public:
 private:
     const char *const *m_words;
     uint64_t m_byFirst[256] = {};
+    // Bit n set: a word of n characters begins with this character.
+    uint64_t m_lengthsByFirst[256] = {};
     int m_lengths[64] = {};
 };
 
