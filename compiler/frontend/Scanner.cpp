@@ -90,7 +90,8 @@ bool readLine()
     // The printable run before the first control byte goes over in one copy; the loop below
     // takes the line end and the bytes it drops. The run is sought eight bytes at a time:
     // the test flags every byte below 32 and may flag bytes above one such, as its borrow
-    // goes up, so the lowest flag is the first control byte. TAB belongs to the run.
+    // goes up, so the lowest flag is the first control byte. TAB belongs to the run. Fewer
+    // than eight bytes left before the limit go through the loop below.
     const int limit = std::min(ScannerState::kMaxLine, size - position);
     constexpr uint64_t kEveryByte = 0x0101010101010101ull;
     int run = 0;
@@ -105,10 +106,6 @@ bool readLine()
         if (data[position + run] != '\t')
             break;
         ++run;
-    }
-    if (run + 8 > limit) {
-        while (run < limit && (static_cast<unsigned char>(data[position + run]) >= 32 || data[position + run] == '\t'))
-            ++run;
     }
     std::memcpy(line, data + position, size_t(run));
     position += run;

@@ -457,6 +457,25 @@ private slots:
         QCOMPARE(nextToken(), 0);
     }
 
+    // A last line without line end is searched to the end of the input, which need not end
+    // on a block: it scans as the same line with its line end.
+    void lastLineWithoutLineEnd()
+    {
+        const auto texts = [](const QList<Token> &tokens) {
+            QList<QByteArray> result;
+            for (const Token &token : tokens)
+                result << token.text;
+            return result;
+        };
+        const QByteArray line = "AB\tCD EF GH IJ KL MN";
+        for (int size = 1; size <= line.size(); ++size) {
+            const QByteArray last = line.left(size);
+            QCOMPARE(texts(scanAll("?\r\n" + last)), texts(scanAll("?\r\n" + last + "\r\n")));
+            QCOMPARE(texts(scanAll("?\r\n" + last + "\x01")), texts(scanAll("?\r\n" + last + "\r\n")));
+        }
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void emptyAndBinaryInputEnd()
     {
         QCOMPARE(codes(scanAll(QByteArray())), QList<int>());
