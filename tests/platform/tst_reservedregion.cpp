@@ -85,7 +85,7 @@ private slots:
         std::memset(start, 0x5A, first);
         QCOMPARE(region.makeUsable(second), grows);
         QCOMPARE(qulonglong(region.usable()), usable);
-        QCOMPARE(region.start(), start);
+        QCOMPARE(static_cast<const void *>(region.start()), static_cast<const void *>(start));
         QCOMPARE(start[0], char(0x5A));
         QCOMPARE(start[first - 1], char(0x5A));
         QVERIFY(allZero(start + first, usable - first));

@@ -185,17 +185,17 @@ private slots:
     void ownBlocksFollowEachOtherInTheRegion()
     {
         Arena arena(1024);
-        const char *start = arena.regionStart();
+        const void *start = arena.regionStart();
         QVERIFY(start);
         QCOMPARE(arena.regionSize(), Arena::reservedBytes);
         for (int round = 0; round < 2; ++round) {
-            QCOMPARE(static_cast<const char *>(arena.allocate(1000)), start);
-            QCOMPARE(static_cast<const char *>(arena.allocate(100)), start + 1024);
-            QCOMPARE(static_cast<const char *>(arena.allocate(3000)), start + 2048);
-            QCOMPARE(static_cast<const char *>(arena.allocate(8)), start + 5048);
+            QCOMPARE(static_cast<const void *>(arena.allocate(1000)), start);
+            QCOMPARE(static_cast<const void *>(arena.allocate(100)), static_cast<const void *>(arena.regionStart() + 1024));
+            QCOMPARE(static_cast<const void *>(arena.allocate(3000)), static_cast<const void *>(arena.regionStart() + 2048));
+            QCOMPARE(static_cast<const void *>(arena.allocate(8)), static_cast<const void *>(arena.regionStart() + 5048));
             QCOMPARE(arena.blockCount(), 4);
             arena.releaseAll();
-            QCOMPARE(arena.regionStart(), start);
+            QCOMPARE(static_cast<const void *>(arena.regionStart()), start);
         }
         Arena sourced(128, {}, [](size_t size) { return new char[size]; });
         QVERIFY(!sourced.regionStart());

@@ -63,7 +63,7 @@ private slots:
         Arena arena(32768);
         setCurrentArena(&arena);
         auto *first = reinterpret_cast<Record *>(arena.allocateAligned(sizeof(Record), alignof(Record)));
-        QCOMPARE(static_cast<const char *>(static_cast<void *>(first)), arena.regionStart());
+        QCOMPARE(static_cast<const void *>(first), static_cast<const void *>(arena.regionStart()));
         auto *second = reinterpret_cast<Record *>(arena.allocateAligned(sizeof(Record), alignof(Record)));
         // Past the first huge page, in a block of its own.
         arena.allocate(5 * 1024 * 1024);
