@@ -40,6 +40,13 @@ void IntermediateFile::appendLine(QStringView line)
     flushWhenFull();
 }
 
+void IntermediateFile::appendLine(std::string_view line)
+{
+    m_pending.append(line.data(), int(line.size()));
+    m_pending.append("\r\n", 2);
+    flushWhenFull();
+}
+
 void IntermediateFile::appendEmptyLine()
 {
     m_pending.append("\r\n", 2);

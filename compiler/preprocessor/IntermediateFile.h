@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringView>
+#include <string_view>
 
 // The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
 // line read from the source and its include files, "!" on the last line; Windows-1252 with
@@ -16,6 +17,8 @@ public:
     bool open(const QString &path);
     QString path() const { return m_path; }
     void appendLine(QStringView line);
+    // A line already in the file's code page.
+    void appendLine(std::string_view line);
     void appendEmptyLine();
     // False when the file was not open or could not be written.
     bool commit();

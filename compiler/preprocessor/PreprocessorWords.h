@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <string_view>
 
 // How the preprocessor cuts a line into words: at single blanks and tabs, empty words dropped.
 QStringList splitWords(const QString &line);
 // Where the first word of the line begins: the line's size when it has none.
 int firstWordStart(const QString &line);
+int firstWordStart(std::string_view line);
 // The first word of the line, empty when the line has none.
 QStringRef firstWord(const QString &line);
 // The words before the first word that begins with an apostrophe.
