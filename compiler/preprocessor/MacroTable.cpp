@@ -357,7 +357,8 @@ MacroTable::Outcome MacroTable::substitute(const QString &text, bool &inString, 
 MacroTable::Outcome MacroTable::substitute(std::string_view text, bool &inString, QByteArray &buffer,
                                            std::string_view &result)
 {
-    buffer.resize(0); // keeps its room when the caller reserved it
+    if (!buffer.isEmpty()) // most lines leave it empty
+        buffer.resize(0);  // keeps its room when the caller reserved it
     int keptLength;
     const Outcome outcome = substituteTokens(text.data(), int(text.size()), inString, 0, buffer, keptLength);
     result = keptLength < 0 ? std::string_view(buffer.constData(), size_t(buffer.size()))

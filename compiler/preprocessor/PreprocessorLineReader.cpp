@@ -15,7 +15,10 @@ int indexIn(const QString &buffer, char c, int from)
 
 int indexIn(const QByteArray &buffer, char c, int from)
 {
-    return buffer.indexOf(c, from);
+    // The byte array's own search takes one byte at a time.
+    const char *data = buffer.constData();
+    const void *found = std::memchr(data + from, c, size_t(buffer.size() - from));
+    return found ? int(static_cast<const char *>(found) - data) : -1;
 }
 
 ushort codeOf(QChar c)
@@ -140,8 +143,8 @@ bool PreprocessorLineReader::readChunk()
     return true;
 }
 
-// The buffer's own search is vectorised; a character-by-character loop costs several
-// instructions for every character of the program.
+// The searches are vectorised; a character-by-character loop costs several instructions for
+// every character of the program.
 template <typename Buffer>
 int PreprocessorLineReader::nextAt(const Buffer &buffer, int &cached, char c)
 {

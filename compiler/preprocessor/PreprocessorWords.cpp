@@ -35,14 +35,6 @@ int firstWordStart(const QString &line)
     return start;
 }
 
-int firstWordStart(std::string_view line)
-{
-    size_t start = 0;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
-        ++start;
-    return int(start);
-}
-
 QStringRef firstWord(const QString &line)
 {
     const int start = firstWordStart(line);
