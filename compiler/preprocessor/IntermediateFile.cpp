@@ -48,7 +48,8 @@ void IntermediateFile::appendLine(QStringView line)
 void IntermediateFile::appendLine(std::string_view line)
 {
     append(line.data(), line.size());
-    append("\r\n", 2);
+    m_pending.push_back('\r');
+    m_pending.push_back('\n');
     flushWhenFull();
 }
 

@@ -256,6 +256,18 @@ bool MacroTable::isScanStop(QChar c) const
     return u < 256 ? m_scanStops[u] : m_firstChars[QChar::toUpper(u)];
 }
 
+// Where the scan of text stops next, size when nowhere: a loop of its own keeps its few values
+// in registers, which matters as it passes every character of the program.
+template <typename Char>
+int MacroTable::nextScanStop(const Char *data, int i, int size) const
+{
+    const Char *at = data + qMin(i, size); // a string that closes last leaves i past the end
+    const Char *end = data + size;
+    while (at < end && !isScanStop(*at))
+        ++at;
+    return int(at - data);
+}
+
 // Finds the same tokens as scanTokens, but stops only at quotes, apostrophes and characters that
 // may begin a name: a line without a macro name costs one table lookup per character.
 template <typename Char, typename Out>
@@ -273,9 +285,7 @@ MacroTable::Outcome MacroTable::substituteTokens(const Char *data, int size, boo
         inString = i == size;
         i = qMin(i + 1, size);
     }
-    for (; i < size; ++i) {
-        if (!isScanStop(data[i]))
-            continue;
+    for (; (i = nextScanStop(data, i, size)) < size; ++i) {
         const ushort c = codeOf(data[i]);
         if (c == '"') {
             ++i;

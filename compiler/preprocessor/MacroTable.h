@@ -54,6 +54,8 @@ private:
     const QString &upperKey(const Char *token, int length);
     bool isScanStop(QChar c) const;
     bool isScanStop(char byte) const { return m_byteScanStops[uchar(byte)]; }
+    template <typename Char>
+    int nextScanStop(const Char *data, int i, int size) const;
     // Appends text with its macros replaced to out and sets keptLength to -1; when no macro
     // stands in text, out stays as it was and keptLength is the length of the result, which
     // is text up to its comment. Char and Out are QChar and QString, or char and QByteArray
