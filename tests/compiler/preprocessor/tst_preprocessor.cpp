@@ -72,6 +72,11 @@ private slots:
         longest.append(QByteArray(PreprocessorMaxLineLength, 'x'));
         longest.append("B");
         QTest::newRow("longest line across reads") << longest.join('\n') << longest;
+        // Lines of the greatest length pass the size at which the intermediate file is written.
+        QByteArrayList widest;
+        for (int i = 0; i < 20; ++i)
+            widest.append(QByteArray(PreprocessorMaxLineLength, char('a' + i)));
+        QTest::newRow("longest lines past the write buffer") << widest.join("\r\n") << widest;
         QTest::newRow("LF and CR mixed across reads")
             << QByteArray("AAAAAAA\n").repeated(16384) + QByteArray("AAAAAAA\r").repeated(16384) + "B" << split;
     }
@@ -106,6 +111,9 @@ private slots:
         QTest::newRow("capital beyond Latin-1")
             << QString::fromUtf8("#DEFINE ÿ 7\n#DEFINE µ 3\nAÿB\u0178CµD\n")
             << QByteArray("?\r\n\r\n\r\nA7B7C3D\r\n\r\n!\r\n") << QString();
+        QTest::newRow("name beyond Latin-1")
+            << QString::fromUtf8("#DEFINE € 9\nA€B\"€\"\n")
+            << QByteArray("?\r\n\r\nA9B\"\x80\"\r\n\r\n!\r\n") << QString();
         QTest::newRow("sharp s is two capitals")
             << QString::fromUtf8("#DEFINE ß 4\nAßB=ss\n")
             << QByteArray("?\r\n\r\nA\xdf" "B=4\r\n\r\n!\r\n") << QString();
