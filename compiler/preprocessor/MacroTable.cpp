@@ -66,9 +66,7 @@ QString textOf(const QChar *chars, int length)
 
 QString textOf(const char *bytes, int length)
 {
-    QString text;
-    PreprocessorCodePage::appendDecoded(bytes, length, text);
-    return text;
+    return PreprocessorCodePage::decoded(bytes, length);
 }
 
 void appendExpansion(QString &out, const QString &expansion)

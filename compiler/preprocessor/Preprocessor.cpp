@@ -32,9 +32,7 @@ const QString &textOf(const QString &line)
 
 QString textOf(std::string_view line)
 {
-    QString text;
-    PreprocessorCodePage::appendDecoded(line.data(), int(line.size()), text);
-    return text;
+    return PreprocessorCodePage::decoded(line.data(), int(line.size()));
 }
 
 QString textOf(QStringView line)

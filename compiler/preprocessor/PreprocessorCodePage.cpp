@@ -41,6 +41,13 @@ void appendDecoded(const char *bytes, int size, QString &text)
         fixUpperControl(uchar(bytes[i]), out[i]);
 }
 
+QString decoded(const char *bytes, int size)
+{
+    QString text;
+    appendDecoded(bytes, size, text);
+    return text;
+}
+
 QChar decoded(uchar byte)
 {
     QChar c(byte);
