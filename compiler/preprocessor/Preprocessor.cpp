@@ -61,6 +61,32 @@ std::string_view emptyViewOf(std::string_view)
     return {};
 }
 
+// Whether the line begins like the device statement: most lines differ from its first word in
+// an ASCII character, while the pattern alone knows which other characters match its letters
+// regardless of case.
+template <typename View>
+bool mayInstallDevice(View line)
+{
+    const int size = int(line.size());
+    int i = 0;
+    while (i < size && charAt(line, i).isSpace())
+        ++i;
+    if (i == size)
+        return false;
+    const ushort first = charAt(line, i).unicode();
+    if ((first < 0x80 ? first | 0x20 : QChar::toLower(first)) != 'i')
+        return false;
+    static const char word[] = "install";
+    for (int k = 1; k < 7; ++k) {
+        if (i + k == size)
+            return false;
+        const ushort c = charAt(line, i + k).unicode();
+        if (c < 0x80 && (c | 0x20) != word[k])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, int language)
@@ -351,35 +377,15 @@ void Preprocessor::processProgramLine(const Line &line)
         return;
     }
     m_output.appendLine(substituted);
-    if (!continuedString)
-        checkDeviceNumber(substituted);
+    if (!continuedString && mayInstallDevice(substituted))
+        checkDeviceNumber(textOf(substituted));
 }
 
-template <typename View>
-void Preprocessor::checkDeviceNumber(View line)
+void Preprocessor::checkDeviceNumber(const QString &line)
 {
-    const int size = int(line.size());
-    int i = 0;
-    while (i < size && charAt(line, i).isSpace())
-        ++i;
-    if (i == size)
-        return;
-    const ushort first = charAt(line, i).unicode();
-    if ((first < 0x80 ? first | 0x20 : QChar::toLower(first)) != 'i')
-        return;
-    // Most lines that remain differ from the word in an ASCII character; the pattern alone
-    // knows which other characters match its letters regardless of case.
-    static const char word[] = "install";
-    for (int k = 1; k < 7; ++k) {
-        if (i + k == size)
-            return;
-        const ushort c = charAt(line, i + k).unicode();
-        if (c < 0x80 && (c | 0x20) != word[k])
-            return;
-    }
     static const QRegularExpression pattern(QStringLiteral("^\\s*install(?:\\s+|_)device\\s+#\\s*(\\d+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(textOf(line));
+    const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return;
     const QString digits = match.captured(1);

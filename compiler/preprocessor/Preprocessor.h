@@ -90,8 +90,7 @@ private:
     void processProgramLine(const Line &line);
     QString &substitutionBuffer(const QString &) { return m_substituted; }
     QByteArray &substitutionBuffer(std::string_view) { return m_substitutedBytes; }
-    template <typename View>
-    void checkDeviceNumber(View line);
+    void checkDeviceNumber(const QString &line);
     void emitEmptyLine();
 
     QString handleComment(const QStringList &words);
