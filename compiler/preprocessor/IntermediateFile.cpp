@@ -24,15 +24,20 @@ bool IntermediateFile::open(const QString &path)
     // The buffer keeps its room between flushes: a large block given back and taken again
     // costs fresh pages every time.
     m_pending.reserve(FlushSize + PendingHeadroom);
-    m_pending.append("?\r\n");
+    append("?\r\n", 3);
     return true;
+}
+
+void IntermediateFile::append(const char *bytes, size_t size)
+{
+    m_pending.insert(m_pending.end(), bytes, bytes + size);
 }
 
 void IntermediateFile::appendLine(QStringView line)
 {
-    const int start = m_pending.size();
+    const size_t start = m_pending.size();
     const int size = int(line.size());
-    m_pending.resize(start + size + 2);
+    m_pending.resize(start + size_t(size) + 2);
     char *out = m_pending.data() + start;
     PreprocessorCodePage::encode(line, out);
     out[size] = '\r';
@@ -40,33 +45,41 @@ void IntermediateFile::appendLine(QStringView line)
     flushWhenFull();
 }
 
+void IntermediateFile::appendLine(std::string_view line)
+{
+    append(line.data(), line.size());
+    m_pending.push_back('\r');
+    m_pending.push_back('\n');
+    flushWhenFull();
+}
+
 void IntermediateFile::appendEmptyLine()
 {
-    m_pending.append("\r\n", 2);
+    append("\r\n", 2);
     flushWhenFull();
 }
 
 void IntermediateFile::flushWhenFull()
 {
-    if (m_pending.size() >= FlushSize)
+    if (m_pending.size() >= size_t(FlushSize))
         flush();
 }
 
 void IntermediateFile::flush()
 {
-    if (!m_file.isOpen() || m_pending.isEmpty())
+    if (!m_file.isOpen() || m_pending.empty())
         return;
     // The file's own buffer accepts what a full disk would refuse: only its flush tells.
-    if (m_file.write(m_pending) != m_pending.size() || !m_file.flush())
+    if (m_file.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size()) || !m_file.flush())
         m_writeFailed = true;
-    m_pending.resize(0);
+    m_pending.clear();
 }
 
 bool IntermediateFile::commit()
 {
     if (!m_file.isOpen())
         return false;
-    m_pending.append("!\r\n");
+    append("!\r\n", 3);
     flush();
     if (m_writeFailed) {
         discard();

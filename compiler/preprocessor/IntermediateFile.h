@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringView>
+#include <string_view>
+#include <vector>
 
 // The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
 // line read from the source and its include files, "!" on the last line; Windows-1252 with
@@ -16,6 +18,8 @@ public:
     bool open(const QString &path);
     QString path() const { return m_path; }
     void appendLine(QStringView line);
+    // A line already in the file's code page.
+    void appendLine(std::string_view line);
     void appendEmptyLine();
     // False when the file was not open or could not be written.
     bool commit();
@@ -23,11 +27,13 @@ public:
     void discard();
 
 private:
+    void append(const char *bytes, size_t size);
     void flush();
     void flushWhenFull();
 
     QString m_path;
     QFile m_file;
-    QByteArray m_pending; // encoded as the lines come, so that no text waits twice
+    // Encoded as the lines come, so that no text waits twice; appending to it costs no call.
+    std::vector<char> m_pending;
     bool m_writeFailed = false;
 };

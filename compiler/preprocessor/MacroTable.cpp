@@ -1,5 +1,6 @@
 #include "preprocessor/MacroTable.h"
 #include "ScriptExpression.h"
+#include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
 #include <QRegExp>
@@ -39,6 +40,43 @@ inline uchar classOf(QChar c)
 {
     const ushort u = c.unicode();
     return u < 256 ? charClasses.table[u] : uchar(OtherChar);
+}
+
+// A byte from 0x80 decodes to a character from 0x80, which is of the other class as well.
+inline uchar classOf(char byte)
+{
+    return charClasses.table[uchar(byte)];
+}
+
+// Compared only with ASCII characters, which Windows-1252 keeps as they are.
+inline ushort codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+inline ushort codeOf(char byte)
+{
+    return uchar(byte);
+}
+
+QString textOf(const QChar *chars, int length)
+{
+    return QString(chars, length);
+}
+
+QString textOf(const char *bytes, int length)
+{
+    return PreprocessorCodePage::decoded(bytes, length);
+}
+
+void appendExpansion(QString &out, const QString &expansion)
+{
+    out += expansion;
+}
+
+void appendExpansion(QByteArray &out, const QString &expansion)
+{
+    PreprocessorCodePage::appendEncoded(expansion, out);
 }
 
 // Walks the tokens of text and calls onToken(start, length) for each; tokens are contiguous, so
@@ -141,6 +179,7 @@ void MacroTable::clear()
     m_firstChars.assign(0x10000, false);
     std::fill(std::begin(m_scanStops), std::end(m_scanStops), false);
     m_scanStops[uchar('"')] = m_scanStops[uchar('\'')] = true;
+    std::copy(std::begin(m_scanStops), std::end(m_scanStops), std::begin(m_byteScanStops));
     m_shortestName = m_longestName = 0;
 }
 
@@ -151,8 +190,10 @@ void MacroTable::define(const QString &upperName, const QString &value)
     const ushort first = upperName.isEmpty() ? 0 : upperName.at(0).unicode();
     if (!m_firstChars[first]) {
         m_firstChars[first] = true;
-        for (uint c = 0; c < 256; ++c)
+        for (uint c = 0; c < 256; ++c) {
             m_scanStops[c] = m_scanStops[c] || QChar::toUpper(c) == first;
+            m_byteScanStops[c] = m_byteScanStops[c] || QChar::toUpper(PreprocessorCodePage::decoded(uchar(c)).unicode()) == first;
+        }
     }
     if (m_values.size() == 1 || upperName.size() < m_shortestName)
         m_shortestName = upperName.size();
@@ -191,14 +232,15 @@ bool MacroTable::refersTo(const QString &value, const QString &upperName) const
 
 // A token of a line in upper case, in one buffer for every token: names are looked up far more
 // often than they are found.
-const QString &MacroTable::upperKey(const QChar *token, int length)
+template <typename Char>
+const QString &MacroTable::upperKey(const Char *token, int length)
 {
     m_key.resize(length);
     QChar *key = m_key.data();
     for (int k = 0; k < length; ++k) {
-        const ushort c = token[k].unicode();
+        const ushort c = codeOf(token[k]);
         if (c >= 0x80) {
-            m_key = QString(token, length).toUpper();
+            m_key = textOf(token, length).toUpper();
             break;
         }
         key[k] = QChar(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
@@ -206,31 +248,46 @@ const QString &MacroTable::upperKey(const QChar *token, int length)
     return m_key;
 }
 
+bool MacroTable::isScanStop(QChar c) const
+{
+    const ushort u = c.unicode();
+    return u < 256 ? m_scanStops[u] : m_firstChars[QChar::toUpper(u)];
+}
+
+// Where the scan of text stops next, size when nowhere: a loop of its own keeps its few values
+// in registers, which matters as it passes every character of the program.
+template <typename Char>
+int MacroTable::nextScanStop(const Char *data, int i, int size) const
+{
+    const Char *at = data + qMin(i, size); // a string that closes last leaves i past the end
+    const Char *end = data + size;
+    while (at < end && !isScanStop(*at))
+        ++at;
+    return int(at - data);
+}
+
 // Finds the same tokens as scanTokens, but stops only at quotes, apostrophes and characters that
 // may begin a name: a line without a macro name costs one table lookup per character.
-MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inString, int depth, QString &out,
+template <typename Char, typename Out>
+MacroTable::Outcome MacroTable::substituteTokens(const Char *data, int size, bool &inString, int depth, Out &out,
                                                  int &keptLength)
 {
     Outcome outcome = Done;
-    const int size = text.size();
-    const QChar *data = text.constData();
     // The text that stays as it is goes to out in one piece with its neighbours.
     int kept = 0;
     bool replaced = false;
     int i = 0;
     if (inString) {
-        while (i < size && data[i] != QLatin1Char('"'))
+        while (i < size && codeOf(data[i]) != '"')
             ++i;
         inString = i == size;
         i = qMin(i + 1, size);
     }
-    for (; i < size; ++i) {
-        const ushort c = data[i].unicode();
-        if (c < 256 ? !m_scanStops[c] : !m_firstChars[QChar::toUpper(c)])
-            continue;
+    for (; (i = nextScanStop(data, i, size)) < size; ++i) {
+        const ushort c = codeOf(data[i]);
         if (c == '"') {
             ++i;
-            while (i < size && data[i] != QLatin1Char('"'))
+            while (i < size && codeOf(data[i]) != '"')
                 ++i;
             inString = i == size;
             continue;
@@ -259,11 +316,11 @@ MacroTable::Outcome MacroTable::substituteTokens(const QString &text, bool &inSt
             break;
         }
         if (cached != m_expansions.constEnd()) {
-            out += cached.value();
+            appendExpansion(out, cached.value());
         } else {
             QString expansion;
             outcome = expand(upper, depth + 1, expansion);
-            out += expansion;
+            appendExpansion(out, expansion);
         }
         if (outcome == Done && out.size() > PreprocessorMaxLineLength)
             outcome = TooLong;
@@ -288,7 +345,7 @@ MacroTable::Outcome MacroTable::expand(const QString &upperName, int depth, QStr
     QString substituted;
     bool inString = false;
     int keptLength;
-    const Outcome outcome = substituteTokens(value, inString, depth, substituted, keptLength);
+    const Outcome outcome = substituteTokens(value.constData(), value.size(), inString, depth, substituted, keptLength);
     if (outcome != Done)
         return outcome;
     out = evaluateExpression(keptLength < 0 ? substituted : value.left(keptLength));
@@ -300,8 +357,20 @@ MacroTable::Outcome MacroTable::substitute(const QString &text, bool &inString, 
 {
     buffer.resize(0); // keeps its room
     int keptLength;
-    const Outcome outcome = substituteTokens(text, inString, 0, buffer, keptLength);
+    const Outcome outcome = substituteTokens(text.constData(), text.size(), inString, 0, buffer, keptLength);
     result = keptLength < 0 ? QStringView(buffer) : QStringView(text).left(keptLength);
+    return outcome;
+}
+
+MacroTable::Outcome MacroTable::substitute(std::string_view text, bool &inString, QByteArray &buffer,
+                                           std::string_view &result)
+{
+    if (!buffer.isEmpty()) // most lines leave it empty
+        buffer.resize(0);  // keeps its room when the caller reserved it
+    int keptLength;
+    const Outcome outcome = substituteTokens(text.data(), int(text.size()), inString, 0, buffer, keptLength);
+    result = keptLength < 0 ? std::string_view(buffer.constData(), size_t(buffer.size()))
+                            : text.substr(0, size_t(keptLength));
     return outcome;
 }
 

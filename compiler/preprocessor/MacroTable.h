@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <string_view>
 #include <vector>
 
 // The "#DEFINE" macros of one preprocessor run and the rules by which they replace whole
@@ -37,6 +39,9 @@ public:
     // no macro stands in it, otherwise buffer, which keeps its room from call to call.
     // inString as for tokenize.
     Outcome substitute(const QString &text, bool &inString, QString &buffer, QStringView &result);
+    // The same for a line in Windows-1252: every character is judged as it decodes, so the
+    // result equals the encoded result of the decoded line.
+    Outcome substitute(std::string_view text, bool &inString, QByteArray &buffer, std::string_view &result);
     // Folds an arithmetic text into its value; any other text is returned as it is.
     QString evaluateExpression(const QString &text);
     // The value of text as a script expression, or text itself when it has none.
@@ -45,11 +50,18 @@ public:
 private:
     // Expands a name whose expansion is not cached yet.
     Outcome expand(const QString &upperName, int depth, QString &out);
-    const QString &upperKey(const QChar *token, int length);
+    template <typename Char>
+    const QString &upperKey(const Char *token, int length);
+    bool isScanStop(QChar c) const;
+    bool isScanStop(char byte) const { return m_byteScanStops[uchar(byte)]; }
+    template <typename Char>
+    int nextScanStop(const Char *data, int i, int size) const;
     // Appends text with its macros replaced to out and sets keptLength to -1; when no macro
     // stands in text, out stays as it was and keptLength is the length of the result, which
-    // is text up to its comment.
-    Outcome substituteTokens(const QString &text, bool &inString, int depth, QString &out, int &keptLength);
+    // is text up to its comment. Char and Out are QChar and QString, or char and QByteArray
+    // for text in Windows-1252.
+    template <typename Char, typename Out>
+    Outcome substituteTokens(const Char *data, int size, bool &inString, int depth, Out &out, int &keptLength);
 
     QHash<QString, QString> m_values;
     QHash<QString, QString> m_expansions; // valid for the current set of definitions
@@ -58,6 +70,8 @@ private:
     // The characters below 256 at which the scan of a line stops: quotes, apostrophes and those
     // whose upper case is one of the first characters.
     bool m_scanStops[256];
+    // The same for the bytes of Windows-1252 text, judged by the characters they decode to.
+    bool m_byteScanStops[256];
     QString m_key;
     int m_shortestName = 0;
     int m_longestName = 0;

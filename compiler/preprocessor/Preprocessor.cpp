@@ -2,6 +2,7 @@
 #include "ExactCaseFileInfo.h"
 #include "common/CompilerState.h"
 #include "common/SourceFileNames.h"
+#include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 #include "preprocessor/PreprocessorWords.h"
 #include "sysfiles/ModuleGeneration.h"
@@ -24,6 +25,68 @@ bool isConditionKeyword(const QString &keyword)
     return keyword == QLatin1String("#ELSE") || keyword == QLatin1String("#ELIF") || keyword == QLatin1String("#ENDIF") || keyword == QLatin1String("#IFDEF") || keyword == QLatin1String("#IFNDEF");
 }
 
+const QString &textOf(const QString &line)
+{
+    return line;
+}
+
+QString textOf(std::string_view line)
+{
+    return PreprocessorCodePage::decoded(line.data(), int(line.size()));
+}
+
+QString textOf(QStringView line)
+{
+    return line.toString();
+}
+
+QChar charAt(QStringView line, int i)
+{
+    return line.at(i);
+}
+
+QChar charAt(std::string_view line, int i)
+{
+    const uchar byte = uchar(line[size_t(i)]);
+    return byte < 0x80 ? QChar(byte) : PreprocessorCodePage::decoded(byte);
+}
+
+QStringView emptyViewOf(const QString &)
+{
+    return {};
+}
+
+std::string_view emptyViewOf(std::string_view)
+{
+    return {};
+}
+
+// Whether the line begins like the device statement: most lines differ from its first word in
+// an ASCII character, while the pattern alone knows which other characters match its letters
+// regardless of case.
+template <typename View>
+bool mayInstallDevice(View line)
+{
+    const int size = int(line.size());
+    int i = 0;
+    while (i < size && charAt(line, i).isSpace())
+        ++i;
+    if (i == size)
+        return false;
+    const ushort first = charAt(line, i).unicode();
+    if ((first < 0x80 ? first | 0x20 : QChar::toLower(first)) != 'i')
+        return false;
+    static const char word[] = "install";
+    for (int k = 1; k < 7; ++k) {
+        if (i + k == size)
+            return false;
+        const ushort c = charAt(line, i + k).unicode();
+        if (c < 0x80 && (c | 0x20) != word[k])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, int language)
@@ -34,6 +97,7 @@ Preprocessor::Preprocessor(char *breakFlag, int warningLimit, const QString &sou
     , m_texts(preprocessorTexts(language))
     , m_status(m_texts[PpOk])
 {
+    m_substitutedBytes.reserve(256); // so that emptying it keeps its room
     for (const char *keyword : keywords)
         m_directiveKeywords.append(QLatin1String(keyword));
 }
@@ -164,17 +228,18 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
         m_output.open(fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))));
         pushFile(sourcePath, std::move(reader));
 
-        QString line;
-        bool haveLine = nextLine(line);
+        bool haveLine = nextLine();
         while (!m_files.empty() && haveLine) {
             if (failed() || m_stop)
                 break;
             if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
                 m_status = errorStatus(m_texts[PpUserBreak]);
+            else if (m_lineInBytes)
+                processLine(m_byteLine);
             else
-                processLine(line);
+                processLine(m_textLine);
             if (!failed())
-                haveLine = nextLine(line);
+                haveLine = nextLine();
         }
         m_records.terminate(m_lineCounter);
 
@@ -210,11 +275,12 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
     return m_errorCount;
 }
 
-bool Preprocessor::nextLine(QString &line)
+bool Preprocessor::nextLine()
 {
     while (!m_files.empty()) {
         FileState &file = m_files.back();
-        switch (file.reader->next(line)) {
+        m_lineInBytes = file.reader->givesBytes();
+        switch (m_lineInBytes ? file.reader->next(m_byteLine) : file.reader->next(m_textLine)) {
         case PreprocessorLineReader::Line:
             ++m_lineCounter;
             ++file.lineIndex;
@@ -241,17 +307,27 @@ bool Preprocessor::nextLine(QString &line)
     return false;
 }
 
-void Preprocessor::processLine(const QString &line)
+template <typename Line>
+void Preprocessor::processLine(const Line &line)
 {
     // Every line comes from the file on top of the stack, which the directives refer to.
     Q_ASSERT(!m_files.empty());
     const int start = firstWordStart(line);
-    if (start == line.size()) {
+    if (start == int(line.size())) {
         emitEmptyLine();
         return;
     }
-    const bool hash = line.at(start) == QLatin1Char('#');
-    const QString keyword = hash ? firstWord(line).toString().toUpper() : QString();
+    if (charAt(line, start) == QLatin1Char('#'))
+        processDirectiveLine(textOf(line));
+    else if (!m_comments.empty() || m_inactiveConditions > 0)
+        emitEmptyLine();
+    else
+        processProgramLine(line);
+}
+
+void Preprocessor::processDirectiveLine(const QString &line)
+{
+    const QString keyword = firstWord(line).toString().toUpper();
     if (!m_comments.empty() && !isCommentKeyword(keyword)) {
         emitEmptyLine();
         return;
@@ -260,7 +336,7 @@ void Preprocessor::processLine(const QString &line)
         emitEmptyLine();
         return;
     }
-    if (!hash || m_files.back().stringFlag) {
+    if (m_files.back().stringFlag) {
         processProgramLine(line);
         return;
     }
@@ -284,12 +360,13 @@ void Preprocessor::processLine(const QString &line)
     }
 }
 
-void Preprocessor::processProgramLine(const QString &line)
+template <typename Line>
+void Preprocessor::processProgramLine(const Line &line)
 {
     FileState &file = m_files.back();
     const bool continuedString = file.stringFlag;
-    QStringView substituted;
-    switch (m_macros.substitute(line, file.stringFlag, m_substituted, substituted)) {
+    auto substituted = emptyViewOf(line);
+    switch (m_macros.substitute(line, file.stringFlag, substitutionBuffer(line), substituted)) {
     case MacroTable::Done:
         break;
     case MacroTable::TooLong:
@@ -300,30 +377,15 @@ void Preprocessor::processProgramLine(const QString &line)
         return;
     }
     m_output.appendLine(substituted);
-    if (!continuedString)
-        checkDeviceNumber(substituted);
+    if (!continuedString && mayInstallDevice(substituted))
+        checkDeviceNumber(textOf(substituted));
 }
 
-void Preprocessor::checkDeviceNumber(QStringView line)
+void Preprocessor::checkDeviceNumber(const QString &line)
 {
-    int i = 0;
-    while (i < line.size() && line.at(i).isSpace())
-        ++i;
-    if (i == line.size() || (line.at(i).unicode() < 0x80 ? line.at(i).unicode() | 0x20 : line.at(i).toLower().unicode()) != 'i')
-        return;
-    // Most lines that remain differ from the word in an ASCII character; the pattern alone
-    // knows which other characters match its letters regardless of case.
-    static const char word[] = "install";
-    for (int k = 1; k < 7; ++k) {
-        if (i + k == line.size())
-            return;
-        const ushort c = line.at(i + k).unicode();
-        if (c < 0x80 && (c | 0x20) != word[k])
-            return;
-    }
     static const QRegularExpression pattern(QStringLiteral("^\\s*install(?:\\s+|_)device\\s+#\\s*(\\d+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(line.toString());
+    const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return;
     const QString digits = match.captured(1);

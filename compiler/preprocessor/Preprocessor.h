@@ -10,6 +10,7 @@
 #include <QRunnable>
 #include <QStringList>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class QStandardItem;
@@ -78,11 +79,18 @@ private:
     void reportProgress(const QString &path);
     void takePosition(QString &path, int &lineIndex);
 
-    bool nextLine(QString &line);
+    bool nextLine();
     void pushFile(const QString &path, std::unique_ptr<PreprocessorLineReader> reader);
-    void processLine(const QString &line);
-    void processProgramLine(const QString &line);
-    void checkDeviceNumber(QStringView line);
+    // Line is a QString, or a std::string_view in Windows-1252, the code page of the
+    // intermediate file, which program lines then keep from reading to writing.
+    template <typename Line>
+    void processLine(const Line &line);
+    void processDirectiveLine(const QString &line);
+    template <typename Line>
+    void processProgramLine(const Line &line);
+    QString &substitutionBuffer(const QString &) { return m_substituted; }
+    QByteArray &substitutionBuffer(std::string_view) { return m_substitutedBytes; }
+    void checkDeviceNumber(const QString &line);
     void emitEmptyLine();
 
     QString handleComment(const QStringList &words);
@@ -124,5 +132,10 @@ private:
     IncludeFileTable m_records;
     QStringList m_texts;
     QString m_status;
-    QString m_substituted; // one buffer for every line, so that a line costs no allocation
+    bool m_lineInBytes = false; // the line that nextLine gave is m_byteLine, else m_textLine
+    std::string_view m_byteLine;
+    QString m_textLine;
+    // One buffer of each kind for every line, so that a line costs no allocation.
+    QString m_substituted;
+    QByteArray m_substitutedBytes;
 };

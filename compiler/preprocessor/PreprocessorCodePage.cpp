@@ -41,6 +41,20 @@ void appendDecoded(const char *bytes, int size, QString &text)
         fixUpperControl(uchar(bytes[i]), out[i]);
 }
 
+QString decoded(const char *bytes, int size)
+{
+    QString text;
+    appendDecoded(bytes, size, text);
+    return text;
+}
+
+QChar decoded(uchar byte)
+{
+    QChar c(byte);
+    fixUpperControl(byte, c);
+    return c;
+}
+
 void encode(QStringView text, char *out)
 {
     const int size = int(text.size());
@@ -66,6 +80,13 @@ void encode(QStringView text, char *out)
         }
         out[i] = byte;
     }
+}
+
+void appendEncoded(QStringView text, QByteArray &bytes)
+{
+    const int start = bytes.size();
+    bytes.resize(start + int(text.size()));
+    encode(text, bytes.data() + start);
 }
 
 } // namespace PreprocessorCodePage

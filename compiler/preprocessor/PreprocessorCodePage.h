@@ -9,7 +9,10 @@
 namespace PreprocessorCodePage {
 
 void appendDecoded(const char *bytes, int size, QString &text);
+QString decoded(const char *bytes, int size);
+QChar decoded(uchar byte);
 // Writes text.size() bytes to out; characters outside the code page become "?".
 void encode(QStringView text, char *out);
+void appendEncoded(QStringView text, QByteArray &bytes);
 
 } // namespace PreprocessorCodePage

@@ -1,5 +1,4 @@
 #include "preprocessor/PreprocessorLineReader.h"
-#include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
 #include <QFileInfo>
@@ -8,6 +7,40 @@
 namespace {
 
 constexpr qint64 ChunkSize = 256 * 1024;
+
+int indexIn(const QString &buffer, char c, int from)
+{
+    return buffer.indexOf(QLatin1Char(c), from);
+}
+
+int indexIn(const QByteArray &buffer, char c, int from)
+{
+    // The byte array's own search takes one byte at a time.
+    const char *data = buffer.constData();
+    const void *found = std::memchr(data + from, c, size_t(buffer.size() - from));
+    return found ? int(static_cast<const char *>(found) - data) : -1;
+}
+
+ushort codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+ushort codeOf(char byte)
+{
+    return uchar(byte);
+}
+
+// Copied into the caller's buffer, which keeps its room from line to line.
+void setLine(QString &line, const QChar *data, int length)
+{
+    line.setUnicode(data, length);
+}
+
+void setLine(std::string_view &line, const char *data, int length)
+{
+    line = std::string_view(data, size_t(length));
+}
 
 } // namespace
 
@@ -31,6 +64,11 @@ bool PreprocessorLineReader::open(const QString &path)
     }
     m_decoder.reset(m_codec ? m_codec->makeDecoder(QTextCodec::IgnoreHeader) : nullptr);
     m_splitAtCr = !fileHoldsCrLf(dataStart);
+    m_chunk.resize(0);
+    m_buffer.resize(0);
+    // Room for a read beside the rest of a line of the greatest length, kept for every read:
+    // a fresh block each time costs fresh pages.
+    m_chunk.reserve(int(ChunkSize) + PreprocessorMaxLineLength + 2);
     return m_file.seek(dataStart);
 }
 
@@ -81,7 +119,18 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
 
 bool PreprocessorLineReader::readChunk()
 {
-    // One buffer for every read: a fresh block of this size each time costs fresh pages.
+    m_nextLf = m_nextCr = m_nextZero = -1;
+    if (!m_decoder) {
+        // The rest of the last line moves to the front, and the read goes behind it.
+        const int kept = m_chunk.size() - m_position;
+        std::memmove(m_chunk.data(), m_chunk.constData() + m_position, size_t(kept));
+        m_position = 0;
+        m_chunk.resize(kept + int(ChunkSize));
+        const qint64 got = m_file.read(m_chunk.data() + kept, ChunkSize);
+        m_chunk.resize(kept + int(qMax<qint64>(got, 0)));
+        m_atEnd = got <= 0;
+        return !m_atEnd;
+    }
     m_chunk.resize(int(ChunkSize));
     const qint64 got = m_file.read(m_chunk.data(), ChunkSize);
     if (got <= 0) {
@@ -90,42 +139,39 @@ bool PreprocessorLineReader::readChunk()
     }
     m_buffer.remove(0, m_position);
     m_position = 0;
-    m_nextLf = m_nextCr = m_nextZero = -1;
-    if (m_decoder)
-        m_buffer.append(m_decoder->toUnicode(m_chunk.constData(), int(got)));
-    else
-        PreprocessorCodePage::appendDecoded(m_chunk.constData(), int(got), m_buffer);
+    m_buffer.append(m_decoder->toUnicode(m_chunk.constData(), int(got)));
     return true;
 }
 
-// The string's own search is vectorised; a character-by-character loop costs several
-// instructions for every character of the program.
-int PreprocessorLineReader::nextAt(int &cached, char c)
+// The searches are vectorised; a character-by-character loop costs several instructions for
+// every character of the program.
+template <typename Buffer>
+int PreprocessorLineReader::nextAt(const Buffer &buffer, int &cached, char c)
 {
     if (cached < m_position) {
-        cached = m_buffer.indexOf(QLatin1Char(c), m_position);
+        cached = indexIn(buffer, c, m_position);
         if (cached < 0)
-            cached = m_buffer.size();
+            cached = buffer.size();
     }
     return cached;
 }
 
-PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
+template <typename Buffer, typename Text>
+PreprocessorLineReader::Result PreprocessorLineReader::nextIn(const Buffer &buffer, Text &line)
 {
     for (;;) {
-        const QChar *data = m_buffer.constData();
-        const int size = m_buffer.size();
-        const int lf = nextAt(m_nextLf, '\n');
-        const int end = m_splitAtCr ? qMin(lf, nextAt(m_nextCr, '\r')) : lf;
+        const auto *data = buffer.constData();
+        const int size = buffer.size();
+        const int lf = nextAt(buffer, m_nextLf, '\n');
+        const int end = m_splitAtCr ? qMin(lf, nextAt(buffer, m_nextCr, '\r')) : lf;
         if (end < size || (m_atEnd && !m_lastLineGiven)) {
             int length = end - m_position;
-            if (end < size && !m_splitAtCr && length > 0 && data[end - 1] == QLatin1Char('\r'))
+            if (end < size && !m_splitAtCr && length > 0 && codeOf(data[end - 1]) == '\r')
                 --length;
             if (length > PreprocessorMaxLineLength)
                 return TooLong;
-            // Copied into the caller's buffer, which keeps its room from line to line.
-            line.setUnicode(data + m_position, length);
-            const bool binary = nextAt(m_nextZero, '\0') < m_position + length;
+            setLine(line, data + m_position, length);
+            const bool binary = nextAt(buffer, m_nextZero, '\0') < m_position + length;
             if (end < size)
                 m_position = end + 1;
             else
@@ -138,4 +184,16 @@ PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
             return TooLong;
         readChunk();
     }
+}
+
+PreprocessorLineReader::Result PreprocessorLineReader::next(QString &line)
+{
+    Q_ASSERT(!givesBytes());
+    return nextIn(m_buffer, line);
+}
+
+PreprocessorLineReader::Result PreprocessorLineReader::next(std::string_view &line)
+{
+    Q_ASSERT(givesBytes());
+    return nextIn(m_chunk, line);
 }

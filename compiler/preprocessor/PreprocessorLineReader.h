@@ -4,12 +4,14 @@
 #include <QString>
 #include <QTextCodec>
 #include <memory>
+#include <string_view>
 
 // Reads the lines of one source or include file as the preprocessor needs them, a chunk at a
 // time so that memory stays bounded whatever the size of the file. Text without a byte-order
 // mark is Windows-1252. When the file holds a CR LF anywhere, CR LF ends a line and a lone CR
 // stays in the text; otherwise CR and LF each end a line. A file with n line ends has n + 1
-// lines, so a text ending in a line end has an empty last line.
+// lines, so a text ending in a line end has an empty last line. Text without a byte-order mark
+// is handed over as it is, in bytes, since that is the code page of the intermediate file too.
 class PreprocessorLineReader
 {
 public:
@@ -22,18 +24,25 @@ public:
 
     // False when the path cannot be opened for reading or is a folder.
     bool open(const QString &path);
+    // True for Windows-1252 text, whose lines next gives in bytes; other text gives them decoded.
+    bool givesBytes() const { return !m_decoder; }
     Result next(QString &line);
+    // The line stays valid until the next call.
+    Result next(std::string_view &line);
 
 private:
     bool fileHoldsCrLf(qint64 dataStart);
     bool readChunk();
-    int nextAt(int &cached, char c);
+    template <typename Buffer>
+    int nextAt(const Buffer &buffer, int &cached, char c);
+    template <typename Buffer, typename Text>
+    Result nextIn(const Buffer &buffer, Text &line);
 
     QFile m_file;
     QTextCodec *m_codec = nullptr; // null for Windows-1252
     std::unique_ptr<QTextDecoder> m_decoder;
-    QByteArray m_chunk;
-    QString m_buffer;
+    QByteArray m_chunk; // the bytes read; the lines of Windows-1252 text are taken from it
+    QString m_buffer;   // the decoded text of any other encoding
     int m_position = 0;
     // Where the next LF, CR and NUL stand in the buffer (its size when it holds none), or -1
     // when not yet searched for: a search is not repeated for each line before its result.

@@ -1,6 +1,9 @@
 #include "PreprocessorFixture.h"
 
+#include "preprocessor/PreprocessorTexts.h"
+
 #include <QStandardItem>
+#include <QTextCodec>
 #include <QThreadPool>
 
 #include <sys/mount.h>
@@ -62,6 +65,18 @@ private slots:
         QTest::newRow("lines of every length, CR LF") << lengths.join("\r\n") << lengths;
         // No LF at all: the search for one must not be repeated for every line.
         QTest::newRow("CR only across reads") << QByteArray("AAAAAAA\r").repeated(32768) + "B" << split;
+        // The rest of a line moves to the front of the buffer, before the next read.
+        QByteArrayList longest;
+        for (int i = 0; i < 100000; ++i)
+            longest.append("A");
+        longest.append(QByteArray(PreprocessorMaxLineLength, 'x'));
+        longest.append("B");
+        QTest::newRow("longest line across reads") << longest.join('\n') << longest;
+        // Lines of the greatest length pass the size at which the intermediate file is written.
+        QByteArrayList widest;
+        for (int i = 0; i < 20; ++i)
+            widest.append(QByteArray(PreprocessorMaxLineLength, char('a' + i)));
+        QTest::newRow("longest lines past the write buffer") << widest.join("\r\n") << widest;
         QTest::newRow("LF and CR mixed across reads")
             << QByteArray("AAAAAAA\n").repeated(16384) + QByteArray("AAAAAAA\r").repeated(16384) + "B" << split;
     }
@@ -78,6 +93,88 @@ private slots:
         for (const QByteArray &line : expected)
             latin1.append(QString::fromLatin1(line));
         QCOMPARE(lines, latin1);
+    }
+
+    // Text without a byte-order mark travels as bytes, any other as decoded text: both must
+    // judge every character alike, so the same program in Windows-1252 and in UTF-8 gives the
+    // same intermediate file and the same messages.
+    void bytesAndDecodedTextAgree_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QByteArray>("intermediate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name of other characters")
+            << QString::fromUtf8("#DEFINE ÄÖ 5\nx\u00e4\u00f6y = ÄÖ\n")
+            << QByteArray("?\r\n\r\nx5y = \xc4\xd6\r\n\r\n!\r\n") << QString();
+        // y with diaeresis and the micro sign have their capitals outside Latin-1, the first
+        // one inside the code page, the other one outside it.
+        QTest::newRow("capital beyond Latin-1")
+            << QString::fromUtf8("#DEFINE ÿ 7\n#DEFINE µ 3\nAÿB\u0178CµD\n")
+            << QByteArray("?\r\n\r\n\r\nA7B7C3D\r\n\r\n!\r\n") << QString();
+        QTest::newRow("name beyond Latin-1")
+            << QString::fromUtf8("#DEFINE € 9\nA€B\"€\"\n")
+            << QByteArray("?\r\n\r\nA9B\"\x80\"\r\n\r\n!\r\n") << QString();
+        QTest::newRow("sharp s is two capitals")
+            << QString::fromUtf8("#DEFINE ß 4\nAßB=ss\n")
+            << QByteArray("?\r\n\r\nA\xdf" "B=4\r\n\r\n!\r\n") << QString();
+        QTest::newRow("upper controls in strings and comments")
+            << QString::fromUtf8("#DEFINE E 1\nPRINT \"€E\" + E ' € E\n")
+            << QByteArray("?\r\n\r\nPRINT \"\x80" "E\" + 1 \r\n\r\n!\r\n") << QString();
+        QTest::newRow("no-break space is no blank of the statement")
+            << QString::fromUtf8("\u00a0INSTALL\u00a0DEVICE #70\n")
+            << QByteArray("?\r\n\xa0INSTALL\xa0" "DEVICE #70\r\n\r\n!\r\n") << QString();
+        QTest::newRow("device number after a euro sign")
+            << QString::fromUtf8("INSTALL DEVICE #70 ' €\n") << QByteArray() << "Error: Maximum device number exceeded: 70";
+        QTest::newRow("ellipsis is no blank")
+            << QString::fromUtf8("…INSTALL DEVICE #70\n") << QByteArray("?\r\n\x85INSTALL DEVICE #70\r\n\r\n!\r\n")
+            << QString();
+        QTest::newRow("directive inside a string")
+            << QString::fromUtf8("#DEFINE N 2\nA$ = \"é &\n#DEFINE N 3\" + N\nN\n")
+            << QByteArray("?\r\n\r\nA$ = \"\xe9 &\r\n#DEFINE N 3\" + 2\r\n2\r\n\r\n!\r\n") << QString();
+        QTest::newRow("lines of blocks and comments")
+            << QString::fromUtf8("#IFDEF NONE\nä = 1\n#ELSE\nö = 2\n#ENDIF\n#CM\nü\n#ENDCM\n")
+            << QByteArray("?\r\n\r\n\r\n\r\n\xf6 = 2\r\n\r\n\r\n\r\n\r\n\r\n!\r\n") << QString();
+        const QString longLine = QString(PreprocessorMaxLineLength - 4, QLatin1Char('x'));
+        QTest::newRow("expansion reaches the longest line")
+            << QString::fromUtf8("#DEFINE L ööö\n") + longLine + QString::fromUtf8(" L\n")
+            << "?\r\n\r\n" + longLine.toLatin1() + " \xf6\xf6\xf6\r\n\r\n!\r\n" << QString();
+        QTest::newRow("expansion passes the longest line")
+            << QString::fromUtf8("#DEFINE L öööö\n") + longLine + QString::fromUtf8(" L\n") << QByteArray()
+            << "Error: Line too long; maximum length is 65536 characters";
+    }
+
+    void bytesAndDecodedTextAgree()
+    {
+        QFETCH(QString, source);
+        QFETCH(QByteArray, intermediate);
+        QFETCH(QString, message);
+        QTextCodec *codePage = QTextCodec::codecForName("Windows-1252");
+        QVERIFY(codePage->canEncode(source));
+        const QByteArray encodings[] = {codePage->fromUnicode(source), "\xEF\xBB\xBF" + source.toUtf8()};
+        for (const QByteArray &bytes : encodings) {
+            PreprocessorFixture f;
+            f.write("e.orv", bytes);
+            f.run("e.orv");
+            QCOMPARE(f.intermediate, intermediate);
+            const QList<PreprocessorMessage> errors = f.ofType(2);
+            QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
+            if (!message.isEmpty())
+                QCOMPARE(errors.first().text, message);
+        }
+    }
+
+    // A Windows-1252 source that includes text of every other encoding, and the reverse.
+    void includesMixEncodings()
+    {
+        PreprocessorFixture f;
+        f.write("main.orv", "#DEFINE W \xe4\n#INCLUDE u8.inc\nW\n#INCLUDE u16.inc\n");
+        f.write("u8.inc", "\xEF\xBB\xBF" "A\xC3\xA4 W\n#INCLUDE cp.inc\nW\xE2\x82\xAC");
+        f.write("u16.inc", QByteArray("\xFF\xFEW\0\xAC\x20", 6));
+        f.write("cp.inc", "W\x80W\r\n");
+        f.run("main.orv");
+        QCOMPARE(f.errors, 0);
+        QCOMPARE(f.intermediate, QByteArray("?\r\n\r\n\r\nA\xe4 \xe4\r\n\r\n\xe4\x80\xe4\r\n\r\n\xe4\x80\r\n\xe4\r\n\r\n"
+                                            "\xe4\x80\r\n\r\n!\r\n"));
     }
 
     void badInputEndsWithItsMessage_data()
@@ -99,6 +196,9 @@ private slots:
         QTest::newRow("binary") << QByteArray("A\nB\0C", 5) << "Error: File contains binary data" << 2;
         QTest::newRow("binary first") << QByteArray("\0A\nB", 4) << "Error: File contains binary data" << 1;
         QTest::newRow("binary before CR LF") << QByteArray("A\0\r\nB", 6) << "Error: File contains binary data" << 1;
+        QTest::newRow("one past the longest line after a read")
+            << QByteArray("A\n").repeated(100000) + QByteArray(PreprocessorMaxLineLength + 1, 'x')
+            << "Error: Line too long; maximum length is 65536 characters" << 100001;
         QTest::newRow("binary past the first read")
             << QByteArray("AAAAAAA\n").repeated(40000) + QByteArray("B\0", 2) << "Error: File contains binary data" << 40001;
     }

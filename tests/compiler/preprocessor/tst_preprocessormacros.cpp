@@ -1,5 +1,7 @@
 #include "PreprocessorFixture.h"
 
+#include <QTextCodec>
+#include <string_view>
 #include <time.h>
 
 class TestPreprocessorMacros : public QObject
@@ -83,6 +85,7 @@ private slots:
         QTest::newRow("continued string closed at once") << "\"N" << true;
         QTest::newRow("sign as a name") << "A+B, A++B, 1+2, +, (+)" << false;
         QTest::newRow("letters of the upper half") << QString::fromUtf8("\u00e4N1\u00c4N\u00ff1\u00ff\u00ff2\u00ffx \u00e4") << false;
+        QTest::newRow("code page past Latin-1") << QString::fromUtf8("\u20acN\u201eX1\u0178x\u0178\u0178x") << false;
         QTest::newRow("letters past the upper half") << QString::fromUtf8("\u03c91\u03a9N1\u03c9\u03c92N\u03c9") << false;
         QTest::newRow("names only") << "N" << false;
         QTest::newRow("empty") << "" << false;
@@ -113,6 +116,19 @@ private slots:
         QCOMPARE(table.substitute(line, scanInString, buffer, result), MacroTable::Done);
         QCOMPARE(result.toString(), expected);
         QCOMPARE(scanInString, modelInString);
+
+        // The line in Windows-1252 bytes gives the same result in that code page.
+        QTextCodec *codePage = QTextCodec::codecForName("Windows-1252");
+        if (!codePage->canEncode(line))
+            return;
+        const QByteArray bytes = codePage->fromUnicode(line);
+        QByteArray byteBuffer("left from an earlier line");
+        std::string_view byteResult;
+        bool byteInString = inString;
+        QCOMPARE(table.substitute(std::string_view(bytes.constData(), size_t(bytes.size())), byteInString, byteBuffer, byteResult),
+                 MacroTable::Done);
+        QCOMPARE(QByteArray(byteResult.data(), int(byteResult.size())), codePage->fromUnicode(expected));
+        QCOMPARE(byteInString, modelInString);
     }
 
     void redefinitionAndUndefine()
