@@ -204,18 +204,26 @@ int scanRoutineDeclaration(int keyword)
     return scanFormalParameters(definition);
 }
 
-// Lines whose tokens would change nothing here are passed over without taking them.
+} // namespace
+
 void skipPlainLines(const PlainLineFilter &filter)
 {
     int length = 0;
     while (const char *line = freshLine(length)) {
         if (!filter.isPlain(line, length))
             return;
+        // The plain lines after it are passed where they stand in the source, without being
+        // read into the window; lines that reading would change are read first.
+        int available = 0;
+        while (const char *ahead = lineAhead(available)) {
+            const int plain = filter.plainLength(ahead, available);
+            if (!plain)
+                break;
+            passLineAhead(plain);
+        }
         skipFreshLine();
     }
 }
-
-} // namespace
 
 void scanDeclarations()
 {

@@ -6,6 +6,26 @@
 #include "frontend/SymbolTable.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint64_t lengthBit(int length)
+{
+    return uint64_t(1) << std::min(length, 63);
+}
+
+// Marks a word's length under its first character in both cases: lines are not upper-cased
+// before the lookup.
+void markWord(uint64_t (&lengths)[256], const char *text, int length)
+{
+    const char first = text[0];
+    const char lower = first >= 'A' && first <= 'Z' ? char(first - 'A' + 'a') : first;
+    lengths[static_cast<unsigned char>(first)] |= lengthBit(length);
+    lengths[static_cast<unsigned char>(lower)] |= lengthBit(length);
+}
+
+} // namespace
 
 PlainLineFilter::PlainLineFilter()
 {
@@ -22,13 +42,17 @@ PlainLineFilter::PlainLineFilter()
         default: m_kinds[c] = Other; break;
         }
     }
-    // "&" continues the line or the string, LF ends the line.
+    // "&" continues the line or the string. Control bytes are dropped when the line is read,
+    // and a CR not before an LF ends it: a line holding them is read before it is judged.
     if (m_kinds[int(':')] == Operator)
         m_kinds[int(':')] = Colon;
     m_kinds[int('&')] = Other;
-    m_kinds[int('\n')] = Other;
-    for (char c : {' ', '\t', '\r', char(26)})
-        m_kinds[static_cast<unsigned char>(c)] = Blank;
+    for (int c = 0; c < 32; ++c)
+        m_kinds[c] = Other;
+    m_kinds[int('\n')] = LineEnd;
+    m_kinds[int('\r')] = CarriageReturn;
+    m_kinds[int(' ')] = Blank;
+    m_kinds[int('\t')] = Blank;
     m_kinds[int('\'')] = Comment;
     // A two-character operator takes its second character along: that one has to be a
     // one-character token too, or the line is read otherwise than the scanner reads it.
@@ -41,24 +65,20 @@ PlainLineFilter::PlainLineFilter()
                 m_kinds[c] = Other;
         }
     }
+    for (int k = 0; k < keywordCount(); ++k) {
+        const char *spelling = keywordSpelling(k);
+        if (isRoutineKeyword(keywordCode(spelling)))
+            markWord(m_routineLengths, spelling, int(std::strlen(spelling)));
+    }
 }
-
-namespace {
-
-uint64_t lengthBit(int length)
-{
-    return uint64_t(1) << std::min(length, 63);
-}
-
-} // namespace
 
 void PlainLineFilter::addLabel(const QByteArray &name)
 {
     if (name.isEmpty())
         return;
-    m_labelLengths[static_cast<unsigned char>(name[0])] |= lengthBit(name.size());
+    markWord(m_labelLengths, name.constData(), name.size());
     for (int i = name.indexOf('_'); i > 0; i = name.indexOf('_', i + 1)) {
-        m_labelLengths[static_cast<unsigned char>(name[0])] |= lengthBit(i);
+        markWord(m_labelLengths, name.constData(), i);
         m_labelPrefixes.insert(name.left(i));
     }
 }
@@ -71,59 +91,82 @@ bool PlainLineFilter::mayBeLabel(const char *text, int length) const
     return (entry && entry->kind == SP_LabelName) || m_labelPrefixes.contains(QByteArray::fromRawData(text, length));
 }
 
-PlainLineFilter::WordUse PlainLineFilter::useOfWord(const char *text, int length, bool first) const
+bool PlainLineFilter::isNeededWord(const char *text, int length, bool first) const
 {
-    const int code = keywordCode(text, length);
-    if (isRoutineKeyword(code))
-        return WordNeeded;
-    if (first && mayBeLabel(text, length))
-        return WordNeeded;
+    char word[ScannerState::kMaxName + 1];
+    std::transform(text, text + length, word, ScannerDetail::upper);
+    word[length] = 0;
+    return isRoutineKeyword(keywordCode(word, length)) || (first && mayBeLabel(word, length));
+}
+
+bool PlainLineFilter::isKeyword(const char *text, int length)
+{
     // The scanner takes no one-character word for a keyword.
-    return code && length > 1 ? WordKeyword : WordName;
+    if (length < 2)
+        return false;
+    char word[ScannerState::kMaxName];
+    std::transform(text, text + length, word, ScannerDetail::upper);
+    return keywordCode(word, length) != 0;
 }
 
 bool PlainLineFilter::isPlain(const char *line, int length) const
 {
-    if (length < 1 || line[length - 1] != '\n')
-        return false;
-    const int end = length - 1;
-    auto at = [line](int i) { return static_cast<unsigned char>(line[i]); };
-    auto isDigit = [line](int i) { return line[i] >= '0' && line[i] <= '9'; };
+    return length >= 1 && line[length - 1] == '\n' && plainLength(line, length) == length;
+}
+
+int PlainLineFilter::plainLength(const char *text, int limit) const
+{
+    auto at = [text](int i) { return static_cast<unsigned char>(text[i]); };
+    auto isDigit = [text](int i) { return text[i] >= '0' && text[i] <= '9'; };
     bool first = true;
     // A colon makes a label, or a message, only after a name. A keyword counts as one after
-    // another word: the scanner may join the two into a composite word that is a name.
+    // another word: the scanner may join the two into a composite word that is a name. Whether
+    // a word right before a colon is a keyword is looked up only when the colon comes.
     bool colonAllowed = true;
+    int wordBeforeColon = -1;
+    int wordLength = 0;
     bool afterWord = false;
     int i = 0;
-    while (i < end) {
+    for (;;) {
         bool word = false;
         switch (m_kinds[at(i)]) {
         case Blank:
             ++i;
             continue;
+        case LineEnd:
+            return i < limit ? i + 1 : 0;
+        case CarriageReturn:
+            return text[i + 1] == '\n' && i + 1 < limit ? i + 2 : 0;
         case Comment:
-            return true;
+            // Anything up to the line end, which the cases above take.
+            for (++i; at(i) >= 32 || text[i] == '\t'; ++i) {
+            }
+            continue;
         case Operator:
             ++i;
             colonAllowed = true;
+            wordBeforeColon = -1;
             break;
         case Colon:
+            if (wordBeforeColon >= 0) {
+                colonAllowed = isKeyword(text + wordBeforeColon, wordLength);
+                wordBeforeColon = -1;
+            }
             if (!colonAllowed)
-                return false;
+                return 0;
             ++i;
             break;
         case NameStart: {
-            char text[ScannerState::kMaxName + 1];
-            int kept = 0;
-            for (; ScannerDetail::isNameChar(line[i]); ++i) {
-                if (kept < ScannerState::kMaxName)
-                    text[kept++] = ScannerDetail::upper(line[i]);
-            }
-            text[kept] = 0;
-            const WordUse use = useOfWord(text, kept, first);
-            if (use == WordNeeded)
-                return false;
-            colonAllowed = use == WordKeyword && !afterWord;
+            const int start = i;
+            while (ScannerDetail::isNameChar(text[i]))
+                ++i;
+            const int length = std::min(i - start, ScannerState::kMaxName);
+            const uint64_t candidates = m_routineLengths[at(start)] | (first ? m_labelLengths[at(start)] : 0);
+            if ((candidates & lengthBit(length)) && isNeededWord(text + start, length, first))
+                return 0;
+            colonAllowed = false;
+            wordBeforeColon = afterWord ? -1 : start;
+            wordLength = length;
             word = true;
             break;
         }
@@ -132,36 +175,38 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
             // after them may make a message or another token.
             while (isDigit(i))
                 ++i;
-            if (line[i] == '.') {
+            if (text[i] == '.') {
                 ++i;
                 while (isDigit(i))
                     ++i;
             }
-            if (ScannerDetail::isNameChar(line[i]) || line[i] == '.')
-                return false;
+            if (ScannerDetail::isNameChar(text[i]) || text[i] == '.')
+                return 0;
             colonAllowed = true;
+            wordBeforeColon = -1;
             break;
         case Quote:
             // Closed on the line, with doubled quotes inside; "&" may continue it.
             for (++i;; ++i) {
-                if (i >= end || line[i] == '\r' || line[i] == '&')
-                    return false;
-                if (line[i] == '"') {
-                    if (line[i + 1] != '"')
+                const unsigned char c = at(i);
+                if (c == '"') {
+                    if (text[i + 1] != '"')
                         break;
                     ++i;
+                } else if ((c < 32 && c != '\t') || c == '&') {
+                    return 0;
                 }
             }
             ++i;
-            if (line[i] == 'B' || line[i] == 'b' || line[i] == '%')
+            if (text[i] == 'B' || text[i] == 'b' || text[i] == '%')
                 ++i;
             colonAllowed = true;
+            wordBeforeColon = -1;
             break;
         case Other:
-            return false;
+            return 0;
         }
         afterWord = word;
         first = false;
     }
-    return true;
 }

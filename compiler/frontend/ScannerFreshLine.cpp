@@ -5,6 +5,8 @@
 #include "common/CompilerState.h"
 #include "frontend/TokenCodes.h"
 
+#include <algorithm>
+
 using namespace ScannerDetail;
 
 const char *freshLine(int &length)
@@ -36,5 +38,23 @@ void skipFreshLine()
     s.current = '\n';
     startNextLine(s);
     advanceChar();
+    ++compilerState().currentLine;
+}
+
+const char *lineAhead(int &available)
+{
+    const ScannerState &s = sc();
+    const qint64 offset = s.sourcePosition - s.chunkStart;
+    if (!s.source || offset >= s.chunk.size())
+        return nullptr;
+    // A QByteArray ends in a zero byte.
+    available = int(std::min<qint64>(ScannerState::kMaxLine, s.chunk.size() - offset));
+    return s.chunk.constData() + offset;
+}
+
+void passLineAhead(int length)
+{
+    sc().sourcePosition += length;
+    ++compilerState().linesRead;
     ++compilerState().currentLine;
 }
