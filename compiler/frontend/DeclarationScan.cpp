@@ -212,15 +212,7 @@ void skipPlainLines(const PlainLineFilter &filter)
     while (const char *line = freshLine(length)) {
         if (!filter.isPlain(line, length))
             return;
-        // The plain lines after it are passed where they stand in the source, without being
-        // read into the window; lines that reading would change are read first.
-        int available = 0;
-        while (const char *ahead = lineAhead(available)) {
-            const int plain = filter.plainLength(ahead, available);
-            if (!plain)
-                break;
-            passLineAhead(plain);
-        }
+        passPlainLinesAhead(filter);
         skipFreshLine();
     }
 }

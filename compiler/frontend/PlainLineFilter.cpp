@@ -15,14 +15,9 @@ uint64_t lengthBit(int length)
     return uint64_t(1) << std::min(length, 63);
 }
 
-// Marks a word's length under its first character in both cases: lines are not upper-cased
-// before the lookup.
-void markWord(uint64_t (&lengths)[256], const char *text, int length)
+char lower(char c)
 {
-    const char first = text[0];
-    const char lower = first >= 'A' && first <= 'Z' ? char(first - 'A' + 'a') : first;
-    lengths[static_cast<unsigned char>(first)] |= lengthBit(length);
-    lengths[static_cast<unsigned char>(lower)] |= lengthBit(length);
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 } // namespace
@@ -68,24 +63,36 @@ PlainLineFilter::PlainLineFilter()
     for (int k = 0; k < keywordCount(); ++k) {
         const char *spelling = keywordSpelling(k);
         if (isRoutineKeyword(keywordCode(spelling)))
-            markWord(m_routineLengths, spelling, int(std::strlen(spelling)));
+            m_routineKeywords.add(spelling, int(std::strlen(spelling)));
     }
+}
+
+// Words come upper case, as the scanner spells them, and are marked in lower case too: lines
+// are not upper-cased before the test.
+void PlainLineFilter::WordShapes::add(const char *text, int length)
+{
+    const char first = text[0];
+    const char last = text[length - 1];
+    for (char c : {first, lower(first)})
+        byFirst[static_cast<uint8_t>(c)] |= lengthBit(length);
+    for (char c : {last, lower(last)})
+        byLast[static_cast<uint8_t>(c)] |= lengthBit(length);
 }
 
 void PlainLineFilter::addLabel(const QByteArray &name)
 {
     if (name.isEmpty())
         return;
-    markWord(m_labelLengths, name.constData(), name.size());
+    m_labels.add(name.constData(), name.size());
     for (int i = name.indexOf('_'); i > 0; i = name.indexOf('_', i + 1)) {
-        markWord(m_labelLengths, name.constData(), i);
+        m_labels.add(name.constData(), i);
         m_labelPrefixes.insert(name.left(i));
     }
 }
 
 bool PlainLineFilter::mayBeLabel(const char *text, int length) const
 {
-    if (!(m_labelLengths[static_cast<unsigned char>(text[0])] & lengthBit(length)))
+    if (!m_labels.mayHold(text, length))
         return false;
     const SymbolEntry *entry = findInScopes(text);
     return (entry && entry->kind == SP_LabelName) || m_labelPrefixes.contains(QByteArray::fromRawData(text, length));
@@ -129,10 +136,10 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
     int i = 0;
     for (;;) {
         bool word = false;
-        switch (m_kinds[at(i)]) {
-        case Blank:
-            ++i;
-            continue;
+        CharKind kind = m_kinds[at(i)];
+        while (kind == Blank)
+            kind = m_kinds[at(++i)];
+        switch (kind) {
         case LineEnd:
             return i < limit ? i + 1 : 0;
         case CarriageReturn:
@@ -161,8 +168,8 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
             while (ScannerDetail::isNameChar(text[i]))
                 ++i;
             const int length = std::min(i - start, ScannerState::kMaxName);
-            const uint64_t candidates = m_routineLengths[at(start)] | (first ? m_labelLengths[at(start)] : 0);
-            if ((candidates & lengthBit(length)) && isNeededWord(text + start, length, first))
+            const bool mayBeNeeded = m_routineKeywords.mayHold(text + start, length) || (first && m_labels.mayHold(text + start, length));
+            if (mayBeNeeded && isNeededWord(text + start, length, first))
                 return 0;
             colonAllowed = false;
             wordBeforeColon = afterWord ? -1 : start;
@@ -204,6 +211,7 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
             wordBeforeColon = -1;
             break;
         case Other:
+        case Blank: // not reached: blanks are passed before the switch
             return 0;
         }
         afterWord = word;

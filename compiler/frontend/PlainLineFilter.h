@@ -54,14 +54,28 @@ private:
     // Whether a line starting with this word (upper case, zero-terminated) may start with a label.
     bool mayBeLabel(const char *text, int length) const;
 
+    // Per first and per last character in either case, a bit per length (63 and longer share
+    // one) of some words: most other words are told apart from all of them without a lookup.
+    struct WordShapes
+    {
+        uint64_t byFirst[256] = {};
+        uint64_t byLast[256] = {};
+
+        void add(const char *text, int length);
+        // False only for a word of none of the shapes.
+        bool mayHold(const char *text, int length) const
+        {
+            const uint64_t lengthBit = uint64_t(1) << (length < 63 ? length : 63);
+            return byFirst[static_cast<uint8_t>(text[0])] & byLast[static_cast<uint8_t>(text[length - 1])] & lengthBit;
+        }
+    };
+
     CharKind m_kinds[256];
     // The parts of labels' names before an "_": a composite keyword's first word that is no
     // keyword with the words after it becomes a name joined with "_". The names themselves are
     // found in the symbol table, as the scanner finds them.
     QSet<QByteArray> m_labelPrefixes;
-    // Per first character in either case, a bit per length (63 and longer share one) of the
-    // labels' names and parts, and of the routine keywords: most words are told apart from
-    // all of them without being looked up.
-    uint64_t m_labelLengths[256] = {};
-    uint64_t m_routineLengths[256] = {};
+    // The labels' names and parts, and the routine keywords.
+    WordShapes m_labels;
+    WordShapes m_routineKeywords;
 };

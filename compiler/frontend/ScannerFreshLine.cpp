@@ -3,6 +3,7 @@
 #include "frontend/ScannerDetail.h"
 
 #include "common/CompilerState.h"
+#include "frontend/PlainLineFilter.h"
 #include "frontend/TokenCodes.h"
 
 #include <algorithm>
@@ -41,20 +42,24 @@ void skipFreshLine()
     ++compilerState().currentLine;
 }
 
-const char *lineAhead(int &available)
+void passPlainLinesAhead(const PlainLineFilter &filter)
 {
-    const ScannerState &s = sc();
-    const qint64 offset = s.sourcePosition - s.chunkStart;
-    if (!s.source || offset >= s.chunk.size())
-        return nullptr;
-    // A QByteArray ends in a zero byte.
-    available = int(std::min<qint64>(ScannerState::kMaxLine, s.chunk.size() - offset));
-    return s.chunk.constData() + offset;
-}
-
-void passLineAhead(int length)
-{
-    sc().sourcePosition += length;
-    ++compilerState().linesRead;
-    ++compilerState().currentLine;
+    ScannerState &s = sc();
+    if (!s.source)
+        return;
+    // Only whole lines in memory: the chunk ends in a zero byte, where the filter stops.
+    const char *const chunk = s.chunk.constData();
+    const qint64 size = s.chunk.size();
+    qint64 offset = s.sourcePosition - s.chunkStart;
+    int passed = 0;
+    while (offset < size) {
+        const int length = filter.plainLength(chunk + offset, int(std::min<qint64>(ScannerState::kMaxLine, size - offset)));
+        if (!length)
+            break;
+        offset += length;
+        ++passed;
+    }
+    s.sourcePosition = s.chunkStart + offset;
+    compilerState().linesRead += passed;
+    compilerState().currentLine += passed;
 }
