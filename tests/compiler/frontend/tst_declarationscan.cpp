@@ -107,6 +107,49 @@ private:
         s.firstPass = false;
     }
 
+    // Reads "A", then "X = 1" and lines, then "SUB ZZ" up to "ZZ": once token by token, once
+    // passing over the plain lines from "X = 1" on as the first pass does. Both must raise the
+    // same messages and leave the same window and the same tokens after it.
+    void checkPassingAhead(const QByteArray &lines)
+    {
+        const QByteArray source = "A\r\nX = 1\r\n" + lines + "SUB ZZ\r\n";
+        const QByteArray context = "lines " + printable(lines);
+        ScannerState &s = frontendState().scanner;
+        s.firstPass = true;
+        int messagesBefore = m_fixture->messageCount();
+        openSourceData(source);
+        int code = 0;
+        const bool readStopped = FrontendFixture::stops([&] {
+            do {
+                code = nextToken();
+            } while (code != 0 && QByteArray(s.tokenText) != "ZZ");
+        });
+        const int readMessages = m_fixture->messageCount() - messagesBefore;
+        const QByteArray readState = readStopped ? QByteArray() : windowState();
+        const QList<int> readRest = readStopped ? QList<int>() : remainingTokens();
+
+        messagesBefore = m_fixture->messageCount();
+        openSourceData(source);
+        PlainLineFilter filter;
+        const bool passStopped = FrontendFixture::stops([&] {
+            nextToken();
+            nextToken();
+            skipPlainLines(filter);
+            for (code = nextToken(); code != 0 && QByteArray(s.tokenText) != "ZZ"; code = nextToken()) {
+                if (code == SP_LF)
+                    skipPlainLines(filter);
+            }
+        });
+        QVERIFY2(passStopped == readStopped, context);
+        QVERIFY2(m_fixture->messageCount() - messagesBefore == readMessages, context);
+        if (!readStopped) {
+            QVERIFY2(code != 0, context);
+            QVERIFY2(windowState() == readState, context);
+            QVERIFY2(remainingTokens() == readRest, context);
+        }
+        s.firstPass = false;
+    }
+
     // Messages, the names the pass declared and the subroutines it defined, in order.
     static QStringList outcome(const FrontendFixture &fixture, bool stopped)
     {
@@ -254,6 +297,12 @@ private slots:
         QTest::newRow("subroutine keyword") << QByteArray("EXIT SUB\r\n") << false;
         QTest::newRow("task keyword in lower case") << QByteArray("x = 1 task\r\n") << false;
         QTest::newRow("routine keyword inside a name") << QByteArray("SUBX = TASK1\r\n") << true;
+        for (const char *keyword : {"TASK", "INTTASK", "SPEEDTASK", "SUB", "SPEEDSUB", "speedTask", "Sub"})
+            QTest::addRow("routine keyword %s", keyword) << QByteArray("X = 1 " + QByteArray(keyword) + "\r\n") << false;
+        QTest::newRow("word shaped as a label's name") << QByteArray("MABCDEFL = 1\r\n") << true;
+        QTest::newRow("label's name first, cut at the longest name")
+            << QByteArray(QByteArray(40, 'N') + " = 1\r\n") << false;
+        QTest::newRow("longer name cut at the longest name") << QByteArray(QByteArray(41, 'N') + " = 1\r\n") << false;
         QTest::newRow("line continuation") << QByteArray("X = 1 + &\r\n") << false;
         QTest::newRow("ampersand in a string") << QByteArray("PRINT \"a&&b\"\r\n") << false;
         QTest::newRow("unterminated string") << QByteArray("PRINT \"ab\r\n") << false;
@@ -273,7 +322,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, plain);
         PlainLineFilter filter;
-        declareLabels(filter, {"L1", "MY_LABEL"});
+        declareLabels(filter, {"L1", "MY_LABEL", QByteArray(32, 'N')});
         QCOMPARE(filter.isPlain(line.constData(), line.size()), plain);
         if (plain) {
             checkPassingOver(line, false);
@@ -344,34 +393,31 @@ private slots:
     void passingLinesAhead()
     {
         QFETCH(QByteArray, lines);
-        const QByteArray source = "A\r\nX = 1\r\n" + lines + "SUB ZZ\r\n";
-        ScannerState &s = frontendState().scanner;
-        s.firstPass = true;
-        openSourceData(source);
-        int code = 0;
-        QVERIFY(!FrontendFixture::stops([&] {
-            do {
-                code = nextToken();
-            } while (code != 0 && QByteArray(s.tokenText) != "ZZ");
-        }));
-        QVERIFY(code != 0);
-        const QByteArray readState = windowState();
-        const QList<int> readRest = remainingTokens();
+        checkPassingAhead(lines);
+    }
 
-        openSourceData(source);
-        QCOMPARE(nextToken(), int(SP_Name));
-        QCOMPARE(nextToken(), int(SP_LF));
-        PlainLineFilter filter;
-        QVERIFY(!FrontendFixture::stops([&] {
-            skipPlainLines(filter);
-            for (code = nextToken(); code != 0 && QByteArray(s.tokenText) != "ZZ"; code = nextToken()) {
-                if (code == SP_LF)
-                    skipPlainLines(filter);
+    // The same with lines changed at random places, also into bytes that reading drops or that
+    // end a line: both ways raise the same scanner messages and leave the same window.
+    void passingChangedLinesAhead()
+    {
+        const QByteArrayList bases = {"  GL = GL + V * (3 - 1) / 4\r\n", "PRINT #1, \"V=\", V ' x\r\n", "  CASE 1: DEFAULT:\n"};
+        const QByteArrayList inserts = {"\x01", "\x1a", QByteArray(1, '\0'), "\r", "\n", "\t", "\x7f", "\xE9", "'", "\"", ":", "L1",
+                                        "SUB", "&", " "};
+        QRandomGenerator random(31);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray lines;
+            for (int n = 0; n < 3; ++n) {
+                QByteArray line = bases.at(int(random.bounded(bases.size())));
+                const int at = int(random.bounded(line.size() - 1));
+                line.insert(at, inserts.at(int(random.bounded(inserts.size()))));
+                lines += line;
             }
-        }));
-        QCOMPARE(windowState(), readState);
-        QCOMPARE(remainingTokens(), readRest);
-        s.firstPass = false;
+            // Errors add up to the compile's limit.
+            FrontendFixture::renew(m_fixture);
+            checkPassingAhead(lines);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // Lines changed at random places into the characters that matter to the scanner: every
