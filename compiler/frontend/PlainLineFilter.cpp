@@ -10,11 +10,6 @@
 
 namespace {
 
-uint64_t lengthBit(int length)
-{
-    return uint64_t(1) << std::min(length, 63);
-}
-
 char lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;

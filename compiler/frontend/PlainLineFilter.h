@@ -61,12 +61,12 @@ private:
         uint64_t byFirst[256] = {};
         uint64_t byLast[256] = {};
 
+        static uint64_t lengthBit(int length) { return uint64_t(1) << (length < 63 ? length : 63); }
         void add(const char *text, int length);
         // False only for a word of none of the shapes.
         bool mayHold(const char *text, int length) const
         {
-            const uint64_t lengthBit = uint64_t(1) << (length < 63 ? length : 63);
-            return byFirst[static_cast<uint8_t>(text[0])] & byLast[static_cast<uint8_t>(text[length - 1])] & lengthBit;
+            return byFirst[static_cast<uint8_t>(text[0])] & byLast[static_cast<uint8_t>(text[length - 1])] & lengthBit(length);
         }
     };
 
