@@ -28,6 +28,20 @@ const Operand *elementValue(const Operand *element)
     return static_cast<const Operand *>(element->left);
 }
 
+// Kept here, where the compiler can inline it into the walk of every expression.
+int declaredTypeCode(const SymbolEntry *symbol)
+{
+    return symbol->type ? symbol->type->code : TypeLong;
+}
+
+// The right sides that wait while expressionResultType follows left links: asked for every
+// expression, the walk reuses one stack instead of allocating its own.
+std::vector<Operand *> &waitingRightSides()
+{
+    static thread_local std::vector<Operand *> pending;
+    return pending;
+}
+
 bool isLeaf(const Operand *operand)
 {
     return operand->symbol != nullptr;
@@ -165,7 +179,7 @@ TypeDescriptor *typeForValue(uint32_t value)
 
 int typeCodeOf(const SymbolEntry *symbol)
 {
-    return symbol && symbol->type ? symbol->type->code : TypeLong;
+    return symbol ? declaredTypeCode(symbol) : TypeLong;
 }
 
 int elementType(const SymbolEntry *symbol)
@@ -185,20 +199,24 @@ int expressionResultType(Operand *root, int mode, bool smallestStart)
         if (code >= TypeByte && code <= TypeReal)
             result = std::max(result, code);
     };
-    // Asked for every expression: the walk reuses its stack instead of allocating one.
     // Left links are followed in place; only right sides wait on the stack, so the nodes
-    // are visited in the same order as by a stack of both sides.
-    static thread_local std::vector<Operand *> pending;
-    pending.clear();
-    for (Operand *operand = root; operand || !pending.empty(); operand = nullptr) {
+    // are visited in the same order as by a stack of both sides. A lone leaf, the most
+    // common value, never reaches for the stack.
+    std::vector<Operand *> *pending = nullptr;
+    for (Operand *operand = root; operand || (pending && !pending->empty()); operand = nullptr) {
         if (!operand) {
-            operand = pending.back();
-            pending.pop_back();
+            operand = pending->back();
+            pending->pop_back();
         }
         while (!operand->symbol) {
             operand->flags = mode == 1 ? 2 : 1;
-            if (operand->right)
-                pending.push_back(static_cast<Operand *>(operand->right));
+            if (operand->right) {
+                if (!pending) {
+                    pending = &waitingRightSides();
+                    pending->clear();
+                }
+                pending->push_back(static_cast<Operand *>(operand->right));
+            }
             if (!operand->left)
                 break;
             operand = static_cast<Operand *>(operand->left);
@@ -212,7 +230,7 @@ int expressionResultType(Operand *root, int mode, bool smallestStart)
         case SP_Num:
         case SP_DataLabel:
         case SP_Temp_WORKREG:
-            widen(typeCodeOf(symbol));
+            widen(declaredTypeCode(symbol));
             break;
         case SP_ARRAYVar:
             widen(elementType(symbol));

@@ -442,8 +442,10 @@ buildinstatlist
     | buildinstatlist SP_LF stat                { endOfStatement(); }
     ;
 
+/* Assignments, the most common statements, are statements without a step of their own. */
 stat
-    : assignstat
+    : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
+    | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
     | callstat
     | forstat
     | loopstat
@@ -475,7 +477,7 @@ stat
     | returnstat
     | defaultonerrorstat
     | syntaxerror
-    | emptystat
+    | %empty
     | someinstrstat
     | funcwithoutreturn
     | interruptstat
@@ -483,10 +485,6 @@ stat
 
 syntaxerror
     : error                                     { abandonExpression(); closeAllStructures(); if (orvchar != TOK_SP_LF) { yyclearin; skipToEndOfLine(); } }
-    ;
-
-emptystat
-    : %empty
     ;
 
 /* ---- Declarations ---- */
@@ -720,18 +718,21 @@ datalabelstat
 /* ---- Expressions ---- */
 
 expr
-    : logopexpr                                 { $<record>$ = completeExpression(OP($<record>1)); }
+    : simpleexpr                                { $<record>$ = completeExpression(OP($<record>1)); }
+    | logopexpr                                 { $<record>$ = completeExpression(OP($<record>1)); }
+    | SP_NOT simpleexpr                         { $<record>$ = completeExpression(notExpression(OP($<record>2))); }
     | SP_NOT logopexpr                          { $<record>$ = completeExpression(notExpression(OP($<record>2))); }
     ;
 
-/* The leftmost operand of a condition reaches logopexpr in one step rather than through
- * every level between: most expressions are a single sum, and each unit step costs the
- * parser a reduction. The levels stay for right operands, which need their precedence. */
+/* Every unit step costs the parser a reduction, and most expressions are a single sum: a
+ * sum reaches expr directly, and logopexpr holds at least one logical operator or relation.
+ * Its leftmost operand is a sum or a relation taken in one step rather than through every
+ * level between; the levels stay for right operands, which need their precedence. */
 logopexpr
     : logopexpr logaddop logoptermexpr          { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | simpleexpr logaddop logoptermexpr         { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | logoptermexpr SP_AND relopexpr            { $<record>$ = logicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
     | simpleexpr relop simpleexpr               { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
-    | simpleexpr
     ;
 
 logaddop
@@ -758,9 +759,12 @@ relop
     | SP_GE                                     { $<code>$ = SP_GE; }
     ;
 
+/* A lone factor, the most common operand, is a term without a step of its own. */
 simpleexpr
     : simpleexpr addop term                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | simpleexpr addop unsignedfactor           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term
+    | unsignedfactor
     ;
 
 addop
@@ -770,10 +774,10 @@ addop
     | SP_BITXOR                                 { $<code>$ = SP_BITXOR; }
     ;
 
-/* Likewise the first factor of a term skips the factor level. */
+/* The first factor of a term skips the factor level. */
 term
     : term multop factor                        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor
+    | unsignedfactor multop factor              { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | signs unsignedfactor                      { $<record>$ = applySigns($<code>1, OP($<record>2)); }
     ;
 
@@ -801,10 +805,14 @@ signs
     | signs SP_Plus                             { $<code>$ = $<code>1; }
     ;
 
+/* Numbers and variables, the most common factors, are factors in one step. */
 unsignedfactor
-    : constvalue                                { $<record>$ = constantOperand($<symbol>1); }
+    : SP_Num                                    { $<record>$ = constantOperand($<symbol>1); }
+    | SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
+    | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
+    | SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
+    | indexedvariable
     | arrayvariable
-    | simplevariable
     | SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
     | SP_StdFunc callopen actualparams          { $<record>$ = finishFunctionCall($<symbol>1, OP($<record>3)); }
     ;
@@ -817,9 +825,18 @@ callopen
     : %empty                                    { beginFunctionCall(); }
     ;
 
+/* Like numeric expressions, a lone string term is a string expression in one step, and
+ * stringlogexpr holds at least one logical operator or relation. */
 stringexpr
-    : stringexpr logaddop stringlogtermexpr     { $<record>$ = stringLogicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | stringlogtermexpr
+    : stringterm
+    | stringlogexpr
+    ;
+
+stringlogexpr
+    : stringlogexpr logaddop stringlogtermexpr  { $<record>$ = stringLogicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | stringterm logaddop stringlogtermexpr     { $<record>$ = stringLogicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | stringlogtermexpr SP_AND stringrelopexpr  { $<record>$ = stringLogicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
+    | stringterm relop stringterm               { $<record>$ = stringComparison($<code>2, OP($<record>1), OP($<record>3)); }
     ;
 
 stringlogtermexpr
@@ -867,8 +884,12 @@ varident
     ;
 
 simplevariable
-    : varident
-    | varident SP_LB exprlist SP_RB errstmt    { indexedSimpleVariable(); $<record>$ = $<record>1; LINE_END_AGAIN(); }
+    : SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
+    | indexedvariable
+    ;
+
+indexedvariable
+    : varident SP_LB exprlist SP_RB errstmt    { indexedSimpleVariable(); $<record>$ = $<record>1; LINE_END_AGAIN(); }
     ;
 
 arrayvariable
@@ -905,13 +926,9 @@ lvaluevarstring
     | stringarrayvariable
     ;
 
-assignstat
-    : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
-    | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
-    ;
-
 numtarget
-    : lvaluevarnum                              { beginNumericAssignment(OP($<record>1)); }
+    : arrayvariable                             { beginNumericAssignment(OP($<record>1)); }
+    | simplevariable                            { beginNumericAssignment(OP($<record>1)); }
     ;
 
 stringtarget

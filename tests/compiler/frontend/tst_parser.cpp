@@ -155,6 +155,34 @@ private slots:
                                                << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                  << "[35] String name must end with '$' character")
                                                << (QList<int>() << 2 << 2);
+        // A stray token after each shape of value that the grammar takes in one step: the
+        // reductions made before the error is found must leave the report as it was.
+        const QByteArray head("TASK MAIN\r\n  LONG X, Y\r\n  STRING S$\r\n");
+        QTest::newRow("after a lone number") << head + "  X = 1 2\r\nEND\r\n"
+                                             << (QStringList() << "[11] Syntax error at symbol: 2") << (QList<int>() << 4);
+        QTest::newRow("after a sum") << head + "  X = Y + 1 )\r\nEND\r\n"
+                                     << (QStringList() << "[146] Illegal use of the symbol: )") << (QList<int>() << 4);
+        QTest::newRow("after signed products") << head + "  X = -Y * -2 ,\r\nEND\r\n"
+                                               << (QStringList() << "[146] Illegal use of the symbol: ,") << (QList<int>() << 4);
+        QTest::newRow("after NOT and a sum") << head + "  IF NOT X + 1 THEN THEN\r\n  ENDIF\r\nEND\r\n"
+                                             << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
+                                                               << "[114] Illegal use of the keyword: THEN"
+                                                               << "[62] IF without THEN or false position")
+                                             << (QList<int>() << 4 << 4 << 4);
+        QTest::newRow("after AND and a variable") << head + "  IF X > 1 AND Y 2 THEN\r\n  ENDIF\r\nEND\r\n"
+                                                  << (QStringList() << "[11] Syntax error at symbol: 2"
+                                                                    << "[62] IF without THEN or false position")
+                                                  << (QList<int>() << 4 << 4);
+        QTest::newRow("after a string relation") << head + "  IF S$ = \"A\" S$ THEN\r\n  ENDIF\r\nEND\r\n"
+                                                 << (QStringList() << "[11] Syntax error at symbol: S$"
+                                                                   << "[62] IF without THEN or false position")
+                                                 << (QList<int>() << 4 << 4);
+        QTest::newRow("after a string sum") << head + "  S$ = S$ + \"A\" 1\r\nEND\r\n"
+                                            << (QStringList() << "[11] Syntax error at symbol: 1") << (QList<int>() << 4);
+        QTest::newRow("index on a simple variable") << head + "  X = Y(1)\r\nEND\r\n"
+                                                    << (QStringList() << "[10] Parameter probably missing in this instruction"
+                                                                      << "[81] Array not defined")
+                                                    << (QList<int>() << 4 << 4);
     }
 
     void syntaxErrors()
