@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
@@ -53,12 +54,11 @@ void returnToWindow(const WindowMark &mark)
 }
 
 // Makes at least need bytes from the start of the next line available, unless the file ends
-// first. Only bytes before that start are dropped, so a window mark can still go back.
-void fillChunk(ScannerState &s, int need)
+// first; readLine calls it once fewer are left. Only bytes before that start are dropped, so
+// a window mark can still go back.
+__attribute__((noinline)) void refillChunk(ScannerState &s, int need)
 {
     const int offset = int(s.sourcePosition - s.chunkStart);
-    if (s.chunk.size() - offset >= need || s.sourceAtEnd)
-        return;
     s.chunk.remove(0, offset);
     s.chunkStart = s.sourcePosition;
     while (s.chunk.size() < need + kChunkSize && !s.sourceAtEnd) {
@@ -77,7 +77,9 @@ bool readLine()
     ScannerState &s = sc();
     if (!s.source)
         return false;
-    fillChunk(s, ScannerState::kMaxLine + 2);
+    constexpr int kNeed = ScannerState::kMaxLine + 2;
+    if (s.chunk.size() - int(s.sourcePosition - s.chunkStart) < kNeed && !s.sourceAtEnd)
+        refillChunk(s, kNeed);
     const int size = s.chunk.size();
     int position = int(s.sourcePosition - s.chunkStart);
     if (position >= size)
@@ -87,25 +89,23 @@ bool readLine()
     const char *data = s.chunk.constData();
     // The printable run before the first control byte goes over in one copy; the loop below
     // takes the line end and the bytes it drops. The run is sought eight bytes at a time:
-    // a block with a byte below 32 in it (the test may also flag a few bytes above one such)
-    // is gone through byte by byte, as TAB belongs to the run.
+    // the test flags every byte below 32 and may flag bytes above one such, as its borrow
+    // goes up, so the lowest flag is the first control byte. TAB belongs to the run. Fewer
+    // than eight bytes left before the limit go through the loop below.
     const int limit = std::min(ScannerState::kMaxLine, size - position);
     constexpr uint64_t kEveryByte = 0x0101010101010101ull;
     int run = 0;
-    for (;;) {
-        if (run + 8 <= limit) {
-            uint64_t block;
-            std::memcpy(&block, data + position + run, sizeof(block));
-            if (!((block - kEveryByte * 32) & ~block & kEveryByte * 0x80)) {
-                run += 8;
-                continue;
-            }
+    while (run + 8 <= limit) {
+        const uint64_t block = qFromLittleEndian<quint64>(data + position + run);
+        const uint64_t below32 = (block - kEveryByte * 32) & ~block & kEveryByte * 0x80;
+        if (!below32) {
+            run += 8;
+            continue;
         }
-        const int blockEnd = std::min(run + 8, limit);
-        while (run < blockEnd && (static_cast<unsigned char>(data[position + run]) >= 32 || data[position + run] == '\t'))
-            ++run;
-        if (run < blockEnd || run == limit)
+        run += __builtin_ctzll(below32) / 8;
+        if (data[position + run] != '\t')
             break;
+        ++run;
     }
     std::memcpy(line, data + position, size_t(run));
     position += run;
@@ -187,14 +187,14 @@ __attribute__((noinline)) void checkSpecialChar(ScannerState &s, unsigned char c
 void skipBlanksAndComments()
 {
     ScannerState &s = sc();
-    while (hasFlag(s.current, FlagSkipped) && !s.exhausted) {
+    do {
         if (s.current == '\'') {
             skipToEndOfLine();
         } else {
             passRun(s, FlagBlank);
             advanceChar();
         }
-    }
+    } while (hasFlag(s.current, FlagSkipped) && !s.exhausted);
 }
 
 // Blanks and comments within the line, for the words of a composite keyword.

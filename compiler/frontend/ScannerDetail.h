@@ -29,7 +29,9 @@ enum CharFlag : uint8_t {
     FlagNeutral = 4, // reading it changes no state: printable but for quotes and comment marks, and TAB
     FlagHexDigit = 8,
     FlagSkipped = 16, // skipped before a token: blank, TAB, CR, Ctrl-Z, and the comment mark
+    FlagLower = 32,   // a lower-case letter: the bit that tells it from its upper case
 };
+static_assert('a' - 'A' == FlagLower, "clearing the flag's bit makes a letter upper case");
 
 struct CharFlags
 {
@@ -47,7 +49,7 @@ struct CharFlags
             of[static_cast<unsigned char>(c)] |= FlagSkipped;
         for (int c = 'A'; c <= 'Z'; ++c) {
             of[c] |= FlagName;
-            of[c - 'A' + 'a'] |= FlagName;
+            of[c - 'A' + 'a'] |= FlagName | FlagLower;
         }
         for (int c = '0'; c <= '9'; ++c)
             of[c] |= FlagName | FlagHexDigit;
@@ -189,13 +191,15 @@ inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast)
         return;
     take(s.current);
     if (hasFlag(s.next, flag)) {
-        // The rest of the run lies ahead in the line: it is taken from there, and the window
-        // passes all of it but the last two characters at once.
-        const char *const ahead = s.line() + s.readPosition;
-        const int count = runAhead(s, flag);
+        // The rest of the run lies ahead in the line (see runAhead): it is taken from there,
+        // and the window passes all of it but the last two characters at once.
         take(s.next);
-        for (int i = 0; i < count; ++i)
-            take(ahead[i]);
+        int count = 0;
+        if (s.readPosition < s.lineLength) {
+            const char *const ahead = s.line() + s.readPosition;
+            for (; hasFlag(ahead[count], flag); ++count)
+                take(ahead[count]);
+        }
         moveWithinLine(s, count);
         advanceChar();
     }
@@ -215,9 +219,10 @@ inline bool isNameChar(char c)
 
 inline char upper(char c)
 {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    return char(c ^ (kCharFlags.of[static_cast<unsigned char>(c)] & FlagLower));
 }
 
+// Called by skipBlanks, with a character to skip at the window.
 void skipBlanksAndComments();
 
 // Inline, as it runs before every token: a token right after the one before costs no call.

@@ -202,7 +202,8 @@ void scanNumber()
             break;
         }
         default:
-            if (text.contains('E') || text.contains('e')) {
+            // E is a hexadecimal letter: a number without one has no exponent.
+            if (hexLetters > 0 && (text.contains('E') || text.contains('e'))) {
                 real = true;
                 takeExponentSign(text);
                 if (countHexLetters(text) > 1)

@@ -80,7 +80,7 @@ const char *const kSecondWords[] = {
 };
 
 // A few words, found by their first character and length: most names of a program start
-// with a character that begins none of them or only one.
+// with a character that begins none of them, or none of their length.
 class WordSet
 {
 public:
@@ -90,14 +90,20 @@ public:
     {
         static_assert(N <= 64, "one bit per word");
         for (size_t i = 0; i < N; ++i) {
-            m_byFirst[static_cast<unsigned char>(words[i][0])] |= uint64_t(1) << i;
+            const unsigned char first = static_cast<unsigned char>(words[i][0]);
+            m_byFirst[first] |= uint64_t(1) << i;
             m_lengths[i] = int(std::strlen(words[i]));
+            Q_ASSERT(m_lengths[i] < 64);
+            m_lengthsByFirst[first] |= uint64_t(1) << m_lengths[i];
         }
     }
 
     bool contains(const char *text, int length) const
     {
-        for (uint64_t bits = m_byFirst[static_cast<unsigned char>(text[0])]; bits; bits &= bits - 1) {
+        const unsigned char first = static_cast<unsigned char>(text[0]);
+        if (length <= 0 || length >= 64 || !(m_lengthsByFirst[first] >> length & 1))
+            return false;
+        for (uint64_t bits = m_byFirst[first]; bits; bits &= bits - 1) {
             const int word = __builtin_ctzll(bits);
             if (m_lengths[word] == length && std::memcmp(text, m_words[word], size_t(length)) == 0)
                 return true;
@@ -108,6 +114,8 @@ public:
 private:
     const char *const *m_words;
     uint64_t m_byFirst[256] = {};
+    // Bit n set: a word of n characters begins with this character.
+    uint64_t m_lengthsByFirst[256] = {};
     int m_lengths[64] = {};
 };
 
@@ -119,10 +127,10 @@ bool isVariableOrNameKind(int kind)
     return kind == SP_Name || kind == SP_DataLabel || (kind >= SP_Variable && kind <= SP_STRINGVar);
 }
 
-void resolveDeclaringName(const char *name, int length, bool stringName)
+void resolveDeclaringName(const char *name, int length, const NameKey &key, bool stringName)
 {
     FrontendState &state = frontendState();
-    SymbolEntry *entry = lookupName(name, false);
+    SymbolEntry *entry = lookupName(name, length, key, false);
     if (entry) {
         int depth = scopeDepth();
         bool doubleDefinition = isVariableOrNameKind(entry->kind) && (entry->depth == depth || (entry->depth == 1 && depth == 2 && !state.parser.varParameter));
@@ -149,14 +157,14 @@ void resolveDeclaringName(const char *name, int length, bool stringName)
     setSymbolToken(entry);
 }
 
-void resolveName(const char *name, int length)
+void resolveName(const char *name, int length, const NameKey &key)
 {
     ScannerState &s = sc();
     FrontendState &state = frontendState();
     bool stringName = length > 0 && name[length - 1] == '$';
 
     if (s.firstPass) {
-        SymbolEntry *entry = findInScopes(name);
+        SymbolEntry *entry = findInScopes(name, length, key);
         if (entry)
             setSymbolToken(entry);
         else
@@ -168,10 +176,10 @@ void resolveName(const char *name, int length)
     switch (s.mode) {
     case ScanUsing:
         if (!stringName) {
-            entry = lookupName(name, true);
+            entry = lookupName(name, length, key, true);
             break;
         }
-        entry = lookupName(name, false);
+        entry = lookupName(name, length, key, false);
         if (!entry) {
             if (state.userVarStrict && name[0] != '$')
                 reportScannerMessage(MessageId::UndefinedVariable, QByteArray(name), SeverityError);
@@ -180,7 +188,7 @@ void resolveName(const char *name, int length)
         }
         break;
     case ScanForwardArrays:
-        entry = findInScopes(name);
+        entry = findInScopes(name, length, key);
         if (!entry)
             entry = insertSymbol(innermostTable(), SP_Name_FORWARD, name, length);
         break;
@@ -188,14 +196,14 @@ void resolveName(const char *name, int length)
         // Behind "=" a declaration reads its value: a constant named there is used, not
         // declared again.
         if (s.tokenCode == SP_Assign) {
-            entry = findInScopes(name);
+            entry = findInScopes(name, length, key);
             if (entry)
                 break;
         }
-        resolveDeclaringName(name, length, stringName);
+        resolveDeclaringName(name, length, key, stringName);
         return;
     default:
-        entry = findInScopes(name);
+        entry = findInScopes(name, length, key);
         if (!entry) {
             reportScannerMessage(MessageId::SymbolNotFound, QByteArray(name), SeverityFatal);
             entry = declareName(name);
@@ -217,14 +225,18 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
     return true;
 }
 
-// Appends the name characters at the window to text, upper case, up to limit characters.
-void takeNameChars(char *text, int &length, int limit)
+// Appends the name characters at the window to text, upper case, up to limit characters,
+// and adds those it keeps to key.
+void takeNameChars(char *text, int &length, int limit, NameKey &key)
 {
     takeRun(
         sc(), FlagName,
         [&](char c) {
-            if (length < limit)
-                text[length++] = upper(c);
+            if (length < limit) {
+                const char u = upper(c);
+                text[length++] = u;
+                key.take(u);
+            }
         },
         [] {});
     text[length] = 0;
@@ -246,7 +258,8 @@ void scanIdentifier()
     static_assert(ScannerState::kMaxName <= ScannerState::kMaxText, "a name fits the token text");
     char *const text = s.tokenText;
     int length = 0;
-    takeNameChars(text, length, ScannerState::kMaxName);
+    NameKey key;
+    takeNameChars(text, length, ScannerState::kMaxName, key);
 
     int keyword = length > 1 ? keywordCode(text, length) : 0;
     if (kFirstWordSet.contains(text, length)) {
@@ -263,7 +276,7 @@ void scanIdentifier()
             skipBlanksInLine();
             WindowMark wordStart = markWindow();
             int before = length;
-            takeNameChars(text, length, limit);
+            takeNameChars(text, length, limit, key);
             if (length == before && word == 0) {
                 text[--length] = 0;
                 break;
@@ -281,6 +294,7 @@ void scanIdentifier()
                 text[lastJoint] = 0;
                 length = lastJoint;
                 returnToWindow(lastWordStart);
+                key = keyOf(text, length);
             }
         }
     }
@@ -290,7 +304,7 @@ void scanIdentifier()
         setToken(keyword, codeValue(keyword));
         return;
     }
-    resolveName(text, length);
+    resolveName(text, length, key);
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
         s.firstOnLine = onlyBlanksBefore(nameLine, nameLineLength, nameStart);
 }

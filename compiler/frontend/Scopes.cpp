@@ -85,7 +85,11 @@ SymbolEntry *declareName(const char *name)
 SymbolEntry *findInScopes(const char *name)
 {
     const int length = int(std::strlen(name));
-    const NameKey key = keyOf(name, length);
+    return findInScopes(name, length, keyOf(name, length));
+}
+
+SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
+{
     for (ScopeNode *node = frontendState().scopes.innermost; node; node = node->outer) {
         if (SymbolEntry *entry = findWithKey(node->table, name, length, key))
             return entry;
@@ -101,13 +105,19 @@ static bool insideRoutineScope()
 
 SymbolEntry *lookupName(const char *name, bool declareIfMissing)
 {
+    const int length = int(std::strlen(name));
+    return lookupName(name, length, keyOf(name, length), declareIfMissing);
+}
+
+SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing)
+{
     SymbolEntry *entry = nullptr;
     if (frontendState().parser.declaring && insideRoutineScope()) {
         // A declaration inside a routine makes a local name even when an outer one exists.
-        entry = symtabFind(innermostTable(), name);
+        entry = findWithKey(innermostTable(), name, length, key);
         if (!entry) {
             for (ScopeNode *node = frontendState().scopes.innermost->outer; node; node = node->outer) {
-                SymbolEntry *outer = symtabFind(node->table, name);
+                SymbolEntry *outer = findWithKey(node->table, name, length, key);
                 if (!outer)
                     continue;
                 if (outer->kind == SP_StdFunc || outer->kind == SP_StdStrFunc)
@@ -118,7 +128,7 @@ SymbolEntry *lookupName(const char *name, bool declareIfMissing)
             }
         }
     } else {
-        entry = findInScopes(name);
+        entry = findInScopes(name, length, key);
     }
     if (entry || !declareIfMissing)
         return entry;

@@ -1,5 +1,6 @@
 #pragma once
 
+struct NameKey;
 struct SymbolEntry;
 struct SymbolTable;
 
@@ -21,6 +22,9 @@ SymbolTable *globalTable();
 
 SymbolEntry *declareName(const char *name);
 SymbolEntry *lookupName(const char *name, bool declareIfMissing);
+// The same for a name whose length and key are known: the scanner makes them while it reads it.
+SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing);
 SymbolEntry *promoteToOuterScope(SymbolEntry *entry);
 // Searches the scopes from the innermost outwards without declaring or reporting.
 SymbolEntry *findInScopes(const char *name);
+SymbolEntry *findInScopes(const char *name, int length, const NameKey &key);

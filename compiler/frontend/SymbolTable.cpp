@@ -32,11 +32,8 @@ uint32_t symbolHash(const char *bytes, int length, int bucketCount)
 NameKey keyOf(const char *bytes, int length)
 {
     NameKey key;
-    for (int i = 0; i < length; ++i) {
-        // Bytes count as signed 8-bit values on every platform.
-        key.sum += static_cast<int8_t>(bytes[i]);
-        key.check = (key.check ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
-    }
+    for (int i = 0; i < length; ++i)
+        key.take(bytes[i]);
     return key;
 }
 
@@ -48,7 +45,15 @@ SymbolEntry *const kRemoved = &removedPlace;
 
 bool sameName(const SymbolEntry *e, const char *bytes, int length, uint32_t check)
 {
-    return e->nameCheck == check && e->nameLength == length && std::memcmp(e->name, bytes, size_t(length)) == 0;
+    if (e->nameCheck != check || e->nameLength != length)
+        return false;
+    // Compared in place rather than by a call: names are short, and a probe without a call
+    // saves no registers.
+    for (int i = 0; i < length; ++i) {
+        if (e->name[i] != bytes[i])
+            return false;
+    }
+    return true;
 }
 
 // The index place of the name, or the empty place where its probe ends.

@@ -283,6 +283,7 @@ private slots:
             QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\x01\x1f" + after + "\r\n"))), whole);
             const QList<QByteArray> spaced = texts(scanAll(FrontendFixture::framed(before + " " + after + "\r\n")));
             QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\t" + after + "\r\n"))), spaced);
+            QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\t\x02\t" + after + "\r\n"))), spaced);
             // A line end there adds one line and its token.
             QCOMPARE(texts(scanAll(FrontendFixture::framed(before + "\n" + after + "\r\n"))).size(), spaced.size() + 1);
             QCOMPARE(compilerState().currentLine, 5);
@@ -368,6 +369,36 @@ private slots:
         QCOMPARE(nextToken(), int(SP_TypeId));
     }
 
+    // The scanner hashes a name while it reads it: whatever the spelling, the cut of an
+    // overlong name or the words that a composite keyword gave back, the name finds the entry
+    // that a lookup of its text finds.
+    void namesFindTheirEntries_data()
+    {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("lower case") << QByteArray("ABC_9") << QByteArray("aBc_9 = 1") << QByteArray("=");
+        QTest::newRow("overlong") << QByteArray("NAME_LONGER_THAN_THIRTY_TWO_CHAR")
+                                  << QByteArray("name_longer_than_thirty_two_characters = 1") << QByteArray("=");
+        QTest::newRow("first word given back") << QByteArray("SET") << QByteArray("set xy") << QByteArray("XY");
+        QTest::newRow("third word given back") << QByteArray("SET_TASK") << QByteArray("SET \tTASK XY") << QByteArray("XY");
+        QTest::newRow("one character") << QByteArray("Z") << QByteArray("z=1") << QByteArray("=");
+    }
+
+    void namesFindTheirEntries()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, after);
+        SymbolEntry *entry = lookupName(declared.constData(), true);
+        pushScope(nullptr, nullptr);
+        QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
+        QCOMPARE(tokens[2].symbol, entry);
+        QCOMPARE(tokens[2].text, declared);
+        QCOMPARE(tokens[3].text, after);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void doubleDefinitionWhileDeclaring()
     {
         SymbolEntry *variable = lookupName("V", true);
@@ -424,6 +455,25 @@ private slots:
         openSource(dir.filePath("absent.oip"));
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6001);
         QCOMPARE(nextToken(), 0);
+    }
+
+    // A last line without line end is searched to the end of the input, which need not end
+    // on a block: it scans as the same line with its line end.
+    void lastLineWithoutLineEnd()
+    {
+        const auto texts = [](const QList<Token> &tokens) {
+            QList<QByteArray> result;
+            for (const Token &token : tokens)
+                result << token.text;
+            return result;
+        };
+        const QByteArray line = "AB\tCD EF GH IJ KL MN";
+        for (int size = 1; size <= line.size(); ++size) {
+            const QByteArray last = line.left(size);
+            QCOMPARE(texts(scanAll("?\r\n" + last)), texts(scanAll("?\r\n" + last + "\r\n")));
+            QCOMPARE(texts(scanAll("?\r\n" + last + "\x01")), texts(scanAll("?\r\n" + last + "\r\n")));
+        }
+        QCOMPARE(m_fixture->messageCount(), 0);
     }
 
     void emptyAndBinaryInputEnd()
