@@ -23,7 +23,7 @@ int foldLine = 0;
 // Post-order without recursion: each entry of the work stack is a slot that holds a subtree.
 struct Pending
 {
-    Operand **slot;
+    RecordLink<void> *slot;
     bool childrenDone;
 };
 std::vector<Pending> spareStack;
@@ -165,11 +165,13 @@ void foldArguments(Operand *list)
 {
     for (Operand *element = list; element; element = static_cast<Operand *>(element->right)) {
         if (element->left)
-            foldExpression(reinterpret_cast<Operand *&>(element->left));
+            foldExpression(element->left);
     }
 }
 
-void foldPayloadChain(void *&field)
+// A payload field, or a node's own payload link.
+template <typename Field>
+void foldPayloadChain(Field &field)
 {
     auto *chain = static_cast<IrNode *>(field);
     foldStatements(chain);
@@ -185,7 +187,7 @@ void foldStatement(IrNode *node)
     case SP_StrAssign_Init: {
         auto *step = static_cast<Operand *>(node->payload);
         if (step && step->right)
-            foldExpression(reinterpret_cast<Operand *&>(step->right));
+            foldExpression(step->right);
         break;
     }
     case SP_FuncWithoutRet:
@@ -274,22 +276,35 @@ void foldStatement(IrNode *node)
 
 void foldStatements(IrNode *&chain)
 {
-    IrNode **link = &chain;
-    while (*link) {
-        IrNode *node = *link;
+    IrNode *previous = nullptr;
+    IrNode *node = chain;
+    while (node) {
         if (node->type == SP_START_ARRAY_LVALUE) {
-            *link = node->next;
+            node = node->next;
+            if (previous)
+                previous->next = node;
+            else
+                chain = node;
             continue;
         }
         foldLine = node->line;
         foldStatement(node);
-        link = &node->next;
+        previous = node;
+        node = node->next;
     }
 }
 
 void foldExpression(Operand *&root)
 {
-    if (!root || root->symbol)
+    RecordLink<void> link(root);
+    foldExpression(link);
+    root = static_cast<Operand *>(link);
+}
+
+void foldExpression(RecordLink<void> &root)
+{
+    const auto *top = static_cast<Operand *>(root);
+    if (!top || top->symbol)
         return;
     FoldContext context;
     // The stack's room is taken over from the last expression; a nested fold (of a function's
@@ -300,7 +315,7 @@ void foldExpression(Operand *&root)
     while (!pending.empty()) {
         Pending entry = pending.back();
         pending.pop_back();
-        Operand *node = *entry.slot;
+        auto *node = static_cast<Operand *>(*entry.slot);
         if (!node)
             continue;
         if (node->symbol) {
@@ -311,8 +326,8 @@ void foldExpression(Operand *&root)
         }
         if (!entry.childrenDone) {
             pending.push_back({entry.slot, true});
-            pending.push_back({reinterpret_cast<Operand **>(&node->right), false});
-            pending.push_back({reinterpret_cast<Operand **>(&node->left), false});
+            pending.push_back({&node->right, false});
+            pending.push_back({&node->left, false});
             continue;
         }
         if (node->kind == SP_Minus && isNumericConstant(static_cast<Operand *>(node->left)) && valueOf(static_cast<Operand *>(node->left)) == 0

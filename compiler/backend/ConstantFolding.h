@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordLink.h"
+
 struct IrNode;
 struct Operand;
 
@@ -8,5 +10,6 @@ struct Operand;
 void foldStatements(IrNode *&chain);
 // Folds one expression; the root may be replaced.
 void foldExpression(Operand *&root);
+void foldExpression(RecordLink<void> &root);
 // The decimal places a REAL constant needs: the smallest n up to 64 for which x * 10^n is whole.
 int decimalPlaces(double x);

@@ -565,7 +565,7 @@ IrNode *generateAssignment(IrNode *node)
 
 IrNode *generateExpression(IrNode *start)
 {
-    const int t = int(reinterpret_cast<intptr_t>(start->payload)) == TypeReal ? TypeReal : TypeLong;
+    const int t = start->payload.number() == TypeReal ? TypeReal : TypeLong;
     IrNode *result = start;
     while (result->next && result->next->type != SP_Assign_WORKREG && result->next->type != SP_Immediate_VALUE)
         result = result->next;

@@ -104,7 +104,7 @@ void emitReturn(IrNode *node, bool endForm)
         emitPlainReturn();
         return;
     }
-    const auto depth = uint8_t(reinterpret_cast<intptr_t>(node->payload));
+    const auto depth = uint8_t(node->payload.number());
     if (depth == 0) {
         emitPlainReturn();
         return;

@@ -1,119 +1,83 @@
 #include "common/Arena.h"
 
-#include "HugePageRegion.h"
 #include "SystemClock.h"
 #include "common/CommonState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
+#include "common/RecordLink.h"
 
 #include <cstdint>
 #include <cstring>
-#include <new>
-
-namespace {
-char *heapBlock(size_t size)
-{
-    return new (std::nothrow) char[size];
-}
-} // namespace
 
 Arena::Arena(int blockSize, FailureCallback onFailure, BlockSource source)
     : m_blockSize(blockSize)
     , m_onFailure(std::move(onFailure))
-    , m_source(source ? std::move(source) : BlockSource(heapBlock))
-    , m_ownSource(!source)
+    , m_source(std::move(source))
 {
+    if (!m_source)
+        m_region = std::make_unique<ReservedRegion>(reservedBytes);
 }
 
 Arena::~Arena() = default;
 
-char *Arena::allocate(int length)
+char *Arena::allocateInNewBlock(int length, int alignment)
 {
     if (length < 0)
-        length = 0;
-    if (!m_blocks.empty()) {
-        Block &last = m_blocks.back();
-        if (length < last.capacity - last.used) {
-            char *result = last.data.get() + last.used;
-            last.used += length;
-            return result;
-        }
-    }
-    const int capacity = length > m_blockSize ? length : m_blockSize;
-    std::shared_ptr<char> data = newBlockData(capacity > 0 ? capacity : 1);
+        return allocateAligned(0, alignment);
+    // A new block: its start need not be aligned for every source of blocks.
+    const int mask = alignment - 1;
+    const int capacity = length + mask > m_blockSize ? length + mask : m_blockSize;
+    char *data = newBlock(size_t(capacity > 0 ? capacity : 1));
     if (!data) {
         if (m_onFailure)
             m_onFailure();
         reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
         return nullptr;
     }
-    Block block;
-    block.data = data;
-    block.used = length;
-    block.capacity = capacity;
-    m_blocks.push_back(std::move(block));
-    return data.get();
+    m_blocks.push_back(data);
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + uintptr_t(mask)) & ~uintptr_t(mask);
+    m_cursor = start + uintptr_t(length);
+    m_end = reinterpret_cast<uintptr_t>(data) + uintptr_t(capacity);
+    return reinterpret_cast<char *>(start);
 }
 
-std::shared_ptr<char> Arena::newBlockData(int capacity)
+char *Arena::newBlock(size_t capacity)
 {
-    const size_t bytes = size_t(capacity);
-    if (m_ownSource && bytes == size_t(m_blockSize) && bytes <= HugePageRegion::size && m_blockBytes >= HugePageRegion::size) {
-        if (!m_region || m_regionUsed + bytes > HugePageRegion::size) {
-            m_region = HugePageRegion::allocate();
-            m_regionUsed = 0;
-        }
-        if (m_region) {
-            // Each block shares the region, which goes when the last of its blocks goes. Blocks
-            // never go back into a region, so its pages are still as the kernel zeroed them.
-            std::shared_ptr<char> data(m_region, m_region.get() + m_regionUsed);
-            m_regionUsed += bytes;
-            m_blockBytes += bytes;
-            return data;
-        }
+    if (m_region) {
+        // The region's pages are as the kernel zeroed them, or cleared again by releaseAll.
+        if (!m_region->makeUsable(m_regionUsed + capacity))
+            return nullptr;
+        char *data = m_region->start() + m_regionUsed;
+        m_regionUsed += capacity;
+        return data;
     }
-    char *data = m_source(bytes);
+    char *data = m_source(capacity);
     if (!data)
         return nullptr;
-    std::memset(data, 0, bytes);
-    m_blockBytes += bytes;
-    return std::shared_ptr<char>(data, std::default_delete<char[]>());
-}
-
-char *Arena::allocateAligned(int length, int alignment)
-{
-    const uintptr_t mask = uintptr_t(alignment) - 1;
-    if (!m_blocks.empty()) {
-        Block &last = m_blocks.back();
-        const uintptr_t next = reinterpret_cast<uintptr_t>(last.data.get()) + uintptr_t(last.used);
-        const int padding = int((~next + 1) & mask);
-        if (length + padding < last.capacity - last.used) {
-            last.used += padding;
-            return allocate(length);
-        }
-    }
-    // A new block: its start need not be aligned for every source of blocks.
-    char *raw = allocate(length + int(mask));
-    return reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(raw) + mask) & ~mask);
+    std::memset(data, 0, capacity);
+    m_sourceBlocks.emplace_back(data);
+    return data;
 }
 
 void Arena::releaseAll()
 {
     m_blocks.clear();
     m_blocks.shrink_to_fit();
-    m_region.reset();
+    m_sourceBlocks.clear();
+    m_sourceBlocks.shrink_to_fit();
+    if (m_region)
+        m_region->clear(m_regionUsed);
     m_regionUsed = 0;
-    m_blockBytes = 0;
+    m_cursor = 0;
+    m_end = 0;
 }
 
-Arena *currentArena()
-{
-    return commonState().arena;
-}
+Arena *ArenaDetail::current = nullptr;
 
 void setCurrentArena(Arena *arena)
 {
-    commonState().arena = arena;
+    ArenaDetail::current = arena;
+    RecordLinks::setRegion(arena ? arena->regionStart() : nullptr, arena ? arena->regionSize() : 0);
 }
 
 void currentDateBytes(DateBytes &date)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ReservedRegion.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +16,9 @@ public:
     using FailureCallback = std::function<void()>;
     // Obtains a block of the given size, or returns null; tests replace it.
     using BlockSource = std::function<char *(size_t)>;
+    // The addresses that an arena with its own blocks reserves: its records never move, and
+    // links between them reach every one (see RecordLink.h).
+    static constexpr size_t reservedBytes = size_t(8) << 30;
 
     explicit Arena(int blockSize, FailureCallback onFailure = {}, BlockSource source = {});
     ~Arena();
@@ -23,40 +29,54 @@ public:
     // A request larger than a block gets a block of its own.
     // When no block can be obtained the compile ends with a fatal message (the message
     // report throws); this never returns null for a non-negative length.
-    char *allocate(int length);
+    char *allocate(int length) { return allocateAligned(length, 1); }
     // The same at the next address that is a multiple of alignment (a power of two): small
     // records are not padded by more than their own alignment needs.
-    char *allocateAligned(int length, int alignment);
+    char *allocateAligned(int length, int alignment)
+    {
+        const uintptr_t mask = uintptr_t(alignment) - 1;
+        const uintptr_t start = (m_cursor + mask) & ~mask;
+        if (length >= 0 && intptr_t(length) < intptr_t(m_end - start)) {
+            m_cursor = start + uintptr_t(length);
+            return reinterpret_cast<char *>(start);
+        }
+        return allocateInNewBlock(length, alignment);
+    }
     void releaseAll();
 
     int blockSize() const { return m_blockSize; }
     int blockCount() const { return int(m_blocks.size()); }
-    int usedInLastBlock() const { return m_blocks.empty() ? 0 : m_blocks.back().used; }
+    int usedInLastBlock() const { return m_blocks.empty() ? 0 : int(m_cursor - reinterpret_cast<uintptr_t>(m_blocks.back())); }
+    // Where the arena's own blocks lie; null for an arena whose blocks come from a source.
+    const char *regionStart() const { return m_region ? m_region->start() : nullptr; }
+    size_t regionSize() const { return m_region ? m_region->size() : 0; }
 
 private:
-    struct Block
-    {
-        std::shared_ptr<char> data;
-        int used = 0;
-        int capacity = 0;
-    };
-
-    std::shared_ptr<char> newBlockData(int capacity);
+    char *allocateInNewBlock(int length, int alignment);
+    char *newBlock(size_t capacity);
 
     int m_blockSize;
     FailureCallback m_onFailure;
     BlockSource m_source;
-    std::vector<Block> m_blocks;
-    // Once a compile's records fill more than a huge page, the arena's own blocks are cut
-    // from huge-page regions: filling them then costs a page fault per region, not per page.
-    bool m_ownSource;
-    size_t m_blockBytes = 0;
-    std::shared_ptr<char> m_region;
+    // The last block's free bytes.
+    uintptr_t m_cursor = 0;
+    uintptr_t m_end = 0;
+    std::vector<char *> m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_sourceBlocks;
+    // The arena's own blocks follow each other in one reserved region.
+    std::unique_ptr<ReservedRegion> m_region;
     size_t m_regionUsed = 0;
 };
 
+namespace ArenaDetail {
+extern Arena *current;
+}
 // The arena through which the whole core allocates; whoever creates one makes it current.
-Arena *currentArena();
+// Inline: every record of a compile is cut through it.
+inline Arena *currentArena()
+{
+    return ArenaDetail::current;
+}
 void setCurrentArena(Arena *arena);
 
 // The compile stamp: today's local date and time as small records.

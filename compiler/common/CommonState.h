@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class Arena;
-
 // The ground layer's process-wide state. The job installs the report hooks and the text
 // language, and makes its arena current, before the compile starts; the compile stamp and
 // the makefile's surviving options carry over to the next compile of the process.
@@ -22,7 +20,6 @@ struct CommonState
     // A resolved message text stays valid until the next resolution into the same buffer.
     char textBufferA[256] = {};
     char textBufferB[256] = {};
-    Arena *arena = nullptr;
     CompileStamp stamp;
 };
 

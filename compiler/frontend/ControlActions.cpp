@@ -413,7 +413,7 @@ void beginCall()
     saveNodeList();
     ExpressionState &state = frontendState().expressions;
     state.expressionResult = appendMarkerNode(SP_START_EXPR, 0);
-    state.expressionResult->payload = reinterpret_cast<void *>(intptr_t(TypeLong));
+    state.expressionResult->payload = RecordLink<void>::fromNumber(TypeLong);
     state.callArgumentChain = state.expressionResult;
 }
 
@@ -472,7 +472,7 @@ bool returnStatement()
         return false;
     }
     IrNode *node = newNode(SP_RETURN);
-    node->payload = reinterpret_cast<void *>(intptr_t(frontendState().stacks.blockDepth));
+    node->payload = RecordLink<void>::fromNumber(frontendState().stacks.blockDepth);
     appendNode(node);
     return true;
 }

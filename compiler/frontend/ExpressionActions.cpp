@@ -318,7 +318,7 @@ Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
         reportSourceMessage(MessageId::FunctionWithoutValueInExpression, QByteArray(function->name), 0, SeverityError);
     else if (result == TypeReal)
         type = TypeReal;
-    callee->left = reinterpret_cast<void *>(intptr_t(type));
+    callee->left = RecordLink<void>::fromNumber(type);
     Operand *temporary = toTemporary(callee, statementLine());
     leaveCall();
     return temporary;
@@ -355,7 +355,7 @@ Operand *stringComparison(int operatorCode, Operand *left, Operand *right)
     Operand *callee = newSymbolOperand(function->kind, function);
     appendOperand(&callee->right, arguments);
     resolveCall(builtinDefinitions(), arguments, name);
-    callee->left = reinterpret_cast<void *>(intptr_t(TypeLong));
+    callee->left = RecordLink<void>::fromNumber(TypeLong);
     return toTemporary(callee, statementLine());
 }
 

@@ -161,7 +161,7 @@ int finishExpression(Operand *value, int line, int mode)
             state.expressionResult = listHead();
             appendNewNode(SP_Immediate_VALUE, nullptr, value, line);
             if (state.expressionResult)
-                state.expressionResult->payload = reinterpret_cast<void *>(intptr_t(2));
+                state.expressionResult->payload = RecordLink<void>::fromNumber(2);
         } else {
             dropStartExpr();
             state.expressionResult = listTail();
@@ -177,7 +177,7 @@ int finishExpression(Operand *value, int line, int mode)
         state.currentResultType = TypeReal;
     appendNewNode(SP_Assign_WORKREG, state.workRegisterOperand, value, line);
     if (state.expressionResult)
-        state.expressionResult->payload = reinterpret_cast<void *>(intptr_t(state.currentResultType));
+        state.expressionResult->payload = RecordLink<void>::fromNumber(state.currentResultType);
     finishCommon(mode);
     return 1;
 }
@@ -297,7 +297,7 @@ IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type
     const int result = resolveBuiltinCall(arguments, function->name);
     if (result != -1 && result != resultNoValue) {
         reportSourceMessage(MessageId::FunctionHasReturnValue, QByteArray(function->name), line, SeverityError);
-        callee->left = reinterpret_cast<void *>(intptr_t(resultNoValue));
+        callee->left = RecordLink<void>::fromNumber(resultNoValue);
     }
     return appendOperandNode(type, callee, line);
 }

@@ -247,7 +247,7 @@ int expressionResultType(Operand *root, int mode, bool smallestStart)
                 else
                     widen(typeCodeOf(v->symbol));
             }
-            const auto declared = int(reinterpret_cast<intptr_t>(operand->left));
+            const int declared = operand->left.number();
             if (declared >= TypeByte && declared <= TypeReal)
                 result = declared;
             break;

@@ -20,11 +20,6 @@ void resetFrontendState()
     resetFlashData();
 }
 
-void *frontendAllocate(size_t size, size_t alignment)
-{
-    return currentArena()->allocateAligned(int(size), int(alignment));
-}
-
 void initCompilerCore()
 {
     clearScopes();

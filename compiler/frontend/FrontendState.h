@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Arena.h"
 #include "frontend/DeclarationActions.h"
 #include "frontend/ExpressionState.h"
 #include "frontend/FunctionDefinitions.h"
@@ -77,7 +78,10 @@ inline FrontendState &frontendState()
 void resetFrontendState();
 
 // Zero-filled records from the current compile arena, released with it.
-void *frontendAllocate(size_t size, size_t alignment = alignof(std::max_align_t));
+inline void *frontendAllocate(size_t size, size_t alignment = alignof(std::max_align_t))
+{
+    return currentArena()->allocateAligned(int(size), int(alignment));
+}
 template <typename T>
 T *frontendMake()
 {

@@ -183,7 +183,10 @@ Operand *symbolLeaf(int kind, SymbolEntry *symbol)
     return leaf;
 }
 
-void appendOperand(void **listField, Operand *operand)
+namespace {
+
+template <typename Field>
+void appendToList(Field *listField, Operand *operand)
 {
     if (!listField)
         return;
@@ -191,10 +194,22 @@ void appendOperand(void **listField, Operand *operand)
         *listField = operand;
         return;
     }
-    Operand *last = static_cast<Operand *>(*listField);
+    auto *last = static_cast<Operand *>(*listField);
     while (last->right)
         last = static_cast<Operand *>(last->right);
     last->right = operand;
+}
+
+} // namespace
+
+void appendOperand(void **listField, Operand *operand)
+{
+    appendToList(listField, operand);
+}
+
+void appendOperand(RecordLink<void> *listField, Operand *operand)
+{
+    appendToList(listField, operand);
 }
 
 void appendNode(IrNode *chain)

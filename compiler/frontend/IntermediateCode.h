@@ -1,17 +1,22 @@
 #pragma once
 
+#include "common/RecordLink.h"
+
 #include <cstdint>
 
 struct SymbolEntry;
 
 // One intermediate-code node; `type` is a token code that the code generator dispatches on.
+// The most numerous record of a compile besides operands: its links take 32 bits each.
 struct IrNode
 {
-    IrNode *next;
+    RecordLink<IrNode> next;
     int32_t type;
     int32_t line;
-    void *payload;
+    // The node's operand or payload record; a marker node may carry a number instead.
+    RecordLink<void> payload;
 };
+static_assert(sizeof(IrNode) == 16, "a node fits 16 bytes");
 
 // One node of an operand tree, or one element of an operand list linked through `right`.
 struct Operand
@@ -19,11 +24,12 @@ struct Operand
     // The flags share the kind's word: operands are the most numerous compile records.
     int32_t kind;
     uint8_t flags;
-    SymbolEntry *symbol;
-    void *left;
-    void *right;
+    RecordLink<SymbolEntry> symbol;
+    // A call's `left` may carry its result type instead of a link.
+    RecordLink<void> left;
+    RecordLink<void> right;
 };
-static_assert(sizeof(void *) != 8 || sizeof(Operand) == 32, "an operand fits 32 bytes");
+static_assert(sizeof(Operand) == 20, "an operand fits 20 bytes");
 
 // Payload records of the block and statement nodes (zero-filled by newNode).
 struct PointerPair
@@ -118,7 +124,9 @@ Operand *immediateOperand(Operand *value);
 // The payload {SP_Assign_EXPR, target, value} that stores the value into the target; unchanged
 // once made, it is shared by the stores into a shared leaf.
 Operand *storeOperand(Operand *target, Operand *value);
+// Appends to the list through `right` whose head the field holds.
 void appendOperand(void **listField, Operand *operand);
+void appendOperand(RecordLink<void> *listField, Operand *operand);
 
 void appendNode(IrNode *chain);
 IrNode *listHead();

@@ -26,7 +26,10 @@ IrNode *chain(std::initializer_list<IrNode *> nodes)
     IrNode *first = nullptr;
     IrNode *last = nullptr;
     for (IrNode *node : nodes) {
-        (last ? last->next : first) = node;
+        if (last)
+            last->next = node;
+        else
+            first = node;
         last = node;
     }
     return first;

@@ -71,7 +71,10 @@ class TestStatementCodegen : public QObject
         IrNode *first = nullptr;
         IrNode *last = nullptr;
         for (IrNode *node : nodes) {
-            (last ? last->next : first) = node;
+            if (last)
+                last->next = node;
+            else
+                first = node;
             last = node;
         }
         return first;
@@ -80,7 +83,7 @@ class TestStatementCodegen : public QObject
     static IrNode *returnNode(int depth)
     {
         IrNode *node = newNode(SP_RETURN);
-        node->payload = reinterpret_cast<void *>(intptr_t(depth));
+        node->payload = RecordLink<void>::fromNumber(depth);
         return node;
     }
 

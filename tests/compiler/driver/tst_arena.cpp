@@ -180,6 +180,54 @@ private slots:
         QVERIFY(!currentArena());
     }
 
+    // The arena's own blocks follow each other in its region, whose addresses stay the
+    // arena's for its whole life: records refer to each other by their place in it.
+    void ownBlocksFollowEachOtherInTheRegion()
+    {
+        Arena arena(1024);
+        const void *start = arena.regionStart();
+        QVERIFY(start);
+        QCOMPARE(arena.regionSize(), Arena::reservedBytes);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(static_cast<const void *>(arena.allocate(1000)), start);
+            QCOMPARE(static_cast<const void *>(arena.allocate(100)), static_cast<const void *>(arena.regionStart() + 1024));
+            QCOMPARE(static_cast<const void *>(arena.allocate(3000)), static_cast<const void *>(arena.regionStart() + 2048));
+            QCOMPARE(static_cast<const void *>(arena.allocate(8)), static_cast<const void *>(arena.regionStart() + 5048));
+            QCOMPARE(arena.blockCount(), 4);
+            arena.releaseAll();
+            QCOMPARE(static_cast<const void *>(arena.regionStart()), start);
+        }
+        Arena sourced(128, {}, [](size_t size) { return new char[size]; });
+        QVERIFY(!sourced.regionStart());
+        QCOMPARE(sourced.regionSize(), size_t(0));
+    }
+
+    // Requests beyond the region end the compile as a failed block does; the region's pages
+    // are only reserved, so filling its addresses costs no memory.
+    void aFullRegionIsAFatalMessage()
+    {
+        OrvanCompiler job(QString(), nullptr, 31);
+        QSignalSpy messages(&job, &OrvanCompiler::signalCompileMessage);
+        resetCommonState();
+        initMessageTable();
+        Arena arena(32768);
+        setCurrentArena(&arena);
+        const int request = 1 << 30;
+        size_t granted = 0;
+        try {
+            for (int i = 0; i < 20; ++i) {
+                arena.allocate(request);
+                granted += size_t(request);
+            }
+        } catch (int) {
+        }
+        setCurrentArena(nullptr);
+        QVERIFY(granted > 0);
+        QVERIFY(granted <= Arena::reservedBytes);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("[134] Memory exhausted"));
+    }
+
     void stampRecords()
     {
         SystemClock::setNowSource([] { return QDateTime(QDate(2024, 3, 5), QTime(13, 45, 7)); });

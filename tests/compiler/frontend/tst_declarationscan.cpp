@@ -156,6 +156,9 @@ private:
         QStringList result;
         for (int i = 0; i < fixture.messageCount(); ++i)
             result << QStringLiteral("message %1 line %2").arg(fixture.messageIds().at(i)).arg(fixture.messageLine(i));
+        // A stopped compile has released its arena, and the tables with it.
+        if (stopped)
+            return result << QStringLiteral("stopped");
         for (const SymbolEntry *entry = globalTable()->first; entry; entry = entry->orderLink) {
             if (entry->kind == SP_LabelName)
                 result << QStringLiteral("label %1").arg(entry->name);
@@ -166,8 +169,6 @@ private:
         }
         for (const FunctionDefinition *definition = subroutineDefinitions().head; definition; definition = definition->next)
             result << QStringLiteral("definition %1 %2").arg(definition->name).arg(definition->parameterCount);
-        if (stopped)
-            result << QStringLiteral("stopped");
         return result;
     }
 

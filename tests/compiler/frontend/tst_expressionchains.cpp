@@ -100,7 +100,7 @@ private slots:
         IrNode *chain = parse("  X = 5\r\n");
         QVERIFY(chain);
         QCOMPARE(types(chain), (QList<int>{SP_START_EXPR, SP_Assign_WORKREG, SP_Assign_EXPR, SP_END_OF_TASK}));
-        QCOMPARE(reinterpret_cast<intptr_t>(chain->payload), intptr_t(2));
+        QCOMPARE(chain->payload.number(), 2);
         const auto *load = static_cast<Operand *>(chain->next->payload);
         QCOMPARE(leftOf(load), workRegisterOperand());
         QCOMPARE(nameOf(rightOf(load)), QByteArray("5"));
@@ -115,7 +115,7 @@ private slots:
         IrNode *chain = parse("  X = A + R\r\n");
         QVERIFY(chain);
         QCOMPARE(chain->type, int(SP_START_EXPR));
-        QCOMPARE(reinterpret_cast<intptr_t>(chain->payload), intptr_t(3));
+        QCOMPARE(chain->payload.number(), 3);
     }
 
     void operandClassesShapeTheTrees_data()

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Links between the records of a compile, as 32-bit distances into the current arena's
+// region in units of 4 bytes (every linked record is at least 4-aligned): half a pointer,
+// in the most numerous records of a compile. A link converts to and from a pointer, so
+// that `node->next->type`, `IrNode *n = node->next` and `node->next = other` read as
+// with pointers; only records of the current arena can be linked.
+namespace RecordLinks {
+
+constexpr uintptr_t unit = 4;
+// The most bytes a region may span for its links to fit 32 bits.
+constexpr size_t reach = size_t(UINT32_MAX - 1) * unit;
+
+// One unit below the region, so that no record's link is 0, which stands for null.
+extern uintptr_t base;
+// The region's size: the bytes past base + unit that links reach.
+extern uintptr_t span;
+
+// The region of the arena made current; none (every record outside it) for null.
+void setRegion(const char *start, size_t size);
+// A record that cannot be linked ends the compile with a fatal message; 0 should the report
+// return.
+uint32_t outsideRegion();
+
+inline uint32_t encode(const void *record)
+{
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(record) - base;
+    if (offset - unit < span && offset % unit == 0)
+        return uint32_t(offset / unit);
+    return record ? outsideRegion() : 0;
+}
+
+inline void *decode(uint32_t link)
+{
+    return link ? reinterpret_cast<void *>(base + uintptr_t(link) * unit) : nullptr;
+}
+
+} // namespace RecordLinks
+
+template <typename T>
+class RecordLink
+{
+public:
+    RecordLink() = default;
+    RecordLink(std::nullptr_t) {}
+    // Explicit, so that a choice between a link and a pointer (`a ? node->next : node`) is a
+    // pointer.
+    explicit RecordLink(T *record)
+        : m_link(RecordLinks::encode(record))
+    {
+    }
+    RecordLink &operator=(T *record)
+    {
+        m_link = RecordLinks::encode(record);
+        return *this;
+    }
+    operator T *() const { return static_cast<T *>(RecordLinks::decode(m_link)); }
+    // A test for null needs no decoding.
+    explicit operator bool() const { return m_link != 0; }
+    // Only a record is dereferenced: no test for null.
+    T *operator->() const { return reinterpret_cast<T *>(RecordLinks::base + uintptr_t(m_link) * RecordLinks::unit); }
+
+private:
+    uint32_t m_link = 0;
+};
+
+// An untyped link, as a void pointer: it converts to any record type with static_cast. Where
+// a record carries a small number instead of a link, the number is kept as it is.
+template <>
+class RecordLink<void>
+{
+public:
+    RecordLink() = default;
+    RecordLink(std::nullptr_t) {}
+    explicit RecordLink(void *record)
+        : m_link(RecordLinks::encode(record))
+    {
+    }
+    RecordLink &operator=(void *record)
+    {
+        m_link = RecordLinks::encode(record);
+        return *this;
+    }
+    operator void *() const { return RecordLinks::decode(m_link); }
+    explicit operator bool() const { return m_link != 0; }
+    template <typename T>
+    explicit operator T *() const
+    {
+        return static_cast<T *>(RecordLinks::decode(m_link));
+    }
+
+    static RecordLink fromNumber(int32_t value)
+    {
+        RecordLink link;
+        link.m_link = uint32_t(value);
+        return link;
+    }
+    int32_t number() const { return int32_t(m_link); }
+
+private:
+    uint32_t m_link = 0;
+};
+static_assert(sizeof(RecordLink<void>) == 4, "a link fits 32 bits");

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+
+// One contiguous range of addresses, reserved at once and filled from its start: what is cut
+// from it never moves, so records in it can refer to each other by their distance from its
+// start. Reserving takes address space only; pages take memory when first written, and read
+// as zeros until then. The first huge page's worth is left to small pages (a small working
+// set stays small); the rest is offered to the kernel as huge pages, so that filling a large
+// working set costs one page fault per huge page instead of one per small page.
+class ReservedRegion
+{
+public:
+    static constexpr size_t hugePageSize = 2 * 1024 * 1024;
+
+    // Reserves `size` bytes aligned to a huge page; start() is null when that fails.
+    explicit ReservedRegion(size_t size);
+    ~ReservedRegion();
+    ReservedRegion(const ReservedRegion &) = delete;
+    ReservedRegion &operator=(const ReservedRegion &) = delete;
+
+    char *start() const { return m_start; }
+    size_t size() const { return m_size; }
+    size_t usable() const { return m_usable; }
+
+    // Makes at least the first `bytes` bytes readable and writable (in steps of a huge page);
+    // false, with the region as it was, past its size or when the system refuses.
+    bool makeUsable(size_t bytes);
+    // The first `bytes` bytes give their memory back and read as zeros again.
+    void clear(size_t bytes);
+
+private:
+    char *m_start = nullptr;
+    size_t m_size = 0;
+    size_t m_usable = 0;
+};
