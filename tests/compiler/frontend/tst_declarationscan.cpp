@@ -128,8 +128,12 @@ private:
         const QByteArray readState = readStopped ? QByteArray() : windowState();
         const QList<int> readRest = readStopped ? QList<int>() : remainingTokens();
 
+        // A stopped compile has released its arena: the second reading starts a new one.
+        if (readStopped)
+            FrontendFixture::renew(m_fixture);
         messagesBefore = m_fixture->messageCount();
         openSourceData(source);
+        s.firstPass = true;
         PlainLineFilter filter;
         const bool passStopped = FrontendFixture::stops([&] {
             nextToken();
