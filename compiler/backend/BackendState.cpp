@@ -1,5 +1,8 @@
 #include "backend/BackendState.h"
 
+#include "backend/ExpressionCodegen.h"
+#include "backend/InstructionEmitter.h"
+
 BackendState BackendStateDetail::instance;
 
 void resetBackend()
@@ -17,6 +20,8 @@ void resetBackend()
     state.fixups = FixupLists();
     state.nodeStack = ExpressionNodeStack{};
     state.statements = StatementCodegenState();
+    resetExpressionCodegen();
+    forgetIndexedRecords();
 }
 
 void setTargetOptions(const CompilerState &compile)

@@ -21,6 +21,8 @@
 #include "sysfiles/InstructionRecords.h"
 #include "sysfiles/ModuleGeneration.h"
 
+#include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -72,13 +74,48 @@ struct ExpressionCodegenState
 {
     bool conditionMode = false;
     bool frameReady = false;
+    // The operands the tree walks keep pending, shared so that a walk allocates nothing.
+    std::vector<const Operand *> pending;
+    // Whether the system image offers an operator's form, by operator, operand kind and width:
+    // asking reads the image's tables, and the answer holds for the whole compile.
+    std::unordered_map<uint64_t, bool> offeredForms;
 };
+
+// At namespace scope: reached for every operand, it needs no guard of its first use.
+ExpressionCodegenState codegenState;
 
 ExpressionCodegenState &codegen()
 {
-    static ExpressionCodegenState state;
-    return state;
+    return codegenState;
 }
+
+// A walk's own stretch at the end of the shared pending list, given back when the walk ends;
+// walks nested inside it push and pop behind it.
+class PendingOperands
+{
+public:
+    PendingOperands()
+        : m_list(codegen().pending)
+        , m_base(m_list.size())
+    {
+    }
+    ~PendingOperands() { m_list.resize(m_base); }
+    PendingOperands(const PendingOperands &) = delete;
+    PendingOperands &operator=(const PendingOperands &) = delete;
+
+    bool empty() const { return m_list.size() == m_base; }
+    void push(const Operand *operand) { m_list.push_back(operand); }
+    const Operand *pop()
+    {
+        const Operand *operand = m_list.back();
+        m_list.pop_back();
+        return operand;
+    }
+
+private:
+    std::vector<const Operand *> &m_list;
+    const size_t m_base;
+};
 
 Operand *operandOf(const IrNode *node)
 {
@@ -235,6 +272,18 @@ void loadLeaf(const Operand *leaf, int t)
     emitLoad(leaf, t, readDirection);
 }
 
+bool offersOperatorForm(int operatorCode, uint8_t kind, int width)
+{
+    const uint64_t key = uint64_t(uint32_t(operatorCode)) << 32 | uint32_t(kind) << 8 | uint8_t(width);
+    auto &known = codegen().offeredForms;
+    const auto found = known.find(key);
+    if (found != known.end())
+        return found->second;
+    const bool offered = probeOperatorInstruction(operatorCode, kind, width);
+    known.emplace(key, offered);
+    return offered;
+}
+
 // The operator applied to the second register: no operand width, a form per working type.
 const InstructionRecord *registerForm(int operatorCode, int t)
 {
@@ -254,7 +303,7 @@ void emitOperator(const Operand *operand, int t, int operatorCode)
     const int type = operandType(operand);
     const uint8_t kind = operandKind(operand);
     const int width = int(typeClassSize(type));
-    if (probeOperatorInstruction(operatorCode, kind, width) && type == t && operand->symbol->storageClass != 2
+    if (offersOperatorForm(operatorCode, kind, width) && type == t && operand->symbol->storageClass != 2
         && operatorInstructionForm(operatorCode, kind, width) == 1) {
         emitRecord(lookupOperatorInstruction(operatorCode, kind, width), operand, t);
         return;
@@ -267,18 +316,18 @@ void emitOperator(const Operand *operand, int t, int operatorCode)
 // single operand.
 void evaluateTree(const Operand *value, int t)
 {
-    std::vector<const Operand *> spine;
+    PendingOperands spine;
     const Operand *node = value;
     while (node && !node->symbol) {
-        spine.push_back(node);
+        spine.push(node);
         node = leftOf(node);
     }
     if (node)
         loadLeaf(node, t);
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
-        const Operand *right = rightOf(*it);
-        if (right)
-            emitOperator(right, t, (*it)->kind);
+    while (!spine.empty()) {
+        const Operand *step = spine.pop();
+        if (const Operand *right = rightOf(step))
+            emitOperator(right, t, step->kind);
     }
 }
 
@@ -433,12 +482,13 @@ void emitFunctionCall(const Operand *call, int resultType)
     const FunctionRecord *record = lookupFunctionRecord(definition->number, true);
     if (!record)
         return;
-    std::vector<const Operand *> arguments;
-    for (const Operand *element = rightOf(call); element && int(arguments.size()) < maxFunctionArguments; element = rightOf(element))
-        arguments.push_back(leftOf(element));
-    if (arguments.size() >= 3)
+    std::array<const Operand *, maxFunctionArguments> arguments;
+    size_t count = 0;
+    for (const Operand *element = rightOf(call); element && count < arguments.size(); element = rightOf(element))
+        arguments[count++] = leftOf(element);
+    if (count >= 3)
         indexed(Indexed::frameSetUp, ramState().workAreaAddress);
-    for (size_t i = 0; i < arguments.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const Operand *argument = arguments[i];
         if (!argument || !argument->symbol)
             continue;
@@ -487,20 +537,22 @@ void emitStringElement(const Operand *element)
     }
 }
 
-void collectElements(const Operand *value, std::vector<const Operand *> &out)
+// Calls `visit` with the leaves of a concatenation from left to right.
+template <typename Visit>
+void forEachElement(const Operand *value, Visit visit)
 {
-    std::vector<const Operand *> pending{value};
+    PendingOperands pending;
+    pending.push(value);
     while (!pending.empty()) {
-        const Operand *operand = pending.back();
-        pending.pop_back();
+        const Operand *operand = pending.pop();
         if (!operand)
             continue;
         if (operand->symbol) {
-            out.push_back(operand);
+            visit(operand);
             continue;
         }
-        pending.push_back(rightOf(operand));
-        pending.push_back(leftOf(operand));
+        pending.push(rightOf(operand));
+        pending.push(leftOf(operand));
     }
 }
 
@@ -521,17 +573,20 @@ void emitStringAssembly(const Operand *step, bool append)
     } else {
         indexed(Indexed::sizedTarget, 0);
     }
-    std::vector<const Operand *> elements;
-    collectElements(rightOf(step), elements);
-    size_t first = 0;
-    if (append) {
-        first = 1;
-    } else {
-        const bool plainCall = !elements.empty() && isCall(elements.front()) && isPlainStringFunction(elements.front()->symbol->name);
-        indexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
-    }
-    for (size_t i = first; i < elements.size(); ++i)
-        emitStringElement(elements[i]);
+    // The first element decides how the string starts; appending skips it.
+    bool first = true;
+    forEachElement(rightOf(step), [&first, append](const Operand *element) {
+        if (first) {
+            first = false;
+            if (append)
+                return;
+            const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol->name);
+            indexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
+        }
+        emitStringElement(element);
+    });
+    if (first && !append)
+        indexed(Indexed::startString, 0);
 }
 
 void addLineEntry(int line)
@@ -545,6 +600,11 @@ bool isStringAssignment(int type)
 }
 
 } // namespace
+
+void resetExpressionCodegen()
+{
+    codegen() = ExpressionCodegenState();
+}
 
 void setConditionMode(bool on)
 {

@@ -20,5 +20,7 @@ void emitElementReference(const Operand *element);
 // assignments of the chain after its opening node, which compute the arguments.
 void emitCallArgumentCode(IrNode *start, uint32_t frameShift);
 
+// Forgets the last compile's state: its condition mode and what it learnt of its system image.
+void resetExpressionCodegen();
 // Condition mode: the statements of an IF or WHILE condition are being generated.
 void setConditionMode(bool on);

@@ -43,6 +43,13 @@ struct RecordSlot
     bool exists() const { return width != 255; }
 };
 
+// What a slot receives, addend included, when it lies inside the record's code.
+struct SlotValue
+{
+    bool used = false;
+    uint32_t value = 0;
+};
+
 } // namespace
 
 int lengthFieldWidth()
@@ -171,18 +178,19 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
         area.appendBytes(MemoryArea::Append, record.code.data(), uint32_t(codeLength));
         return;
     }
-    std::array<uint8_t, maximumRecordCode> code;
-    std::copy_n(record.code.begin(), codeLength, code.begin());
     const RecordSlot slot1{record.width1, record.position1, record.value1};
     const RecordSlot slot2{record.width2, record.position2, record.value2};
     const uint32_t start = area.writePosition();
     const bool library = backend().target.library;
     const bool smallVector = isSmallVectorTypeCode(typeCode);
-    const auto fill = [&code, codeLength, start, library](const RecordSlot &slot, uint32_t value, bool relocate) {
+    // The slots' values are settled (and their relocations recorded) first; the record's code
+    // then goes in once and receives them in place.
+    SlotValue fill1;
+    SlotValue fill2;
+    const auto settle = [codeLength, start, library](SlotValue &fill, const RecordSlot &slot, uint32_t value, bool relocate) {
         if (!slot.exists() || slot.width < 1 || slot.width > 4 || slot.position < 0 || slot.position + slot.width > codeLength)
             return;
-        for (int i = 0; i < slot.width; ++i)
-            code[size_t(slot.position + i)] = uint8_t((value + slot.addend) >> (8 * i));
+        fill = {true, value + slot.addend};
         if (library && relocate)
             backend().operandRelocations.append(start + uint32_t(slot.position));
     };
@@ -214,7 +222,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
             value = s.typeByteSize;
             break;
         }
-        fill(slot1, value, relocate);
+        settle(fill1, slot1, value, relocate);
     }
 
     if (slot2.exists()) {
@@ -222,30 +230,51 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
         if (valuesOfX && x) {
             const SlotOperand &s = *x;
             if (mode == RecordMode::Values && typeCode == 3)
-                fill(slot2, s.isConstant ? doubleWord(s.constant, true) : s.valueField, isPlainVariable(s));
+                settle(fill2, slot2, s.isConstant ? doubleWord(s.constant, true) : s.valueField, isPlainVariable(s));
             else if (mode == RecordMode::Values)
-                fill(slot2, truncated(s), isPlainVariable(s));
+                settle(fill2, slot2, truncated(s), isPlainVariable(s));
             else if (mode == RecordMode::Sizes && (y || s.storageClass != 2))
-                fill(slot2, smallVector ? truncated(s) : s.valueField, isPlainVariable(s));
+                settle(fill2, slot2, smallVector ? truncated(s) : s.valueField, isPlainVariable(s));
             else if (mode == RecordMode::TypeSizes)
-                fill(slot2, s.valueField, false);
+                settle(fill2, slot2, s.valueField, false);
         } else if (!valuesOfX && y) {
-            fill(slot2, truncated(*y), isPlainVariable(*y));
+            settle(fill2, slot2, truncated(*y), isPlainVariable(*y));
         }
     }
-    area.appendBytes(MemoryArea::Append, code.data(), uint32_t(codeLength));
+    uint8_t *code = area.appendBytesAt(record.code.data(), uint32_t(codeLength));
+    if (!code)
+        return;
+    if (fill1.used)
+        storeLittleEndian(code + slot1.position, fill1.value, slot1.width);
+    if (fill2.used)
+        storeLittleEndian(code + slot2.position, fill2.value, slot2.width);
 }
 
 namespace {
 constexpr int fillerOpcode = Opcode::nativeBlock;
 constexpr int leaveBlock = 7;
+
+// The indexed records this compile has found, by number: nearly every statement asks for the
+// same few again, and its image stays loaded until the compile ends.
+std::array<const InstructionRecord *, 64> knownIndexed = {};
 } // namespace
+
+void forgetIndexedRecords()
+{
+    knownIndexed.fill(nullptr);
+}
 
 bool emitIndexed(int n, const SlotOperand *operand)
 {
-    const InstructionRecord *record = instructionByIndex(n);
-    if (!record)
-        return false;
+    const bool keepable = n >= 0 && n < int(knownIndexed.size());
+    const InstructionRecord *record = keepable ? knownIndexed[size_t(n)] : nullptr;
+    if (!record) {
+        record = instructionByIndex(n);
+        if (!record)
+            return false;
+        if (keepable)
+            knownIndexed[size_t(n)] = record;
+    }
     emitInstructionRecord(*record, operand, nullptr, RecordMode::Values, 0);
     return true;
 }

@@ -79,6 +79,8 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
 // Indexed instruction n of the system image with values; false when the image does not
 // offer it (the lookup has reported that).
 bool emitIndexed(int n, const SlotOperand *operand = nullptr);
+// Forgets the indexed records found in the last compile, whose image is gone.
+void forgetIndexedRecords();
 
 // At least `n` bytes that do nothing: framed instruction 48 whose native block leaves at its
 // first instruction 7, the rest filling; as many such blocks as the length field needs.

@@ -130,17 +130,11 @@ void MemoryArea::appendFill(uint32_t n, uint8_t byte)
     appendBytes(Append, fill.data(), n);
 }
 
-bool MemoryArea::contains(uint32_t position, uint32_t width) const
-{
-    return uint64_t(position) + width <= m_length;
-}
-
 bool MemoryArea::patchValue(uint32_t position, uint32_t value, int width)
 {
     if (width < 1 || width > 4 || !contains(position, uint32_t(width)))
         return false;
-    for (int i = 0; i < width; ++i)
-        m_image.data()[position + i] = uint8_t(value >> (8 * i));
+    storeLittleEndian(m_image.data() + position, value, width);
     m_currentAddress = m_base + m_writePosition;
     return true;
 }

@@ -94,9 +94,16 @@ public:
         }
         return appendBytesGrowing(flag, source, n);
     }
+    // Appends n (at least 1) bytes and returns where they went, so that the caller completes
+    // them in place; null when they were not appended.
+    uint8_t *appendBytesAt(const uint8_t *source, uint32_t n)
+    {
+        const uint32_t start = m_writePosition;
+        return n != 0 && appendBytes(Append, source, n) == n ? m_image.data() + start : nullptr;
+    }
     void appendFill(uint32_t n, uint8_t byte);
 
-    bool contains(uint32_t position, uint32_t width) const;
+    bool contains(uint32_t position, uint32_t width) const { return uint64_t(position) + width <= m_length; }
     // Writes the low `width` (1..4) bytes little-endian at a committed position and returns
     // to the end of the committed bytes; false (and nothing written) outside them.
     bool patchValue(uint32_t position, uint32_t value, int width);
@@ -143,6 +150,26 @@ private:
     uint32_t m_lowestAddress = 0;
     uint32_t m_highestAddress = 0;
 };
+
+// Writes the low `width` (1 to 4) bytes of the value little-endian at `field`.
+inline void storeLittleEndian(uint8_t *field, uint32_t value, int width)
+{
+    Q_ASSERT(width >= 1 && width <= 4);
+    switch (width) {
+    case 4:
+        field[3] = uint8_t(value >> 24);
+        Q_FALLTHROUGH();
+    case 3:
+        field[2] = uint8_t(value >> 16);
+        Q_FALLTHROUGH();
+    case 2:
+        field[1] = uint8_t(value >> 8);
+        Q_FALLTHROUGH();
+    default:
+        field[0] = uint8_t(value);
+        break;
+    }
+}
 
 // The three areas of the compiler core; one of them receives every emitted byte.
 struct MemoryAreas

@@ -203,10 +203,14 @@ void generateLoop(IrNode *node)
     emitLoopEnd(Opcode::endLoop, exitField);
 }
 
+// A case with the position of the address field that leads to its body and of the jump
+// that leaves it.
 struct CaseLabel
 {
     const SymbolEntry *constant;
     IrNode *body;
+    uint32_t entry = 0;
+    uint32_t endJump = 0;
 };
 
 std::vector<CaseLabel> caseLabels(void *list)
@@ -230,31 +234,35 @@ uint32_t caseValue(const SymbolEntry *constant)
 }
 
 // The case bodies in order, each ending in a jump to the end; then DEFAULT.
-void generateCaseBodies(const std::vector<CaseLabel> &cases, const std::vector<uint32_t> &entries,
-                        uint32_t defaultField, IrNode *defaultBody, std::vector<uint32_t> &endJumps)
+void generateCaseBodies(std::vector<CaseLabel> &cases, uint32_t defaultField, IrNode *defaultBody)
 {
-    for (size_t i = 0; i < cases.size(); ++i) {
-        patchCodeAddress(entries[i], currentCodeAddress());
-        vGenStat(cases[i].body);
-        endJumps.push_back(emitForwardJump());
+    for (CaseLabel &label : cases) {
+        patchCodeAddress(label.entry, currentCodeAddress());
+        vGenStat(label.body);
+        label.endJump = emitForwardJump();
     }
     patchCodeAddress(defaultField, currentCodeAddress());
     vGenStat(defaultBody);
 }
 
+void patchEndJumps(const std::vector<CaseLabel> &cases)
+{
+    for (const CaseLabel &label : cases)
+        patchCodeAddress(label.endJump, currentCodeAddress());
+}
+
 void generateSwitch(IrNode *node)
 {
     const auto *payload = static_cast<FivePointers *>(node->payload);
-    const std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
+    std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
     const bool numeric = cases.empty() || isNumericCase(cases.front().constant);
     const uint32_t head = emitInstructionHead(numeric ? Opcode::switchNumeric : Opcode::switchString);
     const uint32_t countField = currentCodePosition();
     appendValue(0, 2);
     vGenStat(static_cast<IrNode *>(payload->field[0]));
     const uint32_t defaultField = emitAddressPlaceholder();
-    std::vector<uint32_t> entries;
     bool tooBig = cases.size() > size_t(maxCaseLabels);
-    for (const CaseLabel &label : cases) {
+    for (CaseLabel &label : cases) {
         if (numeric) {
             const uint32_t value = caseValue(label.constant);
             const int width = value < 256 ? 1 : value < 65536 ? 2
@@ -269,20 +277,18 @@ void generateSwitch(IrNode *node)
             for (int i = 0; i < qMin(length, 255); ++i)
                 emitByte(uint8_t(label.constant->name[i]));
         }
-        entries.push_back(emitAddressPlaceholder());
+        label.entry = emitAddressPlaceholder();
     }
     closeSwitch(head, tooBig);
-    std::vector<uint32_t> endJumps;
-    generateCaseBodies(cases, entries, defaultField, static_cast<IrNode *>(payload->field[2]), endJumps);
-    for (uint32_t jump : endJumps)
-        patchCodeAddress(jump, currentCodeAddress());
+    generateCaseBodies(cases, defaultField, static_cast<IrNode *>(payload->field[2]));
+    patchEndJumps(cases);
     area().patchValue(countField, uint8_t(cases.size()), 1);
 }
 
 void generateSwitchIndex(IrNode *node)
 {
     const auto *payload = static_cast<FivePointers *>(node->payload);
-    const std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
+    std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
     const auto lowest = int32_t(reinterpret_cast<intptr_t>(payload->field[3]));
     const auto highest = int32_t(reinterpret_cast<intptr_t>(payload->field[4]));
     const int64_t span = int64_t(highest) - lowest;
@@ -299,21 +305,18 @@ void generateSwitchIndex(IrNode *node)
     if (!tooBig)
         area().appendFill(uint32_t(4 * (span + 1)), 0);
     closeSwitch(head, tooBig);
-    std::vector<uint32_t> entries;
-    for (const CaseLabel &label : cases) {
+    for (CaseLabel &label : cases) {
         const int64_t offset = int64_t(int32_t(caseValue(label.constant))) - lowest;
-        entries.push_back(!tooBig && offset >= 0 && offset <= span ? table + uint32_t(4 * offset) : defaultField);
+        label.entry = !tooBig && offset >= 0 && offset <= span ? table + uint32_t(4 * offset) : defaultField;
     }
-    std::vector<uint32_t> endJumps;
-    generateCaseBodies(cases, entries, defaultField, static_cast<IrNode *>(payload->field[2]), endJumps);
+    generateCaseBodies(cases, defaultField, static_cast<IrNode *>(payload->field[2]));
     const uint32_t defaultAddress = area().readValue(defaultField, 4);
     for (int64_t i = 0; !tooBig && i <= span; ++i) {
         const uint32_t entry = table + uint32_t(4 * i);
         if (area().readValue(entry, 4) == 0)
             patchCodeAddress(entry, defaultAddress);
     }
-    for (uint32_t jump : endJumps)
-        patchCodeAddress(jump, currentCodeAddress());
+    patchEndJumps(cases);
 }
 
 // The last definition of the subroutine: the one the first pass kept for its body.

@@ -31,14 +31,16 @@ struct DriverCompile
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // letter: the makefile's generation letter; options: further makefile lines.
+    // letter: the makefile's generation letter; options: further makefile lines; systemFolder:
+    // where the system files are.
     static QList<Message> run(const QString &folder, const QString &letter, const QByteArray &program,
-                              const QString &driverFolder, const QByteArray &options = QByteArray())
+                              const QString &driverFolder, const QByteArray &options = QByteArray(),
+                              const QString &systemFolder = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"))
     {
         const QDir dir(folder);
         writeFile(dir.filePath("prog.orv"), program);
         const QString makefile = dir.filePath("prog.omf");
-        writeFile(makefile, ("-n" + dir.filePath("prog.orv") + "\n-m" + letter + "\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n-D"
+        writeFile(makefile, ("-n" + dir.filePath("prog.orv") + "\n-m" + letter + "\n-F4096\n-B" + systemFolder + ";\n-D"
                              + driverFolder + "\n").toLocal8Bit() + options);
         OrvanCompiler job(makefile, nullptr, OrvanCompiler::englishLanguage);
         job.setAutoDelete(false);

@@ -107,6 +107,48 @@ private slots:
         QCOMPARE(image(area).right(int(n) + 1), QByteArray(leading ? "\xEE" : "") + bytes);
     }
 
+    // Bytes appended to be completed in place: the pointer leads to them in the image, across
+    // growth steps too; no bytes append nothing.
+    void bytesAppendedAtAreCompletedInPlace_data()
+    {
+        bytesAppendedInPlaceGrowAsBefore_data();
+    }
+    void bytesAppendedAtAreCompletedInPlace()
+    {
+        QFETCH(uint, leading);
+        QFETCH(uint, n);
+        QFETCH(uint, blocks);
+        MemoryArea &area = currentArea();
+        area.appendFill(leading, 0xEE);
+        const QByteArray bytes(int(n), 'a');
+        uint8_t *placed = area.appendBytesAt(reinterpret_cast<const uint8_t *>(bytes.constData()), n);
+        QVERIFY(placed);
+        placed[0] = 'X';
+        placed[n - 1] = 'Y';
+        QCOMPARE(area.capacity(), blocks * MemoryArea::blockSize);
+        QCOMPARE(area.length(), leading + n);
+        QCOMPARE(area.currentAddress(), area.base() + leading + n);
+        QByteArray expected = bytes;
+        expected[0] = 'X';
+        expected[int(n) - 1] = 'Y';
+        QCOMPARE(image(area).right(int(n) + 1), QByteArray(leading ? "\xEE" : "") + expected);
+        QVERIFY(!area.appendBytesAt(reinterpret_cast<const uint8_t *>(bytes.constData()), 0));
+        QCOMPARE(area.length(), leading + n);
+    }
+
+    // Behind a byte overwritten past the end, the bytes go where writing stands.
+    void bytesAppendedAtFollowTheWritePosition()
+    {
+        MemoryArea &area = currentArea();
+        area.emitByte(MemoryArea::Append, 0x11);
+        area.emitByte(MemoryArea::Overwrite, 0x22);
+        uint8_t *placed = area.appendBytesAt(reinterpret_cast<const uint8_t *>("\x33\x44"), 2);
+        QVERIFY(placed);
+        QCOMPARE(placed, area.data() + 2);
+        placed[1] = 0x55;
+        QCOMPARE(image(area), QByteArray::fromHex("11223355"));
+    }
+
     // A short value stores eight bytes at once; those past its width are never committed.
     void bytesPastAShortValueStayHidden()
     {
@@ -212,6 +254,27 @@ private slots:
         QVERIFY(patchValue(4, 0xFFFFFFFF, 4));
         QCOMPARE(image(area), QByteArray::fromHex("00000000ffffffff"));
         QCOMPARE(area.readValue(6, 4), 0xFFFFu);
+    }
+
+    // A patch writes its width little-endian and leaves the bytes around it alone.
+    void patchesWriteTheirWidthOnly_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("one byte") << 1 << QByteArray::fromHex("ee44eeeeeeee");
+        QTest::newRow("two bytes") << 2 << QByteArray::fromHex("ee4433eeeeee");
+        QTest::newRow("three bytes") << 3 << QByteArray::fromHex("ee443322eeee");
+        QTest::newRow("four bytes") << 4 << QByteArray::fromHex("ee44332211ee");
+        QTest::newRow("five bytes are refused") << 5 << QByteArray::fromHex("eeeeeeeeeeee");
+    }
+    void patchesWriteTheirWidthOnly()
+    {
+        QFETCH(int, width);
+        QFETCH(QByteArray, expected);
+        MemoryArea &area = currentArea();
+        area.appendFill(6, 0xEE);
+        QCOMPARE(area.patchValue(1, 0x11223344, width), width <= 4);
+        QCOMPARE(image(area), expected);
     }
 
     void overwritingBeyondTheEndStaysInsideTheImage()
