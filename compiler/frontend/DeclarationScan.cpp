@@ -204,18 +204,18 @@ int scanRoutineDeclaration(int keyword)
     return scanFormalParameters(definition);
 }
 
-// Lines whose tokens would change nothing here are passed over without taking them.
+} // namespace
+
 void skipPlainLines(const PlainLineFilter &filter)
 {
     int length = 0;
     while (const char *line = freshLine(length)) {
         if (!filter.isPlain(line, length))
             return;
+        passPlainLinesAhead(filter);
         skipFreshLine();
     }
 }
-
-} // namespace
 
 void scanDeclarations()
 {

@@ -319,3 +319,14 @@ const char *tokenName(int code)
         return "??";
     return kKeywords[kIndex.firstOfCode[code - kFirstCode] - 1].spelling;
 }
+
+int keywordCount()
+{
+    return int(sizeof(kKeywords) / sizeof(kKeywords[0]));
+}
+
+const char *keywordSpelling(int index)
+{
+    Q_ASSERT(index >= 0 && index < keywordCount());
+    return kKeywords[index].spelling;
+}

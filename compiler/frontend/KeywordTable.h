@@ -11,3 +11,7 @@ int keywordCode(const char *text);
 int operatorCode(char c);
 // Spelling of a token code, "??" when the keyword table holds none.
 const char *tokenName(int code);
+// The table's spellings one by one, index from 0 to keywordCount() - 1: for tables built
+// from all of them.
+int keywordCount();
+const char *keywordSpelling(int index);

@@ -23,6 +23,11 @@ public:
     PlainLineFilter();
     // line holds length bytes and ends in its LF.
     bool isPlain(const char *line, int length) const;
+    // The length, its line end included, of the plain line that text starts with, where the
+    // line ends within limit bytes and reading it changes none of its bytes (it holds no
+    // control byte but TAB, and CR only before its LF); 0 otherwise. The bytes from text on
+    // must end in an LF or a zero byte.
+    int plainLength(const char *text, int limit) const;
     // From now on, lines that start with this label's name (as the scanner spells it) are not
     // plain: the first pass reports them.
     void addLabel(const QByteArray &name);
@@ -36,26 +41,41 @@ private:
         Quote,
         Comment,
         Colon,
+        LineEnd,
+        CarriageReturn,
         Other,
     };
 
-    // What a word is to the first pass; text is spelt as the scanner keeps it: upper case, cut
-    // at the longest name, zero-terminated.
-    enum WordUse {
-        WordNeeded, // a routine keyword, or a label's name first on the line
-        WordKeyword,
-        WordName,
-    };
-    WordUse useOfWord(const char *text, int length, bool first) const;
-    // Whether a line starting with this word (zero-terminated) may start with a label.
+    // Whether a word that starts a line or may be a routine keyword makes the line needed:
+    // text holds its first length characters (the scanner keeps no more of a name).
+    bool isNeededWord(const char *text, int length, bool first) const;
+    // Whether the scanner takes the word's first length characters for a keyword.
+    static bool isKeyword(const char *text, int length);
+    // Whether a line starting with this word (upper case, zero-terminated) may start with a label.
     bool mayBeLabel(const char *text, int length) const;
+
+    // Per first and per last character in either case, a bit per length (63 and longer share
+    // one) of some words: most other words are told apart from all of them without a lookup.
+    struct WordShapes
+    {
+        uint64_t byFirst[256] = {};
+        uint64_t byLast[256] = {};
+
+        static uint64_t lengthBit(int length) { return uint64_t(1) << (length < 63 ? length : 63); }
+        void add(const char *text, int length);
+        // False only for a word of none of the shapes.
+        bool mayHold(const char *text, int length) const
+        {
+            return byFirst[static_cast<uint8_t>(text[0])] & byLast[static_cast<uint8_t>(text[length - 1])] & lengthBit(length);
+        }
+    };
 
     CharKind m_kinds[256];
     // The parts of labels' names before an "_": a composite keyword's first word that is no
     // keyword with the words after it becomes a name joined with "_". The names themselves are
     // found in the symbol table, as the scanner finds them.
     QSet<QByteArray> m_labelPrefixes;
-    // Per first character, a bit per length (63 and longer share one) of the names and parts:
-    // most lines are told apart from every label without looking their first word up.
-    uint64_t m_labelLengths[256] = {};
+    // The labels' names and parts, and the routine keywords.
+    WordShapes m_labels;
+    WordShapes m_routineKeywords;
 };

@@ -3,7 +3,10 @@
 #include "frontend/ScannerDetail.h"
 
 #include "common/CompilerState.h"
+#include "frontend/PlainLineFilter.h"
 #include "frontend/TokenCodes.h"
+
+#include <algorithm>
 
 using namespace ScannerDetail;
 
@@ -37,4 +40,26 @@ void skipFreshLine()
     startNextLine(s);
     advanceChar();
     ++compilerState().currentLine;
+}
+
+void passPlainLinesAhead(const PlainLineFilter &filter)
+{
+    ScannerState &s = sc();
+    if (!s.source)
+        return;
+    // Only whole lines in memory: the chunk ends in a zero byte, where the filter stops.
+    const char *const chunk = s.chunk.constData();
+    const qint64 size = s.chunk.size();
+    qint64 offset = s.sourcePosition - s.chunkStart;
+    int passed = 0;
+    while (offset < size) {
+        const int length = filter.plainLength(chunk + offset, int(std::min<qint64>(ScannerState::kMaxLine, size - offset)));
+        if (!length)
+            break;
+        offset += length;
+        ++passed;
+    }
+    s.sourcePosition = s.chunkStart + offset;
+    compilerState().linesRead += passed;
+    compilerState().currentLine += passed;
 }

@@ -107,6 +107,53 @@ private:
         s.firstPass = false;
     }
 
+    // Reads "A", then "X = 1" and lines, then "SUB ZZ" up to "ZZ": once token by token, once
+    // passing over the plain lines from "X = 1" on as the first pass does. Both must raise the
+    // same messages and leave the same window and the same tokens after it.
+    void checkPassingAhead(const QByteArray &lines)
+    {
+        const QByteArray source = "A\r\nX = 1\r\n" + lines + "SUB ZZ\r\n";
+        const QByteArray context = "lines " + printable(lines);
+        ScannerState &s = frontendState().scanner;
+        s.firstPass = true;
+        int messagesBefore = m_fixture->messageCount();
+        openSourceData(source);
+        int code = 0;
+        const bool readStopped = FrontendFixture::stops([&] {
+            do {
+                code = nextToken();
+            } while (code != 0 && QByteArray(s.tokenText) != "ZZ");
+        });
+        const int readMessages = m_fixture->messageCount() - messagesBefore;
+        const QByteArray readState = readStopped ? QByteArray() : windowState();
+        const QList<int> readRest = readStopped ? QList<int>() : remainingTokens();
+
+        // A stopped compile has released its arena: the second reading starts a new one.
+        if (readStopped)
+            FrontendFixture::renew(m_fixture);
+        messagesBefore = m_fixture->messageCount();
+        openSourceData(source);
+        s.firstPass = true;
+        PlainLineFilter filter;
+        const bool passStopped = FrontendFixture::stops([&] {
+            nextToken();
+            nextToken();
+            skipPlainLines(filter);
+            for (code = nextToken(); code != 0 && QByteArray(s.tokenText) != "ZZ"; code = nextToken()) {
+                if (code == SP_LF)
+                    skipPlainLines(filter);
+            }
+        });
+        QVERIFY2(passStopped == readStopped, context);
+        QVERIFY2(m_fixture->messageCount() - messagesBefore == readMessages, context);
+        if (!readStopped) {
+            QVERIFY2(code != 0, context);
+            QVERIFY2(windowState() == readState, context);
+            QVERIFY2(remainingTokens() == readRest, context);
+        }
+        s.firstPass = false;
+    }
+
     // Messages, the names the pass declared and the subroutines it defined, in order.
     static QStringList outcome(const FrontendFixture &fixture, bool stopped)
     {
@@ -188,6 +235,35 @@ private slots:
             << QStringList{"message 6079 line 3", "label L14"};
         QTest::newRow("last line without line end")
             << QByteArray("?\r\nL15:\r\nX = 1\r\nL15") << QStringList{"message 6079 line 3", "label L15"};
+        // Lines after a plain one are judged as they stand in the source before they are read.
+        QTest::newRow("control bytes after plain lines")
+            << QByteArray("?\r\nX = 1\r\nY\x01 = 2\r\nZ = 3 ' \x02\r\nL16:\r\nW = 4\r\nL16 = 5\r\n!\r\n")
+            << QStringList{"message 6079 line 6", "label L16"};
+        QTest::newRow("dropped control byte joins a label's name")
+            << QByteArray("?\r\nX = 1\r\nL\x1a" "17:\r\nY = 2\r\nL17 = 3\r\n!\r\n") << QStringList{"message 6079 line 4", "label L17"};
+        QTest::newRow("lone CR after plain lines")
+            << QByteArray("?\r\nX = 1\r\nY = 2\rL18:\r\nZ = 3 ' a\rL18 = 4\r\n!\r\n") << QStringList{"message 6079 line 5", "label L18"};
+        QTest::newRow("zero byte after plain lines")
+            << QByteArray("?\r\nX = 1\r\nY = 2 \0\r\nL19:\r\nZ = 3\r\n!\r\n", 35) << QStringList{"label L19"};
+        // Reading takes a line whole up to 256 bytes before its line end.
+        const QByteArray labelAfterBlanks = "L20:\r\nY = 2\r\nL20 = 3\r\n!\r\n";
+        const QStringList labelFound{"message 6079 line 4", "label L20"};
+        QTest::newRow("line of 256 bytes after plain lines") << QByteArray("?\r\nX = 1\r\n" + QByteArray(250, ' ') + labelAfterBlanks) << labelFound;
+        QTest::newRow("line of 257 bytes after plain lines") << QByteArray("?\r\nX = 1\r\n" + QByteArray(251, ' ') + labelAfterBlanks) << labelFound;
+        QTest::newRow("line of 258 bytes after plain lines") << QByteArray("?\r\nX = 1\r\n" + QByteArray(252, ' ') + labelAfterBlanks) << labelFound;
+        QTest::newRow("line of 259 bytes after plain lines") << QByteArray("?\r\nX = 1\r\n" + QByteArray(253, ' ') + labelAfterBlanks) << QStringList{};
+        QTest::newRow("line of 256 bytes with LF after plain lines")
+            << QByteArray("?\nX = 1\n" + QByteArray(251, ' ') + "L21:\nY = 2\nL21 = 3\n!\n") << QStringList{"message 6079 line 4", "label L21"};
+        QTest::newRow("line of 257 bytes with LF after plain lines")
+            << QByteArray("?\nX = 1\n" + QByteArray(252, ' ') + "L21:\nY = 2\nL21 = 3\n!\n") << QStringList{"message 6079 line 4", "label L21"};
+        QTest::newRow("line of 258 bytes with LF after plain lines")
+            << QByteArray("?\nX = 1\n" + QByteArray(253, ' ') + "L21:\nY = 2\nL21 = 3\n!\n") << QStringList{};
+        // Reading refills its buffer of the source at the end of a chunk of 65,536 bytes.
+        for (const char *line : {"X = 1\r\n", "XY = 12\r\n", "X = 1\n"}) {
+            QTest::addRow("plain lines across chunks: %s", QByteArray(line).trimmed().constData())
+                << QByteArray("?\r\n" + QByteArray(line).repeated(20000) + "L22:\r\nY = 2\r\nL22 = 3\r\nTASK T\r\n!\r\n")
+                << QStringList{"message 6079 line 20003", "label L22", "task T"};
+        }
     }
 
     void firstPassOutcome()
@@ -226,6 +302,12 @@ private slots:
         QTest::newRow("subroutine keyword") << QByteArray("EXIT SUB\r\n") << false;
         QTest::newRow("task keyword in lower case") << QByteArray("x = 1 task\r\n") << false;
         QTest::newRow("routine keyword inside a name") << QByteArray("SUBX = TASK1\r\n") << true;
+        for (const char *keyword : {"TASK", "INTTASK", "SPEEDTASK", "SUB", "SPEEDSUB", "speedTask", "Sub"})
+            QTest::addRow("routine keyword %s", keyword) << QByteArray("X = 1 " + QByteArray(keyword) + "\r\n") << false;
+        QTest::newRow("word shaped as a label's name") << QByteArray("MABCDEFL = 1\r\n") << true;
+        QTest::newRow("label's name first, cut at the longest name")
+            << QByteArray(QByteArray(40, 'N') + " = 1\r\n") << false;
+        QTest::newRow("longer name cut at the longest name") << QByteArray(QByteArray(41, 'N') + " = 1\r\n") << false;
         QTest::newRow("line continuation") << QByteArray("X = 1 + &\r\n") << false;
         QTest::newRow("ampersand in a string") << QByteArray("PRINT \"a&&b\"\r\n") << false;
         QTest::newRow("unterminated string") << QByteArray("PRINT \"ab\r\n") << false;
@@ -245,7 +327,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(bool, plain);
         PlainLineFilter filter;
-        declareLabels(filter, {"L1", "MY_LABEL"});
+        declareLabels(filter, {"L1", "MY_LABEL", QByteArray(32, 'N')});
         QCOMPARE(filter.isPlain(line.constData(), line.size()), plain);
         if (plain) {
             checkPassingOver(line, false);
@@ -253,6 +335,93 @@ private slots:
         } else if (!line.endsWith('\n')) {
             // The scanner ends a last line that has no line end: passing over it is the same.
             checkPassingOver(line, true);
+        }
+    }
+
+    // Lines as they stand in the source: whatever reading would change (a control byte it
+    // drops, a CR that ends the line, a line longer than it takes whole) or whose end is not in
+    // reach is not plain, and only the first line counts.
+    void plainLengthInSource_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("length");
+        QTest::newRow("CR LF") << QByteArray("X = 1\r\nL1:\r\n") << 256 << 7;
+        QTest::newRow("LF") << QByteArray("X = 1\nL1:\n") << 256 << 6;
+        QTest::newRow("empty line") << QByteArray("\r\nX") << 256 << 2;
+        QTest::newRow("comment with bytes above 127 and DEL") << QByteArray("' a \xE9\x7f\t\r\n") << 256 << 9;
+        QTest::newRow("TAB in a string") << QByteArray("PRINT \"a\tb\"\r\n") << 256 << 13;
+        QTest::newRow("control byte") << QByteArray("X\x01 = 1\r\n") << 256 << 0;
+        QTest::newRow("control byte in a comment") << QByteArray("X = 1 ' a\x02\r\n") << 256 << 0;
+        QTest::newRow("control byte in a string") << QByteArray("PRINT \"a\x02\"\r\n") << 256 << 0;
+        QTest::newRow("Ctrl-Z") << QByteArray("X = 1\x1a\r\n") << 256 << 0;
+        QTest::newRow("zero byte") << QByteArray("X = 1\0\r\n", 8) << 256 << 0;
+        QTest::newRow("lone CR") << QByteArray("X = 1\rY = 2\r\n") << 256 << 0;
+        QTest::newRow("lone CR in a comment") << QByteArray("' a\rX = 1\r\n") << 256 << 0;
+        QTest::newRow("no line end") << QByteArray("X = 1") << 256 << 0;
+        QTest::newRow("line end at the limit") << QByteArray("X = 1\r\n") << 7 << 7;
+        QTest::newRow("line end past the limit") << QByteArray("X = 1\r\n") << 6 << 0;
+        QTest::newRow("CR at the limit") << QByteArray("X = 1\r\n") << 5 << 0;
+        QTest::newRow("comment past the limit") << QByteArray("' a\r\n") << 3 << 0;
+        QTest::newRow("longest line") << QByteArray(QByteArray(254, ' ') + "X\n") << 256 << 256;
+        QTest::newRow("longer than the longest") << QByteArray(QByteArray(255, ' ') + "X\n") << 256 << 0;
+        QTest::newRow("not plain") << QByteArray("SUB S\r\nX = 1\r\n") << 256 << 0;
+    }
+
+    void plainLengthInSource()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, limit);
+        QFETCH(int, length);
+        PlainLineFilter filter;
+        QCOMPARE(filter.plainLength(bytes.constData(), limit), length);
+        if (length)
+            QVERIFY(filter.isPlain(bytes.constData(), length));
+    }
+
+    // Plain lines after a plain line are passed where they stand in the source: the window
+    // and the tokens after them are the same as when every line is read.
+    void passingLinesAhead_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("none") << QByteArray();
+        QTest::newRow("plain") << QByteArray("Y = 2\r\n  PRINT \"a\" ' b\r\n\r\nCASE 1:\r\n");
+        QTest::newRow("LF line ends") << QByteArray("Y = 2\n\nZ = 3\n");
+        QTest::newRow("control bytes") << QByteArray("Y = 2\r\nZ\x01 = 3\r\nW = 4 ' \x02\r\nV = 5\r\n");
+        QTest::newRow("lone CR") << QByteArray("Y = 2\rZ = 3\r\nW = 4 ' a\rV = 5\r\n");
+        QTest::newRow("longest line") << QByteArray("Y = 2\r\n" + QByteArray(253, ' ') + "X\r\nZ = 3\r\n");
+        QTest::newRow("cut line") << QByteArray("Y = 2\r\n" + QByteArray(300, ' ') + "X\r\nZ = 3\r\n");
+        QTest::newRow("not plain") << QByteArray("Y = 2\r\nSUB S\r\nZ = 3\r\n");
+        QTest::newRow("across chunks") << QByteArray("Y = 22\r\n").repeated(10000) + QByteArray("Y = 1\n").repeated(5000);
+    }
+
+    void passingLinesAhead()
+    {
+        QFETCH(QByteArray, lines);
+        checkPassingAhead(lines);
+    }
+
+    // The same with lines changed at random places, also into bytes that reading drops or that
+    // end a line: both ways raise the same scanner messages and leave the same window.
+    void passingChangedLinesAhead()
+    {
+        const QByteArrayList bases = {"  GL = GL + V * (3 - 1) / 4\r\n", "PRINT #1, \"V=\", V ' x\r\n", "  CASE 1: DEFAULT:\n"};
+        const QByteArrayList inserts = {"\x01", "\x1a", QByteArray(1, '\0'), "\r", "\n", "\t", "\x7f", "\xE9", "'", "\"", ":", "L1",
+                                        "SUB", "&", " "};
+        QRandomGenerator random(31);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray lines;
+            for (int n = 0; n < 3; ++n) {
+                QByteArray line = bases.at(int(random.bounded(bases.size())));
+                const int at = int(random.bounded(line.size() - 1));
+                line.insert(at, inserts.at(int(random.bounded(inserts.size()))));
+                lines += line;
+            }
+            // Errors add up to the compile's limit.
+            FrontendFixture::renew(m_fixture);
+            checkPassingAhead(lines);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
