@@ -1,3 +1,4 @@
+#include "../frontend/FrontendFixture.h"
 #include "common/Arena.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
@@ -29,18 +30,6 @@ class TestRecordLink : public QObject
 private:
     std::unique_ptr<OrvanCompiler> m_job;
     std::unique_ptr<QSignalSpy> m_messages;
-
-    // Runs f and tells whether the message report ended the compile.
-    template <typename F>
-    static bool stops(F f)
-    {
-        try {
-            f();
-        } catch (int) {
-            return true;
-        }
-        return false;
-    }
 
 private slots:
     void init()
@@ -160,7 +149,7 @@ private slots:
         }
         Record holder = {};
         holder.value = 7;
-        QVERIFY(stops([&] { holder.next = static_cast<Record *>(record); }));
+        QVERIFY(FrontendFixture::stops([&] { holder.next = static_cast<Record *>(record); }));
         QCOMPARE(m_messages->size(), 1);
         QCOMPARE(m_messages->at(0).at(0).toString(), QStringLiteral("[134] Memory exhausted"));
         QCOMPARE(compilerState().errorCount, qint16(1));
