@@ -15,7 +15,18 @@ Arena::Arena(int blockSize, FailureCallback onFailure, BlockSource source)
     , m_source(std::move(source))
 {
     if (!m_source)
-        m_region = std::make_unique<ReservedRegion>(reservedBytes);
+        reserveRegion();
+}
+
+void Arena::reserveRegion()
+{
+    // Where the process's address space is limited, a smaller region still serves every
+    // compile that fits it; a larger one ends with the fatal message like any full arena.
+    for (size_t bytes = reservedBytes; bytes >= ReservedRegion::hugePageSize; bytes /= 2) {
+        m_region = std::make_unique<ReservedRegion>(bytes);
+        if (m_region->start())
+            return;
+    }
 }
 
 Arena::~Arena() = default;

@@ -52,6 +52,7 @@ public:
     size_t regionSize() const { return m_region ? m_region->size() : 0; }
 
 private:
+    void reserveRegion();
     char *allocateInNewBlock(int length, int alignment);
     char *newBlock(size_t capacity);
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstring>
+#include <sys/resource.h>
 #include <vector>
 
 class TestArena : public QObject
@@ -200,6 +201,42 @@ private slots:
         Arena sourced(128, {}, [](size_t size) { return new char[size]; });
         QVERIFY(!sourced.regionStart());
         QCOMPARE(sourced.regionSize(), size_t(0));
+    }
+
+    // A process whose address space is limited gets a smaller region rather than none: its
+    // compiles work as long as they fit it.
+    void aLimitedAddressSpaceGetsASmallerRegion()
+    {
+        rlimit saved {};
+        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QByteArray text = status.readAll();
+        const int at = text.indexOf("VmSize:");
+        QVERIFY(at >= 0);
+        const size_t mapped = size_t(text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toULongLong()) * 1024;
+        rlimit limited = saved;
+        limited.rlim_cur = mapped + (size_t(1) << 30);
+        if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur < limited.rlim_cur)
+            QSKIP("the address space is limited below what the test sets already");
+        QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+        const char *start = nullptr;
+        size_t size = 0;
+        char *record = nullptr;
+        {
+            Arena arena(32768);
+            start = arena.regionStart();
+            size = arena.regionSize();
+            if (start)
+                record = arena.allocate(1 << 20);
+            if (record)
+                record[(1 << 20) - 1] = 1;
+        }
+        setrlimit(RLIMIT_AS, &saved);
+        QVERIFY(start);
+        QVERIFY(size < Arena::reservedBytes);
+        QVERIFY(size >= (size_t(1) << 28));
+        QCOMPARE(static_cast<const void *>(record), static_cast<const void *>(start));
     }
 
     // Requests beyond the region end the compile as a failed block does; the region's pages
