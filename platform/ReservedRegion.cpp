@@ -53,3 +53,28 @@ void ReservedRegion::clear(size_t bytes)
     if (bytes > 0)
         madvise(m_start, bytes, MADV_DONTNEED);
 }
+
+bool ReservedRegion::openRange(size_t from, size_t to)
+{
+    if (from >= to)
+        return true;
+    if (to > m_size)
+        return false;
+    return mprotect(m_start + from, to - from, PROT_READ | PROT_WRITE) == 0;
+}
+
+void ReservedRegion::closeRange(size_t from, size_t to)
+{
+    to = to < m_size ? to : m_size;
+    if (from >= to)
+        return;
+    madvise(m_start + from, to - from, MADV_DONTNEED);
+    mprotect(m_start + from, to - from, PROT_NONE);
+}
+
+void ReservedRegion::offerHugePages(size_t from, size_t to)
+{
+    to = to < m_size ? to : m_size;
+    if (from < to)
+        madvise(m_start + from, to - from, MADV_HUGEPAGE);
+}

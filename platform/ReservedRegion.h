@@ -29,6 +29,14 @@ public:
     // The first `bytes` bytes give their memory back and read as zeros again.
     void clear(size_t bytes);
 
+    // A range further up, beyond what makeUsable grows, used on its own (offsets from start,
+    // multiples of the page size): openRange makes [from, to) readable and writable, and
+    // closeRange gives its memory back so that any access faults until it is opened again.
+    bool openRange(size_t from, size_t to);
+    void closeRange(size_t from, size_t to);
+    // The same offer of huge pages that makeUsable makes past its first huge page.
+    void offerHugePages(size_t from, size_t to);
+
 private:
     char *m_start = nullptr;
     size_t m_size = 0;

@@ -20,6 +20,7 @@
 #include "frontend/IntermediateCode.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/ParserStacks.h"
+#include "frontend/RoutineRecords.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
@@ -542,12 +543,17 @@ int vGenStat(IrNode *first)
 void generateProgram(SymbolEntry *first)
 {
     for (SymbolEntry *symbol = first; symbol && !compilerState().errorFlag; symbol = symbol->orderLink) {
-        if (symbol->kind == SP_Process)
+        if (symbol->kind == SP_Process) {
             generateTask(symbol);
-        else if (symbol->kind == SP_Subroutine && isCalled(symbol))
+        } else if (symbol->kind == SP_Subroutine && isCalled(symbol)) {
             generateSubroutine(symbol);
-        else
+        } else {
+            // A subroutine that nothing calls gets no code.
+            if (symbol->kind == SP_Subroutine)
+                routineRecordsDone(symbol);
             continue;
+        }
+        routineRecordsDone(symbol);
         selectMemoryArea(MemoryArea::Standard);
     }
 }

@@ -24,8 +24,10 @@ void Arena::reserveRegion()
     // compile that fits it; a larger one ends with the fatal message like any full arena.
     for (size_t bytes = reservedBytes; bytes >= ReservedRegion::hugePageSize; bytes /= 2) {
         m_region = std::make_unique<ReservedRegion>(bytes);
-        if (m_region->start())
+        if (m_region->start()) {
+            m_laneStart = m_region->size() / 2;
             return;
+        }
     }
 }
 
@@ -39,24 +41,28 @@ char *Arena::allocateInNewBlock(int length, int alignment)
     const int mask = alignment - 1;
     const int capacity = length + mask > m_blockSize ? length + mask : m_blockSize;
     char *data = newBlock(size_t(capacity > 0 ? capacity : 1));
-    if (!data) {
-        if (m_onFailure)
-            m_onFailure();
-        reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
-        return nullptr;
-    }
+    if (!data)
+        return reportExhausted();
     m_blocks.push_back(data);
     const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + uintptr_t(mask)) & ~uintptr_t(mask);
-    m_cursor = start + uintptr_t(length);
-    m_end = reinterpret_cast<uintptr_t>(data) + uintptr_t(capacity);
+    m_free.cursor = start + uintptr_t(length);
+    m_free.end = reinterpret_cast<uintptr_t>(data) + uintptr_t(capacity);
     return reinterpret_cast<char *>(start);
+}
+
+char *Arena::reportExhausted()
+{
+    if (m_onFailure)
+        m_onFailure();
+    reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
+    return nullptr;
 }
 
 char *Arena::newBlock(size_t capacity)
 {
     if (m_region) {
         // The region's pages are as the kernel zeroed them, or cleared again by releaseAll.
-        if (!m_region->makeUsable(m_regionUsed + capacity))
+        if (m_regionUsed + capacity > m_laneStart || !m_region->makeUsable(m_regionUsed + capacity))
             return nullptr;
         char *data = m_region->start() + m_regionUsed;
         m_regionUsed += capacity;
@@ -70,6 +76,45 @@ char *Arena::newBlock(size_t capacity)
     return data;
 }
 
+char *Arena::allocateInNewLanePages(int length, int alignment)
+{
+    if (length < 0)
+        length = 0;
+    // The lane opens in steps of a huge page; its first huge page stays with small pages,
+    // as the region's start does. Its pages are as the kernel zeroed them, or were given
+    // back by releaseAll.
+    constexpr size_t step = ReservedRegion::hugePageSize;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(m_region->start());
+    const uintptr_t mask = uintptr_t(alignment) - 1;
+    const uintptr_t start = ((m_laneFree.cursor ? m_laneFree.cursor : base + m_laneStart) + mask) & ~mask;
+    const size_t opened = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
+    // A byte more than the record, as the fast path wants one past its end.
+    const size_t wanted = size_t(start - base) + size_t(length) + 1 - m_laneStart;
+    const size_t end = m_laneStart + ((wanted + step - 1) & ~(step - 1));
+    if (end > m_region->size() || !m_region->openRange(opened, end))
+        return reportExhausted();
+    const size_t smallPagesEnd = m_laneStart + step;
+    if (end > smallPagesEnd)
+        m_region->offerHugePages(opened > smallPagesEnd ? opened : smallPagesEnd, end);
+    m_laneFree.end = base + end;
+    m_laneFree.cursor = start + uintptr_t(length);
+    return reinterpret_cast<char *>(start);
+}
+
+size_t Arena::releasableMark() const
+{
+    return m_laneFree.cursor ? size_t(m_laneFree.cursor - reinterpret_cast<uintptr_t>(m_region->start())) - m_laneStart : 0;
+}
+
+void Arena::releaseBelow(size_t mark)
+{
+    const size_t whole = mark & ~(ReservedRegion::hugePageSize - 1);
+    if (!m_region || whole <= m_laneReleased)
+        return;
+    m_region->closeRange(m_laneStart + m_laneReleased, m_laneStart + whole);
+    m_laneReleased = whole;
+}
+
 void Arena::releaseAll()
 {
     m_blocks.clear();
@@ -79,8 +124,12 @@ void Arena::releaseAll()
     if (m_region)
         m_region->clear(m_regionUsed);
     m_regionUsed = 0;
-    m_cursor = 0;
-    m_end = 0;
+    m_free = FreeBytes();
+    if (m_laneFree.end)
+        m_region->closeRange(m_laneStart, size_t(m_laneFree.end - reinterpret_cast<uintptr_t>(m_region->start())));
+    m_laneFree = FreeBytes();
+    m_laneReleased = 0;
+    m_shortLived = &m_free;
 }
 
 Arena *ArenaDetail::current = nullptr;

@@ -35,18 +35,44 @@ public:
     char *allocateAligned(int length, int alignment)
     {
         const uintptr_t mask = uintptr_t(alignment) - 1;
-        const uintptr_t start = (m_cursor + mask) & ~mask;
-        if (length >= 0 && intptr_t(length) < intptr_t(m_end - start)) {
-            m_cursor = start + uintptr_t(length);
+        const uintptr_t start = (m_free.cursor + mask) & ~mask;
+        if (length >= 0 && intptr_t(length) < intptr_t(m_free.end - start)) {
+            m_free.cursor = start + uintptr_t(length);
             return reinterpret_cast<char *>(start);
         }
         return allocateInNewBlock(length, alignment);
     }
     void releaseAll();
 
+    // A second lane, for records that are done with before the compile ends: the region's
+    // upper half, so that links reach its records too. Zero-filled like the others. Its pages
+    // go back to the system from its start, in whole huge pages, once every record below a
+    // mark is done with, and any later access to them faults instead of reading zeros.
+    // allocateShortLived cuts from the lane while it is chosen, otherwise as allocateAligned
+    // does; an arena whose blocks come from a source has no lane.
+    void chooseLane(bool lane) { m_shortLived = lane && m_region ? &m_laneFree : &m_free; }
+    char *allocateShortLived(int length, int alignment)
+    {
+        FreeBytes &free = *m_shortLived;
+        const uintptr_t mask = uintptr_t(alignment) - 1;
+        const uintptr_t start = (free.cursor + mask) & ~mask;
+        if (length >= 0 && intptr_t(length) < intptr_t(free.end - start)) {
+            free.cursor = start + uintptr_t(length);
+            return reinterpret_cast<char *>(start);
+        }
+        return m_shortLived == &m_laneFree ? allocateInNewLanePages(length, alignment) : allocateInNewBlock(length, alignment);
+    }
+    // The lane's bytes handed out so far: every record cut after this call lies at or above it.
+    size_t releasableMark() const;
+    // Gives back the lane's whole huge pages below the mark.
+    void releaseBelow(size_t mark);
+    // Where the lane begins in the region, and how much of it has been given back.
+    size_t laneStart() const { return m_laneStart; }
+    size_t releasedBytes() const { return m_laneReleased; }
+
     int blockSize() const { return m_blockSize; }
     int blockCount() const { return int(m_blocks.size()); }
-    int usedInLastBlock() const { return m_blocks.empty() ? 0 : int(m_cursor - reinterpret_cast<uintptr_t>(m_blocks.back())); }
+    int usedInLastBlock() const { return m_blocks.empty() ? 0 : int(m_free.cursor - reinterpret_cast<uintptr_t>(m_blocks.back())); }
     // Where the arena's own blocks lie; null for an arena whose blocks come from a source.
     const char *regionStart() const { return m_region ? m_region->start() : nullptr; }
     size_t regionSize() const { return m_region ? m_region->size() : 0; }
@@ -55,18 +81,29 @@ private:
     void reserveRegion();
     char *allocateInNewBlock(int length, int alignment);
     char *newBlock(size_t capacity);
+    char *allocateInNewLanePages(int length, int alignment);
+    char *reportExhausted();
 
     int m_blockSize;
     FailureCallback m_onFailure;
     BlockSource m_source;
+    struct FreeBytes
+    {
+        uintptr_t cursor = 0;
+        uintptr_t end = 0;
+    };
     // The last block's free bytes.
-    uintptr_t m_cursor = 0;
-    uintptr_t m_end = 0;
+    FreeBytes m_free;
     std::vector<char *> m_blocks;
     std::vector<std::unique_ptr<char[]>> m_sourceBlocks;
     // The arena's own blocks follow each other in one reserved region.
     std::unique_ptr<ReservedRegion> m_region;
     size_t m_regionUsed = 0;
+    // The lane: its free bytes, and its offset and given-back bytes in the region.
+    FreeBytes m_laneFree;
+    size_t m_laneStart = 0;
+    size_t m_laneReleased = 0;
+    FreeBytes *m_shortLived = &m_free;
 };
 
 namespace ArenaDetail {

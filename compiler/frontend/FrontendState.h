@@ -7,6 +7,7 @@
 #include "frontend/IntermediateCode.h"
 #include "frontend/ParserStacks.h"
 #include "frontend/PseudoInstructions.h"
+#include "frontend/RoutineRecords.h"
 #include "frontend/Scanner.h"
 #include "frontend/StructureChecks.h"
 #include "frontend/Temporaries.h"
@@ -64,6 +65,7 @@ struct FrontendState
     FunctionDefinitionLists functions = {};
     TemporaryPools temporaries = {};
     ExpressionState expressions;
+    RoutineRecordState routineRecords;
 };
 
 namespace FrontendStateDetail {
@@ -86,6 +88,16 @@ template <typename T>
 T *frontendMake()
 {
     return static_cast<T *>(frontendAllocate(sizeof(T), alignof(T)));
+}
+// The same for records that only their routine's code reads (see RoutineRecords.h).
+inline void *routineAllocate(size_t size, size_t alignment)
+{
+    return currentArena()->allocateShortLived(int(size), int(alignment));
+}
+template <typename T>
+T *routineMake()
+{
+    return static_cast<T *>(routineAllocate(sizeof(T), alignof(T)));
 }
 // Keywords, the global scope, the constant tables, the basic types and the task table, in
 // this order.

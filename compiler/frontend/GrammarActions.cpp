@@ -7,6 +7,7 @@
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/ParserStacks.h"
+#include "frontend/RoutineRecords.h"
 #include "frontend/Scopes.h"
 #include "frontend/StructureChecks.h"
 #include "frontend/SymbolTable.h"
@@ -23,6 +24,7 @@ void openRoutine(SymbolEntry *routine, int kind)
     routine->routineTable = newSymbolTable(3);
     pushScope(routine->routineTable, routine);
     state.parser.insideRoutine = true;
+    currentArena()->chooseLane(true);
     state.currentTaskIndex = kind == SP_Subroutine ? -1 : taskIndexOf(routine->name);
     state.stacks.blockDepth = 0;
     state.stacks.blockNumber = 0;
@@ -43,7 +45,8 @@ void finishRoutine(int endNodeKind)
     // routine without statements.
     const int endLine = compilerState().currentLine - 1;
     appendNewNode(endNodeKind, nullptr, nullptr, endLine);
-    if (SymbolEntry *owner = innermostOwner()) {
+    SymbolEntry *owner = innermostOwner();
+    if (owner) {
         computeRoutineFrame();
         owner->value.code = state.code.routine.head;
         owner->storageClass = 0;
@@ -54,6 +57,8 @@ void finishRoutine(int endNodeKind)
     }
     compilerCheckpoint(CSS_COMPPASS2, endLine);
     setScannerMode(ScanDeclaring);
+    closeRoutineRecords(owner);
+    currentArena()->chooseLane(false);
     state.parser.insideRoutine = false;
     state.code.routine = NodeList{nullptr, nullptr};
 }

@@ -119,7 +119,7 @@ void appendTo(NodeList &list, IrNode *chain)
 
 IrNode *newNode(int type)
 {
-    return reuseNode(frontendMake<IrNode>(), type);
+    return reuseNode(routineMake<IrNode>(), type);
 }
 
 IrNode *reuseNode(IrNode *node, int type)
@@ -129,22 +129,37 @@ IrNode *reuseNode(IrNode *node, int type)
     node->line = compilerState().currentLine - 1;
     // Payload records hold pointers and integers only: they need no more than a pointer's alignment.
     if (size_t size = payloadSize(type))
-        node->payload = frontendAllocate(size, alignof(void *));
+        node->payload = routineAllocate(size, alignof(void *));
     return node;
 }
 
-Operand *newOperand(int kind, void *left, void *right)
+namespace {
+
+Operand *fillOperand(Operand *operand, int kind, void *left, void *right)
 {
-    Operand *operand = frontendMake<Operand>();
     operand->kind = kind;
     operand->left = left;
     operand->right = right;
     return operand;
 }
 
+// A symbol's shared operands serve every routine that uses it, also those generated after
+// the one that made them: they stay with the compile.
+Operand *newSharedOperand(int kind, void *left, void *right)
+{
+    return fillOperand(frontendMake<Operand>(), kind, left, right);
+}
+
+} // namespace
+
+Operand *newOperand(int kind, void *left, void *right)
+{
+    return fillOperand(routineMake<Operand>(), kind, left, right);
+}
+
 Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
 {
-    Operand *operand = frontendMake<Operand>();
+    Operand *operand = routineMake<Operand>();
     operand->kind = kind;
     operand->symbol = symbol;
     return operand;
@@ -156,7 +171,7 @@ Operand *immediateOperand(Operand *value)
     if (!symbol || symbol->leaf != value)
         return newOperand(SP_Immediate_VALUE, nullptr, value);
     if (!symbol->immediate || symbol->immediate->right != value)
-        symbol->immediate = newOperand(SP_Immediate_VALUE, nullptr, value);
+        symbol->immediate = newSharedOperand(SP_Immediate_VALUE, nullptr, value);
     return symbol->immediate;
 }
 
@@ -167,7 +182,7 @@ Operand *storeOperand(Operand *target, Operand *value)
         return newOperand(SP_Assign_EXPR, target, value);
     Operand *store = symbol->store;
     if (!store || store->left != target || store->right != value) {
-        store = newOperand(SP_Assign_EXPR, target, value);
+        store = newSharedOperand(SP_Assign_EXPR, target, value);
         symbol->store = store;
     }
     return store;
@@ -177,7 +192,8 @@ Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;
     if (!leaf || leaf->kind != kind || leaf->symbol != symbol) {
-        leaf = newSymbolOperand(kind, symbol);
+        leaf = newSharedOperand(kind, nullptr, nullptr);
+        leaf->symbol = symbol;
         symbol->leaf = leaf;
     }
     return leaf;

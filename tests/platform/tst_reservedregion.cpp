@@ -1,8 +1,12 @@
 #include "ReservedRegion.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -11,6 +15,29 @@ constexpr size_t hugePage = ReservedRegion::hugePageSize;
 bool allZero(const char *bytes, size_t n)
 {
     return std::all_of(bytes, bytes + n, [](char b) { return b == 0; });
+}
+
+// Whether the process may read the byte: the system refuses to copy from a page without
+// access instead of letting the process fault.
+bool readable(const char *byte)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    const bool copied = write(pipeEnds[1], byte, 1) == 1;
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return copied;
+}
+
+// How many of the pages of [bytes, bytes + n) take memory.
+size_t residentPages(const char *bytes, size_t n)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> states((n + page - 1) / page);
+    if (mincore(const_cast<char *>(bytes), n, states.data()) != 0)
+        return SIZE_MAX;
+    return size_t(std::count_if(states.begin(), states.end(), [](unsigned char state) { return state & 1; }));
 }
 
 } // namespace
@@ -108,6 +135,37 @@ private slots:
         QVERIFY(allZero(start, 3 * hugePage));
         std::memset(start, 0x33, 3 * hugePage);
         QCOMPARE(start[3 * hugePage - 1], char(0x33));
+    }
+
+    // A range of its own beside the bytes that makeUsable grows: closing it gives its memory
+    // back and makes every access fault until it is opened again, zero-filled.
+    void aRangeClosesToNoMemoryAndNoAccess()
+    {
+        ReservedRegion region(8 * hugePage);
+        QVERIFY(region.makeUsable(hugePage));
+        char *start = region.start();
+        std::memset(start, 0x11, hugePage);
+        char *range = start + 4 * hugePage;
+        QVERIFY(!readable(range));
+        QVERIFY(region.openRange(4 * hugePage, 7 * hugePage));
+        region.offerHugePages(5 * hugePage, 7 * hugePage);
+        QVERIFY(allZero(range, 3 * hugePage));
+        std::memset(range, 0x5A, 3 * hugePage);
+        QCOMPARE(residentPages(range, 3 * hugePage), 3 * hugePage / size_t(sysconf(_SC_PAGESIZE)));
+        region.closeRange(4 * hugePage, 6 * hugePage);
+        QCOMPARE(residentPages(range, 2 * hugePage), size_t(0));
+        QVERIFY(!readable(range));
+        QVERIFY(!readable(range + 2 * hugePage - 1));
+        QCOMPARE(range[2 * hugePage], char(0x5A));
+        QCOMPARE(range[3 * hugePage - 1], char(0x5A));
+        QCOMPARE(start[hugePage - 1], char(0x11));
+        QCOMPARE(region.usable(), hugePage);
+        QVERIFY(region.openRange(4 * hugePage, 5 * hugePage));
+        QVERIFY(allZero(range, hugePage));
+        // Nothing past the region opens; closing past it stops at its end.
+        QVERIFY(!region.openRange(7 * hugePage, 9 * hugePage));
+        region.closeRange(6 * hugePage, 20 * hugePage);
+        QVERIFY(!readable(range + 2 * hugePage));
     }
 };
 

@@ -37,12 +37,8 @@ struct DriverCompile
                               const QString &driverFolder, const QByteArray &options = QByteArray(),
                               const QString &systemFolder = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"))
     {
-        const QDir dir(folder);
-        writeFile(dir.filePath("prog.orv"), program);
-        const QString makefile = dir.filePath("prog.omf");
-        writeFile(makefile, ("-n" + dir.filePath("prog.orv") + "\n-m" + letter + "\n-F4096\n-B" + systemFolder + ";\n-D"
-                             + driverFolder + "\n").toLocal8Bit() + options);
-        OrvanCompiler job(makefile, nullptr, OrvanCompiler::englishLanguage);
+        OrvanCompiler job(writeProgram(folder, letter, program, driverFolder, options, systemFolder), nullptr,
+                          OrvanCompiler::englishLanguage);
         job.setAutoDelete(false);
         QList<Message> messages;
         QObject::connect(&job, &OrvanCompiler::signalCompileMessage, [&messages](QString text, int number, QString, int, int type) {
@@ -51,6 +47,19 @@ struct DriverCompile
         });
         job.run();
         return messages;
+    }
+
+    // Writes the program and its makefile into the folder; returns the makefile's path.
+    static QString writeProgram(const QString &folder, const QString &letter, const QByteArray &program,
+                                const QString &driverFolder, const QByteArray &options = QByteArray(),
+                                const QString &systemFolder = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"))
+    {
+        const QDir dir(folder);
+        writeFile(dir.filePath("prog.orv"), program);
+        const QString makefile = dir.filePath("prog.omf");
+        writeFile(makefile, ("-n" + dir.filePath("prog.orv") + "\n-m" + letter + "\n-F4096\n-B" + systemFolder + ";\n-D"
+                             + driverFolder + "\n").toLocal8Bit() + options);
+        return makefile;
     }
 
     static QList<int> numbers(const QList<Message> &messages)

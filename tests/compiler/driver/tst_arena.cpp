@@ -3,13 +3,45 @@
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
+#include "common/RecordLink.h"
 #include "driver/OrvanCompiler.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+constexpr size_t hugePage = ReservedRegion::hugePageSize;
+
+// Whether the process may read the byte: the system refuses to copy from a page without
+// access instead of letting the process fault.
+bool readable(const char *byte)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    const bool copied = write(pipeEnds[1], byte, 1) == 1;
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return copied;
+}
+
+size_t residentBytes(const char *bytes, size_t n)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> states((n + page - 1) / page);
+    if (mincore(const_cast<char *>(bytes), n, states.data()) != 0)
+        return SIZE_MAX;
+    return page * size_t(std::count_if(states.begin(), states.end(), [](unsigned char state) { return state & 1; }));
+}
+
+} // namespace
 
 class TestArena : public QObject
 {
@@ -263,6 +295,92 @@ private slots:
         QVERIFY(granted <= Arena::reservedBytes);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("[134] Memory exhausted"));
+    }
+
+    // The releasable lane lies in the region's upper half, where links reach it: its
+    // records follow each other there, zero-filled, apart from the other records.
+    void releasableRecordsFollowEachOtherInTheUpperHalf()
+    {
+        Arena arena(1024);
+        setCurrentArena(&arena);
+        arena.chooseLane(true);
+        const char *lane = arena.regionStart() + arena.laneStart();
+        QCOMPARE(arena.laneStart(), arena.regionSize() / 2);
+        QCOMPARE(arena.releasableMark(), size_t(0));
+        for (int round = 0; round < 2; ++round) {
+            char *first = arena.allocateShortLived(10, 4);
+            QCOMPARE(static_cast<const void *>(first), static_cast<const void *>(lane));
+            QCOMPARE(static_cast<const void *>(arena.allocateShortLived(16, 8)), static_cast<const void *>(lane + 16));
+            QCOMPARE(arena.releasableMark(), size_t(32));
+            QCOMPARE(static_cast<const void *>(arena.allocate(8)), static_cast<const void *>(arena.regionStart()));
+            // Records across the lane's steps of a huge page, each whole and zero-filled.
+            for (int i = 0; i < 5; ++i) {
+                char *record = arena.allocateShortLived(int(hugePage / 2) + 3, 8);
+                QVERIFY2(record[0] == 0 && record[hugePage / 2 + 2] == 0, qPrintable(QString::number(i)));
+                std::memset(record, 0x5A, hugePage / 2 + 3);
+            }
+            QCOMPARE(RecordLinks::decode(RecordLinks::encode(first)), static_cast<void *>(first));
+            arena.releaseAll();
+            QCOMPARE(arena.releasableMark(), size_t(0));
+            // A release of everything leaves the blocks chosen, as a new arena has them.
+            QCOMPARE(static_cast<const void *>(arena.allocateShortLived(8, 8)), static_cast<const void *>(arena.regionStart()));
+            arena.releaseAll();
+            arena.chooseLane(true);
+        }
+        setCurrentArena(nullptr);
+    }
+
+    // Only whole huge pages below the mark go back: they take no memory and fault when read,
+    // while the records from the last whole page on keep their bytes.
+    void releasingGivesBackWholePagesBelowTheMark()
+    {
+        Arena arena(32768);
+        setCurrentArena(&arena);
+        arena.chooseLane(true);
+        const char *lane = arena.regionStart() + arena.laneStart();
+        char *records = arena.allocateShortLived(int(3 * hugePage), 8);
+        std::memset(records, 0x5A, 3 * hugePage);
+        char *last = arena.allocateShortLived(100, 8);
+        std::memset(last, 0x33, 100);
+        arena.releaseBelow(hugePage - 1);
+        QCOMPARE(arena.releasedBytes(), size_t(0));
+        QVERIFY(readable(lane));
+        arena.releaseBelow(2 * hugePage + 5);
+        QCOMPARE(arena.releasedBytes(), 2 * hugePage);
+        QCOMPARE(residentBytes(lane, 2 * hugePage), size_t(0));
+        QVERIFY(!readable(lane));
+        QVERIFY(!readable(lane + 2 * hugePage - 1));
+        QCOMPARE(records[2 * hugePage], char(0x5A));
+        QCOMPARE(last[99], char(0x33));
+        QCOMPARE(residentBytes(lane + 2 * hugePage, hugePage), hugePage);
+        // A lower mark gives nothing back twice.
+        arena.releaseBelow(hugePage);
+        QCOMPARE(arena.releasedBytes(), 2 * hugePage);
+        // New records come above, and after a release of everything from the lane's start again.
+        QVERIFY(arena.allocateShortLived(8, 8) > last);
+        arena.releaseAll();
+        QCOMPARE(arena.releasedBytes(), size_t(0));
+        QVERIFY(!readable(lane + 2 * hugePage));
+        arena.chooseLane(true);
+        char *again = arena.allocateShortLived(int(hugePage), 8);
+        QCOMPARE(static_cast<const void *>(again), static_cast<const void *>(lane));
+        QVERIFY(again[0] == 0 && again[hugePage - 1] == 0);
+        setCurrentArena(nullptr);
+    }
+
+    // An arena whose blocks come from a source has no lane: such records come from its blocks
+    // and stay until the arena is released.
+    void aSourcedArenaKeepsReleasableRecordsInItsBlocks()
+    {
+        Arena arena(256, {}, [](size_t size) { return new char[size]; });
+        arena.chooseLane(true);
+        char *record = arena.allocateShortLived(40, 8);
+        std::memset(record, 0x5A, 40);
+        QCOMPARE(arena.blockCount(), 1);
+        QCOMPARE(arena.releasableMark(), size_t(0));
+        arena.releaseBelow(size_t(1) << 30);
+        QCOMPARE(arena.releasedBytes(), size_t(0));
+        QCOMPARE(record[39], char(0x5A));
     }
 
     void stampRecords()
