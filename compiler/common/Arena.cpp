@@ -101,12 +101,12 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
     return reinterpret_cast<char *>(start);
 }
 
-size_t Arena::releasableMark() const
+size_t Arena::laneMark() const
 {
     return m_laneFree.cursor ? size_t(m_laneFree.cursor - reinterpret_cast<uintptr_t>(m_region->start())) - m_laneStart : 0;
 }
 
-void Arena::releaseBelow(size_t mark)
+void Arena::releaseLaneBelow(size_t mark)
 {
     const size_t whole = mark & ~(ReservedRegion::hugePageSize - 1);
     if (!m_region || whole <= m_laneReleased)

@@ -63,12 +63,12 @@ public:
         return m_shortLived == &m_laneFree ? allocateInNewLanePages(length, alignment) : allocateInNewBlock(length, alignment);
     }
     // The lane's bytes handed out so far: every record cut after this call lies at or above it.
-    size_t releasableMark() const;
+    size_t laneMark() const;
     // Gives back the lane's whole huge pages below the mark.
-    void releaseBelow(size_t mark);
+    void releaseLaneBelow(size_t mark);
     // Where the lane begins in the region, and how much of it has been given back.
     size_t laneStart() const { return m_laneStart; }
-    size_t releasedBytes() const { return m_laneReleased; }
+    size_t laneReleased() const { return m_laneReleased; }
 
     int blockSize() const { return m_blockSize; }
     int blockCount() const { return int(m_blocks.size()); }

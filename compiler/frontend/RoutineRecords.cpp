@@ -5,7 +5,7 @@
 
 void closeRoutineRecords(const SymbolEntry *routine)
 {
-    frontendState().routineRecords.spans.push_back({routine, currentArena()->releasableMark()});
+    frontendState().routineRecords.spans.push_back({routine, currentArena()->laneMark()});
 }
 
 void routineRecordsDone(const SymbolEntry *routine)
@@ -21,5 +21,5 @@ void routineRecordsDone(const SymbolEntry *routine)
     while (state.doneSpans < state.spans.size() && state.done.count(state.spans[state.doneSpans].routine))
         ++state.doneSpans;
     if (state.doneSpans > before)
-        currentArena()->releaseBelow(state.spans[state.doneSpans - 1].end);
+        currentArena()->releaseLaneBelow(state.spans[state.doneSpans - 1].end);
 }

@@ -6,6 +6,9 @@
 #include "backend/RunFile.h"
 #include "common/Arena.h"
 #include "common/MessageIds.h"
+#include "frontend/FrontendState.h"
+#include "frontend/RoutineRecords.h"
+#include "frontend/SymbolTable.h"
 #include "sysfiles/ModuleGeneration.h"
 
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@ QByteArray filler(const QByteArray &statement)
 Program sharingProgram(const QList<QByteArray> &order, bool lateError)
 {
     const QByteArray uses = "  G = 12345\r\n"
+                            "  OUT 1, 255, G\r\n"
                             "  S$ = \"shared\"\r\n"
                             "  GR = GR * 1.5\r\n"
                             "  IF G > 12345 THEN\r\n"
@@ -94,7 +98,7 @@ class TestRoutineRecords : public QObject
                 return;
             outcome.messages.append({number, type, text});
             outcome.lines.append(line);
-            outcome.releasedAtMessage.append(currentArena() ? currentArena()->releasedBytes() : 0);
+            outcome.releasedAtMessage.append(currentArena() ? currentArena()->laneReleased() : 0);
         });
         job.run();
         RunFile::Contents contents;
@@ -110,6 +114,42 @@ class TestRoutineRecords : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void pagesGoBackOnlyBelowTheRoutinesDoneInParseOrder_data()
+    {
+        // Three routines parsed one after the other, each with three huge pages of records.
+        QTest::addColumn<QList<int>>("doneOrder");
+        QTest::addColumn<QList<int>>("releasedPages");
+        QTest::newRow("in parse order") << QList<int>{0, 1, 2} << QList<int>{3, 6, 9};
+        QTest::newRow("second first") << QList<int>{1, 0, 2} << QList<int>{0, 6, 9};
+        QTest::newRow("backwards") << QList<int>{2, 1, 0} << QList<int>{0, 0, 9};
+        QTest::newRow("one never done") << QList<int>{0, 2} << QList<int>{3, 3};
+        QTest::newRow("done twice") << QList<int>{0, 0, 1} << QList<int>{3, 3, 6};
+    }
+
+    void pagesGoBackOnlyBelowTheRoutinesDoneInParseOrder()
+    {
+        QFETCH(QList<int>, doneOrder);
+        QFETCH(QList<int>, releasedPages);
+        constexpr size_t hugePage = ReservedRegion::hugePageSize;
+        resetFrontendState();
+        Arena arena(32768);
+        setCurrentArena(&arena);
+        arena.chooseLane(true);
+        SymbolEntry routines[3] = {};
+        for (SymbolEntry &routine : routines) {
+            arena.allocateShortLived(int(3 * hugePage), 8);
+            closeRoutineRecords(&routine);
+        }
+        QList<int> released;
+        for (int index : doneOrder) {
+            routineRecordsDone(&routines[index]);
+            released << int(arena.laneReleased() / hugePage);
+        }
+        setCurrentArena(nullptr);
+        resetFrontendState();
+        QCOMPARE(released, releasedPages);
+    }
 
     void laterRoutinesStillReadWhatEarlierOnesMade_data()
     {

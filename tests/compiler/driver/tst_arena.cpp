@@ -306,12 +306,12 @@ private slots:
         arena.chooseLane(true);
         const char *lane = arena.regionStart() + arena.laneStart();
         QCOMPARE(arena.laneStart(), arena.regionSize() / 2);
-        QCOMPARE(arena.releasableMark(), size_t(0));
+        QCOMPARE(arena.laneMark(), size_t(0));
         for (int round = 0; round < 2; ++round) {
             char *first = arena.allocateShortLived(10, 4);
             QCOMPARE(static_cast<const void *>(first), static_cast<const void *>(lane));
             QCOMPARE(static_cast<const void *>(arena.allocateShortLived(16, 8)), static_cast<const void *>(lane + 16));
-            QCOMPARE(arena.releasableMark(), size_t(32));
+            QCOMPARE(arena.laneMark(), size_t(32));
             QCOMPARE(static_cast<const void *>(arena.allocate(8)), static_cast<const void *>(arena.regionStart()));
             // Records across the lane's steps of a huge page, each whole and zero-filled.
             for (int i = 0; i < 5; ++i) {
@@ -321,7 +321,7 @@ private slots:
             }
             QCOMPARE(RecordLinks::decode(RecordLinks::encode(first)), static_cast<void *>(first));
             arena.releaseAll();
-            QCOMPARE(arena.releasableMark(), size_t(0));
+            QCOMPARE(arena.laneMark(), size_t(0));
             // A release of everything leaves the blocks chosen, as a new arena has them.
             QCOMPARE(static_cast<const void *>(arena.allocateShortLived(8, 8)), static_cast<const void *>(arena.regionStart()));
             arena.releaseAll();
@@ -342,11 +342,11 @@ private slots:
         std::memset(records, 0x5A, 3 * hugePage);
         char *last = arena.allocateShortLived(100, 8);
         std::memset(last, 0x33, 100);
-        arena.releaseBelow(hugePage - 1);
-        QCOMPARE(arena.releasedBytes(), size_t(0));
+        arena.releaseLaneBelow(hugePage - 1);
+        QCOMPARE(arena.laneReleased(), size_t(0));
         QVERIFY(readable(lane));
-        arena.releaseBelow(2 * hugePage + 5);
-        QCOMPARE(arena.releasedBytes(), 2 * hugePage);
+        arena.releaseLaneBelow(2 * hugePage + 5);
+        QCOMPARE(arena.laneReleased(), 2 * hugePage);
         QCOMPARE(residentBytes(lane, 2 * hugePage), size_t(0));
         QVERIFY(!readable(lane));
         QVERIFY(!readable(lane + 2 * hugePage - 1));
@@ -354,12 +354,12 @@ private slots:
         QCOMPARE(last[99], char(0x33));
         QCOMPARE(residentBytes(lane + 2 * hugePage, hugePage), hugePage);
         // A lower mark gives nothing back twice.
-        arena.releaseBelow(hugePage);
-        QCOMPARE(arena.releasedBytes(), 2 * hugePage);
+        arena.releaseLaneBelow(hugePage);
+        QCOMPARE(arena.laneReleased(), 2 * hugePage);
         // New records come above, and after a release of everything from the lane's start again.
         QVERIFY(arena.allocateShortLived(8, 8) > last);
         arena.releaseAll();
-        QCOMPARE(arena.releasedBytes(), size_t(0));
+        QCOMPARE(arena.laneReleased(), size_t(0));
         QVERIFY(!readable(lane + 2 * hugePage));
         arena.chooseLane(true);
         char *again = arena.allocateShortLived(int(hugePage), 8);
@@ -377,9 +377,9 @@ private slots:
         char *record = arena.allocateShortLived(40, 8);
         std::memset(record, 0x5A, 40);
         QCOMPARE(arena.blockCount(), 1);
-        QCOMPARE(arena.releasableMark(), size_t(0));
-        arena.releaseBelow(size_t(1) << 30);
-        QCOMPARE(arena.releasedBytes(), size_t(0));
+        QCOMPARE(arena.laneMark(), size_t(0));
+        arena.releaseLaneBelow(size_t(1) << 30);
+        QCOMPARE(arena.laneReleased(), size_t(0));
         QCOMPARE(record[39], char(0x5A));
     }
 
