@@ -66,19 +66,10 @@ uint32_t symbolHash(const char *bytes, int length, int bucketCount);
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length);
 SymbolEntry *symtabFind(const SymbolTable *table, const char *name);
 
-// A name's hash values, computed once for lookups in several tables, or byte by byte while
-// the name is read.
+// A name's hash, computed once for lookups in several tables.
 struct NameKey
 {
-    int32_t sum = 0;
-    uint32_t check = 2166136261u;
-
-    void take(char c)
-    {
-        // Bytes count as signed 8-bit values on every platform.
-        sum += static_cast<int8_t>(c);
-        check = (check ^ static_cast<uint8_t>(c)) * 16777619u;
-    }
+    uint32_t check;
 };
 NameKey keyOf(const char *bytes, int length);
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);

@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(nextToken(), int(SP_TypeId));
     }
 
-    // The scanner hashes a name while it reads it: whatever the spelling, the cut of an
+    // The scanner hashes a name once it has read it: whatever the spelling, the cut of an
     // overlong name or the words that a composite keyword gave back, the name finds the entry
     // that a lookup of its text finds.
     void namesFindTheirEntries_data()

@@ -150,6 +150,29 @@ private slots:
         QVERIFY(!containsSymbol(newSymbolTable(3), entries[1]));
     }
 
+    // Names are hashed several bytes at a time: whatever their length, only their own bytes
+    // count, and a name one byte shorter or longer, or different in any one byte, is another.
+    void lookupReadsOnlyTheNameBytes()
+    {
+        SymbolTable *table = newSymbolTable(3);
+        QByteArray pattern;
+        for (int i = 0; i < 40; ++i)
+            pattern += char(i % 3 ? 'A' + i : 0x80 + i * 3);
+        pattern[5] = 0;
+        std::vector<SymbolEntry *> entries;
+        for (int length = 0; length <= 40; ++length)
+            entries.push_back(insertSymbol(table, SP_Name, (pattern.left(length) + "xxxxxxxx").constData(), length));
+        for (int length = 0; length <= 40; ++length) {
+            const QByteArray name = pattern.left(length);
+            QCOMPARE(findBytes(table, (name + "yyyyyyyy").constData(), length), entries[size_t(length)]);
+            for (int at = 0; at < length; ++at) {
+                QByteArray changed = name;
+                changed[at] = char(changed[at] ^ 0x40);
+                QCOMPARE(findBytes(table, changed.constData(), length), nullptr);
+            }
+        }
+    }
+
     void scopesDeclareAndFind()
     {
         SymbolEntry *global = declareName("X");
