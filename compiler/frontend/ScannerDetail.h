@@ -30,6 +30,7 @@ enum CharFlag : uint8_t {
     FlagHexDigit = 8,
     FlagSkipped = 16, // skipped before a token: blank, TAB, CR, Ctrl-Z, and the comment mark
     FlagLower = 32,   // a lower-case letter: the bit that tells it from its upper case
+    FlagDigit = 64,   // a decimal digit
 };
 static_assert('a' - 'A' == FlagLower, "clearing the flag's bit makes a letter upper case");
 
@@ -52,7 +53,7 @@ struct CharFlags
             of[c - 'A' + 'a'] |= FlagName | FlagLower;
         }
         for (int c = '0'; c <= '9'; ++c)
-            of[c] |= FlagName | FlagHexDigit;
+            of[c] |= FlagName | FlagHexDigit | FlagDigit;
         for (int c = 'A'; c <= 'F'; ++c) {
             of[c] |= FlagHexDigit;
             of[c - 'A' + 'a'] |= FlagHexDigit;
@@ -67,7 +68,7 @@ inline constexpr CharFlags kCharFlags;
 constexpr bool runsAreNeutral()
 {
     for (uint8_t flags : kCharFlags.of) {
-        if ((flags & (FlagName | FlagBlank | FlagHexDigit)) && !(flags & FlagNeutral))
+        if ((flags & (FlagName | FlagBlank | FlagHexDigit | FlagDigit)) && !(flags & FlagNeutral))
             return false;
     }
     return true;
