@@ -11,6 +11,7 @@
 
 void clearScopes()
 {
+    forgetRecentlyFound();
     frontendState().scopes.innermost = nullptr;
     frontendState().scopes.depth = 0;
 }
@@ -20,6 +21,7 @@ void pushScope(SymbolTable *table, SymbolEntry *owner)
     ScopeNode *node = frontendMake<ScopeNode>();
     node->owner = owner;
     node->table = table ? table : newSymbolTable(3);
+    forgetRecentlyFound();
     node->outer = frontendState().scopes.innermost;
     frontendState().scopes.innermost = node;
     ++frontendState().scopes.depth;
@@ -32,6 +34,7 @@ void popScope()
         reportSourceMessage(MessageId::ScopeStackEmpty, QByteArray(), 0, SeverityFatalAlso);
         return;
     }
+    forgetRecentlyFound();
     scopes.innermost = scopes.innermost->outer;
     --scopes.depth;
 }
@@ -90,9 +93,17 @@ SymbolEntry *findInScopes(const char *name)
 
 SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
 {
-    for (ScopeNode *node = frontendState().scopes.innermost; node; node = node->outer) {
-        if (SymbolEntry *entry = findWithKey(node->table, name, length, key))
+    // A routine's names are mostly found in an outer scope: a search that no change of a table
+    // can have outdated is not made again.
+    ScopeState &scopes = frontendState().scopes;
+    SymbolEntry *&recent = scopes.recentlyFound[key.check & (ScopeState::kRecentNames - 1)];
+    if (recent && hasName(recent, name, length, key.check))
+        return recent;
+    for (ScopeNode *node = scopes.innermost; node; node = node->outer) {
+        if (SymbolEntry *entry = findWithKey(node->table, name, length, key)) {
+            recent = entry;
             return entry;
+        }
     }
     return nullptr;
 }
@@ -151,11 +162,12 @@ SymbolEntry *promoteToOuterScope(SymbolEntry *entry)
         return entry;
     ScopeNode *outer = inner->outer;
     // The new entry belongs to the outer scope: its owner and depth are taken there.
-    ScopeState saved = frontendState().scopes;
-    frontendState().scopes.innermost = outer;
-    --frontendState().scopes.depth;
+    ScopeState &scopes = frontendState().scopes;
+    scopes.innermost = outer;
+    --scopes.depth;
     SymbolEntry *moved = insertSymbol(outer->table, entry->kind, entry->name, entry->nameLength);
-    frontendState().scopes = saved;
+    scopes.innermost = inner;
+    ++scopes.depth;
     removeSymbol(inner->table, entry);
     return moved;
 }

@@ -4,7 +4,9 @@
 #include "frontend/Scopes.h"
 #include "frontend/TypeDescriptor.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 SymbolTable *newSymbolTable(int sizeIndex)
 {
@@ -77,26 +79,13 @@ namespace {
 SymbolEntry removedPlace;
 SymbolEntry *const kRemoved = &removedPlace;
 
-bool sameName(const SymbolEntry *e, const char *bytes, int length, uint32_t check)
-{
-    if (e->nameCheck != check || e->nameLength != length)
-        return false;
-    // Compared in place rather than by a call: names are short, and a probe without a call
-    // saves no registers.
-    for (int i = 0; i < length; ++i) {
-        if (e->name[i] != bytes[i])
-            return false;
-    }
-    return true;
-}
-
 // The index place of the name, or the empty place where its probe ends.
 SymbolEntry **indexPlace(const SymbolTable *table, const char *bytes, int length, uint32_t check)
 {
     const uint32_t mask = uint32_t(table->indexCapacity) - 1;
     for (uint32_t i = check & mask;; i = (i + 1) & mask) {
         SymbolEntry *e = table->index[i];
-        if (!e || (e != kRemoved && sameName(e, bytes, length, check)))
+        if (!e || (e != kRemoved && hasName(e, bytes, length, check)))
             return &table->index[i];
     }
 }
@@ -137,7 +126,7 @@ void unindexEntry(SymbolTable *table, SymbolEntry *entry, SymbolEntry *chainAfte
     if (*place != entry)
         return;
     SymbolEntry *next = chainAfter;
-    while (next && !sameName(next, entry->name, entry->nameLength, entry->nameCheck))
+    while (next && !hasName(next, entry->name, entry->nameLength, entry->nameCheck))
         next = next->bucketLink;
     *place = next ? next : kRemoved;
 }
@@ -151,8 +140,15 @@ SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length
     return *indexPlace(table, bytes, length, key.check);
 }
 
+void forgetRecentlyFound()
+{
+    ScopeState &scopes = frontendState().scopes;
+    std::fill(std::begin(scopes.recentlyFound), std::end(scopes.recentlyFound), nullptr);
+}
+
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length)
 {
+    forgetRecentlyFound();
     SymbolEntry *entry = frontendMake<SymbolEntry>();
     entry->kind = kind;
     entry->name = static_cast<char *>(frontendAllocate(size_t(length) + 1, 1));
@@ -187,6 +183,7 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
+    forgetRecentlyFound();
     SymbolEntry **link = &table->buckets[bucketOf(entry->name, entry->nameLength, table->bucketCount)];
     while (*link && *link != entry)
         link = &(*link)->bucketLink;

@@ -72,6 +72,21 @@ struct NameKey
     uint32_t check;
 };
 NameKey keyOf(const char *bytes, int length);
+// The entry's name is these bytes; the hashes are compared before them.
+inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uint32_t check)
+{
+    if (entry->nameCheck != check || entry->nameLength != length)
+        return false;
+    // Compared in place rather than by a call: names are short, and a probe without a call
+    // saves no registers.
+    for (int i = 0; i < length; ++i) {
+        if (entry->name[i] != bytes[i])
+            return false;
+    }
+    return true;
+}
+// The scopes' searches remember what they found only while no table changes.
+void forgetRecentlyFound();
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);
 SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length);
 void removeSymbol(SymbolTable *table, SymbolEntry *entry);

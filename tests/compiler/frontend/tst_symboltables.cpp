@@ -195,6 +195,40 @@ private slots:
         QCOMPARE(symtabFind(innermostTable(), "X"), promoted);
     }
 
+    // A search through the scopes finds what every change before it left: a name declared,
+    // taken out or moved, a scope entered or left.
+    void scopeSearchesFollowEveryChange()
+    {
+        SymbolEntry *global = declareName("X");
+        QCOMPARE(findInScopes("X"), global);
+        SymbolTable *prepared = newSymbolTable(3);
+        SymbolEntry *preparedName = insertSymbol(prepared, SP_Name, "X", 1);
+        QCOMPARE(findInScopes("X"), global);
+        pushScope(prepared, nullptr);
+        QCOMPARE(findInScopes("X"), preparedName);
+        popScope();
+        QCOMPARE(findInScopes("X"), global);
+
+        SymbolEntry *routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
+        pushScope(nullptr, routine);
+        QCOMPARE(findInScopes("X"), global);
+        SymbolEntry *local = insertSymbol(innermostTable(), SP_Name, "X", 1);
+        QCOMPARE(findInScopes("X"), local);
+        removeSymbol(innermostTable(), local);
+        QCOMPARE(findInScopes("X"), global);
+        local = insertSymbol(innermostTable(), SP_Name, "X", 1);
+        QCOMPARE(findInScopes("X"), local);
+        removeSymbol(globalTable(), global);
+        SymbolEntry *moved = promoteToOuterScope(local);
+        QCOMPARE(findInScopes("X"), moved);
+        QCOMPARE(symtabFind(globalTable(), "X"), moved);
+        QCOMPARE(scopeDepth(), 2);
+        popScope();
+        removeSymbol(globalTable(), moved);
+        QCOMPARE(findInScopes("X"), nullptr);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void declarationInsideRoutineNamesBuiltin()
     {
         SymbolEntry *function = insertSymbol(innermostTable(), SP_StdFunc, "ABS", 3);
