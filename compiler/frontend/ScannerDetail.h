@@ -130,6 +130,12 @@ inline void readSourceChar()
     s.next = static_cast<char>(c);
     if (hasFlag(char(c), FlagNeutral))
         return;
+    // Every line ends in them: outside a string they end a comment, and nothing else.
+    if (c == '\r' || c == '\n') {
+        if (!s.inString)
+            s.inComment = false;
+        return;
+    }
     checkSpecialChar(s, c);
 }
 

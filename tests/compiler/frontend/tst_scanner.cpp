@@ -337,6 +337,10 @@ private slots:
         QTest::newRow("name cut with its line") << "X = " + QByteArray(260, 'A') + "\r\nB\r\n"
                                                 << Texts{"X", "=", QByteArray(32, 'A'), "\n", QByteArray(8, 'A'), "\n", "B", "\n"}
                                                 << QList<int>() << 4;
+        // A string left open stays open over the line end: the comment mark after it is text,
+        // and the quote after that closes it before a byte that only a string may hold.
+        QTest::newRow("string open over the line end")
+            << QByteArray("X = \"ab\r\nY ' \"\xfc\r\n") << Texts{"X", "=", "ab", "\n", "Y"} << (QList<int>() << 6230 << 6203) << 3;
         QTest::newRow("blanks and tabs") << QByteArray("  \t  X \t= \t 1   \r\n") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks before comment") << QByteArray("X    ' note  \r\n") << Texts{"X", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n" << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
