@@ -91,21 +91,27 @@ SymbolEntry *findInScopes(const char *name)
     return findInScopes(name, length, keyOf(name, length));
 }
 
+// Out of line, so that a name found again costs no saved registers.
+static __attribute__((noinline)) SymbolEntry *searchScopes(const char *name, int length, const NameKey &key)
+{
+    for (ScopeNode *node = frontendState().scopes.innermost; node; node = node->outer) {
+        if (SymbolEntry *entry = findWithKey(node->table, name, length, key))
+            return entry;
+    }
+    return nullptr;
+}
+
 SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
 {
     // A routine's names are mostly found in an outer scope: a search that no change of a table
     // can have outdated is not made again.
-    ScopeState &scopes = frontendState().scopes;
-    SymbolEntry *&recent = scopes.recentlyFound[key.check & (ScopeState::kRecentNames - 1)];
+    SymbolEntry *&recent = frontendState().scopes.recentlyFound[key.check & (ScopeState::kRecentNames - 1)];
     if (recent && hasName(recent, name, length, key.check))
         return recent;
-    for (ScopeNode *node = scopes.innermost; node; node = node->outer) {
-        if (SymbolEntry *entry = findWithKey(node->table, name, length, key)) {
-            recent = entry;
-            return entry;
-        }
-    }
-    return nullptr;
+    SymbolEntry *entry = searchScopes(name, length, key);
+    if (entry)
+        recent = entry;
+    return entry;
 }
 
 static bool insideRoutineScope()
