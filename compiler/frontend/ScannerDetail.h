@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // What the parts of the scanner share: its character window, the classes of characters and
 // the token being made. Only the scanner's own files include this.
@@ -188,11 +189,16 @@ inline void advanceChar()
     }
 }
 
+struct NothingAtLast
+{
+    void operator()() const {}
+};
+
 // Takes the run of characters with flag (a neutral one) that starts at the window, handing
 // each to take, and leaves the window at the character after it; atLast runs with the window
 // at the run's last character.
-template <typename Take, typename AtLast>
-inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast)
+template <typename Take, typename AtLast = NothingAtLast>
+inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast = {})
 {
     if (s.exhausted || !hasFlag(s.current, flag))
         return;
@@ -206,6 +212,15 @@ inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast)
             const char *const ahead = s.line() + s.readPosition;
             for (; hasFlag(ahead[count], flag); ++count)
                 take(ahead[count]);
+            // Where the window need not stop at the run's last character, it passes the
+            // character after the run too when that one is neutral.
+            if constexpr (std::is_same_v<AtLast, NothingAtLast>) {
+                if (hasFlag(ahead[count], FlagNeutral)) {
+                    moveWithinLine(s, count + 1);
+                    advanceChar();
+                    return;
+                }
+            }
         }
         moveWithinLine(s, count);
         advanceChar();

@@ -148,7 +148,7 @@ void scanNumber()
 {
     ScannerState &s = sc();
     NumberText text;
-    takeRun(s, FlagDigit, [&](char c) { text.append(c); }, [] {});
+    takeRun(s, FlagDigit, [&](char c) { text.append(c); });
     if (s.exhausted || (!isNameChar(s.current) && s.current != '.')) {
         takeDecimalInteger(text);
         return;

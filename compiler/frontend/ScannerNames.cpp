@@ -228,13 +228,10 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
 // Appends the name characters at the window to text, upper case, up to limit characters.
 void takeNameChars(char *text, int &length, int limit)
 {
-    takeRun(
-        sc(), FlagName,
-        [&](char c) {
-            if (length < limit)
-                text[length++] = upper(c);
-        },
-        [] {});
+    takeRun(sc(), FlagName, [&](char c) {
+        if (length < limit)
+            text[length++] = upper(c);
+    });
     text[length] = 0;
 }
 

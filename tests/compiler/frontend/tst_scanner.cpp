@@ -341,6 +341,8 @@ private slots:
         // and the quote after that closes it before a byte that only a string may hold.
         QTest::newRow("string open over the line end")
             << QByteArray("X = \"ab\r\nY ' \"\xfc\r\n") << Texts{"X", "=", "ab", "\n", "Y"} << (QList<int>() << 6230 << 6203) << 3;
+        QTest::newRow("runs ended by operators") << QByteArray("AB=12+CD(345)*E\r\n")
+                                                 << Texts{"AB", "=", "12", "+", "CD", "(", "345", ")", "*", "E", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks and tabs") << QByteArray("  \t  X \t= \t 1   \r\n") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks before comment") << QByteArray("X    ' note  \r\n") << Texts{"X", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n" << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
