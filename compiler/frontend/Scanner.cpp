@@ -371,6 +371,12 @@ void skipToCharacter(char c)
         advanceChar();
 }
 
+// Out of line, as its message is made only for a faulty input.
+static __attribute__((noinline)) void reportUnexpectedCharacter(int unexpected)
+{
+    reportScannerMessage(MessageId::UnexpectedCharacter, QByteArray(1, sc().current), unexpected >= 5 ? SeverityFatal : SeverityError);
+}
+
 int nextToken()
 {
     ScannerState &s = sc();
@@ -404,8 +410,7 @@ int nextToken()
             scanDeviceSign();
             break;
         default:
-            ++unexpected;
-            reportScannerMessage(MessageId::UnexpectedCharacter, QByteArray(1, s.current), unexpected >= 5 ? SeverityFatal : SeverityError);
+            reportUnexpectedCharacter(++unexpected);
             advanceChar();
             made = false;
             break;
