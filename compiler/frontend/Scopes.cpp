@@ -126,39 +126,46 @@ SymbolEntry *lookupName(const char *name, bool declareIfMissing)
     return lookupName(name, length, keyOf(name, length), declareIfMissing);
 }
 
-SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing)
+// A declaration inside a routine makes a local name even when an outer one exists.
+static __attribute__((noinline)) SymbolEntry *findForRoutineDeclaration(const char *name, int length, const NameKey &key)
 {
-    SymbolEntry *entry = nullptr;
-    if (frontendState().parser.declaring && insideRoutineScope()) {
-        // A declaration inside a routine makes a local name even when an outer one exists.
-        entry = findWithKey(innermostTable(), name, length, key);
-        if (!entry) {
-            for (ScopeNode *node = frontendState().scopes.innermost->outer; node; node = node->outer) {
-                SymbolEntry *outer = findWithKey(node->table, name, length, key);
-                if (!outer)
-                    continue;
-                if (outer->kind == SP_StdFunc || outer->kind == SP_StdStrFunc)
-                    reportSourceMessage(MessageId::IllegalUseOfBuiltinName, QByteArray(name), 0, SeverityError);
-                else if (outer->kind == SP_TypeId)
-                    reportSourceMessage(MessageId::IllegalUseOfKeyword, QByteArray(name), 0, SeverityError);
-                break;
-            }
-        }
-    } else {
-        entry = findInScopes(name, length, key);
-    }
-    if (entry || !declareIfMissing)
+    SymbolEntry *entry = findWithKey(innermostTable(), name, length, key);
+    if (entry)
         return entry;
+    for (ScopeNode *node = frontendState().scopes.innermost->outer; node; node = node->outer) {
+        SymbolEntry *outer = findWithKey(node->table, name, length, key);
+        if (!outer)
+            continue;
+        if (outer->kind == SP_StdFunc || outer->kind == SP_StdStrFunc)
+            reportSourceMessage(MessageId::IllegalUseOfBuiltinName, QByteArray(name), 0, SeverityError);
+        else if (outer->kind == SP_TypeId)
+            reportSourceMessage(MessageId::IllegalUseOfKeyword, QByteArray(name), 0, SeverityError);
+        break;
+    }
+    return nullptr;
+}
 
+static __attribute__((noinline)) SymbolEntry *declareMissingVariable(const char *name)
+{
     if (frontendState().userVarStrict && name[0] != '$')
         reportSourceMessage(MessageId::UndefinedVariable, QByteArray(name), 0, SeverityError);
-    entry = declareName(name);
+    SymbolEntry *entry = declareName(name);
     entry->kind = SP_Variable;
     entry->type = basicTypes().longType;
     entry->size = basicTypes().longType->size;
     entry->value.words[0] = 0;
     entry->storageClass = 0;
     return entry;
+}
+
+// The rare ways go out of line, so that a name found costs no saved registers.
+SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing)
+{
+    SymbolEntry *entry = frontendState().parser.declaring && insideRoutineScope() ? findForRoutineDeclaration(name, length, key)
+                                                                                 : findInScopes(name, length, key);
+    if (entry || !declareIfMissing)
+        return entry;
+    return declareMissingVariable(name);
 }
 
 SymbolEntry *promoteToOuterScope(SymbolEntry *entry)

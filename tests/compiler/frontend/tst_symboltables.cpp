@@ -232,15 +232,23 @@ private slots:
     void declarationInsideRoutineNamesBuiltin()
     {
         SymbolEntry *function = insertSymbol(innermostTable(), SP_StdFunc, "ABS", 3);
-        insertSymbol(innermostTable(), SP_Variable, "G", 1);
+        SymbolEntry *global = insertSymbol(innermostTable(), SP_Variable, "G", 1);
         SymbolEntry *routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
         pushScope(nullptr, routine);
         frontendState().parser.declaring = true;
         QCOMPARE(lookupName("G", false), nullptr);
         QCOMPARE(lookupName("ABS", false), nullptr);
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6115);
+        // Declared where it is missing, the name is the routine's own.
+        SymbolEntry *local = lookupName("G", true);
+        QVERIFY(local != global);
+        QCOMPARE(local->kind, int(SP_Variable));
+        QCOMPARE(local->owner, static_cast<void *>(routine));
+        QCOMPARE(lookupName("G", true), local);
         frontendState().parser.declaring = false;
+        QCOMPARE(lookupName("G", false), local);
         QCOMPARE(lookupName("ABS", false), function);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6115);
     }
 
     void implicitDeclaration()
