@@ -23,6 +23,10 @@ struct ScopeState
 {
     ScopeNode *innermost = nullptr;
     int depth = 0;
+    // What the last searches through the scopes found, by the low bits of the name's hash;
+    // emptied whenever a scope or a table changes (see findInScopes).
+    static constexpr int kRecentNames = 64;
+    SymbolEntry *recentlyFound[kRecentNames] = {};
 };
 
 struct ParserFlags

@@ -87,16 +87,18 @@ bool readLine()
     s.lineBuffer ^= 1;
     char *const line = s.line();
     const char *data = s.chunk.constData();
-    // The printable run before the first control byte goes over in one copy; the loop below
-    // takes the line end and the bytes it drops. The run is sought eight bytes at a time:
-    // the test flags every byte below 32 and may flag bytes above one such, as its borrow
-    // goes up, so the lowest flag is the first control byte. TAB belongs to the run. Fewer
-    // than eight bytes left before the limit go through the loop below.
+    // The printable run before the first control byte goes over eight bytes at a time; the
+    // loop below takes the line end and the bytes it drops. A block is copied whole before it
+    // is tested: the bytes after the run are written again below. The test flags every byte
+    // below 32 and may flag bytes above one such, as its borrow goes up, so the lowest flag
+    // is the first control byte. TAB belongs to the run. Fewer than eight bytes left before
+    // the limit go through the loop below.
     const int limit = std::min(ScannerState::kMaxLine, size - position);
     constexpr uint64_t kEveryByte = 0x0101010101010101ull;
     int run = 0;
     while (run + 8 <= limit) {
         const uint64_t block = qFromLittleEndian<quint64>(data + position + run);
+        std::memcpy(line + run, data + position + run, 8);
         const uint64_t below32 = (block - kEveryByte * 32) & ~block & kEveryByte * 0x80;
         if (!below32) {
             run += 8;
@@ -107,7 +109,6 @@ bool readLine()
             break;
         ++run;
     }
-    std::memcpy(line, data + position, size_t(run));
     position += run;
     int consumed = run;
     int length = run;
@@ -370,6 +371,12 @@ void skipToCharacter(char c)
         advanceChar();
 }
 
+// Out of line, as its message is made only for a faulty input.
+static __attribute__((noinline)) void reportUnexpectedCharacter(int unexpected)
+{
+    reportScannerMessage(MessageId::UnexpectedCharacter, QByteArray(1, sc().current), unexpected >= 5 ? SeverityFatal : SeverityError);
+}
+
 int nextToken()
 {
     ScannerState &s = sc();
@@ -403,8 +410,7 @@ int nextToken()
             scanDeviceSign();
             break;
         default:
-            ++unexpected;
-            reportScannerMessage(MessageId::UnexpectedCharacter, QByteArray(1, s.current), unexpected >= 5 ? SeverityFatal : SeverityError);
+            reportUnexpectedCharacter(++unexpected);
             advanceChar();
             made = false;
             break;

@@ -58,6 +58,10 @@ struct ScannerState
     int tokenCode = 0;
     TokenValue tokenValue = {0};
 
+    // The constants of the small decimal integers, by value, met so far in the second pass.
+    static constexpr int kSmallIntegers = 1024;
+    SymbolEntry *smallIntegers[kSmallIntegers] = {};
+
     int mode = ScanDeclaring;
     bool firstOnLine = false;
     bool firstPass = false;

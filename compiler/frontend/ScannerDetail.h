@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // What the parts of the scanner share: its character window, the classes of characters and
 // the token being made. Only the scanner's own files include this.
@@ -30,6 +31,7 @@ enum CharFlag : uint8_t {
     FlagHexDigit = 8,
     FlagSkipped = 16, // skipped before a token: blank, TAB, CR, Ctrl-Z, and the comment mark
     FlagLower = 32,   // a lower-case letter: the bit that tells it from its upper case
+    FlagDigit = 64,   // a decimal digit
 };
 static_assert('a' - 'A' == FlagLower, "clearing the flag's bit makes a letter upper case");
 
@@ -52,7 +54,7 @@ struct CharFlags
             of[c - 'A' + 'a'] |= FlagName | FlagLower;
         }
         for (int c = '0'; c <= '9'; ++c)
-            of[c] |= FlagName | FlagHexDigit;
+            of[c] |= FlagName | FlagHexDigit | FlagDigit;
         for (int c = 'A'; c <= 'F'; ++c) {
             of[c] |= FlagHexDigit;
             of[c - 'A' + 'a'] |= FlagHexDigit;
@@ -67,7 +69,7 @@ inline constexpr CharFlags kCharFlags;
 constexpr bool runsAreNeutral()
 {
     for (uint8_t flags : kCharFlags.of) {
-        if ((flags & (FlagName | FlagBlank | FlagHexDigit)) && !(flags & FlagNeutral))
+        if ((flags & (FlagName | FlagBlank | FlagHexDigit | FlagDigit)) && !(flags & FlagNeutral))
             return false;
     }
     return true;
@@ -129,6 +131,12 @@ inline void readSourceChar()
     s.next = static_cast<char>(c);
     if (hasFlag(char(c), FlagNeutral))
         return;
+    // Every line ends in them: outside a string they end a comment, and nothing else.
+    if (c == '\r' || c == '\n') {
+        if (!s.inString)
+            s.inComment = false;
+        return;
+    }
     checkSpecialChar(s, c);
 }
 
@@ -181,11 +189,16 @@ inline void advanceChar()
     }
 }
 
+struct NothingAtLast
+{
+    void operator()() const {}
+};
+
 // Takes the run of characters with flag (a neutral one) that starts at the window, handing
 // each to take, and leaves the window at the character after it; atLast runs with the window
 // at the run's last character.
-template <typename Take, typename AtLast>
-inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast)
+template <typename Take, typename AtLast = NothingAtLast>
+inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast = {})
 {
     if (s.exhausted || !hasFlag(s.current, flag))
         return;
@@ -199,6 +212,15 @@ inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast)
             const char *const ahead = s.line() + s.readPosition;
             for (; hasFlag(ahead[count], flag); ++count)
                 take(ahead[count]);
+            // Where the window need not stop at the run's last character, it passes the
+            // character after the run too when that one is neutral.
+            if constexpr (std::is_same_v<AtLast, NothingAtLast>) {
+                if (hasFlag(ahead[count], FlagNeutral)) {
+                    moveWithinLine(s, count + 1);
+                    advanceChar();
+                    return;
+                }
+            }
         }
         moveWithinLine(s, count);
         advanceChar();

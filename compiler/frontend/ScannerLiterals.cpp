@@ -114,6 +114,32 @@ int countHexLetters(const NumberText &text, int from = 0)
     return count;
 }
 
+// A number of decimal digits alone: its text is the constant's.
+void takeDecimalInteger(const NumberText &text)
+{
+    ScannerState &s = sc();
+    setTokenText(text.bytes, text.size);
+    if (s.firstPass) {
+        setToken(SP_Num, codeValue(SP_Num));
+        return;
+    }
+    // Small values written without leading zeros go by value to the constant they found
+    // first; other spellings of a value are other constants.
+    if (text.size <= 4 && (text.bytes[0] != '0' || text.size == 1)) {
+        int value = 0;
+        for (int i = 0; i < text.size; ++i)
+            value = value * 10 + (text.bytes[i] - '0');
+        if (value < ScannerState::kSmallIntegers) {
+            SymbolEntry *&known = s.smallIntegers[value];
+            if (!known)
+                known = internConstant(s.tokenText, SP_Num, 0);
+            setToken(SP_Num, symbolValue(known));
+            return;
+        }
+    }
+    setToken(SP_Num, symbolValue(internConstant(s.tokenText, SP_Num, 0)));
+}
+
 } // namespace
 
 namespace ScannerDetail {
@@ -122,6 +148,13 @@ void scanNumber()
 {
     ScannerState &s = sc();
     NumberText text;
+    takeRun(s, FlagDigit, [&](char c) { text.append(c); });
+    if (s.exhausted || (!isNameChar(s.current) && s.current != '.')) {
+        takeDecimalInteger(text);
+        return;
+    }
+    // The run goes on with the hexadecimal digits; no decimal digit is a B, so the mark is
+    // made where one run over all of them would make it.
     // The window at the last digit, kept only where it may be needed: at a B.
     WindowMark lastDigit = {};
     takeRun(

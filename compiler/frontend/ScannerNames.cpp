@@ -225,20 +225,13 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
     return true;
 }
 
-// Appends the name characters at the window to text, upper case, up to limit characters,
-// and adds those it keeps to key.
-void takeNameChars(char *text, int &length, int limit, NameKey &key)
+// Appends the name characters at the window to text, upper case, up to limit characters.
+void takeNameChars(char *text, int &length, int limit)
 {
-    takeRun(
-        sc(), FlagName,
-        [&](char c) {
-            if (length < limit) {
-                const char u = upper(c);
-                text[length++] = u;
-                key.take(u);
-            }
-        },
-        [] {});
+    takeRun(sc(), FlagName, [&](char c) {
+        if (length < limit)
+            text[length++] = upper(c);
+    });
     text[length] = 0;
 }
 
@@ -258,8 +251,7 @@ void scanIdentifier()
     static_assert(ScannerState::kMaxName <= ScannerState::kMaxText, "a name fits the token text");
     char *const text = s.tokenText;
     int length = 0;
-    NameKey key;
-    takeNameChars(text, length, ScannerState::kMaxName, key);
+    takeNameChars(text, length, ScannerState::kMaxName);
 
     int keyword = length > 1 ? keywordCode(text, length) : 0;
     if (kFirstWordSet.contains(text, length)) {
@@ -276,7 +268,7 @@ void scanIdentifier()
             skipBlanksInLine();
             WindowMark wordStart = markWindow();
             int before = length;
-            takeNameChars(text, length, limit, key);
+            takeNameChars(text, length, limit);
             if (length == before && word == 0) {
                 text[--length] = 0;
                 break;
@@ -294,7 +286,6 @@ void scanIdentifier()
                 text[lastJoint] = 0;
                 length = lastJoint;
                 returnToWindow(lastWordStart);
-                key = keyOf(text, length);
             }
         }
     }
@@ -304,7 +295,8 @@ void scanIdentifier()
         setToken(keyword, codeValue(keyword));
         return;
     }
-    resolveName(text, length, key);
+    // Only a name that is no keyword needs its hash for the lookups.
+    resolveName(text, length, keyOf(text, length));
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
         s.firstOnLine = onlyBlanksBefore(nameLine, nameLineLength, nameStart);
 }

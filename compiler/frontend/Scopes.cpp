@@ -11,6 +11,7 @@
 
 void clearScopes()
 {
+    forgetRecentlyFound();
     frontendState().scopes.innermost = nullptr;
     frontendState().scopes.depth = 0;
 }
@@ -20,6 +21,7 @@ void pushScope(SymbolTable *table, SymbolEntry *owner)
     ScopeNode *node = frontendMake<ScopeNode>();
     node->owner = owner;
     node->table = table ? table : newSymbolTable(3);
+    forgetRecentlyFound();
     node->outer = frontendState().scopes.innermost;
     frontendState().scopes.innermost = node;
     ++frontendState().scopes.depth;
@@ -32,6 +34,7 @@ void popScope()
         reportSourceMessage(MessageId::ScopeStackEmpty, QByteArray(), 0, SeverityFatalAlso);
         return;
     }
+    forgetRecentlyFound();
     scopes.innermost = scopes.innermost->outer;
     --scopes.depth;
 }
@@ -88,13 +91,27 @@ SymbolEntry *findInScopes(const char *name)
     return findInScopes(name, length, keyOf(name, length));
 }
 
-SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
+// Out of line, so that a name found again costs no saved registers.
+static __attribute__((noinline)) SymbolEntry *searchScopes(const char *name, int length, const NameKey &key)
 {
     for (ScopeNode *node = frontendState().scopes.innermost; node; node = node->outer) {
         if (SymbolEntry *entry = findWithKey(node->table, name, length, key))
             return entry;
     }
     return nullptr;
+}
+
+SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
+{
+    // A routine's names are mostly found in an outer scope: a search that no change of a table
+    // can have outdated is not made again.
+    SymbolEntry *&recent = frontendState().scopes.recentlyFound[key.check & (ScopeState::kRecentNames - 1)];
+    if (recent && hasName(recent, name, length, key.check))
+        return recent;
+    SymbolEntry *entry = searchScopes(name, length, key);
+    if (entry)
+        recent = entry;
+    return entry;
 }
 
 static bool insideRoutineScope()
@@ -109,39 +126,46 @@ SymbolEntry *lookupName(const char *name, bool declareIfMissing)
     return lookupName(name, length, keyOf(name, length), declareIfMissing);
 }
 
-SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing)
+// A declaration inside a routine makes a local name even when an outer one exists.
+static __attribute__((noinline)) SymbolEntry *findForRoutineDeclaration(const char *name, int length, const NameKey &key)
 {
-    SymbolEntry *entry = nullptr;
-    if (frontendState().parser.declaring && insideRoutineScope()) {
-        // A declaration inside a routine makes a local name even when an outer one exists.
-        entry = findWithKey(innermostTable(), name, length, key);
-        if (!entry) {
-            for (ScopeNode *node = frontendState().scopes.innermost->outer; node; node = node->outer) {
-                SymbolEntry *outer = findWithKey(node->table, name, length, key);
-                if (!outer)
-                    continue;
-                if (outer->kind == SP_StdFunc || outer->kind == SP_StdStrFunc)
-                    reportSourceMessage(MessageId::IllegalUseOfBuiltinName, QByteArray(name), 0, SeverityError);
-                else if (outer->kind == SP_TypeId)
-                    reportSourceMessage(MessageId::IllegalUseOfKeyword, QByteArray(name), 0, SeverityError);
-                break;
-            }
-        }
-    } else {
-        entry = findInScopes(name, length, key);
-    }
-    if (entry || !declareIfMissing)
+    SymbolEntry *entry = findWithKey(innermostTable(), name, length, key);
+    if (entry)
         return entry;
+    for (ScopeNode *node = frontendState().scopes.innermost->outer; node; node = node->outer) {
+        SymbolEntry *outer = findWithKey(node->table, name, length, key);
+        if (!outer)
+            continue;
+        if (outer->kind == SP_StdFunc || outer->kind == SP_StdStrFunc)
+            reportSourceMessage(MessageId::IllegalUseOfBuiltinName, QByteArray(name), 0, SeverityError);
+        else if (outer->kind == SP_TypeId)
+            reportSourceMessage(MessageId::IllegalUseOfKeyword, QByteArray(name), 0, SeverityError);
+        break;
+    }
+    return nullptr;
+}
 
+static __attribute__((noinline)) SymbolEntry *declareMissingVariable(const char *name)
+{
     if (frontendState().userVarStrict && name[0] != '$')
         reportSourceMessage(MessageId::UndefinedVariable, QByteArray(name), 0, SeverityError);
-    entry = declareName(name);
+    SymbolEntry *entry = declareName(name);
     entry->kind = SP_Variable;
     entry->type = basicTypes().longType;
     entry->size = basicTypes().longType->size;
     entry->value.words[0] = 0;
     entry->storageClass = 0;
     return entry;
+}
+
+// The rare ways go out of line, so that a name found costs no saved registers.
+SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing)
+{
+    SymbolEntry *entry = frontendState().parser.declaring && insideRoutineScope() ? findForRoutineDeclaration(name, length, key)
+                                                                                 : findInScopes(name, length, key);
+    if (entry || !declareIfMissing)
+        return entry;
+    return declareMissingVariable(name);
 }
 
 SymbolEntry *promoteToOuterScope(SymbolEntry *entry)
@@ -151,11 +175,12 @@ SymbolEntry *promoteToOuterScope(SymbolEntry *entry)
         return entry;
     ScopeNode *outer = inner->outer;
     // The new entry belongs to the outer scope: its owner and depth are taken there.
-    ScopeState saved = frontendState().scopes;
-    frontendState().scopes.innermost = outer;
-    --frontendState().scopes.depth;
+    ScopeState &scopes = frontendState().scopes;
+    scopes.innermost = outer;
+    --scopes.depth;
     SymbolEntry *moved = insertSymbol(outer->table, entry->kind, entry->name, entry->nameLength);
-    frontendState().scopes = saved;
+    scopes.innermost = inner;
+    ++scopes.depth;
     removeSymbol(inner->table, entry);
     return moved;
 }

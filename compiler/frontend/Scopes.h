@@ -22,7 +22,7 @@ SymbolTable *globalTable();
 
 SymbolEntry *declareName(const char *name);
 SymbolEntry *lookupName(const char *name, bool declareIfMissing);
-// The same for a name whose length and key are known: the scanner makes them while it reads it.
+// The same for a name whose length and key are known: the scanner makes them once it has read it.
 SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing);
 SymbolEntry *promoteToOuterScope(SymbolEntry *entry);
 // Searches the scopes from the innermost outwards without declaring or reporting.

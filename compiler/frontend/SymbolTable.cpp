@@ -4,7 +4,9 @@
 #include "frontend/Scopes.h"
 #include "frontend/TypeDescriptor.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 SymbolTable *newSymbolTable(int sizeIndex)
 {
@@ -18,23 +20,57 @@ SymbolTable *newSymbolTable(int sizeIndex)
     return table;
 }
 
-static uint32_t bucketOf(int32_t sum, int bucketCount)
+// Bytes count as signed 8-bit values on every platform; names with bytes from 128 up hash
+// through the unsigned reading of a negative sum.
+static uint32_t bucketOf(const char *bytes, int length, int bucketCount)
 {
-    // Names with bytes from 128 up hash through the unsigned reading of a negative sum.
+    int32_t sum = 0;
+    for (int i = 0; i < length; ++i)
+        sum += static_cast<int8_t>(bytes[i]);
     return static_cast<uint32_t>(sum) % static_cast<uint32_t>(bucketCount);
 }
 
 uint32_t symbolHash(const char *bytes, int length, int bucketCount)
 {
-    return bucketOf(keyOf(bytes, length).sum, bucketCount);
+    return bucketOf(bytes, length, bucketCount);
+}
+
+static uint64_t load64(const char *bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+static uint64_t load32(const char *bytes)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
 }
 
 NameKey keyOf(const char *bytes, int length)
 {
-    NameKey key;
-    for (int i = 0; i < length; ++i)
-        key.take(bytes[i]);
-    return key;
+    // Eight bytes at a time; the bytes that do not fill a word are read in overlapping pieces.
+    // Each step folds the high half down, so the low bits that pick an index place depend
+    // on every byte.
+    constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
+    uint64_t hash = uint64_t(uint32_t(length)) * kMultiplier;
+    const auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 32;
+    };
+    int i = 0;
+    for (; i + 8 <= length; i += 8)
+        mix(load64(bytes + i));
+    const int rest = length - i;
+    if (rest > 0 && length >= 8)
+        mix(load64(bytes + length - 8));
+    else if (rest >= 4)
+        mix(load32(bytes) | load32(bytes + rest - 4) << 32);
+    else if (rest > 0)
+        mix(uint64_t(uint8_t(bytes[0])) | uint64_t(uint8_t(bytes[rest / 2])) << 8 | uint64_t(uint8_t(bytes[rest - 1])) << 16);
+    return NameKey{uint32_t(hash)};
 }
 
 namespace {
@@ -43,29 +79,13 @@ namespace {
 SymbolEntry removedPlace;
 SymbolEntry *const kRemoved = &removedPlace;
 
-bool sameName(const SymbolEntry *e, const char *bytes, int length, uint32_t check)
-{
-    if (e->nameCheck != check || e->nameLength != length)
-        return false;
-    // Compared in place rather than by a call: names are short, and a probe without a call
-    // saves no registers.
-    for (int i = 0; i < length; ++i) {
-        if (e->name[i] != bytes[i])
-            return false;
-    }
-    return true;
-}
-
 // The index place of the name, or the empty place where its probe ends.
 SymbolEntry **indexPlace(const SymbolTable *table, const char *bytes, int length, uint32_t check)
 {
-    // The check's low bits alone repeat for names that differ in one late byte.
-    uint32_t mixed = (check ^ (check >> 16)) * 0x45d9f3bu;
-    mixed ^= mixed >> 16;
     const uint32_t mask = uint32_t(table->indexCapacity) - 1;
-    for (uint32_t i = mixed & mask;; i = (i + 1) & mask) {
+    for (uint32_t i = check & mask;; i = (i + 1) & mask) {
         SymbolEntry *e = table->index[i];
-        if (!e || (e != kRemoved && sameName(e, bytes, length, check)))
+        if (!e || (e != kRemoved && hasName(e, bytes, length, check)))
             return &table->index[i];
     }
 }
@@ -106,7 +126,7 @@ void unindexEntry(SymbolTable *table, SymbolEntry *entry, SymbolEntry *chainAfte
     if (*place != entry)
         return;
     SymbolEntry *next = chainAfter;
-    while (next && !sameName(next, entry->name, entry->nameLength, entry->nameCheck))
+    while (next && !hasName(next, entry->name, entry->nameLength, entry->nameCheck))
         next = next->bucketLink;
     *place = next ? next : kRemoved;
 }
@@ -120,18 +140,24 @@ SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length
     return *indexPlace(table, bytes, length, key.check);
 }
 
+void forgetRecentlyFound()
+{
+    ScopeState &scopes = frontendState().scopes;
+    std::fill(std::begin(scopes.recentlyFound), std::end(scopes.recentlyFound), nullptr);
+}
+
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length)
 {
+    forgetRecentlyFound();
     SymbolEntry *entry = frontendMake<SymbolEntry>();
     entry->kind = kind;
     entry->name = static_cast<char *>(frontendAllocate(size_t(length) + 1, 1));
     std::memcpy(entry->name, name, size_t(length));
-    const NameKey key = keyOf(name, length);
     entry->nameLength = length;
-    entry->nameCheck = key.check;
+    entry->nameCheck = keyOf(name, length).check;
     entry->owner = innermostOwner();
     entry->depth = static_cast<int16_t>(scopeDepth());
-    uint32_t bucket = bucketOf(key.sum, table->bucketCount);
+    uint32_t bucket = bucketOf(name, length, table->bucketCount);
     entry->bucketLink = table->buckets[bucket];
     table->buckets[bucket] = entry;
     indexEntry(table, entry);
@@ -157,7 +183,8 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
-    SymbolEntry **link = &table->buckets[bucketOf(keyOf(entry->name, entry->nameLength).sum, table->bucketCount)];
+    forgetRecentlyFound();
+    SymbolEntry **link = &table->buckets[bucketOf(entry->name, entry->nameLength, table->bucketCount)];
     while (*link && *link != entry)
         link = &(*link)->bucketLink;
     if (*link) {
@@ -188,10 +215,9 @@ bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry)
     if (!table || !entry)
         return false;
     // The index holds a name's newest entry; an older one of the same name is on its bucket chain.
-    const NameKey key = keyOf(entry->name, entry->nameLength);
-    if (findWithKey(table, entry->name, entry->nameLength, key) == entry)
+    if (findBytes(table, entry->name, entry->nameLength) == entry)
         return true;
-    for (const SymbolEntry *e = table->buckets[bucketOf(key.sum, table->bucketCount)]; e; e = e->bucketLink) {
+    for (const SymbolEntry *e = table->buckets[bucketOf(entry->name, entry->nameLength, table->bucketCount)]; e; e = e->bucketLink) {
         if (e == entry)
             return true;
     }

@@ -66,21 +66,27 @@ uint32_t symbolHash(const char *bytes, int length, int bucketCount);
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length);
 SymbolEntry *symtabFind(const SymbolTable *table, const char *name);
 
-// A name's hash values, computed once for lookups in several tables, or byte by byte while
-// the name is read.
+// A name's hash, computed once for lookups in several tables.
 struct NameKey
 {
-    int32_t sum = 0;
-    uint32_t check = 2166136261u;
-
-    void take(char c)
-    {
-        // Bytes count as signed 8-bit values on every platform.
-        sum += static_cast<int8_t>(c);
-        check = (check ^ static_cast<uint8_t>(c)) * 16777619u;
-    }
+    uint32_t check;
 };
 NameKey keyOf(const char *bytes, int length);
+// The entry's name is these bytes; the hashes are compared before them.
+inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uint32_t check)
+{
+    if (entry->nameCheck != check || entry->nameLength != length)
+        return false;
+    // Compared in place rather than by a call: names are short, and a probe without a call
+    // saves no registers.
+    for (int i = 0; i < length; ++i) {
+        if (entry->name[i] != bytes[i])
+            return false;
+    }
+    return true;
+}
+// The scopes' searches remember what they found only while no table changes.
+void forgetRecentlyFound();
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);
 SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length);
 void removeSymbol(SymbolTable *table, SymbolEntry *entry);

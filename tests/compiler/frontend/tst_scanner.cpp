@@ -103,6 +103,30 @@ private slots:
             QCOMPARE(m_fixture->messageLine(0), 1);
     }
 
+    // Decimal integers find their constants by their text: a spelling with leading zeros is
+    // a constant of its own, and each compile finds the constants of its own table.
+    void decimalIntegersFindTheirConstants()
+    {
+        const QByteArray source = "7 07 7 0 00 0 1023 1023 1024 1024 99999 99999 7\r\n";
+        for (int compile = 0; compile < 2; ++compile) {
+            FrontendFixture::renew(m_fixture);
+            const QList<Token> tokens = scanAll(FrontendFixture::framed(source)).mid(2, 13);
+            QHash<QByteArray, SymbolEntry *> byText;
+            for (const Token &token : tokens) {
+                QCOMPARE(token.code, int(SP_Num));
+                QVERIFY(token.symbol);
+                QCOMPARE(QByteArray(token.symbol->name, token.symbol->nameLength), token.text);
+                QCOMPARE(token.symbol->value.number, token.text.toDouble());
+                QCOMPARE(symtabFind(frontendState().numberTable, token.text.constData()), token.symbol);
+                QCOMPARE(byText.value(token.text, token.symbol), token.symbol);
+                byText.insert(token.text, token.symbol);
+            }
+            QCOMPARE(byText.size(), 7);
+            QCOMPARE(byText.value("1024")->type->code, int(TypeWord));
+            QCOMPARE(m_fixture->messageCount(), 0);
+        }
+    }
+
     void exponentSignAfterDigitsStartsNextToken()
     {
         QList<Token> tokens = scanAll(FrontendFixture::framed("2E3+4\r\n1.5E3-1\r\n"));
@@ -313,6 +337,12 @@ private slots:
         QTest::newRow("name cut with its line") << "X = " + QByteArray(260, 'A') + "\r\nB\r\n"
                                                 << Texts{"X", "=", QByteArray(32, 'A'), "\n", QByteArray(8, 'A'), "\n", "B", "\n"}
                                                 << QList<int>() << 4;
+        // A string left open stays open over the line end: the comment mark after it is text,
+        // and the quote after that closes it before a byte that only a string may hold.
+        QTest::newRow("string open over the line end")
+            << QByteArray("X = \"ab\r\nY ' \"\xfc\r\n") << Texts{"X", "=", "ab", "\n", "Y"} << (QList<int>() << 6230 << 6203) << 3;
+        QTest::newRow("runs ended by operators") << QByteArray("AB=12+CD(345)*E\r\n")
+                                                 << Texts{"AB", "=", "12", "+", "CD", "(", "345", ")", "*", "E", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks and tabs") << QByteArray("  \t  X \t= \t 1   \r\n") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks before comment") << QByteArray("X    ' note  \r\n") << Texts{"X", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n" << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
@@ -325,6 +355,10 @@ private slots:
         QTest::newRow("lower hex digits") << QByteArray("0abcdefh\r\n") << Texts{"11259375", "\n"} << QList<int>() << 3;
         QTest::newRow("letter after digits") << QByteArray("1g 2\r\n") << Texts{"1", "2", "\n"} << (QList<int>() << 6023) << 3;
         QTest::newRow("long number") << QByteArray(100, '7') + "\r\n" << Texts{QByteArray(100, '7'), "\n"} << QList<int>() << 3;
+        QTest::newRow("digits before name characters") << QByteArray("12_A 3$\r\n") << Texts{"12", "_A", "3", "$", "\n"} << QList<int>() << 3;
+        QTest::newRow("digits before point and letters") << QByteArray("4.25 16E 9X\r\n") << Texts{"4.25", "16E", "9", "\n"} << (QList<int>() << 6023) << 3;
+        QTest::newRow("digits before quote and comment") << QByteArray("5\"s\"6'7\r\n") << Texts{"5", "s", "6", "\n"} << QList<int>() << 3;
+        QTest::newRow("digits at the input end") << QByteArray("X = 42") << Texts{"X", "=", "42", "\n"} << QList<int>() << 3;
         QTest::newRow("number cut with its line") << "X = " + QByteArray(260, '9') + "\r\n"
                                                   << Texts{"X", "=", QByteArray(252, '9'), "\n", QByteArray(8, '9'), "\n"}
                                                   << QList<int>() << 3;
@@ -369,7 +403,7 @@ private slots:
         QCOMPARE(nextToken(), int(SP_TypeId));
     }
 
-    // The scanner hashes a name while it reads it: whatever the spelling, the cut of an
+    // The scanner hashes a name once it has read it: whatever the spelling, the cut of an
     // overlong name or the words that a composite keyword gave back, the name finds the entry
     // that a lookup of its text finds.
     void namesFindTheirEntries_data()

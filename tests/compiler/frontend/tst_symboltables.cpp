@@ -150,6 +150,29 @@ private slots:
         QVERIFY(!containsSymbol(newSymbolTable(3), entries[1]));
     }
 
+    // Names are hashed several bytes at a time: whatever their length, only their own bytes
+    // count, and a name one byte shorter or longer, or different in any one byte, is another.
+    void lookupReadsOnlyTheNameBytes()
+    {
+        SymbolTable *table = newSymbolTable(3);
+        QByteArray pattern;
+        for (int i = 0; i < 40; ++i)
+            pattern += char(i % 3 ? 'A' + i : 0x80 + i * 3);
+        pattern[5] = 0;
+        std::vector<SymbolEntry *> entries;
+        for (int length = 0; length <= 40; ++length)
+            entries.push_back(insertSymbol(table, SP_Name, (pattern.left(length) + "xxxxxxxx").constData(), length));
+        for (int length = 0; length <= 40; ++length) {
+            const QByteArray name = pattern.left(length);
+            QCOMPARE(findBytes(table, (name + "yyyyyyyy").constData(), length), entries[size_t(length)]);
+            for (int at = 0; at < length; ++at) {
+                QByteArray changed = name;
+                changed[at] = char(changed[at] ^ 0x40);
+                QCOMPARE(findBytes(table, changed.constData(), length), nullptr);
+            }
+        }
+    }
+
     void scopesDeclareAndFind()
     {
         SymbolEntry *global = declareName("X");
@@ -172,18 +195,60 @@ private slots:
         QCOMPARE(symtabFind(innermostTable(), "X"), promoted);
     }
 
+    // A search through the scopes finds what every change before it left: a name declared,
+    // taken out or moved, a scope entered or left.
+    void scopeSearchesFollowEveryChange()
+    {
+        SymbolEntry *global = declareName("X");
+        QCOMPARE(findInScopes("X"), global);
+        SymbolTable *prepared = newSymbolTable(3);
+        SymbolEntry *preparedName = insertSymbol(prepared, SP_Name, "X", 1);
+        QCOMPARE(findInScopes("X"), global);
+        pushScope(prepared, nullptr);
+        QCOMPARE(findInScopes("X"), preparedName);
+        popScope();
+        QCOMPARE(findInScopes("X"), global);
+
+        SymbolEntry *routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
+        pushScope(nullptr, routine);
+        QCOMPARE(findInScopes("X"), global);
+        SymbolEntry *local = insertSymbol(innermostTable(), SP_Name, "X", 1);
+        QCOMPARE(findInScopes("X"), local);
+        removeSymbol(innermostTable(), local);
+        QCOMPARE(findInScopes("X"), global);
+        local = insertSymbol(innermostTable(), SP_Name, "X", 1);
+        QCOMPARE(findInScopes("X"), local);
+        removeSymbol(globalTable(), global);
+        SymbolEntry *moved = promoteToOuterScope(local);
+        QCOMPARE(findInScopes("X"), moved);
+        QCOMPARE(symtabFind(globalTable(), "X"), moved);
+        QCOMPARE(scopeDepth(), 2);
+        popScope();
+        removeSymbol(globalTable(), moved);
+        QCOMPARE(findInScopes("X"), nullptr);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void declarationInsideRoutineNamesBuiltin()
     {
         SymbolEntry *function = insertSymbol(innermostTable(), SP_StdFunc, "ABS", 3);
-        insertSymbol(innermostTable(), SP_Variable, "G", 1);
+        SymbolEntry *global = insertSymbol(innermostTable(), SP_Variable, "G", 1);
         SymbolEntry *routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
         pushScope(nullptr, routine);
         frontendState().parser.declaring = true;
         QCOMPARE(lookupName("G", false), nullptr);
         QCOMPARE(lookupName("ABS", false), nullptr);
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6115);
+        // Declared where it is missing, the name is the routine's own.
+        SymbolEntry *local = lookupName("G", true);
+        QVERIFY(local != global);
+        QCOMPARE(local->kind, int(SP_Variable));
+        QCOMPARE(local->owner, static_cast<void *>(routine));
+        QCOMPARE(lookupName("G", true), local);
         frontendState().parser.declaring = false;
+        QCOMPARE(lookupName("G", false), local);
         QCOMPARE(lookupName("ABS", false), function);
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6115);
     }
 
     void implicitDeclaration()
