@@ -61,6 +61,13 @@ std::string_view emptyViewOf(std::string_view)
     return {};
 }
 
+// Whether a byte may stand in a line's text: bytes that end the line, and the zero byte of
+// binary data and of the end of the bytes in memory, do not.
+bool inLineText(uchar byte)
+{
+    return byte != '\n' && byte != '\r' && byte != 0;
+}
+
 // Whether the line begins like the device statement: most lines differ from its first word in
 // an ASCII character, while the pattern alone knows which other characters match its letters
 // regardless of case.
@@ -317,8 +324,8 @@ void Preprocessor::updatePlainBytes()
 }
 
 // A plain line is one whose first word is no directive and does not begin like the device
-// statement, and whose bytes are plain but for names that are not defined: processLine would
-// write it as it is.
+// statement, and whose bytes are plain but for names that are not defined, strings closed on
+// the line and a comment: processLine would write it as it stands, without its comment.
 void Preprocessor::passPlainLines()
 {
     if (!m_comments.empty() || m_inactiveConditions > 0)
@@ -348,17 +355,37 @@ void Preprocessor::passPlainLines()
             if (k == 7)
                 break;
         }
+        // The line's text ends at end, and what it writes at kept.
         const uchar *end = first;
+        const uchar *kept = nullptr;
         for (;;) {
             while (m_plainBytes[*end])
                 ++end;
-            if (!m_macros.isScanStop(char(*end)))
+            if (*end == '"') {
+                // A string closed on the line is written as it stands.
+                const uchar *close = end + 1;
+                while (inLineText(*close) && *close != '"')
+                    ++close;
+                if (*close != '"')
+                    break;
+                end = close + 1;
+            } else if (*end == '\'') {
+                // The comment is dropped.
+                kept = end;
+                while (inLineText(*end))
+                    ++end;
                 break;
-            const int after = m_macros.endOfUndefinedName(reinterpret_cast<const char *>(line), int(end - line));
-            if (after < 0)
+            } else if (m_macros.isScanStop(char(*end))) {
+                const int after = m_macros.endOfUndefinedName(reinterpret_cast<const char *>(line), int(end - line));
+                if (after < 0)
+                    break;
+                end = line + after;
+            } else {
                 break;
-            end = line + after;
+            }
         }
+        if (!kept)
+            kept = end;
         const uchar *lineEnd = end;
         if (crLf && *lineEnd == '\r' && lineEnd[1] == '\n')
             ++lineEnd;
@@ -368,7 +395,7 @@ void Preprocessor::passPlainLines()
         if (first == end)
             emitEmptyLine();
         else
-            m_output.appendLine(std::string_view(reinterpret_cast<const char *>(line), size_t(end - line)));
+            m_output.appendLine(std::string_view(reinterpret_cast<const char *>(line), size_t(kept - line)));
         line = lineEnd + 1;
     }
     file.reader->passBytes(int(line - begin));

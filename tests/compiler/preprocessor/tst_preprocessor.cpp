@@ -172,11 +172,13 @@ private slots:
                                       "INSTALL DEVICE #7", "  install_device #70", "instal", "  #DEFINE OK 5", "#DEFINE A 2", "X = A",
                                       "Y = OK + orvan_4", "#UNDEF A", "PRINT \"A: 'x\"", "A$ = \"one &", "two\" + X", "X = 1 ' note",
                                       "#CM", "#ENDCM", "#IFDEF NONE", "#IFNDEF NONE", "#ELSE", "#ENDIF", "X = \xe9", "X = \x7f",
-                                      "X = 1\x01", "X\x0b= 1", "\xa0INSTALL DEVICE #70", QByteArray(300, 'x')};
+                                      "X = 1\x01", "X\x0b= 1", "\xa0INSTALL DEVICE #70", QByteArray(300, 'x'), "' only",
+                                      "   ' x \"", "\t'", "X = \"\xe9\" + \"A\"A", "PRINT \"\"\"\"A ' #DEFINE A 3", "B = 2 ' INSTALL DEVICE #99",
+                                      "C$ = \"x\x01\"", "D = \"'\" ' \"", "in'stall device #99"};
         const QByteArrayList lineEnds = {"\n", "\r\n", "\r"};
         QTextCodec *codePage = QTextCodec::codecForName("Windows-1252");
         QRandomGenerator random(17);
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 500; ++round) {
             QByteArray source;
             const int count = 1 + int(random.bounded(40));
             for (int n = 0; n < count; ++n) {
