@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -39,8 +40,8 @@ PlainLineFilter::PlainLineFilter()
     m_kinds[int('&')] = Other;
     for (int c = 0; c < 32; ++c)
         m_kinds[c] = Other;
-    m_kinds[int('\n')] = LineEnd;
-    m_kinds[int('\r')] = CarriageReturn;
+    m_kinds[int('\n')] = LineFeed;
+    m_kinds[int('\r')] = Return;
     m_kinds[int(' ')] = Blank;
     m_kinds[int('\t')] = Blank;
     m_kinds[int('\'')] = Comment;
@@ -59,6 +60,69 @@ PlainLineFilter::PlainLineFilter()
         const char *spelling = keywordSpelling(k);
         if (isRoutineKeyword(keywordCode(spelling)))
             m_routineKeywords.add(spelling, int(std::strlen(spelling)));
+    }
+    buildSteps();
+}
+
+// The step from a token's end in state (Between, AfterWord or AfterWords) on byte c.
+uint16_t PlainLineFilter::stepFromTokenEnd(State state, uint8_t c) const
+{
+    const bool mayBegin = m_routineKeywords.byFirst[c] != 0;
+    const bool mayEnd = m_routineKeywords.byLast[c] != 0;
+    switch (m_kinds[c]) {
+    case Blank: return uint16_t(state * 256);
+    case Operator: return Between * 256;
+    case NameStart: {
+        const State name = state == Between ? InName : InNextName;
+        const int mark = mayBegin ? (mayEnd ? 2 : 1) : 0;
+        return uint16_t((name + mark) * 256);
+    }
+    case Digit: return InDigits * 256;
+    case Quote: return StringStart;
+    case Comment: return InComment * 256;
+    case Colon:
+        // A colon makes a label, or a message, only after a name. A keyword counts as one after
+        // another word: the scanner may join the two into a composite word that is a name.
+        // Whether a lone word before a colon is a keyword is looked up when the colon comes.
+        return state == Between ? uint16_t(Between * 256) : state == AfterWord ? uint16_t(ColonAfterWord) : uint16_t(NotPlain);
+    case LineFeed: return LineEnd;
+    case Return: return CarriageReturn;
+    case Other: break;
+    }
+    return NotPlain;
+}
+
+void PlainLineFilter::buildSteps()
+{
+    using ScannerDetail::isNameChar;
+    // A routine keyword is shorter than the scanner's longest name, so a longer name, which the
+    // scanner cuts, is never one: only the last character of the whole name needs marking.
+    Q_ASSERT(std::none_of(std::begin(m_routineKeywords.byFirst), std::end(m_routineKeywords.byFirst),
+                          [](uint64_t lengths) { return lengths >> ScannerState::kMaxName; }));
+    for (int c = 0; c < 256; ++c) {
+        uint16_t *step = m_steps + c;
+        const uint8_t byte = uint8_t(c);
+        for (State state : {Between, AfterWord, AfterWords})
+            step[state * 256] = stepFromTokenEnd(state, byte);
+        const bool nameChar = isNameChar(char(c));
+        Q_ASSERT(m_kinds[c] != NameStart || nameChar);
+        const bool mayEnd = m_routineKeywords.byLast[c] != 0;
+        for (State name : {InName, InNextName}) {
+            const State after = name == InName ? AfterWord : AfterWords;
+            const uint16_t end = stepFromTokenEnd(after, byte);
+            step[name * 256] = nameChar ? uint16_t(name * 256) : end;
+            const uint16_t marked = uint16_t((name + (mayEnd ? 2 : 1)) * 256);
+            step[(name + 1) * 256] = nameChar ? marked : end;
+            step[(name + 2) * 256] = nameChar ? marked : uint16_t(name == InName ? NameEnd : NextNameEnd);
+        }
+        // Decimal digits with an optional fraction: any letter, "_", "$" or second point after
+        // them may make a message or another token.
+        const bool digit = c >= '0' && c <= '9';
+        const uint16_t afterNumber = stepFromTokenEnd(Between, byte);
+        step[InDigits * 256] = digit ? uint16_t(InDigits * 256) : c == '.' ? uint16_t(InFraction * 256) : nameChar ? uint16_t(NotPlain) : afterNumber;
+        step[InFraction * 256] = digit ? uint16_t(InFraction * 256) : nameChar || c == '.' ? uint16_t(NotPlain) : afterNumber;
+        // Anything up to the line end.
+        step[InComment * 256] = c >= 32 || c == '\t' ? uint16_t(InComment * 256) : afterNumber;
     }
 }
 
@@ -118,98 +182,84 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
 
 int PlainLineFilter::plainLength(const char *text, int limit) const
 {
-    auto at = [text](int i) { return static_cast<unsigned char>(text[i]); };
-    auto isDigit = [text](int i) { return text[i] >= '0' && text[i] <= '9'; };
-    bool first = true;
-    // A colon makes a label, or a message, only after a name. A keyword counts as one after
-    // another word: the scanner may join the two into a composite word that is a name. Whether
-    // a word right before a colon is a keyword is looked up only when the colon comes.
-    bool colonAllowed = true;
-    int wordBeforeColon = -1;
-    int wordLength = 0;
-    bool afterWord = false;
-    int i = 0;
+    const auto *const begin = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *at = begin;
+    while (m_kinds[*at] == Blank)
+        ++at;
+    unsigned state = Between * 256;
+    if (m_kinds[*at] == NameStart) {
+        const auto *const start = at;
+        while (ScannerDetail::isNameChar(char(*at)))
+            ++at;
+        const int length = std::min(int(at - start), ScannerState::kMaxName);
+        const char *word = reinterpret_cast<const char *>(start);
+        if ((m_routineKeywords.mayHold(word, length) || m_labels.mayHold(word, length)) && isNeededWord(word, length, true))
+            return 0;
+        state = AfterWord * 256;
+    }
+    // A name begins after a byte that is no name character, but for one right after a string's
+    // code suffix: a word found backwards from its end starts no earlier than this.
+    const unsigned char *wordFloor = begin;
+    auto wordBefore = [&wordFloor](const unsigned char *end) {
+        const unsigned char *start = end;
+        while (start > wordFloor && ScannerDetail::isNameChar(char(start[-1])))
+            --start;
+        return start;
+    };
     for (;;) {
-        bool word = false;
-        CharKind kind = m_kinds[at(i)];
-        while (kind == Blank)
-            kind = m_kinds[at(++i)];
-        switch (kind) {
+        unsigned step;
+        while ((step = m_steps[state + *at]) < NotPlain) {
+            state = step;
+            ++at;
+        }
+        const int i = int(at - begin);
+        switch (step) {
         case LineEnd:
             return i < limit ? i + 1 : 0;
         case CarriageReturn:
-            return text[i + 1] == '\n' && i + 1 < limit ? i + 2 : 0;
-        case Comment:
-            // Anything up to the line end, which the cases above take.
-            for (++i; at(i) >= 32 || text[i] == '\t'; ++i) {
-            }
-            continue;
-        case Operator:
-            ++i;
-            colonAllowed = true;
-            wordBeforeColon = -1;
-            break;
-        case Colon:
-            if (wordBeforeColon >= 0) {
-                colonAllowed = isKeyword(text + wordBeforeColon, wordLength);
-                wordBeforeColon = -1;
-            }
-            if (!colonAllowed)
-                return 0;
-            ++i;
-            break;
-        case NameStart: {
-            const int start = i;
-            while (ScannerDetail::isNameChar(text[i]))
-                ++i;
-            const int length = std::min(i - start, ScannerState::kMaxName);
-            const bool mayBeNeeded = m_routineKeywords.mayHold(text + start, length) || (first && m_labels.mayHold(text + start, length));
-            if (mayBeNeeded && isNeededWord(text + start, length, first))
-                return 0;
-            colonAllowed = false;
-            wordBeforeColon = afterWord ? -1 : start;
-            wordLength = length;
-            word = true;
-            break;
-        }
-        case Digit:
-            // Decimal digits with an optional fraction: any letter, "_", "$" or second point
-            // after them may make a message or another token.
-            while (isDigit(i))
-                ++i;
-            if (text[i] == '.') {
-                ++i;
-                while (isDigit(i))
-                    ++i;
-            }
-            if (ScannerDetail::isNameChar(text[i]) || text[i] == '.')
-                return 0;
-            colonAllowed = true;
-            wordBeforeColon = -1;
-            break;
-        case Quote:
+            return at[1] == '\n' && i + 1 < limit ? i + 2 : 0;
+        case StringStart:
             // Closed on the line, with doubled quotes inside; "&" may continue it.
-            for (++i;; ++i) {
-                const unsigned char c = at(i);
+            for (++at;; ++at) {
+                const unsigned char c = *at;
                 if (c == '"') {
-                    if (text[i + 1] != '"')
+                    if (at[1] != '"')
                         break;
-                    ++i;
+                    ++at;
                 } else if ((c < 32 && c != '\t') || c == '&') {
                     return 0;
                 }
             }
-            ++i;
-            if (text[i] == 'B' || text[i] == 'b' || text[i] == '%')
-                ++i;
-            colonAllowed = true;
-            wordBeforeColon = -1;
+            ++at;
+            if (*at == 'B' || *at == 'b' || *at == '%')
+                ++at;
+            wordFloor = at;
+            state = Between * 256;
             break;
-        case Other:
-        case Blank: // not reached: blanks are passed before the switch
+        case ColonAfterWord: {
+            const unsigned char *end = at;
+            while (m_kinds[end[-1]] == Blank)
+                --end;
+            const unsigned char *start = wordBefore(end);
+            if (!isKeyword(reinterpret_cast<const char *>(start), std::min(int(end - start), ScannerState::kMaxName)))
+                return 0;
+            ++at;
+            state = Between * 256;
+            break;
+        }
+        case NameEnd:
+        case NextNameEnd: {
+            const unsigned char *start = wordBefore(at);
+            const char *word = reinterpret_cast<const char *>(start);
+            const int length = std::min(int(at - start), ScannerState::kMaxName);
+            if (m_routineKeywords.mayHold(word, length) && isNeededWord(word, length, false))
+                return 0;
+            // The byte after the name is taken from the token's end.
+            state = step == NameEnd ? AfterWord * 256 : AfterWords * 256;
+            break;
+        }
+        default:
             return 0;
         }
-        afterWord = word;
-        first = false;
     }
 }

@@ -33,6 +33,35 @@ public:
     void addLabel(const QByteArray &name);
 
 private:
+    // Where the scan stands between two bytes: at a token's end after no word, after a word,
+    // or after a word that followed a word; within a name that makes one of these words, marked
+    // S when its first character may begin a routine keyword and K when its last one so far
+    // may end one too; within digits, their fraction, or a comment. For every state and byte a
+    // step gives the next state, or an action: the scan leaves its loop only for actions.
+    enum State : uint16_t {
+        Between,
+        AfterWord,
+        AfterWords,
+        InName,
+        InNameS,
+        InNameSK,
+        InNextName,
+        InNextNameS,
+        InNextNameSK,
+        InDigits,
+        InFraction,
+        InComment,
+        StateCount,
+    };
+    enum Action : uint16_t {
+        NotPlain = StateCount * 256,
+        LineEnd,
+        CarriageReturn,
+        StringStart,
+        ColonAfterWord,
+        NameEnd,     // of a name marked k, which then stands after a word
+        NextNameEnd, // the same after a word after a word
+    };
     enum CharKind : uint8_t {
         Blank,
         Operator, // a one-character token
@@ -41,11 +70,13 @@ private:
         Quote,
         Comment,
         Colon,
-        LineEnd,
-        CarriageReturn,
+        LineFeed,
+        Return,
         Other,
     };
 
+    uint16_t stepFromTokenEnd(State state, uint8_t c) const;
+    void buildSteps();
     // Whether a word that starts a line or may be a routine keyword makes the line needed:
     // text holds its first length characters (the scanner keeps no more of a name).
     bool isNeededWord(const char *text, int length, bool first) const;
@@ -71,6 +102,8 @@ private:
     };
 
     CharKind m_kinds[256];
+    // Per state (times 256) and byte, the next state times 256, or an action.
+    uint16_t m_steps[StateCount * 256];
     // The parts of labels' names before an "_": a composite keyword's first word that is no
     // keyword with the words after it becomes a name joined with "_". The names themselves are
     // found in the symbol table, as the scanner finds them.

@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr int FlushSize = 512 * 1024;
-constexpr int PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
+constexpr size_t PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
 
 } // namespace
 
@@ -17,39 +16,45 @@ bool IntermediateFile::open(const QString &path)
         discard();
     m_path = path;
     m_file.setFileName(path + QStringLiteral(".part"));
-    m_pending.clear();
+    m_used = 0;
     m_writeFailed = false;
-    if (!m_file.open(QIODevice::WriteOnly))
-        return false;
     // The buffer keeps its room between flushes: a large block given back and taken again
     // costs fresh pages every time.
-    m_pending.reserve(FlushSize + PendingHeadroom);
+    if (!m_pending) {
+        m_capacity = FlushSize + PendingHeadroom;
+        m_pending.reset(new char[m_capacity]);
+    }
+    if (!m_file.open(QIODevice::WriteOnly))
+        return false;
     append("?\r\n", 3);
     return true;
 }
 
+// Flushes the lines before, so that the whole buffer is free.
+char *IntermediateFile::makeRoom(size_t size)
+{
+    flush();
+    if (m_capacity < size) {
+        m_capacity = size;
+        m_pending.reset(new char[m_capacity]);
+    }
+    return m_pending.get();
+}
+
 void IntermediateFile::append(const char *bytes, size_t size)
 {
-    m_pending.insert(m_pending.end(), bytes, bytes + size);
+    std::memcpy(roomFor(size), bytes, size);
+    m_used += size;
 }
 
 void IntermediateFile::appendLine(QStringView line)
 {
-    const size_t start = m_pending.size();
-    const int size = int(line.size());
-    m_pending.resize(start + size_t(size) + 2);
-    char *out = m_pending.data() + start;
+    const size_t size = size_t(line.size());
+    char *out = roomFor(size + 2);
     PreprocessorCodePage::encode(line, out);
     out[size] = '\r';
     out[size + 1] = '\n';
-    flushWhenFull();
-}
-
-void IntermediateFile::appendLine(std::string_view line)
-{
-    append(line.data(), line.size());
-    m_pending.push_back('\r');
-    m_pending.push_back('\n');
+    m_used += size + 2;
     flushWhenFull();
 }
 
@@ -59,20 +64,13 @@ void IntermediateFile::appendEmptyLine()
     flushWhenFull();
 }
 
-void IntermediateFile::flushWhenFull()
-{
-    if (m_pending.size() >= size_t(FlushSize))
-        flush();
-}
-
+// Without an open file the lines are dropped: the run cannot commit them.
 void IntermediateFile::flush()
 {
-    if (!m_file.isOpen() || m_pending.empty())
-        return;
     // The file's own buffer accepts what a full disk would refuse: only its flush tells.
-    if (m_file.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size()) || !m_file.flush())
+    if (m_file.isOpen() && m_used > 0 && (m_file.write(m_pending.get(), qint64(m_used)) != qint64(m_used) || !m_file.flush()))
         m_writeFailed = true;
-    m_pending.clear();
+    m_used = 0;
 }
 
 bool IntermediateFile::commit()
@@ -97,7 +95,7 @@ void IntermediateFile::discard()
 {
     if (!m_file.isOpen())
         return;
-    m_pending.clear();
+    m_used = 0;
     m_file.close();
     m_file.remove();
 }

@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QString>
 #include <QStringView>
+#include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 // The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
 // line read from the source and its include files, "!" on the last line; Windows-1252 with
@@ -18,8 +19,16 @@ public:
     bool open(const QString &path);
     QString path() const { return m_path; }
     void appendLine(QStringView line);
-    // A line already in the file's code page.
-    void appendLine(std::string_view line);
+    // A line already in the file's code page. Inline: most lines come this way.
+    void appendLine(std::string_view line)
+    {
+        char *out = roomFor(line.size() + 2);
+        std::memcpy(out, line.data(), line.size());
+        out[line.size()] = '\r';
+        out[line.size() + 1] = '\n';
+        m_used += line.size() + 2;
+        flushWhenFull();
+    }
     void appendEmptyLine();
     // False when the file was not open or could not be written.
     bool commit();
@@ -27,13 +36,25 @@ public:
     void discard();
 
 private:
+    static constexpr size_t FlushSize = 512 * 1024;
+
+    // Where size bytes may be written: the buffer holds every line whole.
+    char *roomFor(size_t size) { return m_capacity - m_used < size ? makeRoom(size) : m_pending.get() + m_used; }
+    char *makeRoom(size_t size);
     void append(const char *bytes, size_t size);
     void flush();
-    void flushWhenFull();
+    void flushWhenFull()
+    {
+        if (m_used >= FlushSize)
+            flush();
+    }
 
     QString m_path;
     QFile m_file;
-    // Encoded as the lines come, so that no text waits twice; appending to it costs no call.
-    std::vector<char> m_pending;
+    // Encoded as the lines come, so that no text waits twice. Its pages are touched only as
+    // they are written.
+    std::unique_ptr<char[]> m_pending;
+    size_t m_capacity = 0;
+    size_t m_used = 0;
     bool m_writeFailed = false;
 };

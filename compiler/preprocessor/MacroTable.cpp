@@ -266,6 +266,22 @@ int MacroTable::nextScanStop(const Char *data, int i, int size) const
     return int(at - data);
 }
 
+int MacroTable::endOfUndefinedName(const char *line, int i)
+{
+    if (classOf(line[i]) != IdentifierChar)
+        return -1;
+    if (i > 0 && classOf(line[i - 1]) == IdentifierChar)
+        return i + 1;
+    int end = i + 1;
+    while (classOf(line[end]) == IdentifierChar)
+        ++end;
+    const int length = end - i;
+    if (length < m_shortestName || length > m_longestName)
+        return end;
+    const QString &upper = upperKey(line + i, length);
+    return m_expansions.contains(upper) || m_values.contains(upper) ? -1 : end;
+}
+
 // Finds the same tokens as scanTokens, but stops only at quotes, apostrophes and characters that
 // may begin a name: a line without a macro name costs one table lookup per character.
 template <typename Char, typename Out>

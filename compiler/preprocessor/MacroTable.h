@@ -42,6 +42,13 @@ public:
     // The same for a line in Windows-1252: every character is judged as it decodes, so the
     // result equals the encoded result of the decoded line.
     Outcome substitute(std::string_view text, bool &inString, QByteArray &buffer, std::string_view &result);
+    // Whether a byte of Windows-1252 text may begin a string, a comment or a defined name.
+    bool isScanStop(char byte) const { return m_byteScanStops[uchar(byte)]; }
+    // For a scan stop at line[i] in Windows-1252 text: where substitute goes on looking when
+    // it replaces nothing there (after the name that the stop begins, or after the stop when it
+    // begins none); -1 when it may replace something or the stop begins a string or comment.
+    // The name must end within the text.
+    int endOfUndefinedName(const char *line, int i);
     // Folds an arithmetic text into its value; any other text is returned as it is.
     QString evaluateExpression(const QString &text);
     // The value of text as a script expression, or text itself when it has none.
@@ -53,7 +60,6 @@ private:
     template <typename Char>
     const QString &upperKey(const Char *token, int length);
     bool isScanStop(QChar c) const;
-    bool isScanStop(char byte) const { return m_byteScanStops[uchar(byte)]; }
     template <typename Char>
     int nextScanStop(const Char *data, int i, int size) const;
     // Appends text with its macros replaced to out and sets keptLength to -1; when no macro

@@ -61,6 +61,13 @@ std::string_view emptyViewOf(std::string_view)
     return {};
 }
 
+// Whether a byte may stand in a line's text: bytes that end the line, and the zero byte of
+// binary data and of the end of the bytes in memory, do not.
+bool inLineText(uchar byte)
+{
+    return byte != '\n' && byte != '\r' && byte != 0;
+}
+
 // Whether the line begins like the device statement: most lines differ from its first word in
 // an ASCII character, while the pattern alone knows which other characters match its letters
 // regardless of case.
@@ -201,6 +208,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
     m_records.clear();
     m_macros.clear();
     m_macros.define(QString::fromLatin1(ModuleGenerations::preprocessorSymbol(compilerState().options.generation)), QStringLiteral("1"));
+    updatePlainBytes();
     m_conditions.clear();
     m_inactiveConditions = 0;
     m_comments.clear();
@@ -238,8 +246,10 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
                 processLine(m_byteLine);
             else
                 processLine(m_textLine);
-            if (!failed())
+            if (!failed()) {
+                passPlainLines();
                 haveLine = nextLine();
+            }
         }
         m_records.terminate(m_lineCounter);
 
@@ -305,6 +315,92 @@ bool Preprocessor::nextLine()
             m_records.start(m_files.back().path, m_lineCounter, m_files.back().lineIndex + 1);
     }
     return false;
+}
+
+void Preprocessor::updatePlainBytes()
+{
+    for (int c = 0; c < 256; ++c)
+        m_plainBytes[c] = (c == '\t' || (c >= 32 && c < 127)) && !m_macros.isScanStop(char(c));
+}
+
+// A plain line is one whose first word is no directive and does not begin like the device
+// statement, and whose bytes are plain but for names that are not defined, strings closed on
+// the line and a comment: processLine would write it as it stands, without its comment.
+void Preprocessor::passPlainLines()
+{
+    if (!m_comments.empty() || m_inactiveConditions > 0)
+        return;
+    FileState &file = m_files.back();
+    if (file.stringFlag || !file.reader->givesBytes())
+        return;
+    const std::string_view ahead = file.reader->bytesAhead();
+    const auto *const begin = reinterpret_cast<const uchar *>(ahead.data());
+    const auto *line = begin;
+    // Without a CR LF in the file, a CR ends a line: one stops the pass.
+    const bool crLf = !file.reader->splitsAtCr();
+    int lines = 0;
+    for (;; ++lines) {
+        if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
+            break;
+        const uchar *first = line;
+        while (*first == ' ' || *first == '\t')
+            ++first;
+        if (*first == '#')
+            break;
+        if ((*first | 0x20) == 'i') {
+            static const char word[] = "install";
+            int k = 1;
+            while (k < 7 && (first[k] >= 0x80 || (first[k] | 0x20) == word[k]))
+                ++k;
+            if (k == 7)
+                break;
+        }
+        // The line's text ends at end, and what it writes at kept.
+        const uchar *end = first;
+        const uchar *kept = nullptr;
+        for (;;) {
+            while (m_plainBytes[*end])
+                ++end;
+            if (*end == '"') {
+                // A string closed on the line is written as it stands.
+                const uchar *close = end + 1;
+                while (inLineText(*close) && *close != '"')
+                    ++close;
+                if (*close != '"')
+                    break;
+                end = close + 1;
+            } else if (*end == '\'') {
+                // The comment is dropped.
+                kept = end;
+                while (inLineText(*end))
+                    ++end;
+                break;
+            } else if (m_macros.isScanStop(char(*end))) {
+                const int after = m_macros.endOfUndefinedName(reinterpret_cast<const char *>(line), int(end - line));
+                if (after < 0)
+                    break;
+                end = line + after;
+            } else {
+                break;
+            }
+        }
+        if (!kept)
+            kept = end;
+        const uchar *lineEnd = end;
+        if (crLf && *lineEnd == '\r' && lineEnd[1] == '\n')
+            ++lineEnd;
+        // The zero byte after the bytes in memory ends the pass too.
+        if (*lineEnd != '\n' || end - line > PreprocessorMaxLineLength)
+            break;
+        if (first == end)
+            emitEmptyLine();
+        else
+            m_output.appendLine(std::string_view(reinterpret_cast<const char *>(line), size_t(kept - line)));
+        line = lineEnd + 1;
+    }
+    file.reader->passBytes(int(line - begin));
+    m_lineCounter += lines;
+    file.lineIndex += lines;
 }
 
 template <typename Line>

@@ -42,6 +42,7 @@ QString Preprocessor::handleDefinition(const QString &line)
             status = errorStatus(m_texts[PpInvalidDefineName]);
         } else {
             m_macros.define(name, prepared);
+            updatePlainBytes();
             if (m_macros.refersTo(prepared, name))
                 status = errorStatus(m_texts[PpDefineRecursion]);
         }

@@ -197,3 +197,9 @@ PreprocessorLineReader::Result PreprocessorLineReader::next(std::string_view &li
     Q_ASSERT(givesBytes());
     return nextIn(m_chunk, line);
 }
+
+std::string_view PreprocessorLineReader::bytesAhead() const
+{
+    Q_ASSERT(givesBytes());
+    return std::string_view(m_chunk.constData() + m_position, size_t(m_chunk.size() - m_position));
+}

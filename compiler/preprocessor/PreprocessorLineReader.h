@@ -29,6 +29,13 @@ public:
     Result next(QString &line);
     // The line stays valid until the next call.
     Result next(std::string_view &line);
+    // For Windows-1252 text: the bytes in memory from the next line on, followed by a zero
+    // byte. Valid until the next call of next.
+    std::string_view bytesAhead() const;
+    // Passes count bytes ahead, which end in a line end: as many calls of next would.
+    void passBytes(int count) { m_position += count; }
+    // Whether a lone CR ends a line; otherwise CR LF does, and LF.
+    bool splitsAtCr() const { return m_splitAtCr; }
 
 private:
     bool fileHoldsCrLf(qint64 dataStart);

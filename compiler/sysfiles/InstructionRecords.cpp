@@ -109,17 +109,22 @@ size_t tableSlot(Table table, int64_t k)
     return k >= 0 && k < tableSlotSpan ? operatorSlots + size_t((table - LoadTable) * tableSlotSpan + k) : uncached;
 }
 
+void renewRecordCache(InstructionRecordCache &cache, const QByteArray &image)
+{
+    cache.records.clear();
+    cache.entries.assign(cacheSlots, nullptr);
+    cache.image = image;
+}
+
 // Code generation asks for the same few hundred records again and again: each is decoded
-// once per loaded image, and found again through the flat index of its table entry.
-InstructionRecordCache &recordCache()
+// once per loaded image, and found again through the flat index of its table entry. Inline,
+// as it is asked for every record.
+inline InstructionRecordCache &recordCache()
 {
     const QByteArray &image = systemImageState().image;
     InstructionRecordCache &cache = sysfilesState().instructionRecords;
-    if (cache.image.constData() != image.constData() || cache.entries.empty()) {
-        cache.records.clear();
-        cache.entries.assign(cacheSlots, nullptr);
-        cache.image = image;
-    }
+    if (Q_UNLIKELY(cache.image.constData() != image.constData() || cache.entries.empty()))
+        renewRecordCache(cache, image);
     return cache;
 }
 
@@ -139,19 +144,26 @@ const InstructionRecord *keepRecord(InstructionRecordCache &cache, size_t slot, 
     return &found->second;
 }
 
-// The record at entry k of a table, or the system error when the system does not offer it.
-const InstructionRecord *offeredRecord(Table table, int64_t k, const char *systemError)
+// The record at entry k of a table that the flat index does not hold yet.
+const InstructionRecord *readOfferedRecord(InstructionRecordCache &cache, size_t slot, Table table, int64_t k,
+                                           const char *systemError)
 {
-    InstructionRecordCache &cache = recordCache();
-    const size_t slot = tableSlot(table, k);
-    if (const InstructionRecord *known = indexedRecord(cache, slot))
-        return known;
     const uint32_t position = entryAt(headerWordOf(table), k);
     if (availabilityAt(position) != 0) {
         reportSystemError(systemError);
         return nullptr;
     }
     return keepRecord(cache, slot, position);
+}
+
+// The record at entry k of a table, or the system error when the system does not offer it.
+inline const InstructionRecord *offeredRecord(Table table, int64_t k, const char *systemError)
+{
+    InstructionRecordCache &cache = recordCache();
+    const size_t slot = tableSlot(table, k);
+    if (const InstructionRecord *known = indexedRecord(cache, slot))
+        return known;
+    return readOfferedRecord(cache, slot, table, k, systemError);
 }
 
 int normalizedOperator(int code)
@@ -164,8 +176,35 @@ int normalizedOperator(int code)
     }
 }
 
+constexpr int firstListedOperator = 300;
+constexpr int operatorCodeSpan = 190;
+
+// Each listed operator's position in the list, by its code from firstListedOperator on; the
+// other operators' position for the codes there that are not listed.
+struct OperatorPositions
+{
+    int8_t of[operatorCodeSpan] = {};
+
+    constexpr OperatorPositions()
+    {
+        for (int8_t &position : of)
+            position = otherOperators;
+        // The first of two equal codes counts, as a search from the front finds it.
+        for (int k = operatorListSize - 1; k >= 0; --k) {
+            if (operatorList[k] >= firstListedOperator)
+                of[operatorList[k] - firstListedOperator] = int8_t(k);
+        }
+    }
+};
+constexpr OperatorPositions operatorPositions;
+static_assert(operatorPositions.of[489 - firstListedOperator] == 34 && operatorPositions.of[300 - firstListedOperator] == 22,
+              "positions as the list gives them");
+
 int operatorPosition(int code)
 {
+    const int index = code - firstListedOperator;
+    if (index >= 0 && index < operatorCodeSpan)
+        return operatorPositions.of[index];
     const int16_t *found = std::find(operatorList, operatorList + operatorListSize, int16_t(code));
     return found == operatorList + operatorListSize ? otherOperators : int(found - operatorList);
 }

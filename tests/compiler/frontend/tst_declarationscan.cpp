@@ -304,6 +304,17 @@ private slots:
         QTest::newRow("routine keyword inside a name") << QByteArray("SUBX = TASK1\r\n") << true;
         for (const char *keyword : {"TASK", "INTTASK", "SPEEDTASK", "SUB", "SPEEDSUB", "speedTask", "Sub"})
             QTest::addRow("routine keyword %s", keyword) << QByteArray("X = 1 " + QByteArray(keyword) + "\r\n") << false;
+        // Words are told from routine keywords by their first and last characters as the line
+        // is passed, and looked back at only when both may match.
+        QTest::newRow("words shaped as routine keywords") << QByteArray("X = SUBK + TASB + STOP_TASK + IB\r\n") << true;
+        QTest::newRow("routine keyword after a word") << QByteArray("X = 1: END\tSUB\r\n") << false;
+        QTest::newRow("routine keyword before a colon") << QByteArray("X = 1: TASK:\r\n") << false;
+        QTest::newRow("routine keyword right after a code suffix") << QByteArray("PRINT \"01\"BSUB\r\n") << false;
+        QTest::newRow("keyword right after a code suffix, then a colon") << QByteArray("CASE \"1\"BDEFAULT:\r\n") << true;
+        QTest::newRow("colon after a keyword, blanks and tabs") << QByteArray("X = 1: DEFAULT \t :\r\n") << true;
+        QTest::newRow("colon after a name after a number") << QByteArray("X = 1 Y:\r\n") << false;
+        QTest::newRow("colon after a name after a string") << QByteArray("PRINT \"A\" Y:\r\n") << false;
+        QTest::newRow("name after a fraction") << QByteArray("X = 1.5E\r\n") << false;
         QTest::newRow("word shaped as a label's name") << QByteArray("MABCDEFL = 1\r\n") << true;
         QTest::newRow("label's name first, cut at the longest name")
             << QByteArray(QByteArray(40, 'N') + " = 1\r\n") << false;

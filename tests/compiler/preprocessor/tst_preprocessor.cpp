@@ -163,6 +163,98 @@ private slots:
         }
     }
 
+    // Lines that need no work but copying pass in runs, and only in Windows-1252 text: random
+    // programs of plain lines mixed with lines that need the work, and with every kind of line
+    // end, give the same intermediate file and messages in Windows-1252 as in UTF-8.
+    void plainLinesPassAsTheLinesWouldBeProcessed()
+    {
+        const QByteArrayList lines = {"  GL = GL + V * (3 - 1) / 4", "", "  ", "\t", "\tX = 1\t", "IF A THEN", "if a", "INPUT #1, A",
+                                      "INSTALL DEVICE #7", "  install_device #70", "instal", "  #DEFINE OK 5", "#DEFINE A 2", "X = A",
+                                      "Y = OK + orvan_4", "#UNDEF A", "PRINT \"A: 'x\"", "A$ = \"one &", "two\" + X", "X = 1 ' note",
+                                      "#CM", "#ENDCM", "#IFDEF NONE", "#IFNDEF NONE", "#ELSE", "#ENDIF", "X = \xe9", "X = \x7f",
+                                      "X = 1\x01", "X\x0b= 1", "\xa0INSTALL DEVICE #70", QByteArray(300, 'x'), "' only",
+                                      "   ' x \"", "\t'", "X = \"\xe9\" + \"A\"A", "PRINT \"\"\"\"A ' #DEFINE A 3", "B = 2 ' INSTALL DEVICE #99",
+                                      "C$ = \"x\x01\"", "D = \"'\" ' \"", "in'stall device #99"};
+        const QByteArrayList lineEnds = {"\n", "\r\n", "\r"};
+        QTextCodec *codePage = QTextCodec::codecForName("Windows-1252");
+        QRandomGenerator random(17);
+        for (int round = 0; round < 500; ++round) {
+            QByteArray source;
+            const int count = 1 + int(random.bounded(40));
+            for (int n = 0; n < count; ++n) {
+                source += lines.at(int(random.bounded(lines.size())));
+                // Mostly one kind of line end: a file with a CR LF anywhere keeps its lone CRs.
+                source += lineEnds.at(round % 7 == 0 ? int(random.bounded(lineEnds.size())) : round % 3);
+            }
+            QByteArray intermediates[2];
+            QStringList messages[2];
+            const QByteArray encodings[] = {source, "\xEF\xBB\xBF" + codePage->toUnicode(source).toUtf8()};
+            for (int k = 0; k < 2; ++k) {
+                PreprocessorFixture f;
+                f.write("r.orv", encodings[k]);
+                f.run("r.orv");
+                intermediates[k] = f.intermediate;
+                for (const PreprocessorMessage &message : f.messages)
+                    messages[k] << QString("%1 %2 %3").arg(message.text).arg(message.line).arg(message.type);
+            }
+            QVERIFY2(intermediates[0] == intermediates[1], source.toPercentEncoding().constData());
+            QVERIFY2(messages[0] == messages[1], qPrintable(messages[0].join('|') + " / " + messages[1].join('|')));
+        }
+    }
+
+    // The runs of plain lines end at the bytes in memory: lines across reads, an error in the
+    // middle of a run, and a user break before it.
+    void plainLinesAcrossReadsAndErrors_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("messageLine");
+        QTest::newRow("across reads, LF") << QByteArray("X = 12\n").repeated(100000) << 100001 << QString() << 0;
+        QTest::newRow("across reads, CR LF") << QByteArray("X = 12\r\n").repeated(100000) << 100001 << QString() << 0;
+        QTest::newRow("no line end at the end") << QByteArray("X = 12\n").repeated(40000) + "Y" << 40001 << QString() << 0;
+        QTest::newRow("longest plain line") << QByteArray("X = 1\n" + QByteArray(PreprocessorMaxLineLength, 'x') + "\nY = 2\n") << 4 << QString() << 0;
+        QTest::newRow("one past the longest plain line")
+            << QByteArray("X = 1\n" + QByteArray(PreprocessorMaxLineLength + 1, 'x') + "\nY = 2\n") << 0
+            << "Error: Line too long; maximum length is 65536 characters" << 2;
+        QTest::newRow("device statement after plain lines")
+            << QByteArray("X = 1\nY = 2\n  Install device #99\n") << 0 << "Error: Maximum device number exceeded: 99" << 3;
+        QTest::newRow("binary in a run") << QByteArray("X = 1\nY = 2\nZ") + '\0' + " = 3\nW = 4\n" << 0 << "Error: File contains binary data" << 3;
+    }
+
+    void plainLinesAcrossReadsAndErrors()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(int, lines);
+        QFETCH(QString, message);
+        QFETCH(int, messageLine);
+        PreprocessorFixture f;
+        f.write("a.orv", source);
+        QCOMPARE(f.run("a.orv").size(), lines);
+        if (lines)
+            QCOMPARE(f.intermediate, "?\r\n" + QByteArray(source).replace("\r\n", "\n").replace('\n', "\r\n") + "\r\n!\r\n");
+        const QList<PreprocessorMessage> errors = f.ofType(2);
+        QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(errors.first().text, message);
+            QCOMPARE(errors.first().line, messageLine);
+        }
+    }
+
+    // The write buffer grows for a line longer than itself; lines before it stay in order.
+    void intermediateLineLongerThanTheWriteBuffer()
+    {
+        PreprocessorFixture f;
+        const QByteArray wide(1 << 20, 'w');
+        IntermediateFile file;
+        QVERIFY(file.open(f.path("w.oip")));
+        file.appendLine(std::string_view("A"));
+        file.appendLine(std::string_view(wide.constData(), size_t(wide.size())));
+        file.appendLine(QStringView(u"B"));
+        QVERIFY(file.commit());
+        QCOMPARE(f.read("w.oip"), "?\r\nA\r\n" + wide + "\r\nB\r\n!\r\n");
+    }
+
     // A Windows-1252 source that includes text of every other encoding, and the reverse.
     void includesMixEncodings()
     {
