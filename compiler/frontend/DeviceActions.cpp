@@ -208,10 +208,10 @@ void defineDeviceStatement(SymbolEntry *main, SymbolEntry *auxiliary, IrNode *pa
     auto *payload = static_cast<FivePointers *>(node->payload);
     const auto number = [](const SymbolEntry *constant) {
         const double value = constant ? std::trunc(constantValue(constant)) : 0;
-        return intptr_t(int16_t(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
+        return int32_t(int16_t(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
     };
-    payload->field[0] = reinterpret_cast<void *>(number(main));
-    payload->field[1] = reinterpret_cast<void *>(number(auxiliary));
+    payload->field[0] = RecordLink<void>::fromNumber(number(main));
+    payload->field[1] = RecordLink<void>::fromNumber(number(auxiliary));
     payload->field[3] = parameters;
     appendStatement(node);
 }
