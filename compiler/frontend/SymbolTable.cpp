@@ -157,11 +157,18 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
-    SymbolEntry **link = &table->buckets[bucketOf(keyOf(entry->name, entry->nameLength).sum, table->bucketCount)];
-    while (*link && *link != entry)
-        link = &(*link)->bucketLink;
-    if (*link) {
-        *link = entry->bucketLink;
+    SymbolEntry **head = &table->buckets[bucketOf(keyOf(entry->name, entry->nameLength).sum, table->bucketCount)];
+    SymbolEntry *before = nullptr;
+    SymbolEntry *e = *head;
+    while (e && e != entry) {
+        before = e;
+        e = e->bucketLink;
+    }
+    if (e) {
+        if (before)
+            before->bucketLink = entry->bucketLink;
+        else
+            *head = entry->bucketLink;
         unindexEntry(table, entry, entry->bucketLink);
     }
 

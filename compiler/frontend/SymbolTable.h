@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordLink.h"
+
 #include <cstdint>
 
 struct Operand;
@@ -18,33 +20,34 @@ struct SymbolEntry
     int32_t size;
     // Task or subroutine whose scope was innermost when the entry was made; labels keep
     // the table of the scope they are placed in, or kUnplacedLabel before that.
-    void *owner;
+    RecordLink<void> owner;
+    RecordLink<TypeDescriptor> type;
     intptr_t extra; // loop depth of a label, initial-value record of a variable
-    TypeDescriptor *type;
     union
     {
         double number;    // constants
         int32_t words[2]; // addresses of variables
         void *code;       // first node of a task or subroutine
     } value;
-    SymbolTable *routineTable; // scope table of a task or subroutine
-    SymbolEntry *orderLink;
-    SymbolEntry *bucketLink;
+    RecordLink<SymbolTable> routineTable; // scope table of a task or subroutine
+    RecordLink<SymbolEntry> orderLink;
+    RecordLink<SymbolEntry> bucketLink;
     uint32_t layoutWord1;
     uint32_t layoutWord2;
     // The operands that every plain use of the symbol shares (see symbolLeaf, immediateOperand
     // and storeOperand).
-    Operand *leaf;
-    Operand *immediate;
-    Operand *store;
+    RecordLink<Operand> leaf;
+    RecordLink<Operand> immediate;
+    RecordLink<Operand> store;
     int16_t depth;  // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
     uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
     uint8_t layoutByte;
     int8_t storageClass; // 0 static, 1 local of a subroutine, 2 parameter
 };
-static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 120, "a symbol entry fits 120 bytes");
+static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 88, "a symbol entry fits 88 bytes");
 
-inline void *const kUnplacedLabel = reinterpret_cast<void *>(intptr_t(-1));
+// No record lies at the last link: it cannot stand for a table.
+inline const RecordLink<void> kUnplacedLabel = RecordLink<void>::fromNumber(-1);
 
 struct SymbolTable
 {
