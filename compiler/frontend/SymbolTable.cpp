@@ -13,8 +13,8 @@ SymbolTable *newSymbolTable(int sizeIndex)
     static const int kBucketCounts[4] = {149, 361, 361, 16};
     SymbolTable *table = frontendMake<SymbolTable>();
     table->bucketCount = kBucketCounts[(sizeIndex >= 0 && sizeIndex < 4) ? sizeIndex : 0];
-    table->buckets = static_cast<SymbolEntry **>(
-        frontendAllocate(sizeof(SymbolEntry *) * size_t(table->bucketCount)));
+    table->buckets = static_cast<RecordLink<SymbolEntry> *>(
+        frontendAllocate(sizeof(RecordLink<SymbolEntry>) * size_t(table->bucketCount), alignof(RecordLink<SymbolEntry>)));
     return table;
 }
 
@@ -157,7 +157,7 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
-    SymbolEntry **head = &table->buckets[bucketOf(keyOf(entry->name, entry->nameLength).sum, table->bucketCount)];
+    RecordLink<SymbolEntry> *head = &table->buckets[bucketOf(keyOf(entry->name, entry->nameLength).sum, table->bucketCount)];
     SymbolEntry *before = nullptr;
     SymbolEntry *e = *head;
     while (e && e != entry) {

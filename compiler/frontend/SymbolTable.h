@@ -49,12 +49,13 @@ static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 88, "a symbol entry 
 // No record lies at the last link: it cannot stand for a table.
 inline const RecordLink<void> kUnplacedLabel = RecordLink<void>::fromNumber(-1);
 
+// Every routine has a table: its bucket places link the entries in 32 bits.
 struct SymbolTable
 {
-    SymbolEntry **buckets;
-    SymbolEntry *first;
-    SymbolEntry *last;
-    SymbolEntry *beforeLast;
+    RecordLink<SymbolEntry> *buckets;
+    RecordLink<SymbolEntry> first;
+    RecordLink<SymbolEntry> last;
+    RecordLink<SymbolEntry> beforeLast;
     int32_t bucketCount;
     // Open addressing by the finer hash: each name's newest entry, the one the bucket chain
     // meets first, so a lookup costs the same however long the chains grow.
@@ -62,6 +63,7 @@ struct SymbolTable
     int32_t indexCapacity; // a power of two, 0 before the first entry
     int32_t indexUsed;     // names and removed places
 };
+static_assert(sizeof(void *) != 8 || sizeof(SymbolTable) == 40, "a symbol table fits 40 bytes");
 
 // Size index 0 (keywords): 149 buckets; 1 and 2 (the constant tables): 361; 3 (scopes): 16.
 SymbolTable *newSymbolTable(int sizeIndex);
