@@ -318,7 +318,8 @@ void declareFifo(SymbolEntry *name, SymbolEntry *count, SymbolEntry *elementType
         if (double(size) != requested)
             reportSourceMessage(MessageId::FifoSizeEnhanced, QByteArray::number(qint64(size / elementSize)), statementLine(), SeverityWarning);
     }
-    auto *elementRecord = frontendMake<uint8_t>();
+    // At a link's alignment: the FIFO's type links it.
+    auto *elementRecord = static_cast<uint8_t *>(frontendAllocate(1, alignof(RecordLink<void>)));
     *elementRecord = uint8_t(element ? element->code : TypeByte);
     TypeDescriptor *type = newTypeDescriptor(size, TypeFifo, nullptr);
     type->indexType = elementRecord;
