@@ -206,7 +206,7 @@ void foldStatement(IrNode *node)
     }
     case SP_FOR: {
         auto *payload = static_cast<ForPayload *>(node->payload);
-        for (void **field : {&payload->variable, &payload->start, &payload->end, &payload->step, &payload->body})
+        for (RecordLink<void> *field : {&payload->variable, &payload->start, &payload->end, &payload->step, &payload->body})
             foldPayloadChain(*field);
         break;
     }

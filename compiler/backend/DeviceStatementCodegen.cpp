@@ -238,7 +238,7 @@ void generateDefineDevice(IrNode *node)
     const uint32_t head = emitInstructionHead(128);
     const uint32_t countPosition = currentCodePosition();
     emitByte(0);
-    for (intptr_t number : {intptr_t(0), reinterpret_cast<intptr_t>(p.field[1]), reinterpret_cast<intptr_t>(p.field[0])}) {
+    for (intptr_t number : {intptr_t(0), intptr_t(p.field[1].number()), intptr_t(p.field[0].number())}) {
         emitByte(immediateByte);
         emitByte(uint8_t(number));
     }

@@ -170,7 +170,7 @@ void generateWhile(IrNode *node)
     const Branch branch = emitBranchHead(static_cast<IrNode *>(payload->first), "WHILE", node->line);
     patchCodeAddress(branch.thenField, currentCodeAddress());
     vGenStat(static_cast<IrNode *>(payload->second));
-    addLineEntry(int(reinterpret_cast<intptr_t>(payload->third)));
+    addLineEntry(payload->third.number());
     emitJump(start);
     patchCodeAddress(branch.elseField, currentCodeAddress());
 }
@@ -200,7 +200,7 @@ void generateLoop(IrNode *node)
     const uint32_t exitField = emitAddressPlaceholder();
     closeStatementInstruction(head, node);
     vGenStat(static_cast<IrNode *>(payload->second));
-    addLineEntry(int(reinterpret_cast<intptr_t>(payload->third)));
+    addLineEntry(payload->third.number());
     emitLoopEnd(Opcode::endLoop, exitField);
 }
 
@@ -290,8 +290,8 @@ void generateSwitchIndex(IrNode *node)
 {
     const auto *payload = static_cast<FivePointers *>(node->payload);
     std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
-    const auto lowest = int32_t(reinterpret_cast<intptr_t>(payload->field[3]));
-    const auto highest = int32_t(reinterpret_cast<intptr_t>(payload->field[4]));
+    const auto lowest = payload->field[3].number();
+    const auto highest = payload->field[4].number();
     const int64_t span = int64_t(highest) - lowest;
     const uint32_t head = emitInstructionHead(Opcode::switchIndex);
     appendValue(uint32_t(lowest), 2);

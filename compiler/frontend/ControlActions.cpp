@@ -211,7 +211,7 @@ void finishLoop(int endLine)
         return;
     auto *payload = static_cast<PointerTriple *>(slot.node->payload);
     payload->second = body;
-    payload->third = reinterpret_cast<void *>(intptr_t(endLine));
+    payload->third = RecordLink<void>::fromNumber(endLine);
     appendStatement(slot.node, slot.line);
 }
 
@@ -248,7 +248,7 @@ void finishConditionBlock(bool elsePart, int endLine)
     auto *payload = static_cast<PointerTriple *>(slot.node->payload);
     if (slot.node->type == SP_WHILE) {
         payload->second = body;
-        payload->third = reinterpret_cast<void *>(intptr_t(endLine));
+        payload->third = RecordLink<void>::fromNumber(endLine);
     } else if (elsePart) {
         payload->third = body;
     } else {
@@ -401,8 +401,8 @@ void finishSwitch()
             highest = any ? qMax(highest, number) : number;
             any = true;
         }
-        payload->field[3] = reinterpret_cast<void *>(intptr_t(lowest));
-        payload->field[4] = reinterpret_cast<void *>(intptr_t(highest));
+        payload->field[3] = RecordLink<void>::fromNumber(lowest);
+        payload->field[4] = RecordLink<void>::fromNumber(highest);
     }
     appendStatement(slot.node, slot.line);
 }

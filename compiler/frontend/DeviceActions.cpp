@@ -208,10 +208,10 @@ void defineDeviceStatement(SymbolEntry *main, SymbolEntry *auxiliary, IrNode *pa
     auto *payload = static_cast<FivePointers *>(node->payload);
     const auto number = [](const SymbolEntry *constant) {
         const double value = constant ? std::trunc(constantValue(constant)) : 0;
-        return intptr_t(int16_t(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
+        return int32_t(int16_t(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
     };
-    payload->field[0] = reinterpret_cast<void *>(number(main));
-    payload->field[1] = reinterpret_cast<void *>(number(auxiliary));
+    payload->field[0] = RecordLink<void>::fromNumber(number(main));
+    payload->field[1] = RecordLink<void>::fromNumber(number(auxiliary));
     payload->field[3] = parameters;
     appendStatement(node);
 }
@@ -318,7 +318,8 @@ void declareFifo(SymbolEntry *name, SymbolEntry *count, SymbolEntry *elementType
         if (double(size) != requested)
             reportSourceMessage(MessageId::FifoSizeEnhanced, QByteArray::number(qint64(size / elementSize)), statementLine(), SeverityWarning);
     }
-    auto *elementRecord = frontendMake<uint8_t>();
+    // At a link's alignment: the FIFO's type links it.
+    auto *elementRecord = static_cast<uint8_t *>(frontendAllocate(1, alignof(RecordLink<void>)));
     *elementRecord = uint8_t(element ? element->code : TypeByte);
     TypeDescriptor *type = newTypeDescriptor(size, TypeFifo, nullptr);
     type->indexType = elementRecord;

@@ -46,10 +46,14 @@ ParameterDefinition *addParameter(FunctionDefinition *definition, int32_t typeCo
     parameter->dims = dims;
     parameter->varFlag = varFlag ? 1 : 0;
     parameter->conversion = conversion;
-    ParameterDefinition **link = &definition->parameters;
-    while (*link)
-        link = &(*link)->next;
-    *link = parameter;
+    if (!definition->parameters) {
+        definition->parameters = parameter;
+        return parameter;
+    }
+    ParameterDefinition *last = definition->parameters;
+    while (last->next)
+        last = last->next;
+    last->next = parameter;
     return parameter;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordLink.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <string_view>
@@ -42,28 +44,31 @@ struct DimensionRecord
     int32_t stringLength;
 };
 
+// Every subroutine has its definition and parameters: they link in 32 bits.
 struct ParameterDefinition
 {
     int32_t typeCode;
-    DimensionRecord *dims;
+    RecordLink<DimensionRecord> dims;
+    RecordLink<ParameterDefinition> next;
     uint8_t varFlag;
     uint8_t conversion; // built-ins: 0 strict; subroutines 255
-    ParameterDefinition *next;
 };
+static_assert(sizeof(ParameterDefinition) == 16, "a parameter definition fits 16 bytes");
 
 struct FunctionDefinition
 {
     char *name;
-    uint8_t callKind;
-    int16_t parameterCount;
+    RecordLink<ParameterDefinition> parameters;
+    RecordLink<FunctionDefinition> next;
+    RecordLink<FunctionDefinition> nextOfName; // the next definition of the same name, in the list's order
     int32_t number;
+    int16_t parameterCount;
     int16_t systemIndex;
     int16_t resultType;
+    uint8_t callKind;
     uint8_t attribute;
-    ParameterDefinition *parameters;
-    FunctionDefinition *next;
-    FunctionDefinition *nextOfName; // the next definition of the same name, in the list's order
 };
+static_assert(sizeof(void *) != 8 || sizeof(FunctionDefinition) == 32, "a function definition fits 32 bytes");
 
 struct FunctionDefinitionList
 {

@@ -127,9 +127,9 @@ IrNode *reuseNode(IrNode *node, int type)
     *node = IrNode{};
     node->type = type;
     node->line = compilerState().currentLine - 1;
-    // Payload records hold pointers and integers only: they need no more than a pointer's alignment.
+    // Payload records hold links and integers only: they need no more than a link's alignment.
     if (size_t size = payloadSize(type))
-        node->payload = routineAllocate(size, alignof(void *));
+        node->payload = routineAllocate(size, alignof(RecordLink<void>));
     return node;
 }
 

@@ -31,67 +31,81 @@ struct Operand
 };
 static_assert(sizeof(Operand) == 20, "an operand fits 20 bytes");
 
-// Payload records of the block and statement nodes (zero-filled by newNode).
+// Payload records of the block and statement nodes (zero-filled by newNode). They link like
+// the nodes; a field that carries a number instead holds it with RecordLink::fromNumber.
 struct PointerPair
 {
-    void *first;
-    void *second;
+    RecordLink<void> first;
+    RecordLink<void> second;
 };
+static_assert(sizeof(PointerPair) == 8, "a pair fits 8 bytes");
 struct PointerTriple
 {
-    void *first;
-    void *second;
-    void *third;
+    RecordLink<void> first;
+    RecordLink<void> second;
+    // A LOOP's or WHILE's end line.
+    RecordLink<void> third;
 };
+static_assert(sizeof(PointerTriple) == 12, "a triple fits 12 bytes");
 struct ForPayload
 {
-    void *variable;
-    void *start;
-    void *end;
-    void *body;
-    void *step;
-    uint8_t direction;
+    RecordLink<void> variable;
+    RecordLink<void> start;
+    RecordLink<void> end;
+    RecordLink<void> body;
+    RecordLink<void> step;
     int32_t nextLine;
+    uint8_t direction;
 };
+static_assert(sizeof(ForPayload) == 28, "a FOR payload fits 28 bytes");
 struct LabelPayload
 {
-    SymbolEntry *label;
-    uint8_t blockDepth;
+    RecordLink<SymbolEntry> label;
     int32_t blockNumber;
+    uint8_t blockDepth;
 };
+static_assert(sizeof(LabelPayload) == 12, "a label payload fits 12 bytes");
 struct TaskControlPayload
 {
-    void *priority;
+    RecordLink<void> priority;
     int16_t taskIndex;
 };
+static_assert(sizeof(TaskControlPayload) == 8, "a task payload fits 8 bytes");
 struct FormatPayload
 {
+    RecordLink<void> format;
     int16_t taskIndex;
-    void *format;
 };
+static_assert(sizeof(FormatPayload) == 8, "a format payload fits 8 bytes");
 struct FifoPayload
 {
-    void *fifo;
-    void *first;
-    void *second;
-    void *handler;
+    RecordLink<void> fifo;
+    RecordLink<void> first;
+    RecordLink<void> second;
+    RecordLink<void> handler;
 };
+static_assert(sizeof(FifoPayload) == 16, "a FIFO payload fits 16 bytes");
 struct ErrorHandlerPayload
 {
+    RecordLink<void> target;
     uint8_t mode;
-    void *target;
 };
+static_assert(sizeof(ErrorHandlerPayload) == 8, "an error-handler payload fits 8 bytes");
 struct InterruptPayload
 {
-    void *first;
-    void *second;
-    void *third;
+    RecordLink<void> first;
+    RecordLink<void> second;
+    RecordLink<void> third;
     int16_t taskIndex;
 };
+static_assert(sizeof(InterruptPayload) == 16, "an interrupt payload fits 16 bytes");
+// A switch's fourth and fifth fields hold its lowest and highest case; a device definition's
+// first and second its device numbers.
 struct FivePointers
 {
-    void *field[5];
+    RecordLink<void> field[5];
 };
+static_assert(sizeof(FivePointers) == 20, "five links fit 20 bytes");
 
 struct NodeList
 {

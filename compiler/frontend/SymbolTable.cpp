@@ -15,8 +15,8 @@ SymbolTable *newSymbolTable(int sizeIndex)
     static const int kBucketCounts[4] = {149, 361, 361, 16};
     SymbolTable *table = frontendMake<SymbolTable>();
     table->bucketCount = kBucketCounts[(sizeIndex >= 0 && sizeIndex < 4) ? sizeIndex : 0];
-    table->buckets = static_cast<SymbolEntry **>(
-        frontendAllocate(sizeof(SymbolEntry *) * size_t(table->bucketCount)));
+    table->buckets = static_cast<RecordLink<SymbolEntry> *>(
+        frontendAllocate(sizeof(RecordLink<SymbolEntry>) * size_t(table->bucketCount), alignof(RecordLink<SymbolEntry>)));
     return table;
 }
 
@@ -184,11 +184,18 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
     forgetRecentlyFound();
-    SymbolEntry **link = &table->buckets[bucketOf(entry->name, entry->nameLength, table->bucketCount)];
-    while (*link && *link != entry)
-        link = &(*link)->bucketLink;
-    if (*link) {
-        *link = entry->bucketLink;
+    RecordLink<SymbolEntry> *head = &table->buckets[bucketOf(entry->name, entry->nameLength, table->bucketCount)];
+    SymbolEntry *before = nullptr;
+    SymbolEntry *e = *head;
+    while (e && e != entry) {
+        before = e;
+        e = e->bucketLink;
+    }
+    if (e) {
+        if (before)
+            before->bucketLink = entry->bucketLink;
+        else
+            *head = entry->bucketLink;
         unindexEntry(table, entry, entry->bucketLink);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordLink.h"
+
 #include <cstdint>
 
 struct Operand;
@@ -18,40 +20,42 @@ struct SymbolEntry
     int32_t size;
     // Task or subroutine whose scope was innermost when the entry was made; labels keep
     // the table of the scope they are placed in, or kUnplacedLabel before that.
-    void *owner;
+    RecordLink<void> owner;
+    RecordLink<TypeDescriptor> type;
     intptr_t extra; // loop depth of a label, initial-value record of a variable
-    TypeDescriptor *type;
     union
     {
         double number;    // constants
         int32_t words[2]; // addresses of variables
         void *code;       // first node of a task or subroutine
     } value;
-    SymbolTable *routineTable; // scope table of a task or subroutine
-    SymbolEntry *orderLink;
-    SymbolEntry *bucketLink;
+    RecordLink<SymbolTable> routineTable; // scope table of a task or subroutine
+    RecordLink<SymbolEntry> orderLink;
+    RecordLink<SymbolEntry> bucketLink;
     uint32_t layoutWord1;
     uint32_t layoutWord2;
     // The operands that every plain use of the symbol shares (see symbolLeaf, immediateOperand
     // and storeOperand).
-    Operand *leaf;
-    Operand *immediate;
-    Operand *store;
+    RecordLink<Operand> leaf;
+    RecordLink<Operand> immediate;
+    RecordLink<Operand> store;
     int16_t depth;  // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
     uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
     uint8_t layoutByte;
     int8_t storageClass; // 0 static, 1 local of a subroutine, 2 parameter
 };
-static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 120, "a symbol entry fits 120 bytes");
+static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 88, "a symbol entry fits 88 bytes");
 
-inline void *const kUnplacedLabel = reinterpret_cast<void *>(intptr_t(-1));
+// No record lies at the last link: it cannot stand for a table.
+inline const RecordLink<void> kUnplacedLabel = RecordLink<void>::fromNumber(-1);
 
+// Every routine has a table: its bucket places link the entries in 32 bits.
 struct SymbolTable
 {
-    SymbolEntry **buckets;
-    SymbolEntry *first;
-    SymbolEntry *last;
-    SymbolEntry *beforeLast;
+    RecordLink<SymbolEntry> *buckets;
+    RecordLink<SymbolEntry> first;
+    RecordLink<SymbolEntry> last;
+    RecordLink<SymbolEntry> beforeLast;
     int32_t bucketCount;
     // Open addressing by the finer hash: each name's newest entry, the one the bucket chain
     // meets first, so a lookup costs the same however long the chains grow.
@@ -59,6 +63,7 @@ struct SymbolTable
     int32_t indexCapacity; // a power of two, 0 before the first entry
     int32_t indexUsed;     // names and removed places
 };
+static_assert(sizeof(void *) != 8 || sizeof(SymbolTable) == 40, "a symbol table fits 40 bytes");
 
 // Size index 0 (keywords): 149 buckets; 1 and 2 (the constant tables): 361; 3 (scopes): 16.
 SymbolTable *newSymbolTable(int sizeIndex);

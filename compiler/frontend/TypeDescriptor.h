@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RecordLink.h"
+
 #include <cstdint>
 
 struct SymbolEntry;
@@ -20,9 +22,10 @@ struct TypeDescriptor
     int32_t size; // -1 while not computed
     double upper; // scalar codes
     double lower;
-    void *indexType; // compound codes: a range TypeDescriptor, or a FIFO's element record
-    TypeDescriptor *elementType;
+    RecordLink<void> indexType; // compound codes: a range TypeDescriptor, or a FIFO's element record
+    RecordLink<TypeDescriptor> elementType;
 };
+static_assert(sizeof(TypeDescriptor) == 32, "a type descriptor fits 32 bytes");
 
 struct BasicTypes
 {

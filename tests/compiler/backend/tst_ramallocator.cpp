@@ -18,21 +18,21 @@ class TestRamAllocator : public QObject
 {
     Q_OBJECT
 private:
-    TypeDescriptor m_long{TypeLong, 4, 0, 0, nullptr, nullptr};
-
-    SymbolEntry variable(const char *name)
+    // The entry links its type: the fixture's arena must be current.
+    static SymbolEntry variable(const char *name)
     {
         SymbolEntry entry{};
         entry.kind = SP_Variable;
         entry.name = const_cast<char *>(name);
         entry.nameLength = int32_t(std::strlen(name));
-        entry.type = &m_long;
+        entry.type = basicTypes().longType;
         return entry;
     }
 
 private slots:
     void variableIsPlacedOnce()
     {
+        FrontendFixture fixture;
         startRamLayout(0x1000, 0x2000);
         SymbolEntry g = variable("G");
         QCOMPARE(symbolAddress(&g, 0, false), 0x1000u);

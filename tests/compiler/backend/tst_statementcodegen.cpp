@@ -123,7 +123,10 @@ class TestStatementCodegen : public QObject
             auto *record = frontendMake<PointerTriple>();
             record->first = newSymbolOperand(constant->kind, constant);
             record->second = body;
-            (last ? last->third : reinterpret_cast<void *&>(first)) = record;
+            if (last)
+                last->third = record;
+            else
+                first = record;
             last = record;
         }
         return first;
@@ -280,8 +283,8 @@ private slots:
         IrNode *indexed = newNode(SP_SWITCH_INDEX);
         auto *payload = static_cast<FivePointers *>(indexed->payload);
         payload->field[1] = cases({{number(3), chain({returnNode(0)})}, {number(5), chain({returnNode(0)})}});
-        payload->field[3] = reinterpret_cast<void *>(intptr_t(3));
-        payload->field[4] = reinterpret_cast<void *>(intptr_t(5));
+        payload->field[3] = RecordLink<void>::fromNumber(3);
+        payload->field[4] = RecordLink<void>::fromNumber(5);
         SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({indexed}));
         subroutine->marker = 1;
         runProgram(subroutine);
@@ -311,7 +314,10 @@ private slots:
             }
             auto *record = frontendMake<PointerTriple>();
             record->first = newSymbolOperand(constant->kind, constant);
-            (last ? last->third : reinterpret_cast<void *&>(first)) = record;
+            if (last)
+                last->third = record;
+            else
+                first = record;
             last = record;
         }
         IrNode *node = newNode(SP_SWITCH);
@@ -324,7 +330,7 @@ private slots:
         IrNode *node = newNode(SP_SWITCH_INDEX);
         auto *payload = static_cast<FivePointers *>(node->payload);
         payload->field[1] = cases({{number(0), nullptr}});
-        payload->field[4] = reinterpret_cast<void *>(intptr_t(highest));
+        payload->field[4] = RecordLink<void>::fromNumber(highest);
         return node;
     }
 

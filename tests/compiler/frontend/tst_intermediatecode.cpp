@@ -1,6 +1,9 @@
 #include "FrontendFixture.h"
 
+#include "frontend/DeclarationScan.h"
+#include "frontend/DeviceActions.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
@@ -17,6 +20,21 @@ QList<int> chainTypes(IrNode *node)
     for (; node; node = node->next)
         types << node->type;
     return types;
+}
+
+IrNode *firstOfType(IrNode *node, int type)
+{
+    while (node && node->type != type)
+        node = node->next;
+    return node;
+}
+
+SymbolEntry *numberConstant(double value)
+{
+    auto *constant = frontendMake<SymbolEntry>();
+    constant->kind = SP_Num;
+    constant->value.number = value;
+    return constant;
 }
 
 } // namespace
@@ -246,22 +264,64 @@ private slots:
         QCOMPARE(static_cast<TaskControlPayload *>(newTaskNode(SP_ENABLE_TSW, nullptr, nullptr)->payload)->taskIndex,
                  int16_t(-1));
 
-        int address = 0, data = 0, variable = 0, length = 0;
-        auto *peek = static_cast<FivePointers *>(newFlashNode(SP_PEEK_FLASH, &address, &data, &variable, &length, nullptr)->payload);
-        QCOMPARE(peek->field[1], static_cast<void *>(&variable));
-        auto *poke = static_cast<FivePointers *>(newFlashNode(SP_POKE_FLASH, &address, &data, &variable, &length, nullptr)->payload);
-        QCOMPARE(poke->field[1], static_cast<void *>(&data));
-        QCOMPARE(poke->field[2], static_cast<void *>(&length));
-        auto *erase = static_cast<FivePointers *>(newFlashNode(SP_ERASE_FLASH, &address, &data, &variable, &length, nullptr)->payload);
+        // Payload fields link records of the compile's arena.
+        IrNode *address = newNode(SP_START_EXPR), *data = newNode(SP_START_EXPR);
+        IrNode *variable = newNode(SP_START_EXPR), *length = newNode(SP_START_EXPR);
+        auto *peek = static_cast<FivePointers *>(newFlashNode(SP_PEEK_FLASH, address, data, variable, length, nullptr)->payload);
+        QCOMPARE(peek->field[1], static_cast<void *>(variable));
+        auto *poke = static_cast<FivePointers *>(newFlashNode(SP_POKE_FLASH, address, data, variable, length, nullptr)->payload);
+        QCOMPARE(poke->field[1], static_cast<void *>(data));
+        QCOMPARE(poke->field[2], static_cast<void *>(length));
+        auto *erase = static_cast<FivePointers *>(newFlashNode(SP_ERASE_FLASH, address, data, variable, length, nullptr)->payload);
         QCOMPARE(erase->field[1], nullptr);
 
-        auto *fifo = static_cast<FifoPayload *>(newFifoNode(SP_PUT_FIFO, nullptr, nullptr, &data, nullptr)->payload);
-        QCOMPARE(fifo->first, static_cast<void *>(&data));
-        int timer = 0;
+        auto *fifo = static_cast<FifoPayload *>(newFifoNode(SP_PUT_FIFO, nullptr, nullptr, data, nullptr)->payload);
+        QCOMPARE(fifo->first, static_cast<void *>(data));
+        IrNode *timer = newNode(SP_START_EXPR);
         auto *interrupt = static_cast<InterruptPayload *>(
-            newInterruptNode(SP_ENABLE_INT, nullptr, &address, &data, &timer)->payload);
+            newInterruptNode(SP_ENABLE_INT, nullptr, address, data, timer)->payload);
         QCOMPARE(interrupt->third, nullptr);
         QCOMPARE(interrupt->taskIndex, int16_t(-1));
+    }
+
+    // Payload fields and label owners that carry a number or a mark instead of a link give it
+    // back unchanged, negative and wider than 16 bits alike.
+    void numbersInLinkFieldsKeepTheirValue()
+    {
+        initParserStacks();
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\n  LONG A\r\n  LOOP 2\r\n    A = 1\r\n  ENDLOOP\r\n"
+                                               "  WHILE A < 3\r\n    A = 2\r\n  ENDWHILE\r\n  SWITCHI A\r\n  CASE 70000:\r\n    A = 3\r\n"
+                                               "  CASE 3:\r\n    A = 4\r\n  ENDSWITCH\r\n  GOTO LATER\r\nLATER:\r\nEND\r\n"));
+        SymbolEntry *label = nullptr;
+        bool unplaced = false;
+        QVERIFY(!FrontendFixture::stops([&] {
+            runFirstPass();
+            label = findInScopes("LATER");
+            unplaced = label && label->owner == kUnplacedLabel;
+            runParser();
+        }));
+        QVERIFY(unplaced);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        SymbolEntry *main = findInScopes("MAIN");
+        QVERIFY(main);
+        auto *chain = static_cast<IrNode *>(main->value.code);
+        IrNode *loop = firstOfType(chain, SP_LOOP);
+        IrNode *loopWhile = firstOfType(chain, SP_WHILE);
+        IrNode *indexed = firstOfType(chain, SP_SWITCH_INDEX);
+        QVERIFY(loop && loopWhile && indexed);
+        // The lines of ENDLOOP and ENDWHILE, TASK MAIN being line 1.
+        QCOMPARE(static_cast<PointerTriple *>(loop->payload)->third.number(), 5);
+        QCOMPARE(static_cast<PointerTriple *>(loopWhile->payload)->third.number(), 8);
+        auto *cases = static_cast<FivePointers *>(indexed->payload);
+        QCOMPARE(cases->field[3].number(), 3);
+        QCOMPARE(cases->field[4].number(), 70000);
+        QCOMPARE(label->owner, static_cast<void *>(main->routineTable));
+
+        defineDeviceStatement(numberConstant(-5), numberConstant(40000), nullptr);
+        auto *device = static_cast<FivePointers *>(listTail()->payload);
+        QCOMPARE(listTail()->type, int(SP_DEF_DEVICE));
+        QCOMPARE(device->field[0].number(), -5);
+        QCOMPARE(device->field[1].number(), 32767);
     }
 };
 
