@@ -717,8 +717,11 @@ datalabelstat
 
 /* ---- Expressions ---- */
 
+/* A lone factor, a term or a sum, the most common expressions, is an expr in one step. */
 expr
-    : simpleexpr                                { $<record>$ = completeExpression(OP($<record>1)); }
+    : unsignedfactor                            { $<record>$ = completeExpression(OP($<record>1)); }
+    | term                                      { $<record>$ = completeExpression(OP($<record>1)); }
+    | sum                                       { $<record>$ = completeExpression(OP($<record>1)); }
     | logopexpr                                 { $<record>$ = completeExpression(OP($<record>1)); }
     | SP_NOT simpleexpr                         { $<record>$ = completeExpression(notExpression(OP($<record>2))); }
     | SP_NOT logopexpr                          { $<record>$ = completeExpression(notExpression(OP($<record>2))); }
@@ -761,10 +764,19 @@ relop
 
 /* A lone factor, the most common operand, is a term without a step of its own. */
 simpleexpr
-    : simpleexpr addop term                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | simpleexpr addop unsignedfactor           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    : sum
     | term
     | unsignedfactor
+    ;
+
+/* Holds at least one addop: its left operand is taken as it is, not as a simpleexpr first. */
+sum
+    : sum addop term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum addop unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term addop term                           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term addop unsignedfactor                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor addop term                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor addop unsignedfactor       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     ;
 
 addop
@@ -774,10 +786,12 @@ addop
     | SP_BITXOR                                 { $<code>$ = SP_BITXOR; }
     ;
 
-/* The first factor of a term skips the factor level. */
+/* Factors take no step of their own: a signed one has its signs applied in the same step. */
 term
-    : term multop factor                        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor multop factor              { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    : term multop unsignedfactor                { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term multop signs unsignedfactor          { Operand *right = applySigns($<code>3, OP($<record>4)); $<record>$ = productOperation($<code>2, OP($<record>1), right); }
+    | unsignedfactor multop unsignedfactor      { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor multop signs unsignedfactor   { Operand *right = applySigns($<code>3, OP($<record>4)); $<record>$ = productOperation($<code>2, OP($<record>1), right); }
     | signs unsignedfactor                      { $<record>$ = applySigns($<code>1, OP($<record>2)); }
     ;
 
@@ -790,11 +804,6 @@ multop
     | SP_SHRA                                   { $<code>$ = SP_SHRA; }
     | SP_SAL                                    { $<code>$ = SP_SAL; }
     | SP_SAR                                    { $<code>$ = SP_SAR; }
-    ;
-
-factor
-    : unsignedfactor
-    | signs unsignedfactor                      { $<record>$ = applySigns($<code>1, OP($<record>2)); }
     ;
 
 /* A run of signs is counted on a flat stack, however long it is. */
@@ -849,9 +858,13 @@ stringrelopexpr
     | stringterm
     ;
 
+/* The first factor of a string term skips the stringfactor level. */
 stringterm
     : stringterm SP_Plus stringfactor           { $<record>$ = stringConcatenation(OP($<record>1), OP($<record>3)); }
-    | stringfactor
+    | stringvariable
+    | stringconst
+    | stringfunc
+    | stringarrayvariable
     ;
 
 stringfactor
@@ -877,6 +890,15 @@ ifconditionexpr
     | SP_LB stringexpr SP_RB                    { $<record>$ = stringCondition(OP($<record>2)); }
     | SP_NOT stringexpr                         { $<record>$ = notExpression(stringCondition(OP($<record>2))); }
     | SP_NOT SP_LB stringexpr SP_RB             { $<record>$ = notExpression(stringCondition(OP($<record>3))); }
+    ;
+
+/* Targets skip the variable levels that lvaluevarnum and lvaluevarstring add for other uses.
+ * numtarget stands before varident: a statement's variable followed by anything but "(" is
+ * taken as a target, whose checks report before the syntax error, however the line goes on. */
+numtarget
+    : arrayvariable                             { beginNumericAssignment(OP($<record>1)); }
+    | SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); beginNumericAssignment(OP($<record>$)); }
+    | indexedvariable                           { beginNumericAssignment(OP($<record>1)); }
     ;
 
 varident
@@ -926,13 +948,9 @@ lvaluevarstring
     | stringarrayvariable
     ;
 
-numtarget
-    : arrayvariable                             { beginNumericAssignment(OP($<record>1)); }
-    | simplevariable                            { beginNumericAssignment(OP($<record>1)); }
-    ;
-
 stringtarget
-    : lvaluevarstring                           { beginStringAssignment(OP($<record>1)); }
+    : stringvariable                            { beginStringAssignment(OP($<record>1)); }
+    | stringarrayvariable                       { beginStringAssignment(OP($<record>1)); }
     ;
 
 funcwithoutreturn

@@ -15,7 +15,7 @@ IntermediateCodeState &ir()
     return frontendState().code;
 }
 
-size_t payloadSize(int type)
+constexpr size_t payloadSize(int type)
 {
     switch (type) {
     case SP_CALL:
@@ -95,6 +95,29 @@ size_t payloadSize(int type)
     return 0;
 }
 
+// Every node asks for its payload's size: a table answers in one load where the choice
+// above takes a dozen branches.
+struct PayloadSizeTable
+{
+    uint16_t size[kLastTokenCode - kFirstTokenCode + 1];
+};
+
+constexpr PayloadSizeTable makePayloadSizeTable()
+{
+    PayloadSizeTable table{};
+    for (int type = kFirstTokenCode; type <= kLastTokenCode; ++type)
+        table.size[type - kFirstTokenCode] = uint16_t(payloadSize(type));
+    return table;
+}
+
+constexpr PayloadSizeTable kPayloadSizes = makePayloadSizeTable();
+
+size_t payloadSizeOf(int type)
+{
+    const unsigned index = unsigned(type - kFirstTokenCode);
+    return index <= unsigned(kLastTokenCode - kFirstTokenCode) ? kPayloadSizes.size[index] : payloadSize(type);
+}
+
 NodeList &selectedList()
 {
     // While a list is saved, appends go to the inner list.
@@ -128,7 +151,7 @@ IrNode *reuseNode(IrNode *node, int type)
     node->type = type;
     node->line = compilerState().currentLine - 1;
     // Payload records hold links and integers only: they need no more than a link's alignment.
-    if (size_t size = payloadSize(type))
+    if (size_t size = payloadSizeOf(type))
         node->payload = routineAllocate(size, alignof(RecordLink<void>));
     return node;
 }

@@ -179,10 +179,60 @@ private slots:
                                                  << (QList<int>() << 4 << 4);
         QTest::newRow("after a string sum") << head + "  S$ = S$ + \"A\" 1\r\nEND\r\n"
                                             << (QStringList() << "[11] Syntax error at symbol: 1") << (QList<int>() << 4);
+        // A variable that starts a statement is checked as a target before the error is found.
+        const QByteArray subroutine("TASK MAIN\r\n  CALL S(1, 2)\r\nEND\r\nSUB S(LONG X, Y)\r\n");
+        QTest::newRow("a value parameter alone") << subroutine + "  Y\r\nEND\r\n"
+                                                 << (QStringList() << "[225] No value can be assigned to this constant here"
+                                                                   << "[10] Parameter probably missing in this instruction")
+                                                 << (QList<int>() << 5 << 5);
+        QTest::newRow("a value parameter and a number") << subroutine + "  Y 2\r\nEND\r\n"
+                                                        << (QStringList() << "[225] No value can be assigned to this constant here"
+                                                                          << "[11] Syntax error at symbol: 2")
+                                                        << (QList<int>() << 4 << 5);
         QTest::newRow("index on a simple variable") << head + "  X = Y(1)\r\nEND\r\n"
                                                     << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                       << "[81] Array not defined")
                                                     << (QList<int>() << 4 << 4);
+    }
+
+    // A faulty line in each shape of operand, term, sum and assignment target: the steps the
+    // parser takes before it finds the error must leave the messages and their lines as they were.
+    void faultyOperandsAndTargets_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("after a lone variable") << QByteArray("  X = Y Y") << (QStringList() << "[11] Syntax error at symbol: Y");
+        QTest::newRow("after a term") << QByteArray("  X = Y * 2 3") << (QStringList() << "[11] Syntax error at symbol: 3");
+        QTest::newRow("after a sum of terms") << QByteArray("  X = Y * 2 + Y * 3 (") << (QStringList() << "[146] Illegal use of the symbol: (");
+        QTest::newRow("sum without its right operand") << QByteArray("  X = Y +") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("product with a lone sign on its right") << QByteArray("  X = Y * - ") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("two operators in a row") << QByteArray("  X = Y + * 2") << (QStringList() << "[146] Illegal use of the symbol: *");
+        QTest::newRow("chained relations") << QByteArray("  IF X < Y < 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: <" << "[62] IF without THEN or false position");
+        QTest::newRow("after a relation of a sum and a term") << QByteArray("  IF X + 1 > Y * 2 2 THEN") << (QStringList() << "[11] Syntax error at symbol: 2" << "[62] IF without THEN or false position");
+        QTest::newRow("NOT and a term") << QByteArray("  IF NOT X * 2 THEN THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
+        QTest::newRow("AND after a term") << QByteArray("  IF X * 2 AND Y 1 THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[11] Syntax error at symbol: 1" << "[62] IF without THEN or false position");
+        QTest::newRow("after a target variable") << QByteArray("  X Y = 1") << (QStringList() << "[11] Syntax error at symbol: Y");
+        QTest::newRow("two assignment signs") << QByteArray("  X = = 1") << (QStringList() << "[146] Illegal use of the symbol: =");
+        QTest::newRow("index on a simple target") << QByteArray("  X(1) = 2") << (QStringList() << "[146] Illegal use of the symbol: =" << "[81] Array not defined");
+        QTest::newRow("after an array target") << QByteArray("  A(1) 3 = 2") << (QStringList() << "[11] Syntax error at symbol: 3");
+        QTest::newRow("after a string target") << QByteArray("  S$ S$ = \"A\"") << (QStringList() << "[11] Syntax error at symbol: S$");
+        QTest::newRow("string sum without its right operand") << QByteArray("  S$ = \"A\" +") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("string value with a leading plus") << QByteArray("  S$ = + \"A\"") << (QStringList() << "[146] Illegal use of the symbol: +");
+        QTest::newRow("after a string function") << QByteArray("  S$ = LEFT$(S$, 1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after the value of a string array target") << QByteArray("  T$(1) = S$ S$") << (QStringList() << "[11] Syntax error at symbol: S$");
+        QTest::newRow("after a FOR variable") << QByteArray("  FOR X Y = 1 TO 2") << (QStringList() << "[11] Syntax error at symbol: Y");
+        QTest::newRow("index on a FOR variable") << QByteArray("  FOR X(1) = 1 TO 2") << (QStringList() << "[146] Illegal use of the symbol: =" << "[81] Array not defined");
+    }
+
+    void faultyOperandsAndTargets()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, messages);
+        compile("LONG Z\r\nTASK MAIN\r\n  LONG X, Y\r\n  STRING S$\r\n  ARRAY A(3) OF LONG\r\n  ARRAY T$(3) OF STRING(8)\r\n" + line
+                + "\r\n  NEXT\r\n  ENDIF\r\nEND\r\n");
+        QCOMPARE(texts(), messages);
+        for (int i = 0; i < messages.size(); ++i)
+            QCOMPARE(m_fixture->messageLine(i), 7);
     }
 
     void syntaxErrors()
