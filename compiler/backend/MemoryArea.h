@@ -120,11 +120,10 @@ public:
 private:
     // True where `reach` bytes fit behind the committed ones, which end the written ones, and
     // the next `reach` appended bytes complete no block (where single bytes grow the image).
-    bool appendsInPlace(uint32_t reach) const
-    {
-        return m_writePosition == m_length && uint64_t(m_length) + reach <= m_capacity
-            && uint64_t(m_length % blockSize) + reach < blockSize;
-    }
+    bool appendsInPlace(uint32_t reach) const { return uint64_t(m_length) + reach <= m_appendLimit; }
+    // Appends in place keep the length inside its block, so that the limit changes only where
+    // the image grows, is overwritten or is rewound.
+    void settleAppendLimit();
     void commitAppended(uint32_t n)
     {
         m_writePosition += n;
@@ -143,6 +142,7 @@ private:
     uint64_t m_capacity = 0; // positions below it can be written
     uint32_t m_writePosition = 0;
     uint32_t m_length = 0;
+    uint32_t m_appendLimit = 0; // the end of what appendsInPlace allows
     uint32_t m_currentAddress = 0;
     uint32_t m_base = 0;
     uint32_t m_end = 0;
