@@ -101,6 +101,20 @@ public:
         const uint32_t start = m_writePosition;
         return n != 0 && appendBytes(Append, source, n) == n ? m_image.data() + start : nullptr;
     }
+    // As appendBytesAt, from a source readable up to n rounded up to a whole `chunk`: the
+    // bytes go in as whole chunks, and those behind the first n lie past the committed ones,
+    // where nothing reads them before they are written again.
+    static constexpr uint32_t chunk = 32;
+    uint8_t *appendPaddedBytesAt(const uint8_t *source, uint32_t n)
+    {
+        if (n == 0 || !appendsInPlace((n + chunk - 1) / chunk * chunk))
+            return appendBytesAt(source, n);
+        uint8_t *target = m_image.data() + m_length;
+        for (uint32_t at = 0; at < n; at += chunk)
+            std::memcpy(target + at, source + at, chunk);
+        commitAppended(n);
+        return target;
+    }
     void appendFill(uint32_t n, uint8_t byte);
 
     bool contains(uint32_t position, uint32_t width) const { return uint64_t(position) + width <= m_length; }
