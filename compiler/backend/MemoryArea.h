@@ -169,6 +169,13 @@ private:
 inline void storeLittleEndian(uint8_t *field, uint32_t value, int width)
 {
     Q_ASSERT(width >= 1 && width <= 4);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // Most fields are addresses: a whole word goes in as one store.
+    if (width == 4) {
+        std::memcpy(field, &value, 4);
+        return;
+    }
+#endif
     switch (width) {
     case 4:
         field[3] = uint8_t(value >> 24);
