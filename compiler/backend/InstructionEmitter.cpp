@@ -33,22 +33,11 @@ uint32_t truncated(const SlotOperand &s)
     return s.isConstant ? uint32_t(int64_t(s.constant)) : s.valueField;
 }
 
-// One operand field of an instruction record: `width` bytes (255: none) at `position` of
-// the code, receiving the operand plus `addend`.
-struct RecordSlot
-{
-    uint8_t width;
-    int16_t position;
-    uint32_t addend;
-    bool exists() const { return width != 255; }
-};
-
-// What a slot receives, addend included, when it lies inside the record's code.
-struct SlotValue
-{
-    bool used = false;
-    uint32_t value = 0;
-};
+// An operand field of an instruction record is `width` bytes (this value: none) at its position
+// in the code, receiving the operand plus the field's addend.
+namespace RecordSlot {
+constexpr uint8_t none = 255;
+}
 
 } // namespace
 
@@ -173,29 +162,25 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
     if (codeLength == 0)
         return;
     MemoryArea &area = currentArea();
-    if (!x && !y) {
-        // Without operands no slot is filled: the code goes in as the record holds it.
-        area.appendBytes(MemoryArea::Append, record.code.data(), uint32_t(codeLength));
-        return;
-    }
-    const RecordSlot slot1{record.width1, record.position1, record.value1};
-    const RecordSlot slot2{record.width2, record.position2, record.value2};
     const uint32_t start = area.writePosition();
+    // The record's code goes in once and receives the slots' values in place; without
+    // operands no slot is filled. The code array holds whole chunks past any length.
+    static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
+    uint8_t *code = area.appendPaddedBytesAt(record.code.data(), uint32_t(codeLength));
+    if (!x && !y)
+        return;
     const bool library = backend().target.library;
     const bool smallVector = isSmallVectorTypeCode(typeCode);
-    // The slots' values are settled (and their relocations recorded) first; the record's code
-    // then goes in once and receives them in place.
-    SlotValue fill1;
-    SlotValue fill2;
-    const auto settle = [codeLength, start, library](SlotValue &fill, const RecordSlot &slot, uint32_t value, bool relocate) {
-        if (!slot.exists() || slot.width < 1 || slot.width > 4 || slot.position < 0 || slot.position + slot.width > codeLength)
+    const auto fill = [code, codeLength, start, library](uint8_t width, int16_t position, uint32_t value, bool relocate) {
+        if (width < 1 || width > 4 || position < 0 || position + width > codeLength)
             return;
-        fill = {true, value + slot.addend};
+        if (code)
+            storeLittleEndian(code + position, value, width);
         if (library && relocate)
-            backend().operandRelocations.append(start + uint32_t(slot.position));
+            backend().operandRelocations.append(start + uint32_t(position));
     };
 
-    if (x && slot1.exists()) {
+    if (x && record.width1 != RecordSlot::none) {
         const SlotOperand &s = *x;
         uint32_t value = 0;
         bool relocate = false;
@@ -222,32 +207,28 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
             value = s.typeByteSize;
             break;
         }
-        settle(fill1, slot1, value, relocate);
+        fill(record.width1, record.position1, value + record.value1, relocate);
     }
 
-    if (slot2.exists()) {
-        const bool valuesOfX = mode != RecordMode::Values || typeCode == 3 || smallVector;
-        if (valuesOfX && x) {
-            const SlotOperand &s = *x;
-            if (mode == RecordMode::Values && typeCode == 3)
-                settle(fill2, slot2, s.isConstant ? doubleWord(s.constant, true) : s.valueField, isPlainVariable(s));
-            else if (mode == RecordMode::Values)
-                settle(fill2, slot2, truncated(s), isPlainVariable(s));
-            else if (mode == RecordMode::Sizes && (y || s.storageClass != 2))
-                settle(fill2, slot2, smallVector ? truncated(s) : s.valueField, isPlainVariable(s));
-            else if (mode == RecordMode::TypeSizes)
-                settle(fill2, slot2, s.valueField, false);
-        } else if (!valuesOfX && y) {
-            settle(fill2, slot2, truncated(*y), isPlainVariable(*y));
-        }
-    }
-    uint8_t *code = area.appendBytesAt(record.code.data(), uint32_t(codeLength));
-    if (!code)
+    if (record.width2 == RecordSlot::none)
         return;
-    if (fill1.used)
-        storeLittleEndian(code + slot1.position, fill1.value, slot1.width);
-    if (fill2.used)
-        storeLittleEndian(code + slot2.position, fill2.value, slot2.width);
+    const auto fill2 = [&fill, &record](uint32_t value, bool relocate) {
+        fill(record.width2, record.position2, value + record.value2, relocate);
+    };
+    const bool valuesOfX = mode != RecordMode::Values || typeCode == 3 || smallVector;
+    if (valuesOfX && x) {
+        const SlotOperand &s = *x;
+        if (mode == RecordMode::Values && typeCode == 3)
+            fill2(s.isConstant ? doubleWord(s.constant, true) : s.valueField, isPlainVariable(s));
+        else if (mode == RecordMode::Values)
+            fill2(truncated(s), isPlainVariable(s));
+        else if (mode == RecordMode::Sizes && (y || s.storageClass != 2))
+            fill2(smallVector ? truncated(s) : s.valueField, isPlainVariable(s));
+        else if (mode == RecordMode::TypeSizes)
+            fill2(s.valueField, false);
+    } else if (!valuesOfX && y) {
+        fill2(truncated(*y), isPlainVariable(*y));
+    }
 }
 
 namespace {

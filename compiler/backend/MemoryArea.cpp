@@ -50,6 +50,13 @@ void MemoryArea::rewind()
     m_length = 0;
     m_currentAddress = m_base;
     m_overflow = false;
+    settleAppendLimit();
+}
+
+void MemoryArea::settleAppendLimit()
+{
+    const uint64_t blockEnd = roundDownToBlock(m_length) + blockSize - 1;
+    m_appendLimit = m_writePosition == m_length ? uint32_t(qMin(m_capacity, blockEnd)) : 0;
 }
 
 void MemoryArea::growTo(uint64_t newCapacity)
@@ -64,6 +71,7 @@ void MemoryArea::growTo(uint64_t newCapacity)
     // The image is written front to back up to its capacity: its pages are faulted in as one.
     m_image.populate(size_t(m_capacity), size_t(newCapacity));
     m_capacity = newCapacity;
+    settleAppendLimit();
 }
 
 void MemoryArea::emitByteGrowing(EmitFlag flag, uint8_t byte)
@@ -80,6 +88,7 @@ void MemoryArea::emitByteGrowing(EmitFlag flag, uint8_t byte)
         m_length = qMax(m_length + 1, m_writePosition);
         ++m_currentAddress;
     }
+    settleAppendLimit();
 }
 
 void MemoryArea::appendValueGrowing(uint64_t value, int width)
@@ -119,6 +128,7 @@ uint32_t MemoryArea::appendBytesGrowing(EmitFlag flag, const uint8_t *source, ui
         m_length = qMax(m_length + n, m_writePosition);
         m_currentAddress += n;
     }
+    settleAppendLimit();
     return n;
 }
 

@@ -101,6 +101,20 @@ public:
         const uint32_t start = m_writePosition;
         return n != 0 && appendBytes(Append, source, n) == n ? m_image.data() + start : nullptr;
     }
+    // As appendBytesAt, from a source readable up to n rounded up to a whole `chunk`: the
+    // bytes go in as whole chunks, and those behind the first n lie past the committed ones,
+    // where nothing reads them before they are written again.
+    static constexpr uint32_t chunk = 32;
+    uint8_t *appendPaddedBytesAt(const uint8_t *source, uint32_t n)
+    {
+        if (n == 0 || !appendsInPlace((n + chunk - 1) / chunk * chunk))
+            return appendBytesAt(source, n);
+        uint8_t *target = m_image.data() + m_length;
+        for (uint32_t at = 0; at < n; at += chunk)
+            std::memcpy(target + at, source + at, chunk);
+        commitAppended(n);
+        return target;
+    }
     void appendFill(uint32_t n, uint8_t byte);
 
     bool contains(uint32_t position, uint32_t width) const { return uint64_t(position) + width <= m_length; }
@@ -120,11 +134,10 @@ public:
 private:
     // True where `reach` bytes fit behind the committed ones, which end the written ones, and
     // the next `reach` appended bytes complete no block (where single bytes grow the image).
-    bool appendsInPlace(uint32_t reach) const
-    {
-        return m_writePosition == m_length && uint64_t(m_length) + reach <= m_capacity
-            && uint64_t(m_length % blockSize) + reach < blockSize;
-    }
+    bool appendsInPlace(uint32_t reach) const { return uint64_t(m_length) + reach <= m_appendLimit; }
+    // Appends in place keep the length inside its block, so that the limit changes only where
+    // the image grows, is overwritten or is rewound.
+    void settleAppendLimit();
     void commitAppended(uint32_t n)
     {
         m_writePosition += n;
@@ -143,6 +156,7 @@ private:
     uint64_t m_capacity = 0; // positions below it can be written
     uint32_t m_writePosition = 0;
     uint32_t m_length = 0;
+    uint32_t m_appendLimit = 0; // the end of what appendsInPlace allows
     uint32_t m_currentAddress = 0;
     uint32_t m_base = 0;
     uint32_t m_end = 0;
@@ -155,6 +169,13 @@ private:
 inline void storeLittleEndian(uint8_t *field, uint32_t value, int width)
 {
     Q_ASSERT(width >= 1 && width <= 4);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // Most fields are addresses: a whole word goes in as one store.
+    if (width == 4) {
+        std::memcpy(field, &value, 4);
+        return;
+    }
+#endif
     switch (width) {
     case 4:
         field[3] = uint8_t(value >> 24);

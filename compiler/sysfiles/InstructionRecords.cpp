@@ -94,6 +94,7 @@ constexpr int64_t operatorSlotSpan = 32;
 constexpr int64_t tableSlotSpan = 256;
 constexpr size_t operatorSlots = size_t(otherOperators + 1) * size_t(operatorSlotSpan);
 constexpr size_t cacheSlots = operatorSlots + size_t(IndexedTable - LoadTable + 1) * size_t(tableSlotSpan);
+static_assert(cacheSlots == instructionRecordSlots, "the flat index has a place for every slot");
 constexpr size_t uncached = SIZE_MAX;
 
 // Places of the flat index: the entries of each operator's own record table (an entry number
@@ -109,23 +110,12 @@ size_t tableSlot(Table table, int64_t k)
     return k >= 0 && k < tableSlotSpan ? operatorSlots + size_t((table - LoadTable) * tableSlotSpan + k) : uncached;
 }
 
-void renewRecordCache(InstructionRecordCache &cache, const QByteArray &image)
-{
-    cache.records.clear();
-    cache.entries.assign(cacheSlots, nullptr);
-    cache.image = image;
-}
-
 // Code generation asks for the same few hundred records again and again: each is decoded
 // once per loaded image, and found again through the flat index of its table entry. Inline,
 // as it is asked for every record.
 inline InstructionRecordCache &recordCache()
 {
-    const QByteArray &image = systemImageState().image;
-    InstructionRecordCache &cache = sysfilesState().instructionRecords;
-    if (Q_UNLIKELY(cache.image.constData() != image.constData() || cache.entries.empty()))
-        renewRecordCache(cache, image);
-    return cache;
+    return sysfilesState().instructionRecords;
 }
 
 const InstructionRecord *indexedRecord(const InstructionRecordCache &cache, size_t slot)
@@ -138,7 +128,7 @@ const InstructionRecord *keepRecord(InstructionRecordCache &cache, size_t slot, 
 {
     auto found = cache.records.find(position);
     if (found == cache.records.end())
-        found = cache.records.emplace(position, decodeInstructionRecord(ByteView(cache.image), position)).first;
+        found = cache.records.emplace(position, decodeInstructionRecord(imageView(), position)).first;
     if (slot != uncached)
         cache.entries[slot] = &found->second;
     return &found->second;
@@ -176,36 +166,37 @@ int normalizedOperator(int code)
     }
 }
 
+// The place of each operator code between the first and last listed one, so that code
+// generation finds an operator's table without searching the list.
 constexpr int firstListedOperator = 300;
-constexpr int operatorCodeSpan = 190;
+constexpr int lastListedOperator = 489;
 
-// Each listed operator's position in the list, by its code from firstListedOperator on; the
-// other operators' position for the codes there that are not listed.
 struct OperatorPositions
 {
-    int8_t of[operatorCodeSpan] = {};
-
-    constexpr OperatorPositions()
-    {
-        for (int8_t &position : of)
-            position = otherOperators;
-        // The first of two equal codes counts, as a search from the front finds it.
-        for (int k = operatorListSize - 1; k >= 0; --k) {
-            if (operatorList[k] >= firstListedOperator)
-                of[operatorList[k] - firstListedOperator] = int8_t(k);
-        }
-    }
+    int8_t at[lastListedOperator - firstListedOperator + 1] = {};
 };
-constexpr OperatorPositions operatorPositions;
-static_assert(operatorPositions.of[489 - firstListedOperator] == 34 && operatorPositions.of[300 - firstListedOperator] == 22,
-              "positions as the list gives them");
+
+constexpr OperatorPositions listedOperatorPositions()
+{
+    OperatorPositions positions;
+    for (int8_t &position : positions.at)
+        position = otherOperators;
+    // From the end, so that a code listed twice keeps its first place, as a search finds it.
+    for (int i = operatorListSize - 1; i >= 0; --i) {
+        if (operatorList[i] >= firstListedOperator && operatorList[i] <= lastListedOperator)
+            positions.at[operatorList[i] - firstListedOperator] = int8_t(i);
+    }
+    return positions;
+}
+
+constexpr OperatorPositions operatorPositions = listedOperatorPositions();
 
 int operatorPosition(int code)
 {
-    const int index = code - firstListedOperator;
-    if (index >= 0 && index < operatorCodeSpan)
-        return operatorPositions.of[index];
-    const int16_t *found = std::find(operatorList, operatorList + operatorListSize, int16_t(code));
+    const int16_t listed = int16_t(code);
+    if (listed >= firstListedOperator && listed <= lastListedOperator)
+        return operatorPositions.at[listed - firstListedOperator];
+    const int16_t *found = std::find(operatorList, operatorList + operatorListSize, listed);
     return found == operatorList + operatorListSize ? otherOperators : int(found - operatorList);
 }
 
@@ -361,6 +352,13 @@ const InstructionRecord *lookupElementInstruction(int16_t a, int16_t b, uint8_t 
 const InstructionRecord *instructionByIndex(int index)
 {
     return offeredRecord(IndexedTable, index, "307");
+}
+
+void forgetInstructionRecords()
+{
+    InstructionRecordCache &cache = recordCache();
+    cache.entries.fill(nullptr);
+    cache.records.clear();
 }
 
 const FunctionRecord *lookupFunctionRecord(int number, bool report)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -25,15 +26,17 @@ struct InstructionRecord
     std::array<uint8_t, maximumRecordCode> code = {};
 };
 
-// The instruction records decoded from one system image, by their position in it. Holding
-// the image keeps its bytes alive, so a reloaded image never matches the one decoded from.
+// Places of the flat index of decoded instruction records (InstructionRecords.cpp lays them out).
+constexpr size_t instructionRecordSlots = 2432;
+
+// The instruction records decoded from the loaded system image, by their position in it.
 // `entries` keeps, by table and entry, the offered record each lookup found (null: not asked
-// yet), so that a repeated request reads neither the tables nor the hash again.
+// yet), so that a repeated request reads neither the tables nor the hash again. Releasing the
+// image forgets them all.
 struct InstructionRecordCache
 {
-    QByteArray image;
     std::unordered_map<uint32_t, InstructionRecord> records;
-    std::vector<const InstructionRecord *> entries;
+    std::array<const InstructionRecord *, instructionRecordSlots> entries = {};
 };
 
 struct FunctionRecord
@@ -77,6 +80,8 @@ const InstructionRecord *lookupTypeInstruction(uint8_t kind, uint8_t direction, 
 const InstructionRecord *lookupLoadStoreInstruction(int16_t type, uint8_t flag);
 const InstructionRecord *lookupElementInstruction(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag);
 const InstructionRecord *instructionByIndex(int index);
+// Forgets the records decoded from the image, which is being released or replaced.
+void forgetInstructionRecords();
 const FunctionRecord *lookupFunctionRecord(int number, bool report);
 
 struct SystemFunctionTable

@@ -7,6 +7,7 @@
 #include "common/SourceFileNames.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/ChecksummedFile.h"
+#include "sysfiles/InstructionRecords.h"
 #include "sysfiles/SearchPaths.h"
 #include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImageFormat.h"
@@ -245,6 +246,7 @@ bool loadImage(const QByteArray &fileName, ChecksummedFile *reading)
 void releaseSystemImage()
 {
     SystemImageState &state = systemImageState();
+    forgetInstructionRecords();
     state.loaded = false;
     state.image = QByteArray();
     state.resolvedName.clear();

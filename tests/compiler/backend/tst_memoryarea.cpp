@@ -2,6 +2,7 @@
 #include "backend/MemoryArea.h"
 
 #include <QtTest>
+#include <array>
 
 class TestMemoryArea : public QObject
 {
@@ -134,6 +135,51 @@ private slots:
         QCOMPARE(image(area).right(int(n) + 1), QByteArray(leading ? "\xEE" : "") + expected);
         QVERIFY(!area.appendBytesAt(reinterpret_cast<const uint8_t *>(bytes.constData()), 0));
         QCOMPARE(area.length(), leading + n);
+    }
+
+    // Bytes copied in whole chunks from a padded source leave the area as appending exactly
+    // those bytes does: same image, length, address and growth, and the padding copied past
+    // them is neither committed nor left behind the next append.
+    void paddedBytesGoInAsAppendedBytes_data()
+    {
+        QTest::addColumn<uint>("leading");
+        QTest::addColumn<uint>("n");
+        QTest::newRow("one byte") << 0u << 1u;
+        QTest::newRow("just short of a chunk") << 3u << 31u;
+        QTest::newRow("a whole chunk") << 0u << 32u;
+        QTest::newRow("just past a chunk") << 5u << 33u;
+        QTest::newRow("the largest record") << 1u << 512u;
+        QTest::newRow("chunks would cross the block's end") << 65500u << 35u;
+        QTest::newRow("completing the block") << 65500u << 36u;
+        QTest::newRow("past the block") << 65400u << 200u;
+        QTest::newRow("chunks end on the block's last byte") << 65503u << 32u;
+    }
+    void paddedBytesGoInAsAppendedBytes()
+    {
+        QFETCH(uint, leading);
+        QFETCH(uint, n);
+        std::array<uint8_t, 544> source;
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = uint8_t(i < n ? i + 1 : 0xEE);
+        MemoryArea &padded = memoryAreas().standard;
+        MemoryArea &plain = memoryAreas().internal;
+        for (MemoryArea *area : {&padded, &plain})
+            area->appendFill(leading, 0x55);
+        uint8_t *placed = padded.appendPaddedBytesAt(source.data(), n);
+        uint8_t *expected = plain.appendBytesAt(source.data(), n);
+        QVERIFY(placed && expected);
+        QCOMPARE(placed, padded.data() + leading);
+        QCOMPARE(padded.length(), leading + n);
+        QCOMPARE(padded.capacity(), plain.capacity());
+        QCOMPARE(padded.currentAddress() - padded.base(), plain.currentAddress() - plain.base());
+        QVERIFY(!padded.contains(leading + n, 1));
+        QCOMPARE(image(padded), image(plain));
+        for (MemoryArea *area : {&padded, &plain})
+            area->emitByte(MemoryArea::Append, 0x77);
+        QCOMPARE(image(padded), image(plain));
+        QCOMPARE(padded.readValue(leading + n, 4), 0x77u);
+        QVERIFY(!padded.appendPaddedBytesAt(source.data(), 0));
+        QCOMPARE(padded.length(), leading + n + 1);
     }
 
     // Behind a byte overwritten past the end, the bytes go where writing stands.

@@ -293,6 +293,10 @@ private slots:
         QTest::newRow("5 / 0") << QByteArray("5 / 0") << QByteArray("(314 5 0)") << QList<int>{6455};
         QTest::newRow("y / 0 is guarded") << QByteArray("Y / 0") << QByteArray("(314 Y 0)") << QList<int>();
         QTest::newRow("7 / 2 * y") << QByteArray("7 / 2 * Y") << QByteArray("(313 3 Y)") << QList<int>();
+        // Two variables are left alone; a constant on either side, or deeper, is still folded.
+        QTest::newRow("y + z") << QByteArray("Y + Z") << QByteArray("(311 Y Z)") << QList<int>();
+        QTest::newRow("1 * y") << QByteArray("1 * Y") << QByteArray("Y") << QList<int>();
+        QTest::newRow("y * 2 * 3") << QByteArray("Y * 2 * 3") << QByteArray("(313 Y 6)") << QList<int>();
     }
 
     void foldingSimplifiesAndGuards()

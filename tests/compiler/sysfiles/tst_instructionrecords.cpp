@@ -200,6 +200,63 @@ private slots:
         QCOMPARE(m_numbers, QList<int>());
     }
 
+    // Every operator code reaches the record table of its place in the operator list, as a
+    // search of the list finds it; codes of no place share the last table.
+    void everyOperatorFindsItsTable()
+    {
+        loadImage(SystemFileSpec(3));
+        // AND, OR and XOR (300 to 302) take the tables of their bitwise forms.
+        const QHash<int, int> listed = {{311, 0}, {312, 1}, {313, 2}, {314, 3}, {315, 4}, {318, 5}, {300, 7},
+                                        {317, 6}, {316, 7}, {319, 8}, {320, 9}, {321, 10}, {322, 11},
+                                        {323, 12}, {324, 16}, {301, 6}, {302, 5}, {303, 24}, {306, 25},
+                                        {307, 26}, {309, 27}, {308, 28}, {305, 29}, {304, 30}, {488, 33}, {489, 34}};
+        QList<int> codes = {-1, 0, 65536 + 311, -65536 + 489, 1000};
+        for (int code = 290; code <= 500; ++code)
+            codes << code;
+        for (int code : codes) {
+            const int16_t narrowed = int16_t(code);
+            const int table = narrowed == -1 ? 13 : listed.value(narrowed, 35);
+            for (int width : {0, 4}) {
+                const int entry = width ? 2 + 4 * width : 3;
+                QVERIFY(probeOperatorInstruction(code, 3 - width / 4, width));
+                const InstructionRecord *record = lookupOperatorInstruction(code, 3 - width / 4, width);
+                QVERIFY2(codeOf(record) == expected(uint8_t(OperatorTables + table), entry), qPrintable(QString::number(code)));
+                QCOMPARE(lookupOperatorInstruction(code, 3 - width / 4, width), record);
+            }
+        }
+        QCOMPARE(m_numbers, QList<int>());
+    }
+
+    // A reloaded image answers every kind of lookup from its own tables, though the records
+    // of the image before were found already.
+    void reloadedImageAnswersEveryLookupAfresh()
+    {
+        const auto lookups = [] {
+            return QList<QByteArray>{codeOf(lookupOperatorInstruction(311, 2, 4)), codeOf(lookupAccessInstruction(2, 7, 3, 1, 0)),
+                                     codeOf(lookupElementInstruction(3, 4, 5, 4, 0)), codeOf(instructionByIndex(57))};
+        };
+        loadImage(SystemFileSpec(3));
+        const QList<QByteArray> before = {expected(OperatorTables + 0, 18), expected(LoadTable, 18),
+                                          expected(ElementTableA, 8), expected(IndexedTable, 57)};
+        QCOMPARE(lookups(), before);
+        // Each entry asked for is made to name the record of its neighbour.
+        loadImage(SystemFileSpec(3), [](QByteArray &b) {
+            const auto redirect = [&b](uint32_t table, int entry) {
+                const char *neighbour = b.constData() + table + 2 + 4 * (entry + 1);
+                qToLittleEndian<uint32_t>(qFromLittleEndian<uint32_t>(neighbour), b.data() + table + 2 + 4 * entry);
+            };
+            const uint32_t operators = qFromLittleEndian<uint32_t>(b.constData() + 12);
+            redirect(qFromLittleEndian<uint32_t>(b.constData() + operators + 2), 18);
+            redirect(qFromLittleEndian<uint32_t>(b.constData() + 20), 18);
+            redirect(qFromLittleEndian<uint32_t>(b.constData() + 24), 8);
+            redirect(qFromLittleEndian<uint32_t>(b.constData() + 36), 57);
+        });
+        const QList<QByteArray> after = {expected(OperatorTables + 0, 19), expected(LoadTable, 19),
+                                         expected(ElementTableA, 9), expected(IndexedTable, 58)};
+        QCOMPARE(lookups(), after);
+        QCOMPARE(m_numbers, QList<int>());
+    }
+
     void entriesBeyondTheIndexAreReadEachTime()
     {
         // Indexed entry 256 lies beyond the flat index; it is made to name entry 57's record.
