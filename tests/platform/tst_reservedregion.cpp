@@ -1,3 +1,4 @@
+#include "PageAccess.h"
 #include "ReservedRegion.h"
 
 #include <QtTest>
@@ -15,29 +16,6 @@ constexpr size_t hugePage = ReservedRegion::hugePageSize;
 bool allZero(const char *bytes, size_t n)
 {
     return std::all_of(bytes, bytes + n, [](char b) { return b == 0; });
-}
-
-// Whether the process may read the byte: the system refuses to copy from a page without
-// access instead of letting the process fault.
-bool readable(const char *byte)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return false;
-    const bool copied = write(pipeEnds[1], byte, 1) == 1;
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    return copied;
-}
-
-// How many of the pages of [bytes, bytes + n) take memory.
-size_t residentPages(const char *bytes, size_t n)
-{
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> states((n + page - 1) / page);
-    if (mincore(const_cast<char *>(bytes), n, states.data()) != 0)
-        return SIZE_MAX;
-    return size_t(std::count_if(states.begin(), states.end(), [](unsigned char state) { return state & 1; }));
 }
 
 } // namespace
@@ -151,9 +129,9 @@ private slots:
         region.offerHugePages(5 * hugePage, 7 * hugePage);
         QVERIFY(allZero(range, 3 * hugePage));
         std::memset(range, 0x5A, 3 * hugePage);
-        QCOMPARE(residentPages(range, 3 * hugePage), 3 * hugePage / size_t(sysconf(_SC_PAGESIZE)));
+        QCOMPARE(residentBytes(range, 3 * hugePage), 3 * hugePage);
         region.closeRange(4 * hugePage, 6 * hugePage);
-        QCOMPARE(residentPages(range, 2 * hugePage), size_t(0));
+        QCOMPARE(residentBytes(range, 2 * hugePage), size_t(0));
         QVERIFY(!readable(range));
         QVERIFY(!readable(range + 2 * hugePage - 1));
         QCOMPARE(range[2 * hugePage], char(0x5A));
