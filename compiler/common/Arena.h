@@ -34,12 +34,8 @@ public:
     // records are not padded by more than their own alignment needs.
     char *allocateAligned(int length, int alignment)
     {
-        const uintptr_t mask = uintptr_t(alignment) - 1;
-        const uintptr_t start = (m_free.cursor + mask) & ~mask;
-        if (length >= 0 && intptr_t(length) < intptr_t(m_free.end - start)) {
-            m_free.cursor = start + uintptr_t(length);
-            return reinterpret_cast<char *>(start);
-        }
+        if (char *record = cut(m_free, length, alignment))
+            return record;
         return allocateInNewBlock(length, alignment);
     }
     void releaseAll();
@@ -53,13 +49,8 @@ public:
     void chooseLane(bool lane) { m_shortLived = lane && m_region ? &m_laneFree : &m_free; }
     char *allocateShortLived(int length, int alignment)
     {
-        FreeBytes &free = *m_shortLived;
-        const uintptr_t mask = uintptr_t(alignment) - 1;
-        const uintptr_t start = (free.cursor + mask) & ~mask;
-        if (length >= 0 && intptr_t(length) < intptr_t(free.end - start)) {
-            free.cursor = start + uintptr_t(length);
-            return reinterpret_cast<char *>(start);
-        }
+        if (char *record = cut(*m_shortLived, length, alignment))
+            return record;
         return m_shortLived == &m_laneFree ? allocateInNewLanePages(length, alignment) : allocateInNewBlock(length, alignment);
     }
     // The lane's bytes handed out so far: every record cut after this call lies at or above it.
@@ -92,6 +83,16 @@ private:
         uintptr_t cursor = 0;
         uintptr_t end = 0;
     };
+    // The record cut from the free bytes, or null when they are too few.
+    static char *cut(FreeBytes &free, int length, int alignment)
+    {
+        const uintptr_t mask = uintptr_t(alignment) - 1;
+        const uintptr_t start = (free.cursor + mask) & ~mask;
+        if (length < 0 || intptr_t(length) >= intptr_t(free.end - start))
+            return nullptr;
+        free.cursor = start + uintptr_t(length);
+        return reinterpret_cast<char *>(start);
+    }
     // The last block's free bytes.
     FreeBytes m_free;
     std::vector<char *> m_blocks;

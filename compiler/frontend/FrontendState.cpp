@@ -1,6 +1,5 @@
 #include "frontend/FrontendState.h"
 
-#include "common/Arena.h"
 #include "common/CompilerState.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/ExpressionBuilders.h"
@@ -8,9 +7,6 @@
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
-
-#include <cstddef>
-#include <cstdint>
 
 FrontendState FrontendStateDetail::instance;
 

@@ -59,7 +59,7 @@ private:
         CarriageReturn,
         StringStart,
         ColonAfterWord,
-        NameEnd,     // of a name marked k, which then stands after a word
+        NameEnd,     // of a name marked K (its last character may end a routine keyword), after a word
         NextNameEnd, // the same after a word after a word
     };
     enum CharKind : uint8_t {

@@ -22,17 +22,12 @@ SymbolTable *newSymbolTable(int sizeIndex)
 
 // Bytes count as signed 8-bit values on every platform; names with bytes from 128 up hash
 // through the unsigned reading of a negative sum.
-static uint32_t bucketOf(const char *bytes, int length, int bucketCount)
+uint32_t symbolHash(const char *bytes, int length, int bucketCount)
 {
     int32_t sum = 0;
     for (int i = 0; i < length; ++i)
         sum += static_cast<int8_t>(bytes[i]);
     return static_cast<uint32_t>(sum) % static_cast<uint32_t>(bucketCount);
-}
-
-uint32_t symbolHash(const char *bytes, int length, int bucketCount)
-{
-    return bucketOf(bytes, length, bucketCount);
 }
 
 static uint64_t load64(const char *bytes)
@@ -157,7 +152,7 @@ SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int le
     entry->nameCheck = keyOf(name, length).check;
     entry->owner = innermostOwner();
     entry->depth = static_cast<int16_t>(scopeDepth());
-    uint32_t bucket = bucketOf(name, length, table->bucketCount);
+    uint32_t bucket = symbolHash(name, length, table->bucketCount);
     entry->bucketLink = table->buckets[bucket];
     table->buckets[bucket] = entry;
     indexEntry(table, entry);
@@ -184,7 +179,7 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
     forgetRecentlyFound();
-    RecordLink<SymbolEntry> *head = &table->buckets[bucketOf(entry->name, entry->nameLength, table->bucketCount)];
+    RecordLink<SymbolEntry> *head = &table->buckets[symbolHash(entry->name, entry->nameLength, table->bucketCount)];
     SymbolEntry *before = nullptr;
     SymbolEntry *e = *head;
     while (e && e != entry) {
@@ -224,7 +219,7 @@ bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry)
     // The index holds a name's newest entry; an older one of the same name is on its bucket chain.
     if (findBytes(table, entry->name, entry->nameLength) == entry)
         return true;
-    for (const SymbolEntry *e = table->buckets[bucketOf(entry->name, entry->nameLength, table->bucketCount)]; e; e = e->bucketLink) {
+    for (const SymbolEntry *e = table->buckets[symbolHash(entry->name, entry->nameLength, table->bucketCount)]; e; e = e->bucketLink) {
         if (e == entry)
             return true;
     }

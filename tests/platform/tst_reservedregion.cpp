@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 

@@ -9,11 +9,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-#include <algorithm>
 #include <cstring>
-#include <sys/mman.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-#include <cstring>
 #include <memory>
 
 namespace {

@@ -121,7 +121,8 @@ private slots:
                 QCOMPARE(byText.value(token.text, token.symbol), token.symbol);
                 byText.insert(token.text, token.symbol);
             }
-            QCOMPARE(byText.size(), 7);
+            const QList<SymbolEntry *> symbols = byText.values();
+            QCOMPARE(QSet<SymbolEntry *>(symbols.begin(), symbols.end()).size(), 7);
             QCOMPARE(byText.value("1024")->type->code, int(TypeWord));
             QCOMPARE(m_fixture->messageCount(), 0);
         }
