@@ -111,9 +111,8 @@ size_t tableSlot(Table table, int64_t k)
 }
 
 // Code generation asks for the same few hundred records again and again: each is decoded
-// once per loaded image, and found again through the flat index of its table entry. Inline,
-// as it is asked for every record.
-inline InstructionRecordCache &recordCache()
+// once per loaded image, and found again through the flat index of its table entry.
+InstructionRecordCache &recordCache()
 {
     return sysfilesState().instructionRecords;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <array>
 #include <cstddef>
 #include <cstdint>
