@@ -37,6 +37,14 @@ QList<Token> scanAll(const QByteArray &source, bool firstPass = false)
     return tokens;
 }
 
+QList<QByteArray> texts(const QList<Token> &tokens)
+{
+    QList<QByteArray> result;
+    for (const Token &token : tokens)
+        result << token.text;
+    return result;
+}
+
 QList<int> codes(const QList<Token> &tokens)
 {
     QList<int> result;
@@ -295,12 +303,6 @@ private slots:
     // any place of a block, and lines ending on and around block ends, scan as byte by byte.
     void controlBytesAtEveryPlaceOfALine()
     {
-        const auto texts = [](const QList<Token> &tokens) {
-            QList<QByteArray> result;
-            for (const Token &token : tokens)
-                result << token.text;
-            return result;
-        };
         const QByteArray line = "AB CD EF GH IJ KL MN OP QR ST";
         const QList<QByteArray> whole = texts(scanAll(FrontendFixture::framed(line + "\r\n")));
         for (int at = 0; at <= line.size(); ++at) {
@@ -496,12 +498,6 @@ private slots:
     // on a block: it scans as the same line with its line end.
     void lastLineWithoutLineEnd()
     {
-        const auto texts = [](const QList<Token> &tokens) {
-            QList<QByteArray> result;
-            for (const Token &token : tokens)
-                result << token.text;
-            return result;
-        };
         const QByteArray line = "AB\tCD EF GH IJ KL MN";
         for (int size = 1; size <= line.size(); ++size) {
             const QByteArray last = line.left(size);
