@@ -40,8 +40,27 @@ inline void *decode(uint32_t link)
 
 } // namespace RecordLinks
 
+// What every link holds and does whatever it links: its 32 bits and the test for null.
+class RecordLinkBase
+{
+public:
+    // A test for null needs no decoding.
+    explicit operator bool() const { return m_link != 0; }
+
+protected:
+    RecordLinkBase() = default;
+    explicit RecordLinkBase(const void *record)
+        : m_link(RecordLinks::encode(record))
+    {
+    }
+    void setRecord(const void *record) { m_link = RecordLinks::encode(record); }
+    void *record() const { return RecordLinks::decode(m_link); }
+
+    uint32_t m_link = 0;
+};
+
 template <typename T>
-class RecordLink
+class RecordLink : public RecordLinkBase
 {
 public:
     RecordLink() = default;
@@ -49,47 +68,41 @@ public:
     // Explicit, so that a choice between a link and a pointer (`a ? node->next : node`) is a
     // pointer.
     explicit RecordLink(T *record)
-        : m_link(RecordLinks::encode(record))
+        : RecordLinkBase(record)
     {
     }
     RecordLink &operator=(T *record)
     {
-        m_link = RecordLinks::encode(record);
+        setRecord(record);
         return *this;
     }
-    operator T *() const { return static_cast<T *>(RecordLinks::decode(m_link)); }
-    // A test for null needs no decoding.
-    explicit operator bool() const { return m_link != 0; }
+    operator T *() const { return static_cast<T *>(record()); }
     // Only a record is dereferenced: no test for null.
     T *operator->() const { return reinterpret_cast<T *>(RecordLinks::base + uintptr_t(m_link) * RecordLinks::unit); }
-
-private:
-    uint32_t m_link = 0;
 };
 
 // An untyped link, as a void pointer: it converts to any record type with static_cast. Where
 // a record carries a small number instead of a link, the number is kept as it is.
 template <>
-class RecordLink<void>
+class RecordLink<void> : public RecordLinkBase
 {
 public:
     RecordLink() = default;
     RecordLink(std::nullptr_t) {}
     explicit RecordLink(void *record)
-        : m_link(RecordLinks::encode(record))
+        : RecordLinkBase(record)
     {
     }
     RecordLink &operator=(void *record)
     {
-        m_link = RecordLinks::encode(record);
+        setRecord(record);
         return *this;
     }
-    operator void *() const { return RecordLinks::decode(m_link); }
-    explicit operator bool() const { return m_link != 0; }
+    operator void *() const { return record(); }
     template <typename T>
     explicit operator T *() const
     {
-        return static_cast<T *>(RecordLinks::decode(m_link));
+        return static_cast<T *>(record());
     }
 
     static RecordLink fromNumber(int32_t value)
@@ -99,8 +112,5 @@ public:
         return link;
     }
     int32_t number() const { return int32_t(m_link); }
-
-private:
-    uint32_t m_link = 0;
 };
 static_assert(sizeof(RecordLink<void>) == 4, "a link fits 32 bits");
