@@ -48,16 +48,7 @@ inline uchar classOf(char byte)
     return charClasses.table[uchar(byte)];
 }
 
-// Compared only with ASCII characters, which Windows-1252 keeps as they are.
-inline ushort codeOf(QChar c)
-{
-    return c.unicode();
-}
-
-inline ushort codeOf(char byte)
-{
-    return uchar(byte);
-}
+using PreprocessorCodePage::codeOf;
 
 QString textOf(const QChar *chars, int length)
 {
@@ -180,6 +171,7 @@ void MacroTable::clear()
     std::fill(std::begin(m_scanStops), std::end(m_scanStops), false);
     m_scanStops[uchar('"')] = m_scanStops[uchar('\'')] = true;
     std::copy(std::begin(m_scanStops), std::end(m_scanStops), std::begin(m_byteScanStops));
+    updatePlainBytes();
     m_shortestName = m_longestName = 0;
 }
 
@@ -194,6 +186,7 @@ void MacroTable::define(const QString &upperName, const QString &value)
             m_scanStops[c] = m_scanStops[c] || QChar::toUpper(c) == first;
             m_byteScanStops[c] = m_byteScanStops[c] || QChar::toUpper(PreprocessorCodePage::decoded(uchar(c)).unicode()) == first;
         }
+        updatePlainBytes();
     }
     if (m_values.size() == 1 || upperName.size() < m_shortestName)
         m_shortestName = upperName.size();
@@ -246,6 +239,12 @@ const QString &MacroTable::upperKey(const Char *token, int length)
         key[k] = QChar(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
     }
     return m_key;
+}
+
+void MacroTable::updatePlainBytes()
+{
+    for (int c = 0; c < 256; ++c)
+        m_plainBytes[c] = (c == '\t' || (c >= 32 && c < 127)) && !m_byteScanStops[c];
 }
 
 bool MacroTable::isScanStop(QChar c) const

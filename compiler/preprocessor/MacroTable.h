@@ -44,6 +44,9 @@ public:
     Outcome substitute(std::string_view text, bool &inString, QByteArray &buffer, std::string_view &result);
     // Whether a byte of Windows-1252 text may begin a string, a comment or a defined name.
     bool isScanStop(char byte) const { return m_byteScanStops[uchar(byte)]; }
+    // Whether a line may hold the byte where it is copied unchanged: TAB and printable ASCII
+    // that is no scan stop.
+    bool isPlainByte(uchar byte) const { return m_plainBytes[byte]; }
     // For a scan stop at line[i] in Windows-1252 text: where substitute goes on looking when
     // it replaces nothing there (after the name that the stop begins, or after the stop when it
     // begins none); -1 when it may replace something or the stop begins a string or comment.
@@ -60,6 +63,7 @@ private:
     template <typename Char>
     const QString &upperKey(const Char *token, int length);
     bool isScanStop(QChar c) const;
+    void updatePlainBytes();
     template <typename Char>
     int nextScanStop(const Char *data, int i, int size) const;
     // Appends text with its macros replaced to out and sets keptLength to -1; when no macro
@@ -78,6 +82,7 @@ private:
     bool m_scanStops[256];
     // The same for the bytes of Windows-1252 text, judged by the characters they decode to.
     bool m_byteScanStops[256];
+    bool m_plainBytes[256];
     QString m_key;
     int m_shortestName = 0;
     int m_longestName = 0;

@@ -208,7 +208,6 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
     m_records.clear();
     m_macros.clear();
     m_macros.define(QString::fromLatin1(ModuleGenerations::preprocessorSymbol(compilerState().options.generation)), QStringLiteral("1"));
-    updatePlainBytes();
     m_conditions.clear();
     m_inactiveConditions = 0;
     m_comments.clear();
@@ -317,12 +316,6 @@ bool Preprocessor::nextLine()
     return false;
 }
 
-void Preprocessor::updatePlainBytes()
-{
-    for (int c = 0; c < 256; ++c)
-        m_plainBytes[c] = (c == '\t' || (c >= 32 && c < 127)) && !m_macros.isScanStop(char(c));
-}
-
 // A plain line is one whose first word is no directive and does not begin like the device
 // statement, and whose bytes are plain but for names that are not defined, strings closed on
 // the line and a comment: processLine would write it as it stands, without its comment.
@@ -359,7 +352,7 @@ void Preprocessor::passPlainLines()
         const uchar *end = first;
         const uchar *kept = nullptr;
         for (;;) {
-            while (m_plainBytes[*end])
+            while (m_macros.isPlainByte(*end))
                 ++end;
             if (*end == '"') {
                 // A string closed on the line is written as it stands.

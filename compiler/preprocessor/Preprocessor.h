@@ -94,7 +94,6 @@ private:
     // Passes the whole lines in memory ahead of the top file that the line-by-line work would
     // copy unchanged, and writes them, up to the first that may need that work.
     void passPlainLines();
-    void updatePlainBytes();
     void emitEmptyLine();
 
     QString handleComment(const QStringList &words);
@@ -142,7 +141,4 @@ private:
     // One buffer of each kind for every line, so that a line costs no allocation.
     QString m_substituted;
     QByteArray m_substitutedBytes;
-    // The bytes that a line copied unchanged may hold: TAB and printable ASCII that begins no
-    // string, comment or defined name. Renewed with every definition.
-    bool m_plainBytes[256] = {};
 };

@@ -15,4 +15,16 @@ QChar decoded(uchar byte);
 void encode(QStringView text, char *out);
 void appendEncoded(QStringView text, QByteArray &bytes);
 
+// The code of a character of text or of a byte of encoded text, for comparisons with ASCII
+// characters, which the code page keeps as they are.
+inline ushort codeOf(QChar c)
+{
+    return c.unicode();
+}
+
+inline ushort codeOf(char byte)
+{
+    return uchar(byte);
+}
+
 } // namespace PreprocessorCodePage

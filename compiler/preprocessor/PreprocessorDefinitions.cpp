@@ -42,7 +42,6 @@ QString Preprocessor::handleDefinition(const QString &line)
             status = errorStatus(m_texts[PpInvalidDefineName]);
         } else {
             m_macros.define(name, prepared);
-            updatePlainBytes();
             if (m_macros.refersTo(prepared, name))
                 status = errorStatus(m_texts[PpDefineRecursion]);
         }

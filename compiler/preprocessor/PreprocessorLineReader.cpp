@@ -1,4 +1,5 @@
 #include "preprocessor/PreprocessorLineReader.h"
+#include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
 #include <QFileInfo>
@@ -21,15 +22,7 @@ int indexIn(const QByteArray &buffer, char c, int from)
     return found ? int(static_cast<const char *>(found) - data) : -1;
 }
 
-ushort codeOf(QChar c)
-{
-    return c.unicode();
-}
-
-ushort codeOf(char byte)
-{
-    return uchar(byte);
-}
+using PreprocessorCodePage::codeOf;
 
 // Copied into the caller's buffer, which keeps its room from line to line.
 void setLine(QString &line, const QChar *data, int length)
