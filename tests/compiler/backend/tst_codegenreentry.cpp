@@ -1,10 +1,8 @@
 // Compiles of one process after each other, as the IDE runs them: a compile that a missing
 // record stops in the middle of a condition leaves nothing behind for the next one.
+#include "CompiledProgram.h"
 #include "DriverCompile.h"
-
-#include "backend/RunFile.h"
-#include "sysfiles/InstalledFile.h"
-#include "sysfiles/ModuleGeneration.h"
+#include "InstalledSystemCopy.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -46,15 +44,7 @@ class TestCodegenReentry : public QObject
         const QString folder = m_dir.filePath(name);
         QDir().mkpath(folder);
         numbers = DriverCompile::numbers(DriverCompile::run(folder, "1", program, installedDrivers, QByteArray(), system));
-        RunFile::Contents contents;
-        const QByteArray bytes = DriverCompile::readFile(QDir(folder).filePath(QStringLiteral("prog") + QLatin1String(ModuleGenerations::extensions(generation).run)));
-        if (bytes.isEmpty() || !RunFile::read(bytes, contents, nullptr))
-            return QByteArray();
-        for (size_t i = 0; i < contents.sections.size(); ++i) {
-            if (contents.sections[i].name == ".OVCODE")
-                return contents.sectionBytes[i];
-        }
-        return QByteArray();
+        return CompiledProgram::code(folder);
     }
 
 private slots:
@@ -62,18 +52,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QDir installed(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
         QVERIFY(QDir().mkpath(systemFolder()));
-        for (const QString &name : installed.entryList(QDir::Files))
-            QVERIFY(QFile::copy(installed.filePath(name), QDir(systemFolder()).filePath(name)));
-        const QString image = QDir(systemFolder()).filePath(QString::fromLatin1(ModuleGenerations::systemFileNames(generation).systemImage));
-        QByteArray plain = InstalledFile::unseal(DriverCompile::readFile(image));
-        QVERIFY(plain.size() > operatorTableWord + 4);
-        const uint32_t operators = qFromLittleEndian<quint32>(plain.constData() + operatorTableWord);
-        const int entry = int(operators) + 2 + 4 * greaterPosition;
-        QVERIFY(entry + 4 <= plain.size());
-        qToLittleEndian<quint32>(0, plain.data() + entry);
-        QVERIFY(DriverCompile::writeFile(image, InstalledFile::seal(plain)));
+        QVERIFY(InstalledSystemCopy::make(systemFolder(), generation, [](QByteArray &image) {
+            if (image.size() < operatorTableWord + 4)
+                return false;
+            const uint32_t operators = qFromLittleEndian<quint32>(image.constData() + operatorTableWord);
+            const qint64 entry = qint64(operators) + 2 + 4 * greaterPosition;
+            if (entry + 4 > image.size())
+                return false;
+            qToLittleEndian<quint32>(0, image.data() + entry);
+            return true;
+        }));
     }
 
     void aStopInsideAConditionLeavesNoConditionBehind()

@@ -21,33 +21,11 @@ QByteArray code()
     return QByteArray(reinterpret_cast<const char *>(area.data()), int(area.length()));
 }
 
-IrNode *chain(std::initializer_list<IrNode *> nodes)
-{
-    IrNode *first = nullptr;
-    IrNode *last = nullptr;
-    for (IrNode *node : nodes) {
-        if (last)
-            last->next = node;
-        else
-            first = node;
-        last = node;
-    }
-    return first;
-}
-
-SymbolEntry *number(double value)
-{
-    auto *entry = frontendMake<SymbolEntry>();
-    entry->kind = SP_Num;
-    entry->value.number = value;
-    return entry;
-}
-
 // A value that needs no code, as the expression protocol leaves it.
 IrNode *immediate(double value)
 {
     IrNode *node = newNode(SP_Immediate_VALUE);
-    node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, number(value)));
+    node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, FrontendFixture::number(value)));
     return node;
 }
 
@@ -55,7 +33,7 @@ IrNode *immediate(double value)
 IrNode *portConstant(double value)
 {
     IrNode *node = newNode(SP_Immediate_VALUE);
-    node->payload = newOperand(SP_Immediate_VALUE, newSymbolOperand(SP_Num, number(value)), nullptr);
+    node->payload = newOperand(SP_Immediate_VALUE, newSymbolOperand(SP_Num, FrontendFixture::number(value)), nullptr);
     return node;
 }
 
@@ -104,8 +82,8 @@ private slots:
     {
         IrNode *withItems = newNode(SP_SOMEINSTR);
         IrNode *fifoItem = newFifoDeviceNode(fifo(TypeLong, 64));
-        withItems->payload = chain({immediate(5), fifoItem, immediate(300)});
-        generate(chain({withItems, newNode(SP_SOMEINSTR)}));
+        withItems->payload = FrontendFixture::chain({immediate(5), fifoItem, immediate(300)});
+        generate(FrontendFixture::chain({withItems, newNode(SP_SOMEINSTR)}));
         // Opcode 253: the byte 5, the FIFO as a device (0x54 | LONG, its control block), the
         // word 300; then the instruction without items.
         QCOMPARE(code(), QByteArray::fromHex("80fd0a00" "2005" "5600007e00" "212c01"

@@ -1,15 +1,14 @@
 // A routine's intermediate code is given back once the routine is generated: what a later
 // routine still reads (the shared operands of globals and constants, string literals, its own
 // records) must stay, and a record given back too early faults instead of being read as zeros.
+#include "CompiledProgram.h"
 #include "DriverCompile.h"
 
-#include "backend/RunFile.h"
 #include "common/Arena.h"
 #include "common/MessageIds.h"
 #include "frontend/FrontendState.h"
 #include "frontend/RoutineRecords.h"
 #include "frontend/SymbolTable.h"
-#include "sysfiles/ModuleGeneration.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,14 +100,7 @@ class TestRoutineRecords : public QObject
             outcome.releasedAtMessage.append(currentArena() ? currentArena()->laneReleased() : 0);
         });
         job.run();
-        RunFile::Contents contents;
-        const QByteArray bytes = DriverCompile::readFile(QDir(folder).filePath(QStringLiteral("prog") + QLatin1String(ModuleGenerations::extensions(generation).run)));
-        if (!bytes.isEmpty() && RunFile::read(bytes, contents, nullptr)) {
-            for (size_t i = 0; i < contents.sections.size(); ++i) {
-                if (contents.sections[i].name == ".OVCODE")
-                    outcome.code = contents.sectionBytes[i];
-            }
-        }
+        outcome.code = CompiledProgram::code(folder);
         return outcome;
     }
 

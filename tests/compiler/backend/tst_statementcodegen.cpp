@@ -66,20 +66,6 @@ class TestStatementCodegen : public QObject
         return node;
     }
 
-    static IrNode *chain(std::initializer_list<IrNode *> nodes)
-    {
-        IrNode *first = nullptr;
-        IrNode *last = nullptr;
-        for (IrNode *node : nodes) {
-            if (last)
-                last->next = node;
-            else
-                first = node;
-            last = node;
-        }
-        return first;
-    }
-
     static IrNode *returnNode(int depth)
     {
         IrNode *node = newNode(SP_RETURN);
@@ -95,14 +81,6 @@ class TestStatementCodegen : public QObject
         IrNode *node = newNode(SP_CALL);
         static_cast<PointerPair *>(node->payload)->second = newSymbolOperand(SP_Subroutine, subroutine);
         return node;
-    }
-
-    static SymbolEntry *number(double value)
-    {
-        auto *entry = frontendMake<SymbolEntry>();
-        entry->kind = SP_Num;
-        entry->value.number = value;
-        return entry;
     }
 
     static SymbolEntry *text(const char *bytes)
@@ -181,7 +159,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QByteArray, end);
         addTask("BLINK", uint8_t(kind));
-        SymbolEntry *task = procedure(SP_Process, "BLINK", 10, chain({endOfTask()}));
+        SymbolEntry *task = procedure(SP_Process, "BLINK", 10, FrontendFixture::chain({endOfTask()}));
         runProgram(task);
         QCOMPARE(code(), end);
         QCOMPARE(taskValue(1), int32_t(base));
@@ -191,7 +169,7 @@ private slots:
     {
         SymbolEntry *outside = label("OUT");
         SymbolEntry *inside = label("IN", 1, 3);
-        IrNode *statements = chain({labelNode(SP_LABEL, outside), labelNode(SP_GOTO, outside, 2, 1),
+        IrNode *statements = FrontendFixture::chain({labelNode(SP_LABEL, outside), labelNode(SP_GOTO, outside, 2, 1),
                                     labelNode(SP_GOTO, inside, 0, 0), endOfTask()});
         runProgram(procedure(SP_Process, "MAIN", 1, statements));
         // GOTO out of two blocks: leave byte 2 and the label's address.
@@ -206,7 +184,7 @@ private slots:
     {
         backend().target.library = true;
         SymbolEntry *later = label("LATER");
-        IrNode *statements = chain({labelNode(SP_GOTO, later), labelNode(SP_LABEL, later), endOfTask()});
+        IrNode *statements = FrontendFixture::chain({labelNode(SP_GOTO, later), labelNode(SP_LABEL, later), endOfTask()});
         runProgram(procedure(SP_Process, "MAIN", 1, statements));
         QCOMPARE(word(9), base + 13);
         QCOMPARE(CodegenSymbols::codeAddress(later), base + 13);
@@ -217,8 +195,8 @@ private slots:
     {
         SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 20);
         IrNode *loop = newNode(SP_LOOP);
-        static_cast<PointerTriple *>(loop->payload)->second = chain({returnNode(1)});
-        subroutine->value.code = chain({returnNode(0), loop, endOfSubroutine()});
+        static_cast<PointerTriple *>(loop->payload)->second = FrontendFixture::chain({returnNode(1)});
+        subroutine->value.code = FrontendFixture::chain({returnNode(0), loop, endOfSubroutine()});
         subroutine->marker = 1;
         runProgram(subroutine);
         // RETURN at depth 0, then LOOP with exit field, the jump of RETURN inside it, ENDLOOP.
@@ -238,11 +216,11 @@ private slots:
     void ifWithAndWithoutElse()
     {
         IrNode *plain = newNode(SP_IF);
-        static_cast<PointerTriple *>(plain->payload)->second = chain({returnNode(0)});
+        static_cast<PointerTriple *>(plain->payload)->second = FrontendFixture::chain({returnNode(0)});
         IrNode *withElse = newNode(SP_IF);
-        static_cast<PointerTriple *>(withElse->payload)->second = chain({returnNode(0)});
-        static_cast<PointerTriple *>(withElse->payload)->third = chain({returnNode(0), returnNode(0)});
-        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({plain, withElse}));
+        static_cast<PointerTriple *>(withElse->payload)->second = FrontendFixture::chain({returnNode(0)});
+        static_cast<PointerTriple *>(withElse->payload)->third = FrontendFixture::chain({returnNode(0), returnNode(0)});
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, FrontendFixture::chain({plain, withElse}));
         subroutine->marker = 1;
         runProgram(subroutine);
         const QByteArray bytes = code();
@@ -260,8 +238,8 @@ private slots:
     {
         IrNode *strings = newNode(SP_SWITCH);
         static_cast<FivePointers *>(strings->payload)->field[1] =
-            cases({{text("AB"), chain({returnNode(0)})}, {number(7), nullptr}});
-        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({strings}));
+            cases({{text("AB"), FrontendFixture::chain({returnNode(0)})}, {FrontendFixture::number(7), nullptr}});
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, FrontendFixture::chain({strings}));
         subroutine->marker = 1;
         runProgram(subroutine);
         const QByteArray bytes = code();
@@ -282,10 +260,10 @@ private slots:
     {
         IrNode *indexed = newNode(SP_SWITCH_INDEX);
         auto *payload = static_cast<FivePointers *>(indexed->payload);
-        payload->field[1] = cases({{number(3), chain({returnNode(0)})}, {number(5), chain({returnNode(0)})}});
+        payload->field[1] = cases({{FrontendFixture::number(3), FrontendFixture::chain({returnNode(0)})}, {FrontendFixture::number(5), FrontendFixture::chain({returnNode(0)})}});
         payload->field[3] = RecordLink<void>::fromNumber(3);
         payload->field[4] = RecordLink<void>::fromNumber(5);
-        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({indexed}));
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, FrontendFixture::chain({indexed}));
         subroutine->marker = 1;
         runProgram(subroutine);
         const QByteArray bytes = code();
@@ -306,7 +284,7 @@ private slots:
         PointerTriple *first = nullptr;
         PointerTriple *last = nullptr;
         for (int i = 0; i < count; ++i) {
-            SymbolEntry *constant = number(i);
+            SymbolEntry *constant = FrontendFixture::number(i);
             if (stringLength > 0) {
                 constant = text("");
                 constant->name = const_cast<char *>(characters.constData());
@@ -329,7 +307,7 @@ private slots:
     {
         IrNode *node = newNode(SP_SWITCH_INDEX);
         auto *payload = static_cast<FivePointers *>(node->payload);
-        payload->field[1] = cases({{number(0), nullptr}});
+        payload->field[1] = cases({{FrontendFixture::number(0), nullptr}});
         payload->field[4] = RecordLink<void>::fromNumber(highest);
         return node;
     }
@@ -367,7 +345,7 @@ private slots:
         QFETCH(int, lengthField);
         QFETCH(bool, reported);
         backend().target.lengthFieldWidth = lengthField;
-        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({statement()}));
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, FrontendFixture::chain({statement()}));
         subroutine->marker = 1;
         runProgram(subroutine);
         QCOMPARE(m_fixture->messageIds(), reported ? QList<int>{6075} : QList<int>());
@@ -377,9 +355,9 @@ private slots:
     {
         IrNode *loop = newNode(SP_FOR);
         auto *payload = static_cast<ForPayload *>(loop->payload);
-        payload->body = chain({returnNode(0)});
+        payload->body = FrontendFixture::chain({returnNode(0)});
         payload->nextLine = 33;
-        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, chain({loop}));
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, FrontendFixture::chain({loop}));
         subroutine->marker = 1;
         runProgram(subroutine);
         const QByteArray bytes = code();
@@ -393,10 +371,10 @@ private slots:
     {
         SymbolEntry *main = procedure(SP_Process, "MAIN", 1);
         SymbolEntry *called = procedure(SP_Subroutine, "CALLED", 5);
-        procedure(SP_Subroutine, "UNUSED", 8, chain({endOfSubroutine()}));
+        procedure(SP_Subroutine, "UNUSED", 8, FrontendFixture::chain({endOfSubroutine()}));
         called->size = 40;
         called->marker = 1;
-        main->value.code = chain({callNode(called), callNode(called), endOfTask()});
+        main->value.code = FrontendFixture::chain({callNode(called), callNode(called), endOfTask()});
         runProgram(main);
         const QByteArray bytes = code();
         QCOMPARE(bytes.mid(4, 7), QByteArray::fromHex("80370700"
@@ -415,7 +393,7 @@ private slots:
         SymbolEntry *called = procedure(SP_Subroutine, "BIG", 7);
         called->size = 2048;
         called->marker = 1;
-        main->value.code = chain({callNode(called), endOfTask()});
+        main->value.code = FrontendFixture::chain({callNode(called), endOfTask()});
         runProgram(main);
         QCOMPARE(m_fixture->messageIds(), QList<int>{6210});
         QCOMPARE(m_fixture->messageLine(0), 7);
@@ -425,7 +403,7 @@ private slots:
     static IrNode *immediate(double value)
     {
         IrNode *node = newNode(SP_Immediate_VALUE);
-        node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, number(value)));
+        node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, FrontendFixture::number(value)));
         return node;
     }
 
@@ -518,7 +496,7 @@ private slots:
         QFETCH(int, taskKind);
         QFETCH(QByteArray, instruction);
         addTask("BLINK", uint8_t(taskKind));
-        SymbolEntry *task = procedure(SP_Process, "BLINK", 10, chain({statement(), endOfTask()}));
+        SymbolEntry *task = procedure(SP_Process, "BLINK", 10, FrontendFixture::chain({statement(), endOfTask()}));
         runProgram(task);
         const QByteArray taskEnd = QByteArray::fromHex(taskKind == TaskInterrupt ? "802202002001" : "801d02002001");
         QCOMPARE(code(), instruction + taskEnd);
@@ -530,7 +508,7 @@ private slots:
     {
         addTask("PLAIN", TaskNormal);
         SymbolEntry *main = procedure(SP_Process, "MAIN", 1);
-        main->value.code = chain({interruptNode(SP_SET_INT, 1, immediate(5)), interruptNode(SP_ENABLE_INT, -1, immediate(3), immediate(1)), endOfTask()});
+        main->value.code = FrontendFixture::chain({interruptNode(SP_SET_INT, 1, immediate(5)), interruptNode(SP_ENABLE_INT, -1, immediate(3), immediate(1)), endOfTask()});
         runProgram(main);
         QCOMPARE(m_fixture->messageIds(), QList<int>{6155});
         QCOMPARE(code().mid(4, 8), QByteArray::fromHex("8072040020012005"));
@@ -548,10 +526,10 @@ private slots:
         reference->label = target;
         reference->blockDepth = 1;
         reference->blockNumber = 1;
-        SymbolEntry *handler = procedure(SP_Subroutine, "HANDLER", 30, chain({endOfSubroutine()}));
+        SymbolEntry *handler = procedure(SP_Subroutine, "HANDLER", 30, FrontendFixture::chain({endOfSubroutine()}));
         handler->size = 17;
         handler->marker = 1;
-        main->value.code = chain({handlerNode(SP_ON_ERRTASK_GOTO, 96, reference), handlerNode(SP_ON_ERRTASK_CALL, 202, handler),
+        main->value.code = FrontendFixture::chain({handlerNode(SP_ON_ERRTASK_GOTO, 96, reference), handlerNode(SP_ON_ERRTASK_CALL, 202, handler),
                                   labelNode(SP_LABEL, target), endOfTask()});
         runProgram(main);
         const QByteArray bytes = code();
@@ -564,7 +542,7 @@ private slots:
 
     void unknownStatementStopsTheCompile()
     {
-        SymbolEntry *main = procedure(SP_Process, "MAIN", 1, chain({newNode(SP_DATA)}));
+        SymbolEntry *main = procedure(SP_Process, "MAIN", 1, FrontendFixture::chain({newNode(SP_DATA)}));
         QVERIFY(FrontendFixture::stops([main] { generateProgram(main); }));
         QCOMPARE(m_fixture->messageText(0), QStringLiteral("vGenStat"));
     }

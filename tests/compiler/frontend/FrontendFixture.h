@@ -6,10 +6,14 @@
 #include "common/MessageTable.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/FrontendState.h"
+#include "frontend/IntermediateCode.h"
 #include "frontend/Scanner.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
 #include <QSignalSpy>
+#include <initializer_list>
 #include <memory>
 
 // A compile job to report through, a fresh compiler state and arena, and the front end's
@@ -81,6 +85,30 @@ public:
         outer->indexType = makeRangeType(1, TypeByte, outerBound, 0, nullptr, true);
         outer->elementType = inner;
         return outer;
+    }
+
+    // The nodes linked in their order; the first of them.
+    static IrNode *chain(std::initializer_list<IrNode *> nodes)
+    {
+        IrNode *first = nullptr;
+        IrNode *last = nullptr;
+        for (IrNode *node : nodes) {
+            if (last)
+                last->next = node;
+            else
+                first = node;
+            last = node;
+        }
+        return first;
+    }
+
+    // The symbol entry of a numeric constant, as operands refer to it.
+    static SymbolEntry *number(double value)
+    {
+        auto *entry = frontendMake<SymbolEntry>();
+        entry->kind = SP_Num;
+        entry->value.number = value;
+        return entry;
     }
 
 private:

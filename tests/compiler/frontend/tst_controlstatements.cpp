@@ -1,6 +1,5 @@
 #include "ConsoleCompilerProcess.h"
-#include "sysfiles/InstalledFile.h"
-#include "sysfiles/ModuleGeneration.h"
+#include "InstalledSystemCopy.h"
 #include "sysfiles/SystemImageFormat.h"
 
 #include <QTemporaryDir>
@@ -25,41 +24,30 @@ private:
         return source + "END\r\n";
     }
 
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     static bool writeFile(const QString &path, const QByteArray &bytes)
     {
         QFile file(path);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 
-    // Copies the installed system files into the folder, the system image of the generation
+    // A copy of the installed system files in the folder, the system image of the generation
     // with its interrupt offer (the byte behind the opcode pair table) set to `offer`.
-    static bool installSystem(const QDir &folder, int generation, char offer)
+    static bool installSystem(const QString &folder, int generation, char offer)
     {
-        namespace Format = SystemImageFormat;
-        const QDir installed(ConsoleCompilerProcess::installedSystemFolder());
-        for (const QString &name : installed.entryList(QDir::Files)) {
-            if (!QFile::copy(installed.filePath(name), folder.filePath(name)))
+        return InstalledSystemCopy::make(folder, generation, [offer](QByteArray &image) {
+            namespace Format = SystemImageFormat;
+            if (image.size() < Format::headerOffset + 8)
                 return false;
-        }
-        const QString imagePath = folder.filePath(QString::fromLatin1(ModuleGenerations::systemFileNames(generation).systemImage));
-        QByteArray image = InstalledFile::unseal(readFile(imagePath));
-        if (image.size() < Format::headerOffset + 8)
-            return false;
-        const auto *bytes = reinterpret_cast<const uchar *>(image.constData());
-        const qint64 second = qFromLittleEndian<quint32>(bytes + Format::headerOffset + 4 * Format::H1SecondHeader);
-        if (second + Format::pairTableOffset > image.size())
-            return false;
-        const qint64 at = second + Format::pairTableOffset + qFromLittleEndian<qint16>(bytes + second + Format::pairTableLengthOffset);
-        if (at >= image.size())
-            return false;
-        image[int(at)] = offer;
-        return QFile::remove(imagePath) && writeFile(imagePath, InstalledFile::seal(image));
+            const auto *bytes = reinterpret_cast<const uchar *>(image.constData());
+            const qint64 second = qFromLittleEndian<quint32>(bytes + Format::headerOffset + 4 * Format::H1SecondHeader);
+            if (second + Format::pairTableOffset > image.size())
+                return false;
+            const qint64 at = second + Format::pairTableOffset + qFromLittleEndian<qint16>(bytes + second + Format::pairTableLengthOffset);
+            if (at >= image.size())
+                return false;
+            image[int(at)] = offer;
+            return true;
+        });
     }
 
 private slots:
@@ -272,7 +260,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QDir folder(dir.path());
         QVERIFY(folder.mkdir(QStringLiteral("Bin")));
-        QVERIFY(installSystem(QDir(folder.filePath(QStringLiteral("Bin"))), 3, offer));
+        QVERIFY(installSystem(folder.filePath(QStringLiteral("Bin")), 3, offer));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("prog.orv")), "TASK MAIN\r\nEND\r\nINTTASK TICK\r\nEND\r\n"));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("prog.omf")), "-nprog.orv\n-m3\n-F4096\n-B" + QFile::encodeName(folder.filePath(QStringLiteral("Bin"))) + ";\n"));
         const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::run(folder.path(), {QStringLiteral("prog.omf")});

@@ -29,14 +29,6 @@ IrNode *firstOfType(IrNode *node, int type)
     return node;
 }
 
-SymbolEntry *numberConstant(double value)
-{
-    auto *constant = frontendMake<SymbolEntry>();
-    constant->kind = SP_Num;
-    constant->value.number = value;
-    return constant;
-}
-
 } // namespace
 
 class TestIntermediateCode : public QObject
@@ -317,7 +309,7 @@ private slots:
         QCOMPARE(cases->field[4].number(), 70000);
         QCOMPARE(label->owner, static_cast<void *>(main->routineTable));
 
-        defineDeviceStatement(numberConstant(-5), numberConstant(40000), nullptr);
+        defineDeviceStatement(FrontendFixture::number(-5), FrontendFixture::number(40000), nullptr);
         auto *device = static_cast<FivePointers *>(listTail()->payload);
         QCOMPARE(listTail()->type, int(SP_DEF_DEVICE));
         QCOMPARE(device->field[0].number(), -5);

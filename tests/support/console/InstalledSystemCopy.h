@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// The generated installation's system files copied into a folder of a test, with a change to
+// the system image that the installation cannot show.
+namespace InstalledSystemCopy {
+
+// Copies the system files into the existing folder and changes the generation's system image:
+// change works on its unsealed bytes and returns false when they do not have what it changes.
+// False when a file cannot be copied, read or written, or the change fails.
+bool make(const QString &folder, int generation, const std::function<bool(QByteArray &image)> &change);
+
+} // namespace InstalledSystemCopy
