@@ -81,6 +81,45 @@ class TestSectionLinking : public QObject
         return contents;
     }
 
+    // Parses the lines, links them on the generation-1 image without a message, the RAM of the
+    // program laid out first when asked, and reads the run file back into contents.
+    void linkParsed(const QByteArray &lines, const char *name, bool layoutRam, RunFile::Contents &contents)
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        openSourceData(FrontendFixture::framed(lines));
+        QVERIFY(!FrontendFixture::stops([] {
+            runFirstPass();
+            QCOMPARE(runParser(), 0);
+        }));
+        MakefileOptions &options = compilerState().options;
+        options.generation = 1;
+        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
+        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
+        options.sectorSize = 0x1000;
+        if (layoutRam) {
+            options.ramBase = Layout::ramBase;
+            options.ramEnd = Layout::ramBase + 0x8000;
+        }
+        QVERIFY(loadModuleSystemImage());
+        const SystemImageFacts image = currentSystemImageFacts();
+        setTargetOptions(compilerState());
+        QVERIFY(prepareProgramImage(QByteArray("/work/") + name, image));
+        if (layoutRam)
+            layoutProgram(globalTable());
+        LinkInputs inputs;
+        inputs.globals = globalTable();
+        inputs.linePoints = 8;
+        inputs.runFilePath = m_dir.filePath(QLatin1String(name) + QStringLiteral(".ovr"));
+        QVERIFY(!FrontendFixture::stops([&inputs, &image] { linkSections(inputs, image); }));
+        releaseSystemImage();
+        QCOMPARE(m_fixture->messageCount(), 0);
+
+        QFile file(inputs.runFilePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString reason;
+        QVERIFY2(RunFile::read(file.readAll(), contents, &reason), qPrintable(reason));
+    }
+
     static QStringList sectionNames(const RunFile::Contents &contents)
     {
         QStringList names;
@@ -180,34 +219,10 @@ private slots:
 
     void parsedTasksLinkIntoTheRunFile()
     {
-        m_fixture = std::make_unique<FrontendFixture>();
-        openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n\r\nTASK OTHER\r\nEND\r\n"));
-        QVERIFY(!FrontendFixture::stops([] {
-            runFirstPass();
-            QCOMPARE(runParser(), 0);
-        }));
-        MakefileOptions &options = compilerState().options;
-        options.generation = 1;
-        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
-        options.sectorSize = 0x1000;
-        QVERIFY(loadModuleSystemImage());
-        const SystemImageFacts image = currentSystemImageFacts();
-        setTargetOptions(compilerState());
-        QVERIFY(prepareProgramImage("/work/tasks", image));
-        LinkInputs inputs;
-        inputs.globals = globalTable();
-        inputs.linePoints = 8;
-        inputs.runFilePath = m_dir.filePath("tasks.ovr");
-        QVERIFY(!FrontendFixture::stops([&inputs, &image] { linkSections(inputs, image); }));
-        releaseSystemImage();
-        QCOMPARE(m_fixture->messageCount(), 0);
-
-        QFile file(inputs.runFilePath);
-        QVERIFY(file.open(QIODevice::ReadOnly));
         RunFile::Contents contents;
-        QString reason;
-        QVERIFY2(RunFile::read(file.readAll(), contents, &reason), qPrintable(reason));
+        linkParsed("TASK MAIN\r\nEND\r\n\r\nTASK OTHER\r\nEND\r\n", "tasks", false, contents);
+        if (QTest::currentTestFailed())
+            return;
         // MAIN: program start, release loop; OTHER: its task end with index 1.
         const QByteArray &code = contents.sectionBytes[2];
         QCOMPARE(code.left(8), QByteArray::fromHex("80040000"
@@ -233,38 +248,10 @@ private slots:
     // variables.
     void serviceBlockCarriesTheRamLayout()
     {
-        m_fixture = std::make_unique<FrontendFixture>();
-        openSourceData(FrontendFixture::framed("USER_STACK_SIZE 1024\r\nLONG G\r\nTASK MAIN\r\nEND\r\n"
-                                               "TASK OTHER\r\nEND\r\n"));
-        QVERIFY(!FrontendFixture::stops([] {
-            runFirstPass();
-            QCOMPARE(runParser(), 0);
-        }));
-        MakefileOptions &options = compilerState().options;
-        options.generation = 1;
-        options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        options.standardFlash = {Layout::imageBase, Layout::imageBase + 0x100000};
-        options.sectorSize = 0x1000;
-        options.ramBase = Layout::ramBase;
-        options.ramEnd = Layout::ramBase + 0x8000;
-        QVERIFY(loadModuleSystemImage());
-        const SystemImageFacts image = currentSystemImageFacts();
-        setTargetOptions(compilerState());
-        QVERIFY(prepareProgramImage("/work/layout", image));
-        layoutProgram(globalTable());
-        LinkInputs inputs;
-        inputs.globals = globalTable();
-        inputs.linePoints = 8;
-        inputs.runFilePath = m_dir.filePath("layout.ovr");
-        QVERIFY(!FrontendFixture::stops([&inputs, &image] { linkSections(inputs, image); }));
-        releaseSystemImage();
-        QCOMPARE(m_fixture->messageCount(), 0);
-
-        QFile file(inputs.runFilePath);
-        QVERIFY(file.open(QIODevice::ReadOnly));
         RunFile::Contents contents;
-        QString reason;
-        QVERIFY2(RunFile::read(file.readAll(), contents, &reason), qPrintable(reason));
+        linkParsed("USER_STACK_SIZE 1024\r\nLONG G\r\nTASK MAIN\r\nEND\r\nTASK OTHER\r\nEND\r\n", "layout", true, contents);
+        if (QTest::currentTestFailed())
+            return;
         const ProgramHeader &header = backend().header;
         const QByteArray &system = contents.sectionBytes[0];
         const auto word = [&system, &header](int index) {
