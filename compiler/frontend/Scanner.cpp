@@ -377,7 +377,20 @@ static __attribute__((noinline)) void reportUnexpectedCharacter(int unexpected)
     reportScannerMessage(MessageId::UnexpectedCharacter, QByteArray(1, sc().current), unexpected >= 5 ? SeverityFatal : SeverityError);
 }
 
-int nextToken()
+// A line end counts its line. An operator that skipped the rest of its line hands the token
+// before it out again, which may be a line end too.
+static int countedToken(ScannerState &s)
+{
+    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted) {
+        int line = ++compilerState().currentLine;
+        if (!s.firstPass && line % 10 == 0)
+            compilerCheckpoint(CSS_COMPPASS2, line - 1);
+    }
+    return s.tokenCode;
+}
+
+// Every token, also after characters that make none.
+static __attribute__((noinline)) int scanToken()
 {
     ScannerState &s = sc();
     int unexpected = 0;
@@ -418,10 +431,37 @@ int nextToken()
         if (made)
             break;
     }
-    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted) {
-        int line = ++compilerState().currentLine;
-        if (!s.firstPass && line % 10 == 0)
-            compilerCheckpoint(CSS_COMPPASS2, line - 1);
+    return countedToken(s);
+}
+
+// The tokens that are made at once go without the loop of scanToken, and so without the
+// registers it saves; names, numbers and strings are never a line end.
+int nextToken()
+{
+    skipBlanks();
+    ScannerState &s = sc();
+    if (!s.exhausted) {
+        switch (classOf(s.current)) {
+        case ClassName:
+            scanIdentifier();
+            return s.tokenCode;
+        case ClassDigit:
+            scanNumber();
+            return s.tokenCode;
+        case ClassQuote:
+            scanString();
+            return s.tokenCode;
+        case ClassTwoCharOperator:
+            if (scanTwoCharOperator())
+                return countedToken(s);
+            break;
+        case ClassOperator:
+            if (scanOperator())
+                return countedToken(s);
+            break;
+        default:
+            break;
+        }
     }
-    return s.tokenCode;
+    return scanToken();
 }

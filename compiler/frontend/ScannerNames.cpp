@@ -225,14 +225,16 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
     return true;
 }
 
-// Appends the name characters at the window to text, upper case, up to limit characters.
-void takeNameChars(char *text, int &length, int limit)
+// Appends the name characters at the window to text, upper case, up to limit characters;
+// returns the new length.
+int takeNameChars(char *text, int length, int limit)
 {
     takeRun(sc(), FlagName, [&](char c) {
         if (length < limit)
             text[length++] = upper(c);
     });
     text[length] = 0;
+    return length;
 }
 
 } // namespace
@@ -250,8 +252,7 @@ void scanIdentifier()
     // The name is made in place, as the token's text.
     static_assert(ScannerState::kMaxName <= ScannerState::kMaxText, "a name fits the token text");
     char *const text = s.tokenText;
-    int length = 0;
-    takeNameChars(text, length, ScannerState::kMaxName);
+    int length = takeNameChars(text, 0, ScannerState::kMaxName);
 
     int keyword = length > 1 ? keywordCode(text, length) : 0;
     if (kFirstWordSet.contains(text, length)) {
@@ -268,7 +269,7 @@ void scanIdentifier()
             skipBlanksInLine();
             WindowMark wordStart = markWindow();
             int before = length;
-            takeNameChars(text, length, limit);
+            length = takeNameChars(text, length, limit);
             if (length == before && word == 0) {
                 text[--length] = 0;
                 break;
