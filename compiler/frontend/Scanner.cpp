@@ -37,7 +37,7 @@ void returnToWindow(const WindowMark &mark)
     ScannerState &s = sc();
     Q_ASSERT(compilerState().linesRead - mark.physicalLines <= 1);
     if (mark.physicalLines != compilerState().linesRead)
-        s.lineBuffer ^= 1;
+        s.turnLines();
     s.readPosition = mark.readPosition;
     s.previousReadPosition = mark.previousReadPosition;
     s.lineLength = mark.lineLength;
@@ -84,7 +84,7 @@ bool readLine()
     int position = int(s.sourcePosition - s.chunkStart);
     if (position >= size)
         return false;
-    s.lineBuffer ^= 1;
+    s.turnLines();
     char *const line = s.line();
     const char *data = s.chunk.constData();
     // The printable run before the first control byte goes over eight bytes at a time; the
@@ -138,7 +138,7 @@ bool readLine()
         line[length++] = '\r';
         line[length++] = '\n';
     }
-    Q_ASSERT(length < int(sizeof(s.lines[0])));
+    Q_ASSERT(length < ScannerState::kLineBytes);
     line[length] = 0;
     s.lineFeedIsInserted = s.lineWasSplit;
     s.lineWasSplit = !ended && position < size;
