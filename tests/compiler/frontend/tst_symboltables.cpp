@@ -65,6 +65,28 @@ private slots:
         QCOMPARE(QByteArray(tokenName(0)), QByteArray("??"));
     }
 
+    // Spellings are compared in words and overlapping pieces: a change of any one byte of any
+    // spelling, of any length, makes a text that is found only where the table holds it.
+    void everyByteOfASpellingCounts()
+    {
+        const SymbolTable *table = frontendState().keywordTable;
+        int changed = 0;
+        for (const SymbolEntry *entry = table->first; entry; entry = entry->orderLink) {
+            for (int at = 0; at < entry->nameLength; ++at) {
+                for (char replacement : {'A', '_', '\0'}) {
+                    QByteArray text(entry->name, entry->nameLength);
+                    if (text[at] == replacement)
+                        continue;
+                    text[at] = replacement;
+                    const SymbolEntry *registered = findBytes(table, text.constData(), text.size());
+                    QCOMPARE(keywordCode(text.constData(), text.size()), registered ? registered->kind : 0);
+                    ++changed;
+                }
+            }
+        }
+        QVERIFY(changed > 2000);
+    }
+
     void nearMissesAreNoKeywords_data()
     {
         QTest::addColumn<QByteArray>("text");
