@@ -251,6 +251,38 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
+    // The searches remember names by their hash, more names than places: a name made or taken
+    // out in the inner scope is found at once, and every other name as before.
+    void scopeSearchesFollowChangesOfEachName()
+    {
+        QList<QByteArray> names = {"A", "AB$", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", "NAME_LONGER_THAN_THIRTY_TWO_CHAR"};
+        for (int i = 0; i < 150; ++i)
+            names << "N" + QByteArray::number(i);
+        QList<SymbolEntry *> outer, inner;
+        for (const QByteArray &name : names)
+            outer << insertSymbol(innermostTable(), SP_Name, name.constData(), name.size());
+        const auto findsAll = [&names](const QList<SymbolEntry *> &expected) {
+            for (int i = 0; i < names.size(); ++i) {
+                if (findInScopes(names[i].constData()) != expected[i])
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(findsAll(outer));
+        pushScope(nullptr, nullptr);
+        QList<SymbolEntry *> expected = outer;
+        for (int i = 0; i < names.size(); ++i) {
+            inner << insertSymbol(innermostTable(), SP_Name, names[i].constData(), names[i].size());
+            expected[i] = inner[i];
+            QVERIFY2(findsAll(expected), names[i]);
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            removeSymbol(innermostTable(), inner[i]);
+            expected[i] = outer[i];
+            QVERIFY2(findsAll(expected), names[i]);
+        }
+    }
+
     void declarationInsideRoutineNamesBuiltin()
     {
         SymbolEntry *function = insertSymbol(innermostTable(), SP_StdFunc, "ABS", 3);
