@@ -24,7 +24,8 @@ struct ScopeState
     ScopeNode *innermost = nullptr;
     int depth = 0;
     // What the last searches through the scopes found, by the low bits of the name's hash;
-    // emptied whenever a scope or a table changes (see findInScopes).
+    // emptied whenever a scope changes, and a name's place whenever an entry of that name is
+    // made or taken out (see findInScopes).
     static constexpr int kRecentNames = 64;
     SymbolEntry *recentlyFound[kRecentNames] = {};
 };

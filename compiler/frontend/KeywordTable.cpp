@@ -224,6 +224,32 @@ constexpr bool sameSpelling(const char *a, const char *b, int length)
     return true;
 }
 
+template <typename Word>
+Word loadWord(const char *bytes)
+{
+    Word word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// As sameSpelling, a word at a time: the bytes that do not fill a word are compared in
+// overlapping pieces, so that no byte after either spelling is read.
+bool sameBytes(const char *a, const char *b, int length)
+{
+    if (length >= 8) {
+        for (int i = 0; i + 8 < length; i += 8) {
+            if (loadWord<uint64_t>(a + i) != loadWord<uint64_t>(b + i))
+                return false;
+        }
+        return loadWord<uint64_t>(a + length - 8) == loadWord<uint64_t>(b + length - 8);
+    }
+    if (length >= 4)
+        return loadWord<uint32_t>(a) == loadWord<uint32_t>(b) && loadWord<uint32_t>(a + length - 4) == loadWord<uint32_t>(b + length - 4);
+    if (length >= 2)
+        return loadWord<uint16_t>(a) == loadWord<uint16_t>(b) && a[length - 1] == b[length - 1];
+    return length == 0 || a[0] == b[0];
+}
+
 // The spellings by their hash, and the first spelling of every code, fixed when the
 // program is built: every compile reads the same table without building it again.
 struct KeywordIndex
@@ -296,7 +322,7 @@ int keywordCode(const char *text, int length)
         return operatorCode(text[0]);
     uint32_t i = spellingHash(text, length) & (kPlaceCount - 1);
     while (const int16_t place = kIndex.places[i]) {
-        if (kIndex.lengths[place - 1] == length && sameSpelling(kKeywords[place - 1].spelling, text, length))
+        if (kIndex.lengths[place - 1] == length && sameBytes(kKeywords[place - 1].spelling, text, length))
             return kKeywords[place - 1].code;
         i = (i + 1) & (kPlaceCount - 1);
     }

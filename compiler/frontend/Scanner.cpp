@@ -37,7 +37,7 @@ void returnToWindow(const WindowMark &mark)
     ScannerState &s = sc();
     Q_ASSERT(compilerState().linesRead - mark.physicalLines <= 1);
     if (mark.physicalLines != compilerState().linesRead)
-        s.lineBuffer ^= 1;
+        s.turnLines();
     s.readPosition = mark.readPosition;
     s.previousReadPosition = mark.previousReadPosition;
     s.lineLength = mark.lineLength;
@@ -84,7 +84,7 @@ bool readLine()
     int position = int(s.sourcePosition - s.chunkStart);
     if (position >= size)
         return false;
-    s.lineBuffer ^= 1;
+    s.turnLines();
     char *const line = s.line();
     const char *data = s.chunk.constData();
     // The printable run before the first control byte goes over eight bytes at a time; the
@@ -138,7 +138,7 @@ bool readLine()
         line[length++] = '\r';
         line[length++] = '\n';
     }
-    Q_ASSERT(length < int(sizeof(s.lines[0])));
+    Q_ASSERT(length < ScannerState::kLineBytes);
     line[length] = 0;
     s.lineFeedIsInserted = s.lineWasSplit;
     s.lineWasSplit = !ended && position < size;
@@ -377,7 +377,20 @@ static __attribute__((noinline)) void reportUnexpectedCharacter(int unexpected)
     reportScannerMessage(MessageId::UnexpectedCharacter, QByteArray(1, sc().current), unexpected >= 5 ? SeverityFatal : SeverityError);
 }
 
-int nextToken()
+// A line end counts its line. An operator that skipped the rest of its line hands the token
+// before it out again, which may be a line end too.
+static int countedToken(ScannerState &s)
+{
+    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted) {
+        int line = ++compilerState().currentLine;
+        if (!s.firstPass && line % 10 == 0)
+            compilerCheckpoint(CSS_COMPPASS2, line - 1);
+    }
+    return s.tokenCode;
+}
+
+// Every token, also after characters that make none.
+static __attribute__((noinline)) int scanToken()
 {
     ScannerState &s = sc();
     int unexpected = 0;
@@ -418,10 +431,37 @@ int nextToken()
         if (made)
             break;
     }
-    if (s.tokenText[0] == '\n' && s.tokenText[1] == 0 && !s.lineFeedIsInserted) {
-        int line = ++compilerState().currentLine;
-        if (!s.firstPass && line % 10 == 0)
-            compilerCheckpoint(CSS_COMPPASS2, line - 1);
+    return countedToken(s);
+}
+
+// The tokens that are made at once go without the loop of scanToken, and so without the
+// registers it saves; names, numbers and strings are never a line end.
+int nextToken()
+{
+    skipBlanks();
+    ScannerState &s = sc();
+    if (!s.exhausted) {
+        switch (classOf(s.current)) {
+        case ClassName:
+            scanIdentifier();
+            return s.tokenCode;
+        case ClassDigit:
+            scanNumber();
+            return s.tokenCode;
+        case ClassQuote:
+            scanString();
+            return s.tokenCode;
+        case ClassTwoCharOperator:
+            if (scanTwoCharOperator())
+                return countedToken(s);
+            break;
+        case ClassOperator:
+            if (scanOperator())
+                return countedToken(s);
+            break;
+        default:
+            break;
+        }
     }
-    return s.tokenCode;
+    return scanToken();
 }

@@ -36,9 +36,10 @@ struct ScannerState
     bool sourceAtEnd = false;
 
     // The line in the window and the one before it, which the window may have to go back
-    // into; reading a line turns them round.
-    char lines[2][kMaxLine + 4] = {};
-    int lineBuffer = 0;
+    // into; reading a line turns them round. One array, so that a line is found by adding.
+    static constexpr int kLineBytes = kMaxLine + 4;
+    char lines[2 * kLineBytes] = {};
+    int lineStart = 0; // of the line in the window: 0 or kLineBytes
     int lineLength = 0;
     int readPosition = 1;
     int previousReadPosition = 0;
@@ -67,7 +68,9 @@ struct ScannerState
     bool firstPass = false;
     uint8_t charClass[256] = {};
 
-    char *line() { return lines[lineBuffer]; }
+    char *line() { return lines + lineStart; }
+    const char *line() const { return lines + lineStart; }
+    void turnLines() { lineStart = kLineBytes - lineStart; }
 };
 
 void openSource(const QString &path);

@@ -126,8 +126,8 @@ inline void readSourceChar()
         return;
     }
 
-    Q_ASSERT(s.readPosition >= 0 && s.readPosition < int(sizeof(s.lines[0])));
-    const unsigned char c = static_cast<unsigned char>(s.lines[s.lineBuffer][s.readPosition++]);
+    Q_ASSERT(s.readPosition >= 0 && s.readPosition < ScannerState::kLineBytes);
+    const unsigned char c = static_cast<unsigned char>(s.line()[s.readPosition++]);
     s.next = static_cast<char>(c);
     if (hasFlag(char(c), FlagNeutral))
         return;
@@ -146,7 +146,7 @@ inline int runAhead(const ScannerState &s, uint8_t flag)
 {
     if (s.readPosition >= s.lineLength)
         return 0;
-    const char *const ahead = s.lines[s.lineBuffer] + s.readPosition;
+    const char *const ahead = s.line() + s.readPosition;
     int count = 0;
     while (hasFlag(ahead[count], flag))
         ++count;
@@ -160,7 +160,7 @@ inline void moveWithinLine(ScannerState &s, int count)
     if (count <= 0)
         return;
     Q_ASSERT(s.readPosition + count < s.lineLength);
-    const char *const ahead = s.lines[s.lineBuffer] + s.readPosition;
+    const char *const ahead = s.line() + s.readPosition;
     s.current = count >= 2 ? ahead[count - 2] : s.next;
     s.next = ahead[count - 1];
     s.readPosition += count;
@@ -174,7 +174,7 @@ inline void passRun(ScannerState &s, uint8_t flag)
     if (!hasFlag(s.next, flag))
         return;
     // Before the first line is read the window holds two blanks and no line: nothing is ahead.
-    Q_ASSERT(s.readPosition >= s.lineLength || (s.readPosition > 0 && s.lines[s.lineBuffer][s.readPosition - 1] == s.next));
+    Q_ASSERT(s.readPosition >= s.lineLength || (s.readPosition > 0 && s.line()[s.readPosition - 1] == s.next));
     moveWithinLine(s, runAhead(s, flag));
 }
 

@@ -18,7 +18,7 @@ const char *freshLine(int &length)
     const bool fresh = s.tokenCode == SP_LF && !s.endOfFile && s.current == '\r' && s.readPosition == 1 && s.previousReadPosition == 0;
     if (!fresh || s.lineWasSplit || s.lineFeedIsInserted)
         return nullptr;
-    const char *line = s.lines[s.lineBuffer];
+    const char *line = s.line();
     // The first byte has been checked already: a quote there has turned the string state.
     const bool stringOpenBefore = s.inString != (line[0] == '"');
     if (stringOpenBefore)

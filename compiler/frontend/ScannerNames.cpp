@@ -105,13 +105,23 @@ public:
             return false;
         for (uint64_t bits = m_byFirst[first]; bits; bits &= bits - 1) {
             const int word = __builtin_ctzll(bits);
-            if (m_lengths[word] == length && std::memcmp(text, m_words[word], size_t(length)) == 0)
+            if (m_lengths[word] == length && sameBytes(text, m_words[word], length))
                 return true;
         }
         return false;
     }
 
 private:
+    // In place of a call of memcmp: the words are short, and most differ in their first bytes.
+    static bool sameBytes(const char *a, const char *b, int length)
+    {
+        for (int i = 0; i < length; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
     const char *const *m_words;
     uint64_t m_byFirst[256] = {};
     // Bit n set: a word of n characters begins with this character.
@@ -225,14 +235,57 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
     return true;
 }
 
-// Appends the name characters at the window to text, upper case, up to limit characters.
-void takeNameChars(char *text, int &length, int limit)
+// Appends the name characters at the window to text, upper case, up to limit characters;
+// returns the new length.
+int takeNameChars(char *text, int length, int limit)
 {
     takeRun(sc(), FlagName, [&](char c) {
         if (length < limit)
             text[length++] = upper(c);
     });
     text[length] = 0;
+    return length;
+}
+
+// The words after a first word of composite keywords, joined to text by '_' where they make
+// one; a last word that makes none goes back to the input. Returns the composite keyword's
+// code, else keyword, the first word's own. Out of line, as most names are no first word.
+__attribute__((noinline)) int joinWords(char *text, int &length, int keyword)
+{
+    const int limit = ScannerState::kMaxName - 1;
+    int lastJoint = -1;
+    WindowMark lastWordStart = {};
+    bool joined = false;
+    for (int word = 0; word < 2; ++word) {
+        if (length >= limit)
+            break;
+        int joint = length;
+        text[length++] = '_';
+        text[length] = 0;
+        skipBlanksInLine();
+        WindowMark wordStart = markWindow();
+        int before = length;
+        length = takeNameChars(text, length, limit);
+        if (length == before && word == 0) {
+            text[--length] = 0;
+            break;
+        }
+        joined = true;
+        lastJoint = joint;
+        lastWordStart = wordStart;
+        if (word == 0 && !kSecondWordSet.contains(text, length))
+            break;
+    }
+    if (joined) {
+        keyword = keywordCode(text, length);
+        if (!keyword) {
+            // Not a composite keyword: the last word goes back to the input.
+            text[lastJoint] = 0;
+            length = lastJoint;
+            returnToWindow(lastWordStart);
+        }
+    }
+    return keyword;
 }
 
 } // namespace
@@ -250,45 +303,11 @@ void scanIdentifier()
     // The name is made in place, as the token's text.
     static_assert(ScannerState::kMaxName <= ScannerState::kMaxText, "a name fits the token text");
     char *const text = s.tokenText;
-    int length = 0;
-    takeNameChars(text, length, ScannerState::kMaxName);
+    int length = takeNameChars(text, 0, ScannerState::kMaxName);
 
     int keyword = length > 1 ? keywordCode(text, length) : 0;
-    if (kFirstWordSet.contains(text, length)) {
-        const int limit = ScannerState::kMaxName - 1;
-        int lastJoint = -1;
-        WindowMark lastWordStart = {};
-        bool joined = false;
-        for (int word = 0; word < 2; ++word) {
-            if (length >= limit)
-                break;
-            int joint = length;
-            text[length++] = '_';
-            text[length] = 0;
-            skipBlanksInLine();
-            WindowMark wordStart = markWindow();
-            int before = length;
-            takeNameChars(text, length, limit);
-            if (length == before && word == 0) {
-                text[--length] = 0;
-                break;
-            }
-            joined = true;
-            lastJoint = joint;
-            lastWordStart = wordStart;
-            if (word == 0 && !kSecondWordSet.contains(text, length))
-                break;
-        }
-        if (joined) {
-            keyword = keywordCode(text, length);
-            if (!keyword) {
-                // Not a composite keyword: the last word goes back to the input.
-                text[lastJoint] = 0;
-                length = lastJoint;
-                returnToWindow(lastWordStart);
-            }
-        }
-    }
+    if (kFirstWordSet.contains(text, length))
+        keyword = joinWords(text, length, keyword);
 
     s.tokenLength = length;
     if (keyword) {

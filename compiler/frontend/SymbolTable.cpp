@@ -141,15 +141,22 @@ void forgetRecentlyFound()
     std::fill(std::begin(scopes.recentlyFound), std::end(scopes.recentlyFound), nullptr);
 }
 
+// An entry made or taken out changes what a search finds for its own name only, and the
+// searches remember that name in the place its hash picks.
+static void forgetRecentlyFound(uint32_t check)
+{
+    frontendState().scopes.recentlyFound[check & (ScopeState::kRecentNames - 1)] = nullptr;
+}
+
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length)
 {
-    forgetRecentlyFound();
     SymbolEntry *entry = frontendMake<SymbolEntry>();
     entry->kind = kind;
     entry->name = static_cast<char *>(frontendAllocate(size_t(length) + 1, 1));
     std::memcpy(entry->name, name, size_t(length));
     entry->nameLength = length;
     entry->nameCheck = keyOf(name, length).check;
+    forgetRecentlyFound(entry->nameCheck);
     entry->owner = innermostOwner();
     entry->depth = static_cast<int16_t>(scopeDepth());
     uint32_t bucket = symbolHash(name, length, table->bucketCount);
@@ -178,7 +185,7 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
-    forgetRecentlyFound();
+    forgetRecentlyFound(entry->nameCheck);
     RecordLink<SymbolEntry> *head = &table->buckets[symbolHash(entry->name, entry->nameLength, table->bucketCount)];
     SymbolEntry *before = nullptr;
     SymbolEntry *e = *head;

@@ -90,7 +90,7 @@ inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uin
     }
     return true;
 }
-// The scopes' searches remember what they found only while no table changes.
+// The scopes' searches remember what they found only while no scope changes.
 void forgetRecentlyFound();
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);
 SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length);

@@ -25,7 +25,7 @@ QByteArray windowState()
     QTextStream(&state) << int(s.current) << ' ' << int(s.next) << ' ' << s.readPosition << ' ' << s.previousReadPosition << ' '
                         << s.lineLength << ' ' << s.inString << s.inComment << s.endOfFile << s.exhausted << s.lineWasSplit
                         << s.lineFeedIsInserted << ' ' << compilerState().currentLine << ' ' << compilerState().linesRead << ' '
-                        << QByteArray(frontendState().scanner.lines[s.lineBuffer], s.lineLength).toHex();
+                        << QByteArray(s.line(), s.lineLength).toHex();
     return state;
 }
 

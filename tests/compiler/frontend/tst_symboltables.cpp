@@ -65,6 +65,28 @@ private slots:
         QCOMPARE(QByteArray(tokenName(0)), QByteArray("??"));
     }
 
+    // Spellings are compared in words and overlapping pieces: a change of any one byte of any
+    // spelling, of any length, makes a text that is found only where the table holds it.
+    void everyByteOfASpellingCounts()
+    {
+        const SymbolTable *table = frontendState().keywordTable;
+        int changed = 0;
+        for (const SymbolEntry *entry = table->first; entry; entry = entry->orderLink) {
+            for (int at = 0; at < entry->nameLength; ++at) {
+                for (char replacement : {'A', '_', '\0'}) {
+                    QByteArray text(entry->name, entry->nameLength);
+                    if (text[at] == replacement)
+                        continue;
+                    text[at] = replacement;
+                    const SymbolEntry *registered = findBytes(table, text.constData(), text.size());
+                    QCOMPARE(keywordCode(text.constData(), text.size()), registered ? registered->kind : 0);
+                    ++changed;
+                }
+            }
+        }
+        QVERIFY(changed > 2000);
+    }
+
     void nearMissesAreNoKeywords_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -227,6 +249,38 @@ private slots:
         removeSymbol(globalTable(), moved);
         QCOMPARE(findInScopes("X"), nullptr);
         QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    // The searches remember names by their hash, more names than places: a name made or taken
+    // out in the inner scope is found at once, and every other name as before.
+    void scopeSearchesFollowChangesOfEachName()
+    {
+        QList<QByteArray> names = {"A", "AB$", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", "NAME_LONGER_THAN_THIRTY_TWO_CHAR"};
+        for (int i = 0; i < 150; ++i)
+            names << "N" + QByteArray::number(i);
+        QList<SymbolEntry *> outer, inner;
+        for (const QByteArray &name : names)
+            outer << insertSymbol(innermostTable(), SP_Name, name.constData(), name.size());
+        const auto findsAll = [&names](const QList<SymbolEntry *> &expected) {
+            for (int i = 0; i < names.size(); ++i) {
+                if (findInScopes(names[i].constData()) != expected[i])
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(findsAll(outer));
+        pushScope(nullptr, nullptr);
+        QList<SymbolEntry *> expected = outer;
+        for (int i = 0; i < names.size(); ++i) {
+            inner << insertSymbol(innermostTable(), SP_Name, names[i].constData(), names[i].size());
+            expected[i] = inner[i];
+            QVERIFY2(findsAll(expected), names[i]);
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            removeSymbol(innermostTable(), inner[i]);
+            expected[i] = outer[i];
+            QVERIFY2(findsAll(expected), names[i]);
+        }
     }
 
     void declarationInsideRoutineNamesBuiltin()
