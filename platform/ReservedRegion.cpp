@@ -40,7 +40,7 @@ bool ReservedRegion::makeUsable(size_t bytes)
     const size_t usable = (bytes + hugePageSize - 1) & ~(hugePageSize - 1);
     if (mprotect(m_start + m_usable, usable - m_usable, PROT_READ | PROT_WRITE) != 0)
         return false;
-    const size_t advised = m_usable > hugePageSize ? m_usable : hugePageSize;
+    const size_t advised = m_usable > m_smallPagesEnd ? m_usable : m_smallPagesEnd;
     if (usable > advised)
         madvise(m_start + advised, usable - advised, MADV_HUGEPAGE);
     m_usable = usable;

@@ -6,8 +6,9 @@
 // from it never moves, so records in it can refer to each other by their distance from its
 // start. Reserving takes address space only; pages take memory when first written, and read
 // as zeros until then. The first huge page's worth is left to small pages (a small working
-// set stays small); the rest is offered to the kernel as huge pages, so that filling a large
-// working set costs one page fault per huge page instead of one per small page.
+// set stays small) unless its owner knows it will fill it; the rest is offered to the kernel
+// as huge pages, so that filling a large working set costs one page fault per huge page
+// instead of one per small page.
 class ReservedRegion
 {
 public:
@@ -26,6 +27,8 @@ public:
     // Makes at least the first `bytes` bytes readable and writable (in steps of a huge page);
     // false, with the region as it was, past its size or when the system refuses.
     bool makeUsable(size_t bytes);
+    // What makeUsable opens from now on is offered as huge pages from the region's start.
+    void offerHugePagesFromStart() { m_smallPagesEnd = 0; }
     // The first `bytes` bytes give their memory back and read as zeros again.
     void clear(size_t bytes);
 
@@ -41,4 +44,5 @@ private:
     char *m_start = nullptr;
     size_t m_size = 0;
     size_t m_usable = 0;
+    size_t m_smallPagesEnd = hugePageSize;
 };

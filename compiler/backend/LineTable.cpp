@@ -39,13 +39,13 @@ bool LineTable::insert(const LineRecord &record)
 
 void LineTable::addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
 {
-    insert(LineRecord{kind, 0, line, value});
+    insert(LineRecord(kind, line, value));
 }
 
 void LineTable::addProcedureStart(int32_t line, const void *procedure)
 {
     const auto index = uint16_t(m_procedures.size() + 1);
-    if (insert(LineRecord{LineRecord::ProcedureStart, index, line, 0}))
+    if (insert(LineRecord(LineRecord::ProcedureStart, line, 0, index)))
         m_procedures.push_back(procedure);
 }
 
@@ -54,6 +54,13 @@ void LineTable::compact()
     if (int(m_records.size()) < m_capacity)
         m_records.push_back(LineRecord());
     m_capacity = int(m_records.size());
+}
+
+std::vector<LineRecord> LineTable::takeRecords()
+{
+    std::vector<LineRecord> records = std::move(m_records);
+    clear();
+    return records;
 }
 
 LineTable &lineTable()

@@ -6,13 +6,22 @@
 
 // The table of line points that the debugger maps code addresses with: sorted by line,
 // records of one line in the order they were added, at most `capacity` records. Its memory
-// is used as records arrive: a small program does not pay for the largest table.
+// is used as records arrive: a small program does not pay for the largest table. The run file
+// takes its records as they are.
 struct LineRecord
 {
     enum Kind : uint16_t {
         Statement = 0,
         ProcedureStart = 1
     };
+    LineRecord() = default;
+    LineRecord(uint16_t kind, int32_t line, uint32_t value, uint16_t procedure = 0)
+        : kind(kind)
+        , procedure(procedure)
+        , line(line)
+        , value(value)
+    {
+    }
     uint16_t kind = Statement;
     // Of a procedure start: 1 + its symbol's index among the table's procedures, which are
     // never more than its records.
@@ -50,6 +59,8 @@ public:
     void compact();
     std::vector<LineRecord> &records() { return m_records; }
     const std::vector<LineRecord> &records() const { return m_records; }
+    // Hands the records over without copying them and leaves the table empty.
+    std::vector<LineRecord> takeRecords();
 
 private:
     // False when the record was dropped.

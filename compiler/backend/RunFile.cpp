@@ -397,11 +397,8 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
         info.dataTotal = table.sumSizes(".OVDATA") + table.sumSizes(".OVSTRINIT") + table.sumFlashSectionSizes();
         info.driverTotal = table.sumSizes(".OVDDRV");
     }
-    if (sources.lines) {
-        contents.lines.reserve(sources.lines->records().size());
-        for (const LineRecord &record : sources.lines->records())
-            contents.lines.push_back({record.kind, record.line, record.value});
-    }
+    if (sources.lines)
+        contents.lines = sources.lines->takeRecords();
     if (sources.symbols) {
         contents.symbolSlots = sources.symbols->slotBytes();
         contents.stringTable = sources.symbols->stringTable();

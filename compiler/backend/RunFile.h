@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
+#include "backend/LineTable.h"
 #include "backend/SectionTable.h"
 
 class IntList;
-class LineTable;
 class SymbolSlots;
 
 // The run file (and with a library compile the library file): header, program-info
@@ -55,12 +55,7 @@ struct ProgramInfo
     uint16_t stringTableExtra = 0; // string-table length - 4, low 16 bits
 };
 
-struct LineEntry
-{
-    uint16_t kind = 0;
-    int32_t line = 0;
-    uint32_t value = 0;
-};
+using LineEntry = LineRecord;
 
 // Everything a run file holds, as the writer takes it and the reader gives it back.
 struct Contents
@@ -113,7 +108,7 @@ struct RunFileSources
     uint16_t driverCount = 0;
     std::vector<RunFile::IncludeFile> includes;
     const SectionTable *sections = nullptr;
-    const LineTable *lines = nullptr;
+    LineTable *lines = nullptr; // its records move into the contents
     const SymbolSlots *symbols = nullptr;
     const IntList *fixups = nullptr;
     const IntList *operandAddresses = nullptr;

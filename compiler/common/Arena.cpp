@@ -33,6 +33,22 @@ void Arena::reserveRegion()
 
 Arena::~Arena() = default;
 
+void Arena::expectInput(int64_t bytes)
+{
+    // Record bytes per input byte, measured on long programs: the first lane keeps about one,
+    // the lane cuts about four and a half (and gives most of it back as routines are done).
+    constexpr int64_t firstLanePerByte = 1;
+    constexpr int64_t lanePerByte = 4;
+    // A huge page filled to three quarters costs at most half a megabyte left unused.
+    constexpr int64_t worthwhile = int64_t(ReservedRegion::hugePageSize) * 3 / 4;
+    if (!m_region || bytes <= 0)
+        return;
+    if (bytes >= worthwhile / firstLanePerByte)
+        m_region->offerHugePagesFromStart();
+    if (bytes >= worthwhile / lanePerByte)
+        m_laneSmallPages = 0;
+}
+
 char *Arena::allocateInNewBlock(int length, int alignment)
 {
     if (length < 0)
@@ -81,8 +97,8 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
     if (length < 0)
         length = 0;
     // The lane opens in steps of a huge page; its first huge page stays with small pages,
-    // as the region's start does. Its pages are as the kernel zeroed them, or were given
-    // back by releaseAll.
+    // as the region's start does, unless the input will fill it. Its pages are as the kernel
+    // zeroed them, or were given back by releaseAll.
     constexpr size_t step = ReservedRegion::hugePageSize;
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_region->start());
     const uintptr_t mask = uintptr_t(alignment) - 1;
@@ -93,7 +109,7 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
     const size_t end = m_laneStart + ((wanted + step - 1) & ~(step - 1));
     if (end > m_region->size() || !m_region->openRange(opened, end))
         return reportExhausted();
-    const size_t smallPagesEnd = m_laneStart + step;
+    const size_t smallPagesEnd = m_laneStart + m_laneSmallPages;
     if (end > smallPagesEnd)
         m_region->offerHugePages(opened > smallPagesEnd ? opened : smallPagesEnd, end);
     m_laneFree.end = base + end;

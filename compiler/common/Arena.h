@@ -39,6 +39,11 @@ public:
         return allocateInNewBlock(length, alignment);
     }
     void releaseAll();
+    // The size of the compile's input, told before its records are cut: each lane that such an
+    // input fills beyond most of a huge page takes huge pages from its first byte, which saves
+    // hundreds of page faults; below that its first huge page's worth stays with small pages,
+    // so that a small compile stays small. It holds for what the lanes open from then on.
+    void expectInput(int64_t bytes);
 
     // A second lane, for records that are done with before the compile ends: the region's
     // upper half, so that links reach its records too. Zero-filled like the others. Its pages
@@ -104,6 +109,8 @@ private:
     FreeBytes m_laneFree;
     size_t m_laneStart = 0;
     size_t m_laneReleased = 0;
+    // How far from its start the lane keeps small pages.
+    size_t m_laneSmallPages = ReservedRegion::hugePageSize;
     FreeBytes *m_shortLived = &m_free;
 };
 

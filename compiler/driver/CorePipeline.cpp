@@ -193,6 +193,7 @@ void runCoreCompile()
         releaseCoreArena();
         throw 1;
     }
+    core.arena->expectInput(QFileInfo(SourceFileNames::toFileSystemPath(state.options.intermediateName)).size());
     formNames();
 
     core.runFile = openForWriting(runFileName());

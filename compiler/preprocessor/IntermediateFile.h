@@ -36,7 +36,8 @@ public:
     void discard();
 
 private:
-    static constexpr size_t FlushSize = 512 * 1024;
+    // Small enough that its pages are few and stay in the cache between writes.
+    static constexpr size_t FlushSize = 64 * 1024;
 
     // Where size bytes may be written: the buffer holds every line whole.
     char *roomFor(size_t size) { return m_capacity - m_used < size ? makeRoom(size) : m_pending.get() + m_used; }

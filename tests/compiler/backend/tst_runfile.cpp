@@ -235,6 +235,51 @@ private slots:
         QCOMPARE(read.info.stringTableExtra, uint16_t(7000u * 16u));
     }
 
+    // A full line table goes into the file as the table holds it, sorted by line with every
+    // procedure start's slot, and the table is left empty: the contents took its records.
+    void theWholeLineTableIsLaidOutInItsOrder()
+    {
+        RunFileSources sources = program(1, false);
+        m_lines.allocate(LineTable::maxRecords);
+        const int procedures[] = {0, 1, 2};
+        // Mostly in line order, as code is generated, with some records for earlier lines.
+        for (int line = 1; int(m_lines.records().size()) < LineTable::maxRecords; ++line) {
+            if (line % 97 == 0)
+                m_lines.addProcedureStart(line, &procedures[line % 3]);
+            else
+                m_lines.addLineRecord(line, uint32_t(line) * 3 + 0x10000, LineRecord::Statement);
+            if (line % 5 == 0)
+                m_lines.addLineRecord(line - 30, uint32_t(line) * 3 + 0x10001, LineRecord::Statement);
+        }
+        m_lines.resolveProcedureSlots([&procedures](const void *procedure) {
+            return uint32_t(static_cast<const int *>(procedure) - procedures) + 100;
+        });
+        m_lines.compact();
+        const std::vector<LineRecord> table = m_lines.records();
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(collectRunFileContents(sources, contents, &reason), qPrintable(reason));
+        QVERIFY(m_lines.records().empty());
+        QCOMPARE(m_lines.capacity(), 0);
+
+        RunFile::Contents read;
+        QVERIFY2(RunFile::read(sealed(RunFile::layOut(contents)), read, &reason), qPrintable(reason));
+        QCOMPARE(read.info.lineCount, uint16_t(LineTable::maxRecords));
+        QCOMPARE(read.lines.size(), table.size());
+        int procedureStarts = 0;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const RunFile::LineEntry &entry = read.lines[i];
+            QVERIFY2(entry.kind == table[i].kind && entry.line == table[i].line && entry.value == table[i].value,
+                     qPrintable(QStringLiteral("record %1: line %2").arg(i).arg(entry.line)));
+            QVERIFY(i == 0 || read.lines[i - 1].line <= entry.line);
+            if (entry.kind == LineRecord::ProcedureStart) {
+                QCOMPARE(entry.value, uint32_t(entry.line % 3) + 100);
+                ++procedureStarts;
+            }
+        }
+        QVERIFY(procedureStarts > 300);
+    }
+
     // The program-info block counts each table in 16 bits; the reason names the one that is
     // too long.
     void tablesBeyondTheirCountsAreRefused_data()

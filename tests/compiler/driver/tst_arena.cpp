@@ -344,6 +344,43 @@ private slots:
         setCurrentArena(nullptr);
     }
 
+    // A lane that the input will fill beyond most of a huge page takes huge pages from its
+    // first byte; otherwise its first huge page stays with small pages. Past that first huge
+    // page both lanes take huge pages whatever the input.
+    void theInputSizeChoosesHugePagesFromTheStart_data()
+    {
+        QTest::addColumn<qlonglong>("input");
+        QTest::addColumn<bool>("firstLane");
+        QTest::addColumn<bool>("lane");
+        QTest::newRow("no size told") << qlonglong(0) << false << false;
+        QTest::newRow("a size below zero") << qlonglong(-1) << false << false;
+        QTest::newRow("a small program") << qlonglong(150000) << false << false;
+        QTest::newRow("enough for the lane") << qlonglong(600000) << false << true;
+        QTest::newRow("a long program") << qlonglong(1700000) << true << true;
+    }
+
+    void theInputSizeChoosesHugePagesFromTheStart()
+    {
+        QFETCH(qlonglong, input);
+        QFETCH(bool, firstLane);
+        QFETCH(bool, lane);
+        Arena arena(32768);
+        arena.expectInput(input);
+        arena.chooseLane(true);
+        const char *firstRecord = arena.allocate(8);
+        const char *laneRecord = arena.allocateShortLived(8, 8);
+        QCOMPARE(static_cast<const void *>(firstRecord), static_cast<const void *>(arena.regionStart()));
+        QCOMPARE(static_cast<const void *>(laneRecord), static_cast<const void *>(arena.regionStart() + arena.laneStart()));
+        QCOMPARE(hugePagesOffered(firstRecord), firstLane);
+        QCOMPARE(hugePagesOffered(laneRecord), lane);
+        const char *farRecord = arena.allocate(int(2 * hugePage));
+        const char *farLaneRecord = arena.allocateShortLived(int(2 * hugePage), 8);
+        QVERIFY(hugePagesOffered(farRecord + hugePage));
+        QVERIFY(hugePagesOffered(farLaneRecord + hugePage));
+        QCOMPARE(hugePagesOffered(firstRecord), firstLane);
+        QCOMPARE(hugePagesOffered(laneRecord), lane);
+    }
+
     // An arena whose blocks come from a source has no lane: such records come from its blocks
     // and stay until the arena is released.
     void aSourcedArenaKeepsReleasableRecordsInItsBlocks()

@@ -255,6 +255,29 @@ private slots:
         QCOMPARE(f.read("w.oip"), "?\r\nA\r\n" + wide + "\r\nB\r\n!\r\n");
     }
 
+    // Lines of every length up to the longest a source may hold, by each way of appending,
+    // cross the write buffer's flushes many times: none is cut, lost or repeated.
+    void intermediateLinesAcrossManyFlushes()
+    {
+        PreprocessorFixture f;
+        IntermediateFile file;
+        QVERIFY(file.open(f.path("m.oip")));
+        QByteArray expected = "?\r\n";
+        for (int i = 0; i < 600; ++i) {
+            const int length = (i * 7919) % 65537;
+            const QByteArray line(length, char('a' + i % 26));
+            if (i % 3 == 0)
+                file.appendLine(std::string_view(line.constData(), size_t(line.size())));
+            else if (i % 3 == 1)
+                file.appendLine(QString::fromLatin1(line));
+            else
+                file.appendEmptyLine();
+            expected += (i % 3 == 2 ? QByteArray() : line) + "\r\n";
+        }
+        QVERIFY(file.commit());
+        QCOMPARE(f.read("m.oip"), expected + "!\r\n");
+    }
+
     // A Windows-1252 source that includes text of every other encoding, and the reverse.
     void includesMixEncodings()
     {

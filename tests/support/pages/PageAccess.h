@@ -1,8 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -29,4 +32,24 @@ inline size_t residentBytes(const char *bytes, size_t n)
     if (mincore(const_cast<char *>(bytes), n, states.data()) != 0)
         return SIZE_MAX;
     return page * size_t(std::count_if(states.begin(), states.end(), [](unsigned char state) { return state & 1; }));
+}
+
+// Whether the byte's mapping was offered huge pages (its "hg" flag), whether or not the system
+// had one to give.
+inline bool hugePagesOffered(const char *byte)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const auto address = reinterpret_cast<uintptr_t>(byte);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long long start = 0;
+        unsigned long long end = 0;
+        char dash = 0;
+        char blank = 0;
+        if (std::sscanf(line.c_str(), "%llx%c%llx%c", &start, &dash, &end, &blank) == 4 && dash == '-' && blank == ' ')
+            inside = start <= address && address < end;
+        else if (inside && line.compare(0, 8, "VmFlags:") == 0)
+            return (line + ' ').find(" hg ") != std::string::npos;
+    }
+    return false;
 }
