@@ -37,8 +37,7 @@ bool readWhole(const QByteArray &path, ChecksummedFile &reader)
     QFile file(SourceFileNames::toFileSystemPath(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    reader.computeChecksum(file);
-    return reader.readAll(file);
+    return reader.readAllWithChecksum(file);
 }
 
 // The part behind the first 30 bytes, present for format numbers above 2.
