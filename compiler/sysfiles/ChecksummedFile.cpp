@@ -17,6 +17,11 @@ void ChecksummedFile::computeChecksum(QIODevice &device)
     const QByteArray bytes = device.read(size);
     if (bytes.size() != size)
         return;
+    sumFile(bytes);
+}
+
+void ChecksummedFile::sumFile(const QByteArray &bytes)
+{
     WeightedChecksum checksum;
     if (bytes.size() > 4)
         checksum.add(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size() - 4));
@@ -27,6 +32,27 @@ void ChecksummedFile::computeChecksum(QIODevice &device)
 }
 
 bool ChecksummedFile::readAll(QIODevice &device)
+{
+    if (!readStored(device))
+        return false;
+    descrambleData();
+    return true;
+}
+
+bool ChecksummedFile::readAllWithChecksum(QIODevice &device)
+{
+    sum = 0;
+    weight = 1;
+    stored = 0;
+    m_complete = false;
+    if (!readStored(device))
+        return false;
+    sumFile(data);
+    descrambleData();
+    return true;
+}
+
+bool ChecksummedFile::readStored(QIODevice &device)
 {
     release();
     if (!device.seek(0))
@@ -39,11 +65,15 @@ bool ChecksummedFile::readAll(QIODevice &device)
         release();
         return false;
     }
+    return true;
+}
+
+void ChecksummedFile::descrambleData()
+{
     length = static_cast<int32_t>(data.size());
     KeyStream stream;
     stream.scrambleSeedRead();
     stream.scrambleBuffer(data);
-    return true;
 }
 
 void ChecksummedFile::release()

@@ -18,6 +18,8 @@ public:
     bool checksumMatches() const { return m_complete && sum == stored; }
     // Reads the whole device and descrambles it from the read seed into data.
     bool readAll(QIODevice &device);
+    // Both of the above from one reading of the device: false when it cannot be read whole.
+    bool readAllWithChecksum(QIODevice &device);
     void release();
 
     uint32_t sum = 0;
@@ -27,5 +29,10 @@ public:
     int32_t length = 0;
 
 private:
+    // The device's bytes as stored into data.
+    bool readStored(QIODevice &device);
+    void sumFile(const QByteArray &bytes);
+    void descrambleData();
+
     bool m_complete = false;
 };

@@ -3,6 +3,7 @@
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/KeyTables.h"
 #include "sysfiles/SysfilesState.h"
+#include "sysfiles/WeightedChecksum.h"
 
 namespace {
 
@@ -47,41 +48,9 @@ void OutputChecksum::reset()
     m_mode = SingleLaneWithTrailer;
 }
 
-// A lane's weight grows by its step and wraps at 65536. Between two wraps it grows linearly,
-// so a run of bytes up to the next wrap is summed without a multiplication per byte: with the
-// byte at i = width·b + k of the run, Σ (w + s·i)·byte is Σ_k (w + s·k)·p[k] + width·s·(blocks·p[k] − r[k]),
-// where p[k] sums the bytes at k of each block and r[k] adds up p[k] after each block
-// (Σ_b (blocks − b)·byte). The fixed-width inner loop is vectorized; all sums are
-// modulo 2^32 like the checksum itself. Locals, since stores through the byte pointer could
-// otherwise alias the members.
 void OutputChecksum::addToLane(int lane, const uint8_t *bytes, uint32_t n)
 {
-    constexpr uint32_t width = 16;
-    const uint32_t step = weightStep[lane];
-    uint32_t sum = m_sum[lane];
-    uint32_t weight = m_weight[lane];
-    while (n > 0) {
-        const uint32_t run = qMin(n, (65535 - weight) / step + 1);
-        const uint32_t blocks = run / width;
-        uint32_t p[width] = {};
-        uint32_t r[width] = {};
-        for (uint32_t b = 0; b < blocks; ++b) {
-            const uint8_t *block = bytes + width * b;
-            for (uint32_t k = 0; k < width; ++k) {
-                p[k] += block[k];
-                r[k] += p[k];
-            }
-        }
-        for (uint32_t k = 0; k < width; ++k)
-            sum += (weight + step * k) * p[k] + width * step * (blocks * p[k] - r[k]);
-        for (uint32_t i = width * blocks; i < run; ++i)
-            sum += (weight + step * i) * bytes[i];
-        weight = (weight + step * run) & 0xFFFF;
-        bytes += run;
-        n -= run;
-    }
-    m_sum[lane] = sum;
-    m_weight[lane] = weight;
+    m_weight[lane] = addWeighted(m_sum[lane], m_weight[lane], weightStep[lane], bytes, n);
 }
 
 void OutputChecksum::add(const uint8_t *bytes, uint32_t n)

@@ -37,8 +37,7 @@ bool readWhole(const QByteArray &path, ChecksummedFile &reader)
     QFile file(SourceFileNames::toFileSystemPath(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    reader.computeChecksum(file);
-    return reader.readAll(file);
+    return reader.readAllWithChecksum(file);
 }
 
 // The part behind the first 30 bytes, present for format numbers above 2.
@@ -87,7 +86,8 @@ void moveRamWindow(uint32_t imageRamBase)
     options.ramBase = imageRamBase;
 }
 
-// Loads the image of fileName; a non-null reading receives what was read of the file.
+// Loads the image of fileName. A trial passes a reading, which receives what was read of the
+// file in place of an image.
 bool loadImage(const QByteArray &fileName, ChecksummedFile *reading);
 
 } // namespace
@@ -174,8 +174,6 @@ bool loadImage(const QByteArray &fileName, ChecksummedFile *reading)
         reportMessageId(CannotOpen, fileName, -1);
         return false;
     }
-    if (reading)
-        *reading = reader;
     const ByteView view(reader.data);
     const int generation = currentGeneration();
     uint32_t magic = 0;
@@ -220,13 +218,19 @@ bool loadImage(const QByteArray &fileName, ChecksummedFile *reading)
         return false;
     }
 
-    const int blockSize = int((uint64_t(imageSize) + 1023) / 1024 * 1024);
-    Q_ASSERT(int64_t(blockSize) >= int64_t(imageSize));
-    // Only the part that the file does not fill is cleared: the image can be megabytes long.
-    const int copied = int(qBound<int64_t>(0, reader.length, imageSize));
-    state.image = QByteArray(blockSize, Qt::Uninitialized);
-    std::copy_n(reader.data.constData(), copied, state.image.data());
-    std::fill(state.image.data() + copied, state.image.data() + blockSize, '\0');
+    if (reading) {
+        // A trial builds no image: it keeps what it read for the compile's own load.
+        *reading = std::move(reader);
+    } else {
+        const int blockSize = int((uint64_t(imageSize) + 1023) / 1024 * 1024);
+        Q_ASSERT(int64_t(blockSize) >= int64_t(imageSize));
+        // The image takes over the bytes read, cut to its size; only the part that the file
+        // does not fill is cleared: the image can be megabytes long.
+        const int kept = int(qBound<int64_t>(0, reader.length, imageSize));
+        state.image = std::move(reader.data);
+        state.image.resize(blockSize);
+        std::fill(state.image.data() + kept, state.image.data() + blockSize, '\0');
+    }
     state.resolvedName = path;
     state.loaded = true;
     moveRamWindow(state.secondHeader.ramBase);

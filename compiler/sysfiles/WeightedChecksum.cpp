@@ -1,13 +1,46 @@
 #include "sysfiles/WeightedChecksum.h"
 
 #include <QtEndian>
+#include <QtGlobal>
 
+// Between two wraps the weight grows linearly, so a run of bytes up to the next wrap is summed
+// without a multiplication per byte: with the byte at i = width·b + k of the run,
+// Σ (w + s·i)·byte is Σ_k (w + s·k)·p[k] + width·s·(blocks·p[k] − r[k]), where p[k] sums the
+// bytes at k of each block and r[k] adds up p[k] after each block (Σ_b (blocks − b)·byte).
+// The fixed-width inner loop is vectorized; all sums are modulo 2^32 like the checksums
+// themselves. Locals, since stores through the byte pointer could otherwise alias the caller's sum.
+uint32_t addWeighted(uint32_t &sumOut, uint32_t weight, uint32_t step, const uint8_t *bytes, size_t n)
+{
+    constexpr uint32_t width = 16;
+    uint32_t sum = sumOut;
+    while (n > 0) {
+        const uint32_t run = uint32_t(qMin<size_t>(n, (65535 - weight) / step + 1));
+        const uint32_t blocks = run / width;
+        uint32_t p[width] = {};
+        uint32_t r[width] = {};
+        for (uint32_t b = 0; b < blocks; ++b) {
+            const uint8_t *block = bytes + width * b;
+            for (uint32_t k = 0; k < width; ++k) {
+                p[k] += block[k];
+                r[k] += p[k];
+            }
+        }
+        for (uint32_t k = 0; k < width; ++k)
+            sum += (weight + step * k) * p[k] + width * step * (blocks * p[k] - r[k]);
+        for (uint32_t i = width * blocks; i < run; ++i)
+            sum += (weight + step * i) * bytes[i];
+        weight = (weight + step * run) & 0xFFFF;
+        bytes += run;
+        n -= run;
+    }
+    sumOut = sum;
+    return weight;
+}
+
+// The weights are odd, so the step of 2 from 65535 wraps to 1.
 void WeightedChecksum::add(const uint8_t *data, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        m_sum += static_cast<uint32_t>(data[i]) * m_weight;
-        m_weight = m_weight >= 65534 ? 1 : m_weight + 2;
-    }
+    m_weight = addWeighted(m_sum, m_weight, 2, data, count);
 }
 
 void WeightedChecksum::add(const QByteArray &data)

@@ -27,3 +27,7 @@ private:
     uint32_t m_sum = 0;
     uint32_t m_weight = 1;
 };
+
+// Adds weight·byte to sum for each of the n bytes, the weight growing by step after each
+// byte and wrapping modulo 65536; returns the weight of the byte after the last.
+uint32_t addWeighted(uint32_t &sum, uint32_t weight, uint32_t step, const uint8_t *bytes, size_t n);

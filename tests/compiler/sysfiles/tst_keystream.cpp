@@ -233,6 +233,43 @@ private slots:
         QCOMPARE(WeightedChecksum::of(file.left(65536)), 2u * 1 + 3u * 3 + 1u);
     }
 
+    // Sums added in two pieces, around and across the weight wraps, equal the sum taken byte
+    // by byte from the weights' definition, and the weight goes on where the bytes stop.
+    void checksumInPiecesFollowsTheWeights_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("split");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("shorter than a block") << 15 << 7;
+        QTest::newRow("blocks and a tail") << 16 * 5 + 7 << 16;
+        QTest::newRow("split one before the wrap") << 40000 << 32767;
+        QTest::newRow("split at the wrap") << 40000 << 32768;
+        QTest::newRow("past three wraps") << 100003 << 1;
+    }
+    void checksumInPiecesFollowsTheWeights()
+    {
+        QFETCH(int, size);
+        QFETCH(int, split);
+        QByteArray data(size, '\0');
+        uint32_t seed = 99;
+        for (char &byte : data) {
+            seed = seed * 1103515245u + 12345u;
+            byte = char(seed >> 24);
+        }
+        uint32_t expected = 0;
+        uint32_t weight = 1;
+        for (const char byte : data) {
+            expected += weight * uint8_t(byte);
+            weight = weight >= 65534 ? 1 : weight + 2;
+        }
+        const auto *bytes = reinterpret_cast<const uint8_t *>(data.constData());
+        WeightedChecksum checksum;
+        checksum.add(bytes, size_t(split));
+        checksum.add(bytes + split, size_t(size - split));
+        QCOMPARE(checksum.sum(), expected);
+        QCOMPARE(checksum.weight(), weight);
+    }
+
     void checksumOfStoredFile_data()
     {
         QTest::addColumn<QByteArray>("file");

@@ -6,6 +6,7 @@
 #include "sysfiles/SystemImageFormat.h"
 #include "sysfiles/WeightedChecksum.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -130,6 +131,48 @@ private slots:
         QFile::rename(path, m_dir.filePath("huge.oh2"));
         QCOMPARE(HeaderInfoFile(m_dir.filePath("huge.oh2")).status, int(HeaderInfoFile::ChecksumMismatch));
         QFile::remove(m_dir.filePath("huge.oh2"));
+    }
+
+    // One reading gives the checksum of the bytes as stored and the descrambled contents, as
+    // the checksum and the reading taken one after the other do.
+    void checksumAndContentsFromOneReading_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray sealed = sealedImage(1);
+        QByteArray damaged = sealed;
+        damaged[100] = char(damaged[100] ^ 0x40);
+        QTest::newRow("sealed image") << sealed;
+        QTest::newRow("damaged image") << damaged;
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("only a stored sum") << QByteArray("\x01\x02\x03", 3);
+        QTest::newRow("past two weight wraps") << InstalledFile::seal(randomBytes(70001, 7));
+    }
+    void checksumAndContentsFromOneReading()
+    {
+        QFETCH(QByteArray, file);
+        QBuffer device(&file);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        ChecksummedFile twoReadings;
+        twoReadings.computeChecksum(device);
+        QVERIFY(twoReadings.readAll(device));
+        ChecksummedFile oneReading;
+        QVERIFY(oneReading.readAllWithChecksum(device));
+        QCOMPARE(oneReading.sum, twoReadings.sum);
+        QCOMPARE(oneReading.stored, twoReadings.stored);
+        QCOMPARE(oneReading.checksumMatches(), twoReadings.checksumMatches());
+        QCOMPARE(oneReading.data, twoReadings.data);
+        QCOMPARE(oneReading.length, int32_t(file.size()));
+        QCOMPARE(oneReading.sum, file.size() > 4 ? WeightedChecksum::of(file.left(file.size() - 4)) : 0u);
+    }
+
+    void oneReadingOfAnUnreadableDeviceFails()
+    {
+        QBuffer closed;
+        ChecksummedFile reader;
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::seek (QBuffer): The device is not open");
+        QVERIFY(!reader.readAllWithChecksum(closed));
+        QVERIFY(!reader.checksumMatches());
+        QCOMPARE(reader.length, 0);
     }
 
     void functionNamesAreFilteredAndUnique()

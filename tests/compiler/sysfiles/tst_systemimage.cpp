@@ -5,6 +5,7 @@
 #include "driver/OrvanCompiler.h"
 #include "sysfiles/ChecksummedFile.h"
 #include "sysfiles/InstalledFile.h"
+#include "sysfiles/KeyStream.h"
 #include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImage.h"
 #include "sysfiles/SystemImageFormat.h"
@@ -313,6 +314,45 @@ private slots:
         QVERIFY(!readSecondSystemFile(systemImageState().secondHeader.secondFileSize, bytes));
         QCOMPARE(m_numbers, QList<int>{6003});
         QVERIFY(bytes.isEmpty());
+    }
+
+    // The image holds the file's bytes up to its size word, then zeros up to whole kilobytes,
+    // whether the compile's load reads the file or takes what the trial load read.
+    void imageIsTheFileUpToItsSizeWord_data()
+    {
+        QTest::addColumn<int>("sizeChange");
+        QTest::addColumn<bool>("afterTrial");
+        for (const bool trial : {false, true}) {
+            const char *how = trial ? "after a trial" : "read";
+            QTest::addRow("size of the file, %s", how) << 0 << trial;
+            QTest::addRow("size word 700 below the file, %s", how) << -700 << trial;
+            QTest::addRow("size word 3000 beyond the file, %s", how) << 3000 << trial;
+        }
+    }
+    void imageIsTheFileUpToItsSizeWord()
+    {
+        QFETCH(int, sizeChange);
+        QFETCH(bool, afterTrial);
+        resetSysfilesState();
+        prepare(3);
+        QByteArray plain = SystemFileBuilder::systemImage(SystemFileSpec(3));
+        const uint32_t imageSize = uint32_t(plain.size() + 4 + sizeChange);
+        putWord(plain, Format::headerOffset + 4 * Format::H0FileSize, imageSize);
+        const QByteArray sealed = InstalledFile::seal(plain);
+        writeFile(m_sys, "oac0100.oa3", sealed);
+        if (afterTrial)
+            QVERIFY(trialLoadSystemImage());
+        QVERIFY(load());
+        QCOMPARE(m_numbers, QList<int>());
+
+        QByteArray expected = sealed;
+        KeyStream stream;
+        stream.scrambleSeedRead();
+        stream.scrambleBuffer(expected);
+        expected.truncate(int(imageSize));
+        expected.append(QByteArray(int((imageSize + 1023) / 1024 * 1024) - expected.size(), '\0'));
+        QCOMPARE(systemImageState().image.size(), expected.size());
+        QVERIFY(systemImageState().image == expected);
     }
 
     // The compile's load takes what the trial load read instead of reading the file again,
