@@ -3,6 +3,7 @@
 #include "driver/OrvanCompiler.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <cstdio>
 
 namespace {
@@ -29,14 +30,15 @@ int OrvanConsoleCompiler::outputLevelOf(const QString &value)
     return ok && level >= 1 && level <= 3 ? level : 0;
 }
 
-// The compile runs in the calling thread: the program has nothing else to do meanwhile, and
-// a thread of its own would cost its start, a stack and a heap of its own.
-void OrvanConsoleCompiler::compile()
+void OrvanConsoleCompiler::slotStartCompile()
 {
-    OrvanCompiler job(m_makefile, &m_breakFlag, OrvanCompiler::englishLanguage);
-    connect(&job, &OrvanCompiler::signalFinished, this, &OrvanConsoleCompiler::slotCompileFinished);
-    connect(&job, &OrvanCompiler::signalCompileMessage, this, &OrvanConsoleCompiler::slotCompileMessage);
-    job.run();
+    auto *job = new OrvanCompiler(m_makefile, &m_breakFlag, OrvanCompiler::englishLanguage);
+    job->setAutoDelete(true);
+    connect(job, &OrvanCompiler::signalFinished, this, &OrvanConsoleCompiler::slotCompileFinished,
+            Qt::QueuedConnection);
+    connect(job, &OrvanCompiler::signalCompileMessage, this, &OrvanConsoleCompiler::slotCompileMessage,
+            Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start(job);
 }
 
 void OrvanConsoleCompiler::slotCompileFinished(int errorCount, int warningCount)
@@ -45,6 +47,7 @@ void OrvanConsoleCompiler::slotCompileFinished(int errorCount, int warningCount)
                   .arg(errorCount)
                   .arg(warningCount));
     m_exitCode = errorCount > 0 || m_errorLineReceived ? 1 : 0;
+    emit signalQuit();
 }
 
 void OrvanConsoleCompiler::slotCompileMessage(QString message, int errorNumber, QString filename, int lineNumber,

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-// Runs one compile job and prints what it reports.
+// Runs one compile job on the global thread pool and prints what it reports.
 class OrvanConsoleCompiler : public QObject
 {
     Q_OBJECT
@@ -17,9 +17,11 @@ public:
     // The output level of an "outputlevel" value: 1 to 3 as given, anything else 0.
     static int outputLevelOf(const QString &value);
 
-    void compile();
+signals:
+    void signalQuit();
 
 public slots:
+    void slotStartCompile();
     void slotCompileFinished(int errorCount, int warningCount);
     void slotCompileMessage(QString message, int errorNumber, QString filename, int lineNumber, int messageType);
 
