@@ -172,12 +172,6 @@ SlotOperand carrier(uint32_t value)
     return slot;
 }
 
-void indexed(int n, uint32_t value)
-{
-    const SlotOperand slot = carrier(value);
-    emitIndexed(n, &slot);
-}
-
 void emitRecord(const InstructionRecord *record, const Operand *operand, int typeCode)
 {
     if (!record)
@@ -194,7 +188,7 @@ void frameSetUp()
 {
     if (codegen().frameReady)
         return;
-    indexed(Indexed::frameSetUp, ramState().workAreaAddress);
+    emitIndexed(Indexed::frameSetUp, ramState().workAreaAddress);
     codegen().frameReady = true;
 }
 
@@ -225,7 +219,7 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
         if (first)
             emitRecord(lookupLoadStoreInstruction(TypeLong, 0), nullptr, TypeLong);
         else
-            indexed(Indexed::indexStep, uint32_t(product));
+            emitIndexed(Indexed::indexStep, uint32_t(product));
         first = false;
         const auto *range = static_cast<const TypeDescriptor *>(level->indexType);
         const uint64_t count = range && range->upper >= range->lower ? uint64_t(range->upper - range->lower) + 1 : 1;
@@ -235,22 +229,22 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
             product = 0x7FFFFFFFu;
         }
     }
-    indexed(Indexed::indexTotal, uint32_t(product));
+    emitIndexed(Indexed::indexTotal, uint32_t(product));
     const int element = elementType(symbol);
     if (element >= TypeByte && element <= TypeReal) {
-        indexed(Indexed::scaleByte + element, 0);
+        emitIndexed(Indexed::scaleByte + element, 0);
     } else {
         const uint32_t elementSize = level && level->size > 0 ? uint32_t(level->size) : 0;
-        indexed(Indexed::scaleString, elementSize + uint32_t(lengthWidth()));
+        emitIndexed(Indexed::scaleString, elementSize + uint32_t(lengthWidth()));
     }
     if (symbol->storageClass == 0)
-        indexed(Indexed::globalBase, uint32_t(symbol->value.words[0]));
+        emitIndexed(Indexed::globalBase, uint32_t(symbol->value.words[0]));
     else
-        indexed(Indexed::localBase, uint32_t(symbol->value.words[0]));
+        emitIndexed(Indexed::localBase, uint32_t(symbol->value.words[0]));
     if (symbol->kind == SP_ARRAYStrVar) {
         const uint32_t size = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
         const uint32_t adjust = uint32_t(product ? size / product : 0) - (symbol->storageClass != 0 ? uint32_t(lengthWidth()) : 0);
-        indexed(stringTarget ? Indexed::stringTargetAdjust : Indexed::stringSourceAdjust, adjust);
+        emitIndexed(stringTarget ? Indexed::stringTargetAdjust : Indexed::stringSourceAdjust, adjust);
     }
 }
 
@@ -335,10 +329,10 @@ void storeInto(const Operand *target, const Operand *value, int t)
 {
     if (isArrayElement(target)) {
         frameSetUp();
-        indexed(Indexed::saveElementAddress, 0);
+        emitIndexed(Indexed::saveElementAddress, 0);
         emitArrayIndex(target, false);
-        indexed(Indexed::keepElementAddress, 0);
-        indexed(Indexed::restoreElementAddress, 0);
+        emitIndexed(Indexed::keepElementAddress, 0);
+        emitIndexed(Indexed::restoreElementAddress, 0);
         emitRecord(lookupElementInstruction(int16_t(elementType(target->symbol)), int16_t(t), arrayElementKind, storeSelector, 0), target, t);
         return;
     }
@@ -426,9 +420,9 @@ void emitArrayArgument(const Operand *argument, size_t index)
         const uint32_t length = elementLength(array);
         if (index == 0) {
             emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
-            indexed(Indexed::stringSourceAdjust, length);
+            emitIndexed(Indexed::stringSourceAdjust, length);
         } else if (index == 1) {
-            indexed(Indexed::secondStringArgument, length);
+            emitIndexed(Indexed::secondStringArgument, length);
         } else {
             const int g = backend().target.generation == 1 ? TypeWord : TypeLong;
             emitRecord(lookupAccessInstruction(TypeLong, TypeLong, registerKind, pushDirection, 1), argument, TypeLong);
@@ -454,21 +448,21 @@ void emitVectorArgument(const Operand *argument, size_t index)
         const uint32_t bits = symbol->kind == SP_ARRAYStrVar ? 32 : 16;
         emitRecord(lookupAccessInstruction(TypeLong, TypeLong, uint8_t(symbol->storageClass), direction, secondRegister), argument, TypeLong);
         if (index < 2)
-            indexed(Indexed::stringSourceAdjust, bits);
+            emitIndexed(Indexed::stringSourceAdjust, bits);
         else
             emitCarried(lookupAccessInstruction(TypeLong, TypeWord, constantKind, pushDirection, 0), bits, TypeWord);
-        indexed(Indexed::firstVectorArgument + int(index), symbol->layoutWord1);
+        emitIndexed(Indexed::firstVectorArgument + int(index), symbol->layoutWord1);
         return;
     }
     const int type = operandType(argument);
     const uint32_t size = argument->symbol->type && argument->symbol->type->size > 0 ? uint32_t(argument->symbol->type->size) : 0;
     if (index == 0) {
-        indexed(Indexed::stringSourceAdjust, size);
+        emitIndexed(Indexed::stringSourceAdjust, size);
         emitLoad(argument, type, readDirection);
         return;
     }
     if (index == 1)
-        indexed(Indexed::secondStringArgument, size);
+        emitIndexed(Indexed::secondStringArgument, size);
     emitRecord(lookupAccessInstruction(int16_t(qMax(type, int(TypeLong))), int16_t(type), operandKind(argument), direction, secondRegister),
                argument, type);
 }
@@ -487,7 +481,7 @@ void emitFunctionCall(const Operand *call, int resultType)
     for (const Operand *element = rightOf(call); element && count < arguments.size(); element = rightOf(element))
         arguments[count++] = leftOf(element);
     if (count >= 3)
-        indexed(Indexed::frameSetUp, ramState().workAreaAddress);
+        emitIndexed(Indexed::frameSetUp, ramState().workAreaAddress);
     for (size_t i = 0; i < count; ++i) {
         const Operand *argument = arguments[i];
         if (!argument || !argument->symbol)
@@ -528,12 +522,12 @@ void emitStringElement(const Operand *element)
     if (isArrayElement(element)) {
         emitArrayIndex(element, false);
         emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
-        indexed(Indexed::appendString, 0);
+        emitIndexed(Indexed::appendString, 0);
     } else if (isCall(element)) {
         emitFunctionCall(element, TypeString);
     } else if (element->symbol) {
         emitTypedAccess(element, TypeString, readDirection);
-        indexed(Indexed::appendString, 0);
+        emitIndexed(Indexed::appendString, 0);
     }
 }
 
@@ -569,9 +563,9 @@ void emitStringAssembly(const Operand *step, bool append)
         if (target->symbol->kind == SP_TempStrVar)
             allocateLocal(target->symbol, stringResultLength(rightOf(step)));
         emitTypedAccess(target, TypeString, 2);
-        indexed(Indexed::sizedTarget, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
+        emitIndexed(Indexed::sizedTarget, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
     } else {
-        indexed(Indexed::sizedTarget, 0);
+        emitIndexed(Indexed::sizedTarget, 0);
     }
     // The first element decides how the string starts; appending skips it.
     bool first = true;
@@ -581,12 +575,12 @@ void emitStringAssembly(const Operand *step, bool append)
             if (append)
                 return;
             const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol->name);
-            indexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
+            emitIndexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
         }
         emitStringElement(element);
     });
     if (first && !append)
-        indexed(Indexed::startString, 0);
+        emitIndexed(Indexed::startString, 0);
 }
 
 void addLineEntry(int line)
@@ -659,7 +653,7 @@ IrNode *generateExpression(IrNode *start)
                 uint32_t type = isTemporary(value) ? uint32_t(t) | temporaryTypeFlag : uint32_t(t);
                 if (codegen().conditionMode)
                     type = TypeLong;
-                indexed(Indexed::publish, type);
+                emitIndexed(Indexed::publish, type);
                 if (!codegen().conditionMode)
                     emitIndexed(Indexed::pushResult);
             }
@@ -706,7 +700,7 @@ IrNode *generateStringExpression(IrNode *start)
     }
     if (!framed && last && isStringAssignment(last->type)) {
         emitTypedAccess(leftOf(operandOf(last)), TypeString, readDirection);
-        indexed(Indexed::publish, stringCarrier);
+        emitIndexed(Indexed::publish, stringCarrier);
         emitIndexed(Indexed::pushResult);
     }
     emitIndexed(Indexed::leaveBlock);
@@ -769,7 +763,7 @@ void emitElementReference(const Operand *element)
     currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
     emitArrayIndex(element, false);
     const bool stringElement = element->symbol->kind == SP_ARRAYStrVar;
-    indexed(Indexed::publish, stringElement ? stringCarrier : uint32_t(elementType(element->symbol)) | temporaryTypeFlag);
+    emitIndexed(Indexed::publish, stringElement ? stringCarrier : uint32_t(elementType(element->symbol)) | temporaryTypeFlag);
     emitIndexed(Indexed::pushResult);
     emitIndexed(Indexed::leaveBlock);
 }
@@ -789,10 +783,10 @@ void emitImmediateOperand(IrNode *node)
         emitArrayIndex(value, false);
         if (kind == SP_ARRAYVar) {
             emitLoad(value, elementType(value->symbol), readDirection);
-            indexed(Indexed::publish, elementType(value->symbol) == TypeReal ? TypeReal : TypeLong);
+            emitIndexed(Indexed::publish, elementType(value->symbol) == TypeReal ? TypeReal : TypeLong);
         } else {
             emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
-            indexed(Indexed::publish, stringCarrier);
+            emitIndexed(Indexed::publish, stringCarrier);
         }
         emitIndexed(Indexed::pushResult);
         emitIndexed(Indexed::leaveBlock);

@@ -39,6 +39,25 @@ namespace RecordSlot {
 constexpr uint8_t none = 255;
 }
 
+bool slotFits(uint8_t width, int16_t position, int codeLength)
+{
+    return width >= 1 && width <= 4 && position >= 0 && position + width <= codeLength;
+}
+
+int recordCodeLength(const InstructionRecord &record)
+{
+    return qBound(0, int(record.codeLength), maximumRecordCode);
+}
+
+// Appends the record's code (codeLength bytes, at least 1) and returns where it went, so that
+// its slots receive their values in place; null when it was not appended. The code array holds
+// whole chunks past any length.
+uint8_t *appendRecordCode(const InstructionRecord &record, int codeLength)
+{
+    static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
+    return currentArea().appendPaddedBytesAt(record.code.data(), uint32_t(codeLength));
+}
+
 } // namespace
 
 int lengthFieldWidth()
@@ -158,21 +177,17 @@ void emitMainEnd()
 void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode)
 {
-    const int codeLength = qBound(0, int(record.codeLength), maximumRecordCode);
+    const int codeLength = recordCodeLength(record);
     if (codeLength == 0)
         return;
-    MemoryArea &area = currentArea();
-    const uint32_t start = area.writePosition();
-    // The record's code goes in once and receives the slots' values in place; without
-    // operands no slot is filled. The code array holds whole chunks past any length.
-    static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
-    uint8_t *code = area.appendPaddedBytesAt(record.code.data(), uint32_t(codeLength));
+    const uint32_t start = currentArea().writePosition();
+    uint8_t *code = appendRecordCode(record, codeLength);
     if (!x && !y)
         return;
     const bool library = backend().target.library;
     const bool smallVector = isSmallVectorTypeCode(typeCode);
     const auto fill = [code, codeLength, start, library](uint8_t width, int16_t position, uint32_t value, bool relocate) {
-        if (width < 1 || width > 4 || position < 0 || position + width > codeLength)
+        if (!slotFits(width, position, codeLength))
             return;
         if (code)
             storeLittleEndian(code + position, value, width);
@@ -238,6 +253,18 @@ constexpr int leaveBlock = 7;
 // The indexed records this compile has found, by number: nearly every statement asks for the
 // same few again, and its image stays loaded until the compile ends.
 std::array<const InstructionRecord *, 64> knownIndexed = {};
+
+const InstructionRecord *indexedRecord(int n)
+{
+    const bool keepable = n >= 0 && n < int(knownIndexed.size());
+    const InstructionRecord *record = keepable ? knownIndexed[size_t(n)] : nullptr;
+    if (!record) {
+        record = instructionByIndex(n);
+        if (record && keepable)
+            knownIndexed[size_t(n)] = record;
+    }
+    return record;
+}
 } // namespace
 
 void forgetIndexedRecords()
@@ -245,18 +272,27 @@ void forgetIndexedRecords()
     knownIndexed.fill(nullptr);
 }
 
-bool emitIndexed(int n, const SlotOperand *operand)
+bool emitIndexed(int n)
 {
-    const bool keepable = n >= 0 && n < int(knownIndexed.size());
-    const InstructionRecord *record = keepable ? knownIndexed[size_t(n)] : nullptr;
-    if (!record) {
-        record = instructionByIndex(n);
-        if (!record)
-            return false;
-        if (keepable)
-            knownIndexed[size_t(n)] = record;
-    }
-    emitInstructionRecord(*record, operand, nullptr, RecordMode::Values, 0);
+    const InstructionRecord *record = indexedRecord(n);
+    if (!record)
+        return false;
+    if (const int codeLength = recordCodeLength(*record))
+        appendRecordCode(*record, codeLength);
+    return true;
+}
+
+bool emitIndexed(int n, uint32_t value)
+{
+    const InstructionRecord *record = indexedRecord(n);
+    if (!record)
+        return false;
+    const int codeLength = recordCodeLength(*record);
+    if (codeLength == 0)
+        return true;
+    uint8_t *code = appendRecordCode(*record, codeLength);
+    if (code && slotFits(record->width1, record->position1, codeLength))
+        storeLittleEndian(code + record->position1, value + record->value1, record->width1);
     return true;
 }
 

@@ -76,9 +76,10 @@ enum class RecordMode {
 void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode);
 
-// Indexed instruction n of the system image with values; false when the image does not
-// offer it (the lookup has reported that).
-bool emitIndexed(int n, const SlotOperand *operand = nullptr);
+// Indexed instruction n of the system image; false when the image does not offer it (the
+// lookup has reported that). With a value, its first slot receives the value plus its addend.
+bool emitIndexed(int n);
+bool emitIndexed(int n, uint32_t value);
 // Forgets the indexed records found in the last compile, whose image is gone.
 void forgetIndexedRecords();
 
