@@ -198,6 +198,7 @@ Operand *completeExpression(Operand *value)
     const int16_t flag = popOperatorFlag();
     if (state.expressionType == TypeLong || state.expressionType == TypeReal) {
         state.expressionType = expressionResultType(value, 0, false);
+        state.typedExpression = value;
         if (state.expressionType == TypeReal && flag == 1) {
             const int line = compilerState().currentLine - (frontendState().scanner.current == '\r' ? 2 : 1);
             reportSourceMessage(MessageId::IllegalRealArithmetic, QByteArray(), line, SeverityError);

@@ -104,6 +104,7 @@ void beginExpression()
     expressions().openListLevel = frontendState().code.savedCount;
     saveNodeList();
     clearOperandClasses();
+    expressions().typedExpression = nullptr;
     expressions().currentResultType = TypeLong;
     pushOperatorFlag(0);
     expressions().expressionResult = appendMarkerNode(SP_START_EXPR, 0);
@@ -117,6 +118,9 @@ IrNode *expressionResult()
 int finishExpression(Operand *value, int line, int mode)
 {
     ExpressionState &state = expressions();
+    // The value of a whole expression had its type taken when it was completed.
+    const bool typed = value == state.typedExpression;
+    state.typedExpression = nullptr;
     SymbolEntry *symbol = leadingSymbol(value);
     const int symbolKind = symbol ? symbol->kind : 0;
     const bool arrayLeaf = symbolKind == SP_ARRAYVar || symbolKind == SP_ARRAYStrVar;
@@ -173,7 +177,7 @@ int finishExpression(Operand *value, int line, int mode)
         return 1;
     }
 
-    if (expressionResultType(value, 0, false) == TypeReal)
+    if ((typed ? state.expressionType : expressionResultType(value, 0, false)) == TypeReal)
         state.currentResultType = TypeReal;
     appendNewNode(SP_Assign_WORKREG, state.workRegisterOperand, value, line);
     if (state.expressionResult)

@@ -442,48 +442,20 @@ buildinstatlist
     | buildinstatlist SP_LF stat                { endOfStatement(); }
     ;
 
-/* Assignments, the most common statements, are statements without a step of their own. */
+/* A statement takes no step of its own: assignments here, and every statement family below,
+ * are rules of stat, wherever they stand in this file. */
 stat
     : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
     | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
-    | callstat
-    | forstat
-    | loopstat
-    | whilestat
-    | ifstat
-    | ifelsestat
-    | casestat
-    | labelstat
-    | gotostat
-    | ctrlprocstat
-    | fifostat
-    | devicestat
-    | prformatstat
-    | bitstat
-    | rwflashstat
-    | nopstat
-    | waitstat
-    | shutdownstat
-    | onewordinstrstat
-    | testtokenstat
     | typedecl
     | pseudoinstr
     | declconstdecl
-    | datastat
-    | setdataaddrstat
-    | datalabelstat
     | program
     | subroutine
-    | returnstat
-    | defaultonerrorstat
-    | syntaxerror
     | %empty
-    | someinstrstat
-    | funcwithoutreturn
-    | interruptstat
     ;
 
-syntaxerror
+stat
     : error                                     { abandonExpression(); closeAllStructures(); if (orvchar != TOK_SP_LF) { yyclearin; skipToEndOfLine(); } }
     ;
 
@@ -669,7 +641,7 @@ pseudoinstr
     | SP_CACHE_ACT onlynumconst                 { setSettingByte(ServiceOffsets::cache, $<symbol>2); }
     ;
 
-datastat
+stat
     : datastart dataitemlist
     ;
 
@@ -707,11 +679,11 @@ dataconst
     | stringconstant                            { $<symbol>$ = $<symbol>1; }
     ;
 
-setdataaddrstat
+stat
     : SP_SET_DATA_ADDR onlynumconst             { setDataAddress($<symbol>2); }
     ;
 
-datalabelstat
+stat
     : SP_DataLabel SP_Colon SP_Colon            { defineDataLabel($<symbol>1); }
     ;
 
@@ -905,8 +877,9 @@ varident
     : SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
     ;
 
-simplevariable
-    : SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
+lvaluevarnum
+    : arrayvariable
+    | SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
     | indexedvariable
     ;
 
@@ -938,11 +911,6 @@ exprlist
     | exprlist SP_Comma expr                    { $<record>$ = appendIndex(OP($<record>1), OP($<record>3)); }
     ;
 
-lvaluevarnum
-    : arrayvariable
-    | simplevariable
-    ;
-
 lvaluevarstring
     : stringvariable
     | stringarrayvariable
@@ -953,7 +921,7 @@ stringtarget
     | stringarrayvariable                       { beginStringAssignment(OP($<record>1)); }
     ;
 
-funcwithoutreturn
+stat
     : SP_StdFunc fwrstart actualparams          { finishProcedureCall($<symbol>1, OP($<record>3)); }
     ;
 
@@ -984,7 +952,7 @@ actualparam
 
 /* ---- Control, task and interrupt statements ---- */
 
-forstat
+stat
     : forname lvaluevarnum forvariable SP_Assign expr forstart direction expr forend stepfor SP_LF buildinstatlist nextinfor
                                                 { finishFor($<code>7, $<code>13); }
     ;
@@ -1025,7 +993,7 @@ nextinfor
     | error                                     { SKIP_REST_OF_LINE(); $<code>$ = compilerState().currentLine - 1; }
     ;
 
-loopstat
+stat
     : loopname expr loopcount buildinstatlist endofloop   { finishLoop($<code>5); }
     ;
 
@@ -1042,7 +1010,7 @@ endofloop
     | error                                     { SKIP_REST_OF_LINE(); $<code>$ = compilerState().currentLine - 1; }
     ;
 
-whilestat
+stat
     : whilename whilecondition SP_LF blockbody buildinstatlist endofwhile   { finishConditionBlock(false, $<code>6); }
     ;
 
@@ -1064,11 +1032,11 @@ endofwhile
     | error                                     { SKIP_REST_OF_LINE(); $<code>$ = compilerState().currentLine - 1; }
     ;
 
-ifstat
+stat
     : ifname ifcondition theninif SP_LF buildinstatlist endofif   { finishConditionBlock(false, 0); }
     ;
 
-ifelsestat
+stat
     : ifname ifcondition theninif SP_LF buildinstatlist SP_ELSE elseopen SP_LF buildinstatlist endofif
                                                 { finishConditionBlock(true, 0); }
     ;
@@ -1096,7 +1064,7 @@ endofif
     | error                                     { SKIP_REST_OF_LINE(); }
     ;
 
-casestat
+stat
     : switchname caseexpr SP_LF caseemptylist caselabellist caselabelsdone defaultstat endofcase   { finishSwitch(); }
     ;
 
@@ -1150,11 +1118,11 @@ endofcase
     | errstmt                                   { LINE_END_AGAIN(); }
     ;
 
-labelstat
+stat
     : SP_LabelName SP_Colon                     { placeLabelStatement($<symbol>1); }
     ;
 
-gotostat
+stat
     : SP_GOTO scanmode_goto SP_LabelName        { gotoStatement($<symbol>3); }
     ;
 
@@ -1162,7 +1130,7 @@ scanmode_goto
     : %empty                                    { setScannerMode(ScanUsing); }
     ;
 
-callstat
+stat
     : SP_CALL SP_Subroutine callstart actualparams   { finishCall($<symbol>2, OP($<record>4)); }
     ;
 
@@ -1170,15 +1138,15 @@ callstart
     : %empty                                    { beginCall(); }
     ;
 
-returnstat
+stat
     : SP_RETURN                                 { if (!returnStatement()) SKIP_REST_OF_LINE(); }
     ;
 
-nopstat
+stat
     : SP_NOP                                    { simpleStatement(SP_NOP); }
     ;
 
-waitstat
+stat
     : waitkeyword waitparam                     { finishWait($<code>1, OP($<record>2)); }
     ;
 
@@ -1193,7 +1161,7 @@ waitparam
     | expr
     ;
 
-shutdownstat
+stat
     : SP_SHUT_DOWN                              { shutDownStatement(nullptr, nullptr, nullptr); }
     | SP_SHUT_DOWN paramstart parameter SP_Comma parameter SP_Comma parameter
                                                 { shutDownStatement(static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7)); }
@@ -1211,7 +1179,7 @@ paramopen
     : %empty                                    { beginParameter(); }
     ;
 
-onewordinstrstat
+stat
     : SP_REFRESH_EPORT                          { simpleStatement(SP_REFRESH_EPORT); }
     | SP_RANDOMIZE                              { simpleStatement(SP_RANDOMIZE); }
     | SP_DELETE_PROG                            { simpleStatement(SP_DELETE_PROG); }
@@ -1220,14 +1188,14 @@ onewordinstrstat
     | SP_SLEEP_UNTIL_RESET                      { simpleStatement(SP_SLEEP_UNTIL_RESET); }
     ;
 
-testtokenstat
+stat
     : SP_TOKEN_C0                               { simpleStatement(SP_TOKEN_C0); }
     | SP_TOKEN_C1                               { simpleStatement(SP_TOKEN_C1); }
     | SP_TOKEN_FE                               { simpleStatement(SP_TOKEN_FE); }
     | SP_TOKEN_FF                               { simpleStatement(SP_TOKEN_FF); }
     ;
 
-ctrlprocstat
+stat
     : SP_ENABLE_TSW                             { taskStatement(SP_ENABLE_TSW, nullptr, nullptr); }
     | SP_DISABLE_TSW                            { taskStatement(SP_DISABLE_TSW, nullptr, nullptr); }
     | SP_RELEASE_TASK                           { taskStatement(SP_RELEASE_TASK, nullptr, nullptr); }
@@ -1245,7 +1213,7 @@ processname
     | error                                     { SKIP_REST_OF_LINE(); $<symbol>$ = nullptr; }
     ;
 
-interruptstat
+stat
     : SP_SET_INT paramstart SP_Process SP_Comma parameter   { interruptStatement(SP_SET_INT, $<symbol>3, static_cast<IrNode *>($<record>5), nullptr, nullptr); }
     | SP_ENABLE_INT paramstart parameter SP_Comma parameter   { interruptStatement(SP_ENABLE_INT, nullptr, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr); }
     | SP_DISABLE_INT paramstart parameter      { interruptStatement(SP_DISABLE_INT, nullptr, static_cast<IrNode *>($<record>3), nullptr, nullptr); }
@@ -1253,7 +1221,7 @@ interruptstat
                                                 { interruptStatement(SP_CONFIG_TIMER_INT, nullptr, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7)); }
     ;
 
-defaultonerrorstat
+stat
     : SP_ON_ERRTASK_GOTO SP_LabelName           { if (!errorHandlerStatement(SP_ON_ERRTASK_GOTO, $<symbol>2, nullptr)) SKIP_REST_OF_LINE(); }
     | SP_ON_ERRTASK_CALL onerrorcall            { if (!errorHandlerStatement(SP_ON_ERRTASK_CALL, nullptr, $<symbol>2)) SKIP_REST_OF_LINE(); }
     | SP_ON_ERRTASK_INACT                       { if (!errorHandlerStatement(SP_ON_ERRTASK_INACT, nullptr, nullptr)) SKIP_REST_OF_LINE(); }
@@ -1318,7 +1286,7 @@ putexpr
     | SP_FIFOVar                                { appendFifoItem($<symbol>1); }
     ;
 
-devicestat
+stat
     : SP_DEF_DEVICE paramstart maindefdevnum SP_Comma SP_STRING_Text deviceparams
                                                 { installDeviceStatement($<symbol>3, $<symbol>5); defineDeviceStatement($<symbol>3, nullptr, static_cast<IrNode *>($<record>6)); }
     | SP_DEF_DEVICE paramstart maindefdevnum SP_Comma maindefdevnum SP_Comma SP_STRING_Text deviceparams
@@ -1480,7 +1448,7 @@ llportkeyword
     | SP_INV_IPORT_LL                           { $<code>$ = SP_INV_IPORT_LL; }
     ;
 
-prformatstat
+stat
     : prformatname paramstart SP_Process SP_Comma formatopen stringexpr   { formatStatement($<code>1, $<symbol>3, OP($<record>6)); }
     | prformatname paramstart formatopen stringexpr   { formatStatement($<code>1, nullptr, OP($<record>4)); }
     ;
@@ -1495,7 +1463,7 @@ prformatname
     | SP_TABS                                   { $<code>$ = SP_TABS; }
     ;
 
-fifostat
+stat
     : deffifo
     | cfpgufifo
     ;
@@ -1525,7 +1493,7 @@ cfpgufifo
                                                 { fifoStatement(SP_UNGET_FIFO, $<symbol>3, static_cast<IrNode *>($<record>5), nullptr, $<record>6); }
     ;
 
-bitstat
+stat
     : bitkeyword paramstart numtargetparam SP_Comma parameter
                                                 { bitStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5)); }
     ;
@@ -1536,7 +1504,7 @@ bitkeyword
     | SP_INV_BIT                                { $<code>$ = SP_INV_BIT; }
     ;
 
-rwflashstat
+stat
     : SP_PEEK_FLASH paramstart parameter SP_Comma targetparam SP_Comma parameter onerror
                                                 { flashStatement(SP_PEEK_FLASH, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), nullptr, $<record>8); }
     | SP_POKE_FLASH paramstart parameter SP_Comma dataparam SP_Comma parameter onerror
@@ -1557,7 +1525,7 @@ rwflashstat
                                                 { flashStatement(SP_SET_SERIAL_NO, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, nullptr, $<record>6); }
     ;
 
-someinstrstat
+stat
     : SP_SOMEINSTR driverstart                  { finishDriverInstruction(SP_SOMEINSTR); }
     | SP_SOMEINSTR driverstart putitems         { finishDriverInstruction(SP_SOMEINSTR); }
     ;

@@ -187,6 +187,33 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
+    // A condition is computed in the type of its own operands, taken when it was completed.
+    void conditionResultTypes_data()
+    {
+        QTest::addColumn<QByteArray>("condition");
+        QTest::addColumn<int>("type");
+        QTest::newRow("LONG comparison") << QByteArray("A < B") << 2;
+        QTest::newRow("REAL comparison") << QByteArray("R > 1.5") << 3;
+        QTest::newRow("REAL operand deep on the right") << QByteArray("A < B AND C > A + B * R") << 3;
+        QTest::newRow("REAL index of a LONG comparison") << QByteArray("G(R) < B") << 2;
+    }
+
+    void conditionResultTypes()
+    {
+        QFETCH(QByteArray, condition);
+        QFETCH(int, type);
+        IrNode *chain = parse("  ARRAY G(3) OF LONG\r\n  IF " + condition + " THEN\r\n    X = 1\r\n  ENDIF\r\n");
+        QVERIFY(chain);
+        IrNode *block = chain;
+        while (block && block->type != SP_IF)
+            block = block->next;
+        QVERIFY(block);
+        const auto *start = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first);
+        QVERIFY(start);
+        QCOMPARE(start->type, int(SP_START_EXPR));
+        QCOMPARE(start->payload.number(), type);
+    }
+
     void stringAssignmentKinds_data()
     {
         QTest::addColumn<QByteArray>("statement");

@@ -60,6 +60,19 @@ private:
         return result;
     }
 
+    // Compiles the row's line in a task, ahead of lines that close what it may open: every
+    // message comes from the line itself.
+    void checkFaultyLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, messages);
+        compile("LONG Z\r\nTASK MAIN\r\n  LONG X, Y\r\n  STRING S$\r\n  ARRAY A(3) OF LONG\r\n  ARRAY T$(3) OF STRING(8)\r\n" + line
+                + "\r\n  NEXT\r\n  ENDIF\r\nEND\r\n");
+        QCOMPARE(texts(), messages);
+        for (int i = 0; i < messages.size(); ++i)
+            QCOMPARE(m_fixture->messageLine(i), 7);
+    }
+
 private slots:
     void init()
     {
@@ -224,16 +237,45 @@ private slots:
         QTest::newRow("index on a FOR variable") << QByteArray("  FOR X(1) = 1 TO 2") << (QStringList() << "[146] Illegal use of the symbol: =" << "[81] Array not defined");
     }
 
-    void faultyOperandsAndTargets()
+    void faultyOperandsAndTargets() { checkFaultyLine(); }
+
+    // A faulty line in each statement family: a statement is reduced in one step, the
+    // messages, their order and their lines stay as they were.
+    void faultyStatements_data()
     {
-        QFETCH(QByteArray, line);
-        QFETCH(QStringList, messages);
-        compile("LONG Z\r\nTASK MAIN\r\n  LONG X, Y\r\n  STRING S$\r\n  ARRAY A(3) OF LONG\r\n  ARRAY T$(3) OF STRING(8)\r\n" + line
-                + "\r\n  NEXT\r\n  ENDIF\r\nEND\r\n");
-        QCOMPARE(texts(), messages);
-        for (int i = 0; i < messages.size(); ++i)
-            QCOMPARE(m_fixture->messageLine(i), 7);
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("messages");
+        const QString syntax = "[11] Syntax error at symbol: ";
+        const QString missing = "[10] Parameter probably missing in this instruction";
+        QTest::newRow("IF without THEN") << QByteArray("  IF X > 1 X = 1") << (QStringList() << syntax + "X" << "[62] IF without THEN or false position");
+        QTest::newRow("FOR with an empty STEP") << QByteArray("  FOR X = 1 TO 2 STEP") << (QStringList() << missing << "[60] FOR without TO");
+        QTest::newRow("LOOP count and more") << QByteArray("  LOOP X Y") << (QStringList() << missing);
+        QTest::newRow("WHILE condition and more") << QByteArray("  WHILE X < 2 Y") << (QStringList() << syntax + "Y");
+        QTest::newRow("SWITCH selector and more") << QByteArray("  SWITCH X Y") << (QStringList() << syntax + "Y");
+        QTest::newRow("PRINT item and more") << QByteArray("  PRINT #1, X Y") << (QStringList() << syntax + "Y");
+        QTest::newRow("GET without its comma") << QByteArray("  GET #1, 4 X") << (QStringList() << syntax + "X");
+        QTest::newRow("IN target variable and more") << QByteArray("  IN 1, X Y") << (QStringList() << syntax + "Y");
+        QTest::newRow("IN target element and more") << QByteArray("  IN 1, A(1) 2") << (QStringList() << syntax + "2");
+        QTest::newRow("OUT value and more") << QByteArray("  OUT 1, 2 3") << (QStringList() << syntax + "3");
+        QTest::newRow("SET_BIT on an element") << QByteArray("  SET_BIT A(1), 1 2") << (QStringList() << syntax + "2");
+        QTest::newRow("MAIN started, then more") << QByteArray("  RUN_TASK MAIN 2") << (QStringList() << "[47] \"MAIN\" task cannot be started" << syntax + "2");
+        QTest::newRow("task statement on a variable") << QByteArray("  STOP_TASK X") << (QStringList() << syntax + "X");
+        QTest::newRow("WAIT_DURATION and more") << QByteArray("  WAIT_DURATION 1 2") << (QStringList() << syntax + "2");
+        QTest::newRow("GOTO a number") << QByteArray("  GOTO 1") << (QStringList() << syntax + "1");
+        QTest::newRow("CALL a variable") << QByteArray("  CALL X") << (QStringList() << syntax + "X");
+        QTest::newRow("USING a number") << QByteArray("  USING 1") << (QStringList() << syntax + "1");
+        QTest::newRow("PEEK_FLASH without its comma") << QByteArray("  PEEK_FLASH X, Y Z") << (QStringList() << syntax + "Z");
+        QTest::newRow("NOP with an operand") << QByteArray("  NOP 1") << (QStringList() << syntax + "1");
+        QTest::newRow("SHUT_DOWN with one operand") << QByteArray("  SHUT_DOWN 1") << (QStringList() << missing);
+        QTest::newRow("one-word statement with an operand") << QByteArray("  RESTART_PROG 1") << (QStringList() << syntax + "1");
+        QTest::newRow("ON_ERROR_RESET with an operand") << QByteArray("  ON_ERROR_RESET 1") << (QStringList() << syntax + "1");
+        QTest::newRow("SHIFT_OUT without a comma") << QByteArray("  SHIFT_OUT 1, 2, 3, X 8") << (QStringList() << syntax + "8");
+        QTest::newRow("ENABLE_INT without its comma") << QByteArray("  ENABLE_INT 1 2") << (QStringList() << syntax + "2");
+        QTest::newRow("DATA without its comma") << QByteArray("  DATA BYTE 1 2") << (QStringList() << syntax + "2");
+        QTest::newRow("function value and more") << QByteArray("  X = ABS(X) Y") << (QStringList() << "[261] Numeric type converted to REAL in function parameter 1" << syntax + "Y");
     }
+
+    void faultyStatements() { checkFaultyLine(); }
 
     void syntaxErrors()
     {
