@@ -239,8 +239,7 @@ private slots:
 
     void faultyOperandsAndTargets() { checkFaultyLine(); }
 
-    // A faulty line in each statement family: a statement is reduced in one step, the
-    // messages, their order and their lines stay as they were.
+    // A faulty line in each statement family reports these messages, in this order, on its own line.
     void faultyStatements_data()
     {
         QTest::addColumn<QByteArray>("line");
