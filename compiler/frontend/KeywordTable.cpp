@@ -1,5 +1,6 @@
 #include "frontend/KeywordTable.h"
 
+#include "frontend/ByteWords.h"
 #include "frontend/FrontendState.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
@@ -222,14 +223,6 @@ constexpr bool sameSpelling(const char *a, const char *b, int length)
             return false;
     }
     return true;
-}
-
-template <typename Word>
-Word loadWord(const char *bytes)
-{
-    Word word;
-    std::memcpy(&word, bytes, sizeof(word));
-    return word;
 }
 
 // As sameSpelling, a word at a time: the bytes that do not fill a word are compared in

@@ -1,5 +1,6 @@
 #include "frontend/SymbolTable.h"
 
+#include "frontend/ByteWords.h"
 #include "frontend/FrontendState.h"
 #include "frontend/Scopes.h"
 #include "frontend/TypeDescriptor.h"
@@ -30,20 +31,6 @@ uint32_t symbolHash(const char *bytes, int length, int bucketCount)
     return static_cast<uint32_t>(sum) % static_cast<uint32_t>(bucketCount);
 }
 
-static uint64_t load64(const char *bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof(word));
-    return word;
-}
-
-static uint64_t load32(const char *bytes)
-{
-    uint32_t word;
-    std::memcpy(&word, bytes, sizeof(word));
-    return word;
-}
-
 NameKey keyOf(const char *bytes, int length)
 {
     // Eight bytes at a time; the bytes that do not fill a word are read in overlapping pieces.
@@ -57,12 +44,12 @@ NameKey keyOf(const char *bytes, int length)
     };
     int i = 0;
     for (; i + 8 <= length; i += 8)
-        mix(load64(bytes + i));
+        mix(loadWord<uint64_t>(bytes + i));
     const int rest = length - i;
     if (rest > 0 && length >= 8)
-        mix(load64(bytes + length - 8));
+        mix(loadWord<uint64_t>(bytes + length - 8));
     else if (rest >= 4)
-        mix(load32(bytes) | load32(bytes + rest - 4) << 32);
+        mix(loadWord<uint32_t>(bytes) | uint64_t(loadWord<uint32_t>(bytes + rest - 4)) << 32);
     else if (rest > 0)
         mix(uint64_t(uint8_t(bytes[0])) | uint64_t(uint8_t(bytes[rest / 2])) << 8 | uint64_t(uint8_t(bytes[rest - 1])) << 16);
     return NameKey{uint32_t(hash)};
