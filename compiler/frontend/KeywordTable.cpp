@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -216,33 +217,6 @@ constexpr uint32_t spellingHash(const char *text, int length)
     return hash ^ (hash >> 15);
 }
 
-constexpr bool sameSpelling(const char *a, const char *b, int length)
-{
-    for (int i = 0; i < length; ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
-// As sameSpelling, a word at a time: the bytes that do not fill a word are compared in
-// overlapping pieces, so that no byte after either spelling is read.
-bool sameBytes(const char *a, const char *b, int length)
-{
-    if (length >= 8) {
-        for (int i = 0; i + 8 < length; i += 8) {
-            if (loadWord<uint64_t>(a + i) != loadWord<uint64_t>(b + i))
-                return false;
-        }
-        return loadWord<uint64_t>(a + length - 8) == loadWord<uint64_t>(b + length - 8);
-    }
-    if (length >= 4)
-        return loadWord<uint32_t>(a) == loadWord<uint32_t>(b) && loadWord<uint32_t>(a + length - 4) == loadWord<uint32_t>(b + length - 4);
-    if (length >= 2)
-        return loadWord<uint16_t>(a) == loadWord<uint16_t>(b) && a[length - 1] == b[length - 1];
-    return length == 0 || a[0] == b[0];
-}
-
 // The spellings by their hash, and the first spelling of every code, fixed when the
 // program is built: every compile reads the same table without building it again.
 struct KeywordIndex
@@ -262,7 +236,7 @@ struct KeywordIndex
     {
         uint32_t i = spellingHash(text, length) & (kPlaceCount - 1);
         while (places[i]) {
-            if (lengths[places[i] - 1] == length && sameSpelling(kKeywords[places[i] - 1].spelling, text, length))
+            if (lengths[places[i] - 1] == length && std::char_traits<char>::compare(kKeywords[places[i] - 1].spelling, text, size_t(length)) == 0)
                 break;
             i = (i + 1) & (kPlaceCount - 1);
         }

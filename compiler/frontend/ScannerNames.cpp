@@ -3,6 +3,7 @@
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "frontend/ByteWords.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -112,16 +113,6 @@ public:
     }
 
 private:
-    // In place of a call of memcmp: the words are short, and most differ in their first bytes.
-    static bool sameBytes(const char *a, const char *b, int length)
-    {
-        for (int i = 0; i < length; ++i) {
-            if (a[i] != b[i])
-                return false;
-        }
-        return true;
-    }
-
     const char *const *m_words;
     uint64_t m_byFirst[256] = {};
     // Bit n set: a word of n characters begins with this character.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RecordLink.h"
+#include "frontend/ByteWords.h"
 
 #include <cstdint>
 
@@ -82,13 +83,7 @@ inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uin
 {
     if (entry->nameCheck != check || entry->nameLength != length)
         return false;
-    // Compared in place rather than by a call: names are short, and a probe without a call
-    // saves no registers.
-    for (int i = 0; i < length; ++i) {
-        if (entry->name[i] != bytes[i])
-            return false;
-    }
-    return true;
+    return sameBytes(entry->name, bytes, length);
 }
 // The scopes' searches remember what they found only while no scope changes.
 void forgetRecentlyFound();
