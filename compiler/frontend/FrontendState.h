@@ -14,6 +14,7 @@
 #include "frontend/TypeDescriptor.h"
 
 #include <cstddef>
+#include <cstdint>
 
 struct ScopeNode;
 struct SymbolTable;
@@ -28,6 +29,7 @@ struct ScopeState
     // made or taken out (see findInScopes).
     static constexpr int kRecentNames = 64;
     SymbolEntry *recentlyFound[kRecentNames] = {};
+    SymbolEntry *&recentPlace(uint32_t check) { return recentlyFound[check & (kRecentNames - 1)]; }
 };
 
 struct ParserFlags

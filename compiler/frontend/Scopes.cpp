@@ -105,7 +105,7 @@ SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
 {
     // A routine's names are mostly found in an outer scope: a search that no change of a table
     // can have outdated is not made again.
-    SymbolEntry *&recent = frontendState().scopes.recentlyFound[key.check & (ScopeState::kRecentNames - 1)];
+    SymbolEntry *&recent = frontendState().scopes.recentPlace(key.check);
     if (recent && hasName(recent, name, length, key.check))
         return recent;
     SymbolEntry *entry = searchScopes(name, length, key);

@@ -130,9 +130,9 @@ void forgetRecentlyFound()
 
 // An entry made or taken out changes what a search finds for its own name only, and the
 // searches remember that name in the place its hash picks.
-static void forgetRecentlyFound(uint32_t check)
+static void forgetRecentName(uint32_t check)
 {
-    frontendState().scopes.recentlyFound[check & (ScopeState::kRecentNames - 1)] = nullptr;
+    frontendState().scopes.recentPlace(check) = nullptr;
 }
 
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length)
@@ -143,7 +143,7 @@ SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int le
     std::memcpy(entry->name, name, size_t(length));
     entry->nameLength = length;
     entry->nameCheck = keyOf(name, length).check;
-    forgetRecentlyFound(entry->nameCheck);
+    forgetRecentName(entry->nameCheck);
     entry->owner = innermostOwner();
     entry->depth = static_cast<int16_t>(scopeDepth());
     uint32_t bucket = symbolHash(name, length, table->bucketCount);
@@ -172,7 +172,7 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
-    forgetRecentlyFound(entry->nameCheck);
+    forgetRecentName(entry->nameCheck);
     RecordLink<SymbolEntry> *head = &table->buckets[symbolHash(entry->name, entry->nameLength, table->bucketCount)];
     SymbolEntry *before = nullptr;
     SymbolEntry *e = *head;
