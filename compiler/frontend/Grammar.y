@@ -45,6 +45,9 @@ static void orverror(const char* message);
 #define REPORT_AT_ERROR(id) reportSourceMessage(id, QByteArray(), orvchar == TOK_SP_LF ? 0 : compilerState().currentLine - 1, SeverityError)
 /* After an errstmt has taken the line end: the statement ends as if the line end followed. */
 #define LINE_END_AGAIN() do { orvchar = TOK_SP_LF; orvlval.code = SP_LF; yyerrok; } while (0)
+/* A numeric variable named alone: varident's action, which the rules that take SP_Variable in
+ * place of varident run themselves to save a reduction. */
+static Operand *plainVariable(SymbolEntry *variable) { return variableOperand(variable, SP_Variable); }
 }
 
 %define api.prefix {orv}
@@ -791,7 +794,7 @@ unsignedfactor
     : SP_Num                                    { $<record>$ = constantOperand($<symbol>1); }
     | SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
     | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
-    | SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
+    | SP_Variable                               { $<record>$ = plainVariable($<symbol>1); }
     | indexedvariable
     | arrayvariable
     | SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
@@ -869,17 +872,17 @@ ifconditionexpr
  * taken as a target, whose checks report before the syntax error, however the line goes on. */
 numtarget
     : arrayvariable                             { beginNumericAssignment(OP($<record>1)); }
-    | SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); beginNumericAssignment(OP($<record>$)); }
+    | SP_Variable                               { $<record>$ = plainVariable($<symbol>1); beginNumericAssignment(OP($<record>$)); }
     | indexedvariable                           { beginNumericAssignment(OP($<record>1)); }
     ;
 
 varident
-    : SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
+    : SP_Variable                               { $<record>$ = plainVariable($<symbol>1); }
     ;
 
 lvaluevarnum
     : arrayvariable
-    | SP_Variable                               { $<record>$ = variableOperand($<symbol>1, SP_Variable); }
+    | SP_Variable                               { $<record>$ = plainVariable($<symbol>1); }
     | indexedvariable
     ;
 
