@@ -445,8 +445,9 @@ buildinstatlist
     | buildinstatlist SP_LF stat                { endOfStatement(); }
     ;
 
-/* A statement takes no step of its own: assignments here, and every statement family below,
- * are rules of stat, wherever they stand in this file. */
+/* A statement takes no step of its own: assignments here, and the statement families below,
+ * are rules of stat, wherever they stand in this file. Declarations, pseudo-instructions and
+ * routines are also read outside a routine, and stay a step of their own. */
 stat
     : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
     | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
@@ -1467,11 +1468,6 @@ prformatname
     ;
 
 stat
-    : deffifo
-    | cfpgufifo
-    ;
-
-deffifo
     : SP_FIFO scanmode_fifo SP_Name leftbrace onlynumconst rightbrace SP_OF SP_TypeId
                                                 { declareFifo($<symbol>3, $<symbol>5, $<symbol>8); setScannerMode(ScanUsing); }
     ;
@@ -1480,7 +1476,7 @@ scanmode_fifo
     : %empty                                    { beginParameterStatement(); setScannerMode(ScanDeclaring); }
     ;
 
-cfpgufifo
+stat
     : SP_CLEAR_FIFO paramstart SP_FIFOVar       { fifoStatement(SP_CLEAR_FIFO, $<symbol>3, nullptr, nullptr, nullptr); }
     | SP_START_FIFO paramstart SP_FIFOVar SP_Comma parameter SP_Comma parameter
                                                 { fifoStatement(SP_START_FIFO, $<symbol>3, static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>5), nullptr); }
