@@ -389,77 +389,78 @@ static int countedToken(ScannerState &s)
     return s.tokenCode;
 }
 
-// Every token, also after characters that make none.
+// What the current character's class made: names, numbers and strings are never a line end;
+// an operator may be one, or may make no token; the other classes are scanned by scanToken.
+enum class Made { Plain, Operator, Skipped, Later };
+
+static inline Made scanAtOnce(int charClass)
+{
+    switch (charClass) {
+    case ClassName:
+        scanIdentifier();
+        return Made::Plain;
+    case ClassDigit:
+        scanNumber();
+        return Made::Plain;
+    case ClassQuote:
+        scanString();
+        return Made::Plain;
+    case ClassTwoCharOperator:
+        return scanTwoCharOperator() ? Made::Operator : Made::Skipped;
+    case ClassOperator:
+        return scanOperator() ? Made::Operator : Made::Skipped;
+    default:
+        return Made::Later;
+    }
+}
+
+// Every token, also after characters that make none; the blanks before the current character
+// are skipped already.
 static __attribute__((noinline)) int scanToken()
 {
     ScannerState &s = sc();
     int unexpected = 0;
-    for (;;) {
-        skipBlanks();
+    for (;; skipBlanks()) {
         if (s.exhausted) {
             s.tokenText[0] = 0;
             s.tokenLength = 0;
             setToken(0, symbolValue(nullptr));
             return 0;
         }
-        bool made = true;
-        switch (classOf(s.current)) {
-        case ClassName:
-            scanIdentifier();
-            break;
-        case ClassDigit:
-            scanNumber();
-            break;
-        case ClassTwoCharOperator:
-            made = scanTwoCharOperator();
-            break;
-        case ClassOperator:
-            made = scanOperator();
-            break;
-        case ClassQuote:
-            scanString();
-            break;
-        case ClassDeviceSign:
-            scanDeviceSign();
-            break;
-        default:
-            reportUnexpectedCharacter(++unexpected);
-            advanceChar();
-            made = false;
+        switch (scanAtOnce(classOf(s.current))) {
+        case Made::Plain:
+        case Made::Operator:
+            return countedToken(s);
+        case Made::Skipped:
+            continue;
+        case Made::Later:
             break;
         }
-        if (made)
-            break;
+        if (classOf(s.current) == ClassDeviceSign) {
+            scanDeviceSign();
+            return countedToken(s);
+        }
+        reportUnexpectedCharacter(++unexpected);
+        advanceChar();
     }
-    return countedToken(s);
 }
 
 // The tokens that are made at once go without the loop of scanToken, and so without the
-// registers it saves; names, numbers and strings are never a line end.
+// registers it saves.
 int nextToken()
 {
     skipBlanks();
     ScannerState &s = sc();
     if (!s.exhausted) {
-        switch (classOf(s.current)) {
-        case ClassName:
-            scanIdentifier();
+        switch (scanAtOnce(classOf(s.current))) {
+        case Made::Plain:
             return s.tokenCode;
-        case ClassDigit:
-            scanNumber();
-            return s.tokenCode;
-        case ClassQuote:
-            scanString();
-            return s.tokenCode;
-        case ClassTwoCharOperator:
-            if (scanTwoCharOperator())
-                return countedToken(s);
+        case Made::Operator:
+            return countedToken(s);
+        case Made::Skipped:
+            skipBlanks();
             break;
-        case ClassOperator:
-            if (scanOperator())
-                return countedToken(s);
-            break;
-        default:
+        case Made::Later:
             break;
         }
     }
