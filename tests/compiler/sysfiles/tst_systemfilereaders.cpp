@@ -1,5 +1,6 @@
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
+#include "sysfiles/DriverFileHeader.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleFile.h"
@@ -130,7 +131,9 @@ private slots:
         QCOMPARE(ModuleFile(path).status, int(ModuleFile::ChecksumMismatch));
         QFile::rename(path, m_dir.filePath("huge.oh2"));
         QCOMPARE(HeaderInfoFile(m_dir.filePath("huge.oh2")).status, int(HeaderInfoFile::ChecksumMismatch));
-        QFile::remove(m_dir.filePath("huge.oh2"));
+        QFile::rename(m_dir.filePath("huge.oh2"), m_dir.filePath("huge.odp"));
+        QCOMPARE(DriverFileHeader().load(m_dir.filePath("huge.odp")), int(DriverFileHeader::ChecksumMismatch));
+        QFile::remove(m_dir.filePath("huge.odp"));
     }
 
     // One reading gives the checksum of the bytes as stored and the descrambled contents, as
