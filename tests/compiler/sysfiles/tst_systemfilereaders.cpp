@@ -168,13 +168,23 @@ private slots:
         QCOMPARE(oneReading.sum, file.size() > 4 ? WeightedChecksum::of(file.left(file.size() - 4)) : 0u);
     }
 
+    // A failed reading leaves nothing of the one before it.
     void oneReadingOfAnUnreadableDeviceFails()
     {
-        QBuffer closed;
+        QByteArray file = sealedImage(1);
+        QBuffer good(&file);
+        QVERIFY(good.open(QIODevice::ReadOnly));
         ChecksummedFile reader;
+        QVERIFY(reader.readAllWithChecksum(good));
+        QVERIFY(reader.checksumMatches());
+        QCOMPARE(reader.length, int32_t(file.size()));
+        QVERIFY(!reader.data.isEmpty());
+
+        QBuffer closed;
         QTest::ignoreMessage(QtWarningMsg, "QIODevice::seek (QBuffer): The device is not open");
         QVERIFY(!reader.readAllWithChecksum(closed));
         QVERIFY(!reader.checksumMatches());
+        QVERIFY(reader.data.isEmpty());
         QCOMPARE(reader.length, 0);
     }
 
