@@ -164,14 +164,6 @@ uint8_t operandKind(const Operand *operand)
     return uint8_t(symbol->storageClass);
 }
 
-SlotOperand carrier(uint32_t value)
-{
-    SlotOperand slot;
-    slot.isConstant = true;
-    slot.constant = double(value);
-    return slot;
-}
-
 void emitRecord(const InstructionRecord *record, const Operand *operand, int typeCode)
 {
     if (!record)
@@ -388,7 +380,9 @@ void emitCarried(const InstructionRecord *record, uint32_t value, int typeCode)
 {
     if (!record)
         return;
-    const SlotOperand slot = carrier(value);
+    SlotOperand slot;
+    slot.isConstant = true;
+    slot.constant = double(value);
     emitInstructionRecord(*record, &slot, nullptr, RecordMode::Values, typeCode);
 }
 

@@ -273,7 +273,7 @@ bool writeOutputFiles(const LinkInputs &inputs)
     sources.driverCount = inputs.driverCount;
     sources.includes = inputs.includes;
     sources.sections = &state.sections;
-    sources.lines = &backend().lines;
+    sources.lines = &lineTable();
     sources.symbols = &state.symbols;
     sources.fixups = &state.fixupRelocations;
     sources.operandAddresses = &state.operandRelocations;

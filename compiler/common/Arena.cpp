@@ -36,14 +36,13 @@ Arena::~Arena() = default;
 void Arena::expectInput(int64_t bytes)
 {
     // Record bytes per input byte, measured on long programs: the first lane keeps about one,
-    // the lane cuts about four and a half (and gives most of it back as routines are done).
-    constexpr int64_t firstLanePerByte = 1;
+    // the lane cuts about four (and gives most of it back as routines are done).
     constexpr int64_t lanePerByte = 4;
     // A huge page filled to three quarters costs at most half a megabyte left unused.
     constexpr int64_t worthwhile = int64_t(ReservedRegion::hugePageSize) * 3 / 4;
     if (!m_region || bytes <= 0)
         return;
-    if (bytes >= worthwhile / firstLanePerByte)
+    if (bytes >= worthwhile)
         m_region->offerHugePagesFromStart();
     if (bytes >= worthwhile / lanePerByte)
         m_laneSmallPages = 0;

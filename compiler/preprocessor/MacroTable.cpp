@@ -185,8 +185,8 @@ void MacroTable::define(const QString &upperName, const QString &value)
         for (uint c = 0; c < 256; ++c) {
             m_scanStops[c] = m_scanStops[c] || QChar::toUpper(c) == first;
             m_byteScanStops[c] = m_byteScanStops[c] || QChar::toUpper(PreprocessorCodePage::decoded(uchar(c)).unicode()) == first;
+            m_plainBytes[c] = m_plainBytes[c] && !m_byteScanStops[c];
         }
-        updatePlainBytes();
     }
     if (m_values.size() == 1 || upperName.size() < m_shortestName)
         m_shortestName = upperName.size();

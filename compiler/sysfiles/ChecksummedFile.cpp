@@ -7,17 +7,18 @@
 
 void ChecksummedFile::computeChecksum(QIODevice &device)
 {
+    resetSum();
+    QByteArray bytes;
+    if (readStored(device, bytes))
+        sumFile(bytes);
+}
+
+void ChecksummedFile::resetSum()
+{
     sum = 0;
     weight = 1;
     stored = 0;
     m_complete = false;
-    const qint64 size = device.size();
-    if (size > maximumSize || !device.seek(0))
-        return;
-    const QByteArray bytes = device.read(size);
-    if (bytes.size() != size)
-        return;
-    sumFile(bytes);
 }
 
 void ChecksummedFile::sumFile(const QByteArray &bytes)
@@ -33,7 +34,8 @@ void ChecksummedFile::sumFile(const QByteArray &bytes)
 
 bool ChecksummedFile::readAll(QIODevice &device)
 {
-    if (!readStored(device))
+    release();
+    if (!readStored(device, data))
         return false;
     descrambleData();
     return true;
@@ -41,28 +43,25 @@ bool ChecksummedFile::readAll(QIODevice &device)
 
 bool ChecksummedFile::readAllWithChecksum(QIODevice &device)
 {
-    sum = 0;
-    weight = 1;
-    stored = 0;
-    m_complete = false;
-    if (!readStored(device))
+    resetSum();
+    release();
+    if (!readStored(device, data))
         return false;
     sumFile(data);
     descrambleData();
     return true;
 }
 
-bool ChecksummedFile::readStored(QIODevice &device)
+bool ChecksummedFile::readStored(QIODevice &device, QByteArray &bytes)
 {
-    release();
     if (!device.seek(0))
         return false;
     const qint64 size = device.size();
     if (size > maximumSize)
         return false;
-    data = device.read(size);
-    if (data.size() != size) {
-        release();
+    bytes = device.read(size);
+    if (bytes.size() != size) {
+        bytes.clear();
         return false;
     }
     return true;

@@ -29,8 +29,9 @@ public:
     int32_t length = 0;
 
 private:
-    // The device's bytes as stored into data.
-    bool readStored(QIODevice &device);
+    void resetSum();
+    // The device's bytes as stored, whole or not at all.
+    bool readStored(QIODevice &device, QByteArray &bytes);
     void sumFile(const QByteArray &bytes);
     void descrambleData();
 

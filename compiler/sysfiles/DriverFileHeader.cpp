@@ -18,11 +18,9 @@ int DriverFileHeader::load(const QString &path)
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return status = CannotRead;
-    computeChecksum(file);
-    if (!checksumMatches())
+    // A file that cannot be read whole has no matching checksum.
+    if (!readAllWithChecksum(file) || !checksumMatches())
         return status = ChecksumMismatch;
-    if (!readAll(file))
-        return status = CannotRead;
     return identify(info.suffix());
 }
 

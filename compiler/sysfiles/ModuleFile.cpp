@@ -3,7 +3,6 @@
 #include "ExactCaseFileInfo.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/FunctionRecordFormat.h"
-#include "sysfiles/KeyStream.h"
 #include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>
@@ -20,33 +19,23 @@ int ModuleFile::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return status = CannotOpen;
 
-    computeChecksum(file);
-    if (!checksumMatches())
+    // A file that cannot be read whole has no matching checksum.
+    if (!readAllWithChecksum(file) || !checksumMatches())
         return status = ChecksumMismatch;
 
     // The header is only read when the whole first header is there.
-    uint8_t first[SystemImageFormat::extendedHeaderOffset];
-    if (!file.seek(0) || file.read(reinterpret_cast<char *>(first), sizeof first) != qint64(sizeof first))
+    if (length < SystemImageFormat::extendedHeaderOffset)
         return status = Corrupt;
-    KeyStream stream;
-    stream.scrambleSeedRead();
-    const ByteView view(first, sizeof first);
-    uint32_t rawMagic = 0;
-    view.u32(SystemImageFormat::magicOffset, rawMagic);
-    magic = stream.descrambleValue(rawMagic, 4);
+    const ByteView view(data);
+    view.u32(SystemImageFormat::magicOffset, magic);
 
     const int generation = SystemImageFormat::generationOfImageName(path);
     if (generation == 0 || magic != SystemImageFormat::magic(generation))
         return status = Corrupt;
 
-    for (int i = 0; i < SystemImageFormat::headerWordCount; ++i) {
-        uint32_t raw = 0;
-        view.u32(SystemImageFormat::headerOffset + 4 * i, raw);
-        header[i] = stream.descrambleValue(raw, 4);
-    }
+    for (int i = 0; i < SystemImageFormat::headerWordCount; ++i)
+        view.u32(SystemImageFormat::headerOffset + 4 * i, header[i]);
 
-    if (!readAll(file))
-        return status = CannotOpen;
     if (!collectFunctionNames() || !copyVersionInfo())
         return status = Corrupt;
     return status;

@@ -1,4 +1,5 @@
 #include "ConsoleCompilerProcess.h"
+#include "InstalledSystemCopy.h"
 
 #include "backend/RunFile.h"
 #include "sysfiles/KeyStream.h"
@@ -63,9 +64,7 @@ private slots:
             writeFile(path(name), "TASK MAIN\r\nEND\r\n");
         writeFile(path(QStringLiteral("warn.orv")), "TASK MAIN\r\n  PRINT #1, \"ab& xyz\r\n  cd\"\r\nEND\r\n");
         // The makefiles name no system paths: the generated system files lie beside the sources.
-        const QDir installed(ConsoleCompilerProcess::installedSystemFolder());
-        for (const QString &name : installed.entryList(QDir::Files))
-            QVERIFY(QFile::copy(installed.filePath(name), path(name)));
+        QVERIFY(InstalledSystemCopy::copyFiles(m_dir.path()));
     }
 
     void versionBanner()

@@ -1,6 +1,7 @@
 // The console compiler on the generated installation and on damaged copies of it.
 #include "ConsoleCompilerProcess.h"
 #include "InstallationLayout.h"
+#include "InstalledSystemCopy.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "backend/RunFile.h"
@@ -36,9 +37,10 @@ void writeFile(const QString &path, const QByteArray &bytes)
 Damage resealed(const QString &name, const std::function<void(QByteArray &)> &change)
 {
     return [=](const QDir &dir) {
-        QByteArray plain = InstalledFile::unseal(readFile(dir.filePath(name)));
-        change(plain);
-        writeFile(dir.filePath(name), InstalledFile::seal(plain));
+        QVERIFY(InstalledSystemCopy::reseal(dir.filePath(name), [&change](QByteArray &plain) {
+            change(plain);
+            return true;
+        }));
     };
 }
 
@@ -241,9 +243,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, options);
         QTemporaryDir copy;
-        const QDir from(installedSystemFolder());
-        for (const QString &name : from.entryList(QDir::Files))
-            QVERIFY(QFile::copy(from.filePath(name), copy.filePath(name)));
+        QVERIFY(InstalledSystemCopy::copyFiles(copy.path()));
         damage(QDir(copy.path()));
         const QDir work(m_dir.path());
         const QStringList runFiles{QStringLiteral("prog.o?r")};

@@ -1,5 +1,6 @@
 // DATA statements and the data filters, through whole compiles of the console compiler run
 // as a child process on the generated installation; the run file is read back.
+#include "CompiledProgram.h"
 #include "ConsoleCompilerProcess.h"
 #include "DataFileMakers.h"
 
@@ -47,14 +48,6 @@ private:
     {
         QFile::remove(path("prog.ovr"));
         return ConsoleCompilerProcess::compileProgram(m_dir.path(), "TASK MAIN\r\n" + statements + "\r\nEND\r\n", makefileLines);
-    }
-
-    bool readRunFile()
-    {
-        QFile file(path("prog.ovr"));
-        QString reason;
-        m_contents = RunFile::Contents();
-        return file.open(QIODevice::ReadOnly) && RunFile::read(file.readAll(), m_contents, &reason);
     }
 
     std::vector<FlashSection> flashSections() const
@@ -141,7 +134,7 @@ private slots:
         QFETCH(QList<uint32_t>, addresses);
         QFETCH(QList<QByteArray>, sections);
         QCOMPARE(compile(statements), QStringList());
-        QVERIFY(readRunFile());
+        QVERIFY(CompiledProgram::read(m_dir.path(), m_contents));
         const std::vector<FlashSection> found = flashSections();
         QCOMPARE(int(found.size()), sections.size());
         for (int i = 0; i < sections.size(); ++i) {
@@ -168,7 +161,7 @@ private slots:
         QFETCH(uint32_t, sectorSize);
         for (const QByteArray &statements : {QByteArray("DATA BYTE 1"), QByteArray()}) {
             QCOMPARE(compile(statements, sectorLine), QStringList());
-            QVERIFY(readRunFile());
+            QVERIFY(CompiledProgram::read(m_dir.path(), m_contents));
             QCOMPARE(m_contents.info.sectorSize, sectorSize);
             QCOMPARE(int(flashSections().size()), statements.isEmpty() ? 0 : 1);
             const uint32_t end = codeEnd();
@@ -233,7 +226,7 @@ private slots:
     {
         QVERIFY(writeFile(path("PIC.GR0"), "mine"));
         QCOMPARE(compile("DATA FILTER \"pic.bmp\", \"GRAPHFLT\", 0"), QStringList());
-        QVERIFY(readRunFile());
+        QVERIFY(CompiledProgram::read(m_dir.path(), m_contents));
         QCOMPARE(flashSections().at(0).bytes.toHex(), QByteArray("ff81"));
         QFile mine(path("PIC.GR0"));
         QVERIFY(mine.open(QIODevice::ReadOnly));

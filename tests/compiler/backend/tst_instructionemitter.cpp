@@ -1,8 +1,16 @@
+#include "InstallationLayout.h"
+#include "SystemFileBuilder.h"
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/OperandEncoding.h"
+#include "common/CommonState.h"
+#include "common/CompilerState.h"
+#include "driver/OrvanCompiler.h"
+#include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleGeneration.h"
+#include "sysfiles/SystemImage.h"
 
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -363,6 +371,46 @@ private slots:
         empty.codeLength = 0;
         emitInstructionRecord(empty, nullptr, nullptr, RecordMode::Values, 2);
         QCOMPARE(currentArea().length(), 24u);
+    }
+
+    void indexedRecordsCarryTheirValueInTheirFirstSlot()
+    {
+        OrvanCompiler job(QString(), nullptr, OrvanCompiler::englishLanguage);
+        QList<int> numbers;
+        connect(&job, &OrvanCompiler::signalCompileMessage, this, [&numbers](QString, int number, QString, int, int) { numbers << number; });
+        // Entry 57's first slot, four bytes at code position 4, gets the addend 3.
+        QTemporaryDir dir;
+        resetCommonState();
+        compilerState().options.generation = 3;
+        compilerState().options.systemPaths = QFile::encodeName(dir.path());
+        setSystemFileNames(3);
+        QByteArray image = SystemFileBuilder::systemImage(SystemFileSpec(3));
+        const uint32_t table = qFromLittleEndian<uint32_t>(image.constData() + 36);
+        const uint32_t entry = qFromLittleEndian<uint32_t>(image.constData() + table + 2 + 4 * 57);
+        qToLittleEndian<uint32_t>(3, image.data() + entry + 7);
+        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(InstalledFile::seal(image)) > 0);
+        file.close();
+        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        resetBackend();
+        initMemoryAreas();
+        const QByteArray code = SystemFileBuilder::instructionCode(InstallationLayout::IndexedTable, 57, 0);
+        const QByteArray head = code.left(4);
+        QByteArray wanted;
+        // The sum takes all 32 bits and wraps, without saturating at either sign.
+        for (uint32_t value : {0u, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+            QVERIFY(emitIndexed(57, value));
+            char field[4];
+            qToLittleEndian<uint32_t>(value + 3, field);
+            wanted += head + QByteArray(field, 4);
+        }
+        // Without a value the slot keeps the record's own bytes.
+        QVERIFY(emitIndexed(57));
+        wanted += code;
+        QCOMPARE(emitted(), wanted);
+        QCOMPARE(numbers, QList<int>());
+        releaseSystemImage();
     }
 };
 

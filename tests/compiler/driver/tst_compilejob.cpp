@@ -1,4 +1,4 @@
-#include "ConsoleCompilerProcess.h"
+#include "InstalledSystemCopy.h"
 #include "SystemClock.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
@@ -101,9 +101,7 @@ private slots:
     void initTestCase()
     {
         // The makefiles name no system paths: the generated system files lie beside the sources.
-        const QDir installed(ConsoleCompilerProcess::installedSystemFolder());
-        for (const QString &name : installed.entryList(QDir::Files))
-            QVERIFY(QFile::exists(path(name)) || QFile::copy(installed.filePath(name), path(name)));
+        QVERIFY(InstalledSystemCopy::copyFiles(m_dir.path()));
         // Each call moves the clock on by 75.042 s.
         auto next = std::make_shared<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 1)));
         SystemClock::setNowSource([next] {

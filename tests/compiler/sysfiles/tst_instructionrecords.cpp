@@ -1,8 +1,6 @@
 #include "InstallationLayout.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
-#include "backend/BackendState.h"
-#include "backend/InstructionEmitter.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
@@ -161,33 +159,6 @@ private slots:
 
         releaseSystemImage();
         expectStop([] { instructionByIndex(57); }, 6005, QString::fromLatin1(systemImageState().names.systemImage));
-    }
-
-    void indexedRecordsCarryTheirValueInTheirFirstSlot()
-    {
-        // Entry 57's first slot, four bytes at code position 4, gets the addend 3.
-        loadImage(SystemFileSpec(3), [](QByteArray &b) {
-            const uint32_t table = qFromLittleEndian<uint32_t>(b.constData() + 36);
-            const uint32_t record = qFromLittleEndian<uint32_t>(b.constData() + table + 2 + 4 * 57);
-            qToLittleEndian<uint32_t>(3, b.data() + record + 7);
-        });
-        resetBackend();
-        initMemoryAreas();
-        const QByteArray head = expected(IndexedTable, 57).left(4);
-        QByteArray wanted;
-        // The sum takes all 32 bits and wraps, without saturating at either sign.
-        for (uint32_t value : {0u, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
-            QVERIFY(emitIndexed(57, value));
-            char field[4];
-            qToLittleEndian<uint32_t>(value + 3, field);
-            wanted += head + QByteArray(field, 4);
-        }
-        // Without a value the slot keeps the record's own bytes.
-        QVERIFY(emitIndexed(57));
-        wanted += expected(IndexedTable, 57);
-        const MemoryArea &area = currentArea();
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(area.data()), int(area.length())), wanted);
-        QCOMPARE(m_numbers, QList<int>());
     }
 
     void repeatedLookupsReturnTheFirstRecord_data()

@@ -1,5 +1,6 @@
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
+#include "sysfiles/DriverFileHeader.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleFile.h"
@@ -130,7 +131,9 @@ private slots:
         QCOMPARE(ModuleFile(path).status, int(ModuleFile::ChecksumMismatch));
         QFile::rename(path, m_dir.filePath("huge.oh2"));
         QCOMPARE(HeaderInfoFile(m_dir.filePath("huge.oh2")).status, int(HeaderInfoFile::ChecksumMismatch));
-        QFile::remove(m_dir.filePath("huge.oh2"));
+        QFile::rename(m_dir.filePath("huge.oh2"), m_dir.filePath("huge.odp"));
+        QCOMPARE(DriverFileHeader().load(m_dir.filePath("huge.odp")), int(DriverFileHeader::ChecksumMismatch));
+        QFile::remove(m_dir.filePath("huge.odp"));
     }
 
     // One reading gives the checksum of the bytes as stored and the descrambled contents, as
@@ -165,13 +168,23 @@ private slots:
         QCOMPARE(oneReading.sum, file.size() > 4 ? WeightedChecksum::of(file.left(file.size() - 4)) : 0u);
     }
 
+    // A failed reading leaves nothing of the one before it.
     void oneReadingOfAnUnreadableDeviceFails()
     {
-        QBuffer closed;
+        QByteArray file = sealedImage(1);
+        QBuffer good(&file);
+        QVERIFY(good.open(QIODevice::ReadOnly));
         ChecksummedFile reader;
+        QVERIFY(reader.readAllWithChecksum(good));
+        QVERIFY(reader.checksumMatches());
+        QCOMPARE(reader.length, int32_t(file.size()));
+        QVERIFY(!reader.data.isEmpty());
+
+        QBuffer closed;
         QTest::ignoreMessage(QtWarningMsg, "QIODevice::seek (QBuffer): The device is not open");
         QVERIFY(!reader.readAllWithChecksum(closed));
         QVERIFY(!reader.checksumMatches());
+        QVERIFY(reader.data.isEmpty());
         QCOMPARE(reader.length, 0);
     }
 
