@@ -32,15 +32,6 @@ void ChecksummedFile::sumFile(const QByteArray &bytes)
     m_complete = true;
 }
 
-bool ChecksummedFile::readAll(QIODevice &device)
-{
-    release();
-    if (!readStored(device, data))
-        return false;
-    descrambleData();
-    return true;
-}
-
 bool ChecksummedFile::readAllWithChecksum(QIODevice &device)
 {
     resetSum();

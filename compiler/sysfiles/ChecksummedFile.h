@@ -16,9 +16,8 @@ public:
     // larger than maximumSize, never matches.
     void computeChecksum(QIODevice &device);
     bool checksumMatches() const { return m_complete && sum == stored; }
-    // Reads the whole device and descrambles it from the read seed into data.
-    bool readAll(QIODevice &device);
-    // Both of the above from one reading of the device: false when it cannot be read whole.
+    // Sums the device's bytes as computeChecksum does and descrambles them from the read seed
+    // into data, from one reading of the device: false when it cannot be read whole.
     bool readAllWithChecksum(QIODevice &device);
     void release();
 

@@ -3,6 +3,7 @@
 #include "sysfiles/DriverFileHeader.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/InstalledFile.h"
+#include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleFile.h"
 #include "sysfiles/SystemImageFormat.h"
 #include "sysfiles/WeightedChecksum.h"
@@ -136,8 +137,8 @@ private slots:
         QFile::remove(m_dir.filePath("huge.odp"));
     }
 
-    // One reading gives the checksum of the bytes as stored and the descrambled contents, as
-    // the checksum and the reading taken one after the other do.
+    // One reading gives the checksum of the bytes as stored, as the checksum taken alone does,
+    // and the whole file descrambled from the read seed.
     void checksumAndContentsFromOneReading_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -155,15 +156,18 @@ private slots:
         QFETCH(QByteArray, file);
         QBuffer device(&file);
         QVERIFY(device.open(QIODevice::ReadOnly));
-        ChecksummedFile twoReadings;
-        twoReadings.computeChecksum(device);
-        QVERIFY(twoReadings.readAll(device));
+        ChecksummedFile checksumOnly;
+        checksumOnly.computeChecksum(device);
+        QByteArray descrambled = file;
+        KeyStream stream;
+        stream.scrambleSeedRead();
+        stream.scrambleBuffer(descrambled);
         ChecksummedFile oneReading;
         QVERIFY(oneReading.readAllWithChecksum(device));
-        QCOMPARE(oneReading.sum, twoReadings.sum);
-        QCOMPARE(oneReading.stored, twoReadings.stored);
-        QCOMPARE(oneReading.checksumMatches(), twoReadings.checksumMatches());
-        QCOMPARE(oneReading.data, twoReadings.data);
+        QCOMPARE(oneReading.sum, checksumOnly.sum);
+        QCOMPARE(oneReading.stored, checksumOnly.stored);
+        QCOMPARE(oneReading.checksumMatches(), checksumOnly.checksumMatches());
+        QCOMPARE(oneReading.data, descrambled);
         QCOMPARE(oneReading.length, int32_t(file.size()));
         QCOMPARE(oneReading.sum, file.size() > 4 ? WeightedChecksum::of(file.left(file.size() - 4)) : 0u);
     }
