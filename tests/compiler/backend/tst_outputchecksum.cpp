@@ -1,3 +1,4 @@
+#include "SeededBytes.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/KeyTables.h"
 #include "sysfiles/OutputChecksum.h"
@@ -74,12 +75,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, size);
         QFETCH(int, split);
-        QByteArray data(size, '\0');
-        uint32_t seed = 12345;
-        for (char &byte : data) {
-            seed = seed * 1103515245u + 12345u;
-            byte = char(seed >> 24);
-        }
+        const QByteArray data = seededBytes(size, 12345);
         const uint32_t start[4] = {1, 5, 77, 23};
         const uint32_t step[4] = {2, 2, 4, 6};
         uint32_t expected[4] = {};

@@ -1,3 +1,4 @@
+#include "SeededBytes.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/KeyTables.h"
@@ -250,12 +251,7 @@ private slots:
     {
         QFETCH(int, size);
         QFETCH(int, split);
-        QByteArray data(size, '\0');
-        uint32_t seed = 99;
-        for (char &byte : data) {
-            seed = seed * 1103515245u + 12345u;
-            byte = char(seed >> 24);
-        }
+        const QByteArray data = seededBytes(size, 99);
         uint32_t expected = 0;
         uint32_t weight = 1;
         for (const char byte : data) {

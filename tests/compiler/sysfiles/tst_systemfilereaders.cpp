@@ -1,3 +1,4 @@
+#include "SeededBytes.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
 #include "sysfiles/DriverFileHeader.h"
@@ -9,7 +10,6 @@
 #include "sysfiles/WeightedChecksum.h"
 
 #include <QBuffer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -28,15 +28,6 @@ QByteArray sealedImage(int generation, const QVector<BuiltinFunctionSpec> &funct
 QByteArray sealedHeaderInfo(int generation)
 {
     return InstalledFile::seal(SystemFileBuilder::headerInfoFile(SystemFileSpec(generation)));
-}
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(size, '\0');
-    for (char &c : bytes)
-        c = static_cast<char>(random.generate());
-    return bytes;
 }
 
 uint32_t wordAt(const QByteArray &bytes, int at)
@@ -85,8 +76,8 @@ private slots:
         QTest::newRow("zero length") << QByteArray() << "oac0100.oac" << int(ModuleFile::Corrupt);
         QTest::newRow("truncated, resealed") << InstalledFile::seal(InstalledFile::unseal(image1).left(30)) << "oac0100.oac" << int(ModuleFile::Corrupt);
         QTest::newRow("truncated") << image1.left(image1.size() / 2) << "oac0100.oac" << int(ModuleFile::ChecksumMismatch);
-        QTest::newRow("random") << randomBytes(4000, 7) << "oac0100.oac" << int(ModuleFile::ChecksumMismatch);
-        QTest::newRow("random, sealed") << InstalledFile::seal(randomBytes(4000, 8)) << "oac0100.oac" << int(ModuleFile::Corrupt);
+        QTest::newRow("random") << seededBytes(4000, 7) << "oac0100.oac" << int(ModuleFile::ChecksumMismatch);
+        QTest::newRow("random, sealed") << InstalledFile::seal(seededBytes(4000, 8)) << "oac0100.oac" << int(ModuleFile::Corrupt);
         const int h1 = headerOffset + 4;
         const int h3 = headerOffset + 12;
         QTest::newRow("second header beyond the end") << resealedWith(h1, 0x7FFFFFF0) << "oac0100.oac" << int(ModuleFile::Corrupt);
@@ -149,7 +140,7 @@ private slots:
         QTest::newRow("damaged image") << damaged;
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("only a stored sum") << QByteArray("\x01\x02\x03", 3);
-        QTest::newRow("past two weight wraps") << InstalledFile::seal(randomBytes(70001, 7));
+        QTest::newRow("past two weight wraps") << InstalledFile::seal(seededBytes(70001, 7));
     }
     void checksumAndContentsFromOneReading()
     {
@@ -224,7 +215,7 @@ private slots:
         QTest::newRow("bad checksum") << badSum << "ohinfo0.oh2" << int(HeaderInfoFile::ChecksumMismatch);
         QTest::newRow("truncated") << info.left(info.size() - 1) << "ohinfo0.oh2" << int(HeaderInfoFile::ChecksumMismatch);
         QTest::newRow("zero length") << QByteArray() << "ohinfo0.oh2" << int(HeaderInfoFile::Valid);
-        QTest::newRow("random") << randomBytes(999, 3) << "ohinfo0.oh2" << int(HeaderInfoFile::ChecksumMismatch);
+        QTest::newRow("random") << seededBytes(999, 3) << "ohinfo0.oh2" << int(HeaderInfoFile::ChecksumMismatch);
     }
     void headerInfoStatus()
     {
