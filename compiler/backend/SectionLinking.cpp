@@ -259,7 +259,8 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
 
 bool writeOutputFiles(const LinkInputs &inputs)
 {
-    const BackendState &state = backend();
+    // Not const: the run file takes the line table's records.
+    BackendState &state = backend();
     const TargetOptions &options = state.options;
     RunFileSources sources;
     sources.generation = options.generation;
@@ -273,7 +274,7 @@ bool writeOutputFiles(const LinkInputs &inputs)
     sources.driverCount = inputs.driverCount;
     sources.includes = inputs.includes;
     sources.sections = &state.sections;
-    sources.lines = &lineTable();
+    sources.lines = &state.lines;
     sources.symbols = &state.symbols;
     sources.fixups = &state.fixupRelocations;
     sources.operandAddresses = &state.operandRelocations;

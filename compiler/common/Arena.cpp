@@ -141,7 +141,7 @@ void Arena::releaseAll()
     m_regionUsed = 0;
     m_free = FreeBytes();
     if (m_laneFree.end)
-        m_region->closeRange(m_laneStart, size_t(m_laneFree.end - reinterpret_cast<uintptr_t>(m_region->start())));
+        m_region->closeRange(m_laneStart + m_laneReleased, size_t(m_laneFree.end - reinterpret_cast<uintptr_t>(m_region->start())));
     m_laneFree = FreeBytes();
     m_laneReleased = 0;
     m_shortLived = &m_free;

@@ -46,14 +46,10 @@ ParameterDefinition *addParameter(FunctionDefinition *definition, int32_t typeCo
     parameter->dims = dims;
     parameter->varFlag = varFlag ? 1 : 0;
     parameter->conversion = conversion;
-    if (!definition->parameters) {
-        definition->parameters = parameter;
-        return parameter;
-    }
-    ParameterDefinition *last = definition->parameters;
-    while (last->next)
-        last = last->next;
-    last->next = parameter;
+    RecordLink<ParameterDefinition> *link = &definition->parameters;
+    while (*link)
+        link = &(*link)->next;
+    *link = parameter;
     return parameter;
 }
 

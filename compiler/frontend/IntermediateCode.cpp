@@ -115,7 +115,7 @@ constexpr PayloadSizeTable kPayloadSizes = makePayloadSizeTable();
 size_t payloadSizeOf(int type)
 {
     const unsigned index = unsigned(type - kFirstTokenCode);
-    return index <= unsigned(kLastTokenCode - kFirstTokenCode) ? kPayloadSizes.size[index] : payloadSize(type);
+    return index <= unsigned(kLastTokenCode - kFirstTokenCode) ? kPayloadSizes.size[index] : 0;
 }
 
 NodeList &selectedList()

@@ -18,7 +18,7 @@ void routineRecordsDone(const SymbolEntry *routine)
         ++state.doneSpans;
     else
         state.done.insert(routine);
-    while (state.doneSpans < state.spans.size() && state.done.count(state.spans[state.doneSpans].routine))
+    while (state.doneSpans < state.spans.size() && state.done.erase(state.spans[state.doneSpans].routine))
         ++state.doneSpans;
     if (state.doneSpans > before)
         currentArena()->releaseLaneBelow(state.spans[state.doneSpans - 1].end);

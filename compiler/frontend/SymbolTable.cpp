@@ -1,6 +1,5 @@
 #include "frontend/SymbolTable.h"
 
-#include "frontend/ByteWords.h"
 #include "frontend/FrontendState.h"
 #include "frontend/Scopes.h"
 #include "frontend/TypeDescriptor.h"
@@ -173,18 +172,11 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
     forgetRecentName(entry->nameCheck);
-    RecordLink<SymbolEntry> *head = &table->buckets[symbolHash(entry->name, entry->nameLength, table->bucketCount)];
-    SymbolEntry *before = nullptr;
-    SymbolEntry *e = *head;
-    while (e && e != entry) {
-        before = e;
-        e = e->bucketLink;
-    }
-    if (e) {
-        if (before)
-            before->bucketLink = entry->bucketLink;
-        else
-            *head = entry->bucketLink;
+    RecordLink<SymbolEntry> *link = &table->buckets[symbolHash(entry->name, entry->nameLength, table->bucketCount)];
+    while (*link && *link != entry)
+        link = &(*link)->bucketLink;
+    if (*link) {
+        *link = entry->bucketLink;
         unindexEntry(table, entry, entry->bucketLink);
     }
 

@@ -21,14 +21,6 @@ QByteArray code()
     return QByteArray(reinterpret_cast<const char *>(area.data()), int(area.length()));
 }
 
-// A value that needs no code, as the expression protocol leaves it.
-IrNode *immediate(double value)
-{
-    IrNode *node = newNode(SP_Immediate_VALUE);
-    node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, FrontendFixture::number(value)));
-    return node;
-}
-
 // A constant of the low-level port statements.
 IrNode *portConstant(double value)
 {
@@ -82,7 +74,7 @@ private slots:
     {
         IrNode *withItems = newNode(SP_SOMEINSTR);
         IrNode *fifoItem = newFifoDeviceNode(fifo(TypeLong, 64));
-        withItems->payload = FrontendFixture::chain({immediate(5), fifoItem, immediate(300)});
+        withItems->payload = FrontendFixture::chain({FrontendFixture::immediate(5), fifoItem, FrontendFixture::immediate(300)});
         generate(FrontendFixture::chain({withItems, newNode(SP_SOMEINSTR)}));
         // Opcode 253: the byte 5, the FIFO as a device (0x54 | LONG, its control block), the
         // word 300; then the instruction without items.
@@ -97,8 +89,8 @@ private slots:
             auto *record = frontendMake<FivePointers>();
             record->field[0] = portConstant(pin);
             record->field[1] = portConstant(0);
-            record->field[2] = immediate(1);
-            record->field[3] = immediate(8);
+            record->field[2] = FrontendFixture::immediate(1);
+            record->field[3] = FrontendFixture::immediate(8);
             IrNode *shift = newNode(SP_SHIFT_OUT);
             static_cast<FivePointers *>(shift->payload)->field[0] = portConstant(2);
             static_cast<FivePointers *>(shift->payload)->field[3] = record;

@@ -399,14 +399,6 @@ private slots:
         QCOMPARE(m_fixture->messageLine(0), 7);
     }
 
-    // A constant operand as the parser leaves it: a free-standing SP_Immediate_VALUE node.
-    static IrNode *immediate(double value)
-    {
-        IrNode *node = newNode(SP_Immediate_VALUE);
-        node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, FrontendFixture::number(value)));
-        return node;
-    }
-
     static IrNode *taskNode(int type, int16_t taskIndex, IrNode *priority = nullptr)
     {
         IrNode *node = newNode(type);
@@ -445,8 +437,8 @@ private slots:
         using Build = std::function<IrNode *()>;
         const int normal = TaskNormal;
         QTest::newRow("RUN_TASK") << Build([] { return taskNode(SP_RUN_TASK, 1); }) << normal << QByteArray::fromHex("801b02002001");
-        QTest::newRow("RUN_TASK with priority") << Build([] { return taskNode(SP_RUN_TASK, 1, immediate(3)); }) << normal << QByteArray::fromHex("801a040020012003");
-        QTest::newRow("SET_TASK_PRIO") << Build([] { return taskNode(SP_SET_TASK_PRIO, 1, immediate(300)); }) << normal << QByteArray::fromHex("801f0500200121" "2c01");
+        QTest::newRow("RUN_TASK with priority") << Build([] { return taskNode(SP_RUN_TASK, 1, FrontendFixture::immediate(3)); }) << normal << QByteArray::fromHex("801a040020012003");
+        QTest::newRow("SET_TASK_PRIO") << Build([] { return taskNode(SP_SET_TASK_PRIO, 1, FrontendFixture::immediate(300)); }) << normal << QByteArray::fromHex("801f0500200121" "2c01");
         QTest::newRow("STOP_TASK") << Build([] { return taskNode(SP_STOP_TASK, 1); }) << normal << QByteArray::fromHex("801c02002001");
         QTest::newRow("CONT_TASK") << Build([] { return taskNode(SP_CONT_TASK, 1); }) << normal << QByteArray::fromHex("801e02002001");
         QTest::newRow("EXIT_TASK") << Build([] { return taskNode(SP_EXIT_TASK, 1); }) << normal << QByteArray::fromHex("801d02002001");
@@ -456,22 +448,22 @@ private slots:
         QTest::newRow("DISABLE_TSW") << Build([] { return taskNode(SP_DISABLE_TSW, -1); }) << normal << QByteArray::fromHex("80190000");
         QTest::newRow("WAIT_DURATION") << Build([] {
             IrNode *node = newNode(SP_WAIT);
-            node->payload = immediate(250);
+            node->payload = FrontendFixture::immediate(250);
             return node;
         }) << normal << QByteArray::fromHex("8068020020fa");
         QTest::newRow("WAIT_NEXT without value") << Build([] { return newNode(SP_WAIT_FOR_NEXT); }) << normal << QByteArray::fromHex("806a02002000");
         QTest::newRow("SHUT_DOWN") << Build([] {
             IrNode *node = newNode(SP_SHUT_DOWN);
             auto *payload = static_cast<PointerTriple *>(node->payload);
-            payload->first = immediate(1);
-            payload->second = immediate(2);
-            payload->third = immediate(3);
+            payload->first = FrontendFixture::immediate(1);
+            payload->second = FrontendFixture::immediate(2);
+            payload->third = FrontendFixture::immediate(3);
             return node;
         }) << normal << QByteArray::fromHex("80210700" "03" "2001" "2002" "2003");
         QTest::newRow("SHUT_DOWN alone") << Build([] { return newNode(SP_SHUT_DOWN); }) << normal << QByteArray::fromHex("8021010000");
         QTest::newRow("SET_BIT") << Build([] {
             IrNode *node = newNode(SP_SET_BIT);
-            static_cast<PointerPair *>(node->payload)->second = immediate(4);
+            static_cast<PointerPair *>(node->payload)->second = FrontendFixture::immediate(4);
             return node;
         }) << normal << QByteArray::fromHex("80c202002004");
         QTest::newRow("RESTART_PROG") << Build([] { return newNode(SP_RESTART_PROG); }) << normal << QByteArray::fromHex("804a02000200");
@@ -484,10 +476,10 @@ private slots:
         QTest::newRow("ON_ERRTASK_INACT") << Build([] { return handlerNode(SP_ON_ERRTASK_INACT, 26); }) << normal << QByteArray::fromHex("804201001a");
         QTest::newRow("ON_ERROR_RESET") << Build([] { return handlerNode(SP_ON_ERRTASK_RESET, 126); }) << normal << QByteArray::fromHex("804201007e");
         QTest::newRow("ON_ERRSUB_INACT") << Build([] { return handlerNode(SP_ON_ERRSUB_INACT, 0); }) << normal << QByteArray::fromHex("804301001a");
-        QTest::newRow("CONFIG_TIMER_INT") << Build([] { return interruptNode(SP_CONFIG_TIMER_INT, -1, immediate(1), immediate(2), immediate(3)); })
+        QTest::newRow("CONFIG_TIMER_INT") << Build([] { return interruptNode(SP_CONFIG_TIMER_INT, -1, FrontendFixture::immediate(1), FrontendFixture::immediate(2), FrontendFixture::immediate(3)); })
                                           << normal << QByteArray::fromHex("8073060020012002" "2003");
-        QTest::newRow("DISABLE_INT") << Build([] { return interruptNode(SP_DISABLE_INT, -1, immediate(5)); }) << normal << QByteArray::fromHex("807102002005");
-        QTest::newRow("SET_INT") << Build([] { return interruptNode(SP_SET_INT, 1, immediate(5)); }) << int(TaskInterrupt) << QByteArray::fromHex("8072040020012005");
+        QTest::newRow("DISABLE_INT") << Build([] { return interruptNode(SP_DISABLE_INT, -1, FrontendFixture::immediate(5)); }) << normal << QByteArray::fromHex("807102002005");
+        QTest::newRow("SET_INT") << Build([] { return interruptNode(SP_SET_INT, 1, FrontendFixture::immediate(5)); }) << int(TaskInterrupt) << QByteArray::fromHex("8072040020012005");
     }
 
     void runtimeStatements()
@@ -508,7 +500,7 @@ private slots:
     {
         addTask("PLAIN", TaskNormal);
         SymbolEntry *main = procedure(SP_Process, "MAIN", 1);
-        main->value.code = FrontendFixture::chain({interruptNode(SP_SET_INT, 1, immediate(5)), interruptNode(SP_ENABLE_INT, -1, immediate(3), immediate(1)), endOfTask()});
+        main->value.code = FrontendFixture::chain({interruptNode(SP_SET_INT, 1, FrontendFixture::immediate(5)), interruptNode(SP_ENABLE_INT, -1, FrontendFixture::immediate(3), FrontendFixture::immediate(1)), endOfTask()});
         runProgram(main);
         QCOMPARE(m_fixture->messageIds(), QList<int>{6155});
         QCOMPARE(code().mid(4, 8), QByteArray::fromHex("8072040020012005"));

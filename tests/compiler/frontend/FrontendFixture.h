@@ -102,6 +102,14 @@ public:
         return first;
     }
 
+    // The first node of the type from the given node on along its chain, or null.
+    static IrNode *firstOfType(IrNode *node, int type)
+    {
+        while (node && node->type != type)
+            node = node->next;
+        return node;
+    }
+
     // The symbol entry of a numeric constant, as operands refer to it.
     static SymbolEntry *number(double value)
     {
@@ -109,6 +117,14 @@ public:
         entry->kind = SP_Num;
         entry->value.number = value;
         return entry;
+    }
+
+    // A constant operand as the parser leaves it: a free-standing SP_Immediate_VALUE node.
+    static IrNode *immediate(double value)
+    {
+        IrNode *node = newNode(SP_Immediate_VALUE);
+        node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, number(value)));
+        return node;
     }
 
 private:

@@ -174,9 +174,7 @@ private slots:
         QFETCH(QByteArray, tree);
         IrNode *chain = parse("  IF " + condition + " THEN\r\n    X = 1\r\n  ENDIF\r\n");
         QVERIFY(chain);
-        IrNode *block = chain;
-        while (block && block->type != SP_IF)
-            block = block->next;
+        IrNode *block = FrontendFixture::firstOfType(chain, SP_IF);
         QVERIFY(block);
         QByteArray shapes;
         for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = node->next) {
@@ -204,9 +202,7 @@ private slots:
         QFETCH(int, type);
         IrNode *chain = parse("  ARRAY G(3) OF LONG\r\n  IF " + condition + " THEN\r\n    X = 1\r\n  ENDIF\r\n");
         QVERIFY(chain);
-        IrNode *block = chain;
-        while (block && block->type != SP_IF)
-            block = block->next;
+        IrNode *block = FrontendFixture::firstOfType(chain, SP_IF);
         QVERIFY(block);
         const auto *start = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first);
         QVERIFY(start);

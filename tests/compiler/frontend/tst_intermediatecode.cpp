@@ -22,13 +22,6 @@ QList<int> chainTypes(IrNode *node)
     return types;
 }
 
-IrNode *firstOfType(IrNode *node, int type)
-{
-    while (node && node->type != type)
-        node = node->next;
-    return node;
-}
-
 } // namespace
 
 class TestIntermediateCode : public QObject
@@ -297,9 +290,9 @@ private slots:
         SymbolEntry *main = findInScopes("MAIN");
         QVERIFY(main);
         auto *chain = static_cast<IrNode *>(main->value.code);
-        IrNode *loop = firstOfType(chain, SP_LOOP);
-        IrNode *loopWhile = firstOfType(chain, SP_WHILE);
-        IrNode *indexed = firstOfType(chain, SP_SWITCH_INDEX);
+        IrNode *loop = FrontendFixture::firstOfType(chain, SP_LOOP);
+        IrNode *loopWhile = FrontendFixture::firstOfType(chain, SP_WHILE);
+        IrNode *indexed = FrontendFixture::firstOfType(chain, SP_SWITCH_INDEX);
         QVERIFY(loop && loopWhile && indexed);
         // The lines of ENDLOOP and ENDWHILE, TASK MAIN being line 1.
         QCOMPARE(static_cast<PointerTriple *>(loop->payload)->third.number(), 5);

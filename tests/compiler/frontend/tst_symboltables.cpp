@@ -70,6 +70,11 @@ private slots:
     void everyByteOfASpellingCounts()
     {
         const SymbolTable *table = frontendState().keywordTable;
+        // The table's own lookup compares bytes the same way as keywordCode: the expected
+        // codes come from a hash of the spellings instead.
+        QHash<QByteArray, int> codes;
+        for (const SymbolEntry *entry = table->first; entry; entry = entry->orderLink)
+            codes.insert(QByteArray(entry->name, entry->nameLength), entry->kind);
         int changed = 0;
         for (const SymbolEntry *entry = table->first; entry; entry = entry->orderLink) {
             for (int at = 0; at < entry->nameLength; ++at) {
@@ -78,8 +83,7 @@ private slots:
                     if (text[at] == replacement)
                         continue;
                     text[at] = replacement;
-                    const SymbolEntry *registered = findBytes(table, text.constData(), text.size());
-                    QCOMPARE(keywordCode(text.constData(), text.size()), registered ? registered->kind : 0);
+                    QCOMPARE(keywordCode(text.constData(), text.size()), codes.value(text, 0));
                     ++changed;
                 }
             }

@@ -128,8 +128,8 @@ private slots:
         QFile::remove(m_dir.filePath("huge.odp"));
     }
 
-    // One reading gives the checksum of the bytes as stored, as the checksum taken alone does,
-    // and the whole file descrambled from the read seed.
+    // One reading gives the weighted sum of the bytes as stored before their checksum, the
+    // stored checksum, and the whole file descrambled from the read seed.
     void checksumAndContentsFromOneReading_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -147,20 +147,24 @@ private slots:
         QFETCH(QByteArray, file);
         QBuffer device(&file);
         QVERIFY(device.open(QIODevice::ReadOnly));
-        ChecksummedFile checksumOnly;
-        checksumOnly.computeChecksum(device);
+        // The sum from the weights' definition: 1, 3, 5, ... and back to 1 past 65533.
+        uint32_t expectedSum = 0;
+        uint32_t weight = 1;
+        for (int i = 0; i + 4 < file.size(); ++i) {
+            expectedSum += weight * uint8_t(file[i]);
+            weight = weight >= 65534 ? 1 : weight + 2;
+        }
         QByteArray descrambled = file;
         KeyStream stream;
         stream.scrambleSeedRead();
         stream.scrambleBuffer(descrambled);
         ChecksummedFile oneReading;
         QVERIFY(oneReading.readAllWithChecksum(device));
-        QCOMPARE(oneReading.sum, checksumOnly.sum);
-        QCOMPARE(oneReading.stored, checksumOnly.stored);
-        QCOMPARE(oneReading.checksumMatches(), checksumOnly.checksumMatches());
+        QCOMPARE(oneReading.sum, expectedSum);
+        QCOMPARE(oneReading.stored, WeightedChecksum::storedIn(file));
+        QCOMPARE(oneReading.checksumMatches(), expectedSum == WeightedChecksum::storedIn(file));
         QCOMPARE(oneReading.data, descrambled);
         QCOMPARE(oneReading.length, int32_t(file.size()));
-        QCOMPARE(oneReading.sum, file.size() > 4 ? WeightedChecksum::of(file.left(file.size() - 4)) : 0u);
     }
 
     // A failed reading leaves nothing of the one before it.

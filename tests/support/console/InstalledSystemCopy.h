@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-// The generated installation's system files copied into a folder of a test, with a change to
-// the system image that the installation cannot show.
+// The generated installation's system files copied into a folder of a test, and a system
+// file resealed after a change that the installation cannot show.
 namespace InstalledSystemCopy {
 
 // Copies the system files into the existing folder, keeping those already there; false when
