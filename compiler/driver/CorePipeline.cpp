@@ -182,7 +182,7 @@ const QByteArray *sourceStem()
     return core.hasSourceStem ? &core.sourceStem : nullptr;
 }
 
-void runCoreCompile()
+int runCoreCompile()
 {
     CompilerState &state = compilerState();
     core.arena = std::make_unique<Arena>(32768);
@@ -191,7 +191,7 @@ void runCoreCompile()
         // Without a source name every output name would be a bare extension.
         reportMessageId(MessageId::SourceFileNameMissing, QByteArray(), -1);
         releaseCoreArena();
-        throw 1;
+        return 1;
     }
     core.arena->expectInput(QFileInfo(SourceFileNames::toFileSystemPath(state.options.intermediateName)).size());
     formNames();
@@ -212,9 +212,7 @@ void runCoreCompile()
     }
     releaseCoreTables();
     releaseCoreArena();
-    if (state.errorFlag || breakRequested())
-        throw 1;
-    throw 0;
+    return state.errorFlag || breakRequested() ? 1 : 0;
 }
 
 void releaseCoreTables()

@@ -21,8 +21,8 @@ struct CoreCompileState
 // The intermediate name without its extension, or null when no core compile has formed
 // the names of this compile (or an abort has released them).
 const QByteArray *sourceStem();
-// Runs the core compile. Never returns: throws 0 for success, 1 for failure.
-[[noreturn]] void runCoreCompile();
+// Runs the core compile: 0 for success, 1 for failure. An abort on the way throws 1.
+int runCoreCompile();
 
 // Releases the built-in function table and the system image; a second call releases nothing.
 void releaseCoreTables();

@@ -195,7 +195,7 @@ bool OrvanCompiler::compileAfterMakefile()
     int result = 1;
     if (trialLoadSystemImage()) {
         try {
-            runCoreCompile();
+            result = runCoreCompile();
         } catch (int thrown) {
             result = thrown;
         }
