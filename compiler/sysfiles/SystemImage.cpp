@@ -55,16 +55,19 @@ bool readExtendedSecondHeader(const ByteView &view, uint64_t at, SystemSecondHea
     return view.u8(at + Format::pairTableOffset + uint64_t(length), header.interruptsFlag) && view.u8(at + Format::pairTableOffset + uint64_t(length) + 1, header.initializationsFlag);
 }
 
-// The trial load's reading of the file at path, which the compile's load takes instead of
-// reading, checksumming and descrambling the same file a second time.
-bool takeTrialReading(const QByteArray &path, ChecksummedFile &reader)
+// The trial load's reading of the file it found for fileName, with its path, which the
+// compile's load takes instead of searching, reading, checksumming and descrambling the same
+// file a second time.
+bool takeTrialReading(const QByteArray &fileName, QByteArray &path, ChecksummedFile &reader)
 {
     SystemImageState &state = systemImageState();
-    if (state.trialPath.isEmpty() || state.trialPath != path)
+    if (state.trialPath.isEmpty() || state.trialName != fileName)
         return false;
+    path = state.trialPath;
     reader = std::move(state.trialReading);
     state.trialReading = ChecksummedFile();
     state.trialPath.clear();
+    state.trialName.clear();
     return true;
 }
 
@@ -143,6 +146,7 @@ bool trialLoadSystemImage()
     } catch (...) {
         loaded = false;
     }
+    state.trialName = loaded ? state.names.systemImage : QByteArray();
     state.trialPath = loaded ? state.resolvedName : QByteArray();
     state.trialReading = loaded ? reading : ChecksummedFile();
     releaseSystemImage();
@@ -166,13 +170,14 @@ bool loadImage(const QByteArray &fileName, ChecksummedFile *reading)
     state.identificationAreaSize = 0;
 
     QByteArray path = fileName;
-    if (!resolve(path))
-        reportMessageId(CannotOpen, fileName, -1, SeverityFatal);
-
     ChecksummedFile reader;
-    if (!takeTrialReading(path, reader) && !readWhole(path, reader)) {
-        reportMessageId(CannotOpen, fileName, -1);
-        return false;
+    if (!takeTrialReading(fileName, path, reader)) {
+        if (!resolve(path))
+            reportMessageId(CannotOpen, fileName, -1, SeverityFatal);
+        if (!readWhole(path, reader)) {
+            reportMessageId(CannotOpen, fileName, -1);
+            return false;
+        }
     }
     const ByteView view(reader.data);
     const int generation = currentGeneration();

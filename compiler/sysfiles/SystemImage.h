@@ -55,7 +55,9 @@ struct SystemImageState
     SecondSystemFileHeaders secondFile;
     QByteArray opcodePairs;
     uint32_t identificationAreaSize = 0;
-    // What a successful trial load read, until the compile's own load of that path takes it.
+    // What a successful trial load of a name found and read, until the compile's own load of
+    // that name takes it.
+    QByteArray trialName;
     QByteArray trialPath;
     ChecksummedFile trialReading;
 };

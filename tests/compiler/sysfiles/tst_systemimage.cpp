@@ -381,6 +381,28 @@ private slots:
         QCOMPARE(load(), !trialSucceeds);
         QCOMPARE(m_numbers, trialSucceeds ? QList<int>{6005} : QList<int>());
     }
+
+    // The compile's load keeps the file the trial found: a file of the name that turned up
+    // earlier on the search path since is not the one the trial checked.
+    void compileLoadKeepsTheTrialPath()
+    {
+        resetSysfilesState();
+        prepare(3);
+        const SystemFileSpec spec(3);
+        writeImage(spec, "oac0100.oa3");
+        QVERIFY(trialLoadSystemImage());
+        QByteArray damaged = SystemFileBuilder::systemImage(spec);
+        putWord(damaged, 0, 0x12345678);
+        const QString copy = writeFile(m_dir.filePath("src"), "oac0100.oa3", InstalledFile::seal(damaged));
+        const auto removeCopy = qScopeGuard([&] { QFile::remove(copy); });
+
+        QVERIFY(load());
+        QCOMPARE(systemImageState().resolvedName, QDir(m_sys).filePath("oac0100.oa3").toUtf8());
+        QCOMPARE(m_numbers, QList<int>());
+        // Without a trial reading the search finds the source folder's file first.
+        QVERIFY(!load());
+        QCOMPARE(m_numbers, QList<int>{6005});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSystemImage)
