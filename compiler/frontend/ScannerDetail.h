@@ -117,8 +117,9 @@ void checkSpecialChar(ScannerState &s, unsigned char c);
 inline void readSourceChar()
 {
     ScannerState &s = sc();
-    if (s.readPosition != s.previousReadPosition)
-        s.current = s.next;
+    // Every way to here has moved the read position since the last read.
+    Q_ASSERT(s.readPosition != s.previousReadPosition);
+    s.current = s.next;
     s.previousReadPosition = s.readPosition;
 
     if (s.readPosition >= s.lineLength) {
