@@ -693,9 +693,14 @@ stat
 
 /* ---- Expressions ---- */
 
-/* A lone factor, a term or a sum, the most common expressions, is an expr in one step. */
+/* A lone factor, a term or a sum, the most common expressions, is an expr in one step; a lone
+ * number or variable is one without the step to a factor. */
 expr
-    : unsignedfactor                            { $<record>$ = completeExpression(OP($<record>1)); }
+    : SP_Num                                    { $<record>$ = completeExpression(constantOperand($<symbol>1)); }
+    | SP_Process                                { $<record>$ = completeExpression(constantOperand($<symbol>1)); }
+    | SP_DataLabel                              { $<record>$ = completeExpression(constantOperand($<symbol>1)); }
+    | SP_Variable                               { $<record>$ = completeExpression(plainVariable($<symbol>1)); }
+    | compoundfactor                            { $<record>$ = completeExpression(OP($<record>1)); }
     | term                                      { $<record>$ = completeExpression(OP($<record>1)); }
     | sum                                       { $<record>$ = completeExpression(OP($<record>1)); }
     | logopexpr                                 { $<record>$ = completeExpression(OP($<record>1)); }
@@ -796,7 +801,11 @@ unsignedfactor
     | SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
     | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
     | SP_Variable                               { $<record>$ = plainVariable($<symbol>1); }
-    | indexedvariable
+    | compoundfactor
+    ;
+
+compoundfactor
+    : indexedvariable
     | arrayvariable
     | SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
     | SP_StdFunc callopen actualparams          { $<record>$ = finishFunctionCall($<symbol>1, OP($<record>3)); }

@@ -117,8 +117,9 @@ void checkSpecialChar(ScannerState &s, unsigned char c);
 inline void readSourceChar()
 {
     ScannerState &s = sc();
-    if (s.readPosition != s.previousReadPosition)
-        s.current = s.next;
+    // Every way to here has moved the read position since the last read.
+    Q_ASSERT(s.readPosition != s.previousReadPosition);
+    s.current = s.next;
     s.previousReadPosition = s.readPosition;
 
     if (s.readPosition >= s.lineLength) {
@@ -247,11 +248,16 @@ inline char upper(char c)
 // Called by skipBlanks, with a character to skip at the window.
 void skipBlanksAndComments();
 
-// Inline, as it runs before every token: a token right after the one before costs no call.
+// Inline, as it runs before every token: a token right after the one before, or after one
+// blank, costs no call.
 inline void skipBlanks()
 {
     const ScannerState &s = sc();
-    if (hasFlag(s.current, FlagSkipped) && !s.exhausted)
+    if (!hasFlag(s.current, FlagSkipped) || s.exhausted)
+        return;
+    if (s.current == ' ' && !hasFlag(s.next, FlagSkipped))
+        advanceChar();
+    else
         skipBlanksAndComments();
 }
 

@@ -21,7 +21,9 @@ void pushScope(SymbolTable *table, SymbolEntry *owner)
     ScopeNode *node = frontendMake<ScopeNode>();
     node->owner = owner;
     node->table = table ? table : newSymbolTable(3);
-    forgetRecentlyFound();
+    // An empty table hides no name: what the searches found stays found.
+    if (node->table->first)
+        forgetRecentlyFound();
     node->outer = frontendState().scopes.innermost;
     frontendState().scopes.innermost = node;
     ++frontendState().scopes.depth;
@@ -34,7 +36,13 @@ void popScope()
         reportSourceMessage(MessageId::ScopeStackEmpty, QByteArray(), 0, SeverityFatalAlso);
         return;
     }
-    forgetRecentlyFound();
+    // Only what the searches found in the table left behind is gone: an outer name they found
+    // had no entry there, or they would have found that one.
+    for (SymbolEntry *entry = scopes.innermost->table->first; entry; entry = entry->orderLink) {
+        SymbolEntry *&recent = scopes.recentPlace(entry->nameCheck);
+        if (recent == entry)
+            recent = nullptr;
+    }
     scopes.innermost = scopes.innermost->outer;
     --scopes.depth;
 }

@@ -215,6 +215,19 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("after a lone variable") << QByteArray("  X = Y Y") << (QStringList() << "[11] Syntax error at symbol: Y");
+        QTest::newRow("after a lone global variable") << QByteArray("  X = Z Z") << (QStringList() << "[11] Syntax error at symbol: Z");
+        QTest::newRow("comma after a lone number") << QByteArray("  X = 1 ,") << (QStringList() << "[146] Illegal use of the symbol: ,");
+        QTest::newRow("after a lone task name") << QByteArray("  X = MAIN 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after a lone array element") << QByteArray("  X = A(1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after a lone parenthesis") << QByteArray("  X = (Y) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("parenthesis closed once more") << QByteArray("  X = (1) + (Y))") << (QStringList() << "[146] Illegal use of the symbol: )");
+        QTest::newRow("after a lone FOR limit") << QByteArray("  FOR X = 1 TO 2 3") << (QStringList() << "[11] Syntax error at symbol: 3" << "[60] FOR without TO");
+        QTest::newRow("lone number as a condition") << QByteArray("  IF 1 THEN THEN")
+                                                    << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
+                                                                      << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
+        QTest::newRow("after a lone variable parameter") << QByteArray("  OUT 1, Y 3") << (QStringList() << "[11] Syntax error at symbol: 3");
+        QTest::newRow("after a function and a variable") << QByteArray("  X = ABS(1) + Y Y")
+                                                         << (QStringList() << "[261] Numeric type converted to REAL in function parameter 1" << "[11] Syntax error at symbol: Y");
         QTest::newRow("after a term") << QByteArray("  X = Y * 2 3") << (QStringList() << "[11] Syntax error at symbol: 3");
         QTest::newRow("after a sum of terms") << QByteArray("  X = Y * 2 + Y * 3 (") << (QStringList() << "[146] Illegal use of the symbol: (");
         QTest::newRow("sum without its right operand") << QByteArray("  X = Y +") << (QStringList() << "[10] Parameter probably missing in this instruction");

@@ -335,6 +335,13 @@ private slots:
         QTest::newRow("name before comment with quote")
             << QByteArray("AB'C \"D\r\nE = \"\xfc\"\r\n") << Texts{"AB", "\n", "E", "=", "\xfc", "\n"} << QList<int>() << 4;
         QTest::newRow("overlong name") << longName + "=1\r\n" << Texts{longName.left(32), "=", "1", "\n"} << QList<int>() << 3;
+        QTest::newRow("names of one to three characters before the line end")
+            << QByteArray("A\r\nab\r\nAbC\r\n") << Texts{"A", "\n", "AB", "\n", "ABC", "\n"} << QList<int>() << 5;
+        QTest::newRow("names before comments") << QByteArray("x'1\r\nxy'2\r\nxyz'3\r\n") << Texts{"X", "\n", "XY", "\n", "XYZ", "\n"} << QList<int>() << 5;
+        QTest::newRow("names of 32 and 33 characters") << longName.left(32) + " " + longName.left(33).toLower() + "\r\n"
+                                                        << Texts{longName.left(32), longName.left(32), "\n"} << QList<int>() << 3;
+        QTest::newRow("names at the input end") << QByteArray("X = Yz") << Texts{"X", "=", "YZ", "\n"} << QList<int>() << 3;
+        QTest::newRow("name of one character at the input end") << QByteArray("X = q") << Texts{"X", "=", "Q", "\n"} << QList<int>() << 3;
         QTest::newRow("name before DEL") << QByteArray("AB\x7f" "CD\r\n") << Texts{"AB", "CD", "\n"} << (QList<int>() << 6459) << 3;
         QTest::newRow("name before high byte") << QByteArray("ABCD\x80\r\n") << Texts{} << (QList<int>() << 6203) << 2;
         QTest::newRow("name cut with its line") << "X = " + QByteArray(260, 'A') + "\r\nB\r\n"
@@ -347,6 +354,9 @@ private slots:
         QTest::newRow("runs ended by operators") << QByteArray("AB=12+CD(345)*E\r\n")
                                                  << Texts{"AB", "=", "12", "+", "CD", "(", "345", ")", "*", "E", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks and tabs") << QByteArray("  \t  X \t= \t 1   \r\n") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
+        QTest::newRow("one blank before tokens, the line end and a comment")
+            << QByteArray("A = B \r\nC = \"s\" 'x\r\n") << Texts{"A", "=", "B", "\n", "C", "=", "s", "\n"} << QList<int>() << 4;
+        QTest::newRow("one blank before a TAB and at the input end") << QByteArray("X \t= 1 ") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks before comment") << QByteArray("X    ' note  \r\n") << Texts{"X", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n" << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
         QTest::newRow("comment with quotes and high bytes")

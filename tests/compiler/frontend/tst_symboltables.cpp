@@ -287,6 +287,45 @@ private slots:
         }
     }
 
+    // Leaving a scope takes back only what the searches found in it, entering one with names
+    // hides the outer ones at once: every name, found before and after, shows the scopes as
+    // they are, with more names than the searches have places.
+    void scopeSearchesFollowScopesEnteredAndLeft()
+    {
+        QList<QByteArray> names;
+        for (int i = 0; i < 200; ++i)
+            names << "V" + QByteArray::number(i);
+        QList<SymbolEntry *> global;
+        for (int i = 0; i < names.size(); ++i)
+            global << (i % 4 == 3 ? nullptr : insertSymbol(innermostTable(), SP_Name, names[i].constData(), names[i].size()));
+        const auto findsAll = [&names](const QList<SymbolEntry *> &expected) {
+            for (int i = 0; i < names.size(); ++i) {
+                if (findInScopes(names[i].constData()) != expected[i])
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(findsAll(global));
+        for (int round = 0; round < 2; ++round) {
+            pushScope(nullptr, nullptr);
+            QVERIFY(findsAll(global));
+            QList<SymbolEntry *> local = global;
+            for (int i = round; i < names.size(); i += 2)
+                local[i] = insertSymbol(innermostTable(), SP_Name, names[i].constData(), names[i].size());
+            QVERIFY(findsAll(local));
+            popScope();
+            QVERIFY2(findsAll(global), QByteArray::number(round));
+        }
+        SymbolTable *prepared = newSymbolTable(3);
+        QList<SymbolEntry *> inPrepared = global;
+        for (int i = 0; i < names.size(); i += 3)
+            inPrepared[i] = insertSymbol(prepared, SP_Name, names[i].constData(), names[i].size());
+        pushScope(prepared, nullptr);
+        QVERIFY(findsAll(inPrepared));
+        popScope();
+        QVERIFY(findsAll(global));
+    }
+
     void declarationInsideRoutineNamesBuiltin()
     {
         SymbolEntry *function = insertSymbol(innermostTable(), SP_StdFunc, "ABS", 3);
