@@ -37,6 +37,11 @@ bool LineTable::insert(const LineRecord &record)
     return true;
 }
 
+void LineTable::addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
+{
+    insert(LineRecord(kind, line, value));
+}
+
 void LineTable::addProcedureStart(int32_t line, const void *procedure)
 {
     const auto index = uint16_t(m_procedures.size() + 1);

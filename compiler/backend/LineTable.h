@@ -44,14 +44,7 @@ public:
     // A record beyond the capacity is dropped; the first one dropped of a table full at the
     // run file's limit is reported as a warning at its line, since the debugger then cannot
     // map the rest of the program.
-    // Inline: codegen adds one per statement, nearly always at or after the last line.
-    void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
-    {
-        if (m_records.size() < size_t(m_capacity) && (m_records.empty() || m_records.back().line <= line))
-            m_records.emplace_back(kind, line, value);
-        else
-            insert(LineRecord(kind, line, value));
-    }
+    void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind);
     void addProcedureStart(int32_t line, const void *procedure);
     // Gives every procedure-start record the slot index of its procedure.
     template <typename SlotOf>
