@@ -44,6 +44,9 @@ bool fail(QString *reason, const QString &text)
     return false;
 }
 
+// Blocks of at least this size go to the sink as they are; smaller pieces join the buffer.
+constexpr int directSize = 4096;
+
 // Gathers the small fields in a buffer of bounded size and hands large blocks (the section
 // images, the symbol slots) to the sink as they are, so that the file is never held whole.
 class PieceWriter
@@ -80,8 +83,8 @@ public:
 
 private:
     static constexpr uint32_t bufferSize = 64 * 1024;
-    static constexpr int directSize = 4096;
-    // The most that one record or one small block adds beyond a full buffer.
+    // The most that one record, one batch of line records or one small block adds beyond a
+    // full buffer.
     static constexpr uint32_t fieldsPerSpill = includeRecordSize + directSize;
     const ByteSink &m_sink;
     ByteWriter m_fields;
@@ -181,13 +184,19 @@ void layOut(Contents &contents, const ByteSink &sink)
         out.u32(uint32_t(include.lineOffset));
         pieces.spill();
     }
-    // Laid out in place and appended whole: the table holds up to 65535 records.
-    for (const LineEntry &line : contents.lines) {
-        uint8_t record[lineRecordSize] = {};
-        qToLittleEndian<uint16_t>(line.kind, record);
-        qToLittleEndian<uint32_t>(uint32_t(line.line), record + 2);
-        qToLittleEndian<uint32_t>(line.value, record + 6);
-        out.raw(record, lineRecordSize);
+    // Laid out in place and appended a batch at a time: the table holds up to 65535 records.
+    constexpr size_t linesPerBatch = directSize / lineRecordSize;
+    for (size_t first = 0; first < contents.lines.size(); first += linesPerBatch) {
+        const size_t count = std::min(linesPerBatch, contents.lines.size() - first);
+        uint8_t batch[linesPerBatch * lineRecordSize] = {};
+        for (size_t i = 0; i < count; ++i) {
+            const LineEntry &line = contents.lines[first + i];
+            uint8_t *record = batch + i * lineRecordSize;
+            qToLittleEndian<uint16_t>(line.kind, record);
+            qToLittleEndian<uint32_t>(uint32_t(line.line), record + 2);
+            qToLittleEndian<uint32_t>(line.value, record + 6);
+        }
+        out.raw(batch, uint32_t(count * lineRecordSize));
         pieces.spill();
     }
     pieces.block(contents.symbolSlots);

@@ -26,7 +26,8 @@ bool isGlobalData(int kind)
 int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
 {
     SymbolSlots::Symbol symbol;
-    symbol.name = entry->name;
+    // The name stays in the compile arena while the slots are built: no copy of it is needed.
+    symbol.name = QByteArray::fromRawData(entry->name, int(qstrlen(entry->name)));
     symbol.kind = uint16_t(entry->kind);
     symbol.parent = parent;
     if (entry->kind == SP_Process || entry->kind == SP_Subroutine)

@@ -77,6 +77,39 @@ private slots:
         QCOMPARE(table.capacity(), 4);
     }
 
+    void statementRecordsKeepLineOrder_data()
+    {
+        // Statement records (record i has the code address i) at the given lines into a table
+        // of `capacity` records; the kept records' addresses in table order.
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QList<uint>>("addresses");
+        QTest::newRow("in line order") << 8 << QList<int>{1, 2, 7} << QList<uint>{0, 1, 2};
+        QTest::newRow("one line keeps arrival order") << 8 << QList<int>{4, 4, 4} << QList<uint>{0, 1, 2};
+        QTest::newRow("an earlier line goes before later ones")
+            << 8 << QList<int>{3, 6, 6, 2, 6, 9} << QList<uint>{3, 0, 1, 2, 4, 5};
+        QTest::newRow("an earlier line goes after its equals") << 8 << QList<int>{5, 8, 5} << QList<uint>{0, 2, 1};
+        QTest::newRow("in-order ones beyond the capacity are dropped") << 2 << QList<int>{1, 2, 3} << QList<uint>{0, 1};
+        QTest::newRow("earlier ones beyond the capacity are dropped") << 2 << QList<int>{5, 6, 1} << QList<uint>{0, 1};
+        QTest::newRow("a table without capacity keeps none") << 0 << QList<int>{1} << QList<uint>{};
+    }
+    void statementRecordsKeepLineOrder()
+    {
+        QFETCH(int, capacity);
+        QFETCH(QList<int>, lines);
+        QFETCH(QList<uint>, addresses);
+        LineTable table;
+        table.allocate(capacity);
+        for (int i = 0; i < lines.size(); ++i)
+            table.addLineRecord(lines[i], uint32_t(i), LineRecord::Statement);
+        QList<uint> kept;
+        for (const LineRecord &record : table.records()) {
+            QCOMPARE(record.line, lines[int(record.value)]);
+            kept.append(record.value);
+        }
+        QCOMPARE(kept, addresses);
+    }
+
     void procedureStartsResolveToTheirOwnSlots_data()
     {
         // Procedure starts at the given lines (procedure i has slot 10 + i) into a table of

@@ -280,6 +280,33 @@ private slots:
         QVERIFY(procedureStarts > 300);
     }
 
+    // Line tables that end just before, at and after a batch of records read back whole.
+    void lineTablesOfEveryLengthReadBack_data()
+    {
+        QTest::addColumn<int>("count");
+        for (int count : {0, 1, 255, 256, 257, 512, 1000})
+            QTest::addRow("%d records", count) << count;
+    }
+    void lineTablesOfEveryLengthReadBack()
+    {
+        QFETCH(int, count);
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(collectRunFileContents(program(1, false), contents, &reason), qPrintable(reason));
+        contents.lines.clear();
+        for (int i = 0; i < count; ++i)
+            contents.lines.push_back({uint16_t(i % 2), int32_t(i * 7 + 1), uint32_t(0x9000000u + uint32_t(i) * 13)});
+        RunFile::Contents read;
+        QVERIFY2(RunFile::read(sealed(RunFile::layOut(contents)), read, &reason), qPrintable(reason));
+        QCOMPARE(read.lines.size(), size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const RunFile::LineEntry &entry = read.lines[size_t(i)];
+            QVERIFY2(entry.kind == uint16_t(i % 2) && entry.line == i * 7 + 1 && entry.value == 0x9000000u + uint32_t(i) * 13,
+                     qPrintable(QStringLiteral("record %1").arg(i)));
+        }
+        QCOMPARE(read.symbolSlots, contents.symbolSlots);
+    }
+
     // The program-info block counts each table in 16 bits; the reason names the one that is
     // too long.
     void tablesBeyondTheirCountsAreRefused_data()
