@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr uint32_t blockWidth = 16;
+constexpr uint32_t blockWidth = 32;
 
-// Over whole blocks of 16 bytes: the sum of the bytes, the sum of the running sums after each
+// Over whole blocks of 32 bytes: the sum of the bytes, the sum of the running sums after each
 // block (Σ_b (blocks − b)·S_b for block sums S_b) and the sum of each byte times its place
 // in its block; all modulo 2^32.
 struct BlockSums
@@ -26,17 +26,23 @@ BlockSums sumBlocks(const uint8_t *bytes, uint32_t blocks)
     BlockSums sums;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lowPlaces = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m128i highPlaces = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    // The places of a block's four quarters of eight bytes.
+    const __m128i places[4] = {_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15),
+                               _mm_setr_epi16(16, 17, 18, 19, 20, 21, 22, 23),
+                               _mm_setr_epi16(24, 25, 26, 27, 28, 29, 30, 31)};
     __m128i total = zero;
     __m128i running = zero;
     __m128i placed = zero;
     for (uint32_t b = 0; b < blocks; ++b) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + blockWidth * b));
-        total = _mm_add_epi64(total, _mm_sad_epu8(block, zero));
+        const auto *block = reinterpret_cast<const __m128i *>(bytes + blockWidth * b);
+        const __m128i first = _mm_loadu_si128(block);
+        const __m128i second = _mm_loadu_si128(block + 1);
+        total = _mm_add_epi64(total, _mm_add_epi64(_mm_sad_epu8(first, zero), _mm_sad_epu8(second, zero)));
         running = _mm_add_epi64(running, total);
-        placed = _mm_add_epi32(placed, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(block, zero), lowPlaces),
-                                                     _mm_madd_epi16(_mm_unpackhi_epi8(block, zero), highPlaces)));
+        placed = _mm_add_epi32(placed, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(first, zero), places[0]),
+                                                     _mm_madd_epi16(_mm_unpackhi_epi8(first, zero), places[1])));
+        placed = _mm_add_epi32(placed, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(second, zero), places[2]),
+                                                     _mm_madd_epi16(_mm_unpackhi_epi8(second, zero), places[3])));
     }
     const auto low32 = [](__m128i v, int lane) {
         alignas(16) uint32_t words[4];
@@ -62,8 +68,8 @@ BlockSums sumBlocks(const uint8_t *bytes, uint32_t blocks)
 } // namespace
 
 // Between two wraps the weight grows linearly, so a run of bytes up to the next wrap is summed
-// without a multiplication per byte: with the byte at i = 16·b + k of the run,
-// Σ (w + s·i)·byte is w·Σ byte + s·(16·Σ_b b·S_b + Σ k·byte), and Σ_b b·S_b is
+// without a multiplication per byte: with the byte at i = 32·b + k of the run,
+// Σ (w + s·i)·byte is w·Σ byte + s·(32·Σ_b b·S_b + Σ k·byte), and Σ_b b·S_b is
 // blocks·Σ byte less the running sums. All sums are modulo 2^32 like the checksums themselves.
 uint32_t addWeighted(uint32_t &sumOut, uint32_t weight, uint32_t step, const uint8_t *bytes, size_t n)
 {
