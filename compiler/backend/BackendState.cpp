@@ -21,7 +21,7 @@ void resetBackend()
     state.nodeStack = ExpressionNodeStack{};
     state.statements = StatementCodegenState();
     resetExpressionCodegen();
-    forgetIndexedRecords();
+    forgetImageLookups();
 }
 
 void setTargetOptions(const CompilerState &compile)

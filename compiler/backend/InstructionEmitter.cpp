@@ -91,13 +91,47 @@ uint32_t currentCodeAddress()
     return currentArea().currentAddress();
 }
 
+namespace {
+// The heads of this compile's target by opcode, 0 where not yet known: the start byte, the
+// translated opcode and the zero length field as one little-endian value. The image that
+// translates the opcodes stays loaded until the compile ends; a change of target starts anew.
+struct InstructionHeads
+{
+    int generation = -1;
+    int lengthFieldWidth = 0;
+    int opcodeWidth = 0;
+    int width = 0;
+    std::array<uint64_t, 256> head = {};
+};
+InstructionHeads heads;
+
+// Out of line, so that the usual call, which finds its head, saves no registers for these.
+Q_NEVER_INLINE void startHeads(const CodeTarget &target)
+{
+    heads.generation = target.generation;
+    heads.lengthFieldWidth = target.lengthFieldWidth;
+    heads.opcodeWidth = ModuleGenerations::opcodeWidth(target.generation);
+    heads.width = 1 + heads.opcodeWidth + lengthFieldWidth();
+    heads.head.fill(0);
+}
+
+Q_NEVER_INLINE uint64_t findHead(uint8_t opcode)
+{
+    return heads.head[opcode] = instructionStart | uint64_t(translateOpcode(opcode)) << 8;
+}
+} // namespace
+
 uint32_t emitInstructionHead(uint8_t opcode)
 {
-    const int opcodeWidth = ModuleGenerations::opcodeWidth(backend().target.generation);
+    const CodeTarget &target = backend().target;
+    if (Q_UNLIKELY(target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth))
+        startHeads(target);
+    uint64_t head = heads.head[opcode];
+    if (Q_UNLIKELY(head == 0))
+        head = findHead(opcode);
     MemoryArea &area = currentArea();
-    const uint32_t lengthField = area.writePosition() + 1 + uint32_t(opcodeWidth);
-    // The start byte, the opcode and the zero length field as one little-endian value.
-    area.appendValue(instructionStart | uint64_t(translateOpcode(opcode)) << 8, 1 + opcodeWidth + lengthFieldWidth());
+    const uint32_t lengthField = area.writePosition() + 1 + uint32_t(heads.opcodeWidth);
+    area.appendValue(head, heads.width);
     return lengthField;
 }
 
@@ -267,9 +301,10 @@ const InstructionRecord *indexedRecord(int n)
 }
 } // namespace
 
-void forgetIndexedRecords()
+void forgetImageLookups()
 {
     knownIndexed.fill(nullptr);
+    heads = InstructionHeads();
 }
 
 bool emitIndexed(int n)

@@ -80,8 +80,9 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
 // lookup has reported that). With a value, its first slot receives the value plus its addend.
 bool emitIndexed(int n);
 bool emitIndexed(int n, uint32_t value);
-// Forgets the indexed records found in the last compile, whose image is gone.
-void forgetIndexedRecords();
+// Forgets the indexed records and instruction heads found in the last compile, whose image is
+// gone.
+void forgetImageLookups();
 
 // At least `n` bytes that do nothing: framed instruction 48 whose native block leaves at its
 // first instruction 7, the rest filling; as many such blocks as the length field needs.

@@ -3,31 +3,83 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr uint32_t blockWidth = 32;
+
+// Over whole blocks of 32 bytes: the sum of the bytes, the sum of the running sums after each
+// block (Σ_b (blocks − b)·S_b for block sums S_b) and the sum of each byte times its place
+// in its block; all modulo 2^32.
+struct BlockSums
+{
+    uint32_t bytes = 0;
+    uint32_t runningSums = 0;
+    uint32_t placed = 0;
+};
+
+BlockSums sumBlocks(const uint8_t *bytes, uint32_t blocks)
+{
+    BlockSums sums;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // The places of a block's four quarters of eight bytes.
+    const __m128i places[4] = {_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15),
+                               _mm_setr_epi16(16, 17, 18, 19, 20, 21, 22, 23),
+                               _mm_setr_epi16(24, 25, 26, 27, 28, 29, 30, 31)};
+    __m128i total = zero;
+    __m128i running = zero;
+    __m128i placed = zero;
+    for (uint32_t b = 0; b < blocks; ++b) {
+        const auto *block = reinterpret_cast<const __m128i *>(bytes + blockWidth * b);
+        const __m128i first = _mm_loadu_si128(block);
+        const __m128i second = _mm_loadu_si128(block + 1);
+        total = _mm_add_epi64(total, _mm_add_epi64(_mm_sad_epu8(first, zero), _mm_sad_epu8(second, zero)));
+        running = _mm_add_epi64(running, total);
+        placed = _mm_add_epi32(placed, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(first, zero), places[0]),
+                                                     _mm_madd_epi16(_mm_unpackhi_epi8(first, zero), places[1])));
+        placed = _mm_add_epi32(placed, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(second, zero), places[2]),
+                                                     _mm_madd_epi16(_mm_unpackhi_epi8(second, zero), places[3])));
+    }
+    const auto low32 = [](__m128i v, int lane) {
+        alignas(16) uint32_t words[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(words), v);
+        return words[lane];
+    };
+    sums.bytes = low32(total, 0) + low32(total, 2);
+    sums.runningSums = low32(running, 0) + low32(running, 2);
+    for (int lane = 0; lane < 4; ++lane)
+        sums.placed += low32(placed, lane);
+#else
+    for (uint32_t b = 0; b < blocks; ++b) {
+        for (uint32_t k = 0; k < blockWidth; ++k) {
+            sums.bytes += bytes[blockWidth * b + k];
+            sums.placed += k * bytes[blockWidth * b + k];
+        }
+        sums.runningSums += sums.bytes;
+    }
+#endif
+    return sums;
+}
+
+} // namespace
+
 // Between two wraps the weight grows linearly, so a run of bytes up to the next wrap is summed
-// without a multiplication per byte: with the byte at i = width·b + k of the run,
-// Σ (w + s·i)·byte is Σ_k (w + s·k)·p[k] + width·s·(blocks·p[k] − r[k]), where p[k] sums the
-// bytes at k of each block and r[k] adds up p[k] after each block (Σ_b (blocks − b)·byte).
-// The fixed-width inner loop is vectorized; all sums are modulo 2^32 like the checksums
-// themselves. Locals, since stores through the byte pointer could otherwise alias the caller's sum.
+// without a multiplication per byte: with the byte at i = 32·b + k of the run,
+// Σ (w + s·i)·byte is w·Σ byte + s·(32·Σ_b b·S_b + Σ k·byte), and Σ_b b·S_b is
+// blocks·Σ byte less the running sums. All sums are modulo 2^32 like the checksums themselves.
 uint32_t addWeighted(uint32_t &sumOut, uint32_t weight, uint32_t step, const uint8_t *bytes, size_t n)
 {
-    constexpr uint32_t width = 16;
     uint32_t sum = sumOut;
     while (n > 0) {
         const uint32_t run = uint32_t(qMin<size_t>(n, (65535 - weight) / step + 1));
-        const uint32_t blocks = run / width;
-        uint32_t p[width] = {};
-        uint32_t r[width] = {};
-        for (uint32_t b = 0; b < blocks; ++b) {
-            const uint8_t *block = bytes + width * b;
-            for (uint32_t k = 0; k < width; ++k) {
-                p[k] += block[k];
-                r[k] += p[k];
-            }
-        }
-        for (uint32_t k = 0; k < width; ++k)
-            sum += (weight + step * k) * p[k] + width * step * (blocks * p[k] - r[k]);
-        for (uint32_t i = width * blocks; i < run; ++i)
+        const uint32_t blocks = run / blockWidth;
+        const BlockSums whole = sumBlocks(bytes, blocks);
+        sum += weight * whole.bytes + step * (blockWidth * (blocks * whole.bytes - whole.runningSums) + whole.placed);
+        for (uint32_t i = blockWidth * blocks; i < run; ++i)
             sum += (weight + step * i) * bytes[i];
         weight = (weight + step * run) & 0xFFFF;
         bytes += run;

@@ -76,6 +76,41 @@ private slots:
         QCOMPARE(emitted(), expected);
     }
 
+    // Heads are kept by opcode: a change of target within a compile, and the next compile's
+    // image, give heads of their own.
+    void headsFollowTheTargetAndTheImage()
+    {
+        target(1);
+        emitInstructionHead(Opcode::call);
+        backend().target.generation = 2;
+        emitInstructionHead(Opcode::call);
+        backend().target.lengthFieldWidth = 1;
+        emitInstructionHead(Opcode::call);
+        QCOMPARE(emitted(), QByteArray::fromHex("80370000"
+                                                "803700000000"
+                                                "8037000000"));
+
+        QTemporaryDir dir;
+        resetCommonState();
+        compilerState().options.generation = 3;
+        compilerState().options.systemPaths = QFile::encodeName(dir.path());
+        setSystemFileNames(3);
+        SystemFileSpec spec(3);
+        spec.opcodePairs = QByteArray("\x37\x47", 2);
+        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(InstalledFile::seal(SystemFileBuilder::systemImage(spec))) > 0);
+        file.close();
+        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        target(3);
+        emitInstructionHead(Opcode::call);
+        QCOMPARE(emitted(), QByteArray::fromHex("804700000000"));
+        releaseSystemImage();
+        target(3);
+        emitInstructionHead(Opcode::call);
+        QCOMPARE(emitted(), QByteArray::fromHex("803700000000"));
+    }
+
     void instructionLengthCountsTheBytesBehindTheField_data()
     {
         QTest::addColumn<int>("generation");
