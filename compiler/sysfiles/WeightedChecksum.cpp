@@ -3,7 +3,7 @@
 #include <QtEndian>
 #include <QtGlobal>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ORVAN_PLAIN_BLOCK_SUMS)
 #include <emmintrin.h>
 #endif
 
@@ -24,7 +24,7 @@ struct BlockSums
 BlockSums sumBlocks(const uint8_t *bytes, uint32_t blocks)
 {
     BlockSums sums;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ORVAN_PLAIN_BLOCK_SUMS)
     const __m128i zero = _mm_setzero_si128();
     // The places of a block's four quarters of eight bytes.
     const __m128i places[4] = {_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15),
