@@ -78,3 +78,11 @@ void ReservedRegion::offerHugePages(size_t from, size_t to)
     if (from < to)
         madvise(m_start + from, to - from, MADV_HUGEPAGE);
 }
+
+void ReservedRegion::populate(size_t from, size_t to)
+{
+    to = to < m_size ? to : m_size;
+    // Refused by an older kernel: the pages then fault one by one as before.
+    if (from < to)
+        madvise(m_start + from, to - from, MADV_POPULATE_WRITE);
+}

@@ -80,6 +80,8 @@ char *Arena::newBlock(size_t capacity)
         if (m_regionUsed + capacity > m_laneStart || !m_region->makeUsable(m_regionUsed + capacity))
             return nullptr;
         char *data = m_region->start() + m_regionUsed;
+        if (m_regionUsed < m_region->smallPagesEnd())
+            m_region->populate(m_regionUsed, m_regionUsed + capacity);
         m_regionUsed += capacity;
         return data;
     }
@@ -102,16 +104,29 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_region->start());
     const uintptr_t mask = uintptr_t(alignment) - 1;
     const uintptr_t start = ((m_laneFree.cursor ? m_laneFree.cursor : base + m_laneStart) + mask) & ~mask;
-    const size_t opened = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
+    const size_t opened = m_laneOpened ? m_laneOpened : m_laneStart;
     // A byte more than the record, as the fast path wants one past its end.
-    const size_t wanted = size_t(start - base) + size_t(length) + 1 - m_laneStart;
-    const size_t end = m_laneStart + ((wanted + step - 1) & ~(step - 1));
-    if (end > m_region->size() || !m_region->openRange(opened, end))
-        return reportExhausted();
+    const size_t needed = size_t(start - base) + size_t(length) + 1;
     const size_t smallPagesEnd = m_laneStart + m_laneSmallPages;
-    if (end > smallPagesEnd)
-        m_region->offerHugePages(opened > smallPagesEnd ? opened : smallPagesEnd, end);
-    m_laneFree.end = base + end;
+    if (needed > opened) {
+        const size_t end = m_laneStart + ((needed - m_laneStart + step - 1) & ~(step - 1));
+        if (end > m_region->size() || !m_region->openRange(opened, end))
+            return reportExhausted();
+        if (end > smallPagesEnd)
+            m_region->offerHugePages(opened > smallPagesEnd ? opened : smallPagesEnd, end);
+        m_laneOpened = end;
+    }
+    size_t freeEnd = m_laneOpened;
+    if (needed < smallPagesEnd) {
+        // Small pages get their memory a step ahead of the records in one call each, instead
+        // of a page fault per page.
+        constexpr size_t populateStep = 64 * 1024;
+        const size_t from = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
+        const size_t ahead = (needed + populateStep - 1) & ~(populateStep - 1);
+        freeEnd = ahead < smallPagesEnd ? ahead : smallPagesEnd;
+        m_region->populate(from, freeEnd);
+    }
+    m_laneFree.end = base + freeEnd;
     m_laneFree.cursor = start + uintptr_t(length);
     return reinterpret_cast<char *>(start);
 }
@@ -140,9 +155,10 @@ void Arena::releaseAll()
         m_region->clear(m_regionUsed);
     m_regionUsed = 0;
     m_free = FreeBytes();
-    if (m_laneFree.end)
-        m_region->closeRange(m_laneStart + m_laneReleased, size_t(m_laneFree.end - reinterpret_cast<uintptr_t>(m_region->start())));
+    if (m_laneOpened)
+        m_region->closeRange(m_laneStart + m_laneReleased, m_laneOpened);
     m_laneFree = FreeBytes();
+    m_laneOpened = 0;
     m_laneReleased = 0;
     m_shortLived = &m_free;
 }

@@ -105,9 +105,10 @@ private:
     // The arena's own blocks follow each other in one reserved region.
     std::unique_ptr<ReservedRegion> m_region;
     size_t m_regionUsed = 0;
-    // The lane: its free bytes, and its offset and given-back bytes in the region.
+    // The lane: its free bytes, its offset, opened end and given-back bytes in the region.
     FreeBytes m_laneFree;
     size_t m_laneStart = 0;
+    size_t m_laneOpened = 0;
     size_t m_laneReleased = 0;
     // How far from its start the lane keeps small pages.
     size_t m_laneSmallPages = ReservedRegion::hugePageSize;

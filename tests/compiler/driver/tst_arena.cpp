@@ -306,6 +306,29 @@ private slots:
         setCurrentArena(nullptr);
     }
 
+    // Small pages take their memory a step ahead of the records, in one call instead of a
+    // fault per page, and no further: a small compile stays small.
+    void smallPagesTakeMemoryJustAheadOfTheRecords()
+    {
+        Arena arena(32768);
+        setCurrentArena(&arena);
+        const char *start = arena.regionStart();
+        QVERIFY(arena.allocate(8));
+        QCOMPARE(residentBytes(start, 32768), size_t(32768));
+        QCOMPARE(residentBytes(start + 32768, hugePage - 32768), size_t(0));
+        arena.chooseLane(true);
+        const char *lane = start + arena.laneStart();
+        QVERIFY(arena.allocateShortLived(8, 8));
+        QCOMPARE(residentBytes(lane, 65536), size_t(65536));
+        QCOMPARE(residentBytes(lane + 65536, hugePage - 65536), size_t(0));
+        char *record = arena.allocateShortLived(70000, 8);
+        QCOMPARE(record, lane + 8);
+        QVERIFY(record[0] == 0 && record[69999] == 0);
+        QCOMPARE(residentBytes(lane, 131072), size_t(131072));
+        QCOMPARE(residentBytes(lane + 131072, hugePage - 131072), size_t(0));
+        setCurrentArena(nullptr);
+    }
+
     // Only whole huge pages below the mark go back: they take no memory and fault when read,
     // while the records from the last whole page on keep their bytes.
     void releasingGivesBackWholePagesBelowTheMark()
