@@ -161,6 +161,46 @@ bool isPlainLeaf(const Operand *operand)
     return kind != SP_Num && kind != SP_StdFunc && kind != SP_StdStrFunc;
 }
 
+bool isStandardFunction(const Operand *leaf)
+{
+    const int kind = leaf->symbol->kind;
+    return kind == SP_StdFunc || kind == SP_StdStrFunc;
+}
+
+// Whether folding could change anything below `root`: an operator over two numbers, a product
+// with a number, a run of sums or products that ends in two numbers, or a standard function,
+// whose arguments are expressions of their own. Everything else folding does follows from
+// these, bottom up, so an expression without any stays as it is.
+std::vector<const Operand *> scanStack;
+bool mayFold(const Operand *root)
+{
+    scanStack.clear();
+    scanStack.push_back(root);
+    while (!scanStack.empty()) {
+        const Operand *node = scanStack.back();
+        scanStack.pop_back();
+        if (!node)
+            continue;
+        if (node->symbol) {
+            if (isStandardFunction(node))
+                return true;
+            continue;
+        }
+        const auto *left = static_cast<const Operand *>(node->left);
+        const auto *right = static_cast<const Operand *>(node->right);
+        const bool leftNumber = isNumericConstant(left);
+        const bool rightNumber = isNumericConstant(right);
+        if ((leftNumber && rightNumber) || (node->kind == SP_Times && (leftNumber || rightNumber)))
+            return true;
+        if ((node->kind == SP_Plus || node->kind == SP_Times) && rightNumber && left && !left->symbol && left->kind == node->kind
+            && isNumericConstant(static_cast<const Operand *>(left->right)))
+            return true;
+        scanStack.push_back(right);
+        scanStack.push_back(left);
+    }
+    return false;
+}
+
 void noteLeaf(Operand *leaf, FoldContext &context)
 {
     if (isConstantKind(leaf->symbol->kind))
@@ -318,7 +358,7 @@ void foldExpression(RecordLink<void> &root)
     // Most expressions are one operator between two variables, which nothing folds.
     const auto *left = static_cast<Operand *>(top->left);
     const auto *right = static_cast<Operand *>(top->right);
-    if (isPlainLeaf(left) && isPlainLeaf(right))
+    if ((isPlainLeaf(left) && isPlainLeaf(right)) || !mayFold(top))
         return;
     FoldContext context;
     // The stack's room is taken over from the last expression; a nested fold (of a function's
@@ -334,7 +374,7 @@ void foldExpression(RecordLink<void> &root)
             continue;
         if (node->symbol) {
             noteLeaf(node, context);
-            if (node->symbol->kind == SP_StdFunc || node->symbol->kind == SP_StdStrFunc)
+            if (isStandardFunction(node))
                 foldArguments(static_cast<Operand *>(node->right));
             continue;
         }
