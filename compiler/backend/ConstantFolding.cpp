@@ -167,25 +167,16 @@ bool isStandardFunction(const Operand *leaf)
     return kind == SP_StdFunc || kind == SP_StdStrFunc;
 }
 
-// Whether folding could change anything below `root`: an operator over two numbers, a product
-// with a number, a run of sums or products that ends in two numbers, or a standard function,
-// whose arguments are expressions of their own. Everything else folding does follows from
-// these, bottom up, so an expression without any stays as it is.
+// Whether folding could change anything in the operator `root` or below: an operator over two
+// numbers, a product with a number, a run of sums or products that ends in two numbers, or a
+// standard function, whose arguments are expressions of their own. Everything else folding does
+// follows from these, bottom up, so an expression without any stays as it is.
 std::vector<const Operand *> scanStack;
 bool mayFold(const Operand *root)
 {
     scanStack.clear();
-    scanStack.push_back(root);
-    while (!scanStack.empty()) {
-        const Operand *node = scanStack.back();
-        scanStack.pop_back();
-        if (!node)
-            continue;
-        if (node->symbol) {
-            if (isStandardFunction(node))
-                return true;
-            continue;
-        }
+    const Operand *node = root;
+    for (;;) {
         const auto *left = static_cast<const Operand *>(node->left);
         const auto *right = static_cast<const Operand *>(node->right);
         const bool leftNumber = isNumericConstant(left);
@@ -195,10 +186,20 @@ bool mayFold(const Operand *root)
         if ((node->kind == SP_Plus || node->kind == SP_Times) && rightNumber && left && !left->symbol && left->kind == node->kind
             && isNumericConstant(static_cast<const Operand *>(left->right)))
             return true;
-        scanStack.push_back(right);
-        scanStack.push_back(left);
+        // Leaves are settled here; only operators wait on the stack.
+        for (const Operand *child : {right, left}) {
+            if (!child)
+                continue;
+            if (!child->symbol)
+                scanStack.push_back(child);
+            else if (isStandardFunction(child))
+                return true;
+        }
+        if (scanStack.empty())
+            return false;
+        node = scanStack.back();
+        scanStack.pop_back();
     }
-    return false;
 }
 
 void noteLeaf(Operand *leaf, FoldContext &context)
@@ -222,9 +223,12 @@ void foldArguments(Operand *list)
 template <typename Field>
 void foldPayloadChain(Field &field)
 {
-    auto *chain = static_cast<IrNode *>(field);
+    auto *const before = static_cast<IrNode *>(field);
+    IrNode *chain = before;
     foldStatements(chain);
-    field = chain;
+    // Only a dropped marker at its head changes a chain; the link is not written again otherwise.
+    if (chain != before)
+        field = chain;
 }
 
 void foldStatement(IrNode *node)
@@ -350,16 +354,10 @@ void foldExpression(Operand *&root)
     root = static_cast<Operand *>(link);
 }
 
-void foldExpression(RecordLink<void> &root)
+namespace {
+// Out of line, so that the usual call, which finds nothing to fold, saves no registers for it.
+Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
 {
-    const auto *top = static_cast<Operand *>(root);
-    if (!top || top->symbol)
-        return;
-    // Most expressions are one operator between two variables, which nothing folds.
-    const auto *left = static_cast<Operand *>(top->left);
-    const auto *right = static_cast<Operand *>(top->right);
-    if ((isPlainLeaf(left) && isPlainLeaf(right)) || !mayFold(top))
-        return;
     FoldContext context;
     // The stack's room is taken over from the last expression; a nested fold (of a function's
     // arguments) finds none and grows its own.
@@ -394,6 +392,20 @@ void foldExpression(RecordLink<void> &root)
         *entry.slot = foldNode(node, context);
     }
     spareStack = std::move(pending);
+}
+} // namespace
+
+void foldExpression(RecordLink<void> &root)
+{
+    const auto *top = static_cast<Operand *>(root);
+    if (!top || top->symbol)
+        return;
+    // Most expressions are one operator between two variables, which nothing folds.
+    const auto *left = static_cast<Operand *>(top->left);
+    const auto *right = static_cast<Operand *>(top->right);
+    if ((isPlainLeaf(left) && isPlainLeaf(right)) || !mayFold(top))
+        return;
+    foldTree(root);
 }
 
 int decimalPlaces(double x)
