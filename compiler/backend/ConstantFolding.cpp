@@ -161,6 +161,47 @@ bool isPlainLeaf(const Operand *operand)
     return kind != SP_Num && kind != SP_StdFunc && kind != SP_StdStrFunc;
 }
 
+bool isStandardFunction(const Operand *leaf)
+{
+    const int kind = leaf->symbol->kind;
+    return kind == SP_StdFunc || kind == SP_StdStrFunc;
+}
+
+// Whether folding could change anything in the operator `root` or below: an operator over two
+// numbers, a product with a number, a run of sums or products that ends in two numbers, or a
+// standard function, whose arguments are expressions of their own. Everything else folding does
+// follows from these, bottom up, so an expression without any stays as it is.
+std::vector<const Operand *> scanStack;
+bool mayFold(const Operand *root)
+{
+    scanStack.clear();
+    const Operand *node = root;
+    for (;;) {
+        const auto *left = static_cast<const Operand *>(node->left);
+        const auto *right = static_cast<const Operand *>(node->right);
+        const bool leftNumber = isNumericConstant(left);
+        const bool rightNumber = isNumericConstant(right);
+        if ((leftNumber && rightNumber) || (node->kind == SP_Times && (leftNumber || rightNumber)))
+            return true;
+        if ((node->kind == SP_Plus || node->kind == SP_Times) && rightNumber && left && !left->symbol && left->kind == node->kind
+            && isNumericConstant(static_cast<const Operand *>(left->right)))
+            return true;
+        // Leaves are settled here; only operators wait on the stack.
+        for (const Operand *child : {right, left}) {
+            if (!child)
+                continue;
+            if (!child->symbol)
+                scanStack.push_back(child);
+            else if (isStandardFunction(child))
+                return true;
+        }
+        if (scanStack.empty())
+            return false;
+        node = scanStack.back();
+        scanStack.pop_back();
+    }
+}
+
 void noteLeaf(Operand *leaf, FoldContext &context)
 {
     if (isConstantKind(leaf->symbol->kind))
@@ -182,9 +223,12 @@ void foldArguments(Operand *list)
 template <typename Field>
 void foldPayloadChain(Field &field)
 {
-    auto *chain = static_cast<IrNode *>(field);
+    auto *const before = static_cast<IrNode *>(field);
+    IrNode *chain = before;
     foldStatements(chain);
-    field = chain;
+    // Only a dropped marker at its head changes a chain; the link is not written again otherwise.
+    if (chain != before)
+        field = chain;
 }
 
 void foldStatement(IrNode *node)
@@ -310,16 +354,10 @@ void foldExpression(Operand *&root)
     root = static_cast<Operand *>(link);
 }
 
-void foldExpression(RecordLink<void> &root)
+namespace {
+// Out of line, so that the usual call, which finds nothing to fold, saves no registers for it.
+Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
 {
-    const auto *top = static_cast<Operand *>(root);
-    if (!top || top->symbol)
-        return;
-    // Most expressions are one operator between two variables, which nothing folds.
-    const auto *left = static_cast<Operand *>(top->left);
-    const auto *right = static_cast<Operand *>(top->right);
-    if (isPlainLeaf(left) && isPlainLeaf(right))
-        return;
     FoldContext context;
     // The stack's room is taken over from the last expression; a nested fold (of a function's
     // arguments) finds none and grows its own.
@@ -334,7 +372,7 @@ void foldExpression(RecordLink<void> &root)
             continue;
         if (node->symbol) {
             noteLeaf(node, context);
-            if (node->symbol->kind == SP_StdFunc || node->symbol->kind == SP_StdStrFunc)
+            if (isStandardFunction(node))
                 foldArguments(static_cast<Operand *>(node->right));
             continue;
         }
@@ -354,6 +392,20 @@ void foldExpression(RecordLink<void> &root)
         *entry.slot = foldNode(node, context);
     }
     spareStack = std::move(pending);
+}
+} // namespace
+
+void foldExpression(RecordLink<void> &root)
+{
+    const auto *top = static_cast<Operand *>(root);
+    if (!top || top->symbol)
+        return;
+    // Most expressions are one operator between two variables, which nothing folds.
+    const auto *left = static_cast<Operand *>(top->left);
+    const auto *right = static_cast<Operand *>(top->right);
+    if ((isPlainLeaf(left) && isPlainLeaf(right)) || !mayFold(top))
+        return;
+    foldTree(root);
 }
 
 int decimalPlaces(double x)

@@ -34,13 +34,18 @@ QByteArray nameOf(const Operand *operand)
     return operand && operand->symbol ? QByteArray(operand->symbol->name) : QByteArray("-");
 }
 
-// A readable form of a tree: leaves by name, operators by token code.
+// A readable form of a tree: leaves by name, operators by token code, a function's arguments
+// in brackets.
 QByteArray shape(const Operand *operand)
 {
     if (!operand)
         return "-";
-    if (operand->symbol)
+    if (operand->symbol) {
+        const int kind = operand->symbol->kind;
+        if ((kind == SP_StdFunc || kind == SP_StdStrFunc) && operand->right)
+            return operand->symbol->name + QByteArray("[") + shape(rightOf(operand)) + "]";
         return operand->symbol->name;
+    }
     return "(" + QByteArray::number(operand->kind) + " " + shape(leftOf(operand)) + " " + shape(rightOf(operand)) + ")";
 }
 
@@ -82,6 +87,39 @@ private:
                 return rightOf(static_cast<Operand *>(node->payload));
         }
         return nullptr;
+    }
+
+    // The value of every step of a chain and of the chains of its IF, LOOP, WHILE and FOR
+    // statements, in order.
+    QList<QByteArray> stepValues(IrNode *chain)
+    {
+        QList<QByteArray> out;
+        for (IrNode *node = chain; node; node = node->next) {
+            switch (node->type) {
+            case SP_Assign:
+            case SP_Assign_WORKREG:
+                out << shape(rightOf(static_cast<Operand *>(node->payload)));
+                break;
+            case SP_IF:
+            case SP_LOOP:
+            case SP_WHILE: {
+                auto *payload = static_cast<PointerTriple *>(node->payload);
+                out << stepValues(static_cast<IrNode *>(payload->first)) << stepValues(static_cast<IrNode *>(payload->second));
+                if (node->type == SP_IF)
+                    out << stepValues(static_cast<IrNode *>(payload->third));
+                break;
+            }
+            case SP_FOR: {
+                auto *payload = static_cast<ForPayload *>(node->payload);
+                for (RecordLink<void> *field : {&payload->start, &payload->end, &payload->step, &payload->body})
+                    out << stepValues(static_cast<IrNode *>(*field));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        return out;
     }
 
     Operand *constant(const char *text) { return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0)); }
@@ -333,6 +371,46 @@ private slots:
         foldStatements(chain);
         QCOMPARE(shape(workRegisterValue(chain)), folded);
         QCOMPARE(m_fixture->messageIds(), messages);
+    }
+
+    void foldingReachesEveryStep_data()
+    {
+        QTest::addColumn<QByteArray>("statements");
+        QTest::addColumn<QList<QByteArray>>("folded");
+        QTest::addColumn<QList<int>>("messages");
+        using Steps = QList<QByteArray>;
+        QTest::newRow("sum deep right") << QByteArray("  X = Y - Z + W * (2 + 3)\r\n") << Steps{"5", "(313 W $MTEMP_$1)", "(311 (312 Y Z) $MTEMP_$2)"} << QList<int>();
+        QTest::newRow("sum deep left") << QByteArray("  X = (2 + 3) * Y - Z\r\n") << Steps{"5", "(312 (313 $MTEMP_$1 Y) Z)"} << QList<int>();
+        QTest::newRow("y * 0 deep") << QByteArray("  X = Y - Z * 0 + W\r\n") << Steps{"0", "(311 (312 Y $MTEMP_$1) W)"} << QList<int>();
+        QTest::newRow("run of sums deep") << QByteArray("  X = Y - (Z + 2 + 3)\r\n") << Steps{"(311 (311 2 Z) 3)", "(312 Y $MTEMP_$1)"} << QList<int>();
+        QTest::newRow("nothing to fold") << QByteArray("  X = Y - Z * (W + 2)\r\n") << Steps{"(311 2 W)", "(313 Z $MTEMP_$1)", "(312 Y $MTEMP_$2)"} << QList<int>();
+        QTest::newRow("4 / 0 deep") << QByteArray("  X = Y / (Z - 4 / 0)\r\n") << Steps{"(314 4 0)", "(312 Z $MTEMP_$1)", "(314 Y $MTEMP_$2)"} << QList<int>{6455};
+        QTest::newRow("IF") << QByteArray("  IF Y > 2 * 3 THEN\r\n    X = Z * (1 + 0)\r\n  ELSE\r\n    X = Z + 1 + 2\r\n  ENDIF\r\n") << Steps{"6", "(306 Y $MTEMP_$1)", "1", "(313 Z $MTEMP_$1)", "(311 Z 3)"} << QList<int>();
+        QTest::newRow("WHILE in LOOP") << QByteArray("  LOOP 2 + 2\r\n    WHILE Y < Z - 0 * W\r\n      Y = Y + 4 / 2\r\n    ENDWHILE\r\n  ENDLOOP\r\n") << Steps{"4", "0", "(312 Z $MTEMP_$1)", "(304 Y $MTEMP_$2)", "(311 2 Y)"} << QList<int>();
+        QTest::newRow("FOR") << QByteArray("  FOR Y = 1 + 1 TO Z * 2 * 5 STEP 3 - 1\r\n    X = Y + Z\r\n  NEXT\r\n") << Steps{"2", "(313 Z 10)", "2", "(311 Y Z)"} << QList<int>();
+    }
+
+    void foldingReachesEveryStep()
+    {
+        QFETCH(QByteArray, statements);
+        QFETCH(QList<QByteArray>, folded);
+        QFETCH(QList<int>, messages);
+        IrNode *chain = parse(statements);
+        QVERIFY(chain);
+        QCOMPARE(m_fixture->messageIds(), QList<int>());
+        foldStatements(chain);
+        QCOMPARE(m_fixture->messageIds(), messages);
+        QCOMPARE(stepValues(chain), folded);
+    }
+
+    void foldingReachesTheArgumentsOfAFunctionDeepInATree()
+    {
+        Operand *function = variable("F");
+        function->symbol->kind = SP_StdFunc;
+        function->right = newOperand(SP_Comma, newOperand(SP_Plus, constant("2"), constant("3")), nullptr);
+        Operand *value = newOperand(SP_Plus, newOperand(SP_Minus, variable("Y"), variable("Z")), function);
+        foldExpression(value);
+        QCOMPARE(shape(value), "(311 (312 Y Z) F[(" + QByteArray::number(SP_Comma) + " 5 -)])");
     }
 
     void sharedLeavesSurviveTheFoldingOfEachUse()
