@@ -61,12 +61,15 @@ __attribute__((noinline)) void refillChunk(ScannerState &s, int need)
     const int offset = int(s.sourcePosition - s.chunkStart);
     s.chunk.remove(0, offset);
     s.chunkStart = s.sourcePosition;
+    // The file is read straight into the chunk's spare room, which never has to grow.
+    s.chunk.reserve(need + 2 * kChunkSize);
     while (s.chunk.size() < need + kChunkSize && !s.sourceAtEnd) {
-        const QByteArray more = s.source->read(kChunkSize);
-        if (more.isEmpty())
+        const int had = s.chunk.size();
+        s.chunk.resize(had + kChunkSize);
+        const qint64 got = s.source->read(s.chunk.data() + had, kChunkSize);
+        s.chunk.resize(had + int(std::max<qint64>(got, 0)));
+        if (got <= 0)
             s.sourceAtEnd = true;
-        else
-            s.chunk += more;
     }
 }
 

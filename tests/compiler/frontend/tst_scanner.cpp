@@ -496,6 +496,47 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
+    // Files that end just before, at or just after a read of the file, or where a refill
+    // starts, lose no line and repeat none.
+    void fileEndsAroundReads_data()
+    {
+        QTest::addColumn<int>("fileSize");
+        for (int size : {65535, 65536, 65537, 65536 + 257, 65536 + 258, 131071, 131072, 131073, 196608})
+            QTest::newRow(qPrintable(QString::number(size))) << size;
+    }
+
+    void fileEndsAroundReads()
+    {
+        QFETCH(int, fileSize);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("sized.oip"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const int lines = (fileSize - 20) / 6;
+        file.write("?\r\n");
+        for (int i = 0; i < lines; ++i)
+            file.write("Y = 7\n");
+        // The blanks before the last line end make up the size.
+        const int blanks = fileSize - 3 - 6 * lines - 6 - 3;
+        QVERIFY(blanks >= 0);
+        file.write("Z = 7" + QByteArray(blanks, ' ') + "\n");
+        file.write("!\r\n");
+        QCOMPARE(file.size(), qint64(fileSize));
+        file.close();
+        openSource(file.fileName());
+        setScannerMode(ScanUsing);
+        int variables = 0, sevens = 0, lineEnds = 0;
+        for (int code = nextToken(); code != 0; code = nextToken()) {
+            variables += code == SP_Variable;
+            sevens += code == SP_Num && frontendState().scanner.tokenValue.symbol->value.number == 7.0;
+            lineEnds += code == SP_LF;
+        }
+        QCOMPARE(variables, lines + 1);
+        QCOMPARE(sevens, lines + 1);
+        QCOMPARE(lineEnds, lines + 3);
+        QCOMPARE(compilerState().currentLine, lines + 4);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void missingFileIsReported()
     {
         QTemporaryDir dir;
