@@ -1,5 +1,7 @@
 #include "GrowableRegion.h"
 
+#include "PagePopulation.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -52,10 +54,5 @@ void GrowableRegion::release()
 
 bool GrowableRegion::populate(size_t begin, size_t end)
 {
-    end = end < m_size ? end : m_size;
-    if (begin >= end)
-        return true;
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    begin = begin / page * page;
-    return madvise(m_data + begin, end - begin, MADV_POPULATE_WRITE) == 0;
+    return populatePages(m_data, begin, end < m_size ? end : m_size);
 }

@@ -1,5 +1,7 @@
 #include "ReservedRegion.h"
 
+#include "PagePopulation.h"
+
 #include <cstdint>
 #include <sys/mman.h>
 
@@ -79,10 +81,7 @@ void ReservedRegion::offerHugePages(size_t from, size_t to)
         madvise(m_start + from, to - from, MADV_HUGEPAGE);
 }
 
-void ReservedRegion::populate(size_t from, size_t to)
+bool ReservedRegion::populate(size_t from, size_t to)
 {
-    to = to < m_size ? to : m_size;
-    // Refused by an older kernel: the pages then fault one by one as before.
-    if (from < to)
-        madvise(m_start + from, to - from, MADV_POPULATE_WRITE);
+    return populatePages(m_start, from, to < m_size ? to : m_size);
 }

@@ -39,9 +39,10 @@ public:
     void closeRange(size_t from, size_t to);
     // The same offer of huge pages that makeUsable makes past its first huge page.
     void offerHugePages(size_t from, size_t to);
-    // Gives [from, to) of a usable part its memory in one call, where the first write to each
-    // small page would otherwise fault on its own; the pages still read as zeros.
-    void populate(size_t from, size_t to);
+    // Gives the pages of [from, to) in a usable part their memory in one call, where the first
+    // write to each small page would otherwise fault on its own; they still read as zeros.
+    // False where the system cannot: they then fault one by one.
+    bool populate(size_t from, size_t to);
     // Where makeUsable's small pages end.
     size_t smallPagesEnd() const { return m_smallPagesEnd; }
 

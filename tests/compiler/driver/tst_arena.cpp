@@ -310,12 +310,21 @@ private slots:
     // fault per page, and no further: a small compile stays small.
     void smallPagesTakeMemoryJustAheadOfTheRecords()
     {
+        ReservedRegion probe(hugePage);
+        if (!probe.makeUsable(hugePage) || !probe.populate(0, 1))
+            QSKIP("this system's kernel cannot populate pages ahead; they fault in at first write");
         Arena arena(32768);
         setCurrentArena(&arena);
         const char *start = arena.regionStart();
         QVERIFY(arena.allocate(8));
         QCOMPARE(residentBytes(start, 32768), size_t(32768));
         QCOMPARE(residentBytes(start + 32768, hugePage - 32768), size_t(0));
+        // A record larger than a block gets a block of its own, which leaves the next block
+        // off a page boundary: that one takes its memory ahead too.
+        QVERIFY(arena.allocate(40001));
+        QCOMPARE(arena.allocate(8), start + 32768 + 40001);
+        QCOMPARE(residentBytes(start + 73728, 28672), size_t(28672));
+        QCOMPARE(residentBytes(start + 106496, hugePage - 106496), size_t(0));
         arena.chooseLane(true);
         const char *lane = start + arena.laneStart();
         QVERIFY(arena.allocateShortLived(8, 8));
