@@ -694,7 +694,7 @@ stat
 /* ---- Expressions ---- */
 
 /* A lone factor, a term or a sum, the most common expressions, is an expr in one step; a lone
- * number or variable is one without the step to a factor. */
+ * number, task name, data label or variable is one without the step to a factor. */
 expr
     : SP_Num                                    { $<record>$ = completeExpression(constantOperand($<symbol>1)); }
     | SP_Process                                { $<record>$ = completeExpression(constantOperand($<symbol>1)); }

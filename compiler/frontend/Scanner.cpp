@@ -27,7 +27,7 @@ constexpr int kChunkSize = 65536;
 WindowMark markWindow()
 {
     ScannerState &s = sc();
-    return WindowMark{s.readPosition, s.previousReadPosition, s.lineLength, compilerState().linesRead, s.sourcePosition,
+    return WindowMark{s.readPosition, s.lineLength, compilerState().linesRead, s.sourcePosition,
                       s.current, s.next, s.inString, s.inComment, s.lineWasSplit, s.lineFeedIsInserted,
                       s.endOfFile, s.exhausted};
 }
@@ -39,7 +39,6 @@ void returnToWindow(const WindowMark &mark)
     if (mark.physicalLines != compilerState().linesRead)
         s.turnLines();
     s.readPosition = mark.readPosition;
-    s.previousReadPosition = mark.previousReadPosition;
     s.lineLength = mark.lineLength;
     compilerState().linesRead = mark.physicalLines;
     s.sourcePosition = mark.sourcePosition;
@@ -319,7 +318,6 @@ void rewindSource()
     s.sourcePosition = 0;
     s.lineLength = 0;
     s.readPosition = 1;
-    s.previousReadPosition = 0;
     s.lineWasSplit = false;
     s.lineFeedIsInserted = false;
     s.current = ' ';

@@ -42,7 +42,6 @@ struct ScannerState
     int lineStart = 0; // of the line in the window: 0 or kLineBytes
     int lineLength = 0;
     int readPosition = 1;
-    int previousReadPosition = 0;
     bool lineWasSplit = false;       // the line in the buffer was cut at kMaxLine bytes
     bool lineFeedIsInserted = false; // the line end in the window closes a cut piece
 

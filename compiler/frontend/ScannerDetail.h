@@ -91,7 +91,6 @@ inline ScannerState &sc()
 struct WindowMark
 {
     int readPosition;
-    int previousReadPosition;
     int lineLength;
     int physicalLines;
     qint64 sourcePosition;
@@ -117,10 +116,7 @@ void checkSpecialChar(ScannerState &s, unsigned char c);
 inline void readSourceChar()
 {
     ScannerState &s = sc();
-    // Every way to here has moved the read position since the last read.
-    Q_ASSERT(s.readPosition != s.previousReadPosition);
     s.current = s.next;
-    s.previousReadPosition = s.readPosition;
 
     if (s.readPosition >= s.lineLength) {
         startNextLine(s);
@@ -165,7 +161,6 @@ inline void moveWithinLine(ScannerState &s, int count)
     s.current = count >= 2 ? ahead[count - 2] : s.next;
     s.next = ahead[count - 1];
     s.readPosition += count;
-    s.previousReadPosition = s.readPosition - 1;
 }
 
 // Passes the current character and, when next has flag (a neutral one), the run of such

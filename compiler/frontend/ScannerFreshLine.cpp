@@ -15,7 +15,7 @@ const char *freshLine(int &length)
     const ScannerState &s = sc();
     // Right after a line end the window holds the CR it passes between lines and the line's
     // first byte.
-    const bool fresh = s.tokenCode == SP_LF && !s.endOfFile && s.current == '\r' && s.readPosition == 1 && s.previousReadPosition == 0;
+    const bool fresh = s.tokenCode == SP_LF && !s.endOfFile && s.current == '\r' && s.readPosition == 1;
     if (!fresh || s.lineWasSplit || s.lineFeedIsInserted)
         return nullptr;
     const char *line = s.line();
@@ -35,7 +35,6 @@ void skipFreshLine()
     s.inComment = false;
     // The window as when its line end becomes the current character, then passed.
     s.readPosition = s.lineLength;
-    s.previousReadPosition = s.lineLength;
     s.current = '\n';
     startNextLine(s);
     advanceChar();

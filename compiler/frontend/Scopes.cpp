@@ -36,13 +36,7 @@ void popScope()
         reportSourceMessage(MessageId::ScopeStackEmpty, QByteArray(), 0, SeverityFatalAlso);
         return;
     }
-    // Only what the searches found in the table left behind is gone: an outer name they found
-    // had no entry there, or they would have found that one.
-    for (SymbolEntry *entry = scopes.innermost->table->first; entry; entry = entry->orderLink) {
-        SymbolEntry *&recent = scopes.recentPlace(entry->nameCheck);
-        if (recent == entry)
-            recent = nullptr;
-    }
+    forgetFoundIn(scopes.innermost->table);
     scopes.innermost = scopes.innermost->outer;
     --scopes.depth;
 }

@@ -134,6 +134,18 @@ static void forgetRecentName(uint32_t check)
     frontendState().scopes.recentPlace(check) = nullptr;
 }
 
+// Only what the searches found in a table left behind is gone: an outer name they found had
+// no entry there, or they would have found that one.
+void forgetFoundIn(const SymbolTable *table)
+{
+    ScopeState &scopes = frontendState().scopes;
+    for (const SymbolEntry *entry = table->first; entry; entry = entry->orderLink) {
+        SymbolEntry *&recent = scopes.recentPlace(entry->nameCheck);
+        if (recent == entry)
+            recent = nullptr;
+    }
+}
+
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length)
 {
     SymbolEntry *entry = frontendMake<SymbolEntry>();

@@ -87,6 +87,8 @@ inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uin
 }
 // The scopes' searches remember what they found only while no scope changes.
 void forgetRecentlyFound();
+// A scope is left: what the searches found in its table is found no more.
+void forgetFoundIn(const SymbolTable *table);
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);
 SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length);
 void removeSymbol(SymbolTable *table, SymbolEntry *entry);

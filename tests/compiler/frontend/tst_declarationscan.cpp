@@ -22,9 +22,9 @@ QByteArray windowState()
 {
     const ScannerState &s = frontendState().scanner;
     QByteArray state;
-    QTextStream(&state) << int(s.current) << ' ' << int(s.next) << ' ' << s.readPosition << ' ' << s.previousReadPosition << ' '
-                        << s.lineLength << ' ' << s.inString << s.inComment << s.endOfFile << s.exhausted << s.lineWasSplit
-                        << s.lineFeedIsInserted << ' ' << compilerState().currentLine << ' ' << compilerState().linesRead << ' '
+    QTextStream(&state) << int(s.current) << ' ' << int(s.next) << ' ' << s.readPosition << ' ' << s.lineLength << ' '
+                        << s.inString << s.inComment << s.endOfFile << s.exhausted << s.lineWasSplit << s.lineFeedIsInserted
+                        << ' ' << compilerState().currentLine << ' ' << compilerState().linesRead << ' '
                         << QByteArray(s.line(), s.lineLength).toHex();
     return state;
 }
