@@ -2,6 +2,7 @@
 
 #include "frontend/ScannerDetail.h"
 
+#include "common/AppendRead.h"
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
@@ -23,6 +24,8 @@
 namespace ScannerDetail {
 
 constexpr int kChunkSize = 65536;
+// What readLine wants ahead of a line's start.
+constexpr int kLineNeed = ScannerState::kMaxLine + 2;
 
 WindowMark markWindow()
 {
@@ -60,16 +63,8 @@ __attribute__((noinline)) void refillChunk(ScannerState &s, int need)
     const int offset = int(s.sourcePosition - s.chunkStart);
     s.chunk.remove(0, offset);
     s.chunkStart = s.sourcePosition;
-    // The file is read straight into the chunk's spare room, which never has to grow.
-    s.chunk.reserve(need + 2 * kChunkSize);
-    while (s.chunk.size() < need + kChunkSize && !s.sourceAtEnd) {
-        const int had = s.chunk.size();
-        s.chunk.resize(had + kChunkSize);
-        const qint64 got = s.source->read(s.chunk.data() + had, kChunkSize);
-        s.chunk.resize(had + int(std::max<qint64>(got, 0)));
-        if (got <= 0)
-            s.sourceAtEnd = true;
-    }
+    while (s.chunk.size() < need + kChunkSize && !s.sourceAtEnd)
+        s.sourceAtEnd = appendRead(*s.source, s.chunk, kChunkSize) <= 0;
 }
 
 // One line of at most kMaxLine bytes: control bytes other than TAB, CR and LF are dropped,
@@ -79,9 +74,8 @@ bool readLine()
     ScannerState &s = sc();
     if (!s.source)
         return false;
-    constexpr int kNeed = ScannerState::kMaxLine + 2;
-    if (s.chunk.size() - int(s.sourcePosition - s.chunkStart) < kNeed && !s.sourceAtEnd)
-        refillChunk(s, kNeed);
+    if (s.chunk.size() - int(s.sourcePosition - s.chunkStart) < kLineNeed && !s.sourceAtEnd)
+        refillChunk(s, kLineNeed);
     const int size = s.chunk.size();
     int position = int(s.sourcePosition - s.chunkStart);
     if (position >= size)
@@ -313,6 +307,9 @@ void rewindSource()
     if (s.source)
         s.source->seek(0);
     s.chunk.clear();
+    // The file is read straight into the chunk's spare room: a refill keeps fewer than
+    // kLineNeed bytes and adds reads up to kLineNeed + kChunkSize, so the chunk never moves.
+    s.chunk.reserve(kLineNeed + 2 * kChunkSize);
     s.chunkStart = 0;
     s.sourceAtEnd = false;
     s.sourcePosition = 0;

@@ -1,4 +1,5 @@
 #include "preprocessor/PreprocessorLineReader.h"
+#include "common/AppendRead.h"
 #include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
@@ -118,10 +119,8 @@ bool PreprocessorLineReader::readChunk()
         const int kept = m_chunk.size() - m_position;
         std::memmove(m_chunk.data(), m_chunk.constData() + m_position, size_t(kept));
         m_position = 0;
-        m_chunk.resize(kept + int(ChunkSize));
-        const qint64 got = m_file.read(m_chunk.data() + kept, ChunkSize);
-        m_chunk.resize(kept + int(qMax<qint64>(got, 0)));
-        m_atEnd = got <= 0;
+        m_chunk.resize(kept);
+        m_atEnd = appendRead(m_file, m_chunk, int(ChunkSize)) <= 0;
         return !m_atEnd;
     }
     m_chunk.resize(int(ChunkSize));

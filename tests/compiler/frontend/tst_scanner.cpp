@@ -37,6 +37,35 @@ QList<Token> scanAll(const QByteArray &source, bool firstPass = false)
     return tokens;
 }
 
+struct FileScan
+{
+    int variables = 0;
+    int numbers = 0; // of the value asked for
+    int lineEnds = 0;
+    int currentLine = 0;
+};
+
+// Writes the bytes to a file and scans it from there, counting tokens; false when the file
+// could not be written.
+bool scanFile(const QByteArray &bytes, double number, FileScan &counts)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("source.oip"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    openSource(file.fileName());
+    setScannerMode(ScanUsing);
+    counts = FileScan();
+    for (int code = nextToken(); code != 0; code = nextToken()) {
+        counts.variables += code == SP_Variable;
+        counts.numbers += code == SP_Num && frontendState().scanner.tokenValue.symbol->value.number == number;
+        counts.lineEnds += code == SP_LF;
+    }
+    counts.currentLine = compilerState().currentLine;
+    return true;
+}
+
 QList<QByteArray> texts(const QList<Token> &tokens)
 {
     QList<QByteArray> result;
@@ -472,27 +501,17 @@ private slots:
     // The file is read in chunks: lines and back-outs across chunk ends scan as anywhere else.
     void largeFileAcrossChunks()
     {
-        QTemporaryDir dir;
-        QFile file(dir.filePath("big.oip"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("?\r\n");
+        QByteArray bytes = "?\r\n";
         const int lines = 40000;
         for (int i = 0; i < lines; ++i)
-            file.write(i % 2 ? "SET XY\n" : "Y = 1011B\n"); // the back-outs cross line reads
-        file.write("!\r\n");
-        file.close();
-        openSource(file.fileName());
-        setScannerMode(ScanUsing);
-        int variables = 0, numbers = 0, lineEnds = 0;
-        for (int code = nextToken(); code != 0; code = nextToken()) {
-            variables += code == SP_Variable;
-            numbers += code == SP_Num && frontendState().scanner.tokenValue.symbol->value.number == 11.0;
-            lineEnds += code == SP_LF;
-        }
-        QCOMPARE(variables, lines / 2 * 3); // SET and X, and Y
-        QCOMPARE(numbers, lines / 2);
-        QCOMPARE(lineEnds, lines + 2);
-        QCOMPARE(compilerState().currentLine, lines + 3);
+            bytes += i % 2 ? "SET XY\n" : "Y = 1011B\n"; // the back-outs cross line reads
+        bytes += "!\r\n";
+        FileScan counts;
+        QVERIFY(scanFile(bytes, 11.0, counts));
+        QCOMPARE(counts.variables, lines / 2 * 3); // SET and X, and Y
+        QCOMPARE(counts.numbers, lines / 2);
+        QCOMPARE(counts.lineEnds, lines + 2);
+        QCOMPARE(counts.currentLine, lines + 3);
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
@@ -508,32 +527,22 @@ private slots:
     void fileEndsAroundReads()
     {
         QFETCH(int, fileSize);
-        QTemporaryDir dir;
-        QFile file(dir.filePath("sized.oip"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
         const int lines = (fileSize - 20) / 6;
-        file.write("?\r\n");
+        QByteArray bytes = "?\r\n";
         for (int i = 0; i < lines; ++i)
-            file.write("Y = 7\n");
+            bytes += "Y = 7\n";
         // The blanks before the last line end make up the size.
         const int blanks = fileSize - 3 - 6 * lines - 6 - 3;
         QVERIFY(blanks >= 0);
-        file.write("Z = 7" + QByteArray(blanks, ' ') + "\n");
-        file.write("!\r\n");
-        QCOMPARE(file.size(), qint64(fileSize));
-        file.close();
-        openSource(file.fileName());
-        setScannerMode(ScanUsing);
-        int variables = 0, sevens = 0, lineEnds = 0;
-        for (int code = nextToken(); code != 0; code = nextToken()) {
-            variables += code == SP_Variable;
-            sevens += code == SP_Num && frontendState().scanner.tokenValue.symbol->value.number == 7.0;
-            lineEnds += code == SP_LF;
-        }
-        QCOMPARE(variables, lines + 1);
-        QCOMPARE(sevens, lines + 1);
-        QCOMPARE(lineEnds, lines + 3);
-        QCOMPARE(compilerState().currentLine, lines + 4);
+        bytes += "Z = 7" + QByteArray(blanks, ' ') + "\n";
+        bytes += "!\r\n";
+        QCOMPARE(bytes.size(), fileSize);
+        FileScan counts;
+        QVERIFY(scanFile(bytes, 7.0, counts));
+        QCOMPARE(counts.variables, lines + 1);
+        QCOMPARE(counts.numbers, lines + 1);
+        QCOMPARE(counts.lineEnds, lines + 3);
+        QCOMPARE(counts.currentLine, lines + 4);
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
