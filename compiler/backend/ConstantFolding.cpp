@@ -156,15 +156,6 @@ Operand *foldNode(Operand *node, FoldContext &context)
     return node;
 }
 
-// A leaf that folding leaves as it is: neither a number nor a call with arguments to fold.
-bool isPlainLeaf(const Operand *operand)
-{
-    if (!operand || !operand->symbol)
-        return false;
-    const int kind = operand->symbol->kind;
-    return kind != SP_Num && kind != SP_StdFunc && kind != SP_StdStrFunc;
-}
-
 bool isStandardFunction(const Operand *leaf)
 {
     const int kind = leaf->symbol->kind;
@@ -403,10 +394,7 @@ void foldExpression(RecordLink<void> &root)
     const auto *top = static_cast<Operand *>(root);
     if (!top || top->symbol)
         return;
-    // Most expressions are one operator between two variables, which nothing folds.
-    const auto *left = static_cast<Operand *>(top->left);
-    const auto *right = static_cast<Operand *>(top->right);
-    if ((isPlainLeaf(left) && isPlainLeaf(right)) || !mayFold(top))
+    if (!mayFold(top))
         return;
     foldTree(root);
 }
