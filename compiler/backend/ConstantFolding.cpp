@@ -114,6 +114,13 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
     }
 }
 
+// A run of the same associative operator: (x + c1) + c2 becomes x + (c1 + c2).
+inline bool continuesRun(int code, const Operand *left, const Operand *right)
+{
+    return (code == SP_Plus || code == SP_Times) && isNumericConstant(right) && left && !left->symbol && left->kind == code
+        && isNumericConstant(static_cast<const Operand *>(left->right));
+}
+
 // One operator node whose operands are folded already.
 Operand *foldNode(Operand *node, FoldContext &context)
 {
@@ -142,23 +149,11 @@ Operand *foldNode(Operand *node, FoldContext &context)
             return folded;
         return node;
     }
-    // A run of the same associative operator: (x + c1) + c2 becomes x + (c1 + c2).
-    auto *inner = left;
-    if ((code == SP_Plus || code == SP_Times) && isNumericConstant(right) && inner && !inner->symbol && inner->kind == code
-        && isNumericConstant(static_cast<Operand *>(inner->right))) {
-        if (Operand *folded = combine(code, static_cast<Operand *>(inner->right), right, context))
-            return newOperand(code, inner->left, folded);
+    if (continuesRun(code, left, right)) {
+        if (Operand *folded = combine(code, static_cast<Operand *>(left->right), right, context))
+            return newOperand(code, left->left, folded);
     }
     return node;
-}
-
-// A leaf that folding leaves as it is: neither a number nor a call with arguments to fold.
-bool isPlainLeaf(const Operand *operand)
-{
-    if (!operand || !operand->symbol)
-        return false;
-    const int kind = operand->symbol->kind;
-    return kind != SP_Num && kind != SP_StdFunc && kind != SP_StdStrFunc;
 }
 
 bool isStandardFunction(const Operand *leaf)
@@ -183,8 +178,7 @@ bool mayFold(const Operand *root)
         const bool rightNumber = isNumericConstant(right);
         if ((leftNumber && rightNumber) || (node->kind == SP_Times && (leftNumber || rightNumber)))
             return true;
-        if ((node->kind == SP_Plus || node->kind == SP_Times) && rightNumber && left && !left->symbol && left->kind == node->kind
-            && isNumericConstant(static_cast<const Operand *>(left->right)))
+        if (continuesRun(node->kind, left, right))
             return true;
         // Leaves are settled here; only operators wait on the stack.
         for (const Operand *child : {right, left}) {
@@ -400,10 +394,7 @@ void foldExpression(RecordLink<void> &root)
     const auto *top = static_cast<Operand *>(root);
     if (!top || top->symbol)
         return;
-    // Most expressions are one operator between two variables, which nothing folds.
-    const auto *left = static_cast<Operand *>(top->left);
-    const auto *right = static_cast<Operand *>(top->right);
-    if ((isPlainLeaf(left) && isPlainLeaf(right)) || !mayFold(top))
+    if (!mayFold(top))
         return;
     foldTree(root);
 }

@@ -382,7 +382,8 @@ private slots:
         QTest::newRow("sum deep right") << QByteArray("  X = Y - Z + W * (2 + 3)\r\n") << Steps{"5", "(313 W $MTEMP_$1)", "(311 (312 Y Z) $MTEMP_$2)"} << QList<int>();
         QTest::newRow("sum deep left") << QByteArray("  X = (2 + 3) * Y - Z\r\n") << Steps{"5", "(312 (313 $MTEMP_$1 Y) Z)"} << QList<int>();
         QTest::newRow("y * 0 deep") << QByteArray("  X = Y - Z * 0 + W\r\n") << Steps{"0", "(311 (312 Y $MTEMP_$1) W)"} << QList<int>();
-        QTest::newRow("run of sums deep") << QByteArray("  X = Y - (Z + 2 + 3)\r\n") << Steps{"(311 (311 2 Z) 3)", "(312 Y $MTEMP_$1)"} << QList<int>();
+        // The parser puts the inner sum's number first, so no run is joined there.
+        QTest::newRow("sum after a sum that starts with its number") << QByteArray("  X = Y - (Z + 2 + 3)\r\n") << Steps{"(311 (311 2 Z) 3)", "(312 Y $MTEMP_$1)"} << QList<int>();
         QTest::newRow("nothing to fold") << QByteArray("  X = Y - Z * (W + 2)\r\n") << Steps{"(311 2 W)", "(313 Z $MTEMP_$1)", "(312 Y $MTEMP_$2)"} << QList<int>();
         QTest::newRow("4 / 0 deep") << QByteArray("  X = Y / (Z - 4 / 0)\r\n") << Steps{"(314 4 0)", "(312 Z $MTEMP_$1)", "(314 Y $MTEMP_$2)"} << QList<int>{6455};
         QTest::newRow("IF") << QByteArray("  IF Y > 2 * 3 THEN\r\n    X = Z * (1 + 0)\r\n  ELSE\r\n    X = Z + 1 + 2\r\n  ENDIF\r\n") << Steps{"6", "(306 Y $MTEMP_$1)", "1", "(313 Z $MTEMP_$1)", "(311 Z 3)"} << QList<int>();
@@ -411,6 +412,25 @@ private slots:
         Operand *value = newOperand(SP_Plus, newOperand(SP_Minus, variable("Y"), variable("Z")), function);
         foldExpression(value);
         QCOMPARE(shape(value), "(311 (312 Y Z) F[(" + QByteArray::number(SP_Comma) + " 5 -)])");
+    }
+
+    // Built by hand: parsed, the inner operator of a run deep in a tree has its number first.
+    void foldingJoinsTheNumbersOfARunDeepInATree_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("joined");
+        QTest::newRow("sums") << int(SP_Plus) << QByteArray("5");
+        QTest::newRow("products") << int(SP_Times) << QByteArray("6");
+    }
+
+    void foldingJoinsTheNumbersOfARunDeepInATree()
+    {
+        QFETCH(int, code);
+        QFETCH(QByteArray, joined);
+        Operand *run = newOperand(code, newOperand(code, variable("Z"), constant("2")), constant("3"));
+        Operand *value = newOperand(SP_Minus, variable("Y"), run);
+        foldExpression(value);
+        QCOMPARE(shape(value), "(312 Y (" + QByteArray::number(code) + " Z " + joined + "))");
     }
 
     void sharedLeavesSurviveTheFoldingOfEachUse()
