@@ -85,7 +85,8 @@ inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uin
         return false;
     return sameBytes(entry->name, bytes, length);
 }
-// The scopes' searches remember what they found only while no scope changes.
+// Everything the scopes' searches found is found no more: a scope that holds names is entered,
+// or the scopes are cleared.
 void forgetRecentlyFound();
 // A scope is left: what the searches found in its table is found no more.
 void forgetFoundIn(const SymbolTable *table);
