@@ -119,7 +119,13 @@ bool NativeFile::close()
     return result == 0;
 }
 
+// A rename over an existing file makes some file systems write the new file's data out
+// inside the call, and a later truncation of that file waits for the writing; a rename to a
+// free name does neither, so the old file goes first.
 bool NativeFile::replace(const QString &from, const QString &to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    const QByteArray target = QFile::encodeName(to);
+    if (::unlink(target.constData()) != 0 && errno != ENOENT)
+        return false;
+    return std::rename(QFile::encodeName(from).constData(), target.constData()) == 0;
 }

@@ -348,6 +348,45 @@ private slots:
         QCOMPARE(OutputChecksum::encode(qFromLittleEndian<quint32>(remote.constData()), 23), uint32_t(remote.size() - 20));
         QCOMPARE(remote.mid(4, 2), QByteArray("3G"));
     }
+
+    // Recompiling in one folder replaces every output that is already there: the second
+    // program's bytes stand under the final names and no temporary file stays behind. A
+    // failing compile then removes the stale run and download files.
+    void recompileReplacesTheOutputs()
+    {
+        QTemporaryDir folder;
+        const QByteArray lines = "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")) + "\n-u\n-p\n-l\n";
+        const auto read = [&folder](const char *name) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const char *outputs[] = {"prog.o3r", "prog.o3u", "prog.o3c", "prog.oip"};
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(folder.path(), "TASK MAIN\r\nEND\r\n", lines), QStringList());
+        QList<QByteArray> first;
+        for (const char *name : outputs)
+            first << read(name);
+
+        const QByteArray second = "TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n";
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(folder.path(), second, lines), QStringList());
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray now = read(outputs[i]);
+            QVERIFY2(!now.isEmpty() && now != first[i], outputs[i]);
+        }
+        RunFile::Contents run;
+        QString reason;
+        QVERIFY2(RunFile::read(read("prog.o3r"), run, &reason), qPrintable(reason));
+        QCOMPARE(run.info.driverCount, uint16_t(1));
+        QVERIFY(read("prog.oip").contains("INSTALL_DEVICE"));
+        const QByteArray remote = read("prog.o3c");
+        QCOMPARE(OutputChecksum::encode(qFromLittleEndian<quint32>(remote.constData()), 23), uint32_t(remote.size() - 20));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+
+        const QStringList failed = ConsoleCompilerProcess::compileProgram(folder.path(), "TASK MAIN\r\n  INSTALL_DEVICE #1, \"NOPE\"\r\nEND\r\n", lines);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("prog.o3r"))));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("prog.o3u"))));
+        QCOMPARE(read("prog.o3c"), remote);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConsoleCompiler)
