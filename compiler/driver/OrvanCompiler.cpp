@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <cstdio>
 
 namespace {
@@ -77,6 +76,26 @@ QString formatDuration(qint64 milliseconds)
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'))
         .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// Formatted by hand: Qt's date formats consult the system locale, whose first use costs more
+// than the rest of an empty compile's messages.
+QString formatClockTime(const QTime &time)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+
+QString formatCompileDate(const QDate &date, int language)
+{
+    static const char *const english[] = {"January", "February", "March", "April", "May", "June", "July",
+                                           "August", "September", "October", "November", "December"};
+    static const char *const german[] = {"Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli",
+                                          "August", "September", "Oktober", "November", "Dezember"};
+    const char *month = (language == OrvanCompiler::germanLanguage ? german : english)[date.month() - 1];
+    return QStringLiteral("%1 %2 %3").arg(QString::number(date.day()), QString::fromUtf8(month), QString::number(date.year()));
 }
 
 OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int language)
@@ -158,11 +177,11 @@ void OrvanCompiler::setLanguageTexts()
 {
     if (m_language == germanLanguage) {
         m_texts = {QStringLiteral("Kompilieren gestartet: "), QStringLiteral(" Datum der Kompilierung: "),
-                   QStringLiteral(" Uhrzeit der Kompilierung:"), QStringLiteral("Dauer: "), QStringLiteral("de_DE")};
+                   QStringLiteral(" Uhrzeit der Kompilierung:"), QStringLiteral("Dauer: ")};
         setGermanMessageTexts();
     } else {
         m_texts = {QStringLiteral("Compile started: "), QStringLiteral(" Compile date: "),
-                   QStringLiteral(" Compile time:"), QStringLiteral("Duration: "), QStringLiteral("en_US")};
+                   QStringLiteral(" Compile time:"), QStringLiteral("Duration: ")};
         setEnglishMessageTexts();
     }
 }
@@ -215,13 +234,12 @@ bool OrvanCompiler::compileAfterMakefile()
 
 void OrvanCompiler::emitStampLines()
 {
-    const QLocale locale(m_texts.localeName);
     const CompileStamp &stamp = compileStamp();
     const QDate date(2000 + stampField(stamp.date, 2), stampField(stamp.date, 1), stampField(stamp.date, 0));
     const QTime time(qMax(0, stampField(stamp.time, 0)), qMax(0, stampField(stamp.time, 1)),
                      qMax(0, stampField(stamp.time, 2)));
-    const QString dateText = date.isValid() ? locale.toString(date, QStringLiteral("d MMMM yyyy")) : QString();
-    const QString timeText = (time.isValid() ? time : QTime(0, 0)).toString(QStringLiteral("hh:mm:ss"));
+    const QString dateText = date.isValid() ? formatCompileDate(date, m_language) : QString();
+    const QString timeText = formatClockTime(time.isValid() ? time : QTime(0, 0));
     emitInformation(m_texts.dateLine + dateText);
     emitInformation(m_texts.timeLine + timeText);
 }
@@ -229,7 +247,7 @@ void OrvanCompiler::emitStampLines()
 void OrvanCompiler::run()
 {
     const QDateTime start = SystemClock::now();
-    emitInformation(m_texts.startLine + start.toString(QStringLiteral("hh:mm:ss")));
+    emitInformation(m_texts.startLine + formatClockTime(start.time()));
 
     // The setup arena lives until the end of the run: the core still uses what the
     // compiler-state reset places in it.

@@ -4,6 +4,7 @@
 #include "preprocessor/Preprocessor.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QRunnable>
 #include <QString>
@@ -58,7 +59,6 @@ private:
         QString dateLine;
         QString timeLine;
         QString durationLine;
-        QString localeName;
     };
 
     void setLanguageTexts();
@@ -86,3 +86,7 @@ bool breakRequested();
 
 // "Duration: " style text of an elapsed time: minutes, seconds and milliseconds.
 QString formatDuration(qint64 milliseconds);
+// A time of day as hours, minutes and seconds of two digits each.
+QString formatClockTime(const QTime &time);
+// A valid date as day, full month name and year ("5 March 2024"), in the job's language.
+QString formatCompileDate(const QDate &date, int language);

@@ -146,6 +146,43 @@ private slots:
         QCOMPARE(formatDuration(milliseconds), text);
     }
 
+    void clockTimeText_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("midnight") << QTime(0, 0) << "00:00:00";
+        QTest::newRow("single digits") << QTime(9, 5, 7) << "09:05:07";
+        QTest::newRow("last second") << QTime(23, 59, 59, 999) << "23:59:59";
+    }
+
+    void clockTimeText()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(formatClockTime(time), text);
+    }
+
+    // Every month in both languages reads as the locale of the language writes it.
+    void compileDateText_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("locale");
+        for (int month = 1; month <= 12; ++month) {
+            const QDate date(2000 + month * 7, month, month * 2 + month % 3);
+            QTest::addRow("german %d", month) << int(OrvanCompiler::germanLanguage) << date << "de_DE";
+            QTest::addRow("english %d", month) << int(OrvanCompiler::englishLanguage) << date << "en_US";
+        }
+    }
+
+    void compileDateText()
+    {
+        QFETCH(int, language);
+        QFETCH(QDate, date);
+        QFETCH(QString, locale);
+        QCOMPARE(formatCompileDate(date, language), QLocale(locale).toString(date, QStringLiteral("d MMMM yyyy")));
+    }
+
     // The run file's writer takes the date and the time from the clock one after the other;
     // the lines show the stamp it recorded, in the job's language.
     void successfulCompileShowsTheStamp_data()
