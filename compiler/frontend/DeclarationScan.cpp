@@ -282,6 +282,8 @@ void runFirstPass()
     frontendState().scanner.firstPass = true;
     scanDeclarations();
     frontendState().scanner.firstPass = false;
+    // The first pass has counted the lines that the second pass's nodes carry.
+    checkNodeLines(compilerState().currentLine);
 }
 
 int runParser()
