@@ -282,6 +282,8 @@ void runFirstPass()
     frontendState().scanner.firstPass = true;
     scanDeclarations();
     frontendState().scanner.firstPass = false;
+    // The first pass has counted the file's line ends, from 1: no node gets a later line.
+    checkNodeLines(compilerState().currentLine - 1);
 }
 
 int runParser()

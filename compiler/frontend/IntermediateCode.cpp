@@ -2,11 +2,15 @@
 
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "common/MessageReport.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
+
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -140,6 +144,12 @@ void appendTo(NodeList &list, IrNode *chain)
 
 } // namespace
 
+void checkNodeLines(int lastLine)
+{
+    if (lastLine > IrNode::maxLine)
+        reportMessageId(MessageId::ProgramTooLarge, QByteArray::number(IrNode::maxLine), IrNode::maxLine + 1);
+}
+
 IrNode *newNode(int type)
 {
     return reuseNode(routineMake<IrNode>(), type);
@@ -147,9 +157,13 @@ IrNode *newNode(int type)
 
 IrNode *reuseNode(IrNode *node, int type)
 {
-    *node = IrNode{};
-    node->type = type;
-    node->line = compilerState().currentLine - 1;
+    // Type and line in one store, the type's byte lowest: each field on its own would read the
+    // word back to merge into it.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the type's byte is the word's lowest");
+    const uint32_t word = uint32_t(uint8_t(type - kFirstTokenCode)) | uint32_t(compilerState().currentLine - 1) << 8;
+    std::memcpy(reinterpret_cast<char *>(node) + offsetof(IrNode, type), &word, sizeof word);
+    node->next = RecordLink<IrNode>();
+    node->payload = RecordLink<void>();
     // Payload records hold links and integers only: they need no more than a link's alignment.
     if (size_t size = payloadSizeOf(type))
         node->payload = routineAllocate(size, alignof(RecordLink<void>));

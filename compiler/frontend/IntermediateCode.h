@@ -1,35 +1,59 @@
 #pragma once
 
 #include "common/RecordLink.h"
+#include "frontend/TokenCodes.h"
 
 #include <cstdint>
 
 struct SymbolEntry;
 
+// A node's type: a token code, kept in one byte as its distance from the first code, so that
+// reading and comparing it costs no more than a plain byte.
+class NodeType
+{
+public:
+    NodeType &operator=(int type)
+    {
+        m_offset = uint8_t(type - kFirstTokenCode);
+        return *this;
+    }
+    operator int() const { return m_offset + kFirstTokenCode; }
+
+private:
+    uint8_t m_offset;
+};
+static_assert(kLastTokenCode - kFirstTokenCode <= UINT8_MAX, "every token code fits a node's type");
+
 // One intermediate-code node; `type` is a token code that the code generator dispatches on.
-// The most numerous record of a compile besides operands: its links take 32 bits each.
+// The most numerous record of a compile besides operands: its links take 32 bits each, and
+// its type and line share one word.
 struct IrNode
 {
+    // An intermediate file with more lines is refused before its nodes are made.
+    static constexpr int maxLine = (1 << 24) - 1;
+
     RecordLink<IrNode> next;
-    int32_t type;
-    int32_t line;
     // The node's operand or payload record; a marker node may carry a number instead.
     RecordLink<void> payload;
+    NodeType type;
+    uint32_t line : 24;
 };
-static_assert(sizeof(IrNode) == 16, "a node fits 16 bytes");
+static_assert(sizeof(IrNode) == 12, "a node fits 12 bytes");
 
 // One node of an operand tree, or one element of an operand list linked through `right`.
 struct Operand
 {
-    // The flags share the kind's word: operands are the most numerous compile records.
-    int32_t kind;
+    // Token codes fit 16 bits, so the flags share the kind's word: operands are the most
+    // numerous compile records.
+    int32_t kind : 16;
     uint8_t flags;
     RecordLink<SymbolEntry> symbol;
     // A call's `left` may carry its result type instead of a link.
     RecordLink<void> left;
     RecordLink<void> right;
 };
-static_assert(sizeof(Operand) == 20, "an operand fits 20 bytes");
+static_assert(sizeof(Operand) == 16, "an operand fits 16 bytes");
+static_assert(kLastTokenCode <= INT16_MAX, "every token code fits an operand's kind");
 
 // Payload records of the block and statement nodes (zero-filled by newNode). They link like
 // the nodes; a field that carries a number instead holds it with RecordLink::fromNumber.
@@ -123,6 +147,8 @@ struct IntermediateCodeState
     int16_t savedCount;
 };
 
+// Reports an error when the intermediate file's lines up to lastLine do not all fit a node.
+void checkNodeLines(int lastLine);
 IrNode *newNode(int type);
 // A node that left every list serves again, as if newly made with the given type.
 IrNode *reuseNode(IrNode *node, int type);

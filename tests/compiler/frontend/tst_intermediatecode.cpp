@@ -10,6 +10,7 @@
 #include "frontend/TokenCodes.h"
 
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -90,6 +91,140 @@ private slots:
         IrNode *assignment = appendNewNode(SP_StrAssign_Init, nullptr, nullptr, 40);
         QCOMPARE(assignment->line, 40);
         QCOMPARE(static_cast<Operand *>(assignment->payload)->kind, int(SP_StrAssign_Init));
+    }
+
+    // Type and line share a word: each keeps its whole range whatever the other and the links
+    // beside them hold.
+    void nodeFieldsKeepTheirWholeRange_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("line");
+        QTest::newRow("the first code at the first line") << int(kFirstTokenCode) << 0;
+        QTest::newRow("the last code at the last line") << int(kLastTokenCode) << IrNode::maxLine;
+        QTest::newRow("a node with a payload past 16 bits") << int(SP_FOR) << 70000;
+        QTest::newRow("a marker at the top bit") << int(SP_START_EXPR) << (1 << 23) + 5;
+    }
+
+    void nodeFieldsKeepTheirWholeRange()
+    {
+        QFETCH(int, type);
+        QFETCH(int, line);
+        compilerState().currentLine = line + 1;
+        IrNode *node = newNode(type);
+        QCOMPARE(int(node->type), type);
+        QCOMPARE(int(node->line), line);
+        node->next = node;
+        node->payload = node;
+        node->line = IrNode::maxLine - line;
+        QCOMPARE(int(node->type), type);
+        node->type = kFirstTokenCode + kLastTokenCode - type;
+        QCOMPARE(int(node->line), IrNode::maxLine - line);
+        QCOMPARE(int(node->type), kFirstTokenCode + kLastTokenCode - type);
+        QCOMPARE(node->next, node);
+        QCOMPARE(node->payload, static_cast<void *>(node));
+    }
+
+    void operandFieldsKeepTheirWholeRange_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("the first code") << int(kFirstTokenCode) << 0;
+        QTest::newRow("the last code, every flag") << int(kLastTokenCode) << 255;
+        QTest::newRow("a temporary's flags") << int(SP_TempStrVar) << 2;
+    }
+
+    void operandFieldsKeepTheirWholeRange()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        SymbolEntry *symbol = lookupName("A", true);
+        Operand *left = newOperand(SP_Comma, nullptr, nullptr);
+        Operand *operand = newOperand(kind, left, left);
+        operand->symbol = symbol;
+        operand->flags = uint8_t(flags);
+        QCOMPARE(int(operand->kind), kind);
+        QCOMPARE(int(operand->flags), flags);
+        QCOMPARE(operand->symbol, symbol);
+        QCOMPARE(operand->left, static_cast<void *>(left));
+        QCOMPARE(operand->right, static_cast<void *>(left));
+        operand->kind = SP_Comma;
+        QCOMPARE(int(operand->flags), flags);
+    }
+
+    // The first line that a node cannot hold ends the compile's first pass with an error at that
+    // line; the lines before it all pass.
+    void linesPastWhatNodesHoldAreRefused_data()
+    {
+        QTest::addColumn<int>("lastLine");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a small program") << 3 << false;
+        QTest::newRow("the last line a node holds") << IrNode::maxLine << false;
+        QTest::newRow("one line more") << IrNode::maxLine + 1 << true;
+        QTest::newRow("the most lines counted") << std::numeric_limits<int>::max() << true;
+    }
+
+    void linesPastWhatNodesHoldAreRefused()
+    {
+        QFETCH(int, lastLine);
+        QFETCH(bool, refused);
+        QVERIFY(!FrontendFixture::stops([&] { checkNodeLines(lastLine); }));
+        QCOMPARE(compilerState().errorFlag, refused);
+        if (!refused) {
+            QCOMPARE(m_fixture->messageCount(), 0);
+            return;
+        }
+        QCOMPARE(m_fixture->messageIds(), QList<int>() << 6099);
+        QCOMPARE(m_fixture->messageText(0), QString("[99] Program too large. Maximum number of lines limited to 16777215"));
+        QCOMPARE(m_fixture->messageLine(0), 16777216);
+    }
+
+    // Records of every size, cut one after the other from the lane across the steps in which
+    // it opens, link each other and keep every field: none overlaps its neighbour, and each is
+    // aligned for its links.
+    void recordsOfEverySizeRoundTripThroughTheLane()
+    {
+        const QList<int> types{SP_START_EXPR, SP_FOR, SP_GOTO, SP_IF, SP_CALL, SP_PRINT, SP_RUN_TASK, SP_FIFO_DEV};
+        constexpr int count = 150000;
+        currentArena()->chooseLane(true);
+        IrNode *last = nullptr;
+        Operand *lastOperand = nullptr;
+        for (int i = 0; i < count; ++i) {
+            compilerState().currentLine = i + 2;
+            IrNode *node = newNode(types[i % types.size()]);
+            Operand *operand = newOperand(kFirstTokenCode + i % 200, last, lastOperand);
+            operand->flags = uint8_t(i);
+            if (auto *payload = static_cast<PointerPair *>(node->payload)) {
+                // Every payload holds two links at least.
+                payload->first = node;
+                payload->second = operand;
+            } else {
+                node->payload = operand;
+            }
+            node->next = last;
+            last = node;
+            lastOperand = operand;
+        }
+        currentArena()->chooseLane(false);
+        QVERIFY(currentArena()->laneMark() > 2 * ReservedRegion::hugePageSize);
+        int i = count;
+        for (IrNode *node = last; node; node = node->next) {
+            --i;
+            QCOMPARE(reinterpret_cast<uintptr_t>(node) % alignof(RecordLink<void>), uintptr_t(0));
+            QCOMPARE(int(node->type), types[i % types.size()]);
+            QCOMPARE(int(node->line), i + 1);
+            QCOMPARE(int(lastOperand->kind), kFirstTokenCode + i % 200);
+            QCOMPARE(lastOperand->flags, uint8_t(i));
+            QCOMPARE(static_cast<IrNode *>(lastOperand->left), node->next);
+            if (node->type == SP_START_EXPR) {
+                QCOMPARE(node->payload, static_cast<void *>(lastOperand));
+            } else {
+                QCOMPARE(static_cast<PointerPair *>(node->payload)->first, static_cast<void *>(node));
+                QCOMPARE(static_cast<PointerPair *>(node->payload)->second, static_cast<void *>(lastOperand));
+            }
+            lastOperand = static_cast<Operand *>(lastOperand->right);
+        }
+        QCOMPARE(i, 0);
+        QCOMPARE(lastOperand, nullptr);
     }
 
     void cutNodesComeBackAndServeAgain()
