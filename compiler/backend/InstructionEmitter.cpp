@@ -325,6 +325,34 @@ const InstructionRecord *indexedRecord(int n)
     }
     return record;
 }
+
+// The indexed record n when this compile has found it already; else null.
+const InstructionRecord *knownIndexedRecord(int n)
+{
+    return n >= 0 && n < int(knownIndexed.size()) ? knownIndexed[size_t(n)] : nullptr;
+}
+
+void fillFirstSlot(uint8_t *code, const InstructionRecord &record, int codeLength, uint32_t value)
+{
+    if (slotFits(record.width1, record.position1, codeLength))
+        storeLittleEndian(code + record.position1, value + record.value1, record.width1);
+}
+
+// A record not found yet, one without code, or an image that grows: out of line, so that the
+// usual indexed record, appended in place, saves no registers for the calls here.
+Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
+{
+    const InstructionRecord *record = indexedRecord(n);
+    if (!record)
+        return false;
+    const int codeLength = recordCodeLength(*record);
+    if (codeLength == 0)
+        return true;
+    uint8_t *code = appendRecordCode(*record, codeLength);
+    if (code && withValue)
+        fillFirstSlot(code, *record, codeLength, value);
+    return true;
+}
 } // namespace
 
 void forgetImageLookups()
@@ -335,25 +363,20 @@ void forgetImageLookups()
 
 bool emitIndexed(int n)
 {
-    const InstructionRecord *record = indexedRecord(n);
-    if (!record)
-        return false;
-    if (const int codeLength = recordCodeLength(*record))
-        appendRecordCode(*record, codeLength);
+    const InstructionRecord *record = knownIndexedRecord(n);
+    if (!record || !currentArea().appendPaddedBytesInPlace(record->code.data(), uint32_t(recordCodeLength(*record))))
+        return emitIndexedRecord(n, false, 0);
     return true;
 }
 
 bool emitIndexed(int n, uint32_t value)
 {
-    const InstructionRecord *record = indexedRecord(n);
-    if (!record)
-        return false;
-    const int codeLength = recordCodeLength(*record);
-    if (codeLength == 0)
-        return true;
-    uint8_t *code = appendRecordCode(*record, codeLength);
-    if (code && slotFits(record->width1, record->position1, codeLength))
-        storeLittleEndian(code + record->position1, value + record->value1, record->width1);
+    const InstructionRecord *record = knownIndexedRecord(n);
+    const int codeLength = record ? recordCodeLength(*record) : 0;
+    uint8_t *code = record ? currentArea().appendPaddedBytesInPlace(record->code.data(), uint32_t(codeLength)) : nullptr;
+    if (!code)
+        return emitIndexedRecord(n, true, value);
+    fillFirstSlot(code, *record, codeLength, value);
     return true;
 }
 

@@ -508,6 +508,42 @@ private slots:
         QCOMPARE(numbers, QList<int>());
         releaseSystemImage();
     }
+
+    // An indexed record found for the first time, found again, appended in place and where the
+    // image grows: the same bytes each time.
+    void indexedRecordsAcrossTheImageGrowth()
+    {
+        OrvanCompiler job(QString(), nullptr, OrvanCompiler::englishLanguage);
+        QList<int> numbers;
+        connect(&job, &OrvanCompiler::signalCompileMessage, this, [&numbers](QString, int number, QString, int, int) { numbers << number; });
+        QTemporaryDir dir;
+        resetCommonState();
+        compilerState().options.generation = 3;
+        compilerState().options.systemPaths = QFile::encodeName(dir.path());
+        setSystemFileNames(3);
+        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(InstalledFile::seal(SystemFileBuilder::systemImage(SystemFileSpec(3)))) > 0);
+        file.close();
+        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        // Entry 57's first slot is four bytes at code position 4.
+        const QByteArray code = SystemFileBuilder::instructionCode(InstallationLayout::IndexedTable, 57, 0);
+        const uint32_t start = MemoryArea::blockSize - 40;
+        target(3);
+        currentArea().appendFill(start, 0);
+        QByteArray wanted;
+        for (uint32_t value = 0; value < 8; ++value) {
+            QVERIFY(emitIndexed(57, value));
+            QVERIFY(emitIndexed(57));
+            char field[4];
+            qToLittleEndian<uint32_t>(value, field);
+            wanted += code.left(4) + QByteArray(field, 4) + code.mid(8) + code;
+        }
+        QVERIFY(currentArea().length() > MemoryArea::blockSize);
+        QCOMPARE(emitted().mid(int(start)), wanted);
+        QCOMPARE(numbers, QList<int>());
+        releaseSystemImage();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstructionEmitter)
