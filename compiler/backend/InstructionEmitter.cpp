@@ -208,27 +208,18 @@ void emitMainEnd()
     emitJump(releaseLoop);
 }
 
-void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
-                           RecordMode mode, int typeCode)
+namespace {
+// Hands each slot's value to `fill(width, position, value, relocate)` by the mode's rules; a slot
+// that does not lie inside the record's code gets none.
+template <typename Fill>
+inline void fillSlots(const InstructionRecord &record, int codeLength, const SlotOperand *x, const SlotOperand *y,
+                      RecordMode mode, int typeCode, Fill fill)
 {
-    const int codeLength = recordCodeLength(record);
-    if (codeLength == 0)
-        return;
-    const uint32_t start = currentArea().writePosition();
-    uint8_t *code = appendRecordCode(record, codeLength);
-    if (!x && !y)
-        return;
-    const bool library = backend().target.library;
-    const bool smallVector = isSmallVectorTypeCode(typeCode);
-    const auto fill = [code, codeLength, start, library](uint8_t width, int16_t position, uint32_t value, bool relocate) {
-        if (!slotFits(width, position, codeLength))
-            return;
-        if (code)
-            storeLittleEndian(code + position, value, width);
-        if (library && relocate)
-            backend().operandRelocations.append(start + uint32_t(position));
+    const auto fillInside = [codeLength, &fill](uint8_t width, int16_t position, uint32_t value, bool relocate) {
+        if (slotFits(width, position, codeLength))
+            fill(width, position, value, relocate);
     };
-
+    const bool smallVector = isSmallVectorTypeCode(typeCode);
     if (x && record.width1 != RecordSlot::none) {
         const SlotOperand &s = *x;
         uint32_t value = 0;
@@ -256,13 +247,13 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
             value = s.typeByteSize;
             break;
         }
-        fill(record.width1, record.position1, value + record.value1, relocate);
+        fillInside(record.width1, record.position1, value + record.value1, relocate);
     }
 
     if (record.width2 == RecordSlot::none)
         return;
-    const auto fill2 = [&fill, &record](uint32_t value, bool relocate) {
-        fill(record.width2, record.position2, value + record.value2, relocate);
+    const auto fill2 = [&fillInside, &record](uint32_t value, bool relocate) {
+        fillInside(record.width2, record.position2, value + record.value2, relocate);
     };
     const bool valuesOfX = mode != RecordMode::Values || typeCode == 3 || smallVector;
     if (valuesOfX && x) {
@@ -278,6 +269,41 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
     } else if (!valuesOfX && y) {
         fill2(truncated(*y), isPlainVariable(*y));
     }
+}
+
+// Where the code cannot go in place or its slots are relocated: out of line, so that the usual
+// record saves no registers for the calls here.
+Q_NEVER_INLINE void emitRecordWithRelocations(const InstructionRecord &record, int codeLength, const SlotOperand *x,
+                                              const SlotOperand *y, RecordMode mode, int typeCode)
+{
+    const uint32_t start = currentArea().writePosition();
+    uint8_t *code = appendRecordCode(record, codeLength);
+    const bool library = backend().target.library;
+    fillSlots(record, codeLength, x, y, mode, typeCode, [code, start, library](uint8_t width, int16_t position, uint32_t value, bool relocate) {
+        if (code)
+            storeLittleEndian(code + position, value, width);
+        if (library && relocate)
+            backend().operandRelocations.append(start + uint32_t(position));
+    });
+}
+} // namespace
+
+void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
+                           RecordMode mode, int typeCode)
+{
+    const int codeLength = recordCodeLength(record);
+    if (codeLength == 0)
+        return;
+    uint8_t *code = nullptr;
+    if (Q_LIKELY(!backend().target.library))
+        code = currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength));
+    if (Q_UNLIKELY(!code)) {
+        emitRecordWithRelocations(record, codeLength, x, y, mode, typeCode);
+        return;
+    }
+    fillSlots(record, codeLength, x, y, mode, typeCode, [code](uint8_t width, int16_t position, uint32_t value, bool) {
+        storeLittleEndian(code + position, value, width);
+    });
 }
 
 namespace {
@@ -299,6 +325,34 @@ const InstructionRecord *indexedRecord(int n)
     }
     return record;
 }
+
+// The indexed record n when this compile has found it already; else null.
+const InstructionRecord *knownIndexedRecord(int n)
+{
+    return n >= 0 && n < int(knownIndexed.size()) ? knownIndexed[size_t(n)] : nullptr;
+}
+
+void fillFirstSlot(uint8_t *code, const InstructionRecord &record, int codeLength, uint32_t value)
+{
+    if (slotFits(record.width1, record.position1, codeLength))
+        storeLittleEndian(code + record.position1, value + record.value1, record.width1);
+}
+
+// A record not found yet, one without code, or an image that grows: out of line, so that the
+// usual indexed record, appended in place, saves no registers for the calls here.
+Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
+{
+    const InstructionRecord *record = indexedRecord(n);
+    if (!record)
+        return false;
+    const int codeLength = recordCodeLength(*record);
+    if (codeLength == 0)
+        return true;
+    uint8_t *code = appendRecordCode(*record, codeLength);
+    if (code && withValue)
+        fillFirstSlot(code, *record, codeLength, value);
+    return true;
+}
 } // namespace
 
 void forgetImageLookups()
@@ -309,25 +363,20 @@ void forgetImageLookups()
 
 bool emitIndexed(int n)
 {
-    const InstructionRecord *record = indexedRecord(n);
-    if (!record)
-        return false;
-    if (const int codeLength = recordCodeLength(*record))
-        appendRecordCode(*record, codeLength);
+    const InstructionRecord *record = knownIndexedRecord(n);
+    if (!record || !currentArea().appendPaddedBytesInPlace(record->code.data(), uint32_t(recordCodeLength(*record))))
+        return emitIndexedRecord(n, false, 0);
     return true;
 }
 
 bool emitIndexed(int n, uint32_t value)
 {
-    const InstructionRecord *record = indexedRecord(n);
-    if (!record)
-        return false;
-    const int codeLength = recordCodeLength(*record);
-    if (codeLength == 0)
-        return true;
-    uint8_t *code = appendRecordCode(*record, codeLength);
-    if (code && slotFits(record->width1, record->position1, codeLength))
-        storeLittleEndian(code + record->position1, value + record->value1, record->width1);
+    const InstructionRecord *record = knownIndexedRecord(n);
+    const int codeLength = record ? recordCodeLength(*record) : 0;
+    uint8_t *code = record ? currentArea().appendPaddedBytesInPlace(record->code.data(), uint32_t(codeLength)) : nullptr;
+    if (!code)
+        return emitIndexedRecord(n, true, value);
+    fillFirstSlot(code, *record, codeLength, value);
     return true;
 }
 

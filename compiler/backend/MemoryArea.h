@@ -107,8 +107,16 @@ public:
     static constexpr uint32_t chunk = 32;
     uint8_t *appendPaddedBytesAt(const uint8_t *source, uint32_t n)
     {
+        if (uint8_t *target = appendPaddedBytesInPlace(source, n))
+            return target;
+        return appendBytesAt(source, n);
+    }
+    // As appendPaddedBytesAt where the image need not grow; else null, and nothing appended.
+    // Without a call, so that a caller's usual case saves no registers.
+    uint8_t *appendPaddedBytesInPlace(const uint8_t *source, uint32_t n)
+    {
         if (n == 0 || !appendsInPlace((n + chunk - 1) / chunk * chunk))
-            return appendBytesAt(source, n);
+            return nullptr;
         uint8_t *target = m_image.data() + m_length;
         for (uint32_t at = 0; at < n; at += chunk)
             std::memcpy(target + at, source + at, chunk);

@@ -133,8 +133,9 @@ const InstructionRecord *keepRecord(InstructionRecordCache &cache, size_t slot, 
     return &found->second;
 }
 
-// The record at entry k of a table that the flat index does not hold yet.
-const InstructionRecord *readOfferedRecord(InstructionRecordCache &cache, size_t slot, Table table, int64_t k,
+// The record at entry k of a table that the flat index does not hold yet. Out of line, so that
+// the lookups, which nearly always find their record in the index, save no registers for it.
+Q_NEVER_INLINE const InstructionRecord *readOfferedRecord(InstructionRecordCache &cache, size_t slot, Table table, int64_t k,
                                            const char *systemError)
 {
     const uint32_t position = entryAt(headerWordOf(table), k);
@@ -260,17 +261,11 @@ int64_t plusB(int start, int16_t b)
     return b >= 2 ? int64_t(start) + b - 2 : start;
 }
 
-} // namespace
-
-const InstructionRecord *lookupOperatorInstruction(int code, int form, int width)
+// The record at entry `entry` of an operator's own table that the flat index does not hold yet;
+// out of line as readOfferedRecord.
+Q_NEVER_INLINE const InstructionRecord *readOperatorRecord(InstructionRecordCache &cache, size_t slot, int operatorIndex,
+                                                          int entry)
 {
-    code = normalizedOperator(code);
-    const int operatorIndex = operatorPosition(code);
-    const int entry = widthEntry(primedForm(code, form), width);
-    InstructionRecordCache &cache = recordCache();
-    const size_t slot = operatorSlot(operatorIndex, entry);
-    if (const InstructionRecord *known = indexedRecord(cache, slot))
-        return known;
     const uint32_t recordTable = entryAt(headerWordOf(OperatorTable), operatorIndex);
     if (recordTable == 0) {
         reportSystemError("300");
@@ -282,6 +277,20 @@ const InstructionRecord *lookupOperatorInstruction(int code, int form, int width
         return nullptr;
     }
     return keepRecord(cache, slot, position);
+}
+
+} // namespace
+
+const InstructionRecord *lookupOperatorInstruction(int code, int form, int width)
+{
+    code = normalizedOperator(code);
+    const int operatorIndex = operatorPosition(code);
+    const int entry = widthEntry(primedForm(code, form), width);
+    InstructionRecordCache &cache = recordCache();
+    const size_t slot = operatorSlot(operatorIndex, entry);
+    if (const InstructionRecord *known = indexedRecord(cache, slot))
+        return known;
+    return readOperatorRecord(cache, slot, operatorIndex, entry);
 }
 
 bool probeOperatorInstruction(int code, int form, int width)

@@ -377,6 +377,67 @@ private slots:
         QCOMPARE(backend().operandRelocations.values(), positions);
     }
 
+    void slotShapes_data()
+    {
+        QTest::addColumn<int>("width1");
+        QTest::addColumn<int>("position1");
+        QTest::addColumn<int>("width2");
+        QTest::addColumn<int>("position2");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QList<int>>("relocated");
+
+        // X's value field is 0x1000 (slot 1 adds 1), Y's 0x2000; the code is 0xEE bytes.
+        QTest::newRow("one byte, then three") << 1 << 0 << 3 << 3 << QByteArray::fromHex("01eeee002000") << QList<int>{0, 3};
+        QTest::newRow("two bytes ending the code") << 2 << 3 << 255 << 0 << QByteArray::fromHex("eeeeee0110") << QList<int>{3};
+        QTest::newRow("second slot alone") << 255 << 0 << 4 << 1 << QByteArray::fromHex("ee00200000") << QList<int>{1};
+        QTest::newRow("second slot overwrites the first") << 4 << 0 << 2 << 2 << QByteArray::fromHex("01100020") << QList<int>{0, 2};
+        QTest::newRow("first slot past the code") << 4 << 2 << 1 << 3 << QByteArray::fromHex("eeeeee00") << QList<int>{3};
+        QTest::newRow("no width, five bytes") << 0 << 0 << 5 << 0 << QByteArray::fromHex("eeee") << QList<int>{};
+        QTest::newRow("before the code") << 2 << -1 << 255 << 0 << QByteArray::fromHex("eeeeee") << QList<int>{};
+    }
+
+    // Records emitted in place and where the image grows, with and without relocations, get
+    // the same bytes.
+    void slotShapes()
+    {
+        QFETCH(int, width1);
+        QFETCH(int, position1);
+        QFETCH(int, width2);
+        QFETCH(int, position2);
+        QFETCH(QByteArray, expected);
+        QFETCH(QList<int>, relocated);
+        InstructionRecord shaped;
+        shaped.width1 = uint8_t(width1);
+        shaped.position1 = int16_t(position1);
+        shaped.value1 = 1;
+        shaped.width2 = uint8_t(width2);
+        shaped.position2 = int16_t(position2);
+        shaped.codeLength = int16_t(expected.size());
+        std::fill(shaped.code.begin(), shaped.code.begin() + expected.size(), 0xEE);
+        SlotOperand x;
+        x.valueField = 0x1000;
+        SlotOperand y;
+        y.valueField = 0x2000;
+        constexpr int copies = 24;
+        const uint32_t start = MemoryArea::blockSize - 40;
+        for (bool library : {false, true}) {
+            target(3, 2, library);
+            currentArea().appendFill(start, 0);
+            for (int i = 0; i < copies; ++i)
+                emitInstructionRecord(shaped, &x, &y, RecordMode::Values, 2);
+            QVERIFY(currentArea().length() > MemoryArea::blockSize);
+            std::vector<uint32_t> positions;
+            for (int i = 0; i < copies; ++i) {
+                const uint32_t at = start + uint32_t(i * expected.size());
+                QCOMPARE(emitted().mid(int(at), expected.size()), expected);
+                for (int offset : relocated)
+                    positions.push_back(at + uint32_t(offset));
+            }
+            QCOMPARE(currentArea().length(), start + uint32_t(copies * expected.size()));
+            QCOMPARE(backend().operandRelocations.values(), library ? positions : std::vector<uint32_t>());
+        }
+    }
+
     void slotsOutsideTheCodeStayUnwritten()
     {
         target(1);
@@ -444,6 +505,42 @@ private slots:
         QVERIFY(emitIndexed(57));
         wanted += code;
         QCOMPARE(emitted(), wanted);
+        QCOMPARE(numbers, QList<int>());
+        releaseSystemImage();
+    }
+
+    // An indexed record found for the first time, found again, appended in place and where the
+    // image grows: the same bytes each time.
+    void indexedRecordsAcrossTheImageGrowth()
+    {
+        OrvanCompiler job(QString(), nullptr, OrvanCompiler::englishLanguage);
+        QList<int> numbers;
+        connect(&job, &OrvanCompiler::signalCompileMessage, this, [&numbers](QString, int number, QString, int, int) { numbers << number; });
+        QTemporaryDir dir;
+        resetCommonState();
+        compilerState().options.generation = 3;
+        compilerState().options.systemPaths = QFile::encodeName(dir.path());
+        setSystemFileNames(3);
+        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(InstalledFile::seal(SystemFileBuilder::systemImage(SystemFileSpec(3)))) > 0);
+        file.close();
+        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        // Entry 57's first slot is four bytes at code position 4.
+        const QByteArray code = SystemFileBuilder::instructionCode(InstallationLayout::IndexedTable, 57, 0);
+        const uint32_t start = MemoryArea::blockSize - 40;
+        target(3);
+        currentArea().appendFill(start, 0);
+        QByteArray wanted;
+        for (uint32_t value = 0; value < 8; ++value) {
+            QVERIFY(emitIndexed(57, value));
+            QVERIFY(emitIndexed(57));
+            char field[4];
+            qToLittleEndian<uint32_t>(value, field);
+            wanted += code.left(4) + QByteArray(field, 4) + code.mid(8) + code;
+        }
+        QVERIFY(currentArea().length() > MemoryArea::blockSize);
+        QCOMPARE(emitted().mid(int(start)), wanted);
         QCOMPARE(numbers, QList<int>());
         releaseSystemImage();
     }
