@@ -843,18 +843,23 @@ stringrelopexpr
     | stringterm
     ;
 
-/* The first factor of a string term skips the stringfactor level. */
+/* The first factor of a string term skips the stringfactor level, and a string constant is a
+ * term or a factor in one step. */
 stringterm
     : stringterm SP_Plus stringfactor           { $<record>$ = stringConcatenation(OP($<record>1), OP($<record>3)); }
     | stringvariable
-    | stringconst
+    | SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
     | stringfunc
     | stringarrayvariable
     ;
 
 stringfactor
     : stringvariable
-    | stringconst
+    | SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
     | stringfunc
     | stringarrayvariable
     ;
@@ -863,15 +868,9 @@ stringfunc
     : SP_StdStrFunc callopen actualparams       { $<record>$ = finishStringFunctionCall($<symbol>1, OP($<record>3)); }
     ;
 
-stringconst
-    : SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
-    | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
-    | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
-    ;
-
+/* A numeric condition, the most common one, is an ifcondition or whilecondition in one step. */
 ifconditionexpr
-    : expr
-    | stringexpr                                { $<record>$ = stringCondition(OP($<record>1)); }
+    : stringexpr                                { $<record>$ = stringCondition(OP($<record>1)); }
     | SP_LB stringexpr SP_RB                    { $<record>$ = stringCondition(OP($<record>2)); }
     | SP_NOT stringexpr                         { $<record>$ = notExpression(stringCondition(OP($<record>2))); }
     | SP_NOT SP_LB stringexpr SP_RB             { $<record>$ = notExpression(stringCondition(OP($<record>3))); }
@@ -900,18 +899,23 @@ indexedvariable
     : varident SP_LB exprlist SP_RB errstmt    { indexedSimpleVariable(); $<record>$ = $<record>1; LINE_END_AGAIN(); }
     ;
 
+/* The index list opens with its brace, and the closing brace's error alternative stands in
+ * the array's rules: an index takes no steps besides its own. */
 arrayvariable
-    : SP_ARRAYVar leftbrace indexopen exprlist rightbrace   { $<record>$ = closeIndexList($<symbol>1, OP($<record>4)); }
+    : SP_ARRAYVar indexbrace exprlist SP_RB     { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
+    | SP_ARRAYVar indexbrace exprlist error     { SKIP_REST_OF_LINE(); $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYVar                               { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
 
 stringarrayvariable
-    : SP_ARRAYStrVar leftbrace indexopen exprlist rightbrace   { $<record>$ = closeIndexList($<symbol>1, OP($<record>4)); }
+    : SP_ARRAYStrVar indexbrace exprlist SP_RB  { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
+    | SP_ARRAYStrVar indexbrace exprlist error  { SKIP_REST_OF_LINE(); $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYStrVar                            { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
 
-indexopen
-    : %empty                                    { openIndexList($<symbol>-1); }
+indexbrace
+    : SP_LB                                     { openIndexList($<symbol>0); }
+    | error                                     { SKIP_REST_OF_LINE(); openIndexList($<symbol>0); }
     ;
 
 stringvariable
@@ -1032,7 +1036,8 @@ whilename
     ;
 
 whilecondition
-    : ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
+    : expr                                      { $<record>$ = finishCondition(OP($<record>1)); }
+    | ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
     | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); $<record>$ = nullptr; }
     ;
 
@@ -1063,7 +1068,8 @@ ifname
     ;
 
 ifcondition
-    : ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
+    : expr                                      { $<record>$ = finishCondition(OP($<record>1)); }
+    | ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
     | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); $<record>$ = nullptr; }
     ;
 
