@@ -1186,6 +1186,8 @@ stat
                                                 { shutDownStatement(static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7)); }
     ;
 
+/* A statement whose keyword takes a step of its own (printkeyword, outkeyword and the like)
+ * begins its parameters in that step instead. */
 paramstart
     : %empty                                    { beginParameterStatement(); }
     ;
@@ -1315,17 +1317,17 @@ stat
     | SP_GET paramstart designators parameter SP_Comma inputvar   { getStatement($<record>3, static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6)); }
     | SP_INPUT paramstart designators inputvar  { deviceStatement(SP_INPUT, $<record>3, static_cast<IrNode *>($<record>4)); }
     | SP_INPUT_LINE paramstart designators stringtargetparam   { deviceStatement(SP_INPUT_LINE, $<record>3, static_cast<IrNode *>($<record>4)); }
-    | printkeyword paramstart designators printlist   { deviceStatement($<code>1, $<record>3, static_cast<IrNode *>($<record>4)); }
+    | printkeyword designators printlist   { deviceStatement($<code>1, $<record>2, static_cast<IrNode *>($<record>3)); }
     | SP_IN paramstart parameter SP_Comma numtargetparam
                                                 { portStatement(SP_IN, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, nullptr); }
-    | outkeyword paramstart parameter SP_Comma parameter SP_Comma parameter
-                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), nullptr); }
-    | pinkeyword paramstart parameter SP_Comma parameter SP_Comma parameter optionalmask
-                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>8)); }
-    | portkeyword paramstart parameter SP_Comma parameter optionalmask
-                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, static_cast<IrNode *>($<record>6)); }
-    | llportkeyword paramstart immediate SP_Comma parameter
-                                                { lowLevelPortStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr); }
+    | outkeyword parameter SP_Comma parameter SP_Comma parameter
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6), nullptr); }
+    | pinkeyword parameter SP_Comma parameter SP_Comma parameter optionalmask
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6), static_cast<IrNode *>($<record>7)); }
+    | portkeyword parameter SP_Comma parameter optionalmask
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4), nullptr, static_cast<IrNode *>($<record>5)); }
+    | llportkeyword immediate SP_Comma parameter
+                                                { lowLevelPortStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4), nullptr); }
     | SP_BYTE_FROM_IPORT_LL paramstart immediate SP_Comma numtargetparam
                                                 { lowLevelPortStatement(SP_BYTE_FROM_IPORT_LL, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr); }
     | SP_BYTE_FROM_IPORT_LL paramstart immediate SP_Comma numtargetparam SP_Comma immediate
@@ -1373,8 +1375,8 @@ dataparam
     ;
 
 printkeyword
-    : SP_PRINT                                  { $<code>$ = SP_PRINT; }
-    | SP_PRINT_USING                            { $<code>$ = SP_PRINT_USING; }
+    : SP_PRINT                                  { $<code>$ = SP_PRINT; beginParameterStatement(); }
+    | SP_PRINT_USING                            { $<code>$ = SP_PRINT_USING; beginParameterStatement(); }
     ;
 
 printlist
@@ -1436,23 +1438,23 @@ printfunction
     ;
 
 outkeyword
-    : SP_OUT                                    { $<code>$ = SP_OUT; }
-    | SP_VIRT_OUT                               { $<code>$ = SP_VIRT_OUT; }
+    : SP_OUT                                    { $<code>$ = SP_OUT; beginParameterStatement(); }
+    | SP_VIRT_OUT                               { $<code>$ = SP_VIRT_OUT; beginParameterStatement(); }
     ;
 
 pinkeyword
-    : SP_DIR_PIN                                { $<code>$ = SP_DIR_PIN; }
-    | SP_OTYPE_PIN                              { $<code>$ = SP_OTYPE_PIN; }
-    | SP_PU_PD_PIN                              { $<code>$ = SP_PU_PD_PIN; }
+    : SP_DIR_PIN                                { $<code>$ = SP_DIR_PIN; beginParameterStatement(); }
+    | SP_OTYPE_PIN                              { $<code>$ = SP_OTYPE_PIN; beginParameterStatement(); }
+    | SP_PU_PD_PIN                              { $<code>$ = SP_PU_PD_PIN; beginParameterStatement(); }
     ;
 
 portkeyword
-    : SP_DIR_PINS                               { $<code>$ = SP_DIR_PINS; }
-    | SP_DIR_PORT                               { $<code>$ = SP_DIR_PORT; }
-    | SP_OTYPE_PORT                             { $<code>$ = SP_OTYPE_PORT; }
-    | SP_PU_PD_PORT                             { $<code>$ = SP_PU_PD_PORT; }
-    | SP_DIR_IN                                 { $<code>$ = SP_DIR_IN; }
-    | SP_DIR_OUT                                { $<code>$ = SP_DIR_OUT; }
+    : SP_DIR_PINS                               { $<code>$ = SP_DIR_PINS; beginParameterStatement(); }
+    | SP_DIR_PORT                               { $<code>$ = SP_DIR_PORT; beginParameterStatement(); }
+    | SP_OTYPE_PORT                             { $<code>$ = SP_OTYPE_PORT; beginParameterStatement(); }
+    | SP_PU_PD_PORT                             { $<code>$ = SP_PU_PD_PORT; beginParameterStatement(); }
+    | SP_DIR_IN                                 { $<code>$ = SP_DIR_IN; beginParameterStatement(); }
+    | SP_DIR_OUT                                { $<code>$ = SP_DIR_OUT; beginParameterStatement(); }
     ;
 
 optionalmask
@@ -1461,15 +1463,15 @@ optionalmask
     ;
 
 llportkeyword
-    : SP_BYTE_TO_IPORT_LL                       { $<code>$ = SP_BYTE_TO_IPORT_LL; }
-    | SP_SET_IPORT_LL                           { $<code>$ = SP_SET_IPORT_LL; }
-    | SP_RES_IPORT_LL                           { $<code>$ = SP_RES_IPORT_LL; }
-    | SP_INV_IPORT_LL                           { $<code>$ = SP_INV_IPORT_LL; }
+    : SP_BYTE_TO_IPORT_LL                       { $<code>$ = SP_BYTE_TO_IPORT_LL; beginParameterStatement(); }
+    | SP_SET_IPORT_LL                           { $<code>$ = SP_SET_IPORT_LL; beginParameterStatement(); }
+    | SP_RES_IPORT_LL                           { $<code>$ = SP_RES_IPORT_LL; beginParameterStatement(); }
+    | SP_INV_IPORT_LL                           { $<code>$ = SP_INV_IPORT_LL; beginParameterStatement(); }
     ;
 
 stat
-    : prformatname paramstart SP_Process SP_Comma formatopen stringexpr   { formatStatement($<code>1, $<symbol>3, OP($<record>6)); }
-    | prformatname paramstart formatopen stringexpr   { formatStatement($<code>1, nullptr, OP($<record>4)); }
+    : prformatname SP_Process SP_Comma formatopen stringexpr   { formatStatement($<code>1, $<symbol>2, OP($<record>5)); }
+    | prformatname formatopen stringexpr   { formatStatement($<code>1, nullptr, OP($<record>3)); }
     ;
 
 formatopen
@@ -1477,9 +1479,9 @@ formatopen
     ;
 
 prformatname
-    : SP_USING                                  { $<code>$ = SP_USING; }
-    | SP_FRAME                                  { $<code>$ = SP_FRAME; }
-    | SP_TABS                                   { $<code>$ = SP_TABS; }
+    : SP_USING                                  { $<code>$ = SP_USING; beginParameterStatement(); }
+    | SP_FRAME                                  { $<code>$ = SP_FRAME; beginParameterStatement(); }
+    | SP_TABS                                   { $<code>$ = SP_TABS; beginParameterStatement(); }
     ;
 
 stat
@@ -1508,14 +1510,14 @@ stat
     ;
 
 stat
-    : bitkeyword paramstart numtargetparam SP_Comma parameter
-                                                { bitStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5)); }
+    : bitkeyword numtargetparam SP_Comma parameter
+                                                { bitStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4)); }
     ;
 
 bitkeyword
-    : SP_SET_BIT                                { $<code>$ = SP_SET_BIT; }
-    | SP_RES_BIT                                { $<code>$ = SP_RES_BIT; }
-    | SP_INV_BIT                                { $<code>$ = SP_INV_BIT; }
+    : SP_SET_BIT                                { $<code>$ = SP_SET_BIT; beginParameterStatement(); }
+    | SP_RES_BIT                                { $<code>$ = SP_RES_BIT; beginParameterStatement(); }
+    | SP_INV_BIT                                { $<code>$ = SP_INV_BIT; beginParameterStatement(); }
     ;
 
 stat

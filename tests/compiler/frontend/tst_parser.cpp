@@ -297,6 +297,12 @@ private slots:
         QTest::newRow("ENABLE_INT without its comma") << QByteArray("  ENABLE_INT 1 2") << (QStringList() << syntax + "2");
         QTest::newRow("DATA without its comma") << QByteArray("  DATA BYTE 1 2") << (QStringList() << syntax + "2");
         QTest::newRow("function value and more") << QByteArray("  X = ABS(X) Y") << (QStringList() << "[261] Numeric type converted to REAL in function parameter 1" << syntax + "Y");
+        QTest::newRow("PRINT_USING item and more") << QByteArray("  PRINT_USING #1, \"x\" 1") << (QStringList() << syntax + "1");
+        QTest::newRow("OUT without its comma") << QByteArray("  OUT 1 2") << (QStringList() << syntax + "2");
+        QTest::newRow("DIR_PORT without its second value") << QByteArray("  DIR_PORT 1,") << (QStringList() << missing);
+        QTest::newRow("SET_BIT on a number") << QByteArray("  SET_BIT 1, 2") << (QStringList() << syntax + "1");
+        QTest::newRow("USING without a format") << QByteArray("  USING") << (QStringList() << missing);
+        QTest::newRow("USING a task and a number") << QByteArray("  USING MAIN, 1") << (QStringList() << syntax + "1");
     }
 
     void faultyStatements() { checkFaultyLine(); }
