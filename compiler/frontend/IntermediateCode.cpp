@@ -306,6 +306,15 @@ void saveNodeList()
     state.inner = NodeList{nullptr, nullptr};
 }
 
+IrNode *saveNodeListBefore(int markerType)
+{
+    saveNodeList();
+    // Appends go to the fresh inner list now, which the marker starts: no walk to its end.
+    IrNode *marker = newNode(markerType);
+    ir().inner = NodeList{marker, marker};
+    return marker;
+}
+
 void restoreNodeList()
 {
     IntermediateCodeState &state = ir();

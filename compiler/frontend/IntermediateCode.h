@@ -149,6 +149,8 @@ IrNode *listTail();
 IrNode *cutLastNode();
 void dropStartExpr();
 void saveNodeList();
+// saveNodeList, then a new marker node of the type as the whole of the fresh list.
+IrNode *saveNodeListBefore(int markerType);
 void restoreNodeList();
 IrNode *appendNewNode(int type, void *left, void *right, int line);
 // The same with an operand made by the caller.
