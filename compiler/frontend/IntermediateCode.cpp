@@ -124,18 +124,23 @@ NodeList &selectedList()
     return ir().savedCount > 0 ? ir().inner : ir().routine;
 }
 
+void linkChain(NodeList &list, IrNode *first, IrNode *last)
+{
+    if (list.head)
+        list.tail->next = first;
+    else
+        list.head = first;
+    list.tail = last;
+}
+
 void appendTo(NodeList &list, IrNode *chain)
 {
     if (!chain)
         return;
-    if (list.head)
-        list.tail->next = chain;
-    else
-        list.head = chain;
     IrNode *last = chain;
     while (last->next)
         last = last->next;
-    list.tail = last;
+    linkChain(list, chain, last);
 }
 
 } // namespace
@@ -254,6 +259,12 @@ void appendOperand(RecordLink<void> *listField, Operand *operand)
 void appendNode(IrNode *chain)
 {
     appendTo(selectedList(), chain);
+}
+
+void appendNodes(IrNode *first, IrNode *last)
+{
+    if (first)
+        linkChain(selectedList(), first, last);
 }
 
 IrNode *listHead()

@@ -143,6 +143,8 @@ void appendOperand(void **listField, Operand *operand);
 void appendOperand(RecordLink<void> *listField, Operand *operand);
 
 void appendNode(IrNode *chain);
+// The same for a chain whose last node the caller knows.
+void appendNodes(IrNode *first, IrNode *last);
 IrNode *listHead();
 IrNode *listTail();
 // The node cut from the end of the inner list, or null when the list is empty.
