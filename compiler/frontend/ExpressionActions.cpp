@@ -481,8 +481,14 @@ void finishNumericAssignment(Operand *target, Operand *value)
     const int line = statementLine();
     finishExpression(value, line, arrayElement ? FinishArrayTarget : FinishSimpleTarget);
     appendOperandNode(SP_Assign_EXPR, storeOperand(target, state.workRegisterOperand), line);
+    // The statement's nodes, from the expression's opening node, end its list.
+    IrNode *last = listTail();
+    const bool wholeList = state.expressionResult == listHead();
     closeExpressionList();
-    appendNode(state.expressionResult);
+    if (wholeList)
+        appendNodes(state.expressionResult, last);
+    else
+        appendNode(state.expressionResult);
     releaseStatementTemporaries();
     state.arrayTargetMarker = nullptr;
 }

@@ -102,12 +102,11 @@ void abandonExpression()
 void beginExpression()
 {
     expressions().openListLevel = frontendState().code.savedCount;
-    saveNodeList();
+    expressions().expressionResult = saveNodeListBefore(SP_START_EXPR);
     clearOperandClasses();
     expressions().typedExpression = nullptr;
     expressions().currentResultType = TypeLong;
     pushOperatorFlag(0);
-    expressions().expressionResult = appendMarkerNode(SP_START_EXPR, 0);
 }
 
 IrNode *expressionResult()

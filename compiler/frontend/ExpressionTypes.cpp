@@ -192,16 +192,55 @@ int elementType(const SymbolEntry *symbol)
     return type ? type->code : TypeLong;
 }
 
-int expressionResultType(Operand *root, int mode, bool smallestStart)
+namespace {
+
+int widen(int result, int code)
 {
-    int result = smallestStart ? TypeByte : TypeLong;
-    auto widen = [&result](int code) {
-        if (code >= TypeByte && code <= TypeReal)
-            result = std::max(result, code);
-    };
-    // Left links are followed in place; only right sides wait on the stack, so the nodes
-    // are visited in the same order as by a stack of both sides. A lone leaf, the most
-    // common value, never reaches for the stack.
+    return code >= TypeByte && code <= TypeReal ? std::max(result, code) : result;
+}
+
+// A call's arguments widen the type, unless the call declares its result's type.
+__attribute__((noinline)) int widenByCall(int result, const Operand *call)
+{
+    for (const Operand *argument = next(call); argument; argument = next(argument)) {
+        const Operand *v = elementValue(argument);
+        if (!v || !v->symbol)
+            continue;
+        if (isStringOperandKind(v->symbol->kind))
+            result = widen(result, TypeLong);
+        else if (v->symbol->kind == SP_ARRAYVar)
+            result = widen(result, elementType(v->symbol));
+        else
+            result = widen(result, typeCodeOf(v->symbol));
+    }
+    const int declared = call->left.number();
+    return declared >= TypeByte && declared <= TypeReal ? declared : result;
+}
+
+// The widest of `result` and the type that the leaf brings into its expression.
+__attribute__((always_inline)) inline int widenByLeaf(int result, const Operand *leaf)
+{
+    const SymbolEntry *symbol = leaf->symbol;
+    switch (symbol->kind) {
+    case SP_Variable:
+    case SP_TempVar:
+    case SP_Num:
+    case SP_DataLabel:
+    case SP_Temp_WORKREG:
+        return widen(result, declaredTypeCode(symbol));
+    case SP_ARRAYVar:
+        return widen(result, elementType(symbol));
+    case SP_StdFunc:
+        return widenByCall(result, leaf);
+    default:
+        return result;
+    }
+}
+
+// Left links are followed in place; only right sides wait on the stack, so the nodes are
+// visited in the same order as by a stack of both sides.
+__attribute__((noinline)) int widenByTree(int result, Operand *root, int mode)
+{
     std::vector<Operand *> *pending = nullptr;
     for (Operand *operand = root; operand || (pending && !pending->empty()); operand = nullptr) {
         if (!operand) {
@@ -221,42 +260,21 @@ int expressionResultType(Operand *root, int mode, bool smallestStart)
                 break;
             operand = static_cast<Operand *>(operand->left);
         }
-        if (!operand->symbol)
-            continue;
-        const SymbolEntry *symbol = operand->symbol;
-        switch (symbol->kind) {
-        case SP_Variable:
-        case SP_TempVar:
-        case SP_Num:
-        case SP_DataLabel:
-        case SP_Temp_WORKREG:
-            widen(declaredTypeCode(symbol));
-            break;
-        case SP_ARRAYVar:
-            widen(elementType(symbol));
-            break;
-        case SP_StdFunc: {
-            for (const Operand *argument = next(operand); argument; argument = next(argument)) {
-                const Operand *v = elementValue(argument);
-                if (!v || !v->symbol)
-                    continue;
-                if (isStringOperandKind(v->symbol->kind))
-                    widen(TypeLong);
-                else if (v->symbol->kind == SP_ARRAYVar)
-                    widen(elementType(v->symbol));
-                else
-                    widen(typeCodeOf(v->symbol));
-            }
-            const int declared = operand->left.number();
-            if (declared >= TypeByte && declared <= TypeReal)
-                result = declared;
-            break;
-        }
-        default:
-            break;
-        }
+        if (operand->symbol)
+            result = widenByLeaf(result, operand);
     }
     return result;
+}
+
+} // namespace
+
+int expressionResultType(Operand *root, int mode, bool smallestStart)
+{
+    const int result = smallestStart ? TypeByte : TypeLong;
+    // A lone leaf, the most common value, needs no walk.
+    if (root && root->symbol)
+        return widenByLeaf(result, root);
+    return widenByTree(result, root, mode);
 }
 
 int builtinStringLength(const char *name)

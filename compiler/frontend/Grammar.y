@@ -843,18 +843,23 @@ stringrelopexpr
     | stringterm
     ;
 
-/* The first factor of a string term skips the stringfactor level. */
+/* The first factor of a string term skips the stringfactor level, and a string constant is a
+ * term or a factor in one step. */
 stringterm
     : stringterm SP_Plus stringfactor           { $<record>$ = stringConcatenation(OP($<record>1), OP($<record>3)); }
     | stringvariable
-    | stringconst
+    | SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
     | stringfunc
     | stringarrayvariable
     ;
 
 stringfactor
     : stringvariable
-    | stringconst
+    | SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
+    | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
     | stringfunc
     | stringarrayvariable
     ;
@@ -863,15 +868,9 @@ stringfunc
     : SP_StdStrFunc callopen actualparams       { $<record>$ = finishStringFunctionCall($<symbol>1, OP($<record>3)); }
     ;
 
-stringconst
-    : SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
-    | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
-    | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
-    ;
-
+/* A numeric condition, the most common one, is an ifcondition or whilecondition in one step. */
 ifconditionexpr
-    : expr
-    | stringexpr                                { $<record>$ = stringCondition(OP($<record>1)); }
+    : stringexpr                                { $<record>$ = stringCondition(OP($<record>1)); }
     | SP_LB stringexpr SP_RB                    { $<record>$ = stringCondition(OP($<record>2)); }
     | SP_NOT stringexpr                         { $<record>$ = notExpression(stringCondition(OP($<record>2))); }
     | SP_NOT SP_LB stringexpr SP_RB             { $<record>$ = notExpression(stringCondition(OP($<record>3))); }
@@ -900,18 +899,23 @@ indexedvariable
     : varident SP_LB exprlist SP_RB errstmt    { indexedSimpleVariable(); $<record>$ = $<record>1; LINE_END_AGAIN(); }
     ;
 
+/* The index list opens with its brace, and the closing brace's error alternative stands in
+ * the array's rules: an index takes no steps besides its own. */
 arrayvariable
-    : SP_ARRAYVar leftbrace indexopen exprlist rightbrace   { $<record>$ = closeIndexList($<symbol>1, OP($<record>4)); }
+    : SP_ARRAYVar indexbrace exprlist SP_RB     { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
+    | SP_ARRAYVar indexbrace exprlist error     { SKIP_REST_OF_LINE(); $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYVar                               { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
 
 stringarrayvariable
-    : SP_ARRAYStrVar leftbrace indexopen exprlist rightbrace   { $<record>$ = closeIndexList($<symbol>1, OP($<record>4)); }
+    : SP_ARRAYStrVar indexbrace exprlist SP_RB  { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
+    | SP_ARRAYStrVar indexbrace exprlist error  { SKIP_REST_OF_LINE(); $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYStrVar                            { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
 
-indexopen
-    : %empty                                    { openIndexList($<symbol>-1); }
+indexbrace
+    : SP_LB                                     { openIndexList($<symbol>0); }
+    | error                                     { SKIP_REST_OF_LINE(); openIndexList($<symbol>0); }
     ;
 
 stringvariable
@@ -1032,7 +1036,8 @@ whilename
     ;
 
 whilecondition
-    : ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
+    : expr                                      { $<record>$ = finishCondition(OP($<record>1)); }
+    | ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
     | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); $<record>$ = nullptr; }
     ;
 
@@ -1063,7 +1068,8 @@ ifname
     ;
 
 ifcondition
-    : ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
+    : expr                                      { $<record>$ = finishCondition(OP($<record>1)); }
+    | ifconditionexpr                           { $<record>$ = finishCondition(OP($<record>1)); }
     | error                                     { abandonExpression(); SKIP_REST_OF_LINE(); $<record>$ = nullptr; }
     ;
 
@@ -1180,6 +1186,8 @@ stat
                                                 { shutDownStatement(static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7)); }
     ;
 
+/* A statement whose keyword takes a step of its own (printkeyword, outkeyword and the like)
+ * begins its parameters in that step instead. */
 paramstart
     : %empty                                    { beginParameterStatement(); }
     ;
@@ -1309,17 +1317,17 @@ stat
     | SP_GET paramstart designators parameter SP_Comma inputvar   { getStatement($<record>3, static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6)); }
     | SP_INPUT paramstart designators inputvar  { deviceStatement(SP_INPUT, $<record>3, static_cast<IrNode *>($<record>4)); }
     | SP_INPUT_LINE paramstart designators stringtargetparam   { deviceStatement(SP_INPUT_LINE, $<record>3, static_cast<IrNode *>($<record>4)); }
-    | printkeyword paramstart designators printlist   { deviceStatement($<code>1, $<record>3, static_cast<IrNode *>($<record>4)); }
+    | printkeyword designators printlist   { deviceStatement($<code>1, $<record>2, static_cast<IrNode *>($<record>3)); }
     | SP_IN paramstart parameter SP_Comma numtargetparam
                                                 { portStatement(SP_IN, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, nullptr); }
-    | outkeyword paramstart parameter SP_Comma parameter SP_Comma parameter
-                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), nullptr); }
-    | pinkeyword paramstart parameter SP_Comma parameter SP_Comma parameter optionalmask
-                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>8)); }
-    | portkeyword paramstart parameter SP_Comma parameter optionalmask
-                                                { portStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, static_cast<IrNode *>($<record>6)); }
-    | llportkeyword paramstart immediate SP_Comma parameter
-                                                { lowLevelPortStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr); }
+    | outkeyword parameter SP_Comma parameter SP_Comma parameter
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6), nullptr); }
+    | pinkeyword parameter SP_Comma parameter SP_Comma parameter optionalmask
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6), static_cast<IrNode *>($<record>7)); }
+    | portkeyword parameter SP_Comma parameter optionalmask
+                                                { portStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4), nullptr, static_cast<IrNode *>($<record>5)); }
+    | llportkeyword immediate SP_Comma parameter
+                                                { lowLevelPortStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4), nullptr); }
     | SP_BYTE_FROM_IPORT_LL paramstart immediate SP_Comma numtargetparam
                                                 { lowLevelPortStatement(SP_BYTE_FROM_IPORT_LL, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr); }
     | SP_BYTE_FROM_IPORT_LL paramstart immediate SP_Comma numtargetparam SP_Comma immediate
@@ -1367,8 +1375,8 @@ dataparam
     ;
 
 printkeyword
-    : SP_PRINT                                  { $<code>$ = SP_PRINT; }
-    | SP_PRINT_USING                            { $<code>$ = SP_PRINT_USING; }
+    : SP_PRINT                                  { $<code>$ = SP_PRINT; beginParameterStatement(); }
+    | SP_PRINT_USING                            { $<code>$ = SP_PRINT_USING; beginParameterStatement(); }
     ;
 
 printlist
@@ -1430,23 +1438,23 @@ printfunction
     ;
 
 outkeyword
-    : SP_OUT                                    { $<code>$ = SP_OUT; }
-    | SP_VIRT_OUT                               { $<code>$ = SP_VIRT_OUT; }
+    : SP_OUT                                    { $<code>$ = SP_OUT; beginParameterStatement(); }
+    | SP_VIRT_OUT                               { $<code>$ = SP_VIRT_OUT; beginParameterStatement(); }
     ;
 
 pinkeyword
-    : SP_DIR_PIN                                { $<code>$ = SP_DIR_PIN; }
-    | SP_OTYPE_PIN                              { $<code>$ = SP_OTYPE_PIN; }
-    | SP_PU_PD_PIN                              { $<code>$ = SP_PU_PD_PIN; }
+    : SP_DIR_PIN                                { $<code>$ = SP_DIR_PIN; beginParameterStatement(); }
+    | SP_OTYPE_PIN                              { $<code>$ = SP_OTYPE_PIN; beginParameterStatement(); }
+    | SP_PU_PD_PIN                              { $<code>$ = SP_PU_PD_PIN; beginParameterStatement(); }
     ;
 
 portkeyword
-    : SP_DIR_PINS                               { $<code>$ = SP_DIR_PINS; }
-    | SP_DIR_PORT                               { $<code>$ = SP_DIR_PORT; }
-    | SP_OTYPE_PORT                             { $<code>$ = SP_OTYPE_PORT; }
-    | SP_PU_PD_PORT                             { $<code>$ = SP_PU_PD_PORT; }
-    | SP_DIR_IN                                 { $<code>$ = SP_DIR_IN; }
-    | SP_DIR_OUT                                { $<code>$ = SP_DIR_OUT; }
+    : SP_DIR_PINS                               { $<code>$ = SP_DIR_PINS; beginParameterStatement(); }
+    | SP_DIR_PORT                               { $<code>$ = SP_DIR_PORT; beginParameterStatement(); }
+    | SP_OTYPE_PORT                             { $<code>$ = SP_OTYPE_PORT; beginParameterStatement(); }
+    | SP_PU_PD_PORT                             { $<code>$ = SP_PU_PD_PORT; beginParameterStatement(); }
+    | SP_DIR_IN                                 { $<code>$ = SP_DIR_IN; beginParameterStatement(); }
+    | SP_DIR_OUT                                { $<code>$ = SP_DIR_OUT; beginParameterStatement(); }
     ;
 
 optionalmask
@@ -1455,15 +1463,15 @@ optionalmask
     ;
 
 llportkeyword
-    : SP_BYTE_TO_IPORT_LL                       { $<code>$ = SP_BYTE_TO_IPORT_LL; }
-    | SP_SET_IPORT_LL                           { $<code>$ = SP_SET_IPORT_LL; }
-    | SP_RES_IPORT_LL                           { $<code>$ = SP_RES_IPORT_LL; }
-    | SP_INV_IPORT_LL                           { $<code>$ = SP_INV_IPORT_LL; }
+    : SP_BYTE_TO_IPORT_LL                       { $<code>$ = SP_BYTE_TO_IPORT_LL; beginParameterStatement(); }
+    | SP_SET_IPORT_LL                           { $<code>$ = SP_SET_IPORT_LL; beginParameterStatement(); }
+    | SP_RES_IPORT_LL                           { $<code>$ = SP_RES_IPORT_LL; beginParameterStatement(); }
+    | SP_INV_IPORT_LL                           { $<code>$ = SP_INV_IPORT_LL; beginParameterStatement(); }
     ;
 
 stat
-    : prformatname paramstart SP_Process SP_Comma formatopen stringexpr   { formatStatement($<code>1, $<symbol>3, OP($<record>6)); }
-    | prformatname paramstart formatopen stringexpr   { formatStatement($<code>1, nullptr, OP($<record>4)); }
+    : prformatname SP_Process SP_Comma formatopen stringexpr   { formatStatement($<code>1, $<symbol>2, OP($<record>5)); }
+    | prformatname formatopen stringexpr   { formatStatement($<code>1, nullptr, OP($<record>3)); }
     ;
 
 formatopen
@@ -1471,9 +1479,9 @@ formatopen
     ;
 
 prformatname
-    : SP_USING                                  { $<code>$ = SP_USING; }
-    | SP_FRAME                                  { $<code>$ = SP_FRAME; }
-    | SP_TABS                                   { $<code>$ = SP_TABS; }
+    : SP_USING                                  { $<code>$ = SP_USING; beginParameterStatement(); }
+    | SP_FRAME                                  { $<code>$ = SP_FRAME; beginParameterStatement(); }
+    | SP_TABS                                   { $<code>$ = SP_TABS; beginParameterStatement(); }
     ;
 
 stat
@@ -1502,14 +1510,14 @@ stat
     ;
 
 stat
-    : bitkeyword paramstart numtargetparam SP_Comma parameter
-                                                { bitStatement($<code>1, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5)); }
+    : bitkeyword numtargetparam SP_Comma parameter
+                                                { bitStatement($<code>1, static_cast<IrNode *>($<record>2), static_cast<IrNode *>($<record>4)); }
     ;
 
 bitkeyword
-    : SP_SET_BIT                                { $<code>$ = SP_SET_BIT; }
-    | SP_RES_BIT                                { $<code>$ = SP_RES_BIT; }
-    | SP_INV_BIT                                { $<code>$ = SP_INV_BIT; }
+    : SP_SET_BIT                                { $<code>$ = SP_SET_BIT; beginParameterStatement(); }
+    | SP_RES_BIT                                { $<code>$ = SP_RES_BIT; beginParameterStatement(); }
+    | SP_INV_BIT                                { $<code>$ = SP_INV_BIT; beginParameterStatement(); }
     ;
 
 stat

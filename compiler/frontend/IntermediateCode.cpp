@@ -128,18 +128,23 @@ NodeList &selectedList()
     return ir().savedCount > 0 ? ir().inner : ir().routine;
 }
 
+void linkChain(NodeList &list, IrNode *first, IrNode *last)
+{
+    if (list.head)
+        list.tail->next = first;
+    else
+        list.head = first;
+    list.tail = last;
+}
+
 void appendTo(NodeList &list, IrNode *chain)
 {
     if (!chain)
         return;
-    if (list.head)
-        list.tail->next = chain;
-    else
-        list.head = chain;
     IrNode *last = chain;
     while (last->next)
         last = last->next;
-    list.tail = last;
+    linkChain(list, chain, last);
 }
 
 } // namespace
@@ -270,6 +275,12 @@ void appendNode(IrNode *chain)
     appendTo(selectedList(), chain);
 }
 
+void appendNodes(IrNode *first, IrNode *last)
+{
+    if (first)
+        linkChain(selectedList(), first, last);
+}
+
 IrNode *listHead()
 {
     return selectedList().head;
@@ -318,6 +329,15 @@ void saveNodeList()
         reportSourceMessage(MessageId::CodeSyntaxError, QByteArray(), 0, SeverityError);
     }
     state.inner = NodeList{nullptr, nullptr};
+}
+
+IrNode *saveNodeListBefore(int markerType)
+{
+    saveNodeList();
+    // Appends go to the fresh inner list now, which the marker starts: no walk to its end.
+    IrNode *marker = newNode(markerType);
+    ir().inner = NodeList{marker, marker};
+    return marker;
 }
 
 void restoreNodeList()

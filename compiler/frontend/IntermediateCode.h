@@ -169,12 +169,16 @@ void appendOperand(void **listField, Operand *operand);
 void appendOperand(RecordLink<void> *listField, Operand *operand);
 
 void appendNode(IrNode *chain);
+// The same for a chain whose last node the caller knows.
+void appendNodes(IrNode *first, IrNode *last);
 IrNode *listHead();
 IrNode *listTail();
 // The node cut from the end of the inner list, or null when the list is empty.
 IrNode *cutLastNode();
 void dropStartExpr();
 void saveNodeList();
+// saveNodeList, then a new marker node of the type as the whole of the fresh list.
+IrNode *saveNodeListBefore(int markerType);
 void restoreNodeList();
 IrNode *appendNewNode(int type, void *left, void *right, int line);
 // The same with an operand made by the caller.

@@ -248,6 +248,18 @@ private slots:
         QTest::newRow("after the value of a string array target") << QByteArray("  T$(1) = S$ S$") << (QStringList() << "[11] Syntax error at symbol: S$");
         QTest::newRow("after a FOR variable") << QByteArray("  FOR X Y = 1 TO 2") << (QStringList() << "[11] Syntax error at symbol: Y");
         QTest::newRow("index on a FOR variable") << QByteArray("  FOR X(1) = 1 TO 2") << (QStringList() << "[146] Illegal use of the symbol: =" << "[81] Array not defined");
+        QTest::newRow("index list without its closing brace") << QByteArray("  X = A(1 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("empty index list") << QByteArray("  X = A()") << (QStringList() << "[146] Illegal use of the symbol: )");
+        QTest::newRow("index list ending in a comma") << QByteArray("  X = A(1,") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("index list inside an unclosed one") << QByteArray("  X = A(A(1 2)") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("string element without its closing brace") << QByteArray("  S$ = T$(1 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("string target without its closing brace") << QByteArray("  T$(1 = S$") << (QStringList() << "[11] Syntax error at symbol: S$");
+        QTest::newRow("after a lone string constant") << QByteArray("  S$ = \"A\" 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after a string constant added") << QByteArray("  S$ = S$ + \"A\" \"B\"") << (QStringList() << "[11] Syntax error at symbol: B");
+        QTest::newRow("after a relation of a string constant") << QByteArray("  IF \"A\" < S$ S$ THEN") << (QStringList() << "[11] Syntax error at symbol: S$");
+        QTest::newRow("after a string constant argument") << QByteArray("  X = LEN(\"A\" 1)") << (QStringList() << "[11] Syntax error at symbol: 1");
+        QTest::newRow("after a lone WHILE variable") << QByteArray("  WHILE X Y")
+                                                     << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[11] Syntax error at symbol: Y");
     }
 
     void faultyOperandsAndTargets() { checkFaultyLine(); }
@@ -285,6 +297,12 @@ private slots:
         QTest::newRow("ENABLE_INT without its comma") << QByteArray("  ENABLE_INT 1 2") << (QStringList() << syntax + "2");
         QTest::newRow("DATA without its comma") << QByteArray("  DATA BYTE 1 2") << (QStringList() << syntax + "2");
         QTest::newRow("function value and more") << QByteArray("  X = ABS(X) Y") << (QStringList() << "[261] Numeric type converted to REAL in function parameter 1" << syntax + "Y");
+        QTest::newRow("PRINT_USING item and more") << QByteArray("  PRINT_USING #1, \"x\" 1") << (QStringList() << syntax + "1");
+        QTest::newRow("OUT without its comma") << QByteArray("  OUT 1 2") << (QStringList() << syntax + "2");
+        QTest::newRow("DIR_PORT without its second value") << QByteArray("  DIR_PORT 1,") << (QStringList() << missing);
+        QTest::newRow("SET_BIT on a number") << QByteArray("  SET_BIT 1, 2") << (QStringList() << syntax + "1");
+        QTest::newRow("USING without a format") << QByteArray("  USING") << (QStringList() << missing);
+        QTest::newRow("USING a task and a number") << QByteArray("  USING MAIN, 1") << (QStringList() << syntax + "1");
     }
 
     void faultyStatements() { checkFaultyLine(); }
