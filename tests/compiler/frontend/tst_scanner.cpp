@@ -369,6 +369,14 @@ private slots:
         QTest::newRow("names before comments") << QByteArray("x'1\r\nxy'2\r\nxyz'3\r\n") << Texts{"X", "\n", "XY", "\n", "XYZ", "\n"} << QList<int>() << 5;
         QTest::newRow("names of 32 and 33 characters") << longName.left(32) + " " + longName.left(33).toLower() + "\r\n"
                                                         << Texts{longName.left(32), longName.left(32), "\n"} << QList<int>() << 3;
+        // Names are upper-cased eight characters at a time: every name character in every place of such a word.
+        QTest::newRow("every name character, eight at a time")
+            << QByteArray("abcdefghijklmnopqrstuvwxyz_0189$ ZYX_az09$\r\n")
+            << Texts{"ABCDEFGHIJKLMNOPQRSTUVWXYZ_0189$", "ZYX_AZ09$", "\n"} << QList<int>() << 3;
+        QTest::newRow("names before TAB, operators and LF line ends")
+            << QByteArray("abcdefghi\t=b<=c\nd\ne") << Texts{"ABCDEFGHI", "=", "B", "<=", "C", "\n", "D", "\n", "E", "\n"} << QList<int>() << 5;
+        QTest::newRow("first word of a composite keyword before an overlong name")
+            << "set " + longName.toLower() + "\r\n" << Texts{"SET", longName.left(32), "\n"} << QList<int>() << 3;
         QTest::newRow("names at the input end") << QByteArray("X = Yz") << Texts{"X", "=", "YZ", "\n"} << QList<int>() << 3;
         QTest::newRow("name of one character at the input end") << QByteArray("X = q") << Texts{"X", "=", "Q", "\n"} << QList<int>() << 3;
         QTest::newRow("name before DEL") << QByteArray("AB\x7f" "CD\r\n") << Texts{"AB", "CD", "\n"} << (QList<int>() << 6459) << 3;
