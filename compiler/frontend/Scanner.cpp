@@ -109,7 +109,18 @@ bool readLine()
     int consumed = run;
     int length = run;
     bool ended = false;
-    while (consumed < ScannerState::kMaxLine && position < size) {
+    // Most lines end right after the run, as the loop below would read it.
+    if (run < limit && (data[position] == '\n' || data[position] == '\r')) {
+        if (data[position] == '\r') {
+            line[length++] = '\r';
+            if (position + 1 < size && data[position + 1] == '\n')
+                ++position;
+        }
+        line[length++] = '\n';
+        ++position;
+        ended = true;
+    }
+    while (!ended && consumed < ScannerState::kMaxLine && position < size) {
         unsigned char c = static_cast<unsigned char>(data[position++]);
         ++consumed;
         if (c == '\n') {
