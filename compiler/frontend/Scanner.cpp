@@ -221,6 +221,14 @@ void skipBlanksInLine()
     }
 }
 
+// An operator of one character, with its code.
+inline void takeOperator(ScannerState &s, int code)
+{
+    setOperatorText(s.current, 0);
+    setToken(code, codeValue(code));
+    advanceChar();
+}
+
 bool scanOperator()
 {
     ScannerState &s = sc();
@@ -249,9 +257,7 @@ bool scanOperator()
         skipToEndOfLine();
         return true;
     }
-    setOperatorText(s.current, 0);
-    setToken(code, codeValue(code));
-    advanceChar();
+    takeOperator(s, code);
     return true;
 }
 
@@ -417,6 +423,12 @@ static inline Made scanAtOnce(int charClass)
     case ClassTwoCharOperator:
         return scanTwoCharOperator() ? Made::Operator : Made::Skipped;
     case ClassOperator:
+        // The most frequent tokens are made here, without a call; "&" and the characters
+        // that make no operator are scanOperator's.
+        if (const int code = sc().current != '&' ? operatorCode(sc().current) : 0) {
+            takeOperator(sc(), code);
+            return Made::Operator;
+        }
         return scanOperator() ? Made::Operator : Made::Skipped;
     default:
         return Made::Later;
