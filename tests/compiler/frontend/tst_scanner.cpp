@@ -394,6 +394,10 @@ private slots:
         QTest::newRow("one blank before tokens, the line end and a comment")
             << QByteArray("A = B \r\nC = \"s\" 'x\r\n") << Texts{"A", "=", "B", "\n", "C", "=", "s", "\n"} << QList<int>() << 4;
         QTest::newRow("one blank before a TAB and at the input end") << QByteArray("X \t= 1 ") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
+        QTest::newRow("indentation before a string, a comment and a name")
+            << QByteArray("   \"s\"\r\n  \t'c\r\n\t\tX  Y\r\n") << Texts{"s", "\n", "\n", "X", "Y", "\n"} << QList<int>() << 5;
+        // The quote after the indentation opens the string: the high byte after its close is not allowed.
+        QTest::newRow("indentation before a string, then a high byte") << QByteArray("  \"s\" \xfc\r\n") << Texts{} << (QList<int>() << 6203) << 2;
         QTest::newRow("blanks before comment") << QByteArray("X    ' note  \r\n") << Texts{"X", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n" << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
         QTest::newRow("comment with quotes and high bytes")
