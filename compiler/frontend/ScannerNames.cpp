@@ -258,6 +258,11 @@ int takeNameChars(char *text, int length, int limit)
     if (taken > 0)
         length += taken;
     text[length] = 0;
+    // After a name of one character the character after it has been read already, as next.
+    if (end == start + 1) {
+        advanceChar();
+        return length;
+    }
     // The window as after the name's last character: the character after it comes next.
     s.readPosition = end;
     s.next = line[end - 1];

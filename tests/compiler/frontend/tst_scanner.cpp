@@ -377,6 +377,9 @@ private slots:
             << QByteArray("abcdefghi\t=b<=c\nd\ne") << Texts{"ABCDEFGHI", "=", "B", "<=", "C", "\n", "D", "\n", "E", "\n"} << QList<int>() << 5;
         QTest::newRow("first word of a composite keyword before an overlong name")
             << "set " + longName.toLower() + "\r\n" << Texts{"SET", longName.left(32), "\n"} << QList<int>() << 3;
+        // The quote after a name of one character is read once: the high byte after the string is not allowed.
+        QTest::newRow("name of one character before a string, then a high byte")
+            << QByteArray("X\"s\" \xfc\r\n") << Texts{"X"} << (QList<int>() << 6203) << 2;
         QTest::newRow("names at the input end") << QByteArray("X = Yz") << Texts{"X", "=", "YZ", "\n"} << QList<int>() << 3;
         QTest::newRow("name of one character at the input end") << QByteArray("X = q") << Texts{"X", "=", "Q", "\n"} << QList<int>() << 3;
         QTest::newRow("name before DEL") << QByteArray("AB\x7f" "CD\r\n") << Texts{"AB", "CD", "\n"} << (QList<int>() << 6459) << 3;
