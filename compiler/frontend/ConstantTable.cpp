@@ -170,17 +170,30 @@ QByteArray decodeCodeString(const QByteArray &text, char hexOrBinary)
     return out;
 }
 
+static SymbolEntry *internString(int kind, const char *bytes, int length)
+{
+    SymbolTable *table = frontendState().stringTable;
+    if (SymbolEntry *entry = findBytes(table, bytes, length))
+        return entry;
+    SymbolEntry *entry = insertConstant(table, kind, bytes, length);
+    entry->type = newStringType(length, nullptr);
+    return entry;
+}
+
 SymbolEntry *internConstant(const char *text, int kind, char hexOrBinary)
 {
     FrontendState &state = frontendState();
-    if (kind == SP_STRING_Text || kind == SP_STRING_Code) {
-        const QByteArray bytes = kind == SP_STRING_Code ? decodeCodeString(QByteArray(text), hexOrBinary)
-                                                        : decodeTextEscapes(QByteArray(text));
-        if (SymbolEntry *entry = findBytes(state.stringTable, bytes.constData(), bytes.size()))
-            return entry;
-        SymbolEntry *entry = insertConstant(state.stringTable, kind, bytes.constData(), bytes.size());
-        entry->type = newStringType(bytes.size(), nullptr);
-        return entry;
+    if (kind == SP_STRING_Text) {
+        // Most texts hold no escape: they are their own bytes.
+        const int length = int(std::strlen(text));
+        if (!std::memchr(text, '<', size_t(length)))
+            return internString(kind, text, length);
+        const QByteArray bytes = decodeTextEscapes(QByteArray(text, length));
+        return internString(kind, bytes.constData(), bytes.size());
+    }
+    if (kind == SP_STRING_Code) {
+        const QByteArray bytes = decodeCodeString(QByteArray(text), hexOrBinary);
+        return internString(kind, bytes.constData(), bytes.size());
     }
 
     if (SymbolEntry *entry = symtabFind(state.numberTable, text))

@@ -109,7 +109,18 @@ bool readLine()
     int consumed = run;
     int length = run;
     bool ended = false;
-    while (consumed < ScannerState::kMaxLine && position < size) {
+    // Most lines end right after the run, as the loop below would read it.
+    if (run < limit && (data[position] == '\n' || data[position] == '\r')) {
+        if (data[position] == '\r') {
+            line[length++] = '\r';
+            if (position + 1 < size && data[position + 1] == '\n')
+                ++position;
+        }
+        line[length++] = '\n';
+        ++position;
+        ended = true;
+    }
+    while (!ended && consumed < ScannerState::kMaxLine && position < size) {
         unsigned char c = static_cast<unsigned char>(data[position++]);
         ++consumed;
         if (c == '\n') {
@@ -187,8 +198,13 @@ void skipBlanksAndComments()
     do {
         if (s.current == '\'') {
             skipToEndOfLine();
+        } else if (hasFlag(s.next, FlagBlank) && s.readPosition < s.lineLength) {
+            // A run of blanks, as at a line's start: the character after it is passed with it
+            // where it is neutral, so the window comes to the character after that at once.
+            const int count = runAhead(s, FlagBlank);
+            moveWithinLine(s, hasFlag(s.line()[s.readPosition + count], FlagNeutral) ? count + 1 : count);
+            advanceChar();
         } else {
-            passRun(s, FlagBlank);
             advanceChar();
         }
     } while (hasFlag(s.current, FlagSkipped) && !s.exhausted);
@@ -208,6 +224,14 @@ void skipBlanksInLine()
         else
             break;
     }
+}
+
+// An operator of one character, with its code.
+inline void takeOperator(ScannerState &s, int code)
+{
+    setOperatorText(s.current, 0);
+    setToken(code, codeValue(code));
+    advanceChar();
 }
 
 bool scanOperator()
@@ -238,9 +262,7 @@ bool scanOperator()
         skipToEndOfLine();
         return true;
     }
-    setOperatorText(s.current, 0);
-    setToken(code, codeValue(code));
-    advanceChar();
+    takeOperator(s, code);
     return true;
 }
 
@@ -406,6 +428,12 @@ static inline Made scanAtOnce(int charClass)
     case ClassTwoCharOperator:
         return scanTwoCharOperator() ? Made::Operator : Made::Skipped;
     case ClassOperator:
+        // The most frequent tokens are made here, without a call; "&" and the characters
+        // that make no operator are scanOperator's.
+        if (const int code = sc().current != '&' ? operatorCode(sc().current) : 0) {
+            takeOperator(sc(), code);
+            return Made::Operator;
+        }
         return scanOperator() ? Made::Operator : Made::Skipped;
     default:
         return Made::Later;

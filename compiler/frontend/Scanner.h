@@ -38,7 +38,8 @@ struct ScannerState
     // The line in the window and the one before it, which the window may have to go back
     // into; reading a line turns them round. One array, so that a line is found by adding.
     static constexpr int kLineBytes = kMaxLine + 4;
-    char lines[2 * kLineBytes] = {};
+    // Names are copied a word at a time: a word may stand out past the second line's end.
+    char lines[2 * kLineBytes + 8] = {};
     int lineStart = 0; // of the line in the window: 0 or kLineBytes
     int lineLength = 0;
     int readPosition = 1;

@@ -244,13 +244,13 @@ inline char upper(char c)
 void skipBlanksAndComments();
 
 // Inline, as it runs before every token: a token right after the one before, or after one
-// blank, costs no call.
+// blank or CR (before a line's LF, and the one passed between lines), costs no call.
 inline void skipBlanks()
 {
     const ScannerState &s = sc();
     if (!hasFlag(s.current, FlagSkipped) || s.exhausted)
         return;
-    if (s.current == ' ' && !hasFlag(s.next, FlagSkipped))
+    if ((s.current == ' ' || s.current == '\r') && !hasFlag(s.next, FlagSkipped))
         advanceChar();
     else
         skipBlanksAndComments();

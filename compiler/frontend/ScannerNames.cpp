@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 using namespace ScannerDetail;
@@ -227,14 +228,51 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
 }
 
 // Appends the name characters at the window to text, upper case, up to limit characters;
-// returns the new length.
+// returns the new length. A name lies within its line (its LF is no name character), so it
+// is taken from there, and the window then moves past it at once.
 int takeNameChars(char *text, int length, int limit)
 {
-    takeRun(sc(), FlagName, [&](char c) {
-        if (length < limit)
-            text[length++] = upper(c);
-    });
+    ScannerState &s = sc();
+    if (s.exhausted || !isNameChar(s.current)) {
+        text[length] = 0;
+        return length;
+    }
+    // A name character at the window has been read from the line, and next after it.
+    const char *const line = s.line();
+    const int start = s.readPosition - 2;
+    Q_ASSERT(start >= 0 && line[start] == s.current && line[start + 1] == s.next);
+    int end = start + 1;
+    while (isNameChar(line[end]))
+        ++end;
+    // Eight characters at a time, and the bytes after the name with them (text has room for
+    // them, and the zero below ends it). Name characters are below 0x80, and those from 0x60
+    // on are lower-case letters: their bit 0x20 is cleared.
+    const int taken = std::min(end - start, limit - length);
+    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+    for (int i = 0; i < taken; i += 8) {
+        const uint64_t word = loadWord<uint64_t>(line + start + i);
+        const uint64_t lower = (word + kEveryByte * 0x20) & kEveryByte * 0x80;
+        const uint64_t upperWord = word ^ (lower >> 2);
+        std::memcpy(text + length + i, &upperWord, 8);
+    }
+    if (taken > 0)
+        length += taken;
     text[length] = 0;
+    // After a name of one character the character after it has been read already, as next.
+    if (end == start + 1) {
+        advanceChar();
+        return length;
+    }
+    // The window as after the name's last character: the character after it comes next.
+    s.readPosition = end;
+    s.next = line[end - 1];
+    if (hasFlag(line[end], FlagNeutral)) {
+        s.next = line[end];
+        ++s.readPosition;
+    } else {
+        readSourceChar();
+    }
+    readSourceChar();
     return length;
 }
 

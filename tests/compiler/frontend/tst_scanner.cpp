@@ -369,6 +369,17 @@ private slots:
         QTest::newRow("names before comments") << QByteArray("x'1\r\nxy'2\r\nxyz'3\r\n") << Texts{"X", "\n", "XY", "\n", "XYZ", "\n"} << QList<int>() << 5;
         QTest::newRow("names of 32 and 33 characters") << longName.left(32) + " " + longName.left(33).toLower() + "\r\n"
                                                         << Texts{longName.left(32), longName.left(32), "\n"} << QList<int>() << 3;
+        // Names are upper-cased eight characters at a time: every name character in every place of such a word.
+        QTest::newRow("every name character, eight at a time")
+            << QByteArray("abcdefghijklmnopqrstuvwxyz_0189$ ZYX_az09$\r\n")
+            << Texts{"ABCDEFGHIJKLMNOPQRSTUVWXYZ_0189$", "ZYX_AZ09$", "\n"} << QList<int>() << 3;
+        QTest::newRow("names before TAB, operators and LF line ends")
+            << QByteArray("abcdefghi\t=b<=c\nd\ne") << Texts{"ABCDEFGHI", "=", "B", "<=", "C", "\n", "D", "\n", "E", "\n"} << QList<int>() << 5;
+        QTest::newRow("first word of a composite keyword before an overlong name")
+            << "set " + longName.toLower() + "\r\n" << Texts{"SET", longName.left(32), "\n"} << QList<int>() << 3;
+        // The quote after a name of one character is read once: the high byte after the string is not allowed.
+        QTest::newRow("name of one character before a string, then a high byte")
+            << QByteArray("X\"s\" \xfc\r\n") << Texts{"X"} << (QList<int>() << 6203) << 2;
         QTest::newRow("names at the input end") << QByteArray("X = Yz") << Texts{"X", "=", "YZ", "\n"} << QList<int>() << 3;
         QTest::newRow("name of one character at the input end") << QByteArray("X = q") << Texts{"X", "=", "Q", "\n"} << QList<int>() << 3;
         QTest::newRow("name before DEL") << QByteArray("AB\x7f" "CD\r\n") << Texts{"AB", "CD", "\n"} << (QList<int>() << 6459) << 3;
@@ -386,6 +397,10 @@ private slots:
         QTest::newRow("one blank before tokens, the line end and a comment")
             << QByteArray("A = B \r\nC = \"s\" 'x\r\n") << Texts{"A", "=", "B", "\n", "C", "=", "s", "\n"} << QList<int>() << 4;
         QTest::newRow("one blank before a TAB and at the input end") << QByteArray("X \t= 1 ") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
+        QTest::newRow("indentation before a string, a comment and a name")
+            << QByteArray("   \"s\"\r\n  \t'c\r\n\t\tX  Y\r\n") << Texts{"s", "\n", "\n", "X", "Y", "\n"} << QList<int>() << 5;
+        // The quote after the indentation opens the string: the high byte after its close is not allowed.
+        QTest::newRow("indentation before a string, then a high byte") << QByteArray("  \"s\" \xfc\r\n") << Texts{} << (QList<int>() << 6203) << 2;
         QTest::newRow("blanks before comment") << QByteArray("X    ' note  \r\n") << Texts{"X", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n" << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
         QTest::newRow("comment with quotes and high bytes")

@@ -437,6 +437,13 @@ private slots:
         SymbolEntry *b = internConstant("A<0>C", SP_STRING_Text, 0);
         QVERIFY(a != b);
         QCOMPARE(a->type->size, 3);
+        // Decoded first and plain after, and a closing mark alone, which is no escape.
+        SymbolEntry *escaped = internConstant("X<89>Z", SP_STRING_Text, 0);
+        QCOMPARE(internConstant("XYZ", SP_STRING_Text, 0), escaped);
+        SymbolEntry *closing = internConstant("A>B", SP_STRING_Text, 0);
+        QVERIFY(closing != a && closing != escaped);
+        QCOMPARE(closing->type->size, 3);
+        QCOMPARE(QByteArray(closing->name, closing->nameLength), QByteArray("A>B"));
     }
 
     void rangeTypes()
