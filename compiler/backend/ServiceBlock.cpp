@@ -214,8 +214,7 @@ void fillServiceBlock(const ServiceBlockInputs &inputs, const SystemImageFacts &
 
     header.programId = SystemClock::random();
     p.put(p.word(14), header.programId, 4);
-    currentDateBytes(header.date);
-    currentTimeBytes(header.time);
+    currentStampBytes(header.date, header.time);
     p.putText(p.word(15), dateDigits(header.date), 6);
     p.putText(p.word(16), timeDigits(header.time), 6);
     p.putText(p.word(17), RunFile::compilerVersion, 6);

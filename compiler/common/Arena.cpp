@@ -171,20 +171,18 @@ void setCurrentArena(Arena *arena)
     RecordLinks::setRegion(arena ? arena->regionStart() : nullptr, arena ? arena->regionSize() : 0);
 }
 
-void currentDateBytes(DateBytes &date)
+void currentStampBytes(DateBytes &date, TimeBytes &time)
 {
-    const QDate today = SystemClock::now().date();
+    // One reading of the clock: a date and a time read apart could lie a day apart at midnight.
+    const QDateTime now = SystemClock::now();
+    const QDate today = now.date();
+    const QTime clock = now.time();
     date.year = today.year();
     date.day = static_cast<signed char>(today.day());
     date.month = static_cast<signed char>(today.month());
-}
-
-void currentTimeBytes(TimeBytes &time)
-{
-    const QTime now = SystemClock::now().time();
-    time.minute = static_cast<unsigned char>(now.minute());
-    time.hour = static_cast<unsigned char>(now.hour());
-    time.second = static_cast<unsigned char>(now.second());
+    time.minute = static_cast<unsigned char>(clock.minute());
+    time.hour = static_cast<unsigned char>(clock.hour());
+    time.second = static_cast<unsigned char>(clock.second());
 }
 
 unsigned int stampToTime(const DateBytes &date, const TimeBytes &time)

@@ -141,7 +141,6 @@ struct TimeBytes
     unsigned char second = 0;
 };
 
-void currentDateBytes(DateBytes &date);
-void currentTimeBytes(TimeBytes &time);
+void currentStampBytes(DateBytes &date, TimeBytes &time);
 // Local date and time as seconds since 1 January 1970, 00:00:00 UTC.
 unsigned int stampToTime(const DateBytes &date, const TimeBytes &time);

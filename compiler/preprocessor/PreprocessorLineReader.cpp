@@ -41,7 +41,8 @@ void setLine(std::string_view &line, const char *data, int length)
 bool PreprocessorLineReader::open(const QString &path)
 {
     m_file.setFileName(path);
-    if (QFileInfo(path).isDir() || !m_file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (info.isDir() || !m_file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = m_file.peek(3);
     m_codec = nullptr;
@@ -57,12 +58,17 @@ bool PreprocessorLineReader::open(const QString &path)
         dataStart = 2;
     }
     m_decoder.reset(m_codec ? m_codec->makeDecoder(QTextCodec::IgnoreHeader) : nullptr);
+    // Room for a read beside the rest of a line of the greatest length, taken once before the
+    // first read and kept for every read: a larger block later costs a copy and fresh pages. A
+    // file smaller than a read never holds more than its own bytes, and one read more finds
+    // its end.
+    const qint64 size = info.isFile() ? info.size() : ChunkSize;
+    m_readSize = int(qMin(ChunkSize, size + 1));
+    m_chunk.resize(0);
+    m_chunk.reserve(m_readSize + int(qMin<qint64>(size, PreprocessorMaxLineLength + 2)));
     m_splitAtCr = !fileHoldsCrLf(dataStart);
     m_chunk.resize(0);
     m_buffer.resize(0);
-    // Room for a read beside the rest of a line of the greatest length, kept for every read:
-    // a fresh block each time costs fresh pages.
-    m_chunk.reserve(int(ChunkSize) + PreprocessorMaxLineLength + 2);
     return m_file.seek(dataStart);
 }
 
@@ -77,9 +83,9 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
         // so the bytes tell without being decoded. Only a CR can begin the pair: most files
         // hold none, and the byte search skips them fast.
         char previous = 0;
-        m_chunk.resize(int(ChunkSize));
+        m_chunk.resize(m_readSize);
         qint64 got;
-        while ((got = m_file.read(m_chunk.data(), ChunkSize)) > 0) {
+        while ((got = m_file.read(m_chunk.data(), m_readSize)) > 0) {
             const char *bytes = m_chunk.constData();
             if (previous == '\r' && bytes[0] == '\n')
                 return true;
@@ -97,7 +103,7 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
     std::unique_ptr<QTextDecoder> decoder(m_codec->makeDecoder(QTextCodec::IgnoreHeader));
     QChar previous;
     while (!m_file.atEnd()) {
-        const QByteArray bytes = m_file.read(ChunkSize);
+        const QByteArray bytes = m_file.read(m_readSize);
         if (bytes.isEmpty())
             break;
         const QString text = decoder->toUnicode(bytes);
@@ -120,11 +126,11 @@ bool PreprocessorLineReader::readChunk()
         std::memmove(m_chunk.data(), m_chunk.constData() + m_position, size_t(kept));
         m_position = 0;
         m_chunk.resize(kept);
-        m_atEnd = appendRead(m_file, m_chunk, int(ChunkSize)) <= 0;
+        m_atEnd = appendRead(m_file, m_chunk, m_readSize) <= 0;
         return !m_atEnd;
     }
-    m_chunk.resize(int(ChunkSize));
-    const qint64 got = m_file.read(m_chunk.data(), ChunkSize);
+    m_chunk.resize(m_readSize);
+    const qint64 got = m_file.read(m_chunk.data(), m_readSize);
     if (got <= 0) {
         m_atEnd = true;
         return false;

@@ -51,6 +51,7 @@ private:
     QByteArray m_chunk; // the bytes read; the lines of Windows-1252 text are taken from it
     QString m_buffer;   // the decoded text of any other encoding
     int m_position = 0;
+    int m_readSize = 0; // bytes asked for by each read
     // Where the next LF, CR and NUL stand in the buffer (its size when it holds none), or -1
     // when not yet searched for: a search is not repeated for each line before its result.
     int m_nextLf = -1;

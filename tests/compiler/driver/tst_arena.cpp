@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 #include <cstring>
 #include <sys/resource.h>
 #include <vector>
@@ -428,20 +429,34 @@ private slots:
         QCOMPARE(record[39], char(0x5A));
     }
 
+    void stampRecords_data()
+    {
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime afternoon(QDate(2024, 3, 5), QTime(13, 45, 7));
+        QTest::newRow("afternoon") << afternoon << afternoon;
+        // The clock moves on by one second at each reading: the stamp takes its date and its
+        // time from the same reading, not a time of the next day beside the date of this one.
+        const QDateTime lastSecond(QDate(2024, 12, 31), QTime(23, 59, 59));
+        QTest::newRow("last second of a year") << lastSecond << lastSecond;
+    }
+
     void stampRecords()
     {
-        SystemClock::setNowSource([] { return QDateTime(QDate(2024, 3, 5), QTime(13, 45, 7)); });
+        QFETCH(QDateTime, first);
+        QFETCH(QDateTime, expected);
+        auto next = std::make_shared<QDateTime>(first);
+        SystemClock::setNowSource([next] {
+            const QDateTime now = *next;
+            *next = next->addSecs(1);
+            return now;
+        });
         DateBytes date;
         TimeBytes time;
-        currentDateBytes(date);
-        currentTimeBytes(time);
+        currentStampBytes(date, time);
         SystemClock::setNowSource({});
-        QCOMPARE(date.year, 2024);
-        QCOMPARE(int(date.month), 3);
-        QCOMPARE(int(date.day), 5);
-        QCOMPARE(int(time.hour), 13);
-        QCOMPARE(int(time.minute), 45);
-        QCOMPARE(int(time.second), 7);
+        QCOMPARE(QDate(date.year, date.month, date.day), expected.date());
+        QCOMPARE(QTime(time.hour, time.minute, time.second), expected.time());
     }
 
     // The test runs in a zone one hour ahead of UTC (see its CMake entry).

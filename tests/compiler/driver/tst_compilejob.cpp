@@ -191,10 +191,10 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("german") << 42
                                 << QStringList{"Kompilieren gestartet: 13:45:01", " Datum der Kompilierung: 5 M\u00e4rz 2024",
-                                               " Uhrzeit der Kompilierung:13:47:31", "Dauer: 03:45.126"};
+                                               " Uhrzeit der Kompilierung:13:46:16", "Dauer: 02:30.084"};
         QTest::newRow("english") << 31
                                  << QStringList{"Compile started: 13:45:01", " Compile date: 5 March 2024",
-                                                " Compile time:13:47:31", "Duration: 03:45.126"};
+                                                " Compile time:13:46:16", "Duration: 02:30.084"};
     }
 
     void successfulCompileShowsTheStamp()

@@ -55,6 +55,13 @@ private slots:
         split.append("B");
         QTest::newRow("CR LF across reads") << lines << split;
         QTest::newRow("CR LF across reads after a UTF-8 mark") << "\xEF\xBB\xBF" + lines << split;
+        // A file's reads are sized by the file: one byte short of a full read, a full one and
+        // one byte past it all keep their last line whole.
+        for (int extra : {-1, 0, 1}) {
+            QByteArrayList around = split.mid(0, 32767);
+            around.append(QByteArray(8 + extra, 'B'));
+            QTest::newRow(qPrintable(QStringLiteral("one read %1 bytes").arg(extra))) << around.join('\n') << around;
+        }
         // The line ends are searched for several characters at a time: every end position
         // within such a group.
         QByteArrayList lengths;
