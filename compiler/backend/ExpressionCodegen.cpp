@@ -169,7 +169,7 @@ void emitRecord(const InstructionRecord *record, const Operand *operand, int typ
     if (!record)
         return;
     if (operand && operand->symbol) {
-        const SlotOperand slot = slotOperandOf(operand->symbol);
+        const SlotOperand slot = valueSlotOf(operand->symbol);
         emitInstructionRecord(*record, &slot, nullptr, RecordMode::Values, typeCode);
     } else {
         emitInstructionRecord(*record, nullptr, nullptr, RecordMode::Values, typeCode);

@@ -80,6 +80,16 @@ uint32_t addressOrOffset(SymbolEntry *symbol)
     return uint32_t(symbol->value.words[0]);
 }
 
+// Records that take the operand's sizes also read its type.
+SlotOperand slotOperandOf(const SymbolEntry *symbol)
+{
+    SlotOperand slot = valueSlotOf(symbol);
+    const TypeDescriptor *type = symbol->type;
+    slot.typeByteSize = type && type->size > 0 ? uint32_t(type->size) : 0;
+    slot.isString = type && type->code == stringTypeCode;
+    return slot;
+}
+
 bool emit(const InstructionRecord *record, const SlotOperand &x, RecordMode mode, int typeCode)
 {
     if (!record)
@@ -90,16 +100,14 @@ bool emit(const InstructionRecord *record, const SlotOperand &x, RecordMode mode
 
 } // namespace
 
-SlotOperand slotOperandOf(const SymbolEntry *symbol)
+SlotOperand valueSlotOf(const SymbolEntry *symbol)
 {
     SlotOperand slot;
     slot.isConstant = isConstant(symbol);
     slot.constant = symbol->value.number;
     slot.valueField = uint32_t(symbol->value.words[0]);
-    slot.typeByteSize = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
     slot.storageClass = symbol->storageClass;
     slot.isFifo = symbol->kind == SP_FIFOVar;
-    slot.isString = typeCodeOf(symbol) == stringTypeCode;
     return slot;
 }
 
@@ -121,7 +129,7 @@ bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
         record = lookupAccessInstruction(2, 2, constantClass, direction, 0);
     else
         record = lookupAccessInstruction(int16_t(typeCode), int16_t(typeCodeOf(symbol)), accessClass(symbol), direction, 0);
-    return emit(record, slotOperandOf(symbol), RecordMode::Values, typeCode);
+    return emit(record, valueSlotOf(symbol), RecordMode::Values, typeCode);
 }
 
 bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)
@@ -148,7 +156,7 @@ bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, 
                                                                                     : typeCodeOf(symbol);
     const uint8_t c = isArray(symbol) ? arrayKind : accessClass(symbol);
     const InstructionRecord *record = lookupElementInstruction(int16_t(element), int16_t(typeCode), c, direction, 0);
-    return emit(record, slotOperandOf(symbol), RecordMode::Values, typeCode);
+    return emit(record, valueSlotOf(symbol), RecordMode::Values, typeCode);
 }
 
 void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedType)

@@ -5,8 +5,9 @@
 struct Operand;
 struct SymbolEntry;
 
-// What a symbol contributes to the operand fields of an instruction record.
-SlotOperand slotOperandOf(const SymbolEntry *symbol);
+// What a symbol contributes to the operand fields of an instruction record filled by values,
+// which never read the operand's type: its size and string flag stay unset.
+SlotOperand valueSlotOf(const SymbolEntry *symbol);
 
 // Loads and stores of an operand through the records of the system image; false when the
 // image offers no record (the lookup has reported it).

@@ -79,6 +79,9 @@ private slots:
         QTest::newRow("local WORD store") << int(SP_Variable) << 1 << 1 << 2 << 2 << record(0x50, 4 + 1, 0x20000010) << 0;
         QTest::newRow("global REAL read") << int(SP_Variable) << 3 << 0 << 3 << 1 << record(0x40, 40 + 3, 0x20000010) << 1;
         QTest::newRow("string through its type") << int(SP_STRINGVar) << 4 << 0 << 4 << 1 << record(0x40, 72, 64) << 0;
+        QTest::newRow("vector through its size") << int(SP_Variable) << 16 << 0 << 16 << 1 << record(0x40, 72, 4) << 0;
+        QTest::newRow("small vector through the marker") << int(SP_Variable) << 8 << 0 << 8 << 1 << record(0x40, 72, 0xFFFD) << 0;
+        QTest::newRow("string as a small vector keeps its size") << int(SP_STRINGVar) << 4 << 0 << 8 << 1 << record(0x40, 72, 64) << 0;
     }
 
     void loadsAndStores()
