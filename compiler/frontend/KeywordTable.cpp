@@ -217,12 +217,34 @@ constexpr uint32_t spellingHash(const char *text, int length)
     return hash ^ (hash >> 15);
 }
 
+// shortNameWord of a spelling, as the loads give it on this little-endian machine.
+constexpr uint64_t spellingWord(const char *text, int length)
+{
+    const auto byte = [text](int i) { return uint64_t(static_cast<unsigned char>(text[i])); };
+    if (length < 4)
+        return byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16;
+    uint64_t word = 0;
+    for (int i = 0; i < 4; ++i)
+        word |= byte(i) << 8 * i | byte(length - 4 + i) << (32 + 8 * i);
+    return word;
+}
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "spellingWord reads bytes as loadWord does");
+
+constexpr uint32_t wordHash(uint64_t word, int length)
+{
+    return uint32_t(((word ^ uint64_t(length)) * 0x9e3779b97f4a7c15ull) >> 54);
+}
+static_assert(kPlaceCount == 1024, "wordHash gives ten bits");
+
 // The spellings by their hash, and the first spelling of every code, fixed when the
 // program is built: every compile reads the same table without building it again.
 struct KeywordIndex
 {
     // 1 + the index in kKeywords, 0 for an empty place.
     int16_t places[kPlaceCount] = {};
+    // The spellings of two to eight characters by the hash of their word.
+    int16_t shortPlaces[kPlaceCount] = {};
+    uint64_t words[sizeof(kKeywords) / sizeof(kKeywords[0])] = {};
     int16_t firstOfCode[kLastCode - kFirstCode + 1] = {};
     uint8_t lengths[sizeof(kKeywords) / sizeof(kKeywords[0])] = {};
     // Bit n set: a spelling of n characters begins with this character. Most names of a
@@ -242,6 +264,14 @@ struct KeywordIndex
         }
         return places[i];
     }
+
+    constexpr int16_t &shortPlaceOf(uint64_t word, int length)
+    {
+        uint32_t i = wordHash(word, length);
+        while (shortPlaces[i] && !(words[shortPlaces[i] - 1] == word && lengths[shortPlaces[i] - 1] == length))
+            i = (i + 1) & (kPlaceCount - 1);
+        return shortPlaces[i];
+    }
 };
 
 constexpr KeywordIndex buildIndex()
@@ -256,6 +286,11 @@ constexpr KeywordIndex buildIndex()
             index.oneCharacter[static_cast<unsigned char>(keyword.spelling[0])] = int16_t(keyword.code);
         // The later of two entries with one spelling is the one found.
         index.placeOf(keyword.spelling, length) = int16_t(i + 1);
+        if (length >= 2 && length <= 8) {
+            const uint64_t word = spellingWord(keyword.spelling, length);
+            index.shortPlaceOf(word, length) = int16_t(i + 1);
+            index.words[i] = word;
+        }
         int16_t &first = index.firstOfCode[keyword.code - kFirstCode];
         if (!first)
             first = int16_t(i + 1);
@@ -294,6 +329,19 @@ int keywordCode(const char *text, int length)
         i = (i + 1) & (kPlaceCount - 1);
     }
     return 0;
+}
+
+int shortKeywordCode(uint64_t word, int length)
+{
+    if (!(kIndex.lengthsByFirst[uint8_t(word)] >> length & 1))
+        return 0;
+    for (uint32_t i = wordHash(word, length);; i = (i + 1) & (kPlaceCount - 1)) {
+        const int16_t place = kIndex.shortPlaces[i];
+        if (!place)
+            return 0;
+        if (kIndex.words[place - 1] == word && kIndex.lengths[place - 1] == length)
+            return kKeywords[place - 1].code;
+    }
 }
 
 int operatorCode(char c)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct SymbolEntry;
 
 // Creates the keyword table and registers every spelling; called before the global scope exists.
@@ -7,6 +9,8 @@ void registerKeywords();
 // Token code of a spelling, 0 when it is no keyword. Exact and case-sensitive.
 int keywordCode(const char *text, int length);
 int keywordCode(const char *text);
+// The same for a text of two to eight characters, by its shortNameWord.
+int shortKeywordCode(uint64_t word, int length);
 // The same for a spelling of one character, an operator.
 int operatorCode(char c);
 // Spelling of a token code, "??" when the keyword table holds none.

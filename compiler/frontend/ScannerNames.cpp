@@ -9,6 +9,7 @@
 #include "frontend/FrontendState.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
+#include "frontend/ShortNames.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
@@ -334,7 +335,7 @@ void scanIdentifier()
     char *const text = s.tokenText;
     int length = takeNameChars(text, 0, ScannerState::kMaxName);
 
-    int keyword = length > 1 ? keywordCode(text, length) : 0;
+    int keyword = length > 8 ? keywordCode(text, length) : length > 1 ? shortKeywordCode(shortNameWord(text, length), length) : 0;
     if (kFirstWordSet.contains(text, length))
         keyword = joinWords(text, length, keyword);
 
@@ -344,7 +345,7 @@ void scanIdentifier()
         return;
     }
     // Only a name that is no keyword needs its hash for the lookups.
-    resolveName(text, length, keyOf(text, length));
+    resolveName(text, length, length >= 1 && length <= 8 ? keyOfShortName(shortNameWord(text, length), length) : keyOf(text, length));
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
         s.firstOnLine = onlyBlanksBefore(nameLine, nameLineLength, nameStart);
 }

@@ -2,6 +2,7 @@
 
 #include "frontend/FrontendState.h"
 #include "frontend/Scopes.h"
+#include "frontend/ShortNames.h"
 #include "frontend/TypeDescriptor.h"
 
 #include <algorithm>
@@ -32,25 +33,15 @@ uint32_t symbolHash(const char *bytes, int length, int bucketCount)
 
 NameKey keyOf(const char *bytes, int length)
 {
-    // Eight bytes at a time; the bytes that do not fill a word are read in overlapping pieces.
-    // Each step folds the high half down, so the low bits that pick an index place depend
-    // on every byte.
-    constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
-    uint64_t hash = uint64_t(uint32_t(length)) * kMultiplier;
-    const auto mix = [&hash](uint64_t word) {
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 32;
-    };
+    if (length >= 1 && length <= 8)
+        return keyOfShortName(shortNameWord(bytes, length), length);
+    // Eight bytes at a time; the bytes that do not fill a word are read in an overlapping one.
+    uint64_t hash = uint64_t(uint32_t(length)) * kNameKeyMultiplier;
     int i = 0;
     for (; i + 8 <= length; i += 8)
-        mix(loadWord<uint64_t>(bytes + i));
-    const int rest = length - i;
-    if (rest > 0 && length >= 8)
-        mix(loadWord<uint64_t>(bytes + length - 8));
-    else if (rest >= 4)
-        mix(loadWord<uint32_t>(bytes) | uint64_t(loadWord<uint32_t>(bytes + rest - 4)) << 32);
-    else if (rest > 0)
-        mix(uint64_t(uint8_t(bytes[0])) | uint64_t(uint8_t(bytes[rest / 2])) << 8 | uint64_t(uint8_t(bytes[rest - 1])) << 16);
+        hash = mixNameWord(hash, loadWord<uint64_t>(bytes + i));
+    if (i < length)
+        hash = mixNameWord(hash, loadWord<uint64_t>(bytes + length - 8));
     return NameKey{uint32_t(hash)};
 }
 

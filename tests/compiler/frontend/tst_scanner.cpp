@@ -1,5 +1,6 @@
 #include "FrontendFixture.h"
 
+#include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
@@ -199,6 +200,37 @@ private slots:
         QCOMPARE(codes(tokens).mid(2, expected.size()), expected);
         QCOMPARE(tokens[2 + expected.size()].code, int(SP_LF));
         QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    // Every keyword spelled as a name, in lower case, alone on its line, and the names one
+    // character longer (its last one doubled) or shorter: each is the keyword that the
+    // table holds for its text, or a name.
+    void keywordsAndTheirNeighbours()
+    {
+        QByteArray source;
+        QList<QByteArray> words;
+        for (const SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
+            const QByteArray spelling(entry->name, entry->nameLength);
+            if (spelling[0] < 'A' || spelling[0] > 'Z')
+                continue;
+            for (const QByteArray &word : {spelling, spelling + spelling.right(1), spelling.left(spelling.size() - 1)}) {
+                words << word;
+                source += word.toLower() + "\r\n";
+            }
+        }
+        QVERIFY(words.size() > 300);
+        const QList<Token> tokens = scanAll(FrontendFixture::framed(source));
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QVERIFY(tokens.size() >= 2 + 2 * words.size());
+        for (int i = 0; i < words.size(); ++i) {
+            const Token &token = tokens[2 + 2 * i];
+            QCOMPARE(token.text, words[i]);
+            if (const int code = keywordCode(words[i].constData(), words[i].size()); code && words[i].size() > 1)
+                QCOMPARE(token.code, code);
+            else
+                QVERIFY2(token.symbol, words[i].constData());
+            QCOMPARE(tokens[3 + 2 * i].code, int(SP_LF));
+        }
     }
 
     void backedOutNameKeepsItsText()
@@ -474,6 +506,10 @@ private slots:
         QTest::newRow("first word given back") << QByteArray("SET") << QByteArray("set xy") << QByteArray("XY");
         QTest::newRow("third word given back") << QByteArray("SET_TASK") << QByteArray("SET \tTASK XY") << QByteArray("XY");
         QTest::newRow("one character") << QByteArray("Z") << QByteArray("z=1") << QByteArray("=");
+        QTest::newRow("two characters") << QByteArray("Q1") << QByteArray("q1=1") << QByteArray("=");
+        QTest::newRow("four characters") << QByteArray("AB_$") << QByteArray("ab_$=1") << QByteArray("=");
+        QTest::newRow("eight characters") << QByteArray("ABCDEFGH") << QByteArray("abcdEFGH=1") << QByteArray("=");
+        QTest::newRow("nine characters") << QByteArray("ABCDEFGHI") << QByteArray("abcdEFGHi=1") << QByteArray("=");
     }
 
     void namesFindTheirEntries()

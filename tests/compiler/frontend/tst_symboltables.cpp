@@ -3,6 +3,7 @@
 #include "frontend/ConstantTable.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
+#include "frontend/ShortNames.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
@@ -89,6 +90,70 @@ private slots:
             }
         }
         QVERIFY(changed > 2000);
+    }
+
+    // Texts of two to eight bytes are looked up by a word of their bytes: every spelling of
+    // that length, one byte changed, one more or one less (a doubled last byte gives the
+    // same word with another length) is found only where the table holds it.
+    void shortTextsAreFoundByTheirWord()
+    {
+        QHash<QByteArray, int> codes;
+        for (const SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink)
+            codes.insert(QByteArray(entry->name, entry->nameLength), entry->kind);
+        QList<QByteArray> texts;
+        for (const QByteArray &spelling : codes.keys()) {
+            texts << spelling << spelling + spelling.right(1) << spelling.left(spelling.size() - 1);
+            for (int at = 0; at < spelling.size(); ++at) {
+                for (char replacement : {'A', '_', '\0', '\xC1'}) {
+                    QByteArray text = spelling;
+                    text[at] = replacement;
+                    texts << text;
+                }
+            }
+        }
+        int found = 0;
+        int looked = 0;
+        for (const QByteArray &text : texts) {
+            if (text.size() < 2 || text.size() > 8)
+                continue;
+            const int code = shortKeywordCode(shortNameWord(text.constData(), text.size()), text.size());
+            QCOMPARE(code, codes.value(text, 0));
+            found += code != 0;
+            ++looked;
+        }
+        QVERIFY(found > 100);
+        QVERIFY(looked > 1500);
+    }
+
+    // Symbol search order and messages follow the keys: a name's key stays what it was,
+    // whichever way it is computed.
+    void keysStayTheSame_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<uint>("key");
+        QTest::newRow("1") << QByteArray("A") << 0x70b89fc5u;
+        QTest::newRow("2") << QByteArray("Z9") << 0x71f928dbu;
+        QTest::newRow("3") << QByteArray("AB$") << 0x282efb36u;
+        QTest::newRow("4") << QByteArray("ABC_") << 0x87a27830u;
+        QTest::newRow("5") << QByteArray("ABCDE") << 0xfc57d269u;
+        QTest::newRow("7") << QByteArray("ABCDEFG") << 0xbe247014u;
+        QTest::newRow("8") << QByteArray("ABCDEFGH") << 0x95529adau;
+        QTest::newRow("9") << QByteArray("ABCDEFGHI") << 0x2277a2c9u;
+        QTest::newRow("15") << QByteArray("ABCDEFGHIJKLMNO") << 0xacc95134u;
+        QTest::newRow("16") << QByteArray("ABCDEFGHIJKLMNOP") << 0x1efbb548u;
+        QTest::newRow("17") << QByteArray("ABCDEFGHIJKLMNOPQ") << 0xd45b8d62u;
+        QTest::newRow("32") << QByteArray("NAME_LONGER_THAN_THIRTY_TWO_CHAR") << 0x59afbb31u;
+        QTest::newRow("high byte") << QByteArray("\xC4X") << 0xf435db52u;
+        QTest::newRow("empty") << QByteArray() << 0u;
+    }
+
+    void keysStayTheSame()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(uint, key);
+        QCOMPARE(keyOf(name.constData(), name.size()).check, key);
+        if (!name.isEmpty() && name.size() <= 8)
+            QCOMPARE(keyOfShortName(shortNameWord(name.constData(), name.size()), name.size()).check, key);
     }
 
     void nearMissesAreNoKeywords_data()
