@@ -248,7 +248,6 @@ int takeNameChars(char *text, int length, int limit)
     // them, and the zero below ends it). Name characters are below 0x80, and those from 0x60
     // on are lower-case letters: their bit 0x20 is cleared.
     const int taken = std::min(end - start, limit - length);
-    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
     for (int i = 0; i < taken; i += 8) {
         const uint64_t word = loadWord<uint64_t>(line + start + i);
         const uint64_t lower = (word + kEveryByte * 0x20) & kEveryByte * 0x80;
