@@ -49,13 +49,20 @@ int recordCodeLength(const InstructionRecord &record)
     return qBound(0, int(record.codeLength), maximumRecordCode);
 }
 
+// The code array holds whole chunks past any length.
+static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
+
 // Appends the record's code (codeLength bytes, at least 1) and returns where it went, so that
-// its slots receive their values in place; null when it was not appended. The code array holds
-// whole chunks past any length.
+// its slots receive their values in place; null when it was not appended.
 uint8_t *appendRecordCode(const InstructionRecord &record, int codeLength)
 {
-    static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
     return currentArea().appendPaddedBytesAt(record.code.data(), uint32_t(codeLength));
+}
+
+// As appendRecordCode where the image need not grow; else null, and nothing appended.
+inline uint8_t *appendRecordCodeInPlace(const InstructionRecord &record, int codeLength)
+{
+    return currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength));
 }
 
 } // namespace
@@ -296,7 +303,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
         return;
     uint8_t *code = nullptr;
     if (Q_LIKELY(!backend().target.library))
-        code = currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength));
+        code = appendRecordCodeInPlace(record, codeLength);
     if (Q_UNLIKELY(!code)) {
         emitRecordWithRelocations(record, codeLength, x, y, mode, typeCode);
         return;
@@ -364,7 +371,7 @@ void forgetImageLookups()
 bool emitIndexed(int n)
 {
     const InstructionRecord *record = knownIndexedRecord(n);
-    if (!record || !currentArea().appendPaddedBytesInPlace(record->code.data(), uint32_t(recordCodeLength(*record))))
+    if (!record || !appendRecordCodeInPlace(*record, recordCodeLength(*record)))
         return emitIndexedRecord(n, false, 0);
     return true;
 }
@@ -373,7 +380,7 @@ bool emitIndexed(int n, uint32_t value)
 {
     const InstructionRecord *record = knownIndexedRecord(n);
     const int codeLength = record ? recordCodeLength(*record) : 0;
-    uint8_t *code = record ? currentArea().appendPaddedBytesInPlace(record->code.data(), uint32_t(codeLength)) : nullptr;
+    uint8_t *code = record ? appendRecordCodeInPlace(*record, codeLength) : nullptr;
     if (!code)
         return emitIndexedRecord(n, true, value);
     fillFirstSlot(code, *record, codeLength, value);
