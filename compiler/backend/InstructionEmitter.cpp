@@ -321,22 +321,20 @@ constexpr int leaveBlock = 7;
 // same few again, and its image stays loaded until the compile ends.
 std::array<const InstructionRecord *, 64> knownIndexed = {};
 
-const InstructionRecord *indexedRecord(int n)
-{
-    const bool keepable = n >= 0 && n < int(knownIndexed.size());
-    const InstructionRecord *record = keepable ? knownIndexed[size_t(n)] : nullptr;
-    if (!record) {
-        record = instructionByIndex(n);
-        if (record && keepable)
-            knownIndexed[size_t(n)] = record;
-    }
-    return record;
-}
-
 // The indexed record n when this compile has found it already; else null.
 const InstructionRecord *knownIndexedRecord(int n)
 {
     return n >= 0 && n < int(knownIndexed.size()) ? knownIndexed[size_t(n)] : nullptr;
+}
+
+const InstructionRecord *indexedRecord(int n)
+{
+    if (const InstructionRecord *known = knownIndexedRecord(n))
+        return known;
+    const InstructionRecord *record = instructionByIndex(n);
+    if (record && n >= 0 && n < int(knownIndexed.size()))
+        knownIndexed[size_t(n)] = record;
+    return record;
 }
 
 void fillFirstSlot(uint8_t *code, const InstructionRecord &record, int codeLength, uint32_t value)
