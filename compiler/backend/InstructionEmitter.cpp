@@ -358,6 +358,20 @@ Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
         fillFirstSlot(code, *record, codeLength, value);
     return true;
 }
+
+// Both kinds of indexed record: the usual one, found before and appended in place, costs no
+// call; withValue is known where this is inlined.
+inline bool emitIndexedWith(int n, bool withValue, uint32_t value)
+{
+    const InstructionRecord *record = knownIndexedRecord(n);
+    const int codeLength = record ? recordCodeLength(*record) : 0;
+    uint8_t *code = record ? appendRecordCodeInPlace(*record, codeLength) : nullptr;
+    if (!code)
+        return emitIndexedRecord(n, withValue, value);
+    if (withValue)
+        fillFirstSlot(code, *record, codeLength, value);
+    return true;
+}
 } // namespace
 
 void forgetImageLookups()
@@ -368,21 +382,12 @@ void forgetImageLookups()
 
 bool emitIndexed(int n)
 {
-    const InstructionRecord *record = knownIndexedRecord(n);
-    if (!record || !appendRecordCodeInPlace(*record, recordCodeLength(*record)))
-        return emitIndexedRecord(n, false, 0);
-    return true;
+    return emitIndexedWith(n, false, 0);
 }
 
 bool emitIndexed(int n, uint32_t value)
 {
-    const InstructionRecord *record = knownIndexedRecord(n);
-    const int codeLength = record ? recordCodeLength(*record) : 0;
-    uint8_t *code = record ? appendRecordCodeInPlace(*record, codeLength) : nullptr;
-    if (!code)
-        return emitIndexedRecord(n, true, value);
-    fillFirstSlot(code, *record, codeLength, value);
-    return true;
+    return emitIndexedWith(n, true, value);
 }
 
 uint32_t minimumFillerSize()
