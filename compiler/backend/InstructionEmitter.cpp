@@ -280,7 +280,7 @@ inline void fillSlots(const InstructionRecord &record, int codeLength, const Slo
 
 // Where the code cannot go in place or its slots are relocated: out of line, so that the usual
 // record saves no registers for the calls here.
-Q_NEVER_INLINE void emitRecordWithRelocations(const InstructionRecord &record, int codeLength, const SlotOperand *x,
+Q_NEVER_INLINE void emitRecordOutOfLine(const InstructionRecord &record, int codeLength, const SlotOperand *x,
                                               const SlotOperand *y, RecordMode mode, int typeCode)
 {
     const uint32_t start = currentArea().writePosition();
@@ -305,7 +305,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
     if (Q_LIKELY(!backend().target.library))
         code = appendRecordCodeInPlace(record, codeLength);
     if (Q_UNLIKELY(!code)) {
-        emitRecordWithRelocations(record, codeLength, x, y, mode, typeCode);
+        emitRecordOutOfLine(record, codeLength, x, y, mode, typeCode);
         return;
     }
     fillSlots(record, codeLength, x, y, mode, typeCode, [code](uint8_t width, int16_t position, uint32_t value, bool) {
