@@ -360,7 +360,6 @@ private slots:
         QFETCH(bool, withY);
         QFETCH(QByteArray, expected);
         QFETCH(QList<int>, relocations);
-        target(3, 2, true);
         SlotOperand x;
         x.isConstant = constant;
         x.constant = value;
@@ -369,12 +368,16 @@ private slots:
         x.storageClass = storageClass;
         SlotOperand y;
         y.valueField = 0x2000;
-        emitInstructionRecord(record(), &x, withY ? &y : nullptr, RecordMode(mode), typeCode);
-        QCOMPARE(emitted(), expected);
         std::vector<uint32_t> positions;
         for (int position : relocations)
             positions.push_back(uint32_t(position));
-        QCOMPARE(backend().operandRelocations.values(), positions);
+        // Only a library relocates; the bytes are the same either way.
+        for (bool library : {false, true}) {
+            target(3, 2, library);
+            emitInstructionRecord(record(), &x, withY ? &y : nullptr, RecordMode(mode), typeCode);
+            QCOMPARE(emitted(), expected);
+            QCOMPARE(backend().operandRelocations.values(), library ? positions : std::vector<uint32_t>());
+        }
     }
 
     void slotShapes_data()
