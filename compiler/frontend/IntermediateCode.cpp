@@ -334,7 +334,8 @@ void saveNodeList()
 IrNode *saveNodeListBefore(int markerType)
 {
     saveNodeList();
-    // Appends go to the fresh inner list now, which the marker starts: no walk to its end.
+    // The fresh list is empty: the marker becomes all of it at once, without asking which list
+    // is selected or looking for its end.
     IrNode *marker = newNode(markerType);
     ir().inner = NodeList{marker, marker};
     return marker;
