@@ -199,11 +199,8 @@ void skipBlanksAndComments()
         if (s.current == '\'') {
             skipToEndOfLine();
         } else if (hasFlag(s.next, FlagBlank) && s.readPosition < s.lineLength) {
-            // A run of blanks, as at a line's start: the character after it is passed with it
-            // where it is neutral, so the window comes to the character after that at once.
-            const int count = runAhead(s, FlagBlank);
-            moveWithinLine(s, hasFlag(s.line()[s.readPosition + count], FlagNeutral) ? count + 1 : count);
-            advanceChar();
+            // A run of blanks, as at a line's start, is passed at once.
+            passRunAhead(s, runAhead(s, FlagBlank));
         } else {
             advanceChar();
         }

@@ -263,16 +263,7 @@ int takeNameChars(char *text, int length, int limit)
         advanceChar();
         return length;
     }
-    // The window as after the name's last character: the character after it comes next.
-    s.readPosition = end;
-    s.next = line[end - 1];
-    if (hasFlag(line[end], FlagNeutral)) {
-        s.next = line[end];
-        ++s.readPosition;
-    } else {
-        readSourceChar();
-    }
-    readSourceChar();
+    passRunAhead(s, end - s.readPosition);
     return length;
 }
 
