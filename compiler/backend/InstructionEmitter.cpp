@@ -49,13 +49,20 @@ int recordCodeLength(const InstructionRecord &record)
     return qBound(0, int(record.codeLength), maximumRecordCode);
 }
 
+// The code array holds whole chunks past any length.
+static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
+
 // Appends the record's code (codeLength bytes, at least 1) and returns where it went, so that
-// its slots receive their values in place; null when it was not appended. The code array holds
-// whole chunks past any length.
+// its slots receive their values in place; null when it was not appended.
 uint8_t *appendRecordCode(const InstructionRecord &record, int codeLength)
 {
-    static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
     return currentArea().appendPaddedBytesAt(record.code.data(), uint32_t(codeLength));
+}
+
+// As appendRecordCode where the image need not grow; else null, and nothing appended.
+inline uint8_t *appendRecordCodeInPlace(const InstructionRecord &record, int codeLength)
+{
+    return currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength));
 }
 
 } // namespace
@@ -273,7 +280,7 @@ inline void fillSlots(const InstructionRecord &record, int codeLength, const Slo
 
 // Where the code cannot go in place or its slots are relocated: out of line, so that the usual
 // record saves no registers for the calls here.
-Q_NEVER_INLINE void emitRecordWithRelocations(const InstructionRecord &record, int codeLength, const SlotOperand *x,
+Q_NEVER_INLINE void emitRecordOutOfLine(const InstructionRecord &record, int codeLength, const SlotOperand *x,
                                               const SlotOperand *y, RecordMode mode, int typeCode)
 {
     const uint32_t start = currentArea().writePosition();
@@ -296,9 +303,9 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
         return;
     uint8_t *code = nullptr;
     if (Q_LIKELY(!backend().target.library))
-        code = currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength));
+        code = appendRecordCodeInPlace(record, codeLength);
     if (Q_UNLIKELY(!code)) {
-        emitRecordWithRelocations(record, codeLength, x, y, mode, typeCode);
+        emitRecordOutOfLine(record, codeLength, x, y, mode, typeCode);
         return;
     }
     fillSlots(record, codeLength, x, y, mode, typeCode, [code](uint8_t width, int16_t position, uint32_t value, bool) {
@@ -314,22 +321,20 @@ constexpr int leaveBlock = 7;
 // same few again, and its image stays loaded until the compile ends.
 std::array<const InstructionRecord *, 64> knownIndexed = {};
 
-const InstructionRecord *indexedRecord(int n)
-{
-    const bool keepable = n >= 0 && n < int(knownIndexed.size());
-    const InstructionRecord *record = keepable ? knownIndexed[size_t(n)] : nullptr;
-    if (!record) {
-        record = instructionByIndex(n);
-        if (record && keepable)
-            knownIndexed[size_t(n)] = record;
-    }
-    return record;
-}
-
 // The indexed record n when this compile has found it already; else null.
 const InstructionRecord *knownIndexedRecord(int n)
 {
     return n >= 0 && n < int(knownIndexed.size()) ? knownIndexed[size_t(n)] : nullptr;
+}
+
+const InstructionRecord *indexedRecord(int n)
+{
+    if (const InstructionRecord *known = knownIndexedRecord(n))
+        return known;
+    const InstructionRecord *record = instructionByIndex(n);
+    if (record && n >= 0 && n < int(knownIndexed.size()))
+        knownIndexed[size_t(n)] = record;
+    return record;
 }
 
 void fillFirstSlot(uint8_t *code, const InstructionRecord &record, int codeLength, uint32_t value)
@@ -353,6 +358,20 @@ Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
         fillFirstSlot(code, *record, codeLength, value);
     return true;
 }
+
+// Both kinds of indexed record: the usual one, found before and appended in place, costs no
+// call; withValue is known where this is inlined.
+inline bool emitIndexedWith(int n, bool withValue, uint32_t value)
+{
+    const InstructionRecord *record = knownIndexedRecord(n);
+    const int codeLength = record ? recordCodeLength(*record) : 0;
+    uint8_t *code = record ? appendRecordCodeInPlace(*record, codeLength) : nullptr;
+    if (!code)
+        return emitIndexedRecord(n, withValue, value);
+    if (withValue)
+        fillFirstSlot(code, *record, codeLength, value);
+    return true;
+}
 } // namespace
 
 void forgetImageLookups()
@@ -363,21 +382,12 @@ void forgetImageLookups()
 
 bool emitIndexed(int n)
 {
-    const InstructionRecord *record = knownIndexedRecord(n);
-    if (!record || !currentArea().appendPaddedBytesInPlace(record->code.data(), uint32_t(recordCodeLength(*record))))
-        return emitIndexedRecord(n, false, 0);
-    return true;
+    return emitIndexedWith(n, false, 0);
 }
 
 bool emitIndexed(int n, uint32_t value)
 {
-    const InstructionRecord *record = knownIndexedRecord(n);
-    const int codeLength = record ? recordCodeLength(*record) : 0;
-    uint8_t *code = record ? currentArea().appendPaddedBytesInPlace(record->code.data(), uint32_t(codeLength)) : nullptr;
-    if (!code)
-        return emitIndexedRecord(n, true, value);
-    fillFirstSlot(code, *record, codeLength, value);
-    return true;
+    return emitIndexedWith(n, true, value);
 }
 
 uint32_t minimumFillerSize()

@@ -4,13 +4,15 @@
 #include "preprocessor/Preprocessor.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QObject>
 #include <QRunnable>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+class QDate;
+class QTime;
 
 // One compile: reads the makefile, runs the compiler's phases on a pool thread and reports
 // only through its two signals. One compile runs at a time in a process.

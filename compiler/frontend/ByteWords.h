@@ -12,6 +12,9 @@ W loadWord(const char *bytes)
     return word;
 }
 
+// One in every byte of a word: times a byte, it puts that byte in every byte.
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
 // A word at a time: the bytes that do not fill a word are compared in overlapping pieces, so
 // that no byte after either spelling is read.
 inline bool sameBytes(const char *a, const char *b, int length)

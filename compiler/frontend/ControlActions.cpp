@@ -410,9 +410,8 @@ void finishSwitch()
 void beginCall()
 {
     recordLine();
-    saveNodeList();
     ExpressionState &state = frontendState().expressions;
-    state.expressionResult = appendMarkerNode(SP_START_EXPR, 0);
+    state.expressionResult = saveNodeListBefore(SP_START_EXPR);
     state.expressionResult->payload = RecordLink<void>::fromNumber(TypeLong);
     state.callArgumentChain = state.expressionResult;
 }

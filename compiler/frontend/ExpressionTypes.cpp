@@ -237,8 +237,7 @@ __attribute__((always_inline)) inline int widenByLeaf(int result, const Operand 
     }
 }
 
-// Left links are followed in place; only right sides wait on the stack, so the nodes are
-// visited in the same order as by a stack of both sides.
+// Left links are followed in place; only right sides wait on the stack.
 __attribute__((noinline)) int widenByTree(int result, Operand *root, int mode)
 {
     std::vector<Operand *> *pending = nullptr;

@@ -165,7 +165,7 @@ IrNode *reuseNode(IrNode *node, int type)
     // Type and line in one store, the type's byte lowest: each field on its own would read the
     // word back to merge into it.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the type's byte is the word's lowest");
-    const uint32_t word = uint32_t(uint8_t(type - kFirstTokenCode)) | uint32_t(compilerState().currentLine - 1) << 8;
+    const uint32_t word = uint32_t(NodeType::encode(type)) | uint32_t(compilerState().currentLine - 1) << 8;
     std::memcpy(reinterpret_cast<char *>(node) + offsetof(IrNode, type), &word, sizeof word);
     node->next = RecordLink<IrNode>();
     node->payload = RecordLink<void>();
@@ -334,7 +334,8 @@ void saveNodeList()
 IrNode *saveNodeListBefore(int markerType)
 {
     saveNodeList();
-    // Appends go to the fresh inner list now, which the marker starts: no walk to its end.
+    // The fresh list is empty: the marker becomes all of it at once, without asking which list
+    // is selected or looking for its end.
     IrNode *marker = newNode(markerType);
     ir().inner = NodeList{marker, marker};
     return marker;

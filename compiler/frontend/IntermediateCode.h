@@ -12,9 +12,11 @@ struct SymbolEntry;
 class NodeType
 {
 public:
+    // The byte that stands for a token code.
+    static uint8_t encode(int type) { return uint8_t(type - kFirstTokenCode); }
     NodeType &operator=(int type)
     {
-        m_offset = uint8_t(type - kFirstTokenCode);
+        m_offset = encode(type);
         return *this;
     }
     operator int() const { return m_offset + kFirstTokenCode; }

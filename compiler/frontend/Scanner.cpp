@@ -6,6 +6,7 @@
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "frontend/ByteWords.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -90,7 +91,6 @@ bool readLine()
     // is the first control byte. TAB belongs to the run. Fewer than eight bytes left before
     // the limit go through the loop below.
     const int limit = std::min(ScannerState::kMaxLine, size - position);
-    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
     int run = 0;
     while (run + 8 <= limit) {
         const uint64_t block = qFromLittleEndian<quint64>(data + position + run);
@@ -199,11 +199,8 @@ void skipBlanksAndComments()
         if (s.current == '\'') {
             skipToEndOfLine();
         } else if (hasFlag(s.next, FlagBlank) && s.readPosition < s.lineLength) {
-            // A run of blanks, as at a line's start: the character after it is passed with it
-            // where it is neutral, so the window comes to the character after that at once.
-            const int count = runAhead(s, FlagBlank);
-            moveWithinLine(s, hasFlag(s.line()[s.readPosition + count], FlagNeutral) ? count + 1 : count);
-            advanceChar();
+            // A run of blanks, as at a line's start, is passed at once.
+            passRunAhead(s, runAhead(s, FlagBlank));
         } else {
             advanceChar();
         }

@@ -185,6 +185,23 @@ inline void advanceChar()
     }
 }
 
+// Moves the window on to the character after the count characters ahead (see runAhead): past
+// that one too, at once, where it is neutral. Within a line, so the file has not ended.
+inline void passRunAhead(ScannerState &s, int count)
+{
+    // The window as after the run's last character, which is read as next.
+    const char *const line = s.line();
+    s.readPosition += count;
+    s.next = line[s.readPosition - 1];
+    if (hasFlag(line[s.readPosition], FlagNeutral)) {
+        s.next = line[s.readPosition];
+        ++s.readPosition;
+    } else {
+        readSourceChar();
+    }
+    readSourceChar();
+}
+
 struct NothingAtLast
 {
     void operator()() const {}
@@ -208,14 +225,10 @@ inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast = {}
             const char *const ahead = s.line() + s.readPosition;
             for (; hasFlag(ahead[count], flag); ++count)
                 take(ahead[count]);
-            // Where the window need not stop at the run's last character, it passes the
-            // character after the run too when that one is neutral.
+            // Where the window need not stop at the run's last character, it moves on at once.
             if constexpr (std::is_same_v<AtLast, NothingAtLast>) {
-                if (hasFlag(ahead[count], FlagNeutral)) {
-                    moveWithinLine(s, count + 1);
-                    advanceChar();
-                    return;
-                }
+                passRunAhead(s, count);
+                return;
             }
         }
         moveWithinLine(s, count);

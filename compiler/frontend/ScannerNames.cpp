@@ -249,31 +249,22 @@ int takeNameChars(char *text, int length, int limit)
     // them, and the zero below ends it). Name characters are below 0x80, and those from 0x60
     // on are lower-case letters: their bit 0x20 is cleared.
     const int taken = std::min(end - start, limit - length);
-    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+    static_assert(ScannerState::kMaxName + 8 <= ScannerState::kMaxText + 1,
+                  "the token text holds the bytes written past a name's longest length");
     for (int i = 0; i < taken; i += 8) {
         const uint64_t word = loadWord<uint64_t>(line + start + i);
         const uint64_t lower = (word + kEveryByte * 0x20) & kEveryByte * 0x80;
         const uint64_t upperWord = word ^ (lower >> 2);
         std::memcpy(text + length + i, &upperWord, 8);
     }
-    if (taken > 0)
-        length += taken;
+    length += taken;
     text[length] = 0;
     // After a name of one character the character after it has been read already, as next.
     if (end == start + 1) {
         advanceChar();
         return length;
     }
-    // The window as after the name's last character: the character after it comes next.
-    s.readPosition = end;
-    s.next = line[end - 1];
-    if (hasFlag(line[end], FlagNeutral)) {
-        s.next = line[end];
-        ++s.readPosition;
-    } else {
-        readSourceChar();
-    }
-    readSourceChar();
+    passRunAhead(s, end - s.readPosition);
     return length;
 }
 

@@ -36,6 +36,13 @@ QStringList stableLines(const QString &output)
     return lines;
 }
 
+// The output file's bytes; empty when it cannot be read.
+QByteArray readOutput(const QTemporaryDir &dir, const char *name)
+{
+    QFile file(dir.filePath(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestConsoleCompiler : public QObject
@@ -328,22 +335,18 @@ private slots:
             folder.path(), "TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n",
             "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")) + "\n-u\n-p\n");
         QCOMPARE(messages, QStringList());
-        const auto read = [&folder](const char *name) {
-            QFile file(folder.filePath(QLatin1String(name)));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
         RunFile::Contents run;
         QString reason;
-        QVERIFY2(RunFile::read(read("prog.o3r"), run, &reason), qPrintable(reason));
+        QVERIFY2(RunFile::read(readOutput(folder, "prog.o3r"), run, &reason), qPrintable(reason));
         QCOMPARE(run.info.driverCount, uint16_t(1));
         QCOMPARE(std::count_if(run.sections.begin(), run.sections.end(), [](const SectionRecord &s) { return s.name == ".OVDDRV"; }), 1L);
 
-        QByteArray download = read("prog.o3u").left(2);
+        QByteArray download = readOutput(folder, "prog.o3u").left(2);
         KeyStream stream;
         stream.scrambleSeedWrite();
         stream.scrambleBuffer(download);
         QCOMPARE(download, QByteArray("G3"));
-        const QByteArray remote = read("prog.o3c");
+        const QByteArray remote = readOutput(folder, "prog.o3c");
         QVERIFY(remote.size() > 20);
         QCOMPARE(OutputChecksum::encode(qFromLittleEndian<quint32>(remote.constData()), 23), uint32_t(remote.size() - 20));
         QCOMPARE(remote.mid(4, 2), QByteArray("3G"));
@@ -356,28 +359,24 @@ private slots:
     {
         QTemporaryDir folder;
         const QByteArray lines = "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")) + "\n-u\n-p\n-l\n";
-        const auto read = [&folder](const char *name) {
-            QFile file(folder.filePath(QLatin1String(name)));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
         const char *outputs[] = {"prog.o3r", "prog.o3u", "prog.o3c", "prog.oip"};
         QCOMPARE(ConsoleCompilerProcess::compileProgram(folder.path(), "TASK MAIN\r\nEND\r\n", lines), QStringList());
         QList<QByteArray> first;
         for (const char *name : outputs)
-            first << read(name);
+            first << readOutput(folder, name);
 
         const QByteArray second = "TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n";
         QCOMPARE(ConsoleCompilerProcess::compileProgram(folder.path(), second, lines), QStringList());
         for (int i = 0; i < 4; ++i) {
-            const QByteArray now = read(outputs[i]);
+            const QByteArray now = readOutput(folder, outputs[i]);
             QVERIFY2(!now.isEmpty() && now != first[i], outputs[i]);
         }
         RunFile::Contents run;
         QString reason;
-        QVERIFY2(RunFile::read(read("prog.o3r"), run, &reason), qPrintable(reason));
+        QVERIFY2(RunFile::read(readOutput(folder, "prog.o3r"), run, &reason), qPrintable(reason));
         QCOMPARE(run.info.driverCount, uint16_t(1));
-        QVERIFY(read("prog.oip").contains("INSTALL_DEVICE"));
-        const QByteArray remote = read("prog.o3c");
+        QVERIFY(readOutput(folder, "prog.oip").contains("INSTALL_DEVICE"));
+        const QByteArray remote = readOutput(folder, "prog.o3c");
         QCOMPARE(OutputChecksum::encode(qFromLittleEndian<quint32>(remote.constData()), 23), uint32_t(remote.size() - 20));
         QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
 
@@ -385,7 +384,7 @@ private slots:
         QCOMPARE(failed.size(), 1);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("prog.o3r"))));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("prog.o3u"))));
-        QCOMPARE(read("prog.o3c"), remote);
+        QCOMPARE(readOutput(folder, "prog.o3c"), remote);
     }
 };
 

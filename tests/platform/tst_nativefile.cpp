@@ -36,6 +36,8 @@ private slots:
         QTest::newRow("over an empty file") << QByteArray("new") << QByteArray("") << true << QByteArray() << QByteArray("new");
         QTest::newRow("to a free name") << QByteArray("new") << QByteArray() << true << QByteArray() << QByteArray("new");
         QTest::newRow("onto a folder") << QByteArray("new") << QByteArray("<dir>") << false << QByteArray("new") << QByteArray("<dir>");
+        // The target is removed before the move fails: it is gone.
+        QTest::newRow("missing source over a file") << QByteArray() << QByteArray("old") << false << QByteArray() << QByteArray();
     }
 
     void replace()
@@ -48,7 +50,8 @@ private slots:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("out.bin.part"));
         const QString target = dir.filePath(QStringLiteral("out.bin"));
-        writeFile(source, from);
+        if (!from.isNull())
+            writeFile(source, from);
         if (to == "<dir>")
             QVERIFY(QDir().mkpath(target + QStringLiteral("/inside")));
         else if (!to.isNull())
@@ -60,6 +63,8 @@ private slots:
             QCOMPARE(readFile(source), fromAfter);
         if (toAfter == "<dir>")
             QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
+        else if (toAfter.isNull())
+            QVERIFY(!QFile::exists(target));
         else
             QCOMPARE(readFile(target), toAfter);
     }

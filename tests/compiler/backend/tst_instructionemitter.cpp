@@ -49,6 +49,20 @@ class TestInstructionEmitter : public QObject
         return code;
     }
 
+    // Installs the image, sealed, in dir as generation 3's system image and loads it.
+    static bool installImage(const QTemporaryDir &dir, const QByteArray &image)
+    {
+        resetCommonState();
+        compilerState().options.generation = 3;
+        compilerState().options.systemPaths = QFile::encodeName(dir.path());
+        setSystemFileNames(3);
+        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(InstalledFile::seal(image)) <= 0)
+            return false;
+        file.close();
+        return loadSystemImage(systemImageState().names.systemImage);
+    }
+
 private slots:
     void framedInstructions_data()
     {
@@ -91,17 +105,9 @@ private slots:
                                                 "8037000000"));
 
         QTemporaryDir dir;
-        resetCommonState();
-        compilerState().options.generation = 3;
-        compilerState().options.systemPaths = QFile::encodeName(dir.path());
-        setSystemFileNames(3);
         SystemFileSpec spec(3);
         spec.opcodePairs = QByteArray("\x37\x47", 2);
-        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(InstalledFile::seal(SystemFileBuilder::systemImage(spec))) > 0);
-        file.close();
-        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        QVERIFY(installImage(dir, SystemFileBuilder::systemImage(spec)));
         target(3);
         emitInstructionHead(Opcode::call);
         QCOMPARE(emitted(), QByteArray::fromHex("804700000000"));
@@ -360,7 +366,6 @@ private slots:
         QFETCH(bool, withY);
         QFETCH(QByteArray, expected);
         QFETCH(QList<int>, relocations);
-        target(3, 2, true);
         SlotOperand x;
         x.isConstant = constant;
         x.constant = value;
@@ -369,12 +374,16 @@ private slots:
         x.storageClass = storageClass;
         SlotOperand y;
         y.valueField = 0x2000;
-        emitInstructionRecord(record(), &x, withY ? &y : nullptr, RecordMode(mode), typeCode);
-        QCOMPARE(emitted(), expected);
         std::vector<uint32_t> positions;
         for (int position : relocations)
             positions.push_back(uint32_t(position));
-        QCOMPARE(backend().operandRelocations.values(), positions);
+        // Only a library relocates; the bytes are the same either way.
+        for (bool library : {false, true}) {
+            target(3, 2, library);
+            emitInstructionRecord(record(), &x, withY ? &y : nullptr, RecordMode(mode), typeCode);
+            QCOMPARE(emitted(), expected);
+            QCOMPARE(backend().operandRelocations.values(), library ? positions : std::vector<uint32_t>());
+        }
     }
 
     void slotShapes_data()
@@ -476,19 +485,11 @@ private slots:
         connect(&job, &OrvanCompiler::signalCompileMessage, this, [&numbers](QString, int number, QString, int, int) { numbers << number; });
         // Entry 57's first slot, four bytes at code position 4, gets the addend 3.
         QTemporaryDir dir;
-        resetCommonState();
-        compilerState().options.generation = 3;
-        compilerState().options.systemPaths = QFile::encodeName(dir.path());
-        setSystemFileNames(3);
         QByteArray image = SystemFileBuilder::systemImage(SystemFileSpec(3));
         const uint32_t table = qFromLittleEndian<uint32_t>(image.constData() + 36);
         const uint32_t entry = qFromLittleEndian<uint32_t>(image.constData() + table + 2 + 4 * 57);
         qToLittleEndian<uint32_t>(3, image.data() + entry + 7);
-        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(InstalledFile::seal(image)) > 0);
-        file.close();
-        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        QVERIFY(installImage(dir, image));
         resetBackend();
         initMemoryAreas();
         const QByteArray code = SystemFileBuilder::instructionCode(InstallationLayout::IndexedTable, 57, 0);
@@ -517,15 +518,7 @@ private slots:
         QList<int> numbers;
         connect(&job, &OrvanCompiler::signalCompileMessage, this, [&numbers](QString, int number, QString, int, int) { numbers << number; });
         QTemporaryDir dir;
-        resetCommonState();
-        compilerState().options.generation = 3;
-        compilerState().options.systemPaths = QFile::encodeName(dir.path());
-        setSystemFileNames(3);
-        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(InstalledFile::seal(SystemFileBuilder::systemImage(SystemFileSpec(3)))) > 0);
-        file.close();
-        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        QVERIFY(installImage(dir, SystemFileBuilder::systemImage(SystemFileSpec(3))));
         // Entry 57's first slot is four bytes at code position 4.
         const QByteArray code = SystemFileBuilder::instructionCode(InstallationLayout::IndexedTable, 57, 0);
         const uint32_t start = MemoryArea::blockSize - 40;
