@@ -86,7 +86,7 @@ SlotOperand slotOperandOf(const SymbolEntry *symbol)
     SlotOperand slot = valueSlotOf(symbol);
     const TypeDescriptor *type = symbol->type;
     slot.typeByteSize = type && type->size > 0 ? uint32_t(type->size) : 0;
-    slot.isString = type && type->code == stringTypeCode;
+    slot.isString = typeCodeOf(symbol) == stringTypeCode;
     return slot;
 }
 

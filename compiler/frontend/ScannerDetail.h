@@ -189,6 +189,7 @@ inline void advanceChar()
 // that one too, at once, where it is neutral. Within a line, so the file has not ended.
 inline void passRunAhead(ScannerState &s, int count)
 {
+    Q_ASSERT(s.readPosition > 0 && s.readPosition + count < s.lineLength && s.line()[s.readPosition - 1] == s.next);
     // The window as after the run's last character, which is read as next.
     const char *const line = s.line();
     s.readPosition += count;

@@ -432,19 +432,17 @@ private slots:
     void stampRecords_data()
     {
         QTest::addColumn<QDateTime>("first");
-        QTest::addColumn<QDateTime>("expected");
         const QDateTime afternoon(QDate(2024, 3, 5), QTime(13, 45, 7));
-        QTest::newRow("afternoon") << afternoon << afternoon;
+        QTest::newRow("afternoon") << afternoon;
         // The clock moves on by one second at each reading: the stamp takes its date and its
         // time from the same reading, not a time of the next day beside the date of this one.
         const QDateTime lastSecond(QDate(2024, 12, 31), QTime(23, 59, 59));
-        QTest::newRow("last second of a year") << lastSecond << lastSecond;
+        QTest::newRow("last second of a year") << lastSecond;
     }
 
     void stampRecords()
     {
         QFETCH(QDateTime, first);
-        QFETCH(QDateTime, expected);
         auto next = std::make_shared<QDateTime>(first);
         SystemClock::setNowSource([next] {
             const QDateTime now = *next;
@@ -455,8 +453,8 @@ private slots:
         TimeBytes time;
         currentStampBytes(date, time);
         SystemClock::setNowSource({});
-        QCOMPARE(QDate(date.year, date.month, date.day), expected.date());
-        QCOMPARE(QTime(time.hour, time.minute, time.second), expected.time());
+        QCOMPARE(QDate(date.year, date.month, date.day), first.date());
+        QCOMPARE(QTime(time.hour, time.minute, time.second), first.time());
     }
 
     // The test runs in a zone one hour ahead of UTC (see its CMake entry).

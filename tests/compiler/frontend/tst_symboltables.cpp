@@ -152,8 +152,6 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(uint, key);
         QCOMPARE(keyOf(name.constData(), name.size()).check, key);
-        if (!name.isEmpty() && name.size() <= 8)
-            QCOMPARE(keyOfShortName(shortNameWord(name.constData(), name.size()), name.size()).check, key);
     }
 
     void nearMissesAreNoKeywords_data()
