@@ -2,6 +2,7 @@
 
 #include "frontend/ByteWords.h"
 #include "frontend/FrontendState.h"
+#include "frontend/ShortNames.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 
@@ -217,22 +218,9 @@ constexpr uint32_t spellingHash(const char *text, int length)
     return hash ^ (hash >> 15);
 }
 
-// shortNameWord of a spelling, as the loads give it on this little-endian machine.
-constexpr uint64_t spellingWord(const char *text, int length)
-{
-    const auto byte = [text](int i) { return uint64_t(static_cast<unsigned char>(text[i])); };
-    if (length < 4)
-        return byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16;
-    uint64_t word = 0;
-    for (int i = 0; i < 4; ++i)
-        word |= byte(i) << 8 * i | byte(length - 4 + i) << (32 + 8 * i);
-    return word;
-}
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "spellingWord reads bytes as loadWord does");
-
 constexpr uint32_t wordHash(uint64_t word, int length)
 {
-    return uint32_t(((word ^ uint64_t(length)) * 0x9e3779b97f4a7c15ull) >> 54);
+    return uint32_t(((word ^ uint64_t(length)) * kNameKeyMultiplier) >> 54);
 }
 static_assert(kPlaceCount == 1024, "wordHash gives ten bits");
 
@@ -240,7 +228,8 @@ static_assert(kPlaceCount == 1024, "wordHash gives ten bits");
 // program is built: every compile reads the same table without building it again.
 struct KeywordIndex
 {
-    // 1 + the index in kKeywords, 0 for an empty place.
+    // 1 + the index in kKeywords, 0 for an empty place: the spellings of more than eight
+    // characters by their hash.
     int16_t places[kPlaceCount] = {};
     // The spellings of two to eight characters by the hash of their word.
     int16_t shortPlaces[kPlaceCount] = {};
@@ -285,9 +274,10 @@ constexpr KeywordIndex buildIndex()
         if (length == 1)
             index.oneCharacter[static_cast<unsigned char>(keyword.spelling[0])] = int16_t(keyword.code);
         // The later of two entries with one spelling is the one found.
-        index.placeOf(keyword.spelling, length) = int16_t(i + 1);
-        if (length >= 2 && length <= 8) {
-            const uint64_t word = spellingWord(keyword.spelling, length);
+        if (length > 8)
+            index.placeOf(keyword.spelling, length) = int16_t(i + 1);
+        else if (length >= 2) {
+            const uint64_t word = spelledNameWord(keyword.spelling, length);
             index.shortPlaceOf(word, length) = int16_t(i + 1);
             index.words[i] = word;
         }
@@ -302,6 +292,17 @@ constexpr KeywordIndex buildIndex()
 
 constexpr KeywordIndex kIndex = buildIndex();
 static_assert(kIndex.longest < 32, "one bit of lengthsByFirst per length");
+
+int findShortKeyword(uint64_t word, int length)
+{
+    for (uint32_t i = wordHash(word, length);; i = (i + 1) & (kPlaceCount - 1)) {
+        const int16_t place = kIndex.shortPlaces[i];
+        if (!place)
+            return 0;
+        if (kIndex.words[place - 1] == word && kIndex.lengths[place - 1] == length)
+            return kKeywords[place - 1].code;
+    }
+}
 
 } // namespace
 
@@ -322,6 +323,8 @@ int keywordCode(const char *text, int length)
         return 0;
     if (length == 1)
         return operatorCode(text[0]);
+    if (length <= 8)
+        return findShortKeyword(shortNameWord(text, length), length);
     uint32_t i = spellingHash(text, length) & (kPlaceCount - 1);
     while (const int16_t place = kIndex.places[i]) {
         if (kIndex.lengths[place - 1] == length && sameBytes(kKeywords[place - 1].spelling, text, length))
@@ -335,13 +338,7 @@ int shortKeywordCode(uint64_t word, int length)
 {
     if (!(kIndex.lengthsByFirst[uint8_t(word)] >> length & 1))
         return 0;
-    for (uint32_t i = wordHash(word, length);; i = (i + 1) & (kPlaceCount - 1)) {
-        const int16_t place = kIndex.shortPlaces[i];
-        if (!place)
-            return 0;
-        if (kIndex.words[place - 1] == word && kIndex.lengths[place - 1] == length)
-            return kKeywords[place - 1].code;
-    }
+    return findShortKeyword(word, length);
 }
 
 int operatorCode(char c)

@@ -336,7 +336,7 @@ void scanIdentifier()
         return;
     }
     // Only a name that is no keyword needs its hash for the lookups.
-    resolveName(text, length, length >= 1 && length <= 8 ? keyOfShortName(shortNameWord(text, length), length) : keyOf(text, length));
+    resolveName(text, length, keyOf(text, length));
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
         s.firstOnLine = onlyBlanksBefore(nameLine, nameLineLength, nameStart);
 }

@@ -2,7 +2,6 @@
 
 #include "frontend/FrontendState.h"
 #include "frontend/Scopes.h"
-#include "frontend/ShortNames.h"
 #include "frontend/TypeDescriptor.h"
 
 #include <algorithm>
@@ -31,10 +30,8 @@ uint32_t symbolHash(const char *bytes, int length, int bucketCount)
     return static_cast<uint32_t>(sum) % static_cast<uint32_t>(bucketCount);
 }
 
-NameKey keyOf(const char *bytes, int length)
+NameKey keyOfLongName(const char *bytes, int length)
 {
-    if (length >= 1 && length <= 8)
-        return keyOfShortName(shortNameWord(bytes, length), length);
     // Eight bytes at a time; the bytes that do not fill a word are read in an overlapping one.
     uint64_t hash = uint64_t(uint32_t(length)) * kNameKeyMultiplier;
     int i = 0;

@@ -2,6 +2,7 @@
 
 #include "common/RecordLink.h"
 #include "frontend/ByteWords.h"
+#include "frontend/ShortNames.h"
 
 #include <cstdint>
 
@@ -72,12 +73,12 @@ uint32_t symbolHash(const char *bytes, int length, int bucketCount);
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length);
 SymbolEntry *symtabFind(const SymbolTable *table, const char *name);
 
+NameKey keyOfLongName(const char *bytes, int length);
 // A name's hash, computed once for lookups in several tables.
-struct NameKey
+inline NameKey keyOf(const char *bytes, int length)
 {
-    uint32_t check;
-};
-NameKey keyOf(const char *bytes, int length);
+    return length >= 1 && length <= 8 ? keyOfShortName(shortNameWord(bytes, length), length) : keyOfLongName(bytes, length);
+}
 // The entry's name is these bytes; the hashes are compared before them.
 inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uint32_t check)
 {

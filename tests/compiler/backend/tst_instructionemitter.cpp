@@ -1,12 +1,12 @@
 #include "InstallationLayout.h"
 #include "SystemFileBuilder.h"
+#include "SystemImageInstall.h"
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
 #include "backend/OperandEncoding.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
-#include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImage.h"
 
@@ -52,15 +52,8 @@ class TestInstructionEmitter : public QObject
     // Installs the image, sealed, in dir as generation 3's system image and loads it.
     static bool installImage(const QTemporaryDir &dir, const QByteArray &image)
     {
-        resetCommonState();
-        compilerState().options.generation = 3;
-        compilerState().options.systemPaths = QFile::encodeName(dir.path());
-        setSystemFileNames(3);
-        QFile file(dir.filePath(QString::fromLatin1(systemImageState().names.systemImage)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(InstalledFile::seal(image)) <= 0)
-            return false;
-        file.close();
-        return loadSystemImage(systemImageState().names.systemImage);
+        selectSystemFolder(dir.path(), 3);
+        return installSystemImage(dir.path(), image);
     }
 
 private slots:

@@ -1,10 +1,10 @@
 #include "InstallationLayout.h"
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
+#include "SystemImageInstall.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
-#include "sysfiles/InstalledFile.h"
 #include "sysfiles/InstructionRecords.h"
 #include "sysfiles/SystemImage.h"
 
@@ -42,16 +42,12 @@ private:
     void loadImage(const SystemFileSpec &spec, const std::function<void(QByteArray &)> &patch = {})
     {
         releaseSystemImage();
-        resetCommonState();
-        compilerState().options.generation = quint8(spec.generation);
-        compilerState().options.systemPaths = m_dir.path().toLatin1();
+        selectSystemFolder(m_dir.path(), spec.generation);
         compilerState().options.intermediateName = m_dir.filePath("main.oip").toLatin1();
-        setSystemFileNames(spec.generation);
         QByteArray plain = SystemFileBuilder::systemImage(spec);
         if (patch)
             patch(plain);
-        writeFile(m_dir.path(), QString::fromLatin1(systemImageState().names.systemImage), InstalledFile::seal(plain));
-        QVERIFY(loadSystemImage(systemImageState().names.systemImage));
+        QVERIFY(installSystemImage(m_dir.path(), plain));
         m_numbers.clear();
         m_texts.clear();
     }

@@ -1,5 +1,6 @@
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
+#include "SystemImageInstall.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
@@ -49,13 +50,10 @@ private:
     {
         QDir(m_sys).removeRecursively();
         QDir().mkpath(m_sys);
-        resetCommonState();
-        compilerState().options.generation = quint8(generation);
-        compilerState().options.systemPaths = m_sys.toLatin1();
+        selectSystemFolder(m_sys, generation);
         compilerState().options.intermediateName = m_dir.filePath("src/main.oip").toLatin1();
         m_numbers.clear();
         m_texts.clear();
-        setSystemFileNames(generation);
     }
     // Writes the image of a generation, plain bytes changed before sealing when asked.
     void writeImage(const SystemFileSpec &spec, const QString &name, const Patch &patch = {}, bool badChecksum = false)
