@@ -43,7 +43,7 @@ QByteArray shape(const Operand *operand)
     if (operand->symbol) {
         const int kind = operand->symbol->kind;
         if ((kind == SP_StdFunc || kind == SP_StdStrFunc) && operand->right)
-            return operand->symbol->name + QByteArray("[") + shape(rightOf(operand)) + "]";
+            return QByteArray(operand->symbol->name) + "[" + shape(rightOf(operand)) + "]";
         return operand->symbol->name;
     }
     return "(" + QByteArray::number(operand->kind) + " " + shape(leftOf(operand)) + " " + shape(rightOf(operand)) + ")";
