@@ -326,6 +326,8 @@ void scanIdentifier()
     char *const text = s.tokenText;
     int length = takeNameChars(text, 0, ScannerState::kMaxName);
 
+    // Short names go to the keywords' word index directly: through keywordCode's general
+    // checks every name would cost about twenty instructions more.
     int keyword = length > 8 ? keywordCode(text, length) : length > 1 ? shortKeywordCode(shortNameWord(text, length), length) : 0;
     if (kFirstWordSet.contains(text, length))
         keyword = joinWords(text, length, keyword);
