@@ -98,9 +98,11 @@ int fifoElementCode(const SymbolEntry *fifo)
     return element ? element->code : TypeByte;
 }
 
-bool isItemStart(int type)
+bool isItemStart(const IrNode *node)
 {
-    switch (type) {
+    switch (node->type) {
+    case SP_Assign_WORKREG:
+        return opensExpression(node);
     case SP_START_EXPR:
     case SP_START_STR_EXPR:
     case SP_Immediate_VALUE:
@@ -120,7 +122,7 @@ bool isItemStart(int type)
 IrNode *generateStringItem(IrNode *start)
 {
     IrNode *end = start;
-    while (end->next && !isItemStart(end->next->type))
+    while (end->next && !isItemStart(end->next))
         end = end->next;
     IrNode *rest = end->next;
     end->next = nullptr;
@@ -131,6 +133,8 @@ IrNode *generateStringItem(IrNode *start)
 
 IrNode *generateItem(IrNode *node)
 {
+    if (opensExpression(node))
+        return generateExpression(node);
     switch (node->type) {
     case SP_START_EXPR:
         return generateExpression(node);

@@ -613,11 +613,13 @@ IrNode *generateAssignment(IrNode *node)
 
 IrNode *generateExpression(IrNode *start)
 {
-    const int t = start->payload.number() == TypeReal ? TypeReal : TypeLong;
+    const int t = openingType(start) == TypeReal ? TypeReal : TypeLong;
+    // An opening step is its expression's first step and its result step at once.
+    const bool openingStep = start->type != SP_START_EXPR;
     IrNode *result = start;
-    while (result->next && result->next->type != SP_Assign_WORKREG && result->next->type != SP_Immediate_VALUE)
+    while (!openingStep && result->next && result->next->type != SP_Assign_WORKREG && result->next->type != SP_Immediate_VALUE)
         result = result->next;
-    IrNode *resultStep = result->next;
+    IrNode *resultStep = openingStep ? start : result->next;
     const bool framed = resultStep && resultStep->next && resultStep->next->type == SP_Assign_EXPR;
     uint32_t head = 0;
     if (framed) {
@@ -626,7 +628,7 @@ IrNode *generateExpression(IrNode *start)
     }
     openNativeBlock();
     IrNode *last = start;
-    for (IrNode *step = start->next; step; step = step->next) {
+    for (IrNode *step = openingStep ? start : start->next; step; step = step->next) {
         last = step;
         if (step->type == SP_Assign) {
             evaluateAssignment(operandOf(step), t, false);

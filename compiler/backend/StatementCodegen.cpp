@@ -517,6 +517,12 @@ int vGenStat(IrNode *first)
         case SP_START_EXPR:
             node = generateExpression(node);
             continue;
+        case SP_Assign_WORKREG:
+            if (opensExpression(node)) {
+                node = generateExpression(node);
+                continue;
+            }
+            break;
         case SP_START_STR_EXPR:
         case SP_StrAssign_Init:
         case SP_StrAssign_Append:

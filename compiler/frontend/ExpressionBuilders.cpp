@@ -178,9 +178,20 @@ int finishExpression(Operand *value, int line, int mode)
 
     if ((typed ? state.expressionType : expressionResultType(value, 0, false)) == TypeReal)
         state.currentResultType = TypeReal;
-    appendNewNode(SP_Assign_WORKREG, state.workRegisterOperand, value, line);
-    if (state.expressionResult)
-        state.expressionResult->payload = RecordLink<void>::fromNumber(state.currentResultType);
+    IrNode *opening = state.expressionResult;
+    const uint32_t stepLine = uint32_t(line > 0 ? line : compilerState().currentLine - 1) & IrNode::maxLine;
+    if (opening && opening == listHead() && opening == listTail() && opening->type == SP_START_EXPR
+        && opening != state.callArgumentChain && opening->line == stepLine) {
+        // Nothing comes between the opening node and the step: the step takes its place.
+        reuseNode(opening, SP_Assign_WORKREG)->line = stepLine;
+        Operand *step = newOperand(SP_Assign_WORKREG, state.workRegisterOperand, value);
+        step->resultType = uint8_t(state.currentResultType);
+        opening->payload = step;
+    } else {
+        appendNewNode(SP_Assign_WORKREG, state.workRegisterOperand, value, line);
+        if (opening)
+            opening->payload = RecordLink<void>::fromNumber(state.currentResultType);
+    }
     finishCommon(mode);
     return 1;
 }

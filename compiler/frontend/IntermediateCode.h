@@ -49,6 +49,9 @@ struct Operand
     // numerous compile records.
     int32_t kind : 16;
     uint8_t flags;
+    // Of a work-register step that opens its expression as well (see opensExpression): the
+    // type the expression computes in; 0 for every other operand.
+    uint8_t resultType;
     RecordLink<SymbolEntry> symbol;
     // A call's `left` may carry its result type instead of a link.
     RecordLink<void> left;
@@ -132,6 +135,19 @@ struct FivePointers
     RecordLink<void> field[5];
 };
 static_assert(sizeof(FivePointers) == 20, "five links fit 20 bytes");
+
+// An expression whose value needs no step before its work-register step has no opening node
+// of its own: that step opens it, carrying the opening's type in its operand. Every other
+// expression opens with a SP_START_EXPR node, whose payload holds the type as a number.
+inline bool opensExpression(const IrNode *node)
+{
+    return node->type == SP_Assign_WORKREG && static_cast<const Operand *>(node->payload)->resultType != 0;
+}
+// The type an opening node or opening step computes its expression in.
+inline int openingType(const IrNode *opening)
+{
+    return opening->type == SP_START_EXPR ? opening->payload.number() : static_cast<const Operand *>(opening->payload)->resultType;
+}
 
 struct NodeList
 {

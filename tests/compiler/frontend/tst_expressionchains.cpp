@@ -137,12 +137,15 @@ private slots:
     {
         IrNode *chain = parse("  X = 5\r\n");
         QVERIFY(chain);
-        QCOMPARE(types(chain), (QList<int>{SP_START_EXPR, SP_Assign_WORKREG, SP_Assign_EXPR, SP_END_OF_TASK}));
-        QCOMPARE(chain->payload.number(), 2);
-        const auto *load = static_cast<Operand *>(chain->next->payload);
+        // The work-register step opens the expression itself: nothing comes before it.
+        QCOMPARE(types(chain), (QList<int>{SP_Assign_WORKREG, SP_Assign_EXPR, SP_END_OF_TASK}));
+        QVERIFY(opensExpression(chain));
+        QCOMPARE(openingType(chain), 2);
+        const auto *load = static_cast<Operand *>(chain->payload);
         QCOMPARE(leftOf(load), workRegisterOperand());
         QCOMPARE(nameOf(rightOf(load)), QByteArray("5"));
-        const auto *store = static_cast<Operand *>(chain->next->next->payload);
+        QVERIFY(!opensExpression(chain->next));
+        const auto *store = static_cast<Operand *>(chain->next->payload);
         QCOMPARE(nameOf(leftOf(store)), QByteArray("X"));
         QCOMPARE(rightOf(store), workRegisterOperand());
         QCOMPARE(m_fixture->messageCount(), 0);
@@ -152,8 +155,8 @@ private slots:
     {
         IrNode *chain = parse("  X = A + R\r\n");
         QVERIFY(chain);
-        QCOMPARE(chain->type, int(SP_START_EXPR));
-        QCOMPARE(chain->payload.number(), 3);
+        QVERIFY(opensExpression(chain));
+        QCOMPARE(openingType(chain), 3);
     }
 
     void operandClassesShapeTheTrees_data()
@@ -244,8 +247,8 @@ private slots:
         QVERIFY(block);
         const auto *start = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first);
         QVERIFY(start);
-        QCOMPARE(start->type, int(SP_START_EXPR));
-        QCOMPARE(start->payload.number(), type);
+        QVERIFY(start->type == SP_START_EXPR || opensExpression(start));
+        QCOMPARE(openingType(start), type);
     }
 
     void stringAssignmentKinds_data()
@@ -474,7 +477,7 @@ private slots:
         IrNode *chain = parse("  ARRAY G(10) OF LONG\r\n  X = 1\r\n  G(X + 1) = 2\r\n  G(3) = X\r\n");
         QVERIFY(chain);
         QCOMPARE(m_fixture->messageCount(), 0);
-        const QList<int> plain{SP_START_EXPR, SP_Assign_WORKREG, SP_Assign_EXPR};
+        const QList<int> plain{SP_Assign_WORKREG, SP_Assign_EXPR};
         const QList<int> computedIndex{SP_START_EXPR, SP_Assign, SP_Assign_WORKREG, SP_Assign_EXPR};
         QCOMPARE(types(chain), plain + computedIndex + plain + QList<int>{SP_END_OF_TASK});
     }
