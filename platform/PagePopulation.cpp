@@ -1,5 +1,6 @@
 #include "PagePopulation.h"
 
+#include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,7 +9,8 @@ bool populatePages(void *base, size_t begin, size_t end)
     if (begin >= end)
         return true;
     // The system takes whole pages from a page's start.
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    begin = begin / page * page;
-    return madvise(static_cast<char *>(base) + begin, end - begin, MADV_POPULATE_WRITE) == 0;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(base) + begin) / page * page;
+    const uintptr_t to = reinterpret_cast<uintptr_t>(base) + end;
+    return madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE) == 0;
 }

@@ -3,6 +3,7 @@
 #include "backend/BackendState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
+#include "PagePopulation.h"
 
 #include <QtGlobal>
 
@@ -15,7 +16,20 @@ void LineTable::allocate(int capacity)
     // Reserved, not filled: its pages are touched only as records arrive, and records are
     // never moved to a larger copy.
     m_records.reserve(size_t(m_capacity));
+    m_populated = 0;
     m_overflowReported = false;
+}
+
+void LineTable::populateAhead()
+{
+    // Every page of the records would fault on its first record: the next pages get their
+    // memory in one call instead, as many records ahead as the table holds, so that a small
+    // program still takes little: from 4 KB up to 64 KB at a time.
+    constexpr size_t leastAhead = 4096 / sizeof(LineRecord);
+    constexpr size_t mostAhead = 64 * 1024 / sizeof(LineRecord);
+    const size_t held = m_records.size();
+    m_populated = qMin(held + qBound(leastAhead, held, mostAhead), size_t(m_capacity));
+    populatePages(m_records.data(), held * sizeof(LineRecord), m_populated * sizeof(LineRecord));
 }
 
 bool LineTable::insert(const LineRecord &record)
@@ -27,6 +41,8 @@ bool LineTable::insert(const LineRecord &record)
         }
         return false;
     }
+    if (m_records.size() == m_populated)
+        populateAhead();
     m_records.push_back(record);
     size_t at = m_records.size() - 1;
     while (at > 0 && m_records[at - 1].line > record.line) {

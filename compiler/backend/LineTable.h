@@ -65,11 +65,14 @@ public:
 private:
     // False when the record was dropped.
     bool insert(const LineRecord &record);
+    void populateAhead();
 
     // Kept beside the records, which a pointer would make twice as large.
     std::vector<LineRecord> m_records;
     std::vector<const void *> m_procedures;
     int m_capacity = 0;
+    // The records whose memory has been asked for ahead of them.
+    size_t m_populated = 0;
     bool m_overflowReported = false;
 };
 

@@ -110,6 +110,43 @@ private slots:
         QCOMPARE(kept, addresses);
     }
 
+    // Records arrive into memory asked for in steps ahead of them: every step boundary, the
+    // capacity and a table reused after being filled keep every record in line order.
+    void fullTablesKeepEveryRecord_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("one page of records") << 341 << 341 << false;
+        QTest::newRow("a record into the second page") << 342 << 342 << false;
+        QTest::newRow("past the largest step") << 12000 << 12000 << false;
+        QTest::newRow("the run file's limit") << LineTable::maxRecords << LineTable::maxRecords << false;
+        QTest::newRow("reused after being filled") << 6000 << 6000 << true;
+    }
+    void fullTablesKeepEveryRecord()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, records);
+        QFETCH(bool, reused);
+        LineTable table;
+        table.allocate(capacity);
+        if (reused) {
+            for (int i = 0; i < capacity; ++i)
+                table.addLineRecord(i, 0, LineRecord::Statement);
+            table.allocate(capacity);
+        }
+        // Now and then a record goes before all earlier ones, so that records also move.
+        for (int i = 0; i < records; ++i)
+            table.addLineRecord(i % 1000 == 999 ? -i : i, uint32_t(i), LineRecord::Statement);
+        const auto &kept = table.records();
+        QCOMPARE(int(kept.size()), qMin(capacity, records));
+        for (size_t i = 0; i < kept.size(); ++i) {
+            QCOMPARE(kept[i].line, int(kept[i].value) % 1000 == 999 ? -int(kept[i].value) : int(kept[i].value));
+            if (i > 0)
+                QVERIFY(kept[i - 1].line <= kept[i].line);
+        }
+    }
+
     void procedureStartsResolveToTheirOwnSlots_data()
     {
         // Procedure starts at the given lines (procedure i has slot 10 + i) into a table of
