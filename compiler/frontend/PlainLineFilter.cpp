@@ -1,5 +1,6 @@
 #include "frontend/PlainLineFilter.h"
 
+#include "common/LineBlanks.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/ScannerDetail.h"
 #include "frontend/Scopes.h"
@@ -183,9 +184,30 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
 int PlainLineFilter::plainLength(const char *text, int limit) const
 {
     const auto *const begin = reinterpret_cast<const unsigned char *>(text);
-    const unsigned char *at = begin;
-    while (m_kinds[*at] == Blank)
-        ++at;
+    const unsigned char *end = plainLineEnd(begin, begin + limit);
+    return end ? int(end - begin) : 0;
+}
+
+int PlainLineFilter::plainLinesLength(const char *text, int size, int maxLength, int &lines) const
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(text);
+    const auto *const bytesEnd = begin + size;
+    const unsigned char *line = begin;
+    int count = 0;
+    while (line < bytesEnd) {
+        const unsigned char *end = plainLineEnd(line, bytesEnd - line > maxLength ? line + maxLength : bytesEnd);
+        if (!end)
+            break;
+        line = end;
+        ++count;
+    }
+    lines = count;
+    return int(line - begin);
+}
+
+const unsigned char *PlainLineFilter::plainLineEnd(const unsigned char *const begin, const unsigned char *const limit) const
+{
+    const unsigned char *at = skipBlanks(begin, limit);
     unsigned state = Between * 256;
     if (m_kinds[*at] == NameStart) {
         const auto *const start = at;
@@ -194,7 +216,7 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
         const int length = std::min(int(at - start), ScannerState::kMaxName);
         const char *word = reinterpret_cast<const char *>(start);
         if ((m_routineKeywords.mayHold(word, length) || m_labels.mayHold(word, length)) && isNeededWord(word, length, true))
-            return 0;
+            return nullptr;
         state = AfterWord * 256;
     }
     // A name begins after a byte that is no name character, but for one right after a string's
@@ -207,17 +229,27 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
         return start;
     };
     for (;;) {
+        // Two bytes for every branch back. A byte that leads to no action is neither the line's
+        // end nor the zero byte after it, so the byte after it may be read.
         unsigned step;
-        while ((step = m_steps[state + *at]) < NotPlain) {
-            state = step;
-            ++at;
+        for (;;) {
+            step = m_steps[state + at[0]];
+            if (step >= NotPlain)
+                break;
+            const unsigned second = m_steps[step + at[1]];
+            if (second >= NotPlain) {
+                ++at;
+                step = second;
+                break;
+            }
+            state = second;
+            at += 2;
         }
-        const int i = int(at - begin);
         switch (step) {
         case LineEnd:
-            return i < limit ? i + 1 : 0;
+            return at < limit ? at + 1 : nullptr;
         case CarriageReturn:
-            return at[1] == '\n' && i + 1 < limit ? i + 2 : 0;
+            return at[1] == '\n' && at + 1 < limit ? at + 2 : nullptr;
         case StringStart:
             // Closed on the line, with doubled quotes inside; "&" may continue it.
             for (++at;; ++at) {
@@ -227,7 +259,7 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
                         break;
                     ++at;
                 } else if ((c < 32 && c != '\t') || c == '&') {
-                    return 0;
+                    return nullptr;
                 }
             }
             ++at;
@@ -242,7 +274,7 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
                 --end;
             const unsigned char *start = wordBefore(end);
             if (!isKeyword(reinterpret_cast<const char *>(start), std::min(int(end - start), ScannerState::kMaxName)))
-                return 0;
+                return nullptr;
             ++at;
             state = Between * 256;
             break;
@@ -253,13 +285,13 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
             const char *word = reinterpret_cast<const char *>(start);
             const int length = std::min(int(at - start), ScannerState::kMaxName);
             if (m_routineKeywords.mayHold(word, length) && isNeededWord(word, length, false))
-                return 0;
+                return nullptr;
             // The byte after the name is taken from the token's end.
             state = step == NameEnd ? AfterWord * 256 : AfterWords * 256;
             break;
         }
         default:
-            return 0;
+            return nullptr;
         }
     }
 }
