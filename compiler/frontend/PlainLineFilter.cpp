@@ -17,6 +17,23 @@ char lower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
+// Past the name characters from at on; the bytes from at on must hold another character.
+const unsigned char *afterNameChars(const unsigned char *at)
+{
+    using ScannerDetail::isNameChar;
+    // Four bytes for every branch back: most lines start with a word.
+    for (;; at += 4) {
+        if (!isNameChar(char(at[0])))
+            return at;
+        if (!isNameChar(char(at[1])))
+            return at + 1;
+        if (!isNameChar(char(at[2])))
+            return at + 2;
+        if (!isNameChar(char(at[3])))
+            return at + 3;
+    }
+}
+
 } // namespace
 
 PlainLineFilter::PlainLineFilter()
@@ -144,18 +161,22 @@ void PlainLineFilter::addLabel(const QByteArray &name)
     if (name.isEmpty())
         return;
     m_labels.add(name.constData(), name.size());
+    m_labelNames.add(name.constData(), name.size());
     for (int i = name.indexOf('_'); i > 0; i = name.indexOf('_', i + 1)) {
         m_labels.add(name.constData(), i);
+        m_labelPrefixShapes.add(name.constData(), i);
         m_labelPrefixes.insert(name.left(i));
     }
 }
 
 bool PlainLineFilter::mayBeLabel(const char *text, int length) const
 {
-    if (!m_labels.mayHold(text, length))
-        return false;
-    const SymbolEntry *entry = findInScopes(text);
-    return (entry && entry->kind == SP_LabelName) || m_labelPrefixes.contains(QByteArray::fromRawData(text, length));
+    if (m_labelNames.mayHold(text, length)) {
+        const SymbolEntry *entry = findInScopes(text);
+        if (entry && entry->kind == SP_LabelName)
+            return true;
+    }
+    return m_labelPrefixShapes.mayHold(text, length) && m_labelPrefixes.contains(QByteArray::fromRawData(text, length));
 }
 
 bool PlainLineFilter::isNeededWord(const char *text, int length, bool first) const
@@ -211,8 +232,7 @@ const unsigned char *PlainLineFilter::plainLineEnd(const unsigned char *const be
     unsigned state = Between * 256;
     if (m_kinds[*at] == NameStart) {
         const auto *const start = at;
-        while (ScannerDetail::isNameChar(char(*at)))
-            ++at;
+        at = afterNameChars(at);
         const int length = std::min(int(at - start), ScannerState::kMaxName);
         const char *word = reinterpret_cast<const char *>(start);
         if ((m_routineKeywords.mayHold(word, length) || m_labels.mayHold(word, length)) && isNeededWord(word, length, true))

@@ -114,7 +114,9 @@ private:
     // keyword with the words after it becomes a name joined with "_". The names themselves are
     // found in the symbol table, as the scanner finds them.
     QSet<QByteArray> m_labelPrefixes;
-    // The labels' names and parts, and the routine keywords.
+    // The labels' names and parts, each of them alone, and the routine keywords.
     WordShapes m_labels;
+    WordShapes m_labelNames;
+    WordShapes m_labelPrefixShapes;
     WordShapes m_routineKeywords;
 };

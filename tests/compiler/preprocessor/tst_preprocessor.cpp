@@ -76,6 +76,13 @@ private slots:
         split.append("B");
         QTest::newRow("CR LF across reads") << lines << split;
         QTest::newRow("CR LF across reads after a UTF-8 mark") << "\xEF\xBB\xBF" + lines << split;
+        // The first read stays for the lines when it finds a CR LF, and is read again when a
+        // later read finds the first; either way a lone CR before it stays in the line.
+        QByteArrayList loneCr = split.mid(0, 32768);
+        loneCr.prepend("A\rX");
+        QTest::newRow("CR LF in the first read of several") << "A\rX\r\n" + lines.left(32768 * 8 - 1) << loneCr;
+        loneCr.append("B");
+        QTest::newRow("CR LF only after the first read") << "A\rX\n" + lines << loneCr;
         // A file's reads are sized by the file: one byte short of a full read, a full one and
         // one byte past it all keep their last line whole.
         for (int extra : {-1, 0, 1}) {
