@@ -1,5 +1,6 @@
 #include "frontend/PlainLineFilter.h"
 
+#include "common/LineBlanks.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/ScannerDetail.h"
 #include "frontend/Scopes.h"
@@ -14,6 +15,23 @@ namespace {
 char lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Past the name characters from at on; the bytes from at on must hold another character.
+const unsigned char *afterNameChars(const unsigned char *at)
+{
+    using ScannerDetail::isNameChar;
+    // Four bytes for every branch back: most lines start with a word.
+    for (;; at += 4) {
+        if (!isNameChar(char(at[0])))
+            return at;
+        if (!isNameChar(char(at[1])))
+            return at + 1;
+        if (!isNameChar(char(at[2])))
+            return at + 2;
+        if (!isNameChar(char(at[3])))
+            return at + 3;
+    }
 }
 
 } // namespace
@@ -143,18 +161,22 @@ void PlainLineFilter::addLabel(const QByteArray &name)
     if (name.isEmpty())
         return;
     m_labels.add(name.constData(), name.size());
+    m_labelNames.add(name.constData(), name.size());
     for (int i = name.indexOf('_'); i > 0; i = name.indexOf('_', i + 1)) {
         m_labels.add(name.constData(), i);
+        m_labelPrefixShapes.add(name.constData(), i);
         m_labelPrefixes.insert(name.left(i));
     }
 }
 
 bool PlainLineFilter::mayBeLabel(const char *text, int length) const
 {
-    if (!m_labels.mayHold(text, length))
-        return false;
-    const SymbolEntry *entry = findInScopes(text);
-    return (entry && entry->kind == SP_LabelName) || m_labelPrefixes.contains(QByteArray::fromRawData(text, length));
+    if (m_labelNames.mayHold(text, length)) {
+        const SymbolEntry *entry = findInScopes(text);
+        if (entry && entry->kind == SP_LabelName)
+            return true;
+    }
+    return m_labelPrefixShapes.mayHold(text, length) && m_labelPrefixes.contains(QByteArray::fromRawData(text, length));
 }
 
 bool PlainLineFilter::isNeededWord(const char *text, int length, bool first) const
@@ -183,18 +205,38 @@ bool PlainLineFilter::isPlain(const char *line, int length) const
 int PlainLineFilter::plainLength(const char *text, int limit) const
 {
     const auto *const begin = reinterpret_cast<const unsigned char *>(text);
-    const unsigned char *at = begin;
-    while (m_kinds[*at] == Blank)
-        ++at;
+    const unsigned char *end = plainLineEnd(begin, begin + limit);
+    return end ? int(end - begin) : 0;
+}
+
+int PlainLineFilter::plainLinesLength(const char *text, int size, int maxLength, int &lines) const
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(text);
+    const auto *const bytesEnd = begin + size;
+    const unsigned char *line = begin;
+    int count = 0;
+    while (line < bytesEnd) {
+        const unsigned char *end = plainLineEnd(line, bytesEnd - line > maxLength ? line + maxLength : bytesEnd);
+        if (!end)
+            break;
+        line = end;
+        ++count;
+    }
+    lines = count;
+    return int(line - begin);
+}
+
+const unsigned char *PlainLineFilter::plainLineEnd(const unsigned char *const begin, const unsigned char *const limit) const
+{
+    const unsigned char *at = skipBlanks(begin, limit);
     unsigned state = Between * 256;
     if (m_kinds[*at] == NameStart) {
         const auto *const start = at;
-        while (ScannerDetail::isNameChar(char(*at)))
-            ++at;
+        at = afterNameChars(at);
         const int length = std::min(int(at - start), ScannerState::kMaxName);
         const char *word = reinterpret_cast<const char *>(start);
         if ((m_routineKeywords.mayHold(word, length) || m_labels.mayHold(word, length)) && isNeededWord(word, length, true))
-            return 0;
+            return nullptr;
         state = AfterWord * 256;
     }
     // A name begins after a byte that is no name character, but for one right after a string's
@@ -207,17 +249,27 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
         return start;
     };
     for (;;) {
+        // Two bytes for every branch back. A byte that leads to no action is neither the line's
+        // end nor the zero byte after it, so the byte after it may be read.
         unsigned step;
-        while ((step = m_steps[state + *at]) < NotPlain) {
-            state = step;
-            ++at;
+        for (;;) {
+            step = m_steps[state + at[0]];
+            if (step >= NotPlain)
+                break;
+            const unsigned second = m_steps[step + at[1]];
+            if (second >= NotPlain) {
+                ++at;
+                step = second;
+                break;
+            }
+            state = second;
+            at += 2;
         }
-        const int i = int(at - begin);
         switch (step) {
         case LineEnd:
-            return i < limit ? i + 1 : 0;
+            return at < limit ? at + 1 : nullptr;
         case CarriageReturn:
-            return at[1] == '\n' && i + 1 < limit ? i + 2 : 0;
+            return at[1] == '\n' && at + 1 < limit ? at + 2 : nullptr;
         case StringStart:
             // Closed on the line, with doubled quotes inside; "&" may continue it.
             for (++at;; ++at) {
@@ -227,7 +279,7 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
                         break;
                     ++at;
                 } else if ((c < 32 && c != '\t') || c == '&') {
-                    return 0;
+                    return nullptr;
                 }
             }
             ++at;
@@ -242,7 +294,7 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
                 --end;
             const unsigned char *start = wordBefore(end);
             if (!isKeyword(reinterpret_cast<const char *>(start), std::min(int(end - start), ScannerState::kMaxName)))
-                return 0;
+                return nullptr;
             ++at;
             state = Between * 256;
             break;
@@ -253,13 +305,13 @@ int PlainLineFilter::plainLength(const char *text, int limit) const
             const char *word = reinterpret_cast<const char *>(start);
             const int length = std::min(int(at - start), ScannerState::kMaxName);
             if (m_routineKeywords.mayHold(word, length) && isNeededWord(word, length, false))
-                return 0;
+                return nullptr;
             // The byte after the name is taken from the token's end.
             state = step == NameEnd ? AfterWord * 256 : AfterWords * 256;
             break;
         }
         default:
-            return 0;
+            return nullptr;
         }
     }
 }

@@ -28,6 +28,9 @@ public:
     // control byte but TAB, and CR only before its LF); 0 otherwise. The bytes from text on
     // must end in an LF or a zero byte.
     int plainLength(const char *text, int limit) const;
+    // The length of the plain lines that text starts with, each ending within maxLength bytes
+    // and all within size bytes, read as plainLength reads them; their number goes to lines.
+    int plainLinesLength(const char *text, int size, int maxLength, int &lines) const;
     // From now on, lines that start with this label's name (as the scanner spells it) are not
     // plain: the first pass reports them.
     void addLabel(const QByteArray &name);
@@ -75,6 +78,9 @@ private:
         Other,
     };
 
+    // Where the plain line at begin ends, after its line end, if that lies before limit; null
+    // otherwise. Inlined in both callers: most lines are passed in long runs.
+    Q_ALWAYS_INLINE const unsigned char *plainLineEnd(const unsigned char *begin, const unsigned char *limit) const;
     uint16_t stepFromTokenEnd(State state, uint8_t c) const;
     void buildSteps();
     // Whether a word that starts a line or may be a routine keyword makes the line needed:
@@ -108,7 +114,9 @@ private:
     // keyword with the words after it becomes a name joined with "_". The names themselves are
     // found in the symbol table, as the scanner finds them.
     QSet<QByteArray> m_labelPrefixes;
-    // The labels' names and parts, and the routine keywords.
+    // The labels' names and parts, each of them alone, and the routine keywords.
     WordShapes m_labels;
+    WordShapes m_labelNames;
+    WordShapes m_labelPrefixShapes;
     WordShapes m_routineKeywords;
 };

@@ -6,8 +6,6 @@
 #include "frontend/PlainLineFilter.h"
 #include "frontend/TokenCodes.h"
 
-#include <algorithm>
-
 using namespace ScannerDetail;
 
 const char *freshLine(int &length)
@@ -49,16 +47,10 @@ void passPlainLinesAhead(const PlainLineFilter &filter)
     // Only whole lines in memory: the chunk ends in a zero byte, where the filter stops.
     const char *const chunk = s.chunk.constData();
     const qint64 size = s.chunk.size();
-    qint64 offset = s.sourcePosition - s.chunkStart;
+    const qint64 offset = s.sourcePosition - s.chunkStart;
     int passed = 0;
-    while (offset < size) {
-        const int length = filter.plainLength(chunk + offset, int(std::min<qint64>(ScannerState::kMaxLine, size - offset)));
-        if (!length)
-            break;
-        offset += length;
-        ++passed;
-    }
-    s.sourcePosition = s.chunkStart + offset;
+    if (offset < size)
+        s.sourcePosition += filter.plainLinesLength(chunk + offset, int(size - offset), ScannerState::kMaxLine, passed);
     compilerState().linesRead += passed;
     compilerState().currentLine += passed;
 }

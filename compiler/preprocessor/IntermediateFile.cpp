@@ -4,6 +4,8 @@
 
 #include "NativeFile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
@@ -56,6 +58,18 @@ void IntermediateFile::appendLine(QStringView line)
     out[size + 1] = '\n';
     m_used += size + 2;
     flushWhenFull();
+}
+
+void IntermediateFile::appendLines(const char *bytes, size_t size)
+{
+    while (size > 0) {
+        const size_t piece = std::min(size, m_capacity - m_used);
+        std::memcpy(m_pending.get() + m_used, bytes, piece);
+        m_used += piece;
+        bytes += piece;
+        size -= piece;
+        flushWhenFull();
+    }
 }
 
 void IntermediateFile::appendEmptyLine()

@@ -30,6 +30,8 @@ public:
         flushWhenFull();
     }
     void appendEmptyLine();
+    // Whole lines already in the file's code page with their CR LF, as many as they are.
+    void appendLines(const char *bytes, size_t size);
     // False when the file was not open or could not be written.
     bool commit();
     // Drops what was written; an earlier intermediate file stays as it was.

@@ -44,9 +44,22 @@ public:
     Outcome substitute(std::string_view text, bool &inString, QByteArray &buffer, std::string_view &result);
     // Whether a byte of Windows-1252 text may begin a string, a comment or a defined name.
     bool isScanStop(char byte) const { return m_byteScanStops[uchar(byte)]; }
-    // Whether a line may hold the byte where it is copied unchanged: TAB and printable ASCII
-    // that is no scan stop.
-    bool isPlainByte(uchar byte) const { return m_plainBytes[byte]; }
+    // The first byte from at on that a line may not hold where it is copied unchanged (plain
+    // bytes are TAB and printable ASCII that is no scan stop); the bytes from at on must hold one.
+    const uchar *skipPlainBytes(const uchar *at) const
+    {
+        // Four bytes for every branch back: program lines hold long runs of plain bytes.
+        for (;; at += 4) {
+            if (!m_plainBytes[at[0]])
+                return at;
+            if (!m_plainBytes[at[1]])
+                return at + 1;
+            if (!m_plainBytes[at[2]])
+                return at + 2;
+            if (!m_plainBytes[at[3]])
+                return at + 3;
+        }
+    }
     // For a scan stop at line[i] in Windows-1252 text: where substitute goes on looking when
     // it replaces nothing there (after the name that the stop begins, or after the stop when it
     // begins none); -1 when it may replace something or the stop begins a string or comment.

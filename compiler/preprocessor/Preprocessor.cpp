@@ -1,6 +1,7 @@
 #include "preprocessor/Preprocessor.h"
 #include "ExactCaseFileInfo.h"
 #include "common/CompilerState.h"
+#include "common/LineBlanks.h"
 #include "common/SourceFileNames.h"
 #include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
@@ -326,18 +327,20 @@ void Preprocessor::passPlainLines()
     FileState &file = m_files.back();
     if (file.stringFlag || !file.reader->givesBytes())
         return;
+    // Looked at once for all the lines in memory: they take far less time than a user waits.
+    if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
+        return;
     const std::string_view ahead = file.reader->bytesAhead();
     const auto *const begin = reinterpret_cast<const uchar *>(ahead.data());
+    const auto *const bytesEnd = begin + ahead.size();
     const auto *line = begin;
+    // The lines from here on are written as they stand in the file, in one piece.
+    const uchar *unchanged = begin;
     // Without a CR LF in the file, a CR ends a line: one stops the pass.
     const bool crLf = !file.reader->splitsAtCr();
     int lines = 0;
     for (;; ++lines) {
-        if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
-            break;
-        const uchar *first = line;
-        while (*first == ' ' || *first == '\t')
-            ++first;
+        const uchar *first = skipBlanks(line, bytesEnd);
         if (*first == '#')
             break;
         if ((*first | 0x20) == 'i') {
@@ -352,8 +355,7 @@ void Preprocessor::passPlainLines()
         const uchar *end = first;
         const uchar *kept = nullptr;
         for (;;) {
-            while (m_macros.isPlainByte(*end))
-                ++end;
+            end = m_macros.skipPlainBytes(end);
             if (*end == '"') {
                 // A string closed on the line is written as it stands.
                 const uchar *close = end + 1;
@@ -385,12 +387,19 @@ void Preprocessor::passPlainLines()
         // The zero byte after the bytes in memory ends the pass too.
         if (*lineEnd != '\n' || end - line > PreprocessorMaxLineLength)
             break;
-        if (first == end)
-            emitEmptyLine();
-        else
-            m_output.appendLine(std::string_view(reinterpret_cast<const char *>(line), size_t(kept - line)));
+        // A line that ends in CR LF and loses no comment is written as it stands, but for blanks
+        // alone, which leave an empty line.
+        if (kept != end || lineEnd == end || (first == end && first != line)) {
+            m_output.appendLines(reinterpret_cast<const char *>(unchanged), size_t(line - unchanged));
+            if (first == end)
+                emitEmptyLine();
+            else
+                m_output.appendLine(std::string_view(reinterpret_cast<const char *>(line), size_t(kept - line)));
+            unchanged = lineEnd + 1;
+        }
         line = lineEnd + 1;
     }
+    m_output.appendLines(reinterpret_cast<const char *>(unchanged), size_t(line - unchanged));
     file.reader->passBytes(int(line - begin));
     m_lineCounter += lines;
     file.lineIndex += lines;

@@ -66,15 +66,17 @@ bool PreprocessorLineReader::open(const QString &path)
     m_readSize = int(qMin(ChunkSize, size + 1));
     m_chunk.resize(0);
     m_chunk.reserve(m_readSize + int(qMin<qint64>(size, PreprocessorMaxLineLength + 2)));
-    m_splitAtCr = !fileHoldsCrLf(dataStart);
-    m_chunk.resize(0);
+    int kept = 0;
+    m_splitAtCr = !fileHoldsCrLf(dataStart, kept);
+    m_chunk.resize(kept);
     m_buffer.resize(0);
-    return m_file.seek(dataStart);
+    return kept > 0 || m_file.seek(dataStart);
 }
 
 // Decides the line-end convention before the first line is split.
-bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
+bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart, int &kept)
 {
+    kept = 0;
     if (!m_file.seek(dataStart))
         return false;
     const bool utf16 = m_codec && (m_codec->mibEnum() == 1013 || m_codec->mibEnum() == 1014);
@@ -85,19 +87,31 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart)
         char previous = 0;
         m_chunk.resize(m_readSize);
         qint64 got;
+        qint64 firstRead = 0;
+        // Windows-1252 lines are taken from the chunk as read: when the first read decides,
+        // it stays there, and the file is read once.
+        auto keepFirstRead = [&] {
+            if (!m_decoder && firstRead == m_file.pos() - dataStart)
+                kept = int(firstRead);
+        };
         while ((got = m_file.read(m_chunk.data(), m_readSize)) > 0) {
+            if (!firstRead)
+                firstRead = got;
             const char *bytes = m_chunk.constData();
             if (previous == '\r' && bytes[0] == '\n')
                 return true;
             const char *end = bytes + got;
             const char *cr = bytes;
             while ((cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(end - cr)))) != nullptr) {
-                if (cr + 1 < end && cr[1] == '\n')
+                if (cr + 1 < end && cr[1] == '\n') {
+                    keepFirstRead();
                     return true;
+                }
                 ++cr;
             }
             previous = end[-1];
         }
+        keepFirstRead();
         return false;
     }
     std::unique_ptr<QTextDecoder> decoder(m_codec->makeDecoder(QTextCodec::IgnoreHeader));

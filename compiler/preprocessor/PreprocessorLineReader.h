@@ -38,7 +38,8 @@ public:
     bool splitsAtCr() const { return m_splitAtCr; }
 
 private:
-    bool fileHoldsCrLf(qint64 dataStart);
+    // Leaves the first read in the chunk, its size in kept, when that read alone decided.
+    bool fileHoldsCrLf(qint64 dataStart, int &kept);
     bool readChunk();
     template <typename Buffer>
     int nextAt(const Buffer &buffer, int &cached, char c);

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 // The first pass passes over plain lines without taking their tokens: its outcome on tricky
 // programs, and every line the filter calls plain checked against the scanner's own reading.
@@ -331,6 +332,21 @@ private slots:
         QTest::newRow("unexpected character") << QByteArray("X = @\r\n") << false;
         QTest::newRow("operator that is no token") << QByteArray("X = A[1]\r\n") << false;
         QTest::newRow("no line end") << QByteArray("X = 1") << false;
+        // Blanks are passed eight at a time and the rest two bytes at a time: every run of
+        // blanks up to two words and over, with a TAB anywhere in it, before lines of each kind
+        // shifts their bytes through every place in a word.
+        const std::pair<QByteArray, bool> afterBlanks[] = {
+            {"X = 1", true}, {"", true}, {"' a: SUB", true}, {"PRINT \"a\"\"b\", \"01\"B", true}, {"L1:", false},
+            {"L1 = 2", false}, {"MY_LABEL = 1", false}, {"MY_LABELS = 1", true}, {"MY = 1", false}, {"SUB S", false}, {"X = 1 TASK", false}, {"X\x01", false}, {"CASE 1: DEFAULT :", true}, {"X = Y:", false}};
+        for (int blanks = 0; blanks <= 17; ++blanks) {
+            for (int tab = -1; tab < blanks; tab += 3) {
+                QByteArray lead(blanks, ' ');
+                if (tab >= 0)
+                    lead[tab] = '\t';
+                for (const auto &[text, plain] : afterBlanks)
+                    QTest::addRow("%d blanks, TAB at %d: %s", blanks, tab, text.constData()) << lead + text + "\r\n" << plain;
+            }
+        }
     }
 
     void plainLines()
@@ -403,6 +419,10 @@ private slots:
         QTest::newRow("longest line") << QByteArray("Y = 2\r\n" + QByteArray(253, ' ') + "X\r\nZ = 3\r\n");
         QTest::newRow("cut line") << QByteArray("Y = 2\r\n" + QByteArray(300, ' ') + "X\r\nZ = 3\r\n");
         QTest::newRow("not plain") << QByteArray("Y = 2\r\nSUB S\r\nZ = 3\r\n");
+        QByteArray indented;
+        for (int blanks = 0; blanks <= 17; ++blanks)
+            indented += QByteArray(blanks, ' ') + "Y = 2\r\n" + QByteArray(blanks, ' ') + "\r\n" + QByteArray(blanks, '\t') + "' c\n";
+        QTest::newRow("blanks of every length") << indented + "L1:\r\n";
         QTest::newRow("across chunks") << QByteArray("Y = 22\r\n").repeated(10000) + QByteArray("Y = 1\n").repeated(5000);
     }
 

@@ -12,6 +12,27 @@
 class TestPreprocessor : public QObject
 {
     Q_OBJECT
+private:
+    // The source in Windows-1252, whose plain lines pass in runs, gives the same intermediate
+    // file and messages as in UTF-8, whose lines all take the line-by-line work.
+    static void checkSameAsDecoded(const QByteArray &source)
+    {
+        QTextCodec *codePage = QTextCodec::codecForName("Windows-1252");
+        QByteArray intermediates[2];
+        QStringList messages[2];
+        const QByteArray encodings[] = {source, "\xEF\xBB\xBF" + codePage->toUnicode(source).toUtf8()};
+        for (int k = 0; k < 2; ++k) {
+            PreprocessorFixture f;
+            f.write("r.orv", encodings[k]);
+            f.run("r.orv");
+            intermediates[k] = f.intermediate;
+            for (const PreprocessorMessage &message : f.messages)
+                messages[k] << QString("%1 %2 %3").arg(message.text).arg(message.line).arg(message.type);
+        }
+        QVERIFY2(intermediates[0] == intermediates[1], source.toPercentEncoding().constData());
+        QVERIFY2(messages[0] == messages[1], qPrintable(messages[0].join('|') + " / " + messages[1].join('|')));
+    }
+
 private slots:
     void writesTheIntermediateFileByteForByte()
     {
@@ -55,6 +76,13 @@ private slots:
         split.append("B");
         QTest::newRow("CR LF across reads") << lines << split;
         QTest::newRow("CR LF across reads after a UTF-8 mark") << "\xEF\xBB\xBF" + lines << split;
+        // The first read stays for the lines when it finds a CR LF, and is read again when a
+        // later read finds the first; either way a lone CR before it stays in the line.
+        QByteArrayList loneCr = split.mid(0, 32768);
+        loneCr.prepend("A\rX");
+        QTest::newRow("CR LF in the first read of several") << "A\rX\r\n" + lines.left(32768 * 8 - 1) << loneCr;
+        loneCr.append("B");
+        QTest::newRow("CR LF only after the first read") << "A\rX\n" + lines << loneCr;
         // A file's reads are sized by the file: one byte short of a full read, a full one and
         // one byte past it all keep their last line whole.
         for (int extra : {-1, 0, 1}) {
@@ -183,7 +211,6 @@ private slots:
                                       "   ' x \"", "\t'", "X = \"\xe9\" + \"A\"A", "PRINT \"\"\"\"A ' #DEFINE A 3", "B = 2 ' INSTALL DEVICE #99",
                                       "C$ = \"x\x01\"", "D = \"'\" ' \"", "in'stall device #99"};
         const QByteArrayList lineEnds = {"\n", "\r\n", "\r"};
-        QTextCodec *codePage = QTextCodec::codecForName("Windows-1252");
         QRandomGenerator random(17);
         for (int round = 0; round < 500; ++round) {
             QByteArray source;
@@ -193,20 +220,67 @@ private slots:
                 // Mostly one kind of line end: a file with a CR LF anywhere keeps its lone CRs.
                 source += lineEnds.at(round % 7 == 0 ? int(random.bounded(lineEnds.size())) : round % 3);
             }
-            QByteArray intermediates[2];
-            QStringList messages[2];
-            const QByteArray encodings[] = {source, "\xEF\xBB\xBF" + codePage->toUnicode(source).toUtf8()};
-            for (int k = 0; k < 2; ++k) {
-                PreprocessorFixture f;
-                f.write("r.orv", encodings[k]);
-                f.run("r.orv");
-                intermediates[k] = f.intermediate;
-                for (const PreprocessorMessage &message : f.messages)
-                    messages[k] << QString("%1 %2 %3").arg(message.text).arg(message.line).arg(message.type);
-            }
-            QVERIFY2(intermediates[0] == intermediates[1], source.toPercentEncoding().constData());
-            QVERIFY2(messages[0] == messages[1], qPrintable(messages[0].join('|') + " / " + messages[1].join('|')));
+            checkSameAsDecoded(source);
+            if (QTest::currentTestFailed())
+                return;
         }
+    }
+
+    // Blanks are passed eight at a time and plain bytes four at a time, and lines written as
+    // they stand are copied in runs: blanks of every length up to two words and over with a
+    // TAB anywhere, then each kind of line, and plain bytes of every length before each byte
+    // that ends them, with the runs broken by lines that change, as the last line too.
+    void plainLinesOfEveryShapePassAsProcessed_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+    }
+
+    void plainLinesOfEveryShapePassAsProcessed()
+    {
+        QFETCH(QByteArray, lineEnd);
+        const QByteArrayList texts = {"X = 1", "", "' c", "X = 1 ' c", "#DEFINE QQ 7", "QQ = 2", "Q = QQ", "#UNDEF QQ",
+                                      "PRINT \"a'b\"", "install device #9", "#CM", "X = 3", "#ENDCM", "X = \xe9"};
+        QByteArray source;
+        for (int blanks = 0; blanks <= 17; ++blanks) {
+            for (int tab = -1; tab < blanks; tab += 3) {
+                QByteArray lead(blanks, ' ');
+                if (tab >= 0)
+                    lead[tab] = '\t';
+                for (const QByteArray &text : texts)
+                    source += lead + text + lineEnd;
+            }
+        }
+        source += "#DEFINE QQ 7" + lineEnd;
+        for (int length = 0; length <= 12; ++length) {
+            for (const QByteArray &stop : {"\"b\"", "'c", "QQ", "Q", "\x01", "\xe9", ""})
+                source += QByteArray(length, 'a') + stop + lineEnd;
+        }
+        for (int blanks = 0; blanks <= 17; ++blanks) {
+            checkSameAsDecoded(source + QByteArray(blanks, ' '));
+            checkSameAsDecoded(source + QByteArray(blanks, ' ') + "X = 1");
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // Runs of whole lines as they stand, of every size up to several write buffers, land
+    // between single lines in order.
+    void intermediateRunsAcrossFlushes()
+    {
+        PreprocessorFixture f;
+        IntermediateFile file;
+        QVERIFY(file.open(f.path("r.oip")));
+        QByteArray expected = "?\r\n";
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray run = QByteArray("L" + QByteArray::number(i) + "\r\n").repeated((i * 7919) % 30000);
+            file.appendLines(run.constData(), size_t(run.size()));
+            file.appendLine(std::string_view("A"));
+            expected += run + "A\r\n";
+        }
+        QVERIFY(file.commit());
+        QCOMPARE(f.read("r.oip"), expected + "!\r\n");
     }
 
     // The runs of plain lines end at the bytes in memory: lines across reads, an error in the
