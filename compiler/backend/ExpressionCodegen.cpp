@@ -22,7 +22,6 @@
 #include "sysfiles/ModuleGeneration.h"
 
 #include <array>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -70,15 +69,24 @@ constexpr uint8_t callArgumentBlockStart = 0xA9;
 // How a message names an assignment statement, which has no keyword.
 constexpr char assignmentName[] = "assignment";
 
+// The operator codes, operand kinds and widths whose forms code generation keeps.
+constexpr int firstOperatorCode = 300;
+constexpr unsigned operatorCodeSpan = 256;
+constexpr unsigned formKinds = 4;
+constexpr unsigned formWidths = 8;
+
 struct ExpressionCodegenState
 {
     bool conditionMode = false;
     bool frameReady = false;
     // The operands the tree walks keep pending, shared so that a walk allocates nothing.
     std::vector<const Operand *> pending;
-    // Whether the system image offers an operator's form, by operator, operand kind and width:
-    // asking reads the image's tables, and the answer holds for the whole compile.
-    std::unordered_map<uint64_t, bool> offeredForms;
+    // Whether the system image offers an operator's form, by operator, operand kind and width
+    // (0: not asked yet, 1: offered, 2: not): asking reads the image's tables, and the answer
+    // holds for the whole compile, as does the record of each operator applied to the second
+    // register, by operator and working type.
+    std::array<uint8_t, operatorCodeSpan * formKinds * formWidths> offeredForms = {};
+    std::array<const InstructionRecord *, operatorCodeSpan * 2> registerForms = {};
 };
 
 // At namespace scope: reached for every operand, it needs no guard of its first use.
@@ -260,20 +268,26 @@ void loadLeaf(const Operand *leaf, int t)
 
 bool offersOperatorForm(int operatorCode, uint8_t kind, int width)
 {
-    const uint64_t key = uint64_t(uint32_t(operatorCode)) << 32 | uint32_t(kind) << 8 | uint8_t(width);
-    auto &known = codegen().offeredForms;
-    const auto found = known.find(key);
-    if (found != known.end())
-        return found->second;
-    const bool offered = probeOperatorInstruction(operatorCode, kind, width);
-    known.emplace(key, offered);
-    return offered;
+    const unsigned code = unsigned(operatorCode - firstOperatorCode);
+    if (code >= operatorCodeSpan || kind >= formKinds || unsigned(width) >= formWidths)
+        return probeOperatorInstruction(operatorCode, kind, width);
+    uint8_t &known = codegen().offeredForms[(code * formKinds + kind) * formWidths + unsigned(width)];
+    if (known == 0)
+        known = probeOperatorInstruction(operatorCode, kind, width) ? 1 : 2;
+    return known == 1;
 }
 
 // The operator applied to the second register: no operand width, a form per working type.
 const InstructionRecord *registerForm(int operatorCode, int t)
 {
-    return lookupOperatorInstruction(operatorCode, t == TypeReal ? 3 : 2, 0);
+    const int form = t == TypeReal ? 3 : 2;
+    const unsigned code = unsigned(operatorCode - firstOperatorCode);
+    if (code >= operatorCodeSpan)
+        return lookupOperatorInstruction(operatorCode, form, 0);
+    const InstructionRecord *&known = codegen().registerForms[code * 2 + unsigned(form - 2)];
+    if (!known)
+        known = lookupOperatorInstruction(operatorCode, form, 0);
+    return known;
 }
 
 void emitOperator(const Operand *operand, int t, int operatorCode)

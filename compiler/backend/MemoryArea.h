@@ -118,7 +118,9 @@ public:
         if (n == 0 || !appendsInPlace((n + chunk - 1) / chunk * chunk))
             return nullptr;
         uint8_t *target = m_image.data() + m_length;
-        for (uint32_t at = 0; at < n; at += chunk)
+        // Most records fit one chunk: it goes in without a turn of the loop.
+        std::memcpy(target, source, chunk);
+        for (uint32_t at = chunk; at < n; at += chunk)
             std::memcpy(target + at, source + at, chunk);
         commitAppended(n);
         return target;

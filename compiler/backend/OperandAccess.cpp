@@ -21,11 +21,6 @@ constexpr uint8_t arrayKind = 5;
 constexpr uint32_t addressTypeFlag = 0x40;
 constexpr uint8_t romConstantMarker = 253;
 
-bool isConstant(const SymbolEntry *symbol)
-{
-    return symbol->kind == SP_Num || symbol->kind == SP_DataLabel || symbol->kind == SP_STRING_Text || symbol->kind == SP_STRING_Code || symbol->kind == SP_FileName_Const;
-}
-
 bool isArray(const SymbolEntry *symbol)
 {
     return symbol->kind == SP_ARRAYVar || symbol->kind == SP_ARRAYStrVar;
@@ -46,7 +41,7 @@ int elementTypeOf(const SymbolEntry *symbol)
 // Constants and FIFOs take the records of class 3.
 uint8_t accessClass(const SymbolEntry *symbol)
 {
-    return isConstant(symbol) || symbol->kind == SP_FIFOVar ? constantClass : uint8_t(symbol->storageClass);
+    return isConstantSymbol(symbol) || symbol->kind == SP_FIFOVar ? constantClass : uint8_t(symbol->storageClass);
 }
 
 bool isVectorTypeCode(int typeCode)
@@ -99,17 +94,6 @@ bool emit(const InstructionRecord *record, const SlotOperand &x, RecordMode mode
 }
 
 } // namespace
-
-SlotOperand valueSlotOf(const SymbolEntry *symbol)
-{
-    SlotOperand slot;
-    slot.isConstant = isConstant(symbol);
-    slot.constant = symbol->value.number;
-    slot.valueField = uint32_t(symbol->value.words[0]);
-    slot.storageClass = symbol->storageClass;
-    slot.isFifo = symbol->kind == SP_FIFOVar;
-    return slot;
-}
 
 bool emitLoad(const Operand *operand, int typeCode, uint8_t direction)
 {

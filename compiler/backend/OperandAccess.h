@@ -1,13 +1,43 @@
 #pragma once
 
 #include "backend/InstructionEmitter.h"
+#include "frontend/SymbolTable.h"
+#include "frontend/TokenCodes.h"
+
+#include <array>
 
 struct Operand;
-struct SymbolEntry;
+
+// Numbers, data labels and string and file-name constants, whose value goes into a record.
+inline bool isConstantSymbol(const SymbolEntry *symbol)
+{
+    // A flag per kind from the first constant kind on: one load for the operand's kind.
+    constexpr int first = SP_STRING_Text;
+    constexpr int span = 128;
+    static_assert(first <= SP_Num && first <= SP_DataLabel && SP_FileName_Const - first < span, "the flags cover every constant kind");
+    static constexpr auto flags = [] {
+        std::array<bool, span> constant = {};
+        for (int kind : {SP_STRING_Text, SP_STRING_Code, SP_Num, SP_DataLabel, SP_FileName_Const})
+            constant[size_t(kind - first)] = true;
+        return constant;
+    }();
+    const unsigned offset = unsigned(symbol->kind - first);
+    return offset < span && flags[offset];
+}
 
 // What a symbol contributes to the operand fields of an instruction record filled by values,
-// which never read the operand's type: its size and string flag stay unset.
-SlotOperand valueSlotOf(const SymbolEntry *symbol);
+// which never read the operand's type: its size and string flag stay unset. Inline: nearly
+// every operand emitted goes through it.
+inline SlotOperand valueSlotOf(const SymbolEntry *symbol)
+{
+    SlotOperand slot;
+    slot.isConstant = isConstantSymbol(symbol);
+    slot.constant = symbol->value.number;
+    slot.valueField = uint32_t(symbol->value.words[0]);
+    slot.storageClass = symbol->storageClass;
+    slot.isFifo = symbol->kind == SP_FIFOVar;
+    return slot;
+}
 
 // Loads and stores of an operand through the records of the system image; false when the
 // image offers no record (the lookup has reported it).

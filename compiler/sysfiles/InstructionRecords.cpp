@@ -11,6 +11,14 @@
 
 #include <algorithm>
 
+// Code generation asks for the same few hundred records again and again: each is decoded
+// once per loaded image, and found again through the flat index of its table entry or the
+// index by its lookup's arguments.
+InstructionRecordCache &instructionRecordCache()
+{
+    return sysfilesState().instructionRecords;
+}
+
 namespace {
 
 namespace Format = SystemImageFormat;
@@ -110,13 +118,6 @@ size_t tableSlot(Table table, int64_t k)
     return k >= 0 && k < tableSlotSpan ? operatorSlots + size_t((table - LoadTable) * tableSlotSpan + k) : uncached;
 }
 
-// Code generation asks for the same few hundred records again and again: each is decoded
-// once per loaded image, and found again through the flat index of its table entry.
-InstructionRecordCache &recordCache()
-{
-    return sysfilesState().instructionRecords;
-}
-
 const InstructionRecord *indexedRecord(const InstructionRecordCache &cache, size_t slot)
 {
     return slot == uncached ? nullptr : cache.entries[slot];
@@ -149,7 +150,7 @@ Q_NEVER_INLINE const InstructionRecord *readOfferedRecord(InstructionRecordCache
 // The record at entry k of a table, or the system error when the system does not offer it.
 inline const InstructionRecord *offeredRecord(Table table, int64_t k, const char *systemError)
 {
-    InstructionRecordCache &cache = recordCache();
+    InstructionRecordCache &cache = instructionRecordCache();
     const size_t slot = tableSlot(table, k);
     if (const InstructionRecord *known = indexedRecord(cache, slot))
         return known;
@@ -261,6 +262,15 @@ int64_t plusB(int start, int16_t b)
     return b >= 2 ? int64_t(start) + b - 2 : start;
 }
 
+// Keeps an offered record at its place in an index by lookup arguments.
+template <size_t Slots>
+const InstructionRecord *rememberRecord(std::array<const InstructionRecord *, Slots> &index, size_t key, const InstructionRecord *record)
+{
+    if (record && key != LookupKey::none)
+        index[key] = record;
+    return record;
+}
+
 // The record at entry `entry` of an operator's own table that the flat index does not hold yet;
 // out of line as readOfferedRecord.
 Q_NEVER_INLINE const InstructionRecord *readOperatorRecord(InstructionRecordCache &cache, size_t slot, int operatorIndex,
@@ -286,7 +296,7 @@ const InstructionRecord *lookupOperatorInstruction(int code, int form, int width
     code = normalizedOperator(code);
     const int operatorIndex = operatorPosition(code);
     const int entry = widthEntry(primedForm(code, form), width);
-    InstructionRecordCache &cache = recordCache();
+    InstructionRecordCache &cache = instructionRecordCache();
     const size_t slot = operatorSlot(operatorIndex, entry);
     if (const InstructionRecord *known = indexedRecord(cache, slot))
         return known;
@@ -299,7 +309,7 @@ bool probeOperatorInstruction(int code, int form, int width)
     const int operatorIndex = operatorPosition(code);
     const int entry = widthEntry(form, width);
     // A record in the index was offered, so it is available.
-    if (indexedRecord(recordCache(), operatorSlot(operatorIndex, entry)))
+    if (indexedRecord(instructionRecordCache(), operatorSlot(operatorIndex, entry)))
         return true;
     const uint32_t recordTable = entryAt(headerWordOf(OperatorTable), operatorIndex);
     if (recordTable == 0)
@@ -315,14 +325,14 @@ int operatorInstructionForm(int code, int form, int width)
     return record && record->formFlag == 0 ? 1 : 2;
 }
 
-const InstructionRecord *lookupAccessInstruction(int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag)
+const InstructionRecord *findAccessInstruction(size_t key, int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag)
 {
     const bool load = direction == 1;
     const int start = load ? startOfLoad(kind, a, flag) : startOfStore(kind, a, flag);
     int64_t entry = start + (kind == 3 ? a : b);
     if (kind == 4 && direction == 2)
         entry = plusB(start, b);
-    return offeredRecord(load ? LoadTable : StoreTable, entry, load ? "301" : "302");
+    return rememberRecord(instructionRecordCache().byAccess, key, offeredRecord(load ? LoadTable : StoreTable, entry, load ? "301" : "302"));
 }
 
 const InstructionRecord *lookupTypeInstruction(uint8_t kind, uint8_t direction, uint8_t flag)
@@ -350,11 +360,11 @@ const InstructionRecord *lookupLoadStoreInstruction(int16_t type, uint8_t flag)
     return offeredRecord(LoadTable, entry, "303");
 }
 
-const InstructionRecord *lookupElementInstruction(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag)
+const InstructionRecord *findElementInstruction(size_t key, int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag)
 {
-    if (selector == 4)
-        return offeredRecord(ElementTableA, plusB(startOfElementA(a, c), b), "304");
-    return offeredRecord(ElementTableB, plusB(startOfElementB(a, c, flag), b), "305");
+    const InstructionRecord *record = selector == 4 ? offeredRecord(ElementTableA, plusB(startOfElementA(a, c), b), "304")
+                                                    : offeredRecord(ElementTableB, plusB(startOfElementB(a, c, flag), b), "305");
+    return rememberRecord(instructionRecordCache().byElement, key, record);
 }
 
 const InstructionRecord *instructionByIndex(int index)
@@ -364,8 +374,10 @@ const InstructionRecord *instructionByIndex(int index)
 
 void forgetInstructionRecords()
 {
-    InstructionRecordCache &cache = recordCache();
+    InstructionRecordCache &cache = instructionRecordCache();
     cache.entries.fill(nullptr);
+    cache.byAccess.fill(nullptr);
+    cache.byElement.fill(nullptr);
     cache.records.clear();
 }
 

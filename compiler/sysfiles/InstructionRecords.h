@@ -28,15 +28,43 @@ struct InstructionRecord
 // Places of the flat index of decoded instruction records (InstructionRecords.cpp lays them out).
 constexpr size_t instructionRecordSlots = 2432;
 
+// Places of the indexes by the arguments of the access and element lookups: type codes and kinds
+// below 8, directions below 4 and flags below 2, the ranges code generation asks for; other
+// arguments have no place and find their record each time.
+namespace LookupKey {
+constexpr size_t none = SIZE_MAX;
+constexpr size_t accessSlots = 4096;
+constexpr size_t elementSlots = 2048;
+
+inline size_t access(int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag)
+{
+    if ((uint32_t(uint16_t(a)) | uint32_t(uint16_t(b)) | kind) >= 8 || direction >= 4 || flag >= 2)
+        return none;
+    return size_t(a) << 9 | size_t(b) << 6 | size_t(kind) << 3 | size_t(direction) << 1 | flag;
+}
+
+// The element lookup tells selector 4 from all others.
+inline size_t element(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag)
+{
+    if ((uint32_t(uint16_t(a)) | uint32_t(uint16_t(b)) | c) >= 8 || flag >= 2)
+        return none;
+    return size_t(a) << 8 | size_t(b) << 5 | size_t(c) << 2 | size_t(selector == 4) << 1 | flag;
+}
+} // namespace LookupKey
+
 // The instruction records decoded from the loaded system image, by their position in it.
 // `entries` keeps, by table and entry, the offered record each lookup found (null: not asked
-// yet), so that a repeated request reads neither the tables nor the hash again. Releasing the
-// image forgets them all.
+// yet), so that a repeated request reads neither the tables nor the hash again; `byAccess` and
+// `byElement` keep it by the lookup's arguments, so that a repeated request computes no entry
+// either. Releasing the image forgets them all.
 struct InstructionRecordCache
 {
     std::unordered_map<uint32_t, InstructionRecord> records;
     std::array<const InstructionRecord *, instructionRecordSlots> entries = {};
+    std::array<const InstructionRecord *, LookupKey::accessSlots> byAccess = {};
+    std::array<const InstructionRecord *, LookupKey::elementSlots> byElement = {};
 };
+InstructionRecordCache &instructionRecordCache();
 
 struct FunctionRecord
 {
@@ -74,10 +102,33 @@ constexpr int32_t parameterListEnd = 35;
 const InstructionRecord *lookupOperatorInstruction(int code, int form, int width);
 bool probeOperatorInstruction(int code, int form, int width);
 int operatorInstructionForm(int code, int form, int width);
-const InstructionRecord *lookupAccessInstruction(int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag);
 const InstructionRecord *lookupTypeInstruction(uint8_t kind, uint8_t direction, uint8_t flag);
 const InstructionRecord *lookupLoadStoreInstruction(int16_t type, uint8_t flag);
-const InstructionRecord *lookupElementInstruction(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag);
+// The access and element records where the index by arguments has none yet (key: its place).
+const InstructionRecord *findAccessInstruction(size_t key, int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag);
+const InstructionRecord *findElementInstruction(size_t key, int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag);
+
+// Inline: code generation asks for one of these for nearly every operand, mostly with constant
+// direction and flag, which then cost nothing to place.
+inline const InstructionRecord *lookupAccessInstruction(int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag)
+{
+    const size_t key = LookupKey::access(a, b, kind, direction, flag);
+    if (key != LookupKey::none) {
+        if (const InstructionRecord *known = instructionRecordCache().byAccess[key])
+            return known;
+    }
+    return findAccessInstruction(key, a, b, kind, direction, flag);
+}
+
+inline const InstructionRecord *lookupElementInstruction(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag)
+{
+    const size_t key = LookupKey::element(a, b, c, selector, flag);
+    if (key != LookupKey::none) {
+        if (const InstructionRecord *known = instructionRecordCache().byElement[key])
+            return known;
+    }
+    return findElementInstruction(key, a, b, c, selector, flag);
+}
 const InstructionRecord *instructionByIndex(int index);
 // Forgets the records decoded from the image, which is being released or replaced.
 void forgetInstructionRecords();

@@ -1,5 +1,6 @@
 // Compiles of one process after each other, as the IDE runs them: a compile that a missing
-// record stops in the middle of a condition leaves nothing behind for the next one.
+// record stops in the middle of a condition leaves nothing behind for the next one, and the
+// records one compile found do not reach the next.
 #include "CompiledProgram.h"
 #include "DriverCompile.h"
 #include "InstalledSystemCopy.h"
@@ -28,6 +29,28 @@ const QByteArray conditionProgram = "TASK MAIN\r\n"
                                     "    V = 0\r\n"
                                     "  ENDIF\r\n"
                                     "END\r\n";
+
+// A sum whose BYTE operand is loaded into the second register and added there.
+const QByteArray sumProgram = "TASK MAIN\r\n"
+                              "  LONG V\r\n"
+                              "  BYTE B\r\n"
+                              "  V = V + B\r\n"
+                              "END\r\n";
+// The plus's place in the operator table, and the entry of its form for the second register.
+constexpr int plusPosition = 0;
+constexpr int secondRegisterEntry = 2;
+constexpr int recordCodeOffset = 20;
+
+// The position of record `entry` of the plus's record table; 0 outside the image.
+qint64 plusRecord(const QByteArray &image, int entry)
+{
+    const auto word = [&image](qint64 at) -> qint64 {
+        return at >= 0 && at + 4 <= image.size() ? qint64(qFromLittleEndian<quint32>(image.constData() + at)) : -1;
+    };
+    const qint64 table = word(word(operatorTableWord) + 2 + 4 * plusPosition);
+    const qint64 record = word(table + 2 + 4 * entry);
+    return record > 0 && record + recordCodeOffset < image.size() ? record : 0;
+}
 
 } // namespace
 
@@ -63,6 +86,33 @@ private slots:
             qToLittleEndian<quint32>(0, image.data() + entry);
             return true;
         }));
+    }
+
+    // The records an operator takes are the compile's own: a compile with other system files
+    // between two with the installed ones takes its own record and changes neither.
+    void operatorRecordsFollowEachCompilesImage()
+    {
+        const QString otherPlus = m_dir.filePath("BinOtherPlus");
+        QVERIFY(QDir().mkpath(otherPlus));
+        QVERIFY(InstalledSystemCopy::make(otherPlus, generation, [](QByteArray &image) {
+            const qint64 record = plusRecord(image, secondRegisterEntry);
+            if (!record)
+                return false;
+            image[int(record + recordCodeOffset)] = char(~image[int(record + recordCodeOffset)]);
+            return true;
+        }));
+        const QString installed = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
+        QList<int> numbers;
+        const QByteArray first = compiledCode("sum", sumProgram, installed, numbers);
+        QVERIFY(numbers.isEmpty());
+        QVERIFY(!first.isEmpty());
+        const QByteArray other = compiledCode("otherPlus", sumProgram, otherPlus, numbers);
+        QVERIFY(numbers.isEmpty());
+        QCOMPARE(other.size(), first.size());
+        QVERIFY(other != first);
+        const QByteArray again = compiledCode("sumAgain", sumProgram, installed, numbers);
+        QVERIFY(numbers.isEmpty());
+        QCOMPARE(again.toHex(), first.toHex());
     }
 
     void aStopInsideAConditionLeavesNoConditionBehind()

@@ -108,6 +108,30 @@ private slots:
         QCOMPARE(backend().operandRelocations.count(), 0);
     }
 
+    // Numbers, data labels and string and file-name constants hand their value to the record;
+    // every other kind, also those next to them, its address.
+    void onlyConstantKindsGoInAsValues_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("constant");
+        for (int kind : {int(SP_STRING_Text), int(SP_STRING_Code), int(SP_Num), int(SP_DataLabel), int(SP_FileName_Const)})
+            QTest::addRow("constant kind %d", kind) << kind << true;
+        for (int kind : {0, int(SP_STRING_Text) - 1, int(SP_Variable), int(SP_Num) - 1, int(SP_Num) + 1, int(SP_STRING_Text) + 64,
+                         int(SP_DataLabel) - 1, int(SP_DataLabel) + 1, int(SP_FileName_Const) + 1, int(SP_STRING_Text) + 128})
+            QTest::addRow("other kind %d", kind) << kind << false;
+    }
+    void onlyConstantKindsGoInAsValues()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, constant);
+        SymbolEntry *entry = symbol(kind, 0, 1, 0, 0x20000010);
+        if (constant)
+            entry->value.number = 7;
+        QVERIFY(emitLoad(newSymbolOperand(kind, entry), 2, 1));
+        QCOMPARE(emitted(), constant ? record(0x40, 16 + 2, 7) : record(0x40, 4, 0x20000010));
+        QCOMPARE(backend().operandRelocations.count(), constant ? 0 : 1);
+    }
+
     void addressOperandCarriesTheTypeByte()
     {
         SymbolEntry *variable = symbol(SP_Variable, 1, 2, 1, 0x30);

@@ -278,6 +278,67 @@ private slots:
         QCOMPARE(m_numbers, QList<int>());
     }
 
+    // The access and element lookups keep their records by argument set: each set, inside the
+    // kept ranges or beyond them, finds the record its own entry names, whichever sets were
+    // asked before it, and asking again gives the record found first.
+    void argumentSetsKeepTheirOwnRecords()
+    {
+        QList<std::function<const InstructionRecord *()>> lookups;
+        const QList<int16_t> types = {-1, 0, 1, 2, 3, 4, 7, 8, 12};
+        for (int16_t a : types) {
+            for (int16_t b : types.mid(1)) {
+                for (uint8_t kind = 0; kind <= 8; ++kind) {
+                    for (uint8_t direction = 0; direction <= 4; ++direction) {
+                        for (uint8_t flag = 0; flag <= 2; ++flag) {
+                            lookups << [=] { return lookupAccessInstruction(a, b, kind, direction, flag); };
+                            lookups << [=] { return lookupElementInstruction(a, b, kind, direction, flag); };
+                        }
+                    }
+                }
+            }
+        }
+        loadImage(SystemFileSpec(3));
+        QList<const InstructionRecord *> first;
+        QList<QByteArray> forward;
+        for (const auto &lookup : lookups) {
+            first << lookup();
+            forward << codeOf(first.last());
+        }
+        for (int i = 0; i < lookups.size(); ++i)
+            QCOMPARE(lookups[i](), first[i]);
+        loadImage(SystemFileSpec(3));
+        QList<QByteArray> backward;
+        for (int i = int(lookups.size()) - 1; i >= 0; --i)
+            backward.prepend(codeOf(lookups[i]()));
+        QCOMPARE(backward, forward);
+        QVERIFY(!forward.contains(QByteArray()));
+        QCOMPARE(m_numbers, QList<int>());
+    }
+
+    // A record the system does not offer is no answer to keep: every request stops, also after a
+    // neighbouring argument set found its record.
+    void recordsNotOfferedStopEveryRequest()
+    {
+        // Load entry 18 (kind 3, a = 2, flag 0) and element A entry 8 (a 0, c 0) are withdrawn.
+        const auto patch = [](QByteArray &b) {
+            for (const auto &[headerWord, entry] : {std::pair<int, int>{4, 18}, {5, 8}}) {
+                const uint32_t table = qFromLittleEndian<uint32_t>(b.constData() + 4 + 4 * headerWord);
+                b[int(qFromLittleEndian<uint32_t>(b.constData() + table + 2 + 4 * entry))] = char(1);
+            }
+        };
+        // Type 9 and flag 2 lie beyond the kept ranges and name the same entries.
+        for (bool beyond : {false, true}) {
+            const int16_t b = beyond ? 9 : 7;
+            const uint8_t flag = beyond ? 2 : 0;
+            loadImage(SystemFileSpec(3), patch);
+            QCOMPARE(codeOf(lookupAccessInstruction(2, b, 3, 1, 1)), expected(LoadTable, 34));
+            expectStop([b] { lookupAccessInstruction(2, b, 3, 1, 0); }, 6200, "301");
+            loadImage(SystemFileSpec(3), patch);
+            QCOMPARE(codeOf(lookupElementInstruction(0, 3, 0, 4, flag)), expected(ElementTableA, 9));
+            expectStop([flag] { lookupElementInstruction(0, 1, 0, 4, flag); }, 6200, "304");
+        }
+    }
+
     void operatorForms()
     {
         loadImage(SystemFileSpec(3));
