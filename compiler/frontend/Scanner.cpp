@@ -92,8 +92,8 @@ __attribute__((noinline)) void refillChunk(ScannerState &s, int need)
 
 // The line from position on, cut at kMaxLine bytes, built in the buffer the line before does
 // not hold; run is the length of its start that holds no control byte but TAB. Returns the
-// position after it.
-static int buildLine(ScannerState &s, int position, int run)
+// position after it. Out of line, as few lines need it.
+static __attribute__((noinline)) int buildLine(ScannerState &s, int position, int run)
 {
     char *const line = s.previousLine == s.lines ? s.lines + ScannerState::kLineBytes : s.lines;
     const int size = s.chunk.size();
