@@ -141,10 +141,11 @@ static __attribute__((noinline)) int buildLine(ScannerState &s, int position, in
 bool readLine()
 {
     ScannerState &s = sc();
-    if (!s.source)
-        return false;
-    if (s.chunk.size() - int(s.sourcePosition - s.chunkStart) < kLineNeed && !s.sourceAtEnd)
+    if (s.chunk.size() - int(s.sourcePosition - s.chunkStart) < kLineNeed && !s.sourceAtEnd) {
+        if (!s.source)
+            return false;
         refillChunk(s, kLineNeed);
+    }
     const int size = s.chunk.size();
     const int position = int(s.sourcePosition - s.chunkStart);
     if (position >= size)
@@ -173,7 +174,7 @@ bool readLine()
     // The chunk ends in a zero byte: start[run + 1] is there.
     int length = 0;
     if (run < limit)
-        length = start[run] == '\n' ? run + 1 : start[run] == '\r' && start[run + 1] == '\n' ? run + 2 : 0;
+        length = start[run] == '\r' ? (start[run + 1] == '\n' ? run + 2 : 0) : start[run] == '\n' ? run + 1 : 0;
     if (length) {
         s.window = start;
         s.lineLength = length;
