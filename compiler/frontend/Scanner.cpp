@@ -56,11 +56,33 @@ void returnToWindow(const WindowMark &mark)
     s.exhausted = mark.exhausted;
 }
 
+// A line of the window that lies in the chunk goes into the buffer the other line does not
+// hold.
+static void moveLineOutOfChunk(ScannerState &s, const char *&line, int length, const char *other)
+{
+    char *const first = s.lines;
+    char *const second = s.lines + ScannerState::kLineBytes;
+    if (!line || line == first || line == second)
+        return;
+    char *const buffer = other == first ? second : first;
+    std::memcpy(buffer, line, size_t(length));
+    buffer[length] = 0;
+    line = buffer;
+}
+
+// Before the chunk changes.
+static void moveLinesOutOfChunk(ScannerState &s)
+{
+    moveLineOutOfChunk(s, s.window, s.lineLength, s.previousLine);
+    moveLineOutOfChunk(s, s.previousLine, s.previousLength, s.window);
+}
+
 // Makes at least need bytes from the start of the next line available, unless the file ends
-// first; readLine calls it once fewer are left. Only bytes before that start are dropped, so
-// a window mark can still go back.
+// first; readLine calls it once fewer are left. Only bytes before that start are dropped, and
+// the window's lines are kept out of the chunk first, so a window mark can still go back.
 __attribute__((noinline)) void refillChunk(ScannerState &s, int need)
 {
+    moveLinesOutOfChunk(s);
     const int offset = int(s.sourcePosition - s.chunkStart);
     s.chunk.remove(0, offset);
     s.chunkStart = s.sourcePosition;
@@ -68,59 +90,20 @@ __attribute__((noinline)) void refillChunk(ScannerState &s, int need)
         s.sourceAtEnd = appendRead(*s.source, s.chunk, kChunkSize) <= 0;
 }
 
-// One line of at most kMaxLine bytes: control bytes other than TAB, CR and LF are dropped,
-// a lone CR ends the line, and every line ends in LF.
-bool readLine()
+// The line from position on, cut at kMaxLine bytes, built in the buffer the line before does
+// not hold; run is the length of its start that holds no control byte but TAB. Returns the
+// position after it. Out of line, as few lines need it.
+static __attribute__((noinline)) int buildLine(ScannerState &s, int position, int run)
 {
-    ScannerState &s = sc();
-    if (!s.source)
-        return false;
-    if (s.chunk.size() - int(s.sourcePosition - s.chunkStart) < kLineNeed && !s.sourceAtEnd)
-        refillChunk(s, kLineNeed);
+    char *const line = s.previousLine == s.lines ? s.lines + ScannerState::kLineBytes : s.lines;
     const int size = s.chunk.size();
-    int position = int(s.sourcePosition - s.chunkStart);
-    if (position >= size)
-        return false;
-    s.turnLines();
-    char *const line = s.line();
-    const char *data = s.chunk.constData();
-    // The printable run before the first control byte goes over eight bytes at a time; the
-    // loop below takes the line end and the bytes it drops. A block is copied whole before it
-    // is tested: the bytes after the run are written again below. The test flags every byte
-    // below 32 and may flag bytes above one such, as its borrow goes up, so the lowest flag
-    // is the first control byte. TAB belongs to the run. Fewer than eight bytes left before
-    // the limit go through the loop below.
-    const int limit = std::min(ScannerState::kMaxLine, size - position);
-    int run = 0;
-    while (run + 8 <= limit) {
-        const uint64_t block = qFromLittleEndian<quint64>(data + position + run);
-        std::memcpy(line + run, data + position + run, 8);
-        const uint64_t below32 = (block - kEveryByte * 32) & ~block & kEveryByte * 0x80;
-        if (!below32) {
-            run += 8;
-            continue;
-        }
-        run += __builtin_ctzll(below32) / 8;
-        if (data[position + run] != '\t')
-            break;
-        ++run;
-    }
+    const char *const data = s.chunk.constData();
+    std::memcpy(line, data + position, size_t(run));
     position += run;
     int consumed = run;
     int length = run;
     bool ended = false;
-    // Most lines end right after the run, as the loop below would read it.
-    if (run < limit && (data[position] == '\n' || data[position] == '\r')) {
-        if (data[position] == '\r') {
-            line[length++] = '\r';
-            if (position + 1 < size && data[position + 1] == '\n')
-                ++position;
-        }
-        line[length++] = '\n';
-        ++position;
-        ended = true;
-    }
-    while (!ended && consumed < ScannerState::kMaxLine && position < size) {
+    while (consumed < ScannerState::kMaxLine && position < size) {
         unsigned char c = static_cast<unsigned char>(data[position++]);
         ++consumed;
         if (c == '\n') {
@@ -140,16 +123,66 @@ bool readLine()
         if (c == '\t' || c >= 32)
             line[length++] = static_cast<char>(c);
     }
-    s.sourcePosition = s.chunkStart + position;
     if (!ended) {
         line[length++] = '\r';
         line[length++] = '\n';
     }
     Q_ASSERT(length < ScannerState::kLineBytes);
     line[length] = 0;
-    s.lineFeedIsInserted = s.lineWasSplit;
-    s.lineWasSplit = !ended && position < size;
+    s.window = line;
     s.lineLength = length;
+    s.lineWasSplit = !ended && position < size;
+    return position;
+}
+
+// One line of at most kMaxLine bytes: control bytes other than TAB, CR and LF are dropped,
+// a lone CR ends the line, and every line ends in LF. A line that needs none of this, as
+// most do, is read where it lies in the chunk.
+bool readLine()
+{
+    ScannerState &s = sc();
+    if (s.chunk.size() - int(s.sourcePosition - s.chunkStart) < kLineNeed && !s.sourceAtEnd) {
+        if (!s.source)
+            return false;
+        refillChunk(s, kLineNeed);
+    }
+    const int size = s.chunk.size();
+    const int position = int(s.sourcePosition - s.chunkStart);
+    if (position >= size)
+        return false;
+    s.turnLines();
+    s.lineFeedIsInserted = s.lineWasSplit;
+    const char *const start = s.chunk.constData() + position;
+    // The printable run before the first control byte goes eight bytes at a time. The test
+    // flags every byte below 32 and may flag bytes above one such, as its borrow goes up, so
+    // the lowest flag is the first control byte. TAB belongs to the run. Fewer than eight
+    // bytes left before the limit are buildLine's.
+    const int limit = std::min(ScannerState::kMaxLine, size - position);
+    int run = 0;
+    while (run + 8 <= limit) {
+        const uint64_t block = qFromLittleEndian<quint64>(start + run);
+        const uint64_t below32 = (block - kEveryByte * 32) & ~block & kEveryByte * 0x80;
+        if (!below32) {
+            run += 8;
+            continue;
+        }
+        run += __builtin_ctzll(below32) / 8;
+        if (start[run] != '\t')
+            break;
+        ++run;
+    }
+    // The chunk ends in a zero byte: start[run + 1] is there.
+    int length = 0;
+    if (run < limit)
+        length = start[run] == '\r' ? (start[run + 1] == '\n' ? run + 2 : 0) : start[run] == '\n' ? run + 1 : 0;
+    if (length) {
+        s.window = start;
+        s.lineLength = length;
+        s.lineWasSplit = false;
+        s.sourcePosition += length;
+    } else {
+        s.sourcePosition = s.chunkStart + buildLine(s, position, run);
+    }
     return true;
 }
 
@@ -315,6 +348,7 @@ void closeSource()
 {
     ScannerState &s = sc();
     s.source.reset();
+    moveLinesOutOfChunk(s);
     s.chunk.clear();
     s.chunkStart = 0;
     s.sourcePosition = 0;
@@ -328,11 +362,15 @@ void rewindSource()
     s.chunk.clear();
     // The file is read straight into the chunk's spare room: a refill keeps fewer than
     // kLineNeed bytes and adds reads up to kLineNeed + kChunkSize, so the chunk never moves.
-    s.chunk.reserve(kLineNeed + 2 * kChunkSize);
+    // A name's last word may stand out past the chunk's end.
+    s.chunk.reserve(kLineNeed + 2 * kChunkSize + 8);
     s.chunkStart = 0;
     s.sourceAtEnd = false;
     s.sourcePosition = 0;
+    s.window = s.lines;
+    s.previousLine = s.lines + ScannerState::kLineBytes;
     s.lineLength = 0;
+    s.previousLength = 0;
     s.readPosition = 1;
     s.lineWasSplit = false;
     s.lineFeedIsInserted = false;

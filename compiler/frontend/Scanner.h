@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 struct SymbolEntry;
 
@@ -36,12 +37,16 @@ struct ScannerState
     bool sourceAtEnd = false;
 
     // The line in the window and the one before it, which the window may have to go back
-    // into; reading a line turns them round. One array, so that a line is found by adding.
+    // into; reading a line turns them round. A line that reading leaves as it is lies in the
+    // chunk; the others are built in one of the two buffers, the one the line before does not
+    // hold. Before the chunk moves, its lines go into the buffers. Set by rewindSource.
+    const char *window = nullptr;
+    const char *previousLine = nullptr;
     static constexpr int kLineBytes = kMaxLine + 4;
     // Names are copied a word at a time: a word may stand out past the second line's end.
     char lines[2 * kLineBytes + 8] = {};
-    int lineStart = 0; // of the line in the window: 0 or kLineBytes
     int lineLength = 0;
+    int previousLength = 0;
     int readPosition = 1;
     bool lineWasSplit = false;       // the line in the buffer was cut at kMaxLine bytes
     bool lineFeedIsInserted = false; // the line end in the window closes a cut piece
@@ -68,9 +73,12 @@ struct ScannerState
     bool firstPass = false;
     uint8_t charClass[256] = {};
 
-    char *line() { return lines + lineStart; }
-    const char *line() const { return lines + lineStart; }
-    void turnLines() { lineStart = kLineBytes - lineStart; }
+    const char *line() const { return window; }
+    void turnLines()
+    {
+        std::swap(window, previousLine);
+        std::swap(lineLength, previousLength);
+    }
 };
 
 void openSource(const QString &path);

@@ -316,9 +316,9 @@ namespace ScannerDetail {
 void scanIdentifier()
 {
     ScannerState &s = sc();
-    // Only an array name asks whether it stands first. Its line stays in its buffer: a name
-    // ends at its line's end at the latest, so reading it swaps the two buffers once at most.
-    const char *const nameLine = s.line();
+    // Only an array name asks whether it stands first. A name ends at its line's end at the
+    // latest: where reading it reads a line, its own is the one before.
+    const int linesBefore = compilerState().linesRead;
     const int nameLineLength = s.lineLength;
     const int nameStart = s.readPosition - 2;
     // The name is made in place, as the token's text.
@@ -339,8 +339,10 @@ void scanIdentifier()
     }
     // Only a name that is no keyword needs its hash for the lookups.
     resolveName(text, length, keyOf(text, length));
-    if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar)
-        s.firstOnLine = onlyBlanksBefore(nameLine, nameLineLength, nameStart);
+    if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar) {
+        const bool lineRead = compilerState().linesRead != linesBefore;
+        s.firstOnLine = onlyBlanksBefore(lineRead ? s.previousLine : s.window, nameLineLength, nameStart);
+    }
 }
 
 } // namespace ScannerDetail

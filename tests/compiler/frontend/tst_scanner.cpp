@@ -419,6 +419,11 @@ private slots:
         QTest::newRow("name cut with its line") << "X = " + QByteArray(260, 'A') + "\r\nB\r\n"
                                                 << Texts{"X", "=", QByteArray(32, 'A'), "\n", QByteArray(8, 'A'), "\n", "B", "\n"}
                                                 << QList<int>() << 4;
+        QTest::newRow("longest line before CR LF") << "X = 1" + QByteArray(250, ' ') + "\r\nB\r\n"
+                                                   << Texts{"X", "=", "1", "\n", "B", "\n"} << QList<int>() << 4;
+        // Its LF lies past the longest line: it ends a line of its own.
+        QTest::newRow("line cut right before its LF") << "X = 1" + QByteArray(251, ' ') + "\nB\r\n"
+                                                      << Texts{"X", "=", "1", "\n", "\n", "B", "\n"} << QList<int>() << 4;
         // A string left open stays open over the line end: the comment mark after it is text,
         // and the quote after that closes it before a byte that only a string may hold.
         QTest::newRow("string open over the line end")
@@ -595,6 +600,83 @@ private slots:
         QCOMPARE(counts.lineEnds, lines + 3);
         QCOMPARE(counts.currentLine, lines + 4);
         QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    // A composite keyword's first word backs out of a word that ends its line, over the reading
+    // of the next line: where that reading refills the chunk, the window goes back into a line
+    // that was read where it lay in the chunk, or one that was built apart.
+    void backOutsOverChunkRefills()
+    {
+        QByteArray bytes = "?\r\n";
+        const int lines = 60000;
+        for (int i = 0; i < lines; ++i)
+            bytes += i % 3 ? "SET X\n" : "SET\x01 X\n";
+        bytes += "!\r\n";
+        FileScan counts;
+        QVERIFY(scanFile(bytes, 0.0, counts));
+        QCOMPARE(counts.variables, 2 * lines);
+        QCOMPARE(counts.lineEnds, lines + 2);
+        QCOMPARE(counts.currentLine, lines + 3);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    // Lines are read where they lie in the chunk of the file in memory, or built apart where
+    // reading changes them. Every kind of line scans the same wherever the chunk's refills
+    // fall.
+    void linesOfEveryKindAcrossChunks()
+    {
+        const QByteArray cycle = "SET X\n"                               // backs out over a line read
+                                 "SET\x01 X\n"                          // the same, built
+                                 "A\x01" "B = 1\r\n"                    // a control byte dropped
+                                 "C = 2\rD = 3\n"                       // a lone CR
+                                 "E = 1" + QByteArray(300, ' ') + "+ 2\n" // cut at the longest line
+                                 "F = \"s t\" ' note\n"
+                                 "G\tH = 4\r\n"
+                                 "I = 5" + QByteArray(250, ' ') + "\r\n" // the longest line with CR LF
+                                 "J = 6" + QByteArray(251, ' ') + "\n"    // cut right before its LF
+                                 "K = 7\n";
+        const int cycles = 2 * 65536 / cycle.size() + 3;
+        for (int padding = 0; padding < cycle.size(); padding += 5) {
+            // Blank lines before shift the cycles against the chunk's refills.
+            QByteArray before = "?\r\n";
+            for (int left = padding; left > 0; left -= 200)
+                before += QByteArray(qMin(left, 200), ' ') + "\n";
+            const QList<QByteArray> head = texts(scanAll(before));
+            const int headLines = compilerState().currentLine;
+            const QList<QByteArray> once = texts(scanAll(before + cycle)).mid(head.size());
+            const int cycleLines = compilerState().currentLine - headLines;
+            QVERIFY(once.size() > 20);
+            QList<QByteArray> expected = head;
+            for (int i = 0; i < cycles; ++i)
+                expected += once;
+            QCOMPARE(texts(scanAll(before + cycle.repeated(cycles))), expected);
+            QCOMPARE(compilerState().currentLine, headLines + cycles * cycleLines);
+        }
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    // Whether an array name stands first on its line is asked of the line it began in, also
+    // where taking the name has read the next line, and where that reading refilled the chunk.
+    void arrayNameFirstOnLineBeforeItsLineEnd()
+    {
+        SymbolEntry *array = lookupName("ARR", true);
+        array->kind = SP_ARRAYVar;
+        const int lines = 80000;
+        QByteArray bytes = "?\r\n";
+        for (int i = 0; i < lines; ++i)
+            bytes += i % 2 ? " : ARR\n" : "X = ARR\n";
+        openSourceData(bytes + "!\r\n");
+        setScannerMode(ScanUsing);
+        ScannerState &s = frontendState().scanner;
+        QList<bool> first;
+        for (int code = nextToken(); code != 0; code = nextToken()) {
+            if (code == SP_ARRAYVar)
+                first << s.firstOnLine;
+            s.firstOnLine = false;
+        }
+        QCOMPARE(first.size(), lines);
+        for (int i = 0; i < lines; ++i)
+            QCOMPARE(first[i], i % 2 == 1);
     }
 
     void missingFileIsReported()
