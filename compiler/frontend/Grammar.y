@@ -750,41 +750,71 @@ simpleexpr
     | unsignedfactor
     ;
 
-/* Holds at least one addop: its left operand is taken as it is, not as a simpleexpr first. */
+/* Holds at least one adding operator: its left operand is taken as it is, not as a simpleexpr
+ * first. The operators stand in the rules themselves, each carrying its code as its value:
+ * a nonterminal for them would cost a reduction per operator. */
 sum
-    : sum addop term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum addop unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term addop term                           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term addop unsignedfactor                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor addop term                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor addop unsignedfactor       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    ;
-
-addop
-    : SP_Plus                                   { $<code>$ = SP_Plus; }
-    | SP_Minus                                  { $<code>$ = SP_Minus; }
-    | SP_BITOR                                  { $<code>$ = SP_BITOR; }
-    | SP_BITXOR                                 { $<code>$ = SP_BITXOR; }
+    : sum SP_Plus term                              { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Minus term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITOR term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITXOR term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Plus unsignedfactor                    { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Minus unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITOR unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITXOR unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Plus term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Minus term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITOR term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITXOR term                           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Plus unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Minus unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITOR unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITXOR unsignedfactor                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Plus term                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Minus term                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITOR term                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITXOR term                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Plus unsignedfactor         { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Minus unsignedfactor        { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITOR unsignedfactor        { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITXOR unsignedfactor       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     ;
 
 /* Factors take no step of their own: a signed one has its signs applied in the same step. */
 term
-    : term multop unsignedfactor                { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term multop signs unsignedfactor          { Operand *right = applySigns($<code>3, OP($<record>4)); $<record>$ = productOperation($<code>2, OP($<record>1), right); }
-    | unsignedfactor multop unsignedfactor      { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor multop signs unsignedfactor   { Operand *right = applySigns($<code>3, OP($<record>4)); $<record>$ = productOperation($<code>2, OP($<record>1), right); }
-    | signs unsignedfactor                      { $<record>$ = applySigns($<code>1, OP($<record>2)); }
-    ;
-
-multop
-    : SP_Times                                  { $<code>$ = SP_Times; }
-    | SP_Divide                                 { $<code>$ = SP_Divide; }
-    | SP_BITAND                                 { $<code>$ = SP_BITAND; }
-    | SP_SHL                                    { $<code>$ = SP_SHL; }
-    | SP_SHR                                    { $<code>$ = SP_SHR; }
-    | SP_SHRA                                   { $<code>$ = SP_SHRA; }
-    | SP_SAL                                    { $<code>$ = SP_SAL; }
-    | SP_SAR                                    { $<code>$ = SP_SAR; }
+    : term SP_Times unsignedfactor                  { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Divide unsignedfactor                 { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITAND unsignedfactor                 { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHL unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHR unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHRA unsignedfactor                   { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SAL unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SAR unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Times signs unsignedfactor            { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_Divide signs unsignedfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_BITAND signs unsignedfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SHL signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SHR signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SHRA signs unsignedfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SAL signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SAR signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_Times unsignedfactor        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Divide unsignedfactor       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITAND unsignedfactor       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHL unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHR unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHRA unsignedfactor         { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SAL unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SAR unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Times signs unsignedfactor  { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_Divide signs unsignedfactor { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_BITAND signs unsignedfactor { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SHL signs unsignedfactor    { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SHR signs unsignedfactor    { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SHRA signs unsignedfactor   { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SAL signs unsignedfactor    { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SAR signs unsignedfactor    { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | signs unsignedfactor                            { $<record>$ = applySigns($<code>1, OP($<record>2)); }
     ;
 
 /* A run of signs is counted on a flat stack, however long it is. */

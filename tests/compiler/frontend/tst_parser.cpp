@@ -233,6 +233,20 @@ private slots:
         QTest::newRow("sum without its right operand") << QByteArray("  X = Y +") << (QStringList() << "[10] Parameter probably missing in this instruction");
         QTest::newRow("product with a lone sign on its right") << QByteArray("  X = Y * - ") << (QStringList() << "[10] Parameter probably missing in this instruction");
         QTest::newRow("two operators in a row") << QByteArray("  X = Y + * 2") << (QStringList() << "[146] Illegal use of the symbol: *");
+        // Operators of each level written into the rules: doubled, without their right
+        // operand, or followed by what cannot start one.
+        QTest::newRow("doubled keyword operator") << QByteArray("  X = Y SHL SHL 2") << (QStringList() << "[114] Illegal use of the keyword: SHL");
+        QTest::newRow("doubled ROL") << QByteArray("  X = Y ROL ROL 2") << (QStringList() << "[114] Illegal use of the keyword: ROL");
+        QTest::newRow("adding operator before a multiplying one") << QByteArray("  X = Y * BITAND 2") << (QStringList() << "[114] Illegal use of the keyword: BITAND");
+        QTest::newRow("doubled division") << QByteArray("  X = Y / / 2") << (QStringList() << "[146] Illegal use of the symbol: /");
+        QTest::newRow("signs before a multiplying operator") << QByteArray("  X = Y - + * 2") << (QStringList() << "[146] Illegal use of the symbol: *");
+        QTest::newRow("BITOR without its right operand") << QByteArray("  X = Y BITOR") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("ROR without its right operand") << QByteArray("  X = Y ROR") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("SHRA without its right operand") << QByteArray("  X = 2 SHRA") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("brace after BITXOR") << QByteArray("  X = Y BITXOR ) 1") << (QStringList() << "[146] Illegal use of the symbol: )");
+        QTest::newRow("comma after SHR") << QByteArray("  X = Y SHR , 1") << (QStringList() << "[146] Illegal use of the symbol: ,");
+        QTest::newRow("doubled relation") << QByteArray("  IF X < = 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: =" << "[62] IF without THEN or false position");
+        QTest::newRow("relation without its right operand") << QByteArray("  IF X + 1 <= THEN") << (QStringList() << "[114] Illegal use of the keyword: THEN");
         QTest::newRow("chained relations") << QByteArray("  IF X < Y < 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: <" << "[62] IF without THEN or false position");
         QTest::newRow("after a relation of a sum and a term") << QByteArray("  IF X + 1 > Y * 2 2 THEN") << (QStringList() << "[11] Syntax error at symbol: 2" << "[62] IF without THEN or false position");
         QTest::newRow("NOT and a term") << QByteArray("  IF NOT X * 2 THEN THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
