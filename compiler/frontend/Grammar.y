@@ -450,7 +450,8 @@ buildinstatlist
  * routines are also read outside a routine, and stay a step of their own. */
 stat
     : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
-    | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
+    | stringtarget SP_Assign stringterm         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
+    | stringtarget SP_Assign stringlogexpr      { finishStringAssignment(OP($<record>1), OP($<record>3)); }
     | typedecl
     | pseudoinstr
     | declconstdecl
@@ -711,12 +712,21 @@ expr
 /* Every unit step costs the parser a reduction, and most expressions are a single sum: a
  * sum reaches expr directly, and logopexpr holds at least one logical operator or relation.
  * Its leftmost operand is a sum or a relation taken in one step rather than through every
- * level between; the levels stay for right operands, which need their precedence. */
+ * level between; the levels stay for right operands, which need their precedence. A relation
+ * takes its operands as they are, without the step to simpleexpr. */
 logopexpr
     : logopexpr logaddop logoptermexpr          { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | simpleexpr logaddop logoptermexpr         { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | logoptermexpr SP_AND relopexpr            { $<record>$ = logicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
-    | simpleexpr relop simpleexpr               { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop sum                             { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop term                            { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop unsignedfactor                  { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop sum                            { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop term                           { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop unsignedfactor                 { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop sum                  { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop term                 { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop unsignedfactor       { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
     ;
 
 logaddop
@@ -730,7 +740,15 @@ logoptermexpr
     ;
 
 relopexpr
-    : simpleexpr relop simpleexpr               { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    : sum relop sum                             { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop term                            { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop unsignedfactor                  { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop sum                            { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop term                           { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop unsignedfactor                 { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop sum                  { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop term                 { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop unsignedfactor       { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
     | simpleexpr
     ;
 
@@ -850,7 +868,8 @@ callopen
     ;
 
 /* Like numeric expressions, a lone string term is a string expression in one step, and
- * stringlogexpr holds at least one logical operator or relation. */
+ * stringlogexpr holds at least one logical operator or relation. Assignments, arguments and
+ * items, where string values are most common, take either without the step to stringexpr. */
 stringexpr
     : stringterm
     | stringlogexpr
@@ -993,7 +1012,8 @@ actualparamlist
 actualparam
     : %empty                                    { $<record>$ = nullptr; }
     | expr                                      { $<record>$ = numericArgument(OP($<record>1)); }
-    | stringexpr                                { $<record>$ = stringArgument(OP($<record>1)); }
+    | stringterm                                { $<record>$ = stringArgument(OP($<record>1)); }
+    | stringlogexpr                             { $<record>$ = stringArgument(OP($<record>1)); }
     | SP_FIFOVar                                { $<record>$ = fifoArgument($<symbol>1); }
     ;
 
@@ -1333,7 +1353,8 @@ itemopen
 
 putexpr
     : expr                                      { appendItem(OP($<record>1)); }
-    | stringexpr                                { appendItem(OP($<record>1)); }
+    | stringterm                                { appendItem(OP($<record>1)); }
+    | stringlogexpr                             { appendItem(OP($<record>1)); }
     | SP_FIFOVar                                { appendFifoItem($<symbol>1); }
     ;
 
@@ -1457,8 +1478,12 @@ printopen
     : %empty                                    { beginPrintItem(); }
     ;
 
+/* The item's value is taken here as in putexpr, without a step to putexpr. */
 printexpr
-    : putexpr
+    : expr                                      { appendItem(OP($<record>1)); }
+    | stringterm                                { appendItem(OP($<record>1)); }
+    | stringlogexpr                             { appendItem(OP($<record>1)); }
+    | SP_FIFOVar                                { appendFifoItem($<symbol>1); }
     | printfunction SP_LB parameter SP_RB       { appendNode(static_cast<IrNode *>($<record>3)); }
     ;
 

@@ -268,6 +268,49 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
+    // Each relation between every shape of operand, alone and under AND: the comparison
+    // carries the relation's own code and its operands' trees.
+    void everyRelationKeepsItsCode_data()
+    {
+        QTest::addColumn<QByteArray>("op");
+        QTest::addColumn<QByteArray>("trees");
+        QTest::newRow("<") << QByteArray("<")
+                           << QByteArray("(304 A B); (311 A 1);(304 $MTEMP_$1 B); (313 B 2);(304 A $MTEMP_$1); (313 A 2);(311 1 B);(304 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(304 $MTEMP_$1 $MTEMP_$2); (313 C 2);(304 A B);(304 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow("<=") << QByteArray("<=")
+                           << QByteArray("(305 A B); (311 A 1);(305 $MTEMP_$1 B); (313 B 2);(305 A $MTEMP_$1); (313 A 2);(311 1 B);(305 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(305 $MTEMP_$1 $MTEMP_$2); (313 C 2);(305 A B);(305 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow("=") << QByteArray("=")
+                           << QByteArray("(309 A B); (311 A 1);(309 $MTEMP_$1 B); (313 B 2);(309 A $MTEMP_$1); (313 A 2);(311 1 B);(309 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(309 $MTEMP_$1 $MTEMP_$2); (313 C 2);(309 A B);(309 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow("<>") << QByteArray("<>")
+                           << QByteArray("(308 A B); (311 A 1);(308 $MTEMP_$1 B); (313 B 2);(308 A $MTEMP_$1); (313 A 2);(311 1 B);(308 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(308 $MTEMP_$1 $MTEMP_$2); (313 C 2);(308 A B);(308 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow(">") << QByteArray(">")
+                           << QByteArray("(306 A B); (311 A 1);(306 $MTEMP_$1 B); (313 B 2);(306 A $MTEMP_$1); (313 A 2);(311 1 B);(306 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(306 $MTEMP_$1 $MTEMP_$2); (313 C 2);(306 A B);(306 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow(">=") << QByteArray(">=")
+                           << QByteArray("(307 A B); (311 A 1);(307 $MTEMP_$1 B); (313 B 2);(307 A $MTEMP_$1); (313 A 2);(311 1 B);(307 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(307 $MTEMP_$1 $MTEMP_$2); (313 C 2);(307 A B);(307 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+    }
+
+    void everyRelationKeepsItsCode()
+    {
+        QFETCH(QByteArray, op);
+        QFETCH(QByteArray, trees);
+        QByteArray statements;
+        for (const char *shape : {"A # B", "A + 1 # B", "A # B * 2", "A * 2 # B + 1", "-A # B - 1", "A # B AND C * 2 # D"})
+            statements += "  IF " + QByteArray(shape).replace("#", op) + " THEN\r\n    X = 1\r\n  ENDIF\r\n";
+        IrNode *chain = parse(statements);
+        QVERIFY(chain);
+        QByteArray shapes;
+        for (IrNode *block = chain; block; block = block->next) {
+            if (block->type != SP_IF)
+                continue;
+            for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = node->next) {
+                if (node->type == SP_Assign || node->type == SP_Assign_WORKREG)
+                    shapes += shape(rightOf(static_cast<Operand *>(node->payload))) + ";";
+            }
+            shapes += " ";
+        }
+        QCOMPARE(shapes, trees);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     // A condition is computed in the type of its own operands, taken when it was completed.
     void conditionResultTypes_data()
     {

@@ -247,6 +247,16 @@ private slots:
         QTest::newRow("comma after SHR") << QByteArray("  X = Y SHR , 1") << (QStringList() << "[146] Illegal use of the symbol: ,");
         QTest::newRow("doubled relation") << QByteArray("  IF X < = 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: =" << "[62] IF without THEN or false position");
         QTest::newRow("relation without its right operand") << QByteArray("  IF X + 1 <= THEN") << (QStringList() << "[114] Illegal use of the keyword: THEN");
+        // Relations take their operands, and string values their terms, without a step of
+        // their own: a stray token after each reports as before.
+        QTest::newRow("after a relation of a product and a sum") << QByteArray("  IF X * 2 > Y + 1 Y THEN") << (QStringList() << "[11] Syntax error at symbol: Y" << "[62] IF without THEN or false position");
+        QTest::newRow("after an AND of relations") << QByteArray("  IF X + 1 = Y AND Y * 2 <> X X THEN") << (QStringList() << "[11] Syntax error at symbol: X" << "[62] IF without THEN or false position");
+        QTest::newRow("after an OR of relations") << QByteArray("  IF X < Y OR Y > X 1 THEN") << (QStringList() << "[11] Syntax error at symbol: 1" << "[62] IF without THEN or false position");
+        QTest::newRow("relation of parentheses closed once more") << QByteArray("  IF (X) < (Y) ) THEN") << (QStringList() << "[146] Illegal use of the symbol: )" << "[62] IF without THEN or false position");
+        QTest::newRow("relation of signed operands without its last one") << QByteArray("  IF -X >= -Y - THEN") << (QStringList() << "[114] Illegal use of the keyword: THEN");
+        QTest::newRow("after a WHILE relation with an element") << QByteArray("  WHILE X <> A(1) 1") << (QStringList() << "[11] Syntax error at symbol: 1");
+        QTest::newRow("string argument without its right operand") << QByteArray("  X = LEN(S$ +)") << (QStringList() << "[146] Illegal use of the symbol: )");
+        QTest::newRow("string item without its right operand") << QByteArray("  PRINT #1, S$ +") << (QStringList() << "[10] Parameter probably missing in this instruction");
         QTest::newRow("chained relations") << QByteArray("  IF X < Y < 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: <" << "[62] IF without THEN or false position");
         QTest::newRow("after a relation of a sum and a term") << QByteArray("  IF X + 1 > Y * 2 2 THEN") << (QStringList() << "[11] Syntax error at symbol: 2" << "[62] IF without THEN or false position");
         QTest::newRow("NOT and a term") << QByteArray("  IF NOT X * 2 THEN THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
