@@ -504,8 +504,11 @@ namedecl
     | SP_Name SP_Assign allnumconst             { declareInitialisedName($<symbol>1, $<symbol>3); }
     ;
 
+/* Constants of one token take no step to constvalue. */
 allnumconst
-    : constvalue                                { $<symbol>$ = $<symbol>1; }
+    : SP_Num                                    { $<symbol>$ = $<symbol>1; }
+    | SP_Process                                { $<symbol>$ = $<symbol>1; }
+    | SP_DataLabel                              { $<symbol>$ = $<symbol>1; }
     | SP_Variable                               { $<symbol>$ = checkedConstant($<symbol>1, true); }
     ;
 
@@ -1167,7 +1170,9 @@ caseopen
     ;
 
 caseconstvalue
-    : constvalue                                { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    : SP_Num                                    { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_Process                                { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_DataLabel                              { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_Minus constvalue                       { bool skip; $<record>$ = caseValue($<symbol>2, true, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_STRING_Text                            { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_STRING_Code                            { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }

@@ -192,6 +192,11 @@ private slots:
                                                  << (QList<int>() << 4 << 4);
         QTest::newRow("after a string sum") << head + "  S$ = S$ + \"A\" 1\r\nEND\r\n"
                                             << (QStringList() << "[11] Syntax error at symbol: 1") << (QList<int>() << 4);
+        // A CASE value of one token takes no step of its own.
+        QTest::newRow("after a CASE value") << head + "  SWITCH X\r\n  CASE 1 2:\r\n    X = 1\r\n  ENDSWITCH\r\nEND\r\n"
+                                            << (QStringList() << "[11] Syntax error at symbol: 2"
+                                                              << "[114] Illegal use of the keyword: ENDSWITCH")
+                                            << (QList<int>() << 5 << 7);
         // A variable that starts a statement is checked as a target before the error is found.
         const QByteArray subroutine("TASK MAIN\r\n  CALL S(1, 2)\r\nEND\r\nSUB S(LONG X, Y)\r\n");
         QTest::newRow("a value parameter alone") << subroutine + "  Y\r\nEND\r\n"
@@ -326,6 +331,11 @@ private slots:
         QTest::newRow("DIR_PORT without its second value") << QByteArray("  DIR_PORT 1,") << (QStringList() << missing);
         QTest::newRow("SET_BIT on a number") << QByteArray("  SET_BIT 1, 2") << (QStringList() << syntax + "1");
         QTest::newRow("USING without a format") << QByteArray("  USING") << (QStringList() << missing);
+        QTest::newRow("low-level port number and more") << QByteArray("  LL_IPORT_OUT 1 2, 1") << (QStringList() << syntax + "2");
+        QTest::newRow("low-level port task name and more") << QByteArray("  LL_IPORT_OUT MAIN X, 1") << (QStringList() << syntax + "X");
+        QTest::newRow("array size and more") << QByteArray("  ARRAY B(2 3) OF LONG") << (QStringList() << syntax + "3");
+        QTest::newRow("array size of a task name and more") << QByteArray("  ARRAY B(MAIN 3) OF LONG")
+                                                             << (QStringList() << "[239] Size of Dimensions( >0 ) should be specified in declaration of array" << syntax + "3");
         QTest::newRow("USING a task and a number") << QByteArray("  USING MAIN, 1") << (QStringList() << syntax + "1");
     }
 
