@@ -450,7 +450,8 @@ buildinstatlist
  * routines are also read outside a routine, and stay a step of their own. */
 stat
     : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
-    | stringtarget SP_Assign stringexpr         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
+    | stringtarget SP_Assign stringterm         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
+    | stringtarget SP_Assign stringlogexpr      { finishStringAssignment(OP($<record>1), OP($<record>3)); }
     | typedecl
     | pseudoinstr
     | declconstdecl
@@ -503,8 +504,11 @@ namedecl
     | SP_Name SP_Assign allnumconst             { declareInitialisedName($<symbol>1, $<symbol>3); }
     ;
 
+/* Constants of one token take no step to constvalue. */
 allnumconst
-    : constvalue                                { $<symbol>$ = $<symbol>1; }
+    : SP_Num                                    { $<symbol>$ = $<symbol>1; }
+    | SP_Process                                { $<symbol>$ = $<symbol>1; }
+    | SP_DataLabel                              { $<symbol>$ = $<symbol>1; }
     | SP_Variable                               { $<symbol>$ = checkedConstant($<symbol>1, true); }
     ;
 
@@ -711,12 +715,21 @@ expr
 /* Every unit step costs the parser a reduction, and most expressions are a single sum: a
  * sum reaches expr directly, and logopexpr holds at least one logical operator or relation.
  * Its leftmost operand is a sum or a relation taken in one step rather than through every
- * level between; the levels stay for right operands, which need their precedence. */
+ * level between; the levels stay for right operands, which need their precedence. A relation
+ * takes its operands as they are, without the step to simpleexpr. */
 logopexpr
     : logopexpr logaddop logoptermexpr          { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | simpleexpr logaddop logoptermexpr         { $<record>$ = logicalOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | logoptermexpr SP_AND relopexpr            { $<record>$ = logicalOperation(SP_AND, OP($<record>1), OP($<record>3)); }
-    | simpleexpr relop simpleexpr               { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop sum                             { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop term                            { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop unsignedfactor                  { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop sum                            { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop term                           { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop unsignedfactor                 { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop sum                  { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop term                 { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop unsignedfactor       { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
     ;
 
 logaddop
@@ -730,7 +743,15 @@ logoptermexpr
     ;
 
 relopexpr
-    : simpleexpr relop simpleexpr               { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    : sum relop sum                             { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop term                            { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum relop unsignedfactor                  { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop sum                            { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop term                           { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | term relop unsignedfactor                 { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop sum                  { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop term                 { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor relop unsignedfactor       { $<record>$ = comparison($<code>2, OP($<record>1), OP($<record>3)); }
     | simpleexpr
     ;
 
@@ -750,41 +771,71 @@ simpleexpr
     | unsignedfactor
     ;
 
-/* Holds at least one addop: its left operand is taken as it is, not as a simpleexpr first. */
+/* Holds at least one adding operator: its left operand is taken as it is, not as a simpleexpr
+ * first. The operators stand in the rules themselves, each carrying its code as its value:
+ * a nonterminal for them would cost a reduction per operator. */
 sum
-    : sum addop term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum addop unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term addop term                           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term addop unsignedfactor                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor addop term                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor addop unsignedfactor       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    ;
-
-addop
-    : SP_Plus                                   { $<code>$ = SP_Plus; }
-    | SP_Minus                                  { $<code>$ = SP_Minus; }
-    | SP_BITOR                                  { $<code>$ = SP_BITOR; }
-    | SP_BITXOR                                 { $<code>$ = SP_BITXOR; }
+    : sum SP_Plus term                              { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Minus term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITOR term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITXOR term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Plus unsignedfactor                    { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Minus unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITOR unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITXOR unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Plus term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Minus term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITOR term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITXOR term                           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Plus unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Minus unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITOR unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITXOR unsignedfactor                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Plus term                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Minus term                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITOR term                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITXOR term                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Plus unsignedfactor         { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Minus unsignedfactor        { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITOR unsignedfactor        { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITXOR unsignedfactor       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     ;
 
 /* Factors take no step of their own: a signed one has its signs applied in the same step. */
 term
-    : term multop unsignedfactor                { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term multop signs unsignedfactor          { Operand *right = applySigns($<code>3, OP($<record>4)); $<record>$ = productOperation($<code>2, OP($<record>1), right); }
-    | unsignedfactor multop unsignedfactor      { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor multop signs unsignedfactor   { Operand *right = applySigns($<code>3, OP($<record>4)); $<record>$ = productOperation($<code>2, OP($<record>1), right); }
-    | signs unsignedfactor                      { $<record>$ = applySigns($<code>1, OP($<record>2)); }
-    ;
-
-multop
-    : SP_Times                                  { $<code>$ = SP_Times; }
-    | SP_Divide                                 { $<code>$ = SP_Divide; }
-    | SP_BITAND                                 { $<code>$ = SP_BITAND; }
-    | SP_SHL                                    { $<code>$ = SP_SHL; }
-    | SP_SHR                                    { $<code>$ = SP_SHR; }
-    | SP_SHRA                                   { $<code>$ = SP_SHRA; }
-    | SP_SAL                                    { $<code>$ = SP_SAL; }
-    | SP_SAR                                    { $<code>$ = SP_SAR; }
+    : term SP_Times unsignedfactor                  { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Divide unsignedfactor                 { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITAND unsignedfactor                 { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHL unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHR unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHRA unsignedfactor                   { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SAL unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SAR unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Times signs unsignedfactor            { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_Divide signs unsignedfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_BITAND signs unsignedfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SHL signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SHR signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SHRA signs unsignedfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SAL signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | term SP_SAR signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_Times unsignedfactor        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Divide unsignedfactor       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITAND unsignedfactor       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHL unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHR unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHRA unsignedfactor         { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SAL unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SAR unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Times signs unsignedfactor  { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_Divide signs unsignedfactor { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_BITAND signs unsignedfactor { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SHL signs unsignedfactor    { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SHR signs unsignedfactor    { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SHRA signs unsignedfactor   { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SAL signs unsignedfactor    { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | unsignedfactor SP_SAR signs unsignedfactor    { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
+    | signs unsignedfactor                            { $<record>$ = applySigns($<code>1, OP($<record>2)); }
     ;
 
 /* A run of signs is counted on a flat stack, however long it is. */
@@ -820,7 +871,8 @@ callopen
     ;
 
 /* Like numeric expressions, a lone string term is a string expression in one step, and
- * stringlogexpr holds at least one logical operator or relation. */
+ * stringlogexpr holds at least one logical operator or relation. Assignments, arguments and
+ * items, where string values are most common, take either without the step to stringexpr. */
 stringexpr
     : stringterm
     | stringlogexpr
@@ -963,7 +1015,8 @@ actualparamlist
 actualparam
     : %empty                                    { $<record>$ = nullptr; }
     | expr                                      { $<record>$ = numericArgument(OP($<record>1)); }
-    | stringexpr                                { $<record>$ = stringArgument(OP($<record>1)); }
+    | stringterm                                { $<record>$ = stringArgument(OP($<record>1)); }
+    | stringlogexpr                             { $<record>$ = stringArgument(OP($<record>1)); }
     | SP_FIFOVar                                { $<record>$ = fifoArgument($<symbol>1); }
     ;
 
@@ -1117,7 +1170,9 @@ caseopen
     ;
 
 caseconstvalue
-    : constvalue                                { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    : SP_Num                                    { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_Process                                { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_DataLabel                              { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_Minus constvalue                       { bool skip; $<record>$ = caseValue($<symbol>2, true, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_STRING_Text                            { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_STRING_Code                            { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
@@ -1303,7 +1358,8 @@ itemopen
 
 putexpr
     : expr                                      { appendItem(OP($<record>1)); }
-    | stringexpr                                { appendItem(OP($<record>1)); }
+    | stringterm                                { appendItem(OP($<record>1)); }
+    | stringlogexpr                             { appendItem(OP($<record>1)); }
     | SP_FIFOVar                                { appendFifoItem($<symbol>1); }
     ;
 
@@ -1427,8 +1483,12 @@ printopen
     : %empty                                    { beginPrintItem(); }
     ;
 
+/* The item's value is taken here as in putexpr, without a step to putexpr. */
 printexpr
-    : putexpr
+    : expr                                      { appendItem(OP($<record>1)); }
+    | stringterm                                { appendItem(OP($<record>1)); }
+    | stringlogexpr                             { appendItem(OP($<record>1)); }
+    | SP_FIFOVar                                { appendFifoItem($<symbol>1); }
     | printfunction SP_LB parameter SP_RB       { appendNode(static_cast<IrNode *>($<record>3)); }
     ;
 

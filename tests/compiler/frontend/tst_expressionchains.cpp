@@ -192,6 +192,51 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
+    // Each binary operator of the two arithmetic levels, between every shape of operand that
+    // the grammar takes for it: the tree carries that operator's own code.
+    void everyArithmeticOperatorKeepsItsCode_data()
+    {
+        QTest::addColumn<QByteArray>("op");
+        QTest::addColumn<QByteArray>("trees");
+        QTest::newRow("+") << QByteArray("+")
+                           << QByteArray("(311 A B) (311 (311 A B) C) (313 C D) (311 (313 A B) $MTEMP_$1) (312 0 B) (311 A $MTEMP_$1) (312 0 C) (311 (313 A B) $MTEMP_$1) (311 (311 A B) C) (311 (312 0 A) B)");
+        QTest::newRow("-") << QByteArray("-")
+                           << QByteArray("(312 A B) (312 (312 A B) C) (313 C D) (312 (313 A B) $MTEMP_$1) (312 0 B) (312 A $MTEMP_$1) (312 0 C) (312 (313 A B) $MTEMP_$1) (312 (311 A B) C) (312 (312 0 A) B)");
+        QTest::newRow("BITOR") << QByteArray("BITOR")
+                           << QByteArray("(317 A B) (317 (317 A B) C) (313 C D) (317 (313 A B) $MTEMP_$1) (312 0 B) (317 A $MTEMP_$1) (312 0 C) (317 (313 A B) $MTEMP_$1) (317 (311 A B) C) (317 (312 0 A) B)");
+        QTest::newRow("BITXOR") << QByteArray("BITXOR")
+                           << QByteArray("(318 A B) (318 (318 A B) C) (313 C D) (318 (313 A B) $MTEMP_$1) (312 0 B) (318 A $MTEMP_$1) (312 0 C) (318 (313 A B) $MTEMP_$1) (318 (311 A B) C) (318 (312 0 A) B)");
+        QTest::newRow("*") << QByteArray("*")
+                           << QByteArray("(313 A B) (313 (313 A B) C) (313 (313 (313 A B) C) D) (312 0 B) (313 A $MTEMP_$1) (312 0 C) (313 (313 A B) $MTEMP_$1) (311 (313 B C) A) (313 (312 0 A) B)");
+        QTest::newRow("/") << QByteArray("/")
+                           << QByteArray("(314 A B) (314 (314 A B) C) (313 (314 (313 A B) C) D) (312 0 B) (314 A $MTEMP_$1) (312 0 C) (314 (313 A B) $MTEMP_$1) (311 (314 B C) A) (314 (312 0 A) B)");
+        QTest::newRow("BITAND") << QByteArray("BITAND")
+                           << QByteArray("(316 A B) (316 (316 A B) C) (313 (316 (313 A B) C) D) (312 0 B) (316 A $MTEMP_$1) (312 0 C) (316 (313 A B) $MTEMP_$1) (311 (316 B C) A) (316 (312 0 A) B)");
+        QTest::newRow("SHL") << QByteArray("SHL")
+                           << QByteArray("(319 A B) (319 (319 A B) C) (313 (319 (313 A B) C) D) (312 0 B) (319 A $MTEMP_$1) (312 0 C) (319 (313 A B) $MTEMP_$1) (311 (319 B C) A) (319 (312 0 A) B)");
+        QTest::newRow("SHR") << QByteArray("SHR")
+                           << QByteArray("(320 A B) (320 (320 A B) C) (313 (320 (313 A B) C) D) (312 0 B) (320 A $MTEMP_$1) (312 0 C) (320 (313 A B) $MTEMP_$1) (311 (320 B C) A) (320 (312 0 A) B)");
+        QTest::newRow("SHRA") << QByteArray("SHRA")
+                           << QByteArray("(323 A B) (323 (323 A B) C) (313 (323 (313 A B) C) D) (312 0 B) (323 A $MTEMP_$1) (312 0 C) (323 (313 A B) $MTEMP_$1) (311 (323 B C) A) (323 (312 0 A) B)");
+        QTest::newRow("ROL") << QByteArray("ROL")
+                           << QByteArray("(321 A B) (321 (321 A B) C) (313 (321 (313 A B) C) D) (312 0 B) (321 A $MTEMP_$1) (312 0 C) (321 (313 A B) $MTEMP_$1) (311 (321 B C) A) (321 (312 0 A) B)");
+        QTest::newRow("ROR") << QByteArray("ROR")
+                           << QByteArray("(322 A B) (322 (322 A B) C) (313 (322 (313 A B) C) D) (312 0 B) (322 A $MTEMP_$1) (312 0 C) (322 (313 A B) $MTEMP_$1) (311 (322 B C) A) (322 (312 0 A) B)");
+    }
+
+    void everyArithmeticOperatorKeepsItsCode()
+    {
+        QFETCH(QByteArray, op);
+        QFETCH(QByteArray, trees);
+        QByteArray statements;
+        for (const char *shape : {"A # B", "A # B # C", "A * B # C * D", "A # -B", "A * B # -C", "A + B # C", "-A # B"})
+            statements += "  X = " + QByteArray(shape).replace("#", op) + "\r\n";
+        IrNode *chain = parse(statements);
+        QVERIFY(chain);
+        QCOMPARE(stepValues(chain).join(' '), trees);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     // Conditions: comparisons bind tighter than AND, AND tighter than OR and XOR, and each
     // level combines from its left, whether the operand comes first or later.
     void conditionTreesFollowTheOperatorLevels_data()
@@ -223,6 +268,49 @@ private slots:
                 shapes += shape(rightOf(static_cast<Operand *>(node->payload))) + ";";
         }
         QCOMPARE(shapes, tree);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    // Each relation between every shape of operand, alone and under AND: the comparison
+    // carries the relation's own code and its operands' trees.
+    void everyRelationKeepsItsCode_data()
+    {
+        QTest::addColumn<QByteArray>("op");
+        QTest::addColumn<QByteArray>("trees");
+        QTest::newRow("<") << QByteArray("<")
+                           << QByteArray("(304 A B); (311 A 1);(304 $MTEMP_$1 B); (313 B 2);(304 A $MTEMP_$1); (313 A 2);(311 1 B);(304 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(304 $MTEMP_$1 $MTEMP_$2); (313 C 2);(304 A B);(304 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow("<=") << QByteArray("<=")
+                           << QByteArray("(305 A B); (311 A 1);(305 $MTEMP_$1 B); (313 B 2);(305 A $MTEMP_$1); (313 A 2);(311 1 B);(305 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(305 $MTEMP_$1 $MTEMP_$2); (313 C 2);(305 A B);(305 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow("=") << QByteArray("=")
+                           << QByteArray("(309 A B); (311 A 1);(309 $MTEMP_$1 B); (313 B 2);(309 A $MTEMP_$1); (313 A 2);(311 1 B);(309 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(309 $MTEMP_$1 $MTEMP_$2); (313 C 2);(309 A B);(309 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow("<>") << QByteArray("<>")
+                           << QByteArray("(308 A B); (311 A 1);(308 $MTEMP_$1 B); (313 B 2);(308 A $MTEMP_$1); (313 A 2);(311 1 B);(308 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(308 $MTEMP_$1 $MTEMP_$2); (313 C 2);(308 A B);(308 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow(">") << QByteArray(">")
+                           << QByteArray("(306 A B); (311 A 1);(306 $MTEMP_$1 B); (313 B 2);(306 A $MTEMP_$1); (313 A 2);(311 1 B);(306 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(306 $MTEMP_$1 $MTEMP_$2); (313 C 2);(306 A B);(306 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+        QTest::newRow(">=") << QByteArray(">=")
+                           << QByteArray("(307 A B); (311 A 1);(307 $MTEMP_$1 B); (313 B 2);(307 A $MTEMP_$1); (313 A 2);(311 1 B);(307 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(307 $MTEMP_$1 $MTEMP_$2); (313 C 2);(307 A B);(307 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+    }
+
+    void everyRelationKeepsItsCode()
+    {
+        QFETCH(QByteArray, op);
+        QFETCH(QByteArray, trees);
+        QByteArray statements;
+        for (const char *shape : {"A # B", "A + 1 # B", "A # B * 2", "A * 2 # B + 1", "-A # B - 1", "A # B AND C * 2 # D"})
+            statements += "  IF " + QByteArray(shape).replace("#", op) + " THEN\r\n    X = 1\r\n  ENDIF\r\n";
+        IrNode *chain = parse(statements);
+        QVERIFY(chain);
+        QByteArray shapes;
+        for (IrNode *block = chain; block; block = block->next) {
+            if (block->type != SP_IF)
+                continue;
+            for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = node->next) {
+                if (node->type == SP_Assign || node->type == SP_Assign_WORKREG)
+                    shapes += shape(rightOf(static_cast<Operand *>(node->payload))) + ";";
+            }
+            shapes += " ";
+        }
+        QCOMPARE(shapes, trees);
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 

@@ -192,6 +192,11 @@ private slots:
                                                  << (QList<int>() << 4 << 4);
         QTest::newRow("after a string sum") << head + "  S$ = S$ + \"A\" 1\r\nEND\r\n"
                                             << (QStringList() << "[11] Syntax error at symbol: 1") << (QList<int>() << 4);
+        // A CASE value of one token takes no step of its own.
+        QTest::newRow("after a CASE value") << head + "  SWITCH X\r\n  CASE 1 2:\r\n    X = 1\r\n  ENDSWITCH\r\nEND\r\n"
+                                            << (QStringList() << "[11] Syntax error at symbol: 2"
+                                                              << "[114] Illegal use of the keyword: ENDSWITCH")
+                                            << (QList<int>() << 5 << 7);
         // A variable that starts a statement is checked as a target before the error is found.
         const QByteArray subroutine("TASK MAIN\r\n  CALL S(1, 2)\r\nEND\r\nSUB S(LONG X, Y)\r\n");
         QTest::newRow("a value parameter alone") << subroutine + "  Y\r\nEND\r\n"
@@ -233,6 +238,30 @@ private slots:
         QTest::newRow("sum without its right operand") << QByteArray("  X = Y +") << (QStringList() << "[10] Parameter probably missing in this instruction");
         QTest::newRow("product with a lone sign on its right") << QByteArray("  X = Y * - ") << (QStringList() << "[10] Parameter probably missing in this instruction");
         QTest::newRow("two operators in a row") << QByteArray("  X = Y + * 2") << (QStringList() << "[146] Illegal use of the symbol: *");
+        // Operators of each level written into the rules: doubled, without their right
+        // operand, or followed by what cannot start one.
+        QTest::newRow("doubled keyword operator") << QByteArray("  X = Y SHL SHL 2") << (QStringList() << "[114] Illegal use of the keyword: SHL");
+        QTest::newRow("doubled ROL") << QByteArray("  X = Y ROL ROL 2") << (QStringList() << "[114] Illegal use of the keyword: ROL");
+        QTest::newRow("adding operator before a multiplying one") << QByteArray("  X = Y * BITAND 2") << (QStringList() << "[114] Illegal use of the keyword: BITAND");
+        QTest::newRow("doubled division") << QByteArray("  X = Y / / 2") << (QStringList() << "[146] Illegal use of the symbol: /");
+        QTest::newRow("signs before a multiplying operator") << QByteArray("  X = Y - + * 2") << (QStringList() << "[146] Illegal use of the symbol: *");
+        QTest::newRow("BITOR without its right operand") << QByteArray("  X = Y BITOR") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("ROR without its right operand") << QByteArray("  X = Y ROR") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("SHRA without its right operand") << QByteArray("  X = 2 SHRA") << (QStringList() << "[10] Parameter probably missing in this instruction");
+        QTest::newRow("brace after BITXOR") << QByteArray("  X = Y BITXOR ) 1") << (QStringList() << "[146] Illegal use of the symbol: )");
+        QTest::newRow("comma after SHR") << QByteArray("  X = Y SHR , 1") << (QStringList() << "[146] Illegal use of the symbol: ,");
+        QTest::newRow("doubled relation") << QByteArray("  IF X < = 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: =" << "[62] IF without THEN or false position");
+        QTest::newRow("relation without its right operand") << QByteArray("  IF X + 1 <= THEN") << (QStringList() << "[114] Illegal use of the keyword: THEN");
+        // Relations take their operands, and string values their terms, without a step of
+        // their own: a stray token after each reports as before.
+        QTest::newRow("after a relation of a product and a sum") << QByteArray("  IF X * 2 > Y + 1 Y THEN") << (QStringList() << "[11] Syntax error at symbol: Y" << "[62] IF without THEN or false position");
+        QTest::newRow("after an AND of relations") << QByteArray("  IF X + 1 = Y AND Y * 2 <> X X THEN") << (QStringList() << "[11] Syntax error at symbol: X" << "[62] IF without THEN or false position");
+        QTest::newRow("after an OR of relations") << QByteArray("  IF X < Y OR Y > X 1 THEN") << (QStringList() << "[11] Syntax error at symbol: 1" << "[62] IF without THEN or false position");
+        QTest::newRow("relation of parentheses closed once more") << QByteArray("  IF (X) < (Y) ) THEN") << (QStringList() << "[146] Illegal use of the symbol: )" << "[62] IF without THEN or false position");
+        QTest::newRow("relation of signed operands without its last one") << QByteArray("  IF -X >= -Y - THEN") << (QStringList() << "[114] Illegal use of the keyword: THEN");
+        QTest::newRow("after a WHILE relation with an element") << QByteArray("  WHILE X <> A(1) 1") << (QStringList() << "[11] Syntax error at symbol: 1");
+        QTest::newRow("string argument without its right operand") << QByteArray("  X = LEN(S$ +)") << (QStringList() << "[146] Illegal use of the symbol: )");
+        QTest::newRow("string item without its right operand") << QByteArray("  PRINT #1, S$ +") << (QStringList() << "[10] Parameter probably missing in this instruction");
         QTest::newRow("chained relations") << QByteArray("  IF X < Y < 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: <" << "[62] IF without THEN or false position");
         QTest::newRow("after a relation of a sum and a term") << QByteArray("  IF X + 1 > Y * 2 2 THEN") << (QStringList() << "[11] Syntax error at symbol: 2" << "[62] IF without THEN or false position");
         QTest::newRow("NOT and a term") << QByteArray("  IF NOT X * 2 THEN THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
@@ -302,6 +331,11 @@ private slots:
         QTest::newRow("DIR_PORT without its second value") << QByteArray("  DIR_PORT 1,") << (QStringList() << missing);
         QTest::newRow("SET_BIT on a number") << QByteArray("  SET_BIT 1, 2") << (QStringList() << syntax + "1");
         QTest::newRow("USING without a format") << QByteArray("  USING") << (QStringList() << missing);
+        QTest::newRow("low-level port number and more") << QByteArray("  LL_IPORT_OUT 1 2, 1") << (QStringList() << syntax + "2");
+        QTest::newRow("low-level port task name and more") << QByteArray("  LL_IPORT_OUT MAIN X, 1") << (QStringList() << syntax + "X");
+        QTest::newRow("array size and more") << QByteArray("  ARRAY B(2 3) OF LONG") << (QStringList() << syntax + "3");
+        QTest::newRow("array size of a task name and more") << QByteArray("  ARRAY B(MAIN 3) OF LONG")
+                                                             << (QStringList() << "[239] Size of Dimensions( >0 ) should be specified in declaration of array" << syntax + "3");
         QTest::newRow("USING a task and a number") << QByteArray("  USING MAIN, 1") << (QStringList() << syntax + "1");
     }
 
