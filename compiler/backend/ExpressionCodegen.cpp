@@ -69,9 +69,8 @@ constexpr uint8_t callArgumentBlockStart = 0xA9;
 // How a message names an assignment statement, which has no keyword.
 constexpr char assignmentName[] = "assignment";
 
-// The operator codes, operand kinds and widths whose forms code generation keeps.
-constexpr int firstOperatorCode = 300;
-constexpr unsigned operatorCodeSpan = 256;
+// The operand kinds and widths whose forms code generation keeps, for every listed operator.
+constexpr unsigned operatorCodeSpan = lastListedOperator - firstListedOperator + 1;
 constexpr unsigned formKinds = 4;
 constexpr unsigned formWidths = 8;
 
@@ -83,10 +82,8 @@ struct ExpressionCodegenState
     std::vector<const Operand *> pending;
     // Whether the system image offers an operator's form, by operator, operand kind and width
     // (0: not asked yet, 1: offered, 2: not): asking reads the image's tables, and the answer
-    // holds for the whole compile, as does the record of each operator applied to the second
-    // register, by operator and working type.
+    // holds for the whole compile.
     std::array<uint8_t, operatorCodeSpan * formKinds * formWidths> offeredForms = {};
-    std::array<const InstructionRecord *, operatorCodeSpan * 2> registerForms = {};
 };
 
 // At namespace scope: reached for every operand, it needs no guard of its first use.
@@ -268,7 +265,7 @@ void loadLeaf(const Operand *leaf, int t)
 
 bool offersOperatorForm(int operatorCode, uint8_t kind, int width)
 {
-    const unsigned code = unsigned(operatorCode - firstOperatorCode);
+    const unsigned code = unsigned(operatorCode - firstListedOperator);
     if (code >= operatorCodeSpan || kind >= formKinds || unsigned(width) >= formWidths)
         return probeOperatorInstruction(operatorCode, kind, width);
     uint8_t &known = codegen().offeredForms[(code * formKinds + kind) * formWidths + unsigned(width)];
@@ -280,14 +277,7 @@ bool offersOperatorForm(int operatorCode, uint8_t kind, int width)
 // The operator applied to the second register: no operand width, a form per working type.
 const InstructionRecord *registerForm(int operatorCode, int t)
 {
-    const int form = t == TypeReal ? 3 : 2;
-    const unsigned code = unsigned(operatorCode - firstOperatorCode);
-    if (code >= operatorCodeSpan)
-        return lookupOperatorInstruction(operatorCode, form, 0);
-    const InstructionRecord *&known = codegen().registerForms[code * 2 + unsigned(form - 2)];
-    if (!known)
-        known = lookupOperatorInstruction(operatorCode, form, 0);
-    return known;
+    return lookupRegisterOperatorInstruction(operatorCode, t == TypeReal ? 3 : 2);
 }
 
 void emitOperator(const Operand *operand, int t, int operatorCode)

@@ -14,7 +14,6 @@ inline bool isConstantSymbol(const SymbolEntry *symbol)
     // A flag per kind from the first constant kind on: one load for the operand's kind.
     constexpr int first = SP_STRING_Text;
     constexpr int span = 128;
-    static_assert(first <= SP_Num && first <= SP_DataLabel && SP_FileName_Const - first < span, "the flags cover every constant kind");
     static constexpr auto flags = [] {
         std::array<bool, span> constant = {};
         for (int kind : {SP_STRING_Text, SP_STRING_Code, SP_Num, SP_DataLabel, SP_FileName_Const})

@@ -169,9 +169,6 @@ int normalizedOperator(int code)
 
 // The place of each operator code between the first and last listed one, so that code
 // generation finds an operator's table without searching the list.
-constexpr int firstListedOperator = 300;
-constexpr int lastListedOperator = 489;
-
 struct OperatorPositions
 {
     int8_t at[lastListedOperator - firstListedOperator + 1] = {};
@@ -367,6 +364,11 @@ const InstructionRecord *findElementInstruction(size_t key, int16_t a, int16_t b
     return rememberRecord(instructionRecordCache().byElement, key, record);
 }
 
+const InstructionRecord *findRegisterOperatorInstruction(size_t key, int code, int form)
+{
+    return rememberRecord(instructionRecordCache().byRegisterOperator, key, lookupOperatorInstruction(code, form, 0));
+}
+
 const InstructionRecord *instructionByIndex(int index)
 {
     return offeredRecord(IndexedTable, index, "307");
@@ -378,6 +380,7 @@ void forgetInstructionRecords()
     cache.entries.fill(nullptr);
     cache.byAccess.fill(nullptr);
     cache.byElement.fill(nullptr);
+    cache.byRegisterOperator.fill(nullptr);
     cache.records.clear();
 }
 

@@ -28,9 +28,13 @@ struct InstructionRecord
 // Places of the flat index of decoded instruction records (InstructionRecords.cpp lays them out).
 constexpr size_t instructionRecordSlots = 2432;
 
-// Places of the indexes by the arguments of the access and element lookups: type codes and kinds
-// below 8, directions below 4 and flags below 2, the ranges code generation asks for; other
-// arguments have no place and find their record each time.
+// The operator codes that have a place of their own in the operator list's index.
+constexpr int firstListedOperator = 300;
+constexpr int lastListedOperator = 489;
+
+// Places of the indexes by the arguments of the access, element and register-operator lookups:
+// type codes and kinds below 8, directions below 4 and flags below 2, the ranges code generation
+// asks for; other arguments have no place and find their record each time.
 namespace LookupKey {
 constexpr size_t none = SIZE_MAX;
 constexpr size_t accessSlots = 4096;
@@ -50,6 +54,16 @@ inline size_t element(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t
         return none;
     return size_t(a) << 8 | size_t(b) << 5 | size_t(c) << 2 | size_t(selector == 4) << 1 | flag;
 }
+
+// An operator applied to the second register: a listed operator in form 2 or 3, no width.
+constexpr size_t registerOperatorSlots = (lastListedOperator - firstListedOperator + 1) * 2;
+inline size_t registerOperator(int code, int form)
+{
+    const unsigned place = unsigned(code - firstListedOperator);
+    if (place > unsigned(lastListedOperator - firstListedOperator) || unsigned(form - 2) > 1)
+        return none;
+    return size_t(place) * 2 + size_t(form - 2);
+}
 } // namespace LookupKey
 
 // The instruction records decoded from the loaded system image, by their position in it.
@@ -63,6 +77,7 @@ struct InstructionRecordCache
     std::array<const InstructionRecord *, instructionRecordSlots> entries = {};
     std::array<const InstructionRecord *, LookupKey::accessSlots> byAccess = {};
     std::array<const InstructionRecord *, LookupKey::elementSlots> byElement = {};
+    std::array<const InstructionRecord *, LookupKey::registerOperatorSlots> byRegisterOperator = {};
 };
 InstructionRecordCache &instructionRecordCache();
 
@@ -107,27 +122,40 @@ const InstructionRecord *lookupLoadStoreInstruction(int16_t type, uint8_t flag);
 // The access and element records where the index by arguments has none yet (key: its place).
 const InstructionRecord *findAccessInstruction(size_t key, int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag);
 const InstructionRecord *findElementInstruction(size_t key, int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag);
+const InstructionRecord *findRegisterOperatorInstruction(size_t key, int code, int form);
 
 // Inline: code generation asks for one of these for nearly every operand, mostly with constant
 // direction and flag, which then cost nothing to place.
+template <size_t Slots>
+inline const InstructionRecord *keptRecord(const std::array<const InstructionRecord *, Slots> &index, size_t key)
+{
+    return key == LookupKey::none ? nullptr : index[key];
+}
+
 inline const InstructionRecord *lookupAccessInstruction(int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag)
 {
     const size_t key = LookupKey::access(a, b, kind, direction, flag);
-    if (key != LookupKey::none) {
-        if (const InstructionRecord *known = instructionRecordCache().byAccess[key])
-            return known;
-    }
+    if (const InstructionRecord *known = keptRecord(instructionRecordCache().byAccess, key))
+        return known;
     return findAccessInstruction(key, a, b, kind, direction, flag);
 }
 
 inline const InstructionRecord *lookupElementInstruction(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag)
 {
     const size_t key = LookupKey::element(a, b, c, selector, flag);
-    if (key != LookupKey::none) {
-        if (const InstructionRecord *known = instructionRecordCache().byElement[key])
-            return known;
-    }
+    if (const InstructionRecord *known = keptRecord(instructionRecordCache().byElement, key))
+        return known;
     return findElementInstruction(key, a, b, c, selector, flag);
+}
+
+// The operator applied to the second register (form 2, or 3 for REAL), asked for nearly every
+// operator that code generation emits.
+inline const InstructionRecord *lookupRegisterOperatorInstruction(int code, int form)
+{
+    const size_t key = LookupKey::registerOperator(code, form);
+    if (const InstructionRecord *known = keptRecord(instructionRecordCache().byRegisterOperator, key))
+        return known;
+    return findRegisterOperatorInstruction(key, code, form);
 }
 const InstructionRecord *instructionByIndex(int index);
 // Forgets the records decoded from the image, which is being released or replaced.

@@ -279,8 +279,8 @@ private slots:
     }
 
     // The access and element lookups keep their records by argument set: each set, inside the
-    // kept ranges or beyond them, finds the record its own entry names, whichever sets were
-    // asked before it, and asking again gives the record found first.
+    // kept ranges or beyond them, finds the same record whichever sets were asked before it,
+    // and asking again gives the record found first.
     void argumentSetsKeepTheirOwnRecords()
     {
         QList<std::function<const InstructionRecord *()>> lookups;
