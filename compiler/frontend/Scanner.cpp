@@ -56,15 +56,19 @@ void returnToWindow(const WindowMark &mark)
     s.exhausted = mark.exhausted;
 }
 
+// The line buffer that other does not hold.
+static char *bufferBeside(ScannerState &s, const char *other)
+{
+    return other == s.lines ? s.lines + ScannerState::kLineBytes : s.lines;
+}
+
 // A line of the window that lies in the chunk goes into the buffer the other line does not
 // hold.
 static void moveLineOutOfChunk(ScannerState &s, const char *&line, int length, const char *other)
 {
-    char *const first = s.lines;
-    char *const second = s.lines + ScannerState::kLineBytes;
-    if (!line || line == first || line == second)
+    if (!line || line == s.lines || line == s.lines + ScannerState::kLineBytes)
         return;
-    char *const buffer = other == first ? second : first;
+    char *const buffer = bufferBeside(s, other);
     std::memcpy(buffer, line, size_t(length));
     buffer[length] = 0;
     line = buffer;
@@ -95,7 +99,7 @@ __attribute__((noinline)) void refillChunk(ScannerState &s, int need)
 // position after it. Out of line, as few lines need it.
 static __attribute__((noinline)) int buildLine(ScannerState &s, int position, int run)
 {
-    char *const line = s.previousLine == s.lines ? s.lines + ScannerState::kLineBytes : s.lines;
+    char *const line = bufferBeside(s, s.previousLine);
     const int size = s.chunk.size();
     const char *const data = s.chunk.constData();
     std::memcpy(line, data + position, size_t(run));

@@ -39,7 +39,8 @@ struct ScannerState
     // The line in the window and the one before it, which the window may have to go back
     // into; reading a line turns them round. A line that reading leaves as it is lies in the
     // chunk; the others are built in one of the two buffers, the one the line before does not
-    // hold. Before the chunk moves, its lines go into the buffers. Set by rewindSource.
+    // hold. Before a refill drops or shifts the chunk's bytes, its lines go into the buffers.
+    // Set by rewindSource.
     const char *window = nullptr;
     const char *previousLine = nullptr;
     static constexpr int kLineBytes = kMaxLine + 4;

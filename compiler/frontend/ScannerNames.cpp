@@ -341,7 +341,7 @@ void scanIdentifier()
     resolveName(text, length, keyOf(text, length));
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar) {
         const bool lineRead = compilerState().linesRead != linesBefore;
-        s.firstOnLine = onlyBlanksBefore(lineRead ? s.previousLine : s.window, nameLineLength, nameStart);
+        s.firstOnLine = onlyBlanksBefore(lineRead ? s.previousLine : s.line(), nameLineLength, nameStart);
     }
 }
 
