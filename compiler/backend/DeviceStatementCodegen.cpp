@@ -100,22 +100,7 @@ int fifoElementCode(const SymbolEntry *fifo)
 
 bool isItemStart(const IrNode *node)
 {
-    switch (node->type) {
-    case SP_Assign_WORKREG:
-        return opensExpression(node);
-    case SP_START_EXPR:
-    case SP_START_STR_EXPR:
-    case SP_Immediate_VALUE:
-    case SP_FIFO_DEV:
-    case SP_PRINT_EXPR:
-    case SP_PRN_CR_LF:
-    case SP_PRN_STDTab:
-    case SP_PRN_TAB_Var:
-    case SP_PRN_SPC_Var:
-        return true;
-    default:
-        return false;
-    }
+    return node->type == SP_PRINT_EXPR || isItemOpening(node);
 }
 
 // A string item is generated on its own: the items of a list follow each other in one chain.
@@ -133,11 +118,9 @@ IrNode *generateStringItem(IrNode *start)
 
 IrNode *generateItem(IrNode *node)
 {
-    if (opensExpression(node))
+    if (startsExpression(node))
         return generateExpression(node);
     switch (node->type) {
-    case SP_START_EXPR:
-        return generateExpression(node);
     case SP_Immediate_VALUE:
         emitImmediateOperand(node);
         return node;

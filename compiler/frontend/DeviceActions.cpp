@@ -44,9 +44,7 @@ int countItems(const IrNode *head)
 {
     int count = 0;
     for (const IrNode *node = head; node; node = node->next) {
-        if (node->type == SP_START_EXPR || opensExpression(node) || node->type == SP_Immediate_VALUE || node->type == SP_FIFO_DEV || node->type == SP_PRN_CR_LF
-            || node->type == SP_PRN_STDTab || node->type == SP_PRN_TAB_Var || node->type == SP_PRN_SPC_Var
-            || node->type == SP_START_STR_EXPR)
+        if (isItemOpening(node))
             ++count;
         // The value of TAB( ) and SPC( ) belongs to its code.
         if ((node->type == SP_PRN_TAB_Var || node->type == SP_PRN_SPC_Var) && node->next)
@@ -123,7 +121,7 @@ void appendItem(Operand *value)
     finishExpression(value, statementLine(), FinishValue);
     IrNode *result = expressionResult();
     // A string item opens with a node of its own, so that items can be told apart in the list.
-    if (result && result->type != SP_START_EXPR && !opensExpression(result) && result->type != SP_Immediate_VALUE) {
+    if (result && !startsExpression(result) && result->type != SP_Immediate_VALUE) {
         IrNode *open = newNode(SP_START_STR_EXPR);
         open->line = statementLine();
         open->next = result;

@@ -26,6 +26,12 @@ ExpressionState &expressions()
     return frontendState().expressions;
 }
 
+// This expression's own opening node, which nothing else holds.
+bool isOwnOpening(const ExpressionState &state, const IrNode *node)
+{
+    return node && node == state.expressionResult && node->type == SP_START_EXPR && node != state.callArgumentChain;
+}
+
 // The symbol that decides how a finished value is handled: its own, or that of the first
 // operand down the left links.
 SymbolEntry *leadingSymbol(Operand *value)
@@ -135,9 +141,8 @@ int finishExpression(Operand *value, int line, int mode)
         }
         IrNode *cut = cutLastNode();
         if (mode == FinishValue) {
-            // The opening node of this expression, which nothing else holds, stands for the value.
-            const bool opening = cut && cut == state.expressionResult && cut->type == SP_START_EXPR && cut != state.callArgumentChain;
-            IrNode *immediate = opening ? reuseNode(cut, SP_Immediate_VALUE) : newNode(SP_Immediate_VALUE);
+            // The opening node of this expression stands for the value.
+            IrNode *immediate = isOwnOpening(state, cut) ? reuseNode(cut, SP_Immediate_VALUE) : newNode(SP_Immediate_VALUE);
             immediate->payload = immediateOperand(value);
             if (line > 0)
                 immediate->line = line;
@@ -180,8 +185,7 @@ int finishExpression(Operand *value, int line, int mode)
         state.currentResultType = TypeReal;
     IrNode *opening = state.expressionResult;
     const uint32_t stepLine = uint32_t(line > 0 ? line : compilerState().currentLine - 1) & IrNode::maxLine;
-    if (opening && opening == listHead() && opening == listTail() && opening->type == SP_START_EXPR
-        && opening != state.callArgumentChain && opening->line == stepLine) {
+    if (isOwnOpening(state, opening) && opening == listHead() && opening == listTail() && opening->line == stepLine) {
         // Nothing comes between the opening node and the step: the step takes its place.
         reuseNode(opening, SP_Assign_WORKREG)->line = stepLine;
         Operand *step = newOperand(SP_Assign_WORKREG, state.workRegisterOperand, value);

@@ -504,7 +504,7 @@ namedecl
     | SP_Name SP_Assign allnumconst             { declareInitialisedName($<symbol>1, $<symbol>3); }
     ;
 
-/* Constants of one token take no step to constvalue. */
+/* A constant of one token is taken as it stands. */
 allnumconst
     : SP_Num                                    { $<symbol>$ = $<symbol>1; }
     | SP_Process                                { $<symbol>$ = $<symbol>1; }
@@ -514,12 +514,6 @@ allnumconst
 
 onlynumconst
     : allnumconst                               { $<symbol>$ = checkedConstant($<symbol>1, false); }
-    ;
-
-constvalue
-    : SP_Num
-    | SP_Process
-    | SP_DataLabel
     ;
 
 stringtype
@@ -1173,7 +1167,9 @@ caseconstvalue
     : SP_Num                                    { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_Process                                { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_DataLabel                              { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
-    | SP_Minus constvalue                       { bool skip; $<record>$ = caseValue($<symbol>2, true, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_Minus SP_Num                           { bool skip; $<record>$ = caseValue($<symbol>2, true, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_Minus SP_Process                       { bool skip; $<record>$ = caseValue($<symbol>2, true, &skip); if (skip) SKIP_REST_OF_LINE(); }
+    | SP_Minus SP_DataLabel                     { bool skip; $<record>$ = caseValue($<symbol>2, true, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_STRING_Text                            { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
     | SP_STRING_Code                            { bool skip; $<record>$ = caseValue($<symbol>1, false, &skip); if (skip) SKIP_REST_OF_LINE(); }
     ;

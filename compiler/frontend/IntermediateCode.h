@@ -143,6 +143,30 @@ inline bool opensExpression(const IrNode *node)
 {
     return node->type == SP_Assign_WORKREG && static_cast<const Operand *>(node->payload)->resultType != 0;
 }
+// Where an expression begins: its opening node or its opening step.
+inline bool startsExpression(const IrNode *node)
+{
+    return node->type == SP_START_EXPR || opensExpression(node);
+}
+// Where an item of a device statement's list begins.
+inline bool isItemOpening(const IrNode *node)
+{
+    switch (node->type) {
+    case SP_START_EXPR:
+    case SP_START_STR_EXPR:
+    case SP_Immediate_VALUE:
+    case SP_FIFO_DEV:
+    case SP_PRN_CR_LF:
+    case SP_PRN_STDTab:
+    case SP_PRN_TAB_Var:
+    case SP_PRN_SPC_Var:
+        return true;
+    case SP_Assign_WORKREG:
+        return opensExpression(node);
+    default:
+        return false;
+    }
+}
 // The type an opening node or opening step computes its expression in.
 inline int openingType(const IrNode *opening)
 {

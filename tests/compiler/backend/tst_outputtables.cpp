@@ -110,8 +110,9 @@ private slots:
         QCOMPARE(kept, addresses);
     }
 
-    // Records arrive into memory asked for in steps ahead of them: every step boundary, the
-    // capacity and a table reused after being filled keep every record in line order.
+    // Tables filled to a page of records, one past it, past the largest step in which their
+    // memory is asked for, to the run file's limit, and reused after being filled, keep every
+    // record in line order.
     void fullTablesKeepEveryRecord_data()
     {
         QTest::addColumn<int>("capacity");

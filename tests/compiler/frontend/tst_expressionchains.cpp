@@ -335,7 +335,7 @@ private slots:
         QVERIFY(block);
         const auto *start = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first);
         QVERIFY(start);
-        QVERIFY(start->type == SP_START_EXPR || opensExpression(start));
+        QVERIFY(startsExpression(start));
         QCOMPARE(openingType(start), type);
     }
 
