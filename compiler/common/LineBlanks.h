@@ -23,3 +23,20 @@ inline const unsigned char *skipBlanks(const unsigned char *at, const unsigned c
         ++at;
     return at;
 }
+
+// The first byte from at on for which in is false, four bytes for every branch back (for long
+// runs); the bytes from at on must hold one.
+template <typename In>
+inline const unsigned char *skipWhile(const unsigned char *at, In in)
+{
+    for (;; at += 4) {
+        if (!in(at[0]))
+            return at;
+        if (!in(at[1]))
+            return at + 1;
+        if (!in(at[2]))
+            return at + 2;
+        if (!in(at[3]))
+            return at + 3;
+    }
+}

@@ -17,21 +17,11 @@ char lower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Past the name characters from at on; the bytes from at on must hold another character.
-const unsigned char *afterNameChars(const unsigned char *at)
+// Past the name characters from at on; the bytes from at on must hold another character. Out of
+// line: the first pass is cheaper with it apart.
+Q_NEVER_INLINE const unsigned char *afterNameChars(const unsigned char *at)
 {
-    using ScannerDetail::isNameChar;
-    // Four bytes for every branch back: most lines start with a word.
-    for (;; at += 4) {
-        if (!isNameChar(char(at[0])))
-            return at;
-        if (!isNameChar(char(at[1])))
-            return at + 1;
-        if (!isNameChar(char(at[2])))
-            return at + 2;
-        if (!isNameChar(char(at[3])))
-            return at + 3;
-    }
+    return skipWhile(at, [](unsigned char c) { return ScannerDetail::isNameChar(char(c)); });
 }
 
 } // namespace

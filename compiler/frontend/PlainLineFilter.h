@@ -114,9 +114,10 @@ private:
     // keyword with the words after it becomes a name joined with "_". The names themselves are
     // found in the symbol table, as the scanner finds them.
     QSet<QByteArray> m_labelPrefixes;
-    // The labels' names and parts, each of them alone, and the routine keywords.
-    WordShapes m_labels;
+    // The shapes of the labels' names, of their parts before an "_", of both together, and of the
+    // routine keywords.
     WordShapes m_labelNames;
     WordShapes m_labelPrefixShapes;
+    WordShapes m_labels;
     WordShapes m_routineKeywords;
 };

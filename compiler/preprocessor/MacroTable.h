@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/LineBlanks.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -48,17 +50,7 @@ public:
     // bytes are TAB and printable ASCII that is no scan stop); the bytes from at on must hold one.
     const uchar *skipPlainBytes(const uchar *at) const
     {
-        // Four bytes for every branch back: program lines hold long runs of plain bytes.
-        for (;; at += 4) {
-            if (!m_plainBytes[at[0]])
-                return at;
-            if (!m_plainBytes[at[1]])
-                return at + 1;
-            if (!m_plainBytes[at[2]])
-                return at + 2;
-            if (!m_plainBytes[at[3]])
-                return at + 3;
-        }
+        return skipWhile(at, [this](uchar c) { return m_plainBytes[c]; });
     }
     // For a scan stop at line[i] in Windows-1252 text: where substitute goes on looking when
     // it replaces nothing there (after the name that the stop begins, or after the stop when it

@@ -327,9 +327,6 @@ void Preprocessor::passPlainLines()
     FileState &file = m_files.back();
     if (file.stringFlag || !file.reader->givesBytes())
         return;
-    // Looked at once for all the lines in memory: they take far less time than a user waits.
-    if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
-        return;
     const std::string_view ahead = file.reader->bytesAhead();
     const auto *const begin = reinterpret_cast<const uchar *>(ahead.data());
     const auto *const bytesEnd = begin + ahead.size();
