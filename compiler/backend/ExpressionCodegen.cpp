@@ -70,7 +70,6 @@ constexpr uint8_t callArgumentBlockStart = 0xA9;
 constexpr char assignmentName[] = "assignment";
 
 // The operand kinds and widths whose forms code generation keeps, for every listed operator.
-constexpr unsigned operatorCodeSpan = lastListedOperator - firstListedOperator + 1;
 constexpr unsigned formKinds = 4;
 constexpr unsigned formWidths = 8;
 
@@ -83,7 +82,7 @@ struct ExpressionCodegenState
     // Whether the system image offers an operator's form, by operator, operand kind and width
     // (0: not asked yet, 1: offered, 2: not): asking reads the image's tables, and the answer
     // holds for the whole compile.
-    std::array<uint8_t, operatorCodeSpan * formKinds * formWidths> offeredForms = {};
+    std::array<uint8_t, unsigned(listedOperatorCount) * formKinds * formWidths> offeredForms = {};
 };
 
 // At namespace scope: reached for every operand, it needs no guard of its first use.
@@ -266,7 +265,7 @@ void loadLeaf(const Operand *leaf, int t)
 bool offersOperatorForm(int operatorCode, uint8_t kind, int width)
 {
     const unsigned code = unsigned(operatorCode - firstListedOperator);
-    if (code >= operatorCodeSpan || kind >= formKinds || unsigned(width) >= formWidths)
+    if (code >= unsigned(listedOperatorCount) || kind >= formKinds || unsigned(width) >= formWidths)
         return probeOperatorInstruction(operatorCode, kind, width);
     uint8_t &known = codegen().offeredForms[(code * formKinds + kind) * formWidths + unsigned(width)];
     if (known == 0)

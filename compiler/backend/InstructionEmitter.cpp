@@ -321,19 +321,27 @@ constexpr int leaveBlock = 7;
 // same few again, and its image stays loaded until the compile ends.
 std::array<const InstructionRecord *, 64> knownIndexed = {};
 
+// Where the indexed record n is kept once found; null for a number beyond the kept ones.
+const InstructionRecord **knownIndexedSlot(int n)
+{
+    return n >= 0 && n < int(knownIndexed.size()) ? &knownIndexed[size_t(n)] : nullptr;
+}
+
 // The indexed record n when this compile has found it already; else null.
 const InstructionRecord *knownIndexedRecord(int n)
 {
-    return n >= 0 && n < int(knownIndexed.size()) ? knownIndexed[size_t(n)] : nullptr;
+    const InstructionRecord **slot = knownIndexedSlot(n);
+    return slot ? *slot : nullptr;
 }
 
 const InstructionRecord *indexedRecord(int n)
 {
-    if (const InstructionRecord *known = knownIndexedRecord(n))
-        return known;
+    const InstructionRecord **slot = knownIndexedSlot(n);
+    if (slot && *slot)
+        return *slot;
     const InstructionRecord *record = instructionByIndex(n);
-    if (record && n >= 0 && n < int(knownIndexed.size()))
-        knownIndexed[size_t(n)] = record;
+    if (record && slot)
+        *slot = record;
     return record;
 }
 

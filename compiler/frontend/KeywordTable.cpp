@@ -197,7 +197,9 @@ constexpr Keyword kKeywords[] = {
 
 constexpr int kFirstCode = SP_AND;
 constexpr int kLastCode = SP_ERASE_FLASH_SECTOR;
-constexpr uint32_t kPlaceCount = 1024; // a power of two, about five places per spelling
+// A power of two; each index (spellings of up to eight bytes, and longer ones) holds about
+// 80 spellings in it.
+constexpr uint32_t kPlaceCount = 1024;
 
 constexpr int spellingLength(const char *text)
 {

@@ -218,8 +218,9 @@ inline void takeRun(ScannerState &s, uint8_t flag, Take take, AtLast atLast = {}
         return;
     take(s.current);
     if (hasFlag(s.next, flag)) {
-        // The rest of the run lies ahead in the line (see runAhead): it is taken from there,
-        // and the window passes all of it but the last two characters at once.
+        // The rest of the run lies ahead in the line (see runAhead): it is taken from there, and
+        // the window then moves past it at once (passRunAhead), or up to its last character
+        // where atLast must run there.
         take(s.next);
         int count = 0;
         if (s.readPosition < s.lineLength) {

@@ -12,7 +12,8 @@ struct NameKey
 
 // The bytes of a name of one to eight characters in one word, read in overlapping pieces:
 // with its length it tells the name apart from every other. The name's key and the keyword
-// check both start from it.
+// check are both made from it; each reads it again, which costs less than keeping it across
+// the calls between them.
 inline uint64_t shortNameWord(const char *bytes, int length)
 {
     if (length >= 4)

@@ -171,7 +171,7 @@ int normalizedOperator(int code)
 // generation finds an operator's table without searching the list.
 struct OperatorPositions
 {
-    int8_t at[lastListedOperator - firstListedOperator + 1] = {};
+    int8_t at[listedOperatorCount] = {};
 };
 
 constexpr OperatorPositions listedOperatorPositions()

@@ -31,6 +31,7 @@ constexpr size_t instructionRecordSlots = 2432;
 // The operator codes that have a place of their own in the operator list's index.
 constexpr int firstListedOperator = 300;
 constexpr int lastListedOperator = 489;
+constexpr int listedOperatorCount = lastListedOperator - firstListedOperator + 1;
 
 // Places of the indexes by the arguments of the access, element and register-operator lookups:
 // type codes and kinds below 8, directions below 4 and flags below 2, the ranges code generation
@@ -56,11 +57,11 @@ inline size_t element(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t
 }
 
 // An operator applied to the second register: a listed operator in form 2 or 3, no width.
-constexpr size_t registerOperatorSlots = (lastListedOperator - firstListedOperator + 1) * 2;
+constexpr size_t registerOperatorSlots = listedOperatorCount * 2;
 inline size_t registerOperator(int code, int form)
 {
     const unsigned place = unsigned(code - firstListedOperator);
-    if (place > unsigned(lastListedOperator - firstListedOperator) || unsigned(form - 2) > 1)
+    if (place >= unsigned(listedOperatorCount) || unsigned(form - 2) > 1)
         return none;
     return size_t(place) * 2 + size_t(form - 2);
 }
@@ -68,9 +69,9 @@ inline size_t registerOperator(int code, int form)
 
 // The instruction records decoded from the loaded system image, by their position in it.
 // `entries` keeps, by table and entry, the offered record each lookup found (null: not asked
-// yet), so that a repeated request reads neither the tables nor the hash again; `byAccess` and
-// `byElement` keep it by the lookup's arguments, so that a repeated request computes no entry
-// either. Releasing the image forgets them all.
+// yet), so that a repeated request reads neither the tables nor the hash again; `byAccess`,
+// `byElement` and `byRegisterOperator` keep it by the lookup's arguments, so that a repeated
+// request computes no entry either. Releasing the image forgets them all.
 struct InstructionRecordCache
 {
     std::unordered_map<uint32_t, InstructionRecord> records;
@@ -119,7 +120,8 @@ bool probeOperatorInstruction(int code, int form, int width);
 int operatorInstructionForm(int code, int form, int width);
 const InstructionRecord *lookupTypeInstruction(uint8_t kind, uint8_t direction, uint8_t flag);
 const InstructionRecord *lookupLoadStoreInstruction(int16_t type, uint8_t flag);
-// The access and element records where the index by arguments has none yet (key: its place).
+// The access, element and register-operator records where the index by arguments has none yet
+// (key: its place).
 const InstructionRecord *findAccessInstruction(size_t key, int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag);
 const InstructionRecord *findElementInstruction(size_t key, int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag);
 const InstructionRecord *findRegisterOperatorInstruction(size_t key, int code, int form);

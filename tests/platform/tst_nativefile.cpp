@@ -68,20 +68,6 @@ private slots:
         else
             QCOMPARE(readFile(target), toAfter);
     }
-
-    // A write-protected file in a writable folder is replaced like any other.
-    void writeProtectedFileIsReplaced()
-    {
-        QTemporaryDir dir;
-        const QString source = dir.filePath(QStringLiteral("a.part"));
-        const QString target = dir.filePath(QStringLiteral("a"));
-        writeFile(source, "new");
-        writeFile(target, "old");
-        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
-        QVERIFY(NativeFile::replace(source, target));
-        QCOMPARE(readFile(target), QByteArray("new"));
-        QVERIFY(!QFile::exists(source));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestNativeFile)

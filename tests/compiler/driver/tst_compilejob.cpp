@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(formatCompileDate(date, language), QLocale(locale).toString(date, QStringLiteral("d MMMM yyyy")));
     }
 
-    // The run file's writer takes the date and the time from the clock one after the other;
-    // the lines show the stamp it recorded, in the job's language.
+    // The run file's writer takes its date and time from one clock reading; the lines show the
+    // stamp it recorded, in the job's language.
     void successfulCompileShowsTheStamp_data()
     {
         QTest::addColumn<int>("language");

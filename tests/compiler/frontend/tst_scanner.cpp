@@ -1,6 +1,5 @@
 #include "FrontendFixture.h"
 
-#include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
@@ -225,8 +224,9 @@ private slots:
         for (int i = 0; i < words.size(); ++i) {
             const Token &token = tokens[2 + 2 * i];
             QCOMPARE(token.text, words[i]);
-            if (const int code = keywordCode(words[i].constData(), words[i].size()); code && words[i].size() > 1)
-                QCOMPARE(token.code, code);
+            // Expected from the keyword table itself, not from the index the scanner asks.
+            if (const SymbolEntry *keyword = symtabFind(frontendState().keywordTable, words[i].constData()); keyword && words[i].size() > 1)
+                QCOMPARE(token.code, keyword->kind);
             else
                 QVERIFY2(token.symbol, words[i].constData());
             QCOMPARE(tokens[3 + 2 * i].code, int(SP_LF));

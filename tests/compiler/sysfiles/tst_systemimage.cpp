@@ -66,14 +66,6 @@ private:
             sealed[sealed.size() - 1] = char(sealed[sealed.size() - 1] ^ 0x5A);
         writeFile(m_sys, name, sealed);
     }
-    bool load()
-    {
-        try {
-            return loadSystemImage(systemImageState().names.systemImage);
-        } catch (int) {
-            return false;
-        }
-    }
 
 private slots:
     void initTestCase()
@@ -161,7 +153,7 @@ private slots:
         if (change)
             change(spec);
         writeImage(spec, name, patch, badChecksum);
-        QCOMPARE(load(), loads);
+        QCOMPARE(loadSelectedSystemImage(), loads);
         QCOMPARE(m_numbers, message < 0 ? QList<int>() : QList<int>{message});
         if (!loads)
             QVERIFY(m_texts.value(0).endsWith(QString::fromLatin1(systemImageState().names.systemImage)));
@@ -185,7 +177,7 @@ private slots:
         QFETCH(QString, name);
         prepare(1);
         writeFile(m_sys, name, bytes);
-        QVERIFY(!load());
+        QVERIFY(!loadSelectedSystemImage());
         QTEST(m_numbers.value(0), "message");
         QCOMPARE(m_numbers.size(), 1);
     }
@@ -194,7 +186,7 @@ private slots:
     {
         prepare(2);
         writeImage(SystemFileSpec(1), "oac0100.oa2");
-        QVERIFY(!load());
+        QVERIFY(!loadSelectedSystemImage());
         QCOMPARE(m_numbers, QList<int>{6005});
     }
 
@@ -205,7 +197,7 @@ private slots:
         spec.pairTableMagic = 0x11111111;
         spec.interruptsFlag = 0;
         writeImage(spec, "oac0100.oa3");
-        QVERIFY(load());
+        QVERIFY(loadSelectedSystemImage());
         QCOMPARE(systemImageState().opcodePairs.size(), 0);
         QVERIFY(!systemSupportsInterrupts());
         QVERIFY(systemSupportsInitializations());
@@ -231,7 +223,7 @@ private slots:
         compilerState().options.ramBase = base;
         compilerState().options.ramEnd = end;
         writeImage(SystemFileSpec(1), "oac0100.oac");
-        QVERIFY(load());
+        QVERIFY(loadSelectedSystemImage());
         QCOMPARE(compilerState().options.ramBase, 0x7E0000u);
         QTEST(compilerState().options.ramEnd, "newEnd");
     }
@@ -279,7 +271,7 @@ private slots:
         prepare(3);
         const SystemFileSpec spec(3);
         writeImage(spec, "oac0100.oa3");
-        QVERIFY(load());
+        QVERIFY(loadSelectedSystemImage());
         const QByteArray original = SystemFileBuilder::secondSystemCodeFile(spec);
         QByteArray changed = original;
         if (plain)
@@ -303,7 +295,7 @@ private slots:
     {
         prepare(3);
         writeImage(SystemFileSpec(3), "oac0100.oa3");
-        QVERIFY(load());
+        QVERIFY(loadSelectedSystemImage());
         QFile file(writeFile(m_sys, "oac0100_.oa3", QByteArray()));
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.resize(ChecksummedFile::maximumSize + 1));
@@ -340,7 +332,7 @@ private slots:
         writeFile(m_sys, "oac0100.oa3", sealed);
         if (afterTrial)
             QVERIFY(trialLoadSystemImage());
-        QVERIFY(load());
+        QVERIFY(loadSelectedSystemImage());
         QCOMPARE(m_numbers, QList<int>());
 
         QByteArray expected = sealed;
@@ -374,9 +366,9 @@ private slots:
         m_numbers.clear();
 
         writeImage(spec, "oac0100.oa3", trialSucceeds ? wrongMagic : Patch());
-        QVERIFY(load());
+        QVERIFY(loadSelectedSystemImage());
         QCOMPARE(m_numbers, QList<int>());
-        QCOMPARE(load(), !trialSucceeds);
+        QCOMPARE(loadSelectedSystemImage(), !trialSucceeds);
         QCOMPARE(m_numbers, trialSucceeds ? QList<int>{6005} : QList<int>());
     }
 
@@ -394,11 +386,11 @@ private slots:
         const QString copy = writeFile(m_dir.filePath("src"), "oac0100.oa3", InstalledFile::seal(damaged));
         const auto removeCopy = qScopeGuard([&] { QFile::remove(copy); });
 
-        QVERIFY(load());
+        QVERIFY(loadSelectedSystemImage());
         QCOMPARE(systemImageState().resolvedName, QDir(m_sys).filePath("oac0100.oa3").toUtf8());
         QCOMPARE(m_numbers, QList<int>());
         // Without a trial reading the search finds the source folder's file first.
-        QVERIFY(!load());
+        QVERIFY(!loadSelectedSystemImage());
         QCOMPARE(m_numbers, QList<int>{6005});
     }
 };

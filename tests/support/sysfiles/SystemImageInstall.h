@@ -17,6 +17,16 @@ inline void selectSystemFolder(const QString &folder, int generation)
     setSystemFileNames(generation);
 }
 
+// Loads the selected generation's system image; false when it does not load.
+inline bool loadSelectedSystemImage()
+{
+    try {
+        return loadSystemImage(systemImageState().names.systemImage);
+    } catch (int) {
+        return false;
+    }
+}
+
 // Writes the plain image, sealed, under the selected generation's name in folder and loads it.
 // False when it cannot be written or does not load.
 inline bool installSystemImage(const QString &folder, const QByteArray &plain)
@@ -26,9 +36,5 @@ inline bool installSystemImage(const QString &folder, const QByteArray &plain)
     if (!file.open(QIODevice::WriteOnly) || file.write(sealed) != sealed.size())
         return false;
     file.close();
-    try {
-        return loadSystemImage(systemImageState().names.systemImage);
-    } catch (int) {
-        return false;
-    }
+    return loadSelectedSystemImage();
 }
