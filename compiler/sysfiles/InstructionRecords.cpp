@@ -382,9 +382,14 @@ void forgetInstructionRecords()
     cache.byElement.fill(nullptr);
     cache.byRegisterOperator.fill(nullptr);
     cache.records.clear();
+    cache.functions.clear();
 }
 
-const FunctionRecord *lookupFunctionRecord(int number, bool report)
+namespace {
+
+// Function record `number` as the image holds it for the compile's generation, into the work
+// record; null, and the system error when `report` is set, where the system does not offer it.
+const FunctionRecord *decodeFunctionRecord(int number, bool report)
 {
     const uint32_t position = entryAt(headerWordOf(FunctionTable), number);
     if (position == Record::noRecord || availabilityAt(position) != 0) {
@@ -430,6 +435,27 @@ const FunctionRecord *lookupFunctionRecord(int number, bool report)
     return &workFunction;
 }
 
+} // namespace
+
+const FunctionRecord *lookupFunctionRecord(int number, bool report)
+{
+    InstructionRecordCache &cache = instructionRecordCache();
+    const int generation = compilerState().options.generation;
+    if (cache.functionGeneration != generation) {
+        cache.functions.clear();
+        cache.functionGeneration = generation;
+    }
+    const auto found = cache.functions.find(number);
+    if (found != cache.functions.end())
+        return &found->second;
+    const FunctionRecord *record = decodeFunctionRecord(number, report);
+    // An older format's head is one byte short: its last byte stays from the record before,
+    // which makes the record depend on the lookups before it.
+    if (!record || systemImageState().secondHeader.formatNumber < 2)
+        return record;
+    return &cache.functions.emplace(number, *record).first->second;
+}
+
 int buildSystemFunctionTable()
 {
     releaseSystemFunctionTable();
@@ -441,7 +467,7 @@ int buildSystemFunctionTable()
     functionTable.count = count;
     const uint16_t formatNumber = systemImageState().secondHeader.formatNumber;
     for (int n = 0; n < count; ++n) {
-        const FunctionRecord *record = lookupFunctionRecord(n, false);
+        const FunctionRecord *record = decodeFunctionRecord(n, false);
         if (!record)
             continue;
         BuiltinFunctionRecord builtin;

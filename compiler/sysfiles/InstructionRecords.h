@@ -67,21 +67,6 @@ inline size_t registerOperator(int code, int form)
 }
 } // namespace LookupKey
 
-// The instruction records decoded from the loaded system image, by their position in it.
-// `entries` keeps, by table and entry, the offered record each lookup found (null: not asked
-// yet), so that a repeated request reads neither the tables nor the hash again; `byAccess`,
-// `byElement` and `byRegisterOperator` keep it by the lookup's arguments, so that a repeated
-// request computes no entry either. Releasing the image forgets them all.
-struct InstructionRecordCache
-{
-    std::unordered_map<uint32_t, InstructionRecord> records;
-    std::array<const InstructionRecord *, instructionRecordSlots> entries = {};
-    std::array<const InstructionRecord *, LookupKey::accessSlots> byAccess = {};
-    std::array<const InstructionRecord *, LookupKey::elementSlots> byElement = {};
-    std::array<const InstructionRecord *, LookupKey::registerOperatorSlots> byRegisterOperator = {};
-};
-InstructionRecordCache &instructionRecordCache();
-
 struct FunctionRecord
 {
     std::array<uint8_t, 27> head = {}; // availability, attribute A, name, flags, result, count
@@ -91,6 +76,25 @@ struct FunctionRecord
     uint16_t codeLength = 0;
     std::array<uint8_t, maximumRecordCode> code = {};
 };
+
+// The instruction records decoded from the loaded system image, by their position in it.
+// `entries` keeps, by table and entry, the offered record each lookup found (null: not asked
+// yet), so that a repeated request reads neither the tables nor the hash again; `byAccess`,
+// `byElement` and `byRegisterOperator` keep it by the lookup's arguments, so that a repeated
+// request computes no entry either. `functions` keeps the offered function records code
+// generation asked for, by number, as decoded for `functionGeneration` (the code's alignment
+// follows the generation). Releasing the image forgets them all.
+struct InstructionRecordCache
+{
+    std::unordered_map<uint32_t, InstructionRecord> records;
+    std::array<const InstructionRecord *, instructionRecordSlots> entries = {};
+    std::array<const InstructionRecord *, LookupKey::accessSlots> byAccess = {};
+    std::array<const InstructionRecord *, LookupKey::elementSlots> byElement = {};
+    std::array<const InstructionRecord *, LookupKey::registerOperatorSlots> byRegisterOperator = {};
+    std::unordered_map<int, FunctionRecord> functions;
+    int functionGeneration = -1;
+};
+InstructionRecordCache &instructionRecordCache();
 
 struct BuiltinFunctionRecord
 {

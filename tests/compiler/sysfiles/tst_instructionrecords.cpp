@@ -467,6 +467,37 @@ private slots:
         QVERIFY(systemFunctionTable().records.empty());
     }
 
+    // A function record, kept once decoded, is the one of the image and generation asked for.
+    void functionRecordsFollowTheImageAndGeneration()
+    {
+        const auto code = [] {
+            const FunctionRecord *record = lookupFunctionRecord(0, true);
+            return record ? QByteArray(reinterpret_cast<const char *>(record->code.data()), record->codeLength) : QByteArray();
+        };
+        SystemFileSpec spec(5);
+        spec.functions = {function("MID$", 4, {4, 1, 1})};
+        loadImage(spec);
+        const QByteArray aligned = code();
+        QCOMPARE(aligned.left(4), QByteArray("\xF5\x00\x05\x03", 4));
+        QCOMPARE(code(), aligned);
+        // Another image of the same generation holds its own record.
+        SystemFileSpec other = spec;
+        other.functions = {function("MID$", 4, {4, 1})};
+        loadImage(other);
+        QCOMPARE(code().left(4), QByteArray("\xF5\x00\x05\x02", 4));
+        // The same image read for a generation that does not align the code: first afresh,
+        // then after the aligned record was kept.
+        loadImage(spec);
+        compilerState().options.generation = 1;
+        const QByteArray unaligned = code();
+        QVERIFY(unaligned != aligned);
+        loadImage(spec);
+        QCOMPARE(code(), aligned);
+        compilerState().options.generation = 1;
+        QCOMPARE(code(), unaligned);
+        QCOMPARE(m_numbers, QList<int>());
+    }
+
     void opcodeTranslation()
     {
         SystemFileSpec spec(3);
