@@ -214,10 +214,20 @@ struct CaseLabel
     uint32_t endJump = 0;
 };
 
+PointerTriple *nextCase(const PointerTriple *record)
+{
+    return static_cast<PointerTriple *>(record->third);
+}
+
 std::vector<CaseLabel> caseLabels(void *list)
 {
+    // Counted first, so that the labels take one allocation.
+    size_t count = 0;
+    for (auto *record = static_cast<PointerTriple *>(list); record; record = nextCase(record))
+        ++count;
     std::vector<CaseLabel> out;
-    for (auto *record = static_cast<PointerTriple *>(list); record; record = static_cast<PointerTriple *>(record->third)) {
+    out.reserve(count);
+    for (auto *record = static_cast<PointerTriple *>(list); record; record = nextCase(record)) {
         const auto *value = static_cast<Operand *>(record->first);
         out.push_back({value ? value->symbol : nullptr, static_cast<IrNode *>(record->second)});
     }
