@@ -41,7 +41,9 @@ constexpr uint8_t none = 255;
 
 bool slotFits(uint8_t width, int16_t position, int codeLength)
 {
-    return width >= 1 && width <= 4 && position >= 0 && position + width <= codeLength;
+    // Unsigned, a width of 0 and a position before the code fall out of range too (as 16 bits,
+    // a negative position stays far beyond any code).
+    return unsigned(width) - 1 < 4 && uint32_t(uint16_t(position)) + width <= uint32_t(codeLength);
 }
 
 int recordCodeLength(const InstructionRecord &record)
