@@ -160,12 +160,21 @@ int operandType(const Operand *operand)
     return typeCodeOf(operand->symbol);
 }
 
+// Numbers, data labels, FIFOs and string constants take the records of the constant kind.
 uint8_t operandKind(const Operand *operand)
 {
+    // A flag per symbol kind from the FIFO kind on: one load for the operand's kind.
+    constexpr int first = SP_FIFOVar;
+    constexpr int span = 128;
+    static constexpr auto constant = [] {
+        std::array<bool, span> flags = {};
+        for (int kind : {SP_FIFOVar, SP_STRING_Text, SP_STRING_Code, SP_Num, SP_DataLabel})
+            flags[size_t(kind - first)] = true;
+        return flags;
+    }();
     const SymbolEntry *symbol = operand->symbol;
-    if (isConstantKind(symbol->kind) || symbol->kind == SP_FIFOVar || symbol->kind == SP_STRING_Text || symbol->kind == SP_STRING_Code)
-        return constantKind;
-    return uint8_t(symbol->storageClass);
+    const unsigned offset = unsigned(symbol->kind - first);
+    return offset < span && constant[offset] ? constantKind : uint8_t(symbol->storageClass);
 }
 
 void emitRecord(const InstructionRecord *record, const Operand *operand, int typeCode)
