@@ -185,7 +185,7 @@ void emitRecord(const InstructionRecord *record, const Operand *operand, int typ
         const SlotOperand slot = valueSlotOf(operand->symbol);
         emitInstructionRecord(*record, &slot, nullptr, RecordMode::Values, typeCode);
     } else {
-        emitInstructionRecord(*record, nullptr, nullptr, RecordMode::Values, typeCode);
+        emitRecordCode(*record);
     }
 }
 

@@ -315,6 +315,13 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
     });
 }
 
+void emitRecordCode(const InstructionRecord &record)
+{
+    const int codeLength = recordCodeLength(record);
+    if (codeLength != 0 && !appendRecordCodeInPlace(record, codeLength))
+        appendRecordCode(record, codeLength);
+}
+
 namespace {
 constexpr int fillerOpcode = Opcode::nativeBlock;
 constexpr int leaveBlock = 7;

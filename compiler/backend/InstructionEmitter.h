@@ -76,6 +76,9 @@ enum class RecordMode {
 void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode);
 
+// A record none of whose slots receives an operand: its code alone.
+void emitRecordCode(const InstructionRecord &record);
+
 // Indexed instruction n of the system image; false when the image does not offer it (the
 // lookup has reported that). With a value, its first slot receives the value plus its addend.
 bool emitIndexed(int n);

@@ -471,6 +471,35 @@ private slots:
         QCOMPARE(currentArea().length(), 24u);
     }
 
+    // A record's code alone goes in byte for byte, in place and where the image grows, its
+    // slots untouched and, in a library, nothing relocated.
+    void recordCodeAloneKeepsItsSlots()
+    {
+        InstructionRecord plain = record();
+        plain.codeLength = 40;
+        for (int i = 0; i < plain.codeLength; ++i)
+            plain.code[size_t(i)] = uint8_t(i + 1);
+        // Bytes past the code that a whole chunk would carry along must not count.
+        plain.code[40] = 0xAA;
+        const QByteArray code(reinterpret_cast<const char *>(plain.code.data()), plain.codeLength);
+        InstructionRecord empty = plain;
+        empty.codeLength = 0;
+        constexpr int copies = 8;
+        const uint32_t start = MemoryArea::blockSize - 100;
+        for (bool library : {false, true}) {
+            target(3, 2, library);
+            currentArea().appendFill(start, 0);
+            for (int i = 0; i < copies; ++i) {
+                emitRecordCode(plain);
+                emitRecordCode(empty);
+            }
+            QVERIFY(currentArea().length() > MemoryArea::blockSize);
+            QCOMPARE(currentArea().length(), start + uint32_t(copies * code.size()));
+            QCOMPARE(emitted().mid(int(start)), code.repeated(copies));
+            QVERIFY(backend().operandRelocations.values().empty());
+        }
+    }
+
     void indexedRecordsCarryTheirValueInTheirFirstSlot()
     {
         OrvanCompiler job(QString(), nullptr, OrvanCompiler::englishLanguage);
