@@ -151,7 +151,8 @@ bool isTemporary(const Operand *operand)
     return operand && operand->symbol && (operand->symbol->kind == SP_TempVar || operand->symbol->kind == SP_Temp_WORKREG);
 }
 
-int operandType(const Operand *operand)
+// Inline: asked for nearly every operand, mostly a plain variable's declared type.
+Q_ALWAYS_INLINE int operandType(const Operand *operand)
 {
     if (!operand || !operand->symbol)
         return TypeLong;
