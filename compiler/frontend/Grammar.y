@@ -435,14 +435,20 @@ paramname
     | SP_String_Name                            { declareStringName($<symbol>1, nullptr, nullptr); }
     ;
 
+/* An empty line, the one before every closing keyword above all, is a step of the list: no
+ * empty statement is reduced for it. */
 statlist
-    : stat                                      { endOfStatement(); }
+    : %empty                                    { endOfStatement(); }
+    | stat                                      { endOfStatement(); }
     | statlist SP_LF stat                       { endOfStatement(); }
+    | statlist SP_LF                            { endOfStatement(); }
     ;
 
 buildinstatlist
-    : stat                                      { endOfStatement(); }
+    : %empty                                    { endOfStatement(); }
+    | stat                                      { endOfStatement(); }
     | buildinstatlist SP_LF stat                { endOfStatement(); }
+    | buildinstatlist SP_LF                     { endOfStatement(); }
     ;
 
 /* A statement takes no step of its own: assignments here, and the statement families below,
@@ -457,7 +463,6 @@ stat
     | declconstdecl
     | program
     | subroutine
-    | %empty
     ;
 
 stat

@@ -211,6 +211,35 @@ private slots:
                                                     << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                       << "[81] Array not defined")
                                                     << (QList<int>() << 4 << 4);
+        // Closing keywords after empty lines, in empty bodies, on a statement's own line, and in
+        // the wrong block: a wrong closer is reported by the block it stands in, and the blocks
+        // around it still take their own closers, so that nothing further is reported.
+        QTest::newRow("closers after empty lines and bodies")
+            << head + "  IF X > 1 THEN\r\n\r\n  ELSE\r\n  ENDIF\r\n  FOR X = 1 TO 2\r\n  NEXT\r\n  WHILE X < 1\r\n\r\n\r\n  ENDWHILE\r\n"
+                      "  LOOP 2\r\n  ENDLOOP\r\n  SWITCH X\r\n  CASE 1:\r\n\r\n  DEFAULT:\r\n  ENDSWITCH\r\n\r\nEND\r\n"
+            << QStringList() << QList<int>();
+        QTest::newRow("closers on their statement's line")
+            << head + "  IF X > 1 THEN\r\n    X = 1 ELSE\r\n    Y = 1 ENDIF\r\n  FOR X = 1 TO 2\r\n    Y = 1 NEXT\r\nEND\r\n"
+            << QStringList() << QList<int>();
+        QTest::newRow("NEXT closing an IF") << head + "  IF X > 1 THEN\r\n    X = 1\r\n  NEXT\r\n  Y = 2\r\nEND\r\n"
+                                            << (QStringList() << "[114] Illegal use of the keyword: NEXT") << (QList<int>() << 6);
+        QTest::newRow("IF without ENDIF in a FOR")
+            << head + "  FOR X = 1 TO 2\r\n    IF X > 1 THEN\r\n      Y = 1\r\n  NEXT\r\n  Y = 2\r\nEND\r\n"
+            << (QStringList() << "[114] Illegal use of the keyword: NEXT") << (QList<int>() << 7);
+        QTest::newRow("WHILE without ENDWHILE in a LOOP")
+            << head + "  LOOP 2\r\n    WHILE X < 3\r\n      WHILE X < 3\r\n        X = 1\r\n      ENDWHILE\r\n  ENDLOOP\r\n  Y = 1\r\nEND\r\n"
+            << (QStringList() << "[114] Illegal use of the keyword: ENDLOOP") << (QList<int>() << 9);
+        QTest::newRow("second ELSE") << head + "  IF X > 1 THEN\r\n    X = 1\r\n  ELSE\r\n  ELSE\r\n  ENDIF\r\nEND\r\n"
+                                     << (QStringList() << "[114] Illegal use of the keyword: ELSE") << (QList<int>() << 7);
+        QTest::newRow("ENDIF in a CASE")
+            << head + "  SWITCH X\r\n  CASE 1:\r\n\r\n  CASE 2:\r\n    Y = 1\r\n  ENDIF\r\n  ENDSWITCH\r\nEND\r\n"
+            << (QStringList() << "[114] Illegal use of the keyword: ENDIF" << "[114] Illegal use of the keyword: ENDSWITCH")
+            << (QList<int>() << 9 << 10);
+        QTest::newRow("FOR without NEXT") << head + "  FOR X = 1 TO 2\r\n    Y = 1\r\nEND\r\n"
+                                          << (QStringList() << "[61] FOR without NEXT") << (QList<int>() << 4);
+        QTest::newRow("symbol where a statement starts") << head + "  LOOP 2\r\n    X = 1\r\n  )\r\n  ENDLOOP\r\nEND\r\n"
+                                                         << (QStringList() << "[146] Illegal use of the symbol: )")
+                                                         << (QList<int>() << 6);
     }
 
     // A faulty line in each shape of operand, term, sum and assignment target: the steps the
