@@ -237,6 +237,16 @@ private slots:
             << (QList<int>() << 9 << 10);
         QTest::newRow("FOR without NEXT") << head + "  FOR X = 1 TO 2\r\n    Y = 1\r\nEND\r\n"
                                           << (QStringList() << "[61] FOR without NEXT") << (QList<int>() << 4);
+        // An immediate constant is checked as onlynumconst checks it, a constant's name included.
+        const QByteArray constants("CONST LONG K = 7\r\nCONST REAL R = 1.5\r\n");
+        QTest::newRow("immediate constants") << constants + head + "  LL_IPORT_OUT K, 1\r\n  LL_IPORT_IN MAIN, X, 2\r\n  SHIFT_OUT 1, 2, K, X, 8\r\nEND\r\n"
+                                             << QStringList() << QList<int>();
+        QTest::newRow("variable as an immediate constant") << head + "  LL_IPORT_OUT X, 1\r\nEND\r\n"
+                                                           << (QStringList() << "[28] Variable may not appear in this position") << QList<int>();
+        QTest::newRow("REAL number as an immediate constant") << head + "  SHIFT_OUT 1, 2.5, 3, X, 8\r\nEND\r\n"
+                                                              << (QStringList() << "[33] REAL constants invalid at this position") << QList<int>();
+        QTest::newRow("REAL constant as an immediate constant") << constants + head + "  LL_IPORT_OUT R, 1\r\nEND\r\n"
+                                                                << (QStringList() << "[33] REAL constants invalid at this position") << QList<int>();
         QTest::newRow("symbol where a statement starts") << head + "  LOOP 2\r\n    X = 1\r\n  )\r\n  ENDLOOP\r\nEND\r\n"
                                                          << (QStringList() << "[146] Illegal use of the symbol: )")
                                                          << (QList<int>() << 6);
@@ -253,6 +263,14 @@ private slots:
         QTest::newRow("comma after a lone number") << QByteArray("  X = 1 ,") << (QStringList() << "[146] Illegal use of the symbol: ,");
         QTest::newRow("after a lone task name") << QByteArray("  X = MAIN 2") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("after a lone array element") << QByteArray("  X = A(1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after an array element added") << QByteArray("  X = Y + A(1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after an array element multiplied") << QByteArray("  X = A(1) * 2 3") << (QStringList() << "[11] Syntax error at symbol: 3");
+        QTest::newRow("after a signed array element") << QByteArray("  X = -A(1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after an array element argument") << QByteArray("  X = ABS(A(1) 2)") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after an array element parameter") << QByteArray("  OUT A(1), 2 3") << (QStringList() << "[11] Syntax error at symbol: 3");
+        QTest::newRow("lone array element as a condition") << QByteArray("  IF A(1) THEN THEN")
+                                                            << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
+                                                                              << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
         QTest::newRow("after a lone parenthesis") << QByteArray("  X = (Y) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("parenthesis closed once more") << QByteArray("  X = (1) + (Y))") << (QStringList() << "[146] Illegal use of the symbol: )");
         QTest::newRow("after a lone FOR limit") << QByteArray("  FOR X = 1 TO 2 3") << (QStringList() << "[11] Syntax error at symbol: 3" << "[60] FOR without TO");
