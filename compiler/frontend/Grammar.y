@@ -435,14 +435,20 @@ paramname
     | SP_String_Name                            { declareStringName($<symbol>1, nullptr, nullptr); }
     ;
 
+/* An empty line, the one before every closing keyword above all, is a step of the list: no
+ * empty statement is reduced for it. */
 statlist
-    : stat                                      { endOfStatement(); }
+    : %empty                                    { endOfStatement(); }
+    | stat                                      { endOfStatement(); }
     | statlist SP_LF stat                       { endOfStatement(); }
+    | statlist SP_LF                            { endOfStatement(); }
     ;
 
 buildinstatlist
-    : stat                                      { endOfStatement(); }
+    : %empty                                    { endOfStatement(); }
+    | stat                                      { endOfStatement(); }
     | buildinstatlist SP_LF stat                { endOfStatement(); }
+    | buildinstatlist SP_LF                     { endOfStatement(); }
     ;
 
 /* A statement takes no step of its own: assignments here, and the statement families below,
@@ -457,7 +463,6 @@ stat
     | declconstdecl
     | program
     | subroutine
-    | %empty
     ;
 
 stat
@@ -698,6 +703,8 @@ expr
     | SP_Process                                { $<record>$ = completeExpression(constantOperand($<symbol>1)); }
     | SP_DataLabel                              { $<record>$ = completeExpression(constantOperand($<symbol>1)); }
     | SP_Variable                               { $<record>$ = completeExpression(plainVariable($<symbol>1)); }
+    | indexedvariable                           { $<record>$ = completeExpression(OP($<record>1)); }
+    | arrayvariable                             { $<record>$ = completeExpression(OP($<record>1)); }
     | compoundfactor                            { $<record>$ = completeExpression(OP($<record>1)); }
     | term                                      { $<record>$ = completeExpression(OP($<record>1)); }
     | sum                                       { $<record>$ = completeExpression(OP($<record>1)); }
@@ -840,19 +847,22 @@ signs
     | signs SP_Plus                             { $<code>$ = $<code>1; }
     ;
 
-/* Numbers and variables, the most common factors, are factors in one step. */
+/* Numbers and variables, the most common factors, are factors in one step, and so are array
+ * elements: their own step has run their action, and a lookahead decides where they go. A
+ * parenthesis or a call closes in a step that needs no lookahead, before the next token is
+ * read, and that step goes on to a factor or an expression. */
 unsignedfactor
     : SP_Num                                    { $<record>$ = constantOperand($<symbol>1); }
     | SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
     | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
     | SP_Variable                               { $<record>$ = plainVariable($<symbol>1); }
+    | indexedvariable
+    | arrayvariable
     | compoundfactor
     ;
 
 compoundfactor
-    : indexedvariable
-    | arrayvariable
-    | SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
+    : SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
     | SP_StdFunc callopen actualparams          { $<record>$ = finishFunctionCall($<symbol>1, OP($<record>3)); }
     ;
 
@@ -1394,8 +1404,13 @@ stat
                                                 { shiftStatement(SP_SHIFT_IN, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), static_cast<IrNode *>($<record>7), static_cast<IrNode *>($<record>9), static_cast<IrNode *>($<record>11), static_cast<IrNode *>($<record>13)); }
     ;
 
+/* The constant's token is taken directly, not through the steps to allnumconst and onlynumconst:
+ * onlynumconst's check alone decides, for a constant's name as for a number. */
 immediate
-    : onlynumconst                              { $<record>$ = immediateConstant($<symbol>1); }
+    : SP_Num                                    { $<record>$ = immediateConstant(checkedConstant($<symbol>1, false)); }
+    | SP_Process                                { $<record>$ = immediateConstant(checkedConstant($<symbol>1, false)); }
+    | SP_DataLabel                              { $<record>$ = immediateConstant(checkedConstant($<symbol>1, false)); }
+    | SP_Variable                               { $<record>$ = immediateConstant(checkedConstant($<symbol>1, false)); }
     ;
 
 deviceparams

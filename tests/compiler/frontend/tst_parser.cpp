@@ -211,6 +211,45 @@ private slots:
                                                     << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                       << "[81] Array not defined")
                                                     << (QList<int>() << 4 << 4);
+        // Closing keywords after empty lines, in empty bodies, on a statement's own line, and in
+        // the wrong block: a wrong closer is reported by the block it stands in, and the blocks
+        // around it still take their own closers, so that nothing further is reported.
+        QTest::newRow("closers after empty lines and bodies")
+            << head + "  IF X > 1 THEN\r\n\r\n  ELSE\r\n  ENDIF\r\n  FOR X = 1 TO 2\r\n  NEXT\r\n  WHILE X < 1\r\n\r\n\r\n  ENDWHILE\r\n"
+                      "  LOOP 2\r\n  ENDLOOP\r\n  SWITCH X\r\n  CASE 1:\r\n\r\n  DEFAULT:\r\n  ENDSWITCH\r\n\r\nEND\r\n"
+            << QStringList() << QList<int>();
+        QTest::newRow("closers on their statement's line")
+            << head + "  IF X > 1 THEN\r\n    X = 1 ELSE\r\n    Y = 1 ENDIF\r\n  FOR X = 1 TO 2\r\n    Y = 1 NEXT\r\nEND\r\n"
+            << QStringList() << QList<int>();
+        QTest::newRow("NEXT closing an IF") << head + "  IF X > 1 THEN\r\n    X = 1\r\n  NEXT\r\n  Y = 2\r\nEND\r\n"
+                                            << (QStringList() << "[114] Illegal use of the keyword: NEXT") << (QList<int>() << 6);
+        QTest::newRow("IF without ENDIF in a FOR")
+            << head + "  FOR X = 1 TO 2\r\n    IF X > 1 THEN\r\n      Y = 1\r\n  NEXT\r\n  Y = 2\r\nEND\r\n"
+            << (QStringList() << "[114] Illegal use of the keyword: NEXT") << (QList<int>() << 7);
+        QTest::newRow("WHILE without ENDWHILE in a LOOP")
+            << head + "  LOOP 2\r\n    WHILE X < 3\r\n      WHILE X < 3\r\n        X = 1\r\n      ENDWHILE\r\n  ENDLOOP\r\n  Y = 1\r\nEND\r\n"
+            << (QStringList() << "[114] Illegal use of the keyword: ENDLOOP") << (QList<int>() << 9);
+        QTest::newRow("second ELSE") << head + "  IF X > 1 THEN\r\n    X = 1\r\n  ELSE\r\n  ELSE\r\n  ENDIF\r\nEND\r\n"
+                                     << (QStringList() << "[114] Illegal use of the keyword: ELSE") << (QList<int>() << 7);
+        QTest::newRow("ENDIF in a CASE")
+            << head + "  SWITCH X\r\n  CASE 1:\r\n\r\n  CASE 2:\r\n    Y = 1\r\n  ENDIF\r\n  ENDSWITCH\r\nEND\r\n"
+            << (QStringList() << "[114] Illegal use of the keyword: ENDIF" << "[114] Illegal use of the keyword: ENDSWITCH")
+            << (QList<int>() << 9 << 10);
+        QTest::newRow("FOR without NEXT") << head + "  FOR X = 1 TO 2\r\n    Y = 1\r\nEND\r\n"
+                                          << (QStringList() << "[61] FOR without NEXT") << (QList<int>() << 4);
+        // An immediate constant is checked as onlynumconst checks it, a constant's name included.
+        const QByteArray constants("CONST LONG K = 7\r\nCONST REAL R = 1.5\r\n");
+        QTest::newRow("immediate constants") << constants + head + "  LL_IPORT_OUT K, 1\r\n  LL_IPORT_IN MAIN, X, 2\r\n  SHIFT_OUT 1, 2, K, X, 8\r\nEND\r\n"
+                                             << QStringList() << QList<int>();
+        QTest::newRow("variable as an immediate constant") << head + "  LL_IPORT_OUT X, 1\r\nEND\r\n"
+                                                           << (QStringList() << "[28] Variable may not appear in this position") << QList<int>();
+        QTest::newRow("REAL number as an immediate constant") << head + "  SHIFT_OUT 1, 2.5, 3, X, 8\r\nEND\r\n"
+                                                              << (QStringList() << "[33] REAL constants invalid at this position") << QList<int>();
+        QTest::newRow("REAL constant as an immediate constant") << constants + head + "  LL_IPORT_OUT R, 1\r\nEND\r\n"
+                                                                << (QStringList() << "[33] REAL constants invalid at this position") << QList<int>();
+        QTest::newRow("symbol where a statement starts") << head + "  LOOP 2\r\n    X = 1\r\n  )\r\n  ENDLOOP\r\nEND\r\n"
+                                                         << (QStringList() << "[146] Illegal use of the symbol: )")
+                                                         << (QList<int>() << 6);
     }
 
     // A faulty line in each shape of operand, term, sum and assignment target: the steps the
@@ -224,6 +263,14 @@ private slots:
         QTest::newRow("comma after a lone number") << QByteArray("  X = 1 ,") << (QStringList() << "[146] Illegal use of the symbol: ,");
         QTest::newRow("after a lone task name") << QByteArray("  X = MAIN 2") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("after a lone array element") << QByteArray("  X = A(1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after an array element added") << QByteArray("  X = Y + A(1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after an array element multiplied") << QByteArray("  X = A(1) * 2 3") << (QStringList() << "[11] Syntax error at symbol: 3");
+        QTest::newRow("after a signed array element") << QByteArray("  X = -A(1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after an array element argument") << QByteArray("  X = ABS(A(1) 2)") << (QStringList() << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after an array element parameter") << QByteArray("  OUT A(1), 2 3") << (QStringList() << "[11] Syntax error at symbol: 3");
+        QTest::newRow("lone array element as a condition") << QByteArray("  IF A(1) THEN THEN")
+                                                            << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
+                                                                              << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
         QTest::newRow("after a lone parenthesis") << QByteArray("  X = (Y) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("parenthesis closed once more") << QByteArray("  X = (1) + (Y))") << (QStringList() << "[146] Illegal use of the symbol: )");
         QTest::newRow("after a lone FOR limit") << QByteArray("  FOR X = 1 TO 2 3") << (QStringList() << "[11] Syntax error at symbol: 3" << "[60] FOR without TO");
