@@ -3,12 +3,16 @@
 #include <QObject>
 #include <QString>
 
-// Runs one compile job on the global thread pool and prints what it reports.
+// Runs one compile job on the calling thread and prints what it reports as it reports it: a
+// thread of its own would cost a stack, a malloc arena and a hand-over of every message while
+// this thread only waits.
 class OrvanConsoleCompiler : public QObject
 {
     Q_OBJECT
 public:
     OrvanConsoleCompiler(QString makefile, int outputLevel);
+
+    void compile();
 
     // 0 after a compile without errors, 1 after one that counted an error or reported an
     // error line: a compile ended by the warning limit counts no error but failed all the same.
@@ -17,11 +21,7 @@ public:
     // The output level of an "outputlevel" value: 1 to 3 as given, anything else 0.
     static int outputLevelOf(const QString &value);
 
-signals:
-    void signalQuit();
-
 public slots:
-    void slotStartCompile();
     void slotCompileFinished(int errorCount, int warningCount);
     void slotCompileMessage(QString message, int errorNumber, QString filename, int lineNumber, int messageType);
 

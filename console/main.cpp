@@ -3,7 +3,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -47,8 +46,6 @@ int main(int argc, char *argv[])
     }
 
     OrvanConsoleCompiler console(positional.first(), OrvanConsoleCompiler::outputLevelOf(parser.value(levelOption)));
-    QTimer::singleShot(0, &console, &OrvanConsoleCompiler::slotStartCompile);
-    QObject::connect(&console, &OrvanConsoleCompiler::signalQuit, &app, &QCoreApplication::quit);
-    const int loopResult = app.exec();
-    return loopResult != 0 ? loopResult : console.exitCode();
+    console.compile();
+    return console.exitCode();
 }
