@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -47,5 +48,8 @@ int main(int argc, char *argv[])
 
     OrvanConsoleCompiler console(positional.first(), OrvanConsoleCompiler::outputLevelOf(parser.value(levelOption)));
     console.compile();
-    return console.exitCode();
+    // Ends without destructors: the compile has closed its files and every message went out
+    // flushed, and the system frees the process at once, while the destructors of the
+    // libraries would first fault in code pages that nothing else touches.
+    std::_Exit(console.exitCode());
 }
