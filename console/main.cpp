@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -50,5 +51,9 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, &console, &OrvanConsoleCompiler::slotStartCompile);
     QObject::connect(&console, &OrvanConsoleCompiler::signalQuit, &app, &QCoreApplication::quit);
     const int loopResult = app.exec();
-    return loopResult != 0 ? loopResult : console.exitCode();
+    // Ends without destructors: the job has closed its files before it reported its end, and
+    // the system frees the process at once, while the destructors and exit handlers of the
+    // libraries would first fault in code pages that nothing else touches.
+    std::fflush(stdout);
+    std::_Exit(loopResult != 0 ? loopResult : console.exitCode());
 }

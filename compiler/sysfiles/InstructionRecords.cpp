@@ -21,6 +21,17 @@ InstructionRecordCache &instructionRecordCache()
 
 namespace {
 
+InstructionRecordIndexes theIndexes;
+
+} // namespace
+
+InstructionRecordIndexes &instructionRecordIndexes()
+{
+    return theIndexes;
+}
+
+namespace {
+
 namespace Format = SystemImageFormat;
 namespace Record = FunctionRecordFormat;
 
@@ -118,9 +129,15 @@ size_t tableSlot(Table table, int64_t k)
     return k >= 0 && k < tableSlotSpan ? operatorSlots + size_t((table - LoadTable) * tableSlotSpan + k) : uncached;
 }
 
-const InstructionRecord *indexedRecord(const InstructionRecordCache &cache, size_t slot)
+const InstructionRecord *indexedRecord(size_t slot)
 {
-    return slot == uncached ? nullptr : cache.entries[slot];
+    return slot == uncached ? nullptr : theIndexes.entries[slot];
+}
+
+void fillPlace(InstructionRecordCache &cache, const InstructionRecord *&place, const InstructionRecord *record)
+{
+    place = record;
+    cache.filledPlaces.push_back(&place);
 }
 
 // The offered record at `position`, kept at `slot` of the flat index.
@@ -130,7 +147,7 @@ const InstructionRecord *keepRecord(InstructionRecordCache &cache, size_t slot, 
     if (found == cache.records.end())
         found = cache.records.emplace(position, decodeInstructionRecord(imageView(), position)).first;
     if (slot != uncached)
-        cache.entries[slot] = &found->second;
+        fillPlace(cache, theIndexes.entries[slot], &found->second);
     return &found->second;
 }
 
@@ -152,7 +169,7 @@ inline const InstructionRecord *offeredRecord(Table table, int64_t k, const char
 {
     InstructionRecordCache &cache = instructionRecordCache();
     const size_t slot = tableSlot(table, k);
-    if (const InstructionRecord *known = indexedRecord(cache, slot))
+    if (const InstructionRecord *known = indexedRecord(slot))
         return known;
     return readOfferedRecord(cache, slot, table, k, systemError);
 }
@@ -264,7 +281,7 @@ template <size_t Slots>
 const InstructionRecord *rememberRecord(std::array<const InstructionRecord *, Slots> &index, size_t key, const InstructionRecord *record)
 {
     if (record && key != LookupKey::none)
-        index[key] = record;
+        fillPlace(instructionRecordCache(), index[key], record);
     return record;
 }
 
@@ -295,7 +312,7 @@ const InstructionRecord *lookupOperatorInstruction(int code, int form, int width
     const int entry = widthEntry(primedForm(code, form), width);
     InstructionRecordCache &cache = instructionRecordCache();
     const size_t slot = operatorSlot(operatorIndex, entry);
-    if (const InstructionRecord *known = indexedRecord(cache, slot))
+    if (const InstructionRecord *known = indexedRecord(slot))
         return known;
     return readOperatorRecord(cache, slot, operatorIndex, entry);
 }
@@ -306,7 +323,7 @@ bool probeOperatorInstruction(int code, int form, int width)
     const int operatorIndex = operatorPosition(code);
     const int entry = widthEntry(form, width);
     // A record in the index was offered, so it is available.
-    if (indexedRecord(instructionRecordCache(), operatorSlot(operatorIndex, entry)))
+    if (indexedRecord(operatorSlot(operatorIndex, entry)))
         return true;
     const uint32_t recordTable = entryAt(headerWordOf(OperatorTable), operatorIndex);
     if (recordTable == 0)
@@ -329,7 +346,7 @@ const InstructionRecord *findAccessInstruction(size_t key, int16_t a, int16_t b,
     int64_t entry = start + (kind == 3 ? a : b);
     if (kind == 4 && direction == 2)
         entry = plusB(start, b);
-    return rememberRecord(instructionRecordCache().byAccess, key, offeredRecord(load ? LoadTable : StoreTable, entry, load ? "301" : "302"));
+    return rememberRecord(theIndexes.byAccess, key, offeredRecord(load ? LoadTable : StoreTable, entry, load ? "301" : "302"));
 }
 
 const InstructionRecord *lookupTypeInstruction(uint8_t kind, uint8_t direction, uint8_t flag)
@@ -361,12 +378,12 @@ const InstructionRecord *findElementInstruction(size_t key, int16_t a, int16_t b
 {
     const InstructionRecord *record = selector == 4 ? offeredRecord(ElementTableA, plusB(startOfElementA(a, c), b), "304")
                                                     : offeredRecord(ElementTableB, plusB(startOfElementB(a, c, flag), b), "305");
-    return rememberRecord(instructionRecordCache().byElement, key, record);
+    return rememberRecord(theIndexes.byElement, key, record);
 }
 
 const InstructionRecord *findRegisterOperatorInstruction(size_t key, int code, int form)
 {
-    return rememberRecord(instructionRecordCache().byRegisterOperator, key, lookupOperatorInstruction(code, form, 0));
+    return rememberRecord(theIndexes.byRegisterOperator, key, lookupOperatorInstruction(code, form, 0));
 }
 
 const InstructionRecord *instructionByIndex(int index)
@@ -377,10 +394,9 @@ const InstructionRecord *instructionByIndex(int index)
 void forgetInstructionRecords()
 {
     InstructionRecordCache &cache = instructionRecordCache();
-    cache.entries.fill(nullptr);
-    cache.byAccess.fill(nullptr);
-    cache.byElement.fill(nullptr);
-    cache.byRegisterOperator.fill(nullptr);
+    for (const InstructionRecord **place : cache.filledPlaces)
+        *place = nullptr;
+    cache.filledPlaces.clear();
     cache.records.clear();
     cache.functions.clear();
 }

@@ -81,16 +81,25 @@ struct FunctionRecord
 // `entries` keeps, by table and entry, the offered record each lookup found (null: not asked
 // yet), so that a repeated request reads neither the tables nor the hash again; `byAccess`,
 // `byElement` and `byRegisterOperator` keep it by the lookup's arguments, so that a repeated
-// request computes no entry either. `functions` keeps the offered function records code
-// generation asked for, by number, as decoded for `functionGeneration` (the code's alignment
-// follows the generation). Releasing the image forgets them all.
-struct InstructionRecordCache
+// request computes no entry either. Releasing the image forgets them all.
+// The indexes live in static storage of their own, zero from the start: they cost no start-up
+// work, and a compile touches only the pages of the places it fills.
+struct InstructionRecordIndexes
 {
-    std::unordered_map<uint32_t, InstructionRecord> records;
     std::array<const InstructionRecord *, instructionRecordSlots> entries = {};
     std::array<const InstructionRecord *, LookupKey::accessSlots> byAccess = {};
     std::array<const InstructionRecord *, LookupKey::elementSlots> byElement = {};
     std::array<const InstructionRecord *, LookupKey::registerOperatorSlots> byRegisterOperator = {};
+};
+InstructionRecordIndexes &instructionRecordIndexes();
+
+// `functions` keeps the offered function records code generation asked for, by number, as
+// decoded for `functionGeneration` (the code's alignment follows the generation).
+struct InstructionRecordCache
+{
+    std::unordered_map<uint32_t, InstructionRecord> records;
+    // The places of the indexes filled since the last forgetting, which clears only these.
+    std::vector<const InstructionRecord **> filledPlaces;
     std::unordered_map<int, FunctionRecord> functions;
     int functionGeneration = -1;
 };
@@ -141,7 +150,7 @@ inline const InstructionRecord *keptRecord(const std::array<const InstructionRec
 inline const InstructionRecord *lookupAccessInstruction(int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag)
 {
     const size_t key = LookupKey::access(a, b, kind, direction, flag);
-    if (const InstructionRecord *known = keptRecord(instructionRecordCache().byAccess, key))
+    if (const InstructionRecord *known = keptRecord(instructionRecordIndexes().byAccess, key))
         return known;
     return findAccessInstruction(key, a, b, kind, direction, flag);
 }
@@ -149,7 +158,7 @@ inline const InstructionRecord *lookupAccessInstruction(int16_t a, int16_t b, ui
 inline const InstructionRecord *lookupElementInstruction(int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag)
 {
     const size_t key = LookupKey::element(a, b, c, selector, flag);
-    if (const InstructionRecord *known = keptRecord(instructionRecordCache().byElement, key))
+    if (const InstructionRecord *known = keptRecord(instructionRecordIndexes().byElement, key))
         return known;
     return findElementInstruction(key, a, b, c, selector, flag);
 }
@@ -159,7 +168,7 @@ inline const InstructionRecord *lookupElementInstruction(int16_t a, int16_t b, u
 inline const InstructionRecord *lookupRegisterOperatorInstruction(int code, int form)
 {
     const size_t key = LookupKey::registerOperator(code, form);
-    if (const InstructionRecord *known = keptRecord(instructionRecordCache().byRegisterOperator, key))
+    if (const InstructionRecord *known = keptRecord(instructionRecordIndexes().byRegisterOperator, key))
         return known;
     return findRegisterOperatorInstruction(key, code, form);
 }

@@ -13,5 +13,7 @@ SysfilesState &sysfilesState()
 
 void resetSysfilesState()
 {
+    // The record indexes lie outside the state: only their filled places are cleared.
+    forgetInstructionRecords();
     theSysfilesState = SysfilesState();
 }

@@ -6,6 +6,7 @@
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
 #include "sysfiles/InstructionRecords.h"
+#include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImage.h"
 
 #include <QDir>
@@ -224,17 +225,29 @@ private slots:
     }
 
     // A reloaded image answers every kind of lookup from its own tables, though the records
-    // of the image before were found already.
+    // of the image before were found already, whether that image was released or the whole
+    // state of the system files was reset.
+    void reloadedImageAnswersEveryLookupAfresh_data()
+    {
+        QTest::addColumn<bool>("resetState");
+        QTest::newRow("image released") << false;
+        QTest::newRow("state reset") << true;
+    }
     void reloadedImageAnswersEveryLookupAfresh()
     {
+        QFETCH(bool, resetState);
         const auto lookups = [] {
             return QList<QByteArray>{codeOf(lookupOperatorInstruction(311, 2, 4)), codeOf(lookupAccessInstruction(2, 7, 3, 1, 0)),
-                                     codeOf(lookupElementInstruction(3, 4, 5, 4, 0)), codeOf(instructionByIndex(57))};
+                                     codeOf(lookupElementInstruction(3, 4, 5, 4, 0)), codeOf(instructionByIndex(57)),
+                                     codeOf(lookupRegisterOperatorInstruction(311, 2))};
         };
         loadImage(SystemFileSpec(3));
         const QList<QByteArray> before = {expected(OperatorTables + 0, 18), expected(LoadTable, 18),
-                                          expected(ElementTableA, 8), expected(IndexedTable, 57)};
+                                          expected(ElementTableA, 8), expected(IndexedTable, 57),
+                                          expected(OperatorTables + 0, 2)};
         QCOMPARE(lookups(), before);
+        if (resetState)
+            resetSysfilesState();
         // Each entry asked for is made to name the record of its neighbour.
         loadImage(SystemFileSpec(3), [](QByteArray &b) {
             const auto redirect = [&b](uint32_t table, int entry) {
@@ -243,12 +256,14 @@ private slots:
             };
             const uint32_t operators = qFromLittleEndian<uint32_t>(b.constData() + 12);
             redirect(qFromLittleEndian<uint32_t>(b.constData() + operators + 2), 18);
+            redirect(qFromLittleEndian<uint32_t>(b.constData() + operators + 2), 2);
             redirect(qFromLittleEndian<uint32_t>(b.constData() + 20), 18);
             redirect(qFromLittleEndian<uint32_t>(b.constData() + 24), 8);
             redirect(qFromLittleEndian<uint32_t>(b.constData() + 36), 57);
         });
         const QList<QByteArray> after = {expected(OperatorTables + 0, 19), expected(LoadTable, 19),
-                                         expected(ElementTableA, 9), expected(IndexedTable, 58)};
+                                         expected(ElementTableA, 9), expected(IndexedTable, 58),
+                                         expected(OperatorTables + 0, 3)};
         QCOMPARE(lookups(), after);
         QCOMPARE(m_numbers, QList<int>());
     }
