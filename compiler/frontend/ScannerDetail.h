@@ -190,8 +190,17 @@ inline void advanceChar()
 inline void passRunAhead(ScannerState &s, int count)
 {
     Q_ASSERT(s.readPosition > 0 && s.readPosition + count < s.lineLength && s.line()[s.readPosition - 1] == s.next);
-    // The window as after the run's last character, which is read as next.
     const char *const line = s.line();
+    // Mostly the two characters after the run are neutral ones within the line, and the window
+    // takes them at once.
+    const int after = s.readPosition + count;
+    if (after + 1 < s.lineLength && hasFlag(line[after], FlagNeutral) && hasFlag(line[after + 1], FlagNeutral)) {
+        s.current = line[after];
+        s.next = line[after + 1];
+        s.readPosition = after + 2;
+        return;
+    }
+    // The window as after the run's last character, which is read as next.
     s.readPosition += count;
     s.next = line[s.readPosition - 1];
     if (hasFlag(line[s.readPosition], FlagNeutral)) {
