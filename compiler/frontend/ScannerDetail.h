@@ -190,11 +190,12 @@ inline void advanceChar()
 inline void passRunAhead(ScannerState &s, int count)
 {
     Q_ASSERT(s.readPosition > 0 && s.readPosition + count < s.lineLength && s.line()[s.readPosition - 1] == s.next);
+    Q_ASSERT(s.line()[s.lineLength - 1] == '\n');
     const char *const line = s.line();
-    // Mostly the two characters after the run are neutral ones within the line, and the window
-    // takes them at once.
+    // Mostly the two characters after the run are neutral ones, and the window takes them at
+    // once: the LF that ends the line is none, so they lie within it.
     const int after = s.readPosition + count;
-    if (after + 1 < s.lineLength && hasFlag(line[after], FlagNeutral) && hasFlag(line[after + 1], FlagNeutral)) {
+    if (hasFlag(line[after], FlagNeutral) && hasFlag(line[after + 1], FlagNeutral)) {
         s.current = line[after];
         s.next = line[after + 1];
         s.readPosition = after + 2;
