@@ -6,7 +6,6 @@
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
-#include "frontend/ByteWords.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -18,9 +17,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QtEndian>
+#include <QtAlgorithms>
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace ScannerDetail {
 
@@ -157,20 +157,20 @@ bool readLine()
     s.turnLines();
     s.lineFeedIsInserted = s.lineWasSplit;
     const char *const start = s.chunk.constData() + position;
-    // The printable run before the first control byte goes eight bytes at a time. The test
-    // flags every byte below 32 and may flag bytes above one such, as its borrow goes up, so
-    // the lowest flag is the first control byte. TAB belongs to the run. Fewer than eight
-    // bytes left before the limit are buildLine's.
+    // The printable run before the first control byte goes sixteen bytes at a time: a byte
+    // below 32 is its own minimum with 31. TAB belongs to the run. Fewer than sixteen bytes
+    // left before the limit are buildLine's.
     const int limit = std::min(ScannerState::kMaxLine, size - position);
+    const __m128i lastControl = _mm_set1_epi8(31);
     int run = 0;
-    while (run + 8 <= limit) {
-        const uint64_t block = qFromLittleEndian<quint64>(start + run);
-        const uint64_t below32 = (block - kEveryByte * 32) & ~block & kEveryByte * 0x80;
+    while (run + 16 <= limit) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + run));
+        const unsigned below32 = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block)));
         if (!below32) {
-            run += 8;
+            run += 16;
             continue;
         }
-        run += __builtin_ctzll(below32) / 8;
+        run += qCountTrailingZeroBits(below32);
         if (start[run] != '\t')
             break;
         ++run;

@@ -190,8 +190,18 @@ inline void advanceChar()
 inline void passRunAhead(ScannerState &s, int count)
 {
     Q_ASSERT(s.readPosition > 0 && s.readPosition + count < s.lineLength && s.line()[s.readPosition - 1] == s.next);
-    // The window as after the run's last character, which is read as next.
+    Q_ASSERT(s.line()[s.lineLength - 1] == '\n');
     const char *const line = s.line();
+    // Mostly the two characters after the run are neutral ones, and the window takes them at
+    // once: the LF that ends the line is none, so they lie within it.
+    const int after = s.readPosition + count;
+    if (hasFlag(line[after], FlagNeutral) && hasFlag(line[after + 1], FlagNeutral)) {
+        s.current = line[after];
+        s.next = line[after + 1];
+        s.readPosition = after + 2;
+        return;
+    }
+    // The window as after the run's last character, which is read as next.
     s.readPosition += count;
     s.next = line[s.readPosition - 1];
     if (hasFlag(line[s.readPosition], FlagNeutral)) {

@@ -228,16 +228,13 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
     return true;
 }
 
-// Appends the name characters at the window to text, upper case, up to limit characters;
-// returns the new length. A name lies within its line (its LF is no name character), so it
-// is taken from there, and the window then moves past it at once.
-int takeNameChars(char *text, int length, int limit)
+// Appends the name characters from the window on to text, upper case, up to limit characters;
+// returns the new length. The window holds a name character. A name lies within its line (its
+// LF is no name character), so it is taken from there, and the window then moves past it at once.
+int takeNameCharsAtWindow(char *text, int length, int limit)
 {
     ScannerState &s = sc();
-    if (s.exhausted || !isNameChar(s.current)) {
-        text[length] = 0;
-        return length;
-    }
+    Q_ASSERT(!s.exhausted && isNameChar(s.current));
     // A name character at the window has been read from the line, and next after it.
     const char *const line = s.line();
     const int start = s.readPosition - 2;
@@ -266,6 +263,17 @@ int takeNameChars(char *text, int length, int limit)
     }
     passRunAhead(s, end - s.readPosition);
     return length;
+}
+
+// The same where the window may hold no name character, which takes none.
+int takeNameChars(char *text, int length, int limit)
+{
+    const ScannerState &s = sc();
+    if (s.exhausted || !isNameChar(s.current)) {
+        text[length] = 0;
+        return length;
+    }
+    return takeNameCharsAtWindow(text, length, limit);
 }
 
 // The words after a first word of composite keywords, joined to text by '_' where they make
@@ -324,7 +332,8 @@ void scanIdentifier()
     // The name is made in place, as the token's text.
     static_assert(ScannerState::kMaxName <= ScannerState::kMaxText, "a name fits the token text");
     char *const text = s.tokenText;
-    int length = takeNameChars(text, 0, ScannerState::kMaxName);
+    // The token was found by its first character, a name character at the window.
+    int length = takeNameCharsAtWindow(text, 0, ScannerState::kMaxName);
 
     // Short names go to the keywords' word index directly: through keywordCode's general
     // checks every name would cost about twenty instructions more.

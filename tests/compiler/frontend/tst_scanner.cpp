@@ -379,6 +379,23 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
+    // Bytes from 0x80 on and TABs belong to a line's printable run, and each kind of line end
+    // ends it at any place of a block: lines of every length around two blocks scan as the
+    // shortest one does.
+    void lineEndsAfterHighBytesAtEveryPlace()
+    {
+        const QList<QByteArray> expected = texts(scanAll(FrontendFixture::framed("X=\t\"\xe9\xff\" ' \x80\r\nY = 2\r\n")));
+        const int lines = compilerState().currentLine;
+        for (const QByteArray &end : {"\r\n", "\n", "\r", "\x01\r\n", "\x1f\n"}) {
+            for (int blanks = 0; blanks <= 40; ++blanks) {
+                const QByteArray line = "X" + QByteArray(blanks, ' ') + "=\t\"\xe9\xff\" ' \x80" + end + "Y = 2\r\n";
+                QCOMPARE(texts(scanAll(FrontendFixture::framed(line))), expected);
+                QCOMPARE(compilerState().currentLine, lines);
+            }
+        }
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     // Runs of name characters, digits, blanks and comment text are taken from the line at
     // once: whatever ends a run (a quote, a comment mark, a byte that is not allowed, the line
     // end, the end of input, the cut of an overlong line), tokens, messages and line count are

@@ -265,6 +265,42 @@ private slots:
         }
     }
 
+    // The bytes that end a run of plain bytes follow the names defined so far: runs of every
+    // length up to twelve words, ended by each kind of byte that ends a run or only looks like
+    // one (TAB, a letter in the other case, "_"), before and after definitions made in the
+    // middle of the file, the first one of a name with "_", and with the end of the bytes at
+    // every place of a word.
+    void runsOfPlainBytesFollowTheDefinitions_data()
+    {
+        QTest::addColumn<QByteArrayList>("definitions");
+        QTest::newRow("the generation's name alone") << QByteArrayList();
+        QTest::newRow("a letter") << QByteArrayList{"#DEFINE QQ 7"};
+        QTest::newRow("underscore") << QByteArrayList{"#define _q 7"};
+        QTest::newRow("several first characters")
+            << QByteArrayList{"#DEFINE AQ 1", "#DEFINE BQ 2", "#DEFINE CQ 3", "#DEFINE DQ 4", "#DEFINE EQ 5"};
+        QTest::newRow("defined again and undefined") << QByteArrayList{"#DEFINE QQ 7", "#UNDEF QQ", "#DEFINE QQ 8"};
+    }
+
+    void runsOfPlainBytesFollowTheDefinitions()
+    {
+        QFETCH(QByteArrayList, definitions);
+        const QByteArrayList stops = {"\"b\"", "'c", "QQ", "qq", "Q", "_Q", "_q", "_", "AQ", "eq", "\t", "\"\t'\"",
+                                      "\x7f", "\x01", "\x1f", "\xe9", "\xc0", "O", "orvan_1", ""};
+        QByteArray lines;
+        for (int length = 0; length <= 48; ++length) {
+            for (const QByteArray &stop : stops)
+                lines += QByteArray(length, 'k') + stop + " x" + (length % 3 ? "\r\n" : "\n");
+        }
+        QByteArray source = lines;
+        for (const QByteArray &definition : definitions)
+            source += definition + "\n" + lines;
+        for (int tail = 0; tail <= 17; ++tail) {
+            checkSameAsDecoded(source + QByteArray(tail, 'k'));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
     // Runs of whole lines as they stand, of every size up to several write buffers, land
     // between single lines in order.
     void intermediateRunsAcrossFlushes()
