@@ -167,10 +167,12 @@ uint8_t operandKind(const Operand *operand)
     // A flag per symbol kind from the FIFO kind on: one load for the operand's kind.
     constexpr int first = SP_FIFOVar;
     constexpr int span = 128;
+    static_assert(SP_Num - first < span && SP_DataLabel - first < span && SP_STRING_Text - first < span && SP_STRING_Code - first < span,
+                  "every kind of the constant records has its flag");
     static constexpr auto constant = [] {
         std::array<bool, span> flags = {};
-        for (int kind : {SP_FIFOVar, SP_STRING_Text, SP_STRING_Code, SP_Num, SP_DataLabel})
-            flags[size_t(kind - first)] = true;
+        for (int kind = first; kind < first + span; ++kind)
+            flags[size_t(kind - first)] = isConstantKind(kind) || kind == SP_FIFOVar || kind == SP_STRING_Text || kind == SP_STRING_Code;
         return flags;
     }();
     const SymbolEntry *symbol = operand->symbol;

@@ -141,11 +141,6 @@ bool namesTarget(const Operand *element, const Operand *target)
 
 } // namespace
 
-bool isConstantKind(int symbolKind)
-{
-    return symbolKind == SP_Num || symbolKind == SP_DataLabel;
-}
-
 bool isComparisonCode(int operatorCode)
 {
     return operatorCode >= SP_L && operatorCode <= SP_E;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontend/TokenCodes.h"
+
 #include <cstdint>
 
 struct Operand;
@@ -7,7 +9,10 @@ struct SymbolEntry;
 struct TypeDescriptor;
 
 // Type helpers shared by the parser, the layout and the code generator.
-bool isConstantKind(int symbolKind);
+constexpr bool isConstantKind(int symbolKind)
+{
+    return symbolKind == SP_Num || symbolKind == SP_DataLabel;
+}
 bool isComparisonCode(int operatorCode);
 bool isDimensionLink(int typeCode);
 bool isStringOperandKind(int symbolKind);

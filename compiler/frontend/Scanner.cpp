@@ -20,7 +20,13 @@
 #include <QtAlgorithms>
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#else
+#include "frontend/ByteWords.h"
+
+#include <QtEndian>
+#endif
 
 namespace ScannerDetail {
 
@@ -157,12 +163,13 @@ bool readLine()
     s.turnLines();
     s.lineFeedIsInserted = s.lineWasSplit;
     const char *const start = s.chunk.constData() + position;
+    const int limit = std::min(ScannerState::kMaxLine, size - position);
+    int run = 0;
+#if defined(__SSE2__)
     // The printable run before the first control byte goes sixteen bytes at a time: a byte
     // below 32 is its own minimum with 31. TAB belongs to the run. Fewer than sixteen bytes
     // left before the limit are buildLine's.
-    const int limit = std::min(ScannerState::kMaxLine, size - position);
     const __m128i lastControl = _mm_set1_epi8(31);
-    int run = 0;
     while (run + 16 <= limit) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + run));
         const unsigned below32 = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block)));
@@ -175,6 +182,22 @@ bool readLine()
             break;
         ++run;
     }
+#else
+    // The same eight bytes at a time. The test flags every byte below 32 and may flag bytes
+    // above one such, as its borrow goes up, so the lowest flag is the first control byte.
+    while (run + 8 <= limit) {
+        const uint64_t block = qFromLittleEndian<quint64>(start + run);
+        const uint64_t below32 = (block - kEveryByte * 32) & ~block & kEveryByte * 0x80;
+        if (!below32) {
+            run += 8;
+            continue;
+        }
+        run += qCountTrailingZeroBits(below32) / 8;
+        if (start[run] != '\t')
+            break;
+        ++run;
+    }
+#endif
     // The chunk ends in a zero byte: start[run + 1] is there.
     int length = 0;
     if (run < limit)

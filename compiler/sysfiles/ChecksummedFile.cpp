@@ -50,10 +50,8 @@ bool ChecksummedFile::readStored(QIODevice &device, QByteArray &bytes)
     const qint64 size = device.size();
     if (size > maximumSize)
         return false;
-    // Room up to the next 1024 bytes: the system image pads itself to that and so grows in
-    // place instead of being copied whole.
     bytes.clear();
-    bytes.reserve(int((size + 1023) / 1024 * 1024));
+    bytes.reserve(int(paddedToBlocks(size)));
     bytes.resize(int(size));
     if (device.read(bytes.data(), size) != size) {
         bytes.clear();

@@ -5,6 +5,13 @@
 
 class QIODevice;
 
+// A size rounded up to whole 1024-byte blocks: the system image pads itself to that, and its
+// reading leaves that much room so that the image grows in place.
+constexpr int64_t paddedToBlocks(int64_t size)
+{
+    return (size + 1023) / 1024 * 1024;
+}
+
 // Whole-file reader of installed files with their trailing weighted checksum.
 class ChecksummedFile
 {

@@ -77,7 +77,6 @@ struct FunctionRecord
     std::array<uint8_t, maximumRecordCode> code = {};
 };
 
-// The instruction records decoded from the loaded system image, by their position in it.
 // `entries` keeps, by table and entry, the offered record each lookup found (null: not asked
 // yet), so that a repeated request reads neither the tables nor the hash again; `byAccess`,
 // `byElement` and `byRegisterOperator` keep it by the lookup's arguments, so that a repeated
@@ -93,6 +92,7 @@ struct InstructionRecordIndexes
 };
 InstructionRecordIndexes &instructionRecordIndexes();
 
+// The instruction records decoded from the loaded system image, by their position in it.
 // `functions` keeps the offered function records code generation asked for, by number, as
 // decoded for `functionGeneration` (the code's alignment follows the generation).
 struct InstructionRecordCache
@@ -173,7 +173,8 @@ inline const InstructionRecord *lookupRegisterOperatorInstruction(int code, int 
     return findRegisterOperatorInstruction(key, code, form);
 }
 const InstructionRecord *instructionByIndex(int index);
-// Forgets the records decoded from the image, which is being released or replaced.
+// Forgets the instruction and function records and clears the index places filled: for an
+// image that is being released or replaced, and for a reset of the whole state.
 void forgetInstructionRecords();
 const FunctionRecord *lookupFunctionRecord(int number, bool report);
 

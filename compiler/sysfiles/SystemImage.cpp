@@ -227,7 +227,7 @@ bool loadImage(const QByteArray &fileName, ChecksummedFile *reading)
         // A trial builds no image: it keeps what it read for the compile's own load.
         *reading = std::move(reader);
     } else {
-        const int blockSize = int((uint64_t(imageSize) + 1023) / 1024 * 1024);
+        const int blockSize = int(paddedToBlocks(imageSize));
         Q_ASSERT(int64_t(blockSize) >= int64_t(imageSize));
         // The image takes over the bytes read, cut to its size; only the part that the file
         // does not fill is cleared: the image can be megabytes long.
