@@ -168,6 +168,18 @@ private slots:
                                                << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                  << "[35] String name must end with '$' character")
                                                << (QList<int>() << 2 << 2);
+        // Messages found at a token that is not a line end name that token's line.
+        QTest::newRow("string where a parameter is due") << QByteArray("TASK MAIN\r\n  LONG X\r\n  USING \"#.#\" \"#.#\"\r\n  X = 1\r\nEND\r\n")
+                                                         << (QStringList() << "[10] Parameter probably missing in this instruction")
+                                                         << (QList<int>() << 3);
+        QTest::newRow("WAIT_CLOCK before a keyword") << QByteArray("TASK MAIN\r\n  LONG X\r\n  WAIT_CLOCK ENDIF\r\n  X = 1\r\nEND\r\n")
+                                                     << (QStringList() << "[220] A parameter should be specified in the instruction WAIT_CLOCK"
+                                                                       << "[114] Illegal use of the keyword: ENDIF")
+                                                     << (QList<int>() << 3 << 3);
+        QTest::newRow("routine opened inside a routine") << QByteArray("TASK MAIN\r\n  LONG X\r\n  NEXT END\r\nSUB S\r\n  X = 2\r\nEND\r\n")
+                                                         << (QStringList() << "[114] Illegal use of the keyword: NEXT"
+                                                                           << "[17] Invalid nesting. Possibly: No END in task/subroutine")
+                                                         << (QList<int>() << 3 << 4);
         // A stray token after each shape of value that the grammar takes in one step: the
         // reductions made before the error is found must leave the report as it was.
         const QByteArray head("TASK MAIN\r\n  LONG X, Y\r\n  STRING S$\r\n");
