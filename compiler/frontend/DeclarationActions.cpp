@@ -49,7 +49,6 @@ int32_t declaredLength(const SymbolEntry *length)
     const int32_t maximum = ModuleGenerations::maxStringLength(compilerState().options.generation);
     const double value = constantValue(length);
     if (value > maximum) {
-        const ScopedMessageLine line(lastTokenLine());
         reportNumber(MessageId::StringTooLong, maximum);
         return maximum;
     }

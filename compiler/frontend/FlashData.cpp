@@ -57,7 +57,7 @@ void appendItem(int kind, const SymbolEntry *element, int32_t offset, int32_t le
     FlashDataState &state = theFlashData;
     if (state.blocks.empty())
         beginDataStatement();
-    state.blocks.back().items.push_back({int16_t(kind), element, offset, length, lastTokenLine()});
+    state.blocks.back().items.push_back({int16_t(kind), element, offset, length, currentMessageLine()});
 }
 
 void advance(uint32_t size)
@@ -92,7 +92,7 @@ std::vector<double> parameterValues(const DataConstantList *list)
 
 void addFileElement(const QByteArray &written, const FilterRequest *request, int32_t offset, int32_t length)
 {
-    const int line = lastTokenLine();
+    const int line = currentMessageLine();
     QByteArray name = written;
     if (request) {
         QByteArray converted = written;
@@ -188,11 +188,11 @@ void addDataList(SymbolEntry *typeName, bool stringModifier, DataConstantList *l
                 kind = TypeByte;
                 size = uint32_t(stringLength(value));
             } else {
-                reportSourceMessage(MessageId::NumericModifierWithString, QByteArray(), lastTokenLine(), SeverityError);
+                reportSourceMessage(MessageId::NumericModifierWithString, QByteArray(), currentMessageLine(), SeverityError);
                 break;
             }
         } else if (modifier == DataKindString) {
-            reportSourceMessage(MessageId::StringModifierWithNumber, QByteArray(), lastTokenLine(), SeverityError);
+            reportSourceMessage(MessageId::StringModifierWithNumber, QByteArray(), currentMessageLine(), SeverityError);
             break;
         } else {
             kind = modifier == DataKindOwnType ? (value->type ? value->type->code : TypeLong) : modifier;

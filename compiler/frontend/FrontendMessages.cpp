@@ -23,13 +23,12 @@ int currentMessageLine()
 {
     if (messageLineOverride > 0)
         return messageLineOverride;
-    int line = compilerState().currentLine;
+    // An action may run before or after the parser has read the token behind its construct;
+    // only a read line end has advanced the counter past the construct's line.
+    const int line = compilerState().currentLine;
+    if (frontendState().scanner.tokenCode != SP_LF)
+        return line - 1;
     return line < 3 ? line - 1 : line - 2;
-}
-
-int lastTokenLine()
-{
-    return frontendState().scanner.tokenCode == SP_LF ? currentMessageLine() : compilerState().currentLine - 1;
 }
 
 void reportSourceMessage(int id, const QByteArray &extra, int line, int severity)

@@ -4,13 +4,10 @@
 
 #include <QByteArray>
 
-// Reports with the id through the message report. Line 0 stands for the parser's current
-// line: the scanner's line counter - 2, or - 1 while the counter is below 3.
+// Reports with the id through the message report. Line 0 stands for currentMessageLine().
 void reportSourceMessage(int id, const QByteArray &extra, int line, int severity);
+// The line of the token the scanner made last, a line end counting to the line it ends.
 int currentMessageLine();
-// The line of the token the parser read last, for actions that may run before it has read
-// their line's end: a read line end has already advanced the scanner's line counter.
-int lastTokenLine();
 
 // While it lives, messages without a line of their own name this line: for actions that
 // run before the parser has read the token behind them.

@@ -82,7 +82,6 @@ void ProgramSettings::put(int offset, uint32_t value, int width)
 
 void setStackSize(SymbolEntry *value)
 {
-    const ScopedMessageLine line(lastTokenLine());
     int64_t n = integerOf(value);
     if (n < minimumStackSize) {
         reportNumber(MessageId::StackSizeTooSmall, minimumStackSize);
@@ -97,7 +96,6 @@ void setStackSize(SymbolEntry *value)
 
 void setStringSize(SymbolEntry *value, bool temporary)
 {
-    const ScopedMessageLine line(lastTokenLine());
     const int32_t maximum = ModuleGenerations::maxStringLength(compilerState().options.generation);
     const int64_t n = integerOf(value);
     if (n > maximum || n < 0) {
@@ -109,7 +107,6 @@ void setStringSize(SymbolEntry *value, bool temporary)
 
 void setSecurityKey(const SymbolEntry *text)
 {
-    const ScopedMessageLine line(lastTokenLine());
     const QByteArray key = textOf(text);
     if (key.size() < minimumKeyLength) {
         reportNumber(MessageId::SecurityKeyTooShort, minimumKeyLength);
@@ -136,7 +133,6 @@ void setSecurityKey(const SymbolEntry *text)
 
 void setEportValue(SymbolEntry *function, SymbolEntry *value)
 {
-    const ScopedMessageLine line(lastTokenLine());
     const int64_t f = integerOf(function);
     const int64_t n = integerOf(value);
     if (f < 1 || f > 11) {
@@ -176,7 +172,6 @@ void setEportValue(SymbolEntry *function, SymbolEntry *value)
 
 void setEportText(SymbolEntry *function, SymbolEntry *start, const SymbolEntry *text)
 {
-    const ScopedMessageLine line(lastTokenLine());
     const int64_t f = integerOf(function);
     if (f < 1 || f > 11) {
         reportSourceMessage(MessageId::PseudoFunctionMissing, QByteArray(), 0, SeverityError);
@@ -198,7 +193,6 @@ void setEportText(SymbolEntry *function, SymbolEntry *start, const SymbolEntry *
 
 void setPowerOn(SymbolEntry *function, SymbolEntry *value)
 {
-    const ScopedMessageLine line(lastTokenLine());
     const int64_t f = integerOf(function);
     const int64_t n = integerOf(value);
     if (f < 101 || f > 104) {
@@ -236,7 +230,6 @@ void setPowerOn(SymbolEntry *function, SymbolEntry *value)
 
 void switchOnVariableInitialisation()
 {
-    const ScopedMessageLine line(lastTokenLine());
     if (systemSupportsInitializations())
         frontendState().variableInitialisation = true;
     else
@@ -245,6 +238,5 @@ void switchOnVariableInitialisation()
 
 void setSettingByte(int offset, SymbolEntry *value)
 {
-    const ScopedMessageLine line(lastTokenLine());
     settings().put(offset, uint32_t(integerOf(value)), 1);
 }

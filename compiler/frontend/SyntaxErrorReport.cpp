@@ -55,7 +55,7 @@ void reportSyntaxError()
     const bool stringToken = scanner.tokenCode == SP_STRING_Text || scanner.tokenCode == SP_STRING_Code;
     const QByteArray text = stringToken ? scanner.stringText : QByteArray(scanner.tokenText);
     const int line = compilerState().currentLine;
-    const int lineBefore = currentMessageLine();
+    const int tokenLine = currentMessageLine();
 
     // After the first syntax error the next error message ends the compile; the blocks and
     // expressions that it broke are not reported again.
@@ -66,13 +66,14 @@ void reportSyntaxError()
     };
 
     if (text.startsWith('!')) {
-        reportByText(MessageId::NoEndInRoutine, QByteArray(), lineBefore);
+        // The end mark stands on a line of its own after the source's last line, which is named.
+        reportByText(MessageId::NoEndInRoutine, QByteArray(), tokenLine - 1);
         afterReport();
         return;
     }
     const char first = text.isEmpty() ? 0 : text.at(0);
     if (text.isEmpty() || text.endsWith('\r') || text.endsWith('\n') || !(isLetterOrDigit(first) || first == '_' || first == '.' || isOperatorCharacter(first))) {
-        reportByText(MessageId::ParameterProbablyMissing, QByteArray(), lineBefore);
+        reportByText(MessageId::ParameterProbablyMissing, QByteArray(), tokenLine);
         afterReport();
         return;
     }

@@ -168,6 +168,18 @@ private slots:
                                                << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                  << "[35] String name must end with '$' character")
                                                << (QList<int>() << 2 << 2);
+        // Messages found at a token that is not a line end name that token's line.
+        QTest::newRow("string where a parameter is due") << QByteArray("TASK MAIN\r\n  LONG X\r\n  USING \"#.#\" \"#.#\"\r\n  X = 1\r\nEND\r\n")
+                                                         << (QStringList() << "[10] Parameter probably missing in this instruction")
+                                                         << (QList<int>() << 3);
+        QTest::newRow("WAIT_CLOCK before a keyword") << QByteArray("TASK MAIN\r\n  LONG X\r\n  WAIT_CLOCK ENDIF\r\n  X = 1\r\nEND\r\n")
+                                                     << (QStringList() << "[220] A parameter should be specified in the instruction WAIT_CLOCK"
+                                                                       << "[114] Illegal use of the keyword: ENDIF")
+                                                     << (QList<int>() << 3 << 3);
+        QTest::newRow("routine opened inside a routine") << QByteArray("TASK MAIN\r\n  LONG X\r\n  NEXT END\r\nSUB S\r\n  X = 2\r\nEND\r\n")
+                                                         << (QStringList() << "[114] Illegal use of the keyword: NEXT"
+                                                                           << "[17] Invalid nesting. Possibly: No END in task/subroutine")
+                                                         << (QList<int>() << 3 << 4);
         // A stray token after each shape of value that the grammar takes in one step: the
         // reductions made before the error is found must leave the report as it was.
         const QByteArray head("TASK MAIN\r\n  LONG X, Y\r\n  STRING S$\r\n");
@@ -206,7 +218,7 @@ private slots:
         QTest::newRow("a value parameter and a number") << subroutine + "  Y 2\r\nEND\r\n"
                                                         << (QStringList() << "[225] No value can be assigned to this constant here"
                                                                           << "[11] Syntax error at symbol: 2")
-                                                        << (QList<int>() << 4 << 5);
+                                                        << (QList<int>() << 5 << 5);
         QTest::newRow("index on a simple variable") << head + "  X = Y(1)\r\nEND\r\n"
                                                     << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                       << "[81] Array not defined")
@@ -397,6 +409,52 @@ private slots:
         QCOMPARE(texts(), messages);
         for (int i = 0; i < lines.size(); ++i)
             QCOMPARE(m_fixture->messageLine(i), lines[i]);
+    }
+
+    // Each construct at its line's end, before more tokens of its line, on the last line before
+    // END and on an early line of the file: its messages name its line, whether or not the
+    // parser has read the token behind it when it reports.
+    void messagesNameTheConstructsLine_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("line");
+        const auto addRows = [](const char *kind, const QByteArray &declaration, const QByteArray &construct, const QByteArray &followed,
+                                const QStringList &messages) {
+            const QByteArray head = declaration.isEmpty() ? QByteArray() : declaration + "\r\n";
+            const int line = declaration.isEmpty() ? 3 : 4;
+            const QByteArray task = head + "TASK MAIN\r\n  LONG Y\r\n  ";
+            QTest::addRow("%s at its line's end", kind) << task + construct + "\r\n  Y = 2\r\nEND\r\n" << messages << line;
+            QTest::addRow("%s before more tokens", kind) << task + followed + "\r\n  Y = 2\r\nEND\r\n" << messages << line;
+            QTest::addRow("%s before END", kind) << task + construct + "\r\nEND\r\n" << messages << line;
+            QTest::addRow("%s on an early line", kind) << head + "TASK MAIN\r\n  " + construct + "\r\nEND\r\n" << messages << line - 1;
+        };
+        addRows("index count", "ARRAY A(3) OF LONG", "A(1) = A(1, 2)", "A(1) = A(1, 2) + 1",
+                {"[83] Number of dimensions in call does not match number in declaration"});
+        addRows("array without indexes", "ARRAY A(3) OF LONG", "A(1) = A", "A(1) = A + 1", {"[223] Array element can be accessed by indexes in the array A"});
+        addRows("variable as immediate", "LONG X", "SHIFT_OUT 1, 2, X, X, 1", "SHIFT_OUT 1, X, 3, X, 1", {"[28] Variable may not appear in this position"});
+        addRows("real as immediate", "LONG X", "SHIFT_OUT 1, 2, 1.5, X, 1", "SHIFT_OUT 1, 1.5, 3, X, 1", {"[33] REAL constants invalid at this position"});
+        addRows("real parameter", "REAL R", "OUT 1, 2, R", "OUT R, 2, 1", {"[34] REAL invalid at this position"});
+        addRows("logical outside a condition", "LONG X", "X = X AND X", "X = (X AND X) + 1", {"[57] Logical operation can only be used within the condition"});
+        addRows("string condition", "STRING S$", "IF S$ THEN", "IF NOT S$ THEN",
+                {"[59] String in the condition has no relation operator", "[63] IF without ENDIF"});
+        addRows("initialised variable", QByteArray(), "LONG V = 1", "LONG V = 1, W", {"[212] Initialization of variable in declaration is illegal"});
+        addRows("uninitialised constant", QByteArray(), "CONST LONG K", "CONST LONG K, J = 1", {"[213] Numeric ROM-constant should be initialized K"});
+        addRows("string element", "STRING S$", "S$ = S$(1)", "S$ = S$(1) + \"A\"", {"[224] String element cannot be accessed in string S$"});
+        addRows("assigned constant", "CONST LONG K = 5", "K = 1", "K = 1 + 1", {"[225] No value can be assigned to this constant here"});
+        addRows("string constant length", QByteArray(), "CONST STRING C$(3) = \"ABCDEF\"", "CONST STRING C$(3) = \"ABCDEF\", D$ = \"A\"",
+                {"[263] String length for string constant will be ignored"});
+    }
+
+    void messagesNameTheConstructsLine()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, messages);
+        QFETCH(int, line);
+        compile(source);
+        QCOMPARE(texts(), messages);
+        for (int i = 0; i < messages.size(); ++i)
+            QCOMPARE(m_fixture->messageLine(i), line);
     }
 
     void parseResumesAndSecondErrorEndsCompile()

@@ -95,15 +95,15 @@ private slots:
         QTest::newRow("label not alone") << QByteArray("TASK MAIN\r\n  X: Y\r\nEND\r\n")
                                          << (QStringList() << "prog.orv(2) : Error[6080]: [80] Label must appear exclusive in line");
         QTest::newRow("label of later routine") << QByteArray("TASK MAIN\r\n  GOTO L2\r\nEND\r\nTASK T\r\nL2:\r\nEND\r\n")
-                                                << (QStringList() << "prog.orv(2) : Error[6078]: [78] No label in task/subroutine for GOTO jump: L2");
+                                                << (QStringList() << "prog.orv(3) : Error[6078]: [78] No label in task/subroutine for GOTO jump: L2");
         QTest::newRow("label of earlier routine") << QByteArray("TASK MAIN\r\nL2:\r\nEND\r\nTASK T\r\n  X = 1\r\n  GOTO L2\r\nEND\r\n")
                                                   << (QStringList() << "prog.orv(6) : Error[6076]: [76] Illegal GOTO jump"
-                                                                    << "prog.orv(6) : Error[6078]: [78] No label in task/subroutine for GOTO jump: L2");
+                                                                    << "prog.orv(7) : Error[6078]: [78] No label in task/subroutine for GOTO jump: L2");
         QTest::newRow("two gotos, one message") << QByteArray("TASK MAIN\r\n  GOTO L2\r\n  GOTO L2\r\nEND\r\nSUB S\r\nL2:\r\nEND\r\n")
-                                                << (QStringList() << "prog.orv(3) : Error[6078]: [78] No label in task/subroutine for GOTO jump: L2");
+                                                << (QStringList() << "prog.orv(4) : Error[6078]: [78] No label in task/subroutine for GOTO jump: L2");
         QTest::newRow("waiting jumps keep their order") << QByteArray("TASK MAIN\r\n  GOTO LB\r\n  GOTO LA\r\n  GOTO LC\r\n  GOTO LA\r\nLA:\r\nEND\r\nSUB S\r\nLC:\r\nLB:\r\nEND\r\n")
-                                                        << (QStringList() << "prog.orv(6) : Error[6078]: [78] No label in task/subroutine for GOTO jump: LB"
-                                                                          << "prog.orv(6) : Error[6078]: [78] No label in task/subroutine for GOTO jump: LC");
+                                                        << (QStringList() << "prog.orv(7) : Error[6078]: [78] No label in task/subroutine for GOTO jump: LB"
+                                                                          << "prog.orv(7) : Error[6078]: [78] No label in task/subroutine for GOTO jump: LC");
         QTest::newRow("into loop") << QByteArray("TASK MAIN\r\n  GOTO L3\r\n  FOR I = 1 TO 3\r\nL3:\r\n  NEXT\r\nEND\r\n")
                                    << (QStringList() << "prog.orv(2) : Error[6077]: [77] Inadmissible loop entry");
         QTest::newRow("into loop of subroutine") << QByteArray("SUB S\r\n  GOTO L3\r\n  LOOP 3\r\nL3:\r\n  ENDLOOP\r\nEND\r\nTASK MAIN\r\n  CALL S\r\nEND\r\n")
