@@ -453,8 +453,8 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
     payload->first = state.callArgumentChain;
     payload->second = callee;
     appendNode(node);
-    // Refused arguments are not checked against the parameters as well. The parser may
-    // already have read the line end, so the messages name the statement's own line.
+    // Refused arguments are not checked against the parameters as well. The messages name
+    // the statement's own first line, also when its arguments go on over continuations.
     if (!reported) {
         const ScopedMessageLine line(statementLineSlot());
         resolveCall(subroutineDefinitions(), arguments, subroutine->name);

@@ -24,9 +24,12 @@ int currentMessageLine()
     if (messageLineOverride > 0)
         return messageLineOverride;
     // An action may run before or after the parser has read the token behind its construct;
-    // only a read line end has advanced the counter past the construct's line.
+    // only a read line end has advanced the counter past the construct's line. A line
+    // continuation advances it too, without a token: on the line it went on to, the token
+    // read ahead may be the first one there, behind a construct on the line before.
     const int line = compilerState().currentLine;
-    if (frontendState().scanner.tokenCode != SP_LF)
+    const ScannerState &scanner = frontendState().scanner;
+    if (scanner.tokenCode != SP_LF && line != scanner.continuationLine)
         return line - 1;
     return line < 3 ? line - 1 : line - 2;
 }

@@ -6,11 +6,12 @@
 
 // Reports with the id through the message report. Line 0 stands for currentMessageLine().
 void reportSourceMessage(int id, const QByteArray &extra, int line, int severity);
-// The line of the token the scanner made last, a line end counting to the line it ends.
+// The line of the token the scanner made last, a line end counting to the line it ends; on
+// a line that a continuation went on to, the line before it.
 int currentMessageLine();
 
-// While it lives, messages without a line of their own name this line: for actions that
-// run before the parser has read the token behind them.
+// While it lives, messages without a line of their own name this line: for actions whose
+// messages name their statement's first line, even where it goes on over continuations.
 class ScopedMessageLine
 {
 public:

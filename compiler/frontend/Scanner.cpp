@@ -305,6 +305,7 @@ bool scanOperator()
                 // Only with the LF in the window is its line's split state known.
                 if (!s.lineFeedIsInserted)
                     ++compilerState().currentLine;
+                s.continuationLine = compilerState().currentLine;
                 advanceChar();
             }
             return false;

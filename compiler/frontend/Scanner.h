@@ -64,6 +64,8 @@ struct ScannerState
     QByteArray stringText; // the whole text of the last string constant
     int tokenCode = 0;
     TokenValue tokenValue = {0};
+    // The line counter where the last line continuation ("&" at a line's end) went on.
+    int continuationLine = 0;
 
     // The constants of the small decimal integers, by value, met so far in the second pass.
     static constexpr int kSmallIntegers = 1024;

@@ -444,6 +444,10 @@ private slots:
         addRows("assigned constant", "CONST LONG K = 5", "K = 1", "K = 1 + 1", {"[225] No value can be assigned to this constant here"});
         addRows("string constant length", QByteArray(), "CONST STRING C$(3) = \"ABCDEF\"", "CONST STRING C$(3) = \"ABCDEF\", D$ = \"A\"",
                 {"[263] String length for string constant will be ignored"});
+        // The token read ahead behind the construct lies on the line that a continuation went on to.
+        QTest::addRow("array without indexes before a continuation")
+            << QByteArray("ARRAY A(3) OF LONG\r\nTASK MAIN\r\n  LONG Y\r\n  A(1) = A &\r\n    + 1\r\n  Y = 2\r\nEND\r\n")
+            << QStringList{"[223] Array element can be accessed by indexes in the array A"} << 4;
     }
 
     void messagesNameTheConstructsLine()
