@@ -33,7 +33,7 @@ void openRoutine(SymbolEntry *routine, int kind)
 
 void beginRoutineBody()
 {
-    // The scanner has read one line beyond the header's line end by now.
+    // The parser has read the header's line end by now, which has advanced the counter past it.
     if (SymbolEntry *owner = innermostOwner())
         owner->layoutWord2 = uint32_t(compilerState().currentLine - 2);
 }
