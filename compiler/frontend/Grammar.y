@@ -40,8 +40,9 @@ static void orverror(const char* message);
 
 /* Abandons the rest of the line, unless the pending lookahead is its line end already. */
 #define SKIP_REST_OF_LINE() do { if (orvchar != TOK_SP_LF) skipToEndOfLine(); } while (0)
-/* A message of an error alternative names the line of the token at which the error was found. */
-#define REPORT_AT_ERROR(id) reportSourceMessage(id, QByteArray(), 0, SeverityError)
+/* A message of an error alternative names the line of the token at which the error was found,
+ * as the syntax error report does: also on a line that a continuation went on to. */
+#define REPORT_AT_ERROR(id) reportSourceMessage(id, QByteArray(), orvchar == TOK_SP_LF ? 0 : compilerState().currentLine - 1, SeverityError)
 /* After an errstmt has taken the line end: the statement ends as if the line end followed. */
 #define LINE_END_AGAIN() do { orvchar = TOK_SP_LF; orvlval.code = SP_LF; yyerrok; } while (0)
 /* A numeric variable named alone: varident's action, which the rules that take SP_Variable in

@@ -139,14 +139,15 @@ const InstructionRecord *findAccessInstruction(size_t key, int16_t a, int16_t b,
 const InstructionRecord *findElementInstruction(size_t key, int16_t a, int16_t b, uint8_t c, uint8_t selector, uint8_t flag);
 const InstructionRecord *findRegisterOperatorInstruction(size_t key, int code, int form);
 
-// Inline: code generation asks for one of these for nearly every operand, mostly with constant
-// direction and flag, which then cost nothing to place.
+// The record kept at `key` of an index; null for no place or none kept yet.
 template <size_t Slots>
 inline const InstructionRecord *keptRecord(const std::array<const InstructionRecord *, Slots> &index, size_t key)
 {
     return key == LookupKey::none ? nullptr : index[key];
 }
 
+// Inline: code generation asks for one of these for nearly every operand, mostly with constant
+// direction and flag, which then cost nothing to place.
 inline const InstructionRecord *lookupAccessInstruction(int16_t a, int16_t b, uint8_t kind, uint8_t direction, uint8_t flag)
 {
     const size_t key = LookupKey::access(a, b, kind, direction, flag);

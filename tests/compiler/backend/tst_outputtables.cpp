@@ -110,24 +110,23 @@ private slots:
         QCOMPARE(kept, addresses);
     }
 
-    // Tables filled to a page of records, one past it, past the largest step in which their
-    // memory is asked for, to the run file's limit, and reused after being filled, keep every
+    // Tables filled to the first step in which their memory is asked for, one past it, past
+    // the largest step, to the run file's limit, and reused after being filled, keep every
     // record in line order.
     void fullTablesKeepEveryRecord_data()
     {
         QTest::addColumn<int>("capacity");
-        QTest::addColumn<int>("records");
         QTest::addColumn<bool>("reused");
-        QTest::newRow("one page of records") << 341 << 341 << false;
-        QTest::newRow("a record into the second page") << 342 << 342 << false;
-        QTest::newRow("past the largest step") << 12000 << 12000 << false;
-        QTest::newRow("the run file's limit") << LineTable::maxRecords << LineTable::maxRecords << false;
-        QTest::newRow("reused after being filled") << 6000 << 6000 << true;
+        const int step = 4096 / int(sizeof(LineRecord));
+        QTest::newRow("one step of records") << step << false;
+        QTest::newRow("a record into the second step") << step + 1 << false;
+        QTest::newRow("past the largest step") << 12000 << false;
+        QTest::newRow("the run file's limit") << LineTable::maxRecords << false;
+        QTest::newRow("reused after being filled") << 6000 << true;
     }
     void fullTablesKeepEveryRecord()
     {
         QFETCH(int, capacity);
-        QFETCH(int, records);
         QFETCH(bool, reused);
         LineTable table;
         table.allocate(capacity);
@@ -137,10 +136,10 @@ private slots:
             table.allocate(capacity);
         }
         // Now and then a record goes before all earlier ones, so that records also move.
-        for (int i = 0; i < records; ++i)
+        for (int i = 0; i < capacity; ++i)
             table.addLineRecord(i % 1000 == 999 ? -i : i, uint32_t(i), LineRecord::Statement);
         const auto &kept = table.records();
-        QCOMPARE(int(kept.size()), qMin(capacity, records));
+        QCOMPARE(int(kept.size()), capacity);
         for (size_t i = 0; i < kept.size(); ++i) {
             QCOMPARE(kept[i].line, int(kept[i].value) % 1000 == 999 ? -int(kept[i].value) : int(kept[i].value));
             if (i > 0)

@@ -164,6 +164,9 @@ private slots:
                                         << (QStringList() << "[11] Syntax error at symbol: 10"
                                                           << "[60] FOR without TO")
                                         << (QList<int>() << 2 << 2);
+        QTest::newRow("FOR without TO over a continuation")
+            << QByteArray("TASK MAIN\r\n  FOR I = 1 &\r\n    10\r\n  NEXT\r\nEND\r\n")
+            << (QStringList() << "[11] Syntax error at symbol: 10" << "[60] FOR without TO") << (QList<int>() << 3 << 3);
         QTest::newRow("string name without $") << QByteArray("TASK MAIN\r\n  STRING ABC\r\n  X = 1\r\nEND\r\n")
                                                << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                  << "[35] String name must end with '$' character")

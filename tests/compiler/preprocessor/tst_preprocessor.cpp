@@ -319,8 +319,8 @@ private slots:
         QCOMPARE(f.read("r.oip"), expected + "!\r\n");
     }
 
-    // The runs of plain lines end at the bytes in memory: lines across reads, an error in the
-    // middle of a run, and a user break before it.
+    // The runs of plain lines end at the bytes in memory: lines across reads, and an error in
+    // the middle of a run.
     void plainLinesAcrossReadsAndErrors_data()
     {
         QTest::addColumn<QByteArray>("source");
