@@ -229,7 +229,6 @@ void foldStatement(IrNode *node)
 {
     switch (node->type) {
     case SP_Assign:
-    case SP_Assign_WORKREG:
     case SP_StrAssign_Append:
     case SP_StrAssign_Init: {
         auto *step = static_cast<Operand *>(node->payload);
@@ -237,6 +236,10 @@ void foldStatement(IrNode *node)
             foldExpression(step->right);
         break;
     }
+    case SP_Assign_WORKREG:
+        // The step's payload is its value.
+        foldExpression(node->payload);
+        break;
     case SP_FuncWithoutRet:
         if (auto *callee = static_cast<Operand *>(node->payload))
             foldArguments(static_cast<Operand *>(callee->right));

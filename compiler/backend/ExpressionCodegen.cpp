@@ -353,23 +353,22 @@ void storeInto(const Operand *target, const Operand *value, int t)
     emitRecord(lookupElementInstruction(int16_t(element), int16_t(t), operandKind(target), storeSelector, 0), target, t);
 }
 
-// t: the working type of the step; workRegister: the result stays in the work register.
-void evaluateAssignment(const Operand *step, int t, bool workRegister)
+// t: the working type of the step.
+void evaluateAssignment(const Operand *step, int t)
 {
     const Operand *target = leftOf(step);
     const Operand *value = rightOf(step);
     if (!target || !value)
         return;
-    if (isTemporary(target) && !workRegister) {
+    if (isTemporary(target)) {
         t = expressionResultType(const_cast<Operand *>(value), 0, false);
-    } else if (!workRegister && target->symbol) {
+    } else if (target->symbol) {
         t = operandType(target);
         if (t < TypeLong)
             t = TypeLong;
     }
     evaluateTree(value, t);
-    if (!workRegister)
-        storeInto(target, value, t);
+    storeInto(target, value, t);
 }
 
 bool isVectorParameter(int code)
@@ -619,7 +618,7 @@ IrNode *generateAssignment(IrNode *node)
     addLineEntry(node->line);
     const uint32_t head = emitInstructionHead(Opcode::nativeBlock);
     openNativeBlock();
-    evaluateAssignment(operandOf(node), operandType(leftOf(operandOf(node))), false);
+    evaluateAssignment(operandOf(node), operandType(leftOf(operandOf(node))));
     emitIndexed(Indexed::leaveBlock);
     resetLocalAllocation();
     closeStatementInstruction(head, assignmentName, node->line);
@@ -646,16 +645,16 @@ IrNode *generateExpression(IrNode *start)
     for (IrNode *step = openingStep ? start : start->next; step; step = step->next) {
         last = step;
         if (step->type == SP_Assign) {
-            evaluateAssignment(operandOf(step), t, false);
+            evaluateAssignment(operandOf(step), t);
         } else if (isStringAssignment(step->type)) {
             emitStringAssembly(operandOf(step), step->type == SP_StrAssign_Append);
         } else if (step->type == SP_Immediate_VALUE) {
             emitImmediateOperand(step);
             break;
         } else if (step->type == SP_Assign_WORKREG) {
-            const Operand *value = rightOf(operandOf(step));
-            if (!(codegen().conditionMode && isTemporary(value)))
-                evaluateAssignment(operandOf(step), t, true);
+            const Operand *value = workStepValue(step);
+            if (value && !(codegen().conditionMode && isTemporary(value)))
+                evaluateTree(value, t);
             if (step->next && step->next->type == SP_Assign_EXPR) {
                 last = step->next;
                 const Operand *store = operandOf(last);
@@ -698,7 +697,7 @@ IrNode *generateStringExpression(IrNode *start)
     for (; step; step = step->next) {
         last = step;
         if (step->type == SP_Assign) {
-            evaluateAssignment(operandOf(step), TypeLong, false);
+            evaluateAssignment(operandOf(step), TypeLong);
         } else if (isStringAssignment(step->type)) {
             const Operand *target = leftOf(operandOf(step));
             emitStringAssembly(operandOf(step), step->type == SP_StrAssign_Append);
@@ -736,7 +735,7 @@ IrNode *generateProcedureCall(IrNode *start)
             break;
         }
         if (step->type == SP_Assign)
-            evaluateAssignment(operandOf(step), TypeLong, false);
+            evaluateAssignment(operandOf(step), TypeLong);
         else if (isStringAssignment(step->type))
             emitStringAssembly(operandOf(step), step->type == SP_StrAssign_Append);
     }
@@ -760,7 +759,7 @@ void emitCallArgumentCode(IrNode *start, uint32_t frameShift)
         if (step->type == SP_Assign) {
             const bool real = operandType(leftOf(assignment)) == TypeReal
                               || expressionResultType(rightOf(assignment), 0, false) == TypeReal;
-            evaluateAssignment(assignment, real ? TypeReal : TypeLong, false);
+            evaluateAssignment(assignment, real ? TypeReal : TypeLong);
         } else if (isStringAssignment(step->type)) {
             emitStringAssembly(assignment, step->type == SP_StrAssign_Append);
         }

@@ -151,7 +151,7 @@ void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedT
     case SP_STRING_Code:
     case SP_STRINGVar:
     case SP_TempStrVar: {
-        const Operand operand{symbol->kind, 0, 0, RecordLink<SymbolEntry>(symbol), nullptr, nullptr};
+        const Operand operand{symbol->kind, 0, RecordLink<SymbolEntry>(symbol), nullptr, nullptr};
         emitStringOperand(&operand);
         break;
     }

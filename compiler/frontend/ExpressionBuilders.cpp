@@ -188,11 +188,10 @@ int finishExpression(Operand *value, int line, int mode)
     if (isOwnOpening(state, opening) && opening == listHead() && opening == listTail() && opening->line == stepLine) {
         // Nothing comes between the opening node and the step: the step takes its place.
         reuseNode(opening, SP_Assign_WORKREG)->line = stepLine;
-        Operand *step = newOperand(SP_Assign_WORKREG, state.workRegisterOperand, value);
-        step->resultType = uint8_t(state.currentResultType);
-        opening->payload = step;
+        opening->type.setOpening(state.currentResultType);
+        opening->payload = value;
     } else {
-        appendNewNode(SP_Assign_WORKREG, state.workRegisterOperand, value, line);
+        appendOperandNode(SP_Assign_WORKREG, value, line);
         if (opening)
             opening->payload = RecordLink<void>::fromNumber(state.currentResultType);
     }

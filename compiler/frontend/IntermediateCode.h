@@ -2,29 +2,59 @@
 
 #include "common/RecordLink.h"
 #include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <cstdint>
 
 struct SymbolEntry;
 
 // A node's type: a token code, kept in one byte as its distance from the first code, so that
-// reading and comparing it costs no more than a plain byte.
+// reading and comparing it costs no more than a plain byte. A work-register step that opens its
+// expression (see opensExpression) carries the expression's type in the byte as well: two
+// bytes past the last code stand for such a step, as SP_Assign_WORKREG, which spares the step
+// an operand of its own.
+struct NodeTypeCodes
+{
+    static constexpr uint8_t openingLong = kLastTokenCode - kFirstTokenCode + 1;
+    static constexpr uint8_t openingReal = kLastTokenCode - kFirstTokenCode + 2;
+    int16_t code[256];
+
+    static constexpr NodeTypeCodes make()
+    {
+        NodeTypeCodes codes{};
+        for (int byte = 0; byte < 256; ++byte)
+            codes.code[byte] = int16_t(byte + kFirstTokenCode);
+        codes.code[openingLong] = SP_Assign_WORKREG;
+        codes.code[openingReal] = SP_Assign_WORKREG;
+        return codes;
+    }
+};
+
 class NodeType
 {
 public:
     // The byte that stands for a token code.
-    static uint8_t encode(int type) { return uint8_t(type - kFirstTokenCode); }
+    static constexpr uint8_t encode(int type) { return uint8_t(type - kFirstTokenCode); }
     NodeType &operator=(int type)
     {
         m_offset = encode(type);
         return *this;
     }
-    operator int() const { return m_offset + kFirstTokenCode; }
+    operator int() const { return kCodes.code[m_offset]; }
+    // The type that an opening step computes its expression in; 0 for every other node.
+    int openingType() const
+    {
+        return m_offset == NodeTypeCodes::openingLong ? TypeLong : m_offset == NodeTypeCodes::openingReal ? TypeReal : 0;
+    }
+    // Makes an SP_Assign_WORKREG node the opening step of an expression computed in the type.
+    void setOpening(int type) { m_offset = type == TypeReal ? NodeTypeCodes::openingReal : NodeTypeCodes::openingLong; }
 
 private:
+    static constexpr NodeTypeCodes kCodes = NodeTypeCodes::make();
+
     uint8_t m_offset;
 };
-static_assert(kLastTokenCode - kFirstTokenCode <= UINT8_MAX, "every token code fits a node's type");
+static_assert(kLastTokenCode - kFirstTokenCode + 2 <= UINT8_MAX, "every token code and both opening steps fit a node's type");
 
 // One intermediate-code node; `type` is a token code that the code generator dispatches on.
 // The most numerous record of a compile besides operands: its links take 32 bits each, and
@@ -49,9 +79,6 @@ struct Operand
     // numerous compile records.
     int32_t kind : 16;
     uint8_t flags;
-    // Of a work-register step that opens its expression as well (see opensExpression): the
-    // type the expression computes in; 0 for every other operand.
-    uint8_t resultType;
     RecordLink<SymbolEntry> symbol;
     // A call's `left` may carry its result type instead of a link.
     RecordLink<void> left;
@@ -136,12 +163,18 @@ struct FivePointers
 };
 static_assert(sizeof(FivePointers) == 20, "five links fit 20 bytes");
 
+// A work-register step (SP_Assign_WORKREG) computes a value into the work register: its
+// payload is that value's operand, the work register being the target of every such step.
+inline Operand *workStepValue(const IrNode *step)
+{
+    return static_cast<Operand *>(step->payload);
+}
 // An expression whose value needs no step before its work-register step has no opening node
-// of its own: that step opens it, carrying the opening's type in its operand. Every other
+// of its own: that step opens it, carrying the opening's type in its node type. Every other
 // expression opens with a SP_START_EXPR node, whose payload holds the type as a number.
 inline bool opensExpression(const IrNode *node)
 {
-    return node->type == SP_Assign_WORKREG && static_cast<const Operand *>(node->payload)->resultType != 0;
+    return node->type.openingType() != 0;
 }
 // Where an expression begins: its opening node or its opening step.
 inline bool startsExpression(const IrNode *node)
@@ -170,7 +203,7 @@ inline bool isItemOpening(const IrNode *node)
 // The type an opening node or opening step computes its expression in.
 inline int openingType(const IrNode *opening)
 {
-    return opening->type == SP_START_EXPR ? opening->payload.number() : static_cast<const Operand *>(opening->payload)->resultType;
+    return opening->type == SP_START_EXPR ? opening->payload.number() : opening->type.openingType();
 }
 
 struct NodeList

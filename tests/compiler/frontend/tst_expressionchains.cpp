@@ -79,12 +79,18 @@ private:
         return main ? static_cast<IrNode *>(main->value.code) : nullptr;
     }
 
+    // The value an SP_Assign or SP_Assign_WORKREG step computes.
+    static Operand *stepValue(const IrNode *step)
+    {
+        return step->type == SP_Assign_WORKREG ? workStepValue(step) : rightOf(static_cast<Operand *>(step->payload));
+    }
+
     // The value tree of a numeric assignment's SP_Assign_WORKREG step.
     Operand *workRegisterValue(IrNode *chain)
     {
         for (IrNode *node = chain; node; node = node->next) {
             if (node->type == SP_Assign_WORKREG)
-                return rightOf(static_cast<Operand *>(node->payload));
+                return workStepValue(node);
         }
         return nullptr;
     }
@@ -98,7 +104,7 @@ private:
             switch (node->type) {
             case SP_Assign:
             case SP_Assign_WORKREG:
-                out << shape(rightOf(static_cast<Operand *>(node->payload)));
+                out << shape(stepValue(node));
                 break;
             case SP_IF:
             case SP_LOOP:
@@ -141,9 +147,7 @@ private slots:
         QCOMPARE(types(chain), (QList<int>{SP_Assign_WORKREG, SP_Assign_EXPR, SP_END_OF_TASK}));
         QVERIFY(opensExpression(chain));
         QCOMPARE(openingType(chain), 2);
-        const auto *load = static_cast<Operand *>(chain->payload);
-        QCOMPARE(leftOf(load), workRegisterOperand());
-        QCOMPARE(nameOf(rightOf(load)), QByteArray("5"));
+        QCOMPARE(nameOf(workStepValue(chain)), QByteArray("5"));
         QVERIFY(!opensExpression(chain->next));
         const auto *store = static_cast<Operand *>(chain->next->payload);
         QCOMPARE(nameOf(leftOf(store)), QByteArray("X"));
@@ -265,7 +269,7 @@ private slots:
         QByteArray shapes;
         for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = node->next) {
             if (node->type == SP_Assign || node->type == SP_Assign_WORKREG)
-                shapes += shape(rightOf(static_cast<Operand *>(node->payload))) + ";";
+                shapes += shape(stepValue(node)) + ";";
         }
         QCOMPARE(shapes, tree);
         QCOMPARE(m_fixture->messageCount(), 0);
@@ -306,7 +310,7 @@ private slots:
                 continue;
             for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = node->next) {
                 if (node->type == SP_Assign || node->type == SP_Assign_WORKREG)
-                    shapes += shape(rightOf(static_cast<Operand *>(node->payload))) + ";";
+                    shapes += shape(stepValue(node)) + ";";
             }
             shapes += " ";
         }
@@ -534,7 +538,7 @@ private slots:
         QList<Operand *> values;
         for (IrNode *node = chain; node; node = node->next) {
             if (node->type == SP_Assign_WORKREG)
-                values << rightOf(static_cast<Operand *>(node->payload));
+                values << workStepValue(node);
         }
         QCOMPARE(values.size(), 5);
         Operand *y = values[4];
@@ -549,7 +553,7 @@ private slots:
         QList<QByteArray> folded;
         for (IrNode *node = chain; node; node = node->next) {
             if (node->type == SP_Assign_WORKREG)
-                folded << shape(rightOf(static_cast<Operand *>(node->payload)));
+                folded << shape(workStepValue(node));
         }
         const QByteArray plus = QByteArray::number(SP_Plus);
         const QByteArray times = QByteArray::number(SP_Times);

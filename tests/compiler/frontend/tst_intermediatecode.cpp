@@ -48,6 +48,30 @@ private slots:
         QCOMPARE(listTail()->type, int(SP_RETURN));
     }
 
+    // Every token code reads back from a node's type byte; an opening step reads as
+    // SP_Assign_WORKREG with its expression's type, and serving again as any type drops that.
+    void nodeTypesReadBackWithTheOpeningType()
+    {
+        IrNode *node = newNode(SP_NOP);
+        for (int code = kFirstTokenCode; code <= kLastTokenCode; ++code) {
+            node->type = code;
+            QCOMPARE(int(node->type), code);
+            QVERIFY(!opensExpression(node));
+        }
+        for (int type : {int(TypeLong), int(TypeReal)}) {
+            IrNode *step = reuseNode(node, SP_Assign_WORKREG);
+            QVERIFY(!opensExpression(step));
+            step->type.setOpening(type);
+            QCOMPARE(int(step->type), int(SP_Assign_WORKREG));
+            QVERIFY(opensExpression(step));
+            QVERIFY(startsExpression(step));
+            QVERIFY(isItemOpening(step));
+            QCOMPARE(openingType(step), type);
+            QCOMPARE(int(reuseNode(step, SP_Assign_WORKREG)->type), int(SP_Assign_WORKREG));
+            QVERIFY(!opensExpression(step));
+        }
+    }
+
     void savedListsNestAndRestore()
     {
         appendNode(newNode(SP_NOP)); // the routine list
