@@ -151,7 +151,7 @@ void beginPrintList()
 
 void beginPrintItem()
 {
-    appendNewNode(SP_PRINT_EXPR, nullptr, nullptr, 0);
+    appendMarkerNode(SP_PRINT_EXPR, 0);
     beginParameter();
 }
 
@@ -163,7 +163,7 @@ void finishPrintItem()
 void printSeparator(int separator)
 {
     if (separator == SP_Comma)
-        appendNewNode(SP_PRN_STDTab, nullptr, nullptr, 0);
+        appendMarkerNode(SP_PRN_STDTab, 0);
     lastSeparator = separator;
 }
 
@@ -171,13 +171,13 @@ void beginPrintFunction(int code)
 {
     dropStartExpr();
     abandonExpression();
-    appendNewNode(code, nullptr, nullptr, 0);
+    appendMarkerNode(code, 0);
 }
 
 IrNode *finishPrintList()
 {
     if (lastSeparator != SP_Semicolon)
-        appendNewNode(SP_PRN_CR_LF, nullptr, nullptr, 0);
+        appendMarkerNode(SP_PRN_CR_LF, 0);
     return closeList();
 }
 

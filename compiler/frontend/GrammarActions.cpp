@@ -44,7 +44,7 @@ void finishRoutine(int endNodeKind)
     // The end node goes in first, so that every routine's chain ends with it, also a
     // routine without statements.
     const int endLine = compilerState().currentLine - 1;
-    appendNewNode(endNodeKind, nullptr, nullptr, endLine);
+    appendMarkerNode(endNodeKind, endLine);
     SymbolEntry *owner = innermostOwner();
     if (owner) {
         computeRoutineFrame();

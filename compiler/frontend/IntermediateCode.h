@@ -259,7 +259,8 @@ IrNode *appendNewNode(int type, void *left, void *right, int line);
 // The same with an operand made by the caller.
 IrNode *appendOperandNode(int type, Operand *operand, int line);
 // A node that only marks a place in its list (the start of an expression, of a string
-// assignment, of an array target's indices or of a procedure call): it carries no operand.
+// assignment, of an array target's indices or of a procedure call, a print list's item or
+// separator, a routine's end): it carries no operand.
 IrNode *appendMarkerNode(int type, int line);
 // Cuts the selected list before `first`, which follows `before` there (null when `first` is
 // its head): the node and its successors leave the list.
