@@ -62,8 +62,7 @@ const SymbolEntry *constantOf(const void *field)
     const IrNode *node = chainOf(field);
     if (!node || node->type != SP_Immediate_VALUE || !node->payload)
         return nullptr;
-    const auto *operand = static_cast<const Operand *>(node->payload);
-    const auto *leaf = static_cast<const Operand *>(operand->right ? operand->right : operand->left);
+    const Operand *leaf = immediateValue(node);
     double value = 0;
     return leaf && leaf->symbol && constantValueOf(leaf->symbol, value) ? leaf->symbol : nullptr;
 }

@@ -148,7 +148,7 @@ bool isCall(const Operand *operand)
 
 bool isTemporary(const Operand *operand)
 {
-    return operand && operand->symbol && (operand->symbol->kind == SP_TempVar || operand->symbol->kind == SP_Temp_WORKREG);
+    return operand && operand->symbol && operand->symbol->kind == SP_TempVar;
 }
 
 // Inline: asked for nearly every operand, mostly a plain variable's declared type.
@@ -657,8 +657,7 @@ IrNode *generateExpression(IrNode *start)
                 evaluateTree(value, t);
             if (step->next && step->next->type == SP_Assign_EXPR) {
                 last = step->next;
-                const Operand *store = operandOf(last);
-                storeInto(leftOf(store), value, t);
+                storeInto(storeTarget(last), value, t);
             } else {
                 uint32_t type = isTemporary(value) ? uint32_t(t) | temporaryTypeFlag : uint32_t(t);
                 if (codegen().conditionMode)
@@ -780,7 +779,7 @@ void emitElementReference(const Operand *element)
 
 void emitImmediateOperand(IrNode *node)
 {
-    const Operand *value = rightOf(operandOf(node));
+    const Operand *value = immediateValue(node);
     if (!value || !value->symbol)
         return;
     const int kind = value->symbol->kind;

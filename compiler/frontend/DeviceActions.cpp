@@ -68,8 +68,7 @@ void checkNotNegative(const IrNode *value, int id)
 {
     if (!value || value->type != SP_Immediate_VALUE)
         return;
-    const auto *operand = static_cast<const Operand *>(value->payload);
-    const Operand *leaf = static_cast<const Operand *>(operand->right ? operand->right : operand->left);
+    const Operand *leaf = immediateValue(value);
     if (leaf && leaf->symbol && leaf->symbol->kind == SP_Num && constantValue(leaf->symbol) < 0)
         reportSourceMessage(id, id == MessageId::LogicPortInvalid ? QByteArray() : QByteArray::number(constantValue(leaf->symbol)), statementLine(), SeverityError);
 }
@@ -244,7 +243,8 @@ void portStatement(int type, IrNode *port, IrNode *first, IrNode *second, IrNode
 IrNode *immediateConstant(SymbolEntry *constant)
 {
     IrNode *node = newNode(SP_Immediate_VALUE);
-    node->payload = newOperand(SP_Immediate_VALUE, constant ? newSymbolOperand(constant->kind, constant) : nullptr, nullptr);
+    if (constant)
+        node->payload = newSymbolOperand(constant->kind, constant);
     node->line = statementLine();
     return node;
 }
@@ -263,7 +263,7 @@ void lowLevelPortStatement(int type, IrNode *port, IrNode *data, IrNode *mask)
 void shiftStatement(int type, IrNode *port, IrNode *dataPin, IrNode *clockPin, IrNode *data, IrNode *length, IrNode *flag)
 {
     for (IrNode *pin : {dataPin, clockPin}) {
-        const Operand *leaf = pin ? static_cast<const Operand *>(static_cast<const Operand *>(pin->payload)->left) : nullptr;
+        const Operand *leaf = pin ? immediateValue(pin) : nullptr;
         if (leaf && leaf->symbol) {
             const double number = constantValue(leaf->symbol);
             if (number < 0 || number > 7)

@@ -14,7 +14,6 @@
 #include "frontend/TypeDescriptor.h"
 #include "sysfiles/ModuleGeneration.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -143,7 +142,7 @@ int finishExpression(Operand *value, int line, int mode)
         if (mode == FinishValue) {
             // The opening node of this expression stands for the value.
             IrNode *immediate = isOwnOpening(state, cut) ? reuseNode(cut, SP_Immediate_VALUE) : newNode(SP_Immediate_VALUE);
-            immediate->payload = immediateOperand(value);
+            immediate->payload = value;
             if (line > 0)
                 immediate->line = line;
             state.expressionResult = immediate;
@@ -167,7 +166,7 @@ int finishExpression(Operand *value, int line, int mode)
     if (symbolKind == SP_ARRAYStrVar && value && value->symbol) {
         if (mode == FinishStringElement) {
             state.expressionResult = listHead();
-            appendNewNode(SP_Immediate_VALUE, nullptr, value, line);
+            appendOperandNode(SP_Immediate_VALUE, value, line);
             if (state.expressionResult)
                 state.expressionResult->payload = RecordLink<void>::fromNumber(2);
         } else {
@@ -322,25 +321,6 @@ IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type
 IrNode *newFwrStartNode()
 {
     return appendMarkerNode(SP_FWR_START, 0);
-}
-
-void createWorkRegister()
-{
-    ExpressionState &state = expressions();
-    auto *symbol = frontendMake<SymbolEntry>();
-    static char name[] = "$_TEMP_$_WORKREG";
-    symbol->kind = SP_Temp_WORKREG;
-    symbol->name = name;
-    symbol->nameLength = int32_t(std::strlen(name));
-    symbol->type = basicTypes().longType;
-    symbol->size = basicTypes().longType->size;
-    state.workRegister = symbol;
-    state.workRegisterOperand = newSymbolOperand(SP_TempVar, symbol);
-}
-
-Operand *workRegisterOperand()
-{
-    return expressions().workRegisterOperand;
 }
 
 void endOfStatement()

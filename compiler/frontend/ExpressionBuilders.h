@@ -41,10 +41,6 @@ IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type
 int resolveBuiltinCall(Operand *arguments, const char *name);
 IrNode *newFwrStartNode();
 
-// The register of the code generator: made once per compile with the core tables.
-void createWorkRegister();
-Operand *workRegisterOperand();
-
 // The array-target marker belongs to one statement only.
 void endOfStatement();
 // Releases the numeric and string temporaries of a statement.

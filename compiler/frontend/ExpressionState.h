@@ -18,8 +18,4 @@ struct ExpressionState
     int openListLevel = -1; // saved node lists below the open expression; -1 when none is open
     IrNode *arrayTargetMarker = nullptr;
     IrNode *callArgumentChain = nullptr;
-
-    // The register the code generator computes in, a LONG in no table.
-    SymbolEntry *workRegister = nullptr;
-    Operand *workRegisterOperand = nullptr;
 };

@@ -221,7 +221,6 @@ __attribute__((always_inline)) inline int widenByLeaf(int result, const Operand 
     case SP_TempVar:
     case SP_Num:
     case SP_DataLabel:
-    case SP_Temp_WORKREG:
         return widen(result, declaredTypeCode(symbol));
     case SP_ARRAYVar:
         return widen(result, elementType(symbol));

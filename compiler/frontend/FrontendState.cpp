@@ -24,5 +24,4 @@ void initCompilerCore()
     initConstantTables();
     initBasicTypes();
     initTaskTable();
-    createWorkRegister();
 }

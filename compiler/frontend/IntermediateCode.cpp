@@ -207,29 +207,6 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
     return operand;
 }
 
-Operand *immediateOperand(Operand *value)
-{
-    SymbolEntry *symbol = value ? value->symbol : nullptr;
-    if (!symbol || symbol->leaf != value)
-        return newOperand(SP_Immediate_VALUE, nullptr, value);
-    if (!symbol->immediate || symbol->immediate->right != value)
-        symbol->immediate = newSharedOperand(SP_Immediate_VALUE, nullptr, value);
-    return symbol->immediate;
-}
-
-Operand *storeOperand(Operand *target, Operand *value)
-{
-    SymbolEntry *symbol = target ? target->symbol : nullptr;
-    if (!symbol || symbol->leaf != target)
-        return newOperand(SP_Assign_EXPR, target, value);
-    Operand *store = symbol->store;
-    if (!store || store->left != target || store->right != value) {
-        store = newSharedOperand(SP_Assign_EXPR, target, value);
-        symbol->store = store;
-    }
-    return store;
-}
-
 Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;

@@ -169,6 +169,16 @@ inline Operand *workStepValue(const IrNode *step)
 {
     return static_cast<Operand *>(step->payload);
 }
+// The step after it that stores the work register (SP_Assign_EXPR) has its target as payload.
+inline Operand *storeTarget(const IrNode *store)
+{
+    return static_cast<Operand *>(store->payload);
+}
+// A value that needs no code (SP_Immediate_VALUE) is its node's payload.
+inline Operand *immediateValue(const IrNode *immediate)
+{
+    return static_cast<Operand *>(immediate->payload);
+}
 // An expression whose value needs no step before its work-register step has no opening node
 // of its own: that step opens it, carrying the opening's type in its node type. Every other
 // expression opens with a SP_START_EXPR node, whose payload holds the type as a number.
@@ -233,12 +243,6 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol);
 // is made (operators, index lists and calls are operands of their own that point to it), so
 // the uses of a symbol under one kind share one leaf instead of one each.
 Operand *symbolLeaf(int kind, SymbolEntry *symbol);
-// The payload {SP_Immediate_VALUE, null, value} of a value that needs no code; unchanged once
-// made like the leaf, it is shared by the immediate uses of a shared leaf.
-Operand *immediateOperand(Operand *value);
-// The payload {SP_Assign_EXPR, target, value} that stores the value into the target; unchanged
-// once made, it is shared by the stores into a shared leaf.
-Operand *storeOperand(Operand *target, Operand *value);
 // Appends to the list through `right` whose head the field holds.
 void appendOperand(void **listField, Operand *operand);
 void appendOperand(RecordLink<void> *listField, Operand *operand);

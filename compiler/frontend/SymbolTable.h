@@ -36,17 +36,14 @@ struct SymbolEntry
     RecordLink<SymbolEntry> bucketLink;
     uint32_t layoutWord1;
     uint32_t layoutWord2;
-    // The operands that every plain use of the symbol shares (see symbolLeaf, immediateOperand
-    // and storeOperand).
+    // The operand that every plain use of the symbol shares (see symbolLeaf).
     RecordLink<Operand> leaf;
-    RecordLink<Operand> immediate;
-    RecordLink<Operand> store;
     int16_t depth;  // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
     uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
     uint8_t layoutByte;
     int8_t storageClass; // 0 static, 1 local of a subroutine, 2 parameter
 };
-static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 88, "a symbol entry fits 88 bytes");
+static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 80, "a symbol entry fits 80 bytes");
 
 // No record lies at the last link: it cannot stand for a table.
 inline const RecordLink<void> kUnplacedLabel = RecordLink<void>::fromNumber(-1);

@@ -25,7 +25,7 @@ QByteArray code()
 IrNode *portConstant(double value)
 {
     IrNode *node = newNode(SP_Immediate_VALUE);
-    node->payload = newOperand(SP_Immediate_VALUE, newSymbolOperand(SP_Num, FrontendFixture::number(value)), nullptr);
+    node->payload = newSymbolOperand(SP_Num, FrontendFixture::number(value));
     return node;
 }
 

@@ -123,7 +123,7 @@ public:
     static IrNode *immediate(double value)
     {
         IrNode *node = newNode(SP_Immediate_VALUE);
-        node->payload = newOperand(SP_Immediate_VALUE, nullptr, newSymbolOperand(SP_Num, number(value)));
+        node->payload = newSymbolOperand(SP_Num, number(value));
         return node;
     }
 

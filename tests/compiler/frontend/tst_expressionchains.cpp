@@ -85,6 +85,17 @@ private:
         return step->type == SP_Assign_WORKREG ? workStepValue(step) : rightOf(static_cast<Operand *>(step->payload));
     }
 
+    // The values of a chain's SP_Assign_WORKREG steps, in order.
+    static QList<Operand *> workValues(IrNode *chain)
+    {
+        QList<Operand *> values;
+        for (IrNode *node = chain; node; node = node->next) {
+            if (node->type == SP_Assign_WORKREG)
+                values << workStepValue(node);
+        }
+        return values;
+    }
+
     // The value tree of a numeric assignment's SP_Assign_WORKREG step.
     Operand *workRegisterValue(IrNode *chain)
     {
@@ -149,9 +160,7 @@ private slots:
         QCOMPARE(openingType(chain), 2);
         QCOMPARE(nameOf(workStepValue(chain)), QByteArray("5"));
         QVERIFY(!opensExpression(chain->next));
-        const auto *store = static_cast<Operand *>(chain->next->payload);
-        QCOMPARE(nameOf(leftOf(store)), QByteArray("X"));
-        QCOMPARE(rightOf(store), workRegisterOperand());
+        QCOMPARE(nameOf(storeTarget(chain->next)), QByteArray("X"));
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
@@ -373,7 +382,7 @@ private slots:
         Operand *value = variable("A");
         QCOMPARE(finishExpression(value, 3, FinishValue), 0);
         QCOMPARE(expressionResult()->type, int(SP_Immediate_VALUE));
-        QCOMPARE(rightOf(static_cast<Operand *>(expressionResult()->payload)), value);
+        QCOMPARE(immediateValue(expressionResult()), value);
         QCOMPARE(frontendState().code.savedCount, int16_t(0));
         QCOMPARE(listHead(), nullptr);
     }
@@ -572,6 +581,48 @@ private slots:
         const QList<int> plain{SP_Assign_WORKREG, SP_Assign_EXPR};
         const QList<int> computedIndex{SP_START_EXPR, SP_Assign, SP_Assign_WORKREG, SP_Assign_EXPR};
         QCOMPARE(types(chain), plain + computedIndex + plain + QList<int>{SP_END_OF_TASK});
+    }
+
+    // A store step carries its target itself: a variable's shared leaf, the same for every
+    // store into it, or an array element of its own.
+    void storeStepsCarryTheirTarget()
+    {
+        IrNode *chain = parse("  ARRAY G(10) OF LONG\r\n  X = 1\r\n  X = Y + 2\r\n  G(3) = X\r\n  Y = X\r\n");
+        QVERIFY(chain);
+        QCOMPARE(m_fixture->messageCount(), 0);
+        QList<Operand *> targets;
+        for (IrNode *node = chain; node; node = node->next) {
+            if (node->type == SP_Assign_EXPR)
+                targets << storeTarget(node);
+        }
+        QCOMPARE(targets.size(), 4);
+        QCOMPARE(nameOf(targets[0]), QByteArray("X"));
+        QCOMPARE(targets[1], targets[0]);
+        QCOMPARE(nameOf(targets[2]), QByteArray("G"));
+        QCOMPARE(nameOf(targets[3]), QByteArray("Y"));
+        // The last step stores X's value: the step and the store before it share the leaf.
+        QCOMPARE(workValues(chain).last(), targets[0]);
+    }
+
+    // A value that needs no code is its immediate node's payload, each use with a node of its
+    // own.
+    void immediateNodesCarryTheirValue()
+    {
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n"));
+        Operand *a = variable("A");
+        QList<IrNode *> immediates;
+        for (Operand *value : {a, a}) {
+            beginExpression();
+            QCOMPARE(finishExpression(value, 3, FinishValue), 0);
+            immediates << expressionResult();
+        }
+        for (int i = 0; i < immediates.size(); ++i) {
+            QCOMPARE(immediates[i]->type, int(SP_Immediate_VALUE));
+            QCOMPARE(immediates[i]->line, 3);
+        }
+        QCOMPARE(immediateValue(immediates[0]), a);
+        QCOMPARE(immediateValue(immediates[1]), a);
+        QVERIFY(immediates[0] != immediates[1]);
     }
 
     void foldingHandlesLongChainsWithoutRecursion()

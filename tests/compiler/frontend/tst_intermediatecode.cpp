@@ -332,60 +332,6 @@ private slots:
         QCOMPARE(symbolLeaf(SP_Variable, copy)->symbol, copy);
     }
 
-    void immediateOperandsAreSharedForSharedLeavesOnly()
-    {
-        SymbolEntry *a = lookupName("A", true);
-        Operand *leaf = symbolLeaf(SP_Variable, a);
-        Operand *immediate = immediateOperand(leaf);
-        QCOMPARE(immediate->kind, int(SP_Immediate_VALUE));
-        QCOMPARE(immediate->left, nullptr);
-        QCOMPARE(immediate->right, static_cast<void *>(leaf));
-        QCOMPARE(immediateOperand(leaf), immediate);
-
-        // A leaf made on its own, a new shared leaf of another kind and no value at all each
-        // get an operand of their own.
-        Operand *own = newSymbolOperand(SP_Variable, a);
-        QVERIFY(immediateOperand(own) != immediateOperand(own));
-        QCOMPARE(immediateOperand(own)->right, static_cast<void *>(own));
-        Operand *other = symbolLeaf(SP_TempVar, a);
-        QCOMPARE(immediateOperand(other)->right, static_cast<void *>(other));
-        QCOMPARE(immediateOperand(nullptr)->right, nullptr);
-        QVERIFY(immediateOperand(nullptr) != immediateOperand(nullptr));
-    }
-
-    void storeOperandsAreSharedPerTargetLeafAndValue()
-    {
-        SymbolEntry *a = lookupName("A", true);
-        SymbolEntry *b = lookupName("B", true);
-        Operand *work = newSymbolOperand(SP_TempVar, b);
-        Operand *leaf = symbolLeaf(SP_Variable, a);
-        Operand *store = storeOperand(leaf, work);
-        QCOMPARE(store->kind, int(SP_Assign_EXPR));
-        QCOMPARE(store->left, static_cast<void *>(leaf));
-        QCOMPARE(store->right, static_cast<void *>(work));
-        QCOMPARE(storeOperand(leaf, work), store);
-
-        // Another value (a work register of a later compile), a target that is no shared leaf
-        // (an array element, an operand made on its own) and no target at all each get one of
-        // their own, and the shared one stays right for the value it was made for.
-        Operand *otherWork = newSymbolOperand(SP_TempVar, b);
-        QCOMPARE(storeOperand(leaf, otherWork)->right, static_cast<void *>(otherWork));
-        QCOMPARE(storeOperand(leaf, work)->right, static_cast<void *>(work));
-        Operand *element = newOperand(SP_LB, leaf, nullptr);
-        QVERIFY(storeOperand(element, work) != storeOperand(element, work));
-        QCOMPARE(storeOperand(element, work)->left, static_cast<void *>(element));
-        Operand *own = newSymbolOperand(SP_Variable, a);
-        QVERIFY(storeOperand(own, work) != storeOperand(own, work));
-        QCOMPARE(storeOperand(own, work)->left, static_cast<void *>(own));
-        QCOMPARE(storeOperand(nullptr, work)->left, nullptr);
-
-        // A new shared leaf of another kind stores through itself, not through the old one.
-        Operand *temporary = symbolLeaf(SP_TempVar, a);
-        QCOMPARE(storeOperand(temporary, work)->left, static_cast<void *>(temporary));
-        Operand *again = symbolLeaf(SP_Variable, a);
-        QCOMPARE(storeOperand(again, work)->left, static_cast<void *>(again));
-    }
-
     void operandLists()
     {
         void *list = nullptr;
