@@ -65,8 +65,11 @@ void MemoryArea::growTo(uint64_t newCapacity)
     newCapacity = qMin<uint64_t>(newCapacity, uint64_t(UINT32_MAX) + 1);
     if (newCapacity <= m_capacity)
         return;
-    // The region doubles, so that it is remapped only a logarithmic number of times.
-    if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax<uint64_t>(newCapacity, 2 * uint64_t(m_image.size())))))
+    // Addresses cost nothing until their pages are populated, but moving a mapping's pages
+    // costs the system dearly: the first mapping reaches far beyond what most programs
+    // emit, and the region doubles beyond it, so that it is remapped seldom if ever.
+    constexpr uint64_t firstMapping = uint64_t(64) << 20;
+    if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax(newCapacity, qMax(firstMapping, 2 * uint64_t(m_image.size()))))))
         throw std::bad_alloc();
     // The image is written front to back up to its capacity: its pages are faulted in as one.
     m_image.populate(size_t(m_capacity), size_t(newCapacity));
