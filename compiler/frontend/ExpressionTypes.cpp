@@ -105,21 +105,38 @@ int32_t elementLength(const Operand *operand, bool forTemporary)
     }
 }
 
+// The operands that wait while stringLength follows left links: asked for every string
+// temporary, once as the statement is read and again as its code is generated.
+std::vector<const Operand *> &waitingStringOperands()
+{
+    static thread_local std::vector<const Operand *> pending;
+    return pending;
+}
+
 int32_t stringLength(const Operand *value, bool forTemporary)
 {
-    std::vector<const Operand *> elements;
-    collectStringElements(value, elements);
+    std::vector<const Operand *> &pending = waitingStringOperands();
+    pending.clear();
     int64_t sum = 0;
-    for (const Operand *element : elements) {
-        if (element->symbol->kind == SP_StdStrFunc) {
-            for (const Operand *argument = next(element); argument; argument = next(argument)) {
+    for (const Operand *operand = value;;) {
+        if (operand && !isLeaf(operand)) {
+            pending.push_back(static_cast<const Operand *>(operand->right));
+            operand = static_cast<const Operand *>(operand->left);
+            continue;
+        }
+        if (operand && operand->symbol->kind == SP_StdStrFunc) {
+            for (const Operand *argument = next(operand); argument; argument = next(argument)) {
                 if (elementValue(argument) && isLeaf(elementValue(argument)))
                     sum += elementLength(elementValue(argument), forTemporary);
             }
-            sum += builtinStringLength(element->symbol->name);
-        } else {
-            sum += elementLength(element, forTemporary);
+            sum += builtinStringLength(operand->symbol->name);
+        } else if (operand) {
+            sum += elementLength(operand, forTemporary);
         }
+        if (pending.empty())
+            break;
+        operand = pending.back();
+        pending.pop_back();
     }
     const int32_t limit = ModuleGenerations::maxStringLength(compilerState().options.generation);
     if (sum == 0)
