@@ -353,6 +353,7 @@ private slots:
         QTest::newRow("does not use itself") << QByteArray("A$ = B$ + \"x\"") << initialise;
         QTest::newRow("used later") << QByteArray("A$ = B$ + A$") << throughTemporary;
         QTest::newRow("used twice") << QByteArray("A$ = A$ + B$ + A$") << throughTemporary;
+        QTest::newRow("used after a text") << QByteArray("A$ = \"x\" + A$") << throughTemporary;
     }
 
     void stringAssignmentKinds()
