@@ -57,21 +57,33 @@ int32_t declaredLength(const SymbolEntry *symbol)
     return symbol->type && symbol->type->size > 0 ? symbol->type->size : 0;
 }
 
-// The string operands of an expression list: `+` nodes hold them in their left and right.
-void collectStringElements(const Operand *value, std::vector<const Operand *> &out)
+// The operands that wait while a walk of string elements follows left links: asked for every
+// string assignment and temporary, the walk reuses one stack.
+std::vector<const Operand *> &waitingStringOperands()
 {
-    std::vector<const Operand *> pending{value};
-    while (!pending.empty()) {
-        const Operand *operand = pending.back();
-        pending.pop_back();
-        if (!operand)
-            continue;
-        if (isLeaf(operand)) {
-            out.push_back(operand);
+    static thread_local std::vector<const Operand *> pending;
+    return pending;
+}
+
+// Calls `visit` with the string operands of an expression list from left to right (`+` nodes
+// hold them in their left and right) until it returns false.
+template <typename Visit>
+void forEachStringElement(const Operand *value, Visit visit)
+{
+    std::vector<const Operand *> &pending = waitingStringOperands();
+    pending.clear();
+    for (const Operand *operand = value;;) {
+        if (operand && !isLeaf(operand)) {
+            pending.push_back(static_cast<const Operand *>(operand->right));
+            operand = static_cast<const Operand *>(operand->left);
             continue;
         }
-        pending.push_back(static_cast<const Operand *>(operand->right));
-        pending.push_back(static_cast<const Operand *>(operand->left));
+        if (operand && !visit(operand))
+            return;
+        if (pending.empty())
+            return;
+        operand = pending.back();
+        pending.pop_back();
     }
 }
 
@@ -107,10 +119,8 @@ int32_t elementLength(const Operand *operand, bool forTemporary)
 
 int32_t stringLength(const Operand *value, bool forTemporary)
 {
-    std::vector<const Operand *> elements;
-    collectStringElements(value, elements);
     int64_t sum = 0;
-    for (const Operand *element : elements) {
+    forEachStringElement(value, [&sum, forTemporary](const Operand *element) {
         if (element->symbol->kind == SP_StdStrFunc) {
             for (const Operand *argument = next(element); argument; argument = next(argument)) {
                 if (elementValue(argument) && isLeaf(elementValue(argument)))
@@ -120,7 +130,8 @@ int32_t stringLength(const Operand *value, bool forTemporary)
         } else {
             sum += elementLength(element, forTemporary);
         }
-    }
+        return true;
+    });
     const int32_t limit = ModuleGenerations::maxStringLength(compilerState().options.generation);
     if (sum == 0)
         return frontendState().temporaryStringLength;
@@ -308,35 +319,40 @@ bool isPlainStringFunction(const char *name)
 
 int stringAssignmentKind(const Operand *target, const Operand *value)
 {
-    std::vector<const Operand *> elements;
-    collectStringElements(value, elements);
     // The value may begin with the target (an append); any further use needs a temporary.
     bool startsWithTarget = false;
-    for (size_t index = 0; index < elements.size(); ++index) {
-        const Operand *element = elements[index];
+    bool throughTemporary = false;
+    bool first = true;
+    forEachStringElement(value, [&](const Operand *element) {
+        const bool atStart = first;
+        first = false;
         const int kind = element->symbol->kind;
         if (kind == SP_STRINGVar || kind == SP_TempStrVar || kind == SP_ARRAYStrVar) {
             if (!namesTarget(element, target))
-                continue;
-            if (index != 0)
-                return StringThroughTemporary;
-            startsWithTarget = true;
-            continue;
+                return true;
+            throughTemporary = !atStart;
+            startsWithTarget = atStart;
+            return atStart;
         }
         if (kind != SP_StdStrFunc && kind != SP_StdFunc)
-            continue;
+            return true;
         for (const Operand *argument = next(element); argument; argument = next(argument)) {
             const Operand *v = elementValue(argument);
             if (!v || !v->symbol)
                 continue;
-            if (v->symbol->kind == SP_ARRAYStrVar) {
-                if (sameElement(v, target))
-                    return StringThroughTemporary;
-            } else if (std::strcmp(v->symbol->name, target->symbol->name) == 0 && !isPlainStringFunction(element->symbol->name)) {
-                return StringThroughTemporary;
+            const bool usesTarget = v->symbol->kind == SP_ARRAYStrVar
+                                        ? sameElement(v, target)
+                                        : std::strcmp(v->symbol->name, target->symbol->name) == 0
+                                              && !isPlainStringFunction(element->symbol->name);
+            if (usesTarget) {
+                throughTemporary = true;
+                return false;
             }
         }
-    }
+        return true;
+    });
+    if (throughTemporary)
+        return StringThroughTemporary;
     return startsWithTarget ? StringAppend : StringInitialise;
 }
 

@@ -3,7 +3,6 @@
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/KeyTables.h"
 #include "sysfiles/SysfilesState.h"
-#include "sysfiles/WeightedChecksum.h"
 
 namespace {
 
@@ -40,27 +39,21 @@ OutputChecksum &OutputChecksum::shared()
 void OutputChecksum::reset()
 {
     for (int lane = 0; lane < 4; ++lane) {
-        m_sum[lane] = 0;
-        m_weight[lane] = startWeight[lane];
+        m_lanes[lane].sum = 0;
+        m_lanes[lane].weight = startWeight[lane];
+        m_lanes[lane].step = weightStep[lane];
     }
     m_stored = 0;
     m_byteCount = 0;
     m_mode = SingleLaneWithTrailer;
 }
 
-void OutputChecksum::addToLane(int lane, const uint8_t *bytes, uint32_t n)
-{
-    m_weight[lane] = addWeighted(m_sum[lane], m_weight[lane], weightStep[lane], bytes, n);
-}
-
 void OutputChecksum::add(const uint8_t *bytes, uint32_t n)
 {
-    if (m_mode == ThreeLanes) {
-        for (int lane = 1; lane <= 3; ++lane)
-            addToLane(lane, bytes, n);
-    } else {
-        addToLane(0, bytes, n);
-    }
+    if (m_mode == ThreeLanes)
+        addWeighted(m_lanes + 1, 3, bytes, n);
+    else
+        addWeighted(m_lanes, 1, bytes, n);
     m_byteCount += n;
 }
 
@@ -93,9 +86,9 @@ uint32_t OutputChecksum::writeChecksum(BinaryFile &file) const
     uint32_t n = 0;
     if (m_mode == ThreeLanes) {
         for (int lane = 1; lane <= 3; ++lane, n += 4)
-            putLittleEndian32(bytes + n, encode(m_sum[lane], laneKey[lane]));
+            putLittleEndian32(bytes + n, encode(m_lanes[lane].sum, laneKey[lane]));
     } else {
-        putLittleEndian32(bytes, m_sum[0]);
+        putLittleEndian32(bytes, m_lanes[0].sum);
         n = 4;
     }
     return file.write(bytes, n);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sysfiles/WeightedChecksum.h"
+
 #include <QByteArray>
 #include <cstdint>
 
@@ -27,7 +29,7 @@ public:
     void add(const uint8_t *bytes, uint32_t n);
     void verifyData(const uint8_t *bytes, uint32_t n);
 
-    uint32_t sum(int lane) const { return m_sum[lane]; }
+    uint32_t sum(int lane) const { return m_lanes[lane].sum; }
     uint32_t stored() const { return m_stored; }
     uint32_t byteCount() const { return m_byteCount; }
 
@@ -39,10 +41,7 @@ public:
     static uint32_t encode(uint32_t value, int firstKeyIndex);
 
 private:
-    void addToLane(int lane, const uint8_t *bytes, uint32_t n);
-
-    uint32_t m_sum[4] = {};
-    uint32_t m_weight[4] = {};
+    WeightedLane m_lanes[4];
     uint32_t m_stored = 0;
     uint32_t m_byteCount = 0;
     Mode m_mode = SingleLaneWithTrailer;

@@ -67,32 +67,40 @@ BlockSums sumBlocks(const uint8_t *bytes, uint32_t blocks)
 
 } // namespace
 
-// Between two wraps the weight grows linearly, so a run of bytes up to the next wrap is summed
-// without a multiplication per byte: with the byte at i = 32·b + k of the run,
-// Σ (w + s·i)·byte is w·Σ byte + s·(32·Σ_b b·S_b + Σ k·byte), and Σ_b b·S_b is
-// blocks·Σ byte less the running sums. All sums are modulo 2^32 like the checksums themselves.
-uint32_t addWeighted(uint32_t &sumOut, uint32_t weight, uint32_t step, const uint8_t *bytes, size_t n)
+// Between two wraps the weight grows linearly, so a run of bytes up to the next wrap of any lane
+// is summed without a multiplication per byte: with the byte at i = 32·b + k of the run,
+// Σ (w + s·i)·byte is w·Σ byte + s·Σ i·byte, and Σ i·byte is 32·Σ_b b·S_b + Σ k·byte, where
+// Σ_b b·S_b is blocks·Σ byte less the running sums. Neither sum depends on a lane's weight or
+// step, so the lanes share them. All sums are modulo 2^32 like the checksums themselves.
+void addWeighted(WeightedLane *lanes, int laneCount, const uint8_t *bytes, size_t n)
 {
-    uint32_t sum = sumOut;
     while (n > 0) {
-        const uint32_t run = uint32_t(qMin<size_t>(n, (65535 - weight) / step + 1));
-        const uint32_t blocks = run / blockWidth;
+        size_t run = n;
+        for (int lane = 0; lane < laneCount; ++lane)
+            run = qMin<size_t>(run, (65535 - lanes[lane].weight) / lanes[lane].step + 1);
+        const uint32_t length = uint32_t(run);
+        const uint32_t blocks = length / blockWidth;
         const BlockSums whole = sumBlocks(bytes, blocks);
-        sum += weight * whole.bytes + step * (blockWidth * (blocks * whole.bytes - whole.runningSums) + whole.placed);
-        for (uint32_t i = blockWidth * blocks; i < run; ++i)
-            sum += (weight + step * i) * bytes[i];
-        weight = (weight + step * run) & 0xFFFF;
+        uint32_t byteSum = whole.bytes;
+        uint32_t placedSum = blockWidth * (blocks * whole.bytes - whole.runningSums) + whole.placed;
+        for (uint32_t i = blockWidth * blocks; i < length; ++i) {
+            byteSum += bytes[i];
+            placedSum += i * bytes[i];
+        }
+        for (int lane = 0; lane < laneCount; ++lane) {
+            WeightedLane &l = lanes[lane];
+            l.sum += l.weight * byteSum + l.step * placedSum;
+            l.weight = (l.weight + l.step * length) & 0xFFFF;
+        }
         bytes += run;
         n -= run;
     }
-    sumOut = sum;
-    return weight;
 }
 
 // The weights are odd, so the step of 2 from 65535 wraps to 1.
 void WeightedChecksum::add(const uint8_t *data, size_t count)
 {
-    m_weight = addWeighted(m_sum, m_weight, 2, data, count);
+    addWeighted(&m_lane, 1, data, count);
 }
 
 void WeightedChecksum::add(const QByteArray &data)

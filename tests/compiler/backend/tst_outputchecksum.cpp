@@ -68,6 +68,8 @@ private slots:
         QTest::newRow("three lanes split at lane 3's wrap") << 3 << 40000 << 10919;
         QTest::newRow("three lanes split one before lane 2's wrap") << 3 << 40000 << 16364;
         QTest::newRow("three lanes past many wraps") << 3 << 200003 << 99999;
+        QTest::newRow("three lanes split a byte past lane 1's wrap") << 3 << 98305 << 32767;
+        QTest::newRow("three lanes split a block before lane 3's second wrap") << 3 << 21871 << 21842 - 32;
     }
 
     void piecesAcrossWeightWraps()

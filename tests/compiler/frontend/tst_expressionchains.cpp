@@ -3,6 +3,7 @@
 #include "FrontendFixture.h"
 
 #include "backend/ConstantFolding.h"
+#include "common/CompilerState.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/ExpressionBuilders.h"
@@ -12,6 +13,7 @@
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
+#include "sysfiles/ModuleGeneration.h"
 
 #include <QtTest>
 #include <cstring>
@@ -364,6 +366,7 @@ private slots:
         QTest::newRow("does not use itself") << QByteArray("A$ = B$ + \"x\"") << initialise;
         QTest::newRow("used later") << QByteArray("A$ = B$ + A$") << throughTemporary;
         QTest::newRow("used twice") << QByteArray("A$ = A$ + B$ + A$") << throughTemporary;
+        QTest::newRow("used after a text") << QByteArray("A$ = \"x\" + A$") << throughTemporary;
     }
 
     void stringAssignmentKinds()
@@ -373,6 +376,45 @@ private slots:
         IrNode *nodes = parse("  " + statement + "\r\n");
         QVERIFY(nodes);
         QCOMPARE(types(nodes), chain);
+    }
+
+    // A string temporary's length is the sum over the value's elements, each with its length
+    // field, capped at the longest string; the parser gives it to the temporary and code
+    // generation asks again for the same step.
+    void stringTemporaryLengths_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<int>("elements");
+        QTest::newRow("two variables") << QByteArray("A$ = B$ + A$") << 30 + 20 << 2;
+        QTest::newRow("three variables") << QByteArray("A$ = A$ + B$ + A$") << 20 + 30 + 20 << 3;
+        QTest::newRow("a text between") << QByteArray("A$ = B$ + \"xyz\" + A$") << 30 + 3 + 20 << 3;
+        QTest::newRow("an undeclared string of the default length") << QByteArray("A$ = U$ + A$") << 64 + 20 << 2;
+        QTest::newRow("capped at the longest string") << QByteArray("A$ = L$ + L$ + A$") << 32765 << 0;
+    }
+
+    void stringTemporaryLengths()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(int, declared);
+        QFETCH(int, elements);
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\n  STRING A$(20), B$(30), L$(20000)\r\n  " + statement
+                                               + "\r\nEND\r\n"));
+        QVERIFY(!FrontendFixture::stops([] {
+            runFirstPass();
+            runParser();
+        }));
+        SymbolEntry *main = findInScopes("MAIN");
+        QVERIFY(main);
+        const IrNode *step = static_cast<IrNode *>(main->value.code);
+        while (step && step->type != SP_StrAssign_Init)
+            step = step->next;
+        QVERIFY(step);
+        const auto *assignment = static_cast<const Operand *>(step->payload);
+        QCOMPARE(leftOf(assignment)->symbol->kind, int(SP_TempStrVar));
+        const int expected = declared + elements * ModuleGenerations::stringLengthWidth(compilerState().options.generation);
+        QCOMPARE(leftOf(assignment)->symbol->size, expected);
+        QCOMPARE(stringResultLength(rightOf(assignment)), expected);
     }
 
     void plainConditionValueIsAnImmediate()
