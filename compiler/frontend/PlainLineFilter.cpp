@@ -220,7 +220,9 @@ const unsigned char *PlainLineFilter::plainLineEnd(const unsigned char *const be
 {
     const unsigned char *at = skipBlanks(begin, limit);
     unsigned state = Between * 256;
-    if (m_kinds[*at] == NameStart) {
+    // Only a first word that may be a label's name is looked at whole; the steps take any other
+    // one as they take the words after it, routine keywords included.
+    if (m_kinds[*at] == NameStart && m_labels.byFirst[*at]) {
         const auto *const start = at;
         at = afterNameChars(at);
         const int length = std::min(int(at - start), ScannerState::kMaxName);

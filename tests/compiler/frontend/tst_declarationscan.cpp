@@ -337,7 +337,8 @@ private slots:
         // shifts their bytes through every place in a word.
         const std::pair<QByteArray, bool> afterBlanks[] = {
             {"X = 1", true}, {"", true}, {"' a: SUB", true}, {"PRINT \"a\"\"b\", \"01\"B", true}, {"L1:", false},
-            {"L1 = 2", false}, {"MY_LABEL = 1", false}, {"MY_LABELS = 1", true}, {"MY = 1", false}, {"SUB S", false}, {"X = 1 TASK", false}, {"X\x01", false}, {"CASE 1: DEFAULT :", true}, {"X = Y:", false}};
+            {"L1 = 2", false}, {"MY_LABEL = 1", false}, {"MY_LABELS = 1", true}, {"MY = 1", false}, {"SUB S", false}, {"X = 1 TASK", false}, {"X\x01", false}, {"CASE 1: DEFAULT :", true}, {"X = Y:", false},
+            {"speedTask", false}, {"SUBK = TASB", true}, {"SUB", false}};
         for (int blanks = 0; blanks <= 17; ++blanks) {
             for (int tab = -1; tab < blanks; tab += 3) {
                 QByteArray lead(blanks, ' ');
