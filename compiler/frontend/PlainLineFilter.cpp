@@ -94,7 +94,7 @@ uint16_t PlainLineFilter::stepFromTokenEnd(State state, uint8_t c) const
         // Whether a lone word before a colon is a keyword is looked up when the colon comes.
         return state == Between ? uint16_t(Between * 256) : state == AfterWord ? uint16_t(ColonAfterWord) : uint16_t(NotPlain);
     case LineFeed: return LineEnd;
-    case Return: return CarriageReturn;
+    case Return: return uint16_t(AfterReturn * 256);
     case Other: break;
     }
     return NotPlain;
@@ -131,6 +131,7 @@ void PlainLineFilter::buildSteps()
         step[InFraction * 256] = digit ? uint16_t(InFraction * 256) : nameChar || c == '.' ? uint16_t(NotPlain) : afterNumber;
         // Anything up to the line end.
         step[InComment * 256] = c >= 32 || c == '\t' ? uint16_t(InComment * 256) : afterNumber;
+        step[AfterReturn * 256] = c == '\n' ? uint16_t(LineEnd) : uint16_t(NotPlain);
     }
 }
 
@@ -260,8 +261,6 @@ const unsigned char *PlainLineFilter::plainLineEnd(const unsigned char *const be
         switch (step) {
         case LineEnd:
             return at < limit ? at + 1 : nullptr;
-        case CarriageReturn:
-            return at[1] == '\n' && at + 1 < limit ? at + 2 : nullptr;
         case StringStart:
             // Closed on the line, with doubled quotes inside; "&" may continue it.
             for (++at;; ++at) {

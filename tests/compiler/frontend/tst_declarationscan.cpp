@@ -386,6 +386,8 @@ private slots:
         QTest::newRow("zero byte") << QByteArray("X = 1\0\r\n", 8) << 256 << 0;
         QTest::newRow("lone CR") << QByteArray("X = 1\rY = 2\r\n") << 256 << 0;
         QTest::newRow("lone CR in a comment") << QByteArray("' a\rX = 1\r\n") << 256 << 0;
+        QTest::newRow("CR last") << QByteArray("X = 1\r") << 256 << 0;
+        QTest::newRow("CR LF right after a word shaped as a routine keyword") << QByteArray("X = TASB\r\nSUB") << 256 << 10;
         QTest::newRow("no line end") << QByteArray("X = 1") << 256 << 0;
         QTest::newRow("line end at the limit") << QByteArray("X = 1\r\n") << 7 << 7;
         QTest::newRow("line end past the limit") << QByteArray("X = 1\r\n") << 6 << 0;
