@@ -26,6 +26,28 @@ Q_NEVER_INLINE const unsigned char *afterNameChars(const unsigned char *at)
 
 } // namespace
 
+// Four bytes for every branch back. A byte that leads to no action is neither the line's end
+// nor the zero byte after it, so the byte after it may be read. Out of line, where its few
+// values keep to registers.
+Q_NEVER_INLINE PlainLineFilter::StepsRun PlainLineFilter::runSteps(const uint16_t *steps, unsigned state, const unsigned char *at)
+{
+    for (;; at += 4) {
+        unsigned step = steps[state + at[0]];
+        if (step >= NotPlain)
+            return {step, at};
+        step = steps[step + at[1]];
+        if (step >= NotPlain)
+            return {step, at + 1};
+        step = steps[step + at[2]];
+        if (step >= NotPlain)
+            return {step, at + 2};
+        step = steps[step + at[3]];
+        if (step >= NotPlain)
+            return {step, at + 3};
+        state = step;
+    }
+}
+
 PlainLineFilter::PlainLineFilter()
 {
     using namespace ScannerDetail;
@@ -242,22 +264,9 @@ const unsigned char *PlainLineFilter::plainLineEnd(const unsigned char *const be
         return start;
     };
     for (;;) {
-        // Two bytes for every branch back. A byte that leads to no action is neither the line's
-        // end nor the zero byte after it, so the byte after it may be read.
-        unsigned step;
-        for (;;) {
-            step = m_steps[state + at[0]];
-            if (step >= NotPlain)
-                break;
-            const unsigned second = m_steps[step + at[1]];
-            if (second >= NotPlain) {
-                ++at;
-                step = second;
-                break;
-            }
-            state = second;
-            at += 2;
-        }
+        const StepsRun run = runSteps(m_steps, state, at);
+        const unsigned step = run.action;
+        at = run.at;
         switch (step) {
         case LineEnd:
             return at < limit ? at + 1 : nullptr;

@@ -82,6 +82,13 @@ private:
     // Where the plain line at begin ends, after its line end, if that lies before limit; null
     // otherwise. Inlined in both callers: most lines are passed in long runs.
     Q_ALWAYS_INLINE const unsigned char *plainLineEnd(const unsigned char *begin, const unsigned char *limit) const;
+    // The action that the steps from state reach at the bytes from at on, and its byte.
+    struct StepsRun
+    {
+        unsigned action;
+        const unsigned char *at;
+    };
+    static StepsRun runSteps(const uint16_t *steps, unsigned state, const unsigned char *at);
     uint16_t stepFromTokenEnd(State state, uint8_t c) const;
     void buildSteps();
     // Whether a word that starts a line or may be a routine keyword makes the line needed:

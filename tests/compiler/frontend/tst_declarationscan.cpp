@@ -332,7 +332,7 @@ private slots:
         QTest::newRow("unexpected character") << QByteArray("X = @\r\n") << false;
         QTest::newRow("operator that is no token") << QByteArray("X = A[1]\r\n") << false;
         QTest::newRow("no line end") << QByteArray("X = 1") << false;
-        // Blanks are passed eight at a time and the rest two bytes at a time: every run of
+        // Blanks are passed eight at a time and the rest four bytes at a time: every run of
         // blanks up to two words and over, with a TAB anywhere in it, before lines of each kind
         // shifts their bytes through every place in a word.
         const std::pair<QByteArray, bool> afterBlanks[] = {
