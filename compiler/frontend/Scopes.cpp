@@ -21,9 +21,7 @@ void pushScope(SymbolTable *table, SymbolEntry *owner)
     ScopeNode *node = frontendMake<ScopeNode>();
     node->owner = owner;
     node->table = table ? table : newSymbolTable(3);
-    // An empty table hides no name: what the searches found stays found.
-    if (node->table->first)
-        forgetRecentlyFound();
+    forgetNamesIn(node->table);
     node->outer = frontendState().scopes.innermost;
     frontendState().scopes.innermost = node;
     ++frontendState().scopes.depth;
