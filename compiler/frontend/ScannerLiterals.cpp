@@ -114,8 +114,9 @@ int countHexLetters(const NumberText &text, int from = 0)
     return count;
 }
 
-// A number of decimal digits alone: its text is the constant's.
-void takeDecimalInteger(const char *digits, int size)
+// A number of decimal digits alone: its text is the constant's. Inlined, as a lone digit's
+// text and value are then known where it is taken.
+Q_ALWAYS_INLINE void takeDecimalInteger(const char *digits, int size)
 {
     ScannerState &s = sc();
     setTokenText(digits, size);
