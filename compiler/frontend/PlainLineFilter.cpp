@@ -26,6 +26,28 @@ Q_NEVER_INLINE const unsigned char *afterNameChars(const unsigned char *at)
 
 } // namespace
 
+// Four bytes for every branch back. A byte that leads to no action is neither the line's end
+// nor the zero byte after it, so the byte after it may be read. Out of line, where its few
+// values keep to registers.
+Q_NEVER_INLINE PlainLineFilter::StepsRun PlainLineFilter::runSteps(const uint16_t *steps, unsigned state, const unsigned char *at)
+{
+    for (;; at += 4) {
+        unsigned step = steps[state + at[0]];
+        if (step >= NotPlain)
+            return {step, at};
+        step = steps[step + at[1]];
+        if (step >= NotPlain)
+            return {step, at + 1};
+        step = steps[step + at[2]];
+        if (step >= NotPlain)
+            return {step, at + 2};
+        step = steps[step + at[3]];
+        if (step >= NotPlain)
+            return {step, at + 3};
+        state = step;
+    }
+}
+
 PlainLineFilter::PlainLineFilter()
 {
     using namespace ScannerDetail;
@@ -94,7 +116,7 @@ uint16_t PlainLineFilter::stepFromTokenEnd(State state, uint8_t c) const
         // Whether a lone word before a colon is a keyword is looked up when the colon comes.
         return state == Between ? uint16_t(Between * 256) : state == AfterWord ? uint16_t(ColonAfterWord) : uint16_t(NotPlain);
     case LineFeed: return LineEnd;
-    case Return: return CarriageReturn;
+    case Return: return uint16_t(AfterReturn * 256);
     case Other: break;
     }
     return NotPlain;
@@ -131,6 +153,7 @@ void PlainLineFilter::buildSteps()
         step[InFraction * 256] = digit ? uint16_t(InFraction * 256) : nameChar || c == '.' ? uint16_t(NotPlain) : afterNumber;
         // Anything up to the line end.
         step[InComment * 256] = c >= 32 || c == '\t' ? uint16_t(InComment * 256) : afterNumber;
+        step[AfterReturn * 256] = c == '\n' ? uint16_t(LineEnd) : uint16_t(NotPlain);
     }
 }
 
@@ -220,7 +243,9 @@ const unsigned char *PlainLineFilter::plainLineEnd(const unsigned char *const be
 {
     const unsigned char *at = skipBlanks(begin, limit);
     unsigned state = Between * 256;
-    if (m_kinds[*at] == NameStart) {
+    // Only a first word that may be a label's name is looked at whole; the steps take any other
+    // one as they take the words after it, routine keywords included.
+    if (m_kinds[*at] == NameStart && m_labels.byFirst[*at]) {
         const auto *const start = at;
         at = afterNameChars(at);
         const int length = std::min(int(at - start), ScannerState::kMaxName);
@@ -239,27 +264,12 @@ const unsigned char *PlainLineFilter::plainLineEnd(const unsigned char *const be
         return start;
     };
     for (;;) {
-        // Two bytes for every branch back. A byte that leads to no action is neither the line's
-        // end nor the zero byte after it, so the byte after it may be read.
-        unsigned step;
-        for (;;) {
-            step = m_steps[state + at[0]];
-            if (step >= NotPlain)
-                break;
-            const unsigned second = m_steps[step + at[1]];
-            if (second >= NotPlain) {
-                ++at;
-                step = second;
-                break;
-            }
-            state = second;
-            at += 2;
-        }
+        const StepsRun run = runSteps(m_steps, state, at);
+        const unsigned step = run.action;
+        at = run.at;
         switch (step) {
         case LineEnd:
             return at < limit ? at + 1 : nullptr;
-        case CarriageReturn:
-            return at[1] == '\n' && at + 1 < limit ? at + 2 : nullptr;
         case StringStart:
             // Closed on the line, with doubled quotes inside; "&" may continue it.
             for (++at;; ++at) {

@@ -39,7 +39,8 @@ private:
     // Where the scan stands between two bytes: at a token's end after no word, after a word,
     // or after a word that followed a word; within a name that makes one of these words, marked
     // S when its first character may begin a routine keyword and K when its last one so far
-    // may end one too; within digits, their fraction, or a comment. For every state and byte a
+    // may end one too; within digits, their fraction, or a comment; after a CR, which only an
+    // LF may follow. For every state and byte a
     // step gives the next state, or an action: the scan leaves its loop only for actions.
     enum State : uint16_t {
         Between,
@@ -54,12 +55,12 @@ private:
         InDigits,
         InFraction,
         InComment,
+        AfterReturn,
         StateCount,
     };
     enum Action : uint16_t {
         NotPlain = StateCount * 256,
         LineEnd,
-        CarriageReturn,
         StringStart,
         ColonAfterWord,
         NameEnd,     // of a name marked K (its last character may end a routine keyword), after a word
@@ -81,6 +82,13 @@ private:
     // Where the plain line at begin ends, after its line end, if that lies before limit; null
     // otherwise. Inlined in both callers: most lines are passed in long runs.
     Q_ALWAYS_INLINE const unsigned char *plainLineEnd(const unsigned char *begin, const unsigned char *limit) const;
+    // The action that the steps from state reach at the bytes from at on, and its byte.
+    struct StepsRun
+    {
+        unsigned action;
+        const unsigned char *at;
+    };
+    static StepsRun runSteps(const uint16_t *steps, unsigned state, const unsigned char *at);
     uint16_t stepFromTokenEnd(State state, uint8_t c) const;
     void buildSteps();
     // Whether a word that starts a line or may be a routine keyword makes the line needed:

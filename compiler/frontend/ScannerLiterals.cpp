@@ -114,21 +114,22 @@ int countHexLetters(const NumberText &text, int from = 0)
     return count;
 }
 
-// A number of decimal digits alone: its text is the constant's.
-void takeDecimalInteger(const NumberText &text)
+// A number of decimal digits alone: its text is the constant's. Inlined, as a lone digit's
+// text and value are then known where it is taken.
+Q_ALWAYS_INLINE void takeDecimalInteger(const char *digits, int size)
 {
     ScannerState &s = sc();
-    setTokenText(text.bytes, text.size);
+    setTokenText(digits, size);
     if (s.firstPass) {
         setToken(SP_Num, codeValue(SP_Num));
         return;
     }
     // Small values written without leading zeros go by value to the constant they found
     // first; other spellings of a value are other constants.
-    if (text.size <= 4 && (text.bytes[0] != '0' || text.size == 1)) {
+    if (size <= 4 && (digits[0] != '0' || size == 1)) {
         int value = 0;
-        for (int i = 0; i < text.size; ++i)
-            value = value * 10 + (text.bytes[i] - '0');
+        for (int i = 0; i < size; ++i)
+            value = value * 10 + (digits[i] - '0');
         if (value < ScannerState::kSmallIntegers) {
             SymbolEntry *&known = s.smallIntegers[value];
             if (!known)
@@ -140,17 +141,14 @@ void takeDecimalInteger(const NumberText &text)
     setToken(SP_Num, symbolValue(internConstant(s.tokenText, SP_Num, 0)));
 }
 
-} // namespace
-
-namespace ScannerDetail {
-
-void scanNumber()
+// Any number but a lone digit. Out of line, as its frame is large.
+__attribute__((noinline)) void scanNumberText()
 {
     ScannerState &s = sc();
     NumberText text;
     takeRun(s, FlagDigit, [&](char c) { text.append(c); });
     if (s.exhausted || (!isNameChar(s.current) && s.current != '.')) {
-        takeDecimalInteger(text);
+        takeDecimalInteger(text.bytes, text.size);
         return;
     }
     // The run goes on with the hexadecimal digits; no decimal digit is a B, so the mark is
@@ -262,6 +260,24 @@ void scanNumber()
     }
     SymbolEntry *entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
     setToken(SP_Num, symbolValue(entry));
+}
+
+} // namespace
+
+namespace ScannerDetail {
+
+// Out of line, as every token would pay for the registers it takes in nextToken.
+__attribute__((noinline)) void scanNumber()
+{
+    ScannerState &s = sc();
+    // Most numbers are one digit, which the window holds with the character after it.
+    if (!isNameChar(s.next) && s.next != '.') {
+        const char digit = s.current;
+        advanceChar();
+        takeDecimalInteger(&digit, 1);
+        return;
+    }
+    scanNumberText();
 }
 
 void scanString()

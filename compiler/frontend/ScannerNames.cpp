@@ -231,7 +231,8 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
 // Appends the name characters from the window on to text, upper case, up to limit characters;
 // returns the new length. The window holds a name character. A name lies within its line (its
 // LF is no name character), so it is taken from there, and the window then moves past it at once.
-int takeNameCharsAtWindow(char *text, int length, int limit)
+// Inlined: every name is taken here, and the call cost more than the few characters of most.
+Q_ALWAYS_INLINE int takeNameCharsAtWindow(char *text, int length, int limit)
 {
     ScannerState &s = sc();
     Q_ASSERT(!s.exhausted && isNameChar(s.current));

@@ -21,9 +21,7 @@ void pushScope(SymbolTable *table, SymbolEntry *owner)
     ScopeNode *node = frontendMake<ScopeNode>();
     node->owner = owner;
     node->table = table ? table : newSymbolTable(3);
-    // An empty table hides no name: what the searches found stays found.
-    if (node->table->first)
-        forgetRecentlyFound();
+    forgetNamesIn(node->table);
     node->outer = frontendState().scopes.innermost;
     frontendState().scopes.innermost = node;
     ++frontendState().scopes.depth;
@@ -103,7 +101,8 @@ static __attribute__((noinline)) SymbolEntry *searchScopes(const char *name, int
     return nullptr;
 }
 
-SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
+// Inline in lookupName as well, through which the scanner finds most names.
+static Q_ALWAYS_INLINE SymbolEntry *findRecentOrSearch(const char *name, int length, const NameKey &key)
 {
     // A routine's names are mostly found in an outer scope: a search that no change of a table
     // can have outdated is not made again.
@@ -114,6 +113,11 @@ SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
     if (entry)
         recent = entry;
     return entry;
+}
+
+SymbolEntry *findInScopes(const char *name, int length, const NameKey &key)
+{
+    return findRecentOrSearch(name, length, key);
 }
 
 static bool insideRoutineScope()
@@ -164,7 +168,7 @@ static __attribute__((noinline)) SymbolEntry *declareMissingVariable(const char 
 SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing)
 {
     SymbolEntry *entry = frontendState().parser.declaring && insideRoutineScope() ? findForRoutineDeclaration(name, length, key)
-                                                                                 : findInScopes(name, length, key);
+                                                                                 : findRecentOrSearch(name, length, key);
     if (entry || !declareIfMissing)
         return entry;
     return declareMissingVariable(name);

@@ -122,6 +122,14 @@ static void forgetRecentName(uint32_t check)
     frontendState().scopes.recentPlace(check) = nullptr;
 }
 
+// A table entered hides nothing but the names it holds: what the searches found for others
+// stays found.
+void forgetNamesIn(const SymbolTable *table)
+{
+    for (const SymbolEntry *entry = table->first; entry; entry = entry->orderLink)
+        forgetRecentName(entry->nameCheck);
+}
+
 // Only what the searches found in a table left behind is gone: an outer name they found had
 // no entry there, or they would have found that one.
 void forgetFoundIn(const SymbolTable *table)

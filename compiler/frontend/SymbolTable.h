@@ -83,9 +83,10 @@ inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uin
         return false;
     return sameBytes(entry->name, bytes, length);
 }
-// Everything the scopes' searches found is found no more: a scope that holds names is entered,
-// or the scopes are cleared.
+// Everything the scopes' searches found is found no more: the scopes are cleared.
 void forgetRecentlyFound();
+// A scope is entered: what the searches found for the names its table holds is found no more.
+void forgetNamesIn(const SymbolTable *table);
 // A scope is left: what the searches found in its table is found no more.
 void forgetFoundIn(const SymbolTable *table);
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key);

@@ -332,12 +332,13 @@ private slots:
         QTest::newRow("unexpected character") << QByteArray("X = @\r\n") << false;
         QTest::newRow("operator that is no token") << QByteArray("X = A[1]\r\n") << false;
         QTest::newRow("no line end") << QByteArray("X = 1") << false;
-        // Blanks are passed eight at a time and the rest two bytes at a time: every run of
+        // Blanks are passed eight at a time and the rest four bytes at a time: every run of
         // blanks up to two words and over, with a TAB anywhere in it, before lines of each kind
         // shifts their bytes through every place in a word.
         const std::pair<QByteArray, bool> afterBlanks[] = {
             {"X = 1", true}, {"", true}, {"' a: SUB", true}, {"PRINT \"a\"\"b\", \"01\"B", true}, {"L1:", false},
-            {"L1 = 2", false}, {"MY_LABEL = 1", false}, {"MY_LABELS = 1", true}, {"MY = 1", false}, {"SUB S", false}, {"X = 1 TASK", false}, {"X\x01", false}, {"CASE 1: DEFAULT :", true}, {"X = Y:", false}};
+            {"L1 = 2", false}, {"MY_LABEL = 1", false}, {"MY_LABELS = 1", true}, {"MY = 1", false}, {"SUB S", false}, {"X = 1 TASK", false}, {"X\x01", false}, {"CASE 1: DEFAULT :", true}, {"X = Y:", false},
+            {"speedTask", false}, {"SUBK = TASB", true}, {"SUB", false}};
         for (int blanks = 0; blanks <= 17; ++blanks) {
             for (int tab = -1; tab < blanks; tab += 3) {
                 QByteArray lead(blanks, ' ');
@@ -385,6 +386,8 @@ private slots:
         QTest::newRow("zero byte") << QByteArray("X = 1\0\r\n", 8) << 256 << 0;
         QTest::newRow("lone CR") << QByteArray("X = 1\rY = 2\r\n") << 256 << 0;
         QTest::newRow("lone CR in a comment") << QByteArray("' a\rX = 1\r\n") << 256 << 0;
+        QTest::newRow("CR last") << QByteArray("X = 1\r") << 256 << 0;
+        QTest::newRow("CR LF right after a word shaped as a routine keyword") << QByteArray("X = TASB\r\nSUB") << 256 << 10;
         QTest::newRow("no line end") << QByteArray("X = 1") << 256 << 0;
         QTest::newRow("line end at the limit") << QByteArray("X = 1\r\n") << 7 << 7;
         QTest::newRow("line end past the limit") << QByteArray("X = 1\r\n") << 6 << 0;

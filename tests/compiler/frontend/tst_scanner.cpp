@@ -119,6 +119,10 @@ private slots:
         QTest::newRow("real letter after") << QByteArray("1.5X") << 1.5 << int(TypeReal) << 6025;
         QTest::newRow("decimal prefix") << QByteArray("12A") << 12.0 << int(TypeByte) << 0;
         QTest::newRow("decimal letter after") << QByteArray("12X") << 12.0 << int(TypeByte) << 6023;
+        QTest::newRow("one digit") << QByteArray("7") << 7.0 << int(TypeByte) << 0;
+        QTest::newRow("one digit, letter after") << QByteArray("7X") << 7.0 << int(TypeByte) << 6023;
+        QTest::newRow("one digit, suffix") << QByteArray("9H") << 9.0 << int(TypeByte) << 0;
+        QTest::newRow("one digit, point") << QByteArray("5.5") << 5.5 << int(TypeReal) << 0;
     }
 
     // Runs under a German locale (see CMakeLists.txt): "1.5" must still be one and a half.
@@ -708,11 +712,12 @@ private slots:
     // on a block: it scans as the same line with its line end.
     void lastLineWithoutLineEnd()
     {
-        const QByteArray line = "AB\tCD EF GH IJ KL MN";
-        for (int size = 1; size <= line.size(); ++size) {
-            const QByteArray last = line.left(size);
-            QCOMPARE(texts(scanAll("?\r\n" + last)), texts(scanAll("?\r\n" + last + "\r\n")));
-            QCOMPARE(texts(scanAll("?\r\n" + last + "\x01")), texts(scanAll("?\r\n" + last + "\r\n")));
+        for (const QByteArray line : {QByteArray("AB\tCD EF GH IJ KL MN"), QByteArray("X=7+1.5*42-3")}) {
+            for (int size = 1; size <= line.size(); ++size) {
+                const QByteArray last = line.left(size);
+                QCOMPARE(texts(scanAll("?\r\n" + last)), texts(scanAll("?\r\n" + last + "\r\n")));
+                QCOMPARE(texts(scanAll("?\r\n" + last + "\x01")), texts(scanAll("?\r\n" + last + "\r\n")));
+            }
         }
         QCOMPARE(m_fixture->messageCount(), 0);
     }
