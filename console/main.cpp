@@ -6,9 +6,15 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 int main(int argc, char *argv[])
 {
+    // Blocks up to a megabyte come from the heap, which keeps what is freed for the next
+    // request: a block mapped on its own faults in fresh pages, and giving it back on the
+    // pool thread costs a round of processor interrupts. The process is short-lived.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvan Console Compiler"));
