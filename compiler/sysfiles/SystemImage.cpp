@@ -1,6 +1,5 @@
 #include "sysfiles/SystemImage.h"
 
-#include "common/Arena.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
@@ -136,8 +135,6 @@ bool loadModuleSystemImage()
 bool trialLoadSystemImage()
 {
     SystemImageState &state = systemImageState();
-    Arena arena(32768);
-    setCurrentArena(&arena);
     setSystemFileNames(currentGeneration());
     bool loaded = false;
     ChecksummedFile reading;
@@ -150,9 +147,6 @@ bool trialLoadSystemImage()
     state.trialPath = loaded ? state.resolvedName : QByteArray();
     state.trialReading = loaded ? reading : ChecksummedFile();
     releaseSystemImage();
-    if (currentArena() == &arena)
-        setCurrentArena(nullptr);
-    arena.releaseAll();
     return loaded;
 }
 

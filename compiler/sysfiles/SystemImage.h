@@ -69,8 +69,8 @@ void setSystemFileNames(int generation);
 
 bool loadModuleSystemImage();
 // The compile job's check before the core compile: loads the image of the current generation
-// in an arena of its own and releases both again, keeping only what it read for the compile's
-// own load. False when the load failed or stopped.
+// and releases it again, keeping only what it read for the compile's own load. A load cuts no
+// records from an arena. False when the load failed or stopped.
 bool trialLoadSystemImage();
 bool loadSystemImage(const QByteArray &fileName);
 void releaseSystemImage();

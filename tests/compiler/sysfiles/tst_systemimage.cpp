@@ -1,6 +1,7 @@
 #include "SysfileFixtures.h"
 #include "SystemFileBuilder.h"
 #include "SystemImageInstall.h"
+#include "common/Arena.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
@@ -361,7 +362,13 @@ private slots:
         const SystemFileSpec spec(3);
         const Patch wrongMagic = [](QByteArray &b) { putWord(b, 0, 0x12345678); };
         writeImage(spec, "oac0100.oa3", trialSucceeds ? Patch() : wrongMagic);
+        // The trial runs in the caller's arena and cuts nothing from it.
+        Arena arena(32768);
+        setCurrentArena(&arena);
         QCOMPARE(trialLoadSystemImage(), trialSucceeds);
+        QCOMPARE(currentArena(), &arena);
+        QCOMPARE(arena.blockCount(), 0);
+        setCurrentArena(nullptr);
         QVERIFY(!systemImageState().loaded);
         m_numbers.clear();
 
