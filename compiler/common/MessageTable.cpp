@@ -18,10 +18,8 @@ const char *currentText(const MessageText &entry)
 
 OrvMessPair::OrvMessPair(int id, const char *text)
     : m_id(id)
+    , m_text(text)
 {
-    const size_t length = std::strlen(text);
-    m_text.reset(new char[length + 1]);
-    std::memcpy(m_text.get(), text, length + 1);
 }
 
 OrvMessPair::~OrvMessPair() = default;

@@ -6,7 +6,8 @@
 
 struct MessageRef;
 
-// One entry of the id table: a message id and its own copy of the text.
+// One entry of the id table: a message id and its text, which outlives the entry: the
+// program's message texts are static.
 class OrvMessPair
 {
 public:
@@ -16,11 +17,11 @@ public:
     OrvMessPair &operator=(const OrvMessPair &) = delete;
 
     int id() const { return m_id; }
-    const char *text() const { return m_text.get(); }
+    const char *text() const { return m_text; }
 
 private:
     int m_id;
-    std::unique_ptr<char[]> m_text;
+    const char *m_text;
 };
 
 // The id table of one compile; it owns its entries.
