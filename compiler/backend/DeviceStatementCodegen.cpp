@@ -60,7 +60,7 @@ void generateChainOrNothing(const void *field)
 const SymbolEntry *constantOf(const void *field)
 {
     const IrNode *node = chainOf(field);
-    if (!node || node->type != SP_Immediate_VALUE || !node->payload)
+    if (!node || node->type != SP_Immediate_VALUE)
         return nullptr;
     const Operand *leaf = immediateValue(node);
     double value = 0;

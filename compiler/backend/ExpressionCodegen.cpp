@@ -343,7 +343,7 @@ void storeInto(const Operand *target, const Operand *value, int t)
         emitRecord(lookupElementInstruction(int16_t(elementType(target->symbol)), int16_t(t), arrayElementKind, storeSelector, 0), target, t);
         return;
     }
-    if (target->symbol->kind == SP_TempVar) {
+    if (isTemporary(target)) {
         const bool comparisonValue = value && !value->symbol && isComparisonCode(value->kind);
         target->symbol->type = t == TypeReal && !comparisonValue ? basicTypes().realType : basicTypes().longType;
     }

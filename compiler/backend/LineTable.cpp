@@ -43,13 +43,11 @@ bool LineTable::insert(const LineRecord &record)
     }
     if (m_records.size() == m_populated)
         populateAhead();
-    // Records mostly come in the order of their lines.
-    if (m_records.empty() || m_records.back().line <= record.line) {
-        m_records.push_back(record);
-        return true;
-    }
     m_records.push_back(record);
     size_t at = m_records.size() - 1;
+    // Records mostly come in the order of their lines.
+    if (at == 0 || m_records[at - 1].line <= record.line)
+        return true;
     while (at > 0 && m_records[at - 1].line > record.line) {
         m_records[at] = m_records[at - 1];
         --at;

@@ -75,22 +75,22 @@ BlockSums sumBlocks(const uint8_t *bytes, uint32_t blocks)
 void addWeighted(WeightedLane *lanes, int laneCount, const uint8_t *bytes, size_t n)
 {
     while (n > 0) {
-        size_t run = n;
+        // No lane runs more than 65536 bytes between two wraps.
+        uint32_t run = uint32_t(qMin<size_t>(n, 65536));
         for (int lane = 0; lane < laneCount; ++lane)
-            run = qMin<size_t>(run, (65535 - lanes[lane].weight) / lanes[lane].step + 1);
-        const uint32_t length = uint32_t(run);
-        const uint32_t blocks = length / blockWidth;
+            run = qMin<uint32_t>(run, (65535 - lanes[lane].weight) / lanes[lane].step + 1);
+        const uint32_t blocks = run / blockWidth;
         const BlockSums whole = sumBlocks(bytes, blocks);
         uint32_t byteSum = whole.bytes;
         uint32_t placedSum = blockWidth * (blocks * whole.bytes - whole.runningSums) + whole.placed;
-        for (uint32_t i = blockWidth * blocks; i < length; ++i) {
+        for (uint32_t i = blockWidth * blocks; i < run; ++i) {
             byteSum += bytes[i];
             placedSum += i * bytes[i];
         }
         for (int lane = 0; lane < laneCount; ++lane) {
             WeightedLane &l = lanes[lane];
             l.sum += l.weight * byteSum + l.step * placedSum;
-            l.weight = (l.weight + l.step * length) & 0xFFFF;
+            l.weight = (l.weight + l.step * run) & 0xFFFF;
         }
         bytes += run;
         n -= run;

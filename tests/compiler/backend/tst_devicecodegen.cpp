@@ -21,14 +21,6 @@ QByteArray code()
     return QByteArray(reinterpret_cast<const char *>(area.data()), int(area.length()));
 }
 
-// A constant of the low-level port statements.
-IrNode *portConstant(double value)
-{
-    IrNode *node = newNode(SP_Immediate_VALUE);
-    node->payload = newSymbolOperand(SP_Num, FrontendFixture::number(value));
-    return node;
-}
-
 SymbolEntry *fifo(int elementCode, int32_t size)
 {
     auto *entry = frontendMake<SymbolEntry>();
@@ -87,12 +79,12 @@ private slots:
         for (double pin : {-1.0, 7.0, 9.0}) {
             init();
             auto *record = frontendMake<FivePointers>();
-            record->field[0] = portConstant(pin);
-            record->field[1] = portConstant(0);
+            record->field[0] = FrontendFixture::immediate(pin);
+            record->field[1] = FrontendFixture::immediate(0);
             record->field[2] = FrontendFixture::immediate(1);
             record->field[3] = FrontendFixture::immediate(8);
             IrNode *shift = newNode(SP_SHIFT_OUT);
-            static_cast<FivePointers *>(shift->payload)->field[0] = portConstant(2);
+            static_cast<FivePointers *>(shift->payload)->field[0] = FrontendFixture::immediate(2);
             static_cast<FivePointers *>(shift->payload)->field[3] = record;
             generate(shift);
             QCOMPARE(code(), QByteArray::fromHex("80c00a00" "2008" "2001" "02000000" "01" "80"));

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -365,10 +366,12 @@ private slots:
         // The trial runs in the caller's arena and cuts nothing from it.
         Arena arena(32768);
         setCurrentArena(&arena);
-        QCOMPARE(trialLoadSystemImage(), trialSucceeds);
-        QCOMPARE(currentArena(), &arena);
-        QCOMPARE(arena.blockCount(), 0);
-        setCurrentArena(nullptr);
+        {
+            const auto restore = qScopeGuard([] { setCurrentArena(nullptr); });
+            QCOMPARE(trialLoadSystemImage(), trialSucceeds);
+            QCOMPARE(currentArena(), &arena);
+            QCOMPARE(arena.blockCount(), 0);
+        }
         QVERIFY(!systemImageState().loaded);
         m_numbers.clear();
 
