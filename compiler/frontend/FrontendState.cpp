@@ -2,7 +2,6 @@
 
 #include "common/CompilerState.h"
 #include "frontend/ConstantTable.h"
-#include "frontend/ExpressionBuilders.h"
 #include "frontend/FlashData.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"

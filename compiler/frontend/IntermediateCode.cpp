@@ -185,8 +185,8 @@ Operand *fillOperand(Operand *operand, int kind, void *left, void *right)
     return operand;
 }
 
-// A symbol's shared operands serve every routine that uses it, also those generated after
-// the one that made them: they stay with the compile.
+// A symbol's shared leaf serves every routine that uses it, also those generated after the
+// one that made it: it stays with the compile.
 Operand *newSharedOperand(int kind, void *left, void *right)
 {
     return fillOperand(frontendMake<Operand>(), kind, left, right);

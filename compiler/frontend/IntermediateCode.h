@@ -8,8 +8,8 @@
 
 struct SymbolEntry;
 
-// A node's type: a token code, kept in one byte as its distance from the first code, so that
-// reading and comparing it costs no more than a plain byte. A work-register step that opens its
+// A node's type: a token code, kept in one byte as its distance from the first code and read
+// back through a table of 256 codes. A work-register step that opens its
 // expression (see opensExpression) carries the expression's type in the byte as well: two
 // bytes past the last code stand for such a step, as SP_Assign_WORKREG, which spares the step
 // an operand of its own.

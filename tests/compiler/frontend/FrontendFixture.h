@@ -5,6 +5,7 @@
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
 #include "driver/OrvanCompiler.h"
+#include "frontend/DeviceActions.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/Scanner.h"
@@ -120,12 +121,7 @@ public:
     }
 
     // A constant operand as the parser leaves it: a free-standing SP_Immediate_VALUE node.
-    static IrNode *immediate(double value)
-    {
-        IrNode *node = newNode(SP_Immediate_VALUE);
-        node->payload = newSymbolOperand(SP_Num, number(value));
-        return node;
-    }
+    static IrNode *immediate(double value) { return immediateConstant(number(value)); }
 
 private:
     char m_break = 0;

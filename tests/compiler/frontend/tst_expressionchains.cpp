@@ -99,14 +99,7 @@ private:
     }
 
     // The value tree of a numeric assignment's SP_Assign_WORKREG step.
-    Operand *workRegisterValue(IrNode *chain)
-    {
-        for (IrNode *node = chain; node; node = node->next) {
-            if (node->type == SP_Assign_WORKREG)
-                return workStepValue(node);
-        }
-        return nullptr;
-    }
+    Operand *workRegisterValue(IrNode *chain) { return workValues(chain).value(0); }
 
     // The value of every step of a chain and of the chains of its IF, LOOP, WHILE and FOR
     // statements, in order.
@@ -586,11 +579,7 @@ private slots:
         IrNode *chain = parse("  X = Y * 1\r\n  X = Y + 2 + 3\r\n  X = Y * 2\r\n  X = 2 * 0\r\n  X = Y\r\n");
         QVERIFY(chain);
         QCOMPARE(m_fixture->messageCount(), 0);
-        QList<Operand *> values;
-        for (IrNode *node = chain; node; node = node->next) {
-            if (node->type == SP_Assign_WORKREG)
-                values << workStepValue(node);
-        }
+        const QList<Operand *> values = workValues(chain);
         QCOMPARE(values.size(), 5);
         Operand *y = values[4];
         QCOMPARE(nameOf(y), QByteArray("Y"));
@@ -602,10 +591,8 @@ private slots:
 
         foldStatements(chain);
         QList<QByteArray> folded;
-        for (IrNode *node = chain; node; node = node->next) {
-            if (node->type == SP_Assign_WORKREG)
-                folded << shape(workStepValue(node));
-        }
+        for (Operand *value : workValues(chain))
+            folded << shape(value);
         const QByteArray plus = QByteArray::number(SP_Plus);
         const QByteArray times = QByteArray::number(SP_Times);
         QCOMPARE(folded, (QList<QByteArray>{"Y", "(" + plus + " Y 5)", "(" + times + " Y 2)", "0", "Y"}));
