@@ -35,17 +35,21 @@ Arena::~Arena() = default;
 
 void Arena::expectInput(int64_t bytes)
 {
-    // Record bytes per input byte, measured on long programs: the first lane keeps about one,
-    // the lane cuts about four (and gives most of it back as routines are done).
-    constexpr int64_t lanePerByte = 4;
+    // Record bytes per input byte, measured on programs of ten thousand to a million lines: the
+    // first lane keeps about one, the lane reaches about 2.7 before the compile ends.
+    constexpr int64_t laneTenthsPerByte = 27;
     // A huge page filled to three quarters costs at most half a megabyte left unused.
     constexpr int64_t worthwhile = int64_t(ReservedRegion::hugePageSize) * 3 / 4;
+    constexpr int64_t step = int64_t(ReservedRegion::hugePageSize);
     if (!m_region || bytes <= 0)
         return;
     if (bytes >= worthwhile)
         m_region->offerHugePagesFromStart();
-    if (bytes >= worthwhile / lanePerByte)
-        m_laneSmallPages = 0;
+    // The lane takes huge pages in each step that its predicted end fills to most of a huge
+    // page; the steps past that stay with small pages.
+    const int64_t laneLimit = int64_t(m_region->size() - m_laneStart);
+    const int64_t laneEnd = bytes < laneLimit ? bytes * laneTenthsPerByte / 10 : laneLimit;
+    m_laneHugePages = size_t((laneEnd + step - worthwhile) / step * step);
 }
 
 char *Arena::allocateInNewBlock(int length, int alignment)
@@ -97,9 +101,10 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
 {
     if (length < 0)
         length = 0;
-    // The lane opens in steps of a huge page; its first huge page stays with small pages,
-    // as the region's start does, unless the input will fill it. Its pages are as the kernel
-    // zeroed them, or were given back by releaseAll.
+    // The lane opens in steps of a huge page: huge pages up to where the input predicts the
+    // lane to end, small pages beyond, so that a small compile stays small and an input that
+    // outgrows its prediction costs a few more calls, not a huge page of unused memory. Its
+    // pages are as the kernel zeroed them, or were given back by releaseAll.
     constexpr size_t step = ReservedRegion::hugePageSize;
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_region->start());
     const uintptr_t mask = uintptr_t(alignment) - 1;
@@ -107,23 +112,23 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
     const size_t opened = m_laneOpened ? m_laneOpened : m_laneStart;
     // A byte more than the record, as the fast path wants one past its end.
     const size_t needed = size_t(start - base) + size_t(length) + 1;
-    const size_t smallPagesEnd = m_laneStart + m_laneSmallPages;
+    const size_t hugePagesEnd = m_laneStart + m_laneHugePages;
     if (needed > opened) {
         const size_t end = m_laneStart + ((needed - m_laneStart + step - 1) & ~(step - 1));
         if (end > m_region->size() || !m_region->openRange(opened, end))
             return reportExhausted();
-        if (end > smallPagesEnd)
-            m_region->offerHugePages(opened > smallPagesEnd ? opened : smallPagesEnd, end);
+        if (opened < hugePagesEnd)
+            m_region->offerHugePages(opened, end < hugePagesEnd ? end : hugePagesEnd);
         m_laneOpened = end;
     }
-    size_t freeEnd = m_laneOpened;
-    if (needed < smallPagesEnd) {
+    size_t freeEnd = m_laneOpened < hugePagesEnd ? m_laneOpened : hugePagesEnd;
+    if (needed > hugePagesEnd) {
         // Small pages get their memory a step ahead of the records in one call each, instead
         // of a page fault per page.
         constexpr size_t populateStep = 64 * 1024;
-        const size_t from = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
-        const size_t ahead = (needed + populateStep - 1) & ~(populateStep - 1);
-        freeEnd = ahead < smallPagesEnd ? ahead : smallPagesEnd;
+        const size_t populated = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
+        const size_t from = populated > hugePagesEnd ? populated : hugePagesEnd;
+        freeEnd = (needed + populateStep - 1) & ~(populateStep - 1);
         m_region->populate(from, freeEnd);
     }
     m_laneFree.end = base + freeEnd;

@@ -39,10 +39,12 @@ public:
         return allocateInNewBlock(length, alignment);
     }
     void releaseAll();
-    // The size of the compile's input, told before its records are cut: each lane that such an
-    // input fills beyond most of a huge page takes huge pages from its first byte, which saves
-    // hundreds of page faults; below that its first huge page's worth stays with small pages,
-    // so that a small compile stays small. It holds for what the lanes open from then on.
+    // The size of the compile's input, told before its records are cut: the first lane takes
+    // huge pages from its first byte when such an input fills most of a huge page, which saves
+    // hundreds of page faults, and the second lane in each huge page's step that the input's
+    // predicted records fill to most of it; the rest stays with small pages, so that a small
+    // compile stays small and no huge page is held for a few records. It holds for what the
+    // lanes open from then on.
     void expectInput(int64_t bytes);
 
     // A second lane, for records that are done with before the compile ends: the region's
@@ -110,8 +112,8 @@ private:
     size_t m_laneStart = 0;
     size_t m_laneOpened = 0;
     size_t m_laneReleased = 0;
-    // How far from its start the lane keeps small pages.
-    size_t m_laneSmallPages = ReservedRegion::hugePageSize;
+    // How far from its start the lane takes huge pages.
+    size_t m_laneHugePages = 0;
     FreeBytes *m_shortLived = &m_free;
 };
 

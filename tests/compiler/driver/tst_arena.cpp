@@ -339,18 +339,37 @@ private slots:
         setCurrentArena(nullptr);
     }
 
-    // Only whole huge pages below the mark go back: they take no memory and fault when read,
-    // while the records from the last whole page on keep their bytes.
+    // Only whole huge pages below the mark go back, whether the lane's steps took huge pages
+    // or small ones: they take no memory and fault when read, while the records from the last
+    // whole page on keep their bytes. Steps past the input's prediction take small pages,
+    // populated just ahead of the records instead of a whole huge page.
+    void releasingGivesBackWholePagesBelowTheMark_data()
+    {
+        QTest::addColumn<qlonglong>("input");
+        QTest::addColumn<int>("hugeSteps");
+        QTest::newRow("no size told") << qlonglong(0) << 0;
+        QTest::newRow("the input exceeds the prediction") << qlonglong(600000) << 1;
+        QTest::newRow("the last step stays with small pages") << qlonglong(1700000) << 2;
+        QTest::newRow("every step filled") << qlonglong(3000000) << 4;
+    }
+
     void releasingGivesBackWholePagesBelowTheMark()
     {
+        QFETCH(qlonglong, input);
+        QFETCH(int, hugeSteps);
         Arena arena(32768);
         setCurrentArena(&arena);
+        arena.expectInput(input);
         arena.chooseLane(true);
         const char *lane = arena.regionStart() + arena.laneStart();
         char *records = arena.allocateShortLived(int(3 * hugePage), 8);
         std::memset(records, 0x5A, 3 * hugePage);
         char *last = arena.allocateShortLived(100, 8);
         std::memset(last, 0x33, 100);
+        for (int step = 0; step < 4; ++step)
+            QVERIFY2(hugePagesOffered(lane + step * hugePage) == (step < hugeSteps), qPrintable(QString::number(step)));
+        if (hugeSteps < 4)
+            QCOMPARE(residentBytes(lane + 3 * hugePage + 65536, hugePage - 65536), size_t(0));
         arena.releaseLaneBelow(hugePage - 1);
         QCOMPARE(arena.laneReleased(), size_t(0));
         QVERIFY(readable(lane));
@@ -365,8 +384,12 @@ private slots:
         // A lower mark gives nothing back twice.
         arena.releaseLaneBelow(hugePage);
         QCOMPARE(arena.laneReleased(), 2 * hugePage);
-        // New records come above, and after a release of everything from the lane's start again.
-        QVERIFY(arena.allocateShortLived(8, 8) > last);
+        // New records come above, zero-filled also where the lane's pages were populated
+        // ahead, and after a release of everything from the lane's start again.
+        char *next = arena.allocateShortLived(int(hugePage), 8);
+        QVERIFY(next > last);
+        QVERIFY(next[0] == 0 && next[hugePage - 1] == 0);
+        QCOMPARE(arena.laneReleased(), 2 * hugePage);
         arena.releaseAll();
         QCOMPARE(arena.laneReleased(), size_t(0));
         QVERIFY(!readable(lane + 2 * hugePage));
@@ -379,7 +402,8 @@ private slots:
 
     // A lane that the input will fill beyond most of a huge page takes huge pages from its
     // first byte; otherwise its first huge page stays with small pages. Past that first huge
-    // page both lanes take huge pages whatever the input.
+    // page the first lane takes huge pages whatever the input, the lane only as far as the
+    // input predicts (see releasingGivesBackWholePagesBelowTheMark).
     void theInputSizeChoosesHugePagesFromTheStart_data()
     {
         QTest::addColumn<qlonglong>("input");
@@ -407,9 +431,7 @@ private slots:
         QCOMPARE(hugePagesOffered(firstRecord), firstLane);
         QCOMPARE(hugePagesOffered(laneRecord), lane);
         const char *farRecord = arena.allocate(int(2 * hugePage));
-        const char *farLaneRecord = arena.allocateShortLived(int(2 * hugePage), 8);
         QVERIFY(hugePagesOffered(farRecord + hugePage));
-        QVERIFY(hugePagesOffered(farLaneRecord + hugePage));
         QCOMPARE(hugePagesOffered(firstRecord), firstLane);
         QCOMPARE(hugePagesOffered(laneRecord), lane);
     }
