@@ -1,9 +1,9 @@
 #include "backend/MemoryArea.h"
 
 #include "common/MessageIds.h"
+#include "common/MessageReport.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
@@ -69,8 +69,12 @@ void MemoryArea::growTo(uint64_t newCapacity)
     // costs the system dearly: the first mapping reaches far beyond what most programs
     // emit, and the region doubles beyond it, so that it is remapped seldom if ever.
     constexpr uint64_t firstMapping = uint64_t(64) << 20;
-    if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax(newCapacity, qMax(firstMapping, 2 * uint64_t(m_image.size()))))))
-        throw std::bad_alloc();
+    if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax(newCapacity, qMax(firstMapping, 2 * uint64_t(m_image.size())))))) {
+        // As for a full compile arena, the compile ends with its fatal message; the image
+        // stays as it was, and the callers write nothing where it did not grow.
+        reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
+        return;
+    }
     // The image is written front to back up to its capacity: its pages are faulted in as one.
     m_image.populate(size_t(m_capacity), size_t(newCapacity));
     m_capacity = newCapacity;

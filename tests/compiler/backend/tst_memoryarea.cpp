@@ -1,8 +1,41 @@
 #include "backend/BackendState.h"
 #include "backend/MemoryArea.h"
+#include "common/CommonState.h"
+#include "common/MessageReport.h"
+#include "common/MessageTable.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 #include <array>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The numbers and types of the messages reported while a test installs the hook.
+std::vector<std::pair<int, int>> reported;
+
+void recordMessage(const QString &, int number, const QString &, int, int type)
+{
+    reported.emplace_back(number, type);
+}
+
+// The bytes of address space the process has mapped, or 0 where the system does not say.
+size_t mappedBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = status.readAll();
+    const int at = text.indexOf("VmSize:");
+    if (at < 0)
+        return 0;
+    return size_t(text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toULongLong()) * 1024;
+}
+
+} // namespace
 
 class TestMemoryArea : public QObject
 {
@@ -420,6 +453,54 @@ private slots:
         areas.standard.rewind();
         QVERIFY(!areas.standard.overflow());
         QCOMPARE(areas.standard.currentAddress(), areas.standard.base());
+    }
+
+    // An image whose mapping cannot be made ends the compile with the fatal message, as a full
+    // compile arena does, and the area stays as it was.
+    void anImageThatCannotGrowIsAFatalMessage()
+    {
+        resetCommonState();
+        initMessageTable();
+        reported.clear();
+        MessageReportHooks hooks;
+        hooks.emitMessage = recordMessage;
+        installMessageReportHooks(hooks);
+        const auto unhook = qScopeGuard([] { installMessageReportHooks(MessageReportHooks()); });
+        MemoryArea &area = currentArea();
+        rlimit saved {};
+        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+        const size_t mapped = mappedBytes();
+        QVERIFY(mapped > 0);
+        // Room for the report, far too little for the image's first mapping.
+        rlimit limited = saved;
+        limited.rlim_cur = mapped + (size_t(16) << 20);
+        if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur < limited.rlim_cur)
+            QSKIP("the address space is limited below what the test sets already");
+        QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+        std::vector<int> thrown;
+        {
+            const auto unlimit = qScopeGuard([&saved] { setrlimit(RLIMIT_AS, &saved); });
+            try {
+                area.emitByte(MemoryArea::Append, 0x42);
+            } catch (int value) {
+                thrown.push_back(value);
+            }
+            try {
+                area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>("xyz"), 3);
+            } catch (int value) {
+                thrown.push_back(value);
+            }
+        }
+        QCOMPARE(thrown, std::vector<int>({1, 1}));
+        const std::vector<std::pair<int, int>> expected {{6134, 2}, {6134, 2}};
+        QCOMPARE(reported, expected);
+        QCOMPARE(area.capacity(), 0u);
+        QCOMPARE(area.length(), 0u);
+        QCOMPARE(area.writePosition(), 0u);
+        QCOMPARE(area.currentAddress(), area.base());
+        QVERIFY(!area.data());
+        area.emitByte(MemoryArea::Append, 0x42);
+        QCOMPARE(image(area), QByteArray("\x42"));
     }
 
     void trackRangeKeepsTheExtremes()
