@@ -157,6 +157,7 @@ private slots:
         const Room block{"local block", ram.localBase, ram.localEnd};
         QVERIFY(block.end > block.start);
         std::vector<Room> placed;
+        uint32_t taken = 0;
         for (const SymbolEntry *temporary : temporaries) {
             const Room room = roomOf(temporary);
             QVERIFY2(temporary->type && temporary->type->size > 0, qPrintable(describe(room)));
@@ -164,7 +165,10 @@ private slots:
             for (const Room &other : placed)
                 QVERIFY2(!overlap(room, other), qPrintable(describe(room) + " on " + describe(other)));
             placed.push_back(room);
+            taken += room.end - room.start;
         }
+        // The block was sized for exactly these temporaries: none was shortened to fit.
+        QCOMPARE(taken, block.end - block.start);
         for (const SymbolEntry *variable : variables) {
             QVERIFY(variable);
             Room room = roomOf(variable);
