@@ -381,15 +381,6 @@ bool isWholeArray(const Operand *operand)
     return isArrayElement(operand) && !operand->right;
 }
 
-// The declared length of a string array's elements.
-uint32_t elementLength(const SymbolEntry *array)
-{
-    const TypeDescriptor *type = array->type;
-    while (type && isDimensionLink(type->code))
-        type = type->elementType;
-    return type && type->size > 0 ? uint32_t(type->size) : 0;
-}
-
 void emitCarried(const InstructionRecord *record, uint32_t value, int typeCode)
 {
     if (!record)
@@ -425,7 +416,7 @@ void emitArrayArgument(const Operand *argument, size_t index)
             emitRecord(lookupAccessInstruction(int16_t(w), int16_t(w), registerKind, pushDirection, 0), nullptr, TypeLong);
         }
     } else {
-        const uint32_t length = elementLength(array);
+        const uint32_t length = stringElementLength(array);
         if (index == 0) {
             emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
             emitIndexed(Indexed::stringSourceAdjust, length);

@@ -87,7 +87,7 @@ void forEachStringElement(const Operand *value, Visit visit)
     }
 }
 
-int32_t elementLength(const Operand *operand, bool forTemporary)
+int32_t elementLength(const Operand *operand)
 {
     const SymbolEntry *symbol = operand->symbol;
     switch (symbol->kind) {
@@ -95,18 +95,8 @@ int32_t elementLength(const Operand *operand, bool forTemporary)
     case SP_STRING_Code:
     case SP_FileName_Const:
         return declaredLength(symbol) + lengthWidth();
-    case SP_ARRAYStrVar: {
-        if (!forTemporary)
-            return declaredLength(symbol) + lengthWidth();
-        const TypeDescriptor *type = symbol->type;
-        int32_t count = 1;
-        while (type && type->code == TypeArray) {
-            const auto *index = static_cast<const TypeDescriptor *>(type->indexType);
-            count *= index && index->upper > 0 ? int32_t(index->upper) + 1 : 1;
-            type = type->elementType;
-        }
-        return declaredLength(symbol) / std::max(count, 1);
-    }
+    case SP_ARRAYStrVar:
+        return int32_t(stringElementLength(symbol)) + lengthWidth();
     case SP_STRINGVar:
     case SP_TempStrVar:
         if (symbol->storageClass == 2)
@@ -115,27 +105,6 @@ int32_t elementLength(const Operand *operand, bool forTemporary)
     default:
         return 0;
     }
-}
-
-int32_t stringLength(const Operand *value, bool forTemporary)
-{
-    int64_t sum = 0;
-    forEachStringElement(value, [&sum, forTemporary](const Operand *element) {
-        if (element->symbol->kind == SP_StdStrFunc) {
-            for (const Operand *argument = next(element); argument; argument = next(argument)) {
-                if (elementValue(argument) && isLeaf(elementValue(argument)))
-                    sum += elementLength(elementValue(argument), forTemporary);
-            }
-            sum += builtinStringLength(element->symbol->name);
-        } else {
-            sum += elementLength(element, forTemporary);
-        }
-        return true;
-    });
-    const int32_t limit = ModuleGenerations::maxStringLength(compilerState().options.generation);
-    if (sum == 0)
-        return frontendState().temporaryStringLength;
-    return sum > limit ? limit : int32_t(sum);
 }
 
 bool namesTarget(const Operand *element, const Operand *target)
@@ -186,6 +155,14 @@ TypeDescriptor *typeForValue(uint32_t value)
 int typeCodeOf(const SymbolEntry *symbol)
 {
     return symbol ? declaredTypeCode(symbol) : TypeLong;
+}
+
+uint32_t stringElementLength(const SymbolEntry *array)
+{
+    const TypeDescriptor *type = array->type;
+    while (type && isDimensionLink(type->code))
+        type = type->elementType;
+    return type && type->size > 0 ? uint32_t(type->size) : 0;
 }
 
 int elementType(const SymbolEntry *symbol)
@@ -299,12 +276,23 @@ int builtinStringLength(const char *name)
 
 int32_t stringResultLength(const Operand *value)
 {
-    return stringLength(value, false);
-}
-
-int32_t temporaryStringLength(const Operand *value)
-{
-    return stringLength(value, true);
+    int64_t sum = 0;
+    forEachStringElement(value, [&sum](const Operand *element) {
+        if (element->symbol->kind == SP_StdStrFunc) {
+            for (const Operand *argument = next(element); argument; argument = next(argument)) {
+                if (elementValue(argument) && isLeaf(elementValue(argument)))
+                    sum += elementLength(elementValue(argument));
+            }
+            sum += builtinStringLength(element->symbol->name);
+        } else {
+            sum += elementLength(element);
+        }
+        return true;
+    });
+    const int32_t limit = ModuleGenerations::maxStringLength(compilerState().options.generation);
+    if (sum == 0)
+        return frontendState().temporaryStringLength;
+    return sum > limit ? limit : int32_t(sum);
 }
 
 bool isPlainStringFunction(const char *name)

@@ -23,6 +23,9 @@ TypeDescriptor *typeForValue(uint32_t value);
 // The type code of a symbol (2 without a type) and of an array's elements.
 int typeCodeOf(const SymbolEntry *symbol);
 int elementType(const SymbolEntry *symbol);
+// The declared length of a string array's elements, found below its dimensions: fixed by the
+// declaration, so the parser and the code generator read the same value.
+uint32_t stringElementLength(const SymbolEntry *array);
 
 // The widest type code 0..3 of an expression tree; `mode` 1 marks its operator nodes with
 // flags 2, other modes with 1.
@@ -31,7 +34,6 @@ int expressionResultType(Operand *root, int mode, bool smallestStart);
 int builtinStringLength(const char *name);
 // Bytes to reserve for the string value of an expression list.
 int32_t stringResultLength(const Operand *value);
-int32_t temporaryStringLength(const Operand *value);
 bool isPlainStringFunction(const char *name);
 
 enum StringAssignmentKind {

@@ -61,12 +61,15 @@ class TestStringTemporaries : public QObject
         return {symbol->name, start, start + size + width};
     }
 
-    // Compiles MAIN with the string variables S$, T$ (20) and U$ (300) and the statement,
+    // Compiles MAIN with the string variables S$, T$ (20) and U$ (300), the global string array
+    // G$ (100 elements of 100) and the local K$ (5 of 30) and the statement,
     // through the same phases as the core compile; false when a message stopped it.
     bool compile(const QByteArray &statement, std::vector<SymbolEntry *> &temporaries, std::vector<SymbolEntry *> &variables)
     {
         compilerState().options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        const QByteArray source = "TASK MAIN\r\n  LONG X\r\n  STRING S$(20), T$(20), U$(300)\r\n" + statement + "\r\nEND\r\n";
+        const QByteArray source = "ARRAY G$(100) OF STRING(100)\r\nTASK MAIN\r\n  LONG X\r\n  STRING S$(20), T$(20), U$(300)\r\n"
+                                  "  ARRAY K$(5) OF STRING(30)\r\n"
+                                  + statement + "\r\nEND\r\n";
         return !FrontendFixture::stops([&] {
             if (!loadModuleSystemImage())
                 throw 1;
@@ -134,6 +137,9 @@ private slots:
         QTest::newRow("arguments of two calls") << QByteArray("  X = LEN(S$ + T$) + LEN(T$ + U$)") << 2;
         QTest::newRow("argument and value of a function") << QByteArray("  U$ = LEFT$(T$ + U$, 3) + U$") << 2;
         QTest::newRow("long and short sides") << QByteArray("  IF U$ + U$ < S$ + T$ THEN\r\n    X = 1\r\n  ENDIF") << 2;
+        QTest::newRow("element of a global array") << QByteArray("  S$ = G$(1) + S$") << 1;
+        QTest::newRow("element of a global array beside a second temporary") << QByteArray("  IF G$(1) + T$ = S$ + T$ THEN\r\n    X = 1\r\n  ENDIF") << 2;
+        QTest::newRow("elements of a local array in both temporaries") << QByteArray("  IF K$(2) + T$ = S$ + K$(3) THEN\r\n    X = 1\r\n  ENDIF") << 2;
         QTest::newRow("value of unknown length") << QByteArray("  IF FILL$(X, 65) + S$ = T$ + S$ THEN\r\n    X = 1\r\n  ENDIF") << 2;
     }
 
@@ -151,6 +157,7 @@ private slots:
         const Room block{"local block", ram.localBase, ram.localEnd};
         QVERIFY(block.end > block.start);
         std::vector<Room> placed;
+        uint32_t taken = 0;
         for (const SymbolEntry *temporary : temporaries) {
             const Room room = roomOf(temporary);
             QVERIFY2(temporary->type && temporary->type->size > 0, qPrintable(describe(room)));
@@ -158,7 +165,10 @@ private slots:
             for (const Room &other : placed)
                 QVERIFY2(!overlap(room, other), qPrintable(describe(room) + " on " + describe(other)));
             placed.push_back(room);
+            taken += room.end - room.start;
         }
+        // The block was sized for exactly these temporaries: none was shortened to fit.
+        QCOMPARE(taken, block.end - block.start);
         for (const SymbolEntry *variable : variables) {
             QVERIFY(variable);
             Room room = roomOf(variable);

@@ -384,6 +384,9 @@ private slots:
         QTest::newRow("a text between") << QByteArray("A$ = B$ + \"xyz\" + A$") << 30 + 3 + 20 << 3;
         QTest::newRow("an undeclared string of the default length") << QByteArray("A$ = U$ + A$") << 64 + 20 << 2;
         QTest::newRow("capped at the longest string") << QByteArray("A$ = L$ + L$ + A$") << 32765 << 0;
+        QTest::newRow("an element of a global string array") << QByteArray("A$ = G$(1) + A$") << 100 + 20 << 2;
+        QTest::newRow("an element of a local string array") << QByteArray("A$ = K$(2) + A$") << 40 + 20 << 2;
+        QTest::newRow("an element of a two-level string array") << QByteArray("A$ = M$(1, 2) + A$") << 50 + 20 << 2;
     }
 
     void stringTemporaryLengths()
@@ -391,8 +394,9 @@ private slots:
         QFETCH(QByteArray, statement);
         QFETCH(int, declared);
         QFETCH(int, elements);
-        openSourceData(FrontendFixture::framed("TASK MAIN\r\n  STRING A$(20), B$(30), L$(20000)\r\n  " + statement
-                                               + "\r\nEND\r\n"));
+        openSourceData(FrontendFixture::framed("ARRAY G$(10) OF STRING(100)\r\nARRAY M$(3, 4) OF STRING(50)\r\nTASK MAIN\r\n"
+                                               "  STRING A$(20), B$(30), L$(20000)\r\n  ARRAY K$(5) OF STRING(40)\r\n  "
+                                               + statement + "\r\nEND\r\n"));
         QVERIFY(!FrontendFixture::stops([] {
             runFirstPass();
             runParser();
