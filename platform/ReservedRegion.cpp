@@ -42,6 +42,8 @@ bool ReservedRegion::makeUsable(size_t bytes)
     const size_t usable = (bytes + hugePageSize - 1) & ~(hugePageSize - 1);
     if (mprotect(m_start + m_usable, usable - m_usable, PROT_READ | PROT_WRITE) != 0)
         return false;
+    if (m_usable < m_smallPagesEnd)
+        keepSmallPages(m_usable, usable < m_smallPagesEnd ? usable : m_smallPagesEnd);
     const size_t advised = m_usable > m_smallPagesEnd ? m_usable : m_smallPagesEnd;
     if (usable > advised)
         madvise(m_start + advised, usable - advised, MADV_HUGEPAGE);
@@ -79,6 +81,13 @@ void ReservedRegion::offerHugePages(size_t from, size_t to)
     to = to < m_size ? to : m_size;
     if (from < to)
         madvise(m_start + from, to - from, MADV_HUGEPAGE);
+}
+
+void ReservedRegion::keepSmallPages(size_t from, size_t to)
+{
+    to = to < m_size ? to : m_size;
+    if (from < to)
+        madvise(m_start + from, to - from, MADV_NOHUGEPAGE);
 }
 
 bool ReservedRegion::populate(size_t from, size_t to)

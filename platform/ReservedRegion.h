@@ -39,6 +39,9 @@ public:
     void closeRange(size_t from, size_t to);
     // The same offer of huge pages that makeUsable makes past its first huge page.
     void offerHugePages(size_t from, size_t to);
+    // Keeps [from, to) in small pages also where the system would give huge pages unasked;
+    // makeUsable does so for its small pages.
+    void keepSmallPages(size_t from, size_t to);
     // Gives the pages of [from, to) in a usable part their memory in one call, where the first
     // write to each small page would otherwise fault on its own; they still read as zeros.
     // False where the system cannot: they then fault one by one.

@@ -70,8 +70,8 @@ void MemoryArea::growTo(uint64_t newCapacity)
     // emit, and the region doubles beyond it, so that it is remapped seldom if ever.
     constexpr uint64_t firstMapping = uint64_t(64) << 20;
     if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax(newCapacity, qMax(firstMapping, 2 * uint64_t(m_image.size())))))) {
-        // As for a full compile arena, the compile ends with its fatal message; the image
-        // stays as it was, and the callers write nothing where it did not grow.
+        // As for a full compile arena, the compile ends with its fatal message (the report
+        // throws); the image stays as it was.
         reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
         return;
     }

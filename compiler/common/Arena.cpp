@@ -119,12 +119,15 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
             return reportExhausted();
         if (opened < hugePagesEnd)
             m_region->offerHugePages(opened, end < hugePagesEnd ? end : hugePagesEnd);
+        if (end > hugePagesEnd)
+            m_region->keepSmallPages(opened > hugePagesEnd ? opened : hugePagesEnd, end);
         m_laneOpened = end;
     }
     size_t freeEnd = m_laneOpened < hugePagesEnd ? m_laneOpened : hugePagesEnd;
     if (needed > hugePagesEnd) {
         // Small pages get their memory a step ahead of the records in one call each, instead
-        // of a page fault per page.
+        // of a page fault per page; the lane starts at a multiple of the step, so the step
+        // never runs past what is opened.
         constexpr size_t populateStep = 64 * 1024;
         const size_t populated = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
         const size_t from = populated > hugePagesEnd ? populated : hugePagesEnd;

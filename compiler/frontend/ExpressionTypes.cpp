@@ -157,21 +157,28 @@ int typeCodeOf(const SymbolEntry *symbol)
     return symbol ? declaredTypeCode(symbol) : TypeLong;
 }
 
-uint32_t stringElementLength(const SymbolEntry *array)
+namespace {
+
+// The type of an array's elements below all its dimensions.
+const TypeDescriptor *innermostElement(const SymbolEntry *symbol)
 {
-    const TypeDescriptor *type = array->type;
+    const TypeDescriptor *type = symbol ? symbol->type : nullptr;
     while (type && isDimensionLink(type->code))
         type = type->elementType;
+    return type;
+}
+
+} // namespace
+
+uint32_t stringElementLength(const SymbolEntry *array)
+{
+    const TypeDescriptor *type = innermostElement(array);
     return type && type->size > 0 ? uint32_t(type->size) : 0;
 }
 
 int elementType(const SymbolEntry *symbol)
 {
-    if (!symbol || !symbol->type)
-        return TypeLong;
-    const TypeDescriptor *type = symbol->type;
-    while (type && isDimensionLink(type->code))
-        type = type->elementType;
+    const TypeDescriptor *type = innermostElement(symbol);
     return type ? type->code : TypeLong;
 }
 
