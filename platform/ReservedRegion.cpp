@@ -42,11 +42,8 @@ bool ReservedRegion::makeUsable(size_t bytes)
     const size_t usable = (bytes + hugePageSize - 1) & ~(hugePageSize - 1);
     if (mprotect(m_start + m_usable, usable - m_usable, PROT_READ | PROT_WRITE) != 0)
         return false;
-    if (m_usable < m_smallPagesEnd)
-        keepSmallPages(m_usable, usable < m_smallPagesEnd ? usable : m_smallPagesEnd);
-    const size_t advised = m_usable > m_smallPagesEnd ? m_usable : m_smallPagesEnd;
-    if (usable > advised)
-        madvise(m_start + advised, usable - advised, MADV_HUGEPAGE);
+    keepSmallPages(m_usable, usable < m_smallPagesEnd ? usable : m_smallPagesEnd);
+    offerHugePages(m_usable > m_smallPagesEnd ? m_usable : m_smallPagesEnd, usable);
     m_usable = usable;
     return true;
 }
@@ -76,18 +73,21 @@ void ReservedRegion::closeRange(size_t from, size_t to)
     mprotect(m_start + from, to - from, PROT_NONE);
 }
 
-void ReservedRegion::offerHugePages(size_t from, size_t to)
+void ReservedRegion::advise(size_t from, size_t to, int advice)
 {
     to = to < m_size ? to : m_size;
     if (from < to)
-        madvise(m_start + from, to - from, MADV_HUGEPAGE);
+        madvise(m_start + from, to - from, advice);
+}
+
+void ReservedRegion::offerHugePages(size_t from, size_t to)
+{
+    advise(from, to, MADV_HUGEPAGE);
 }
 
 void ReservedRegion::keepSmallPages(size_t from, size_t to)
 {
-    to = to < m_size ? to : m_size;
-    if (from < to)
-        madvise(m_start + from, to - from, MADV_NOHUGEPAGE);
+    advise(from, to, MADV_NOHUGEPAGE);
 }
 
 bool ReservedRegion::populate(size_t from, size_t to)

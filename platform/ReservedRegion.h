@@ -50,6 +50,8 @@ public:
     size_t smallPagesEnd() const { return m_smallPagesEnd; }
 
 private:
+    void advise(size_t from, size_t to, int advice);
+
     char *m_start = nullptr;
     size_t m_size = 0;
     size_t m_usable = 0;

@@ -6,6 +6,7 @@
 #include "common/MessageReport.h"
 #include "common/RecordLink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -48,7 +49,7 @@ void Arena::expectInput(int64_t bytes)
     // The lane takes huge pages in each step that its predicted end fills to most of a huge
     // page; the steps past that stay with small pages.
     const int64_t laneLimit = int64_t(m_region->size() - m_laneStart);
-    const int64_t laneEnd = bytes < laneLimit ? bytes * laneTenthsPerByte / 10 : laneLimit;
+    const int64_t laneEnd = bytes < laneLimit ? std::min(bytes * laneTenthsPerByte / 10, laneLimit) : laneLimit;
     m_laneHugePages = size_t((laneEnd + step - worthwhile) / step * step);
 }
 
@@ -126,8 +127,8 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
     size_t freeEnd = m_laneOpened < hugePagesEnd ? m_laneOpened : hugePagesEnd;
     if (needed > hugePagesEnd) {
         // Small pages get their memory a step ahead of the records in one call each, instead
-        // of a page fault per page; the lane starts at a multiple of the step, so the step
-        // never runs past what is opened.
+        // of a page fault per page; the lane and what it opens start at multiples of the
+        // populate step, so the rounding never runs past what is opened.
         constexpr size_t populateStep = 64 * 1024;
         const size_t populated = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
         const size_t from = populated > hugePagesEnd ? populated : hugePagesEnd;

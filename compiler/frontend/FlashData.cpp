@@ -188,11 +188,11 @@ void addDataList(SymbolEntry *typeName, bool stringModifier, DataConstantList *l
                 kind = TypeByte;
                 size = uint32_t(stringLength(value));
             } else {
-                reportSourceMessage(MessageId::NumericModifierWithString, QByteArray(), currentMessageLine(), SeverityError);
+                reportSourceMessage(MessageId::NumericModifierWithString, QByteArray(), 0, SeverityError);
                 break;
             }
         } else if (modifier == DataKindString) {
-            reportSourceMessage(MessageId::StringModifierWithNumber, QByteArray(), currentMessageLine(), SeverityError);
+            reportSourceMessage(MessageId::StringModifierWithNumber, QByteArray(), 0, SeverityError);
             break;
         } else {
             kind = modifier == DataKindOwnType ? (value->type ? value->type->code : TypeLong) : modifier;

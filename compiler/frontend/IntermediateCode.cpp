@@ -185,13 +185,6 @@ Operand *fillOperand(Operand *operand, int kind, void *left, void *right)
     return operand;
 }
 
-// A symbol's shared leaf serves every routine that uses it, also those generated after the
-// one that made it: it stays with the compile.
-Operand *newSharedOperand(int kind, void *left, void *right)
-{
-    return fillOperand(frontendMake<Operand>(), kind, left, right);
-}
-
 } // namespace
 
 Operand *newOperand(int kind, void *left, void *right)
@@ -207,11 +200,13 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
     return operand;
 }
 
+// A symbol's shared leaf serves every routine that uses it, also those generated after the
+// one that made it: it stays with the compile.
 Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;
     if (!leaf || leaf->kind != kind || leaf->symbol != symbol) {
-        leaf = newSharedOperand(kind, nullptr, nullptr);
+        leaf = fillOperand(frontendMake<Operand>(), kind, nullptr, nullptr);
         leaf->symbol = symbol;
         symbol->leaf = leaf;
     }

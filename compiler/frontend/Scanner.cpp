@@ -408,6 +408,7 @@ void rewindSource()
     s.exhausted = false;
     s.inString = false;
     s.inComment = false;
+    s.continuationLine = 0;
     compilerState().linesRead = 0;
     compilerState().currentLine = 1;
 }
