@@ -32,6 +32,7 @@ enum CharFlag : uint8_t {
     FlagSkipped = 16, // skipped before a token: blank, TAB, CR, Ctrl-Z, and the comment mark
     FlagLower = 32,   // a lower-case letter: the bit that tells it from its upper case
     FlagDigit = 64,   // a decimal digit
+    FlagInLine = 128, // neutral, CR or LF: reading it changes at most the comment state
 };
 static_assert('a' - 'A' == FlagLower, "clearing the flag's bit makes a letter upper case");
 
@@ -61,6 +62,12 @@ struct CharFlags
         }
         of[int('_')] |= FlagName;
         of[int('$')] |= FlagName;
+        for (int c = 0; c < 256; ++c) {
+            if (of[c] & FlagNeutral)
+                of[c] |= FlagInLine;
+        }
+        of[int('\r')] |= FlagInLine;
+        of[int('\n')] |= FlagInLine;
     }
 };
 inline constexpr CharFlags kCharFlags;
@@ -185,6 +192,9 @@ inline void advanceChar()
     }
 }
 
+// The rest of passRunAhead, out of line: the characters after the run are not both neutral.
+void passRunToLineEnd(ScannerState &s, int count);
+
 // Moves the window on to the character after the count characters ahead (see runAhead): past
 // that one too, at once, where it is neutral. Within a line, so the file has not ended.
 inline void passRunAhead(ScannerState &s, int count)
@@ -201,16 +211,7 @@ inline void passRunAhead(ScannerState &s, int count)
         s.readPosition = after + 2;
         return;
     }
-    // The window as after the run's last character, which is read as next.
-    s.readPosition += count;
-    s.next = line[s.readPosition - 1];
-    if (hasFlag(line[s.readPosition], FlagNeutral)) {
-        s.next = line[s.readPosition];
-        ++s.readPosition;
-    } else {
-        readSourceChar();
-    }
-    readSourceChar();
+    passRunToLineEnd(s, count);
 }
 
 struct NothingAtLast

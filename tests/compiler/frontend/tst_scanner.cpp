@@ -449,6 +449,9 @@ private slots:
         // and the quote after that closes it before a byte that only a string may hold.
         QTest::newRow("string open over the line end")
             << QByteArray("X = \"ab\r\nY ' \"\xfc\r\n") << Texts{"X", "=", "ab", "\n", "Y"} << (QList<int>() << 6230 << 6203) << 3;
+        // A name at its line's end inside that string keeps it open: the quote on the next line closes it.
+        QTest::newRow("string open over a name at the line end")
+            << QByteArray("X = \"ab\r\nY\r\n\"\xfc\r\n") << Texts{"X", "=", "ab", "\n", "Y", "\n"} << (QList<int>() << 6230 << 6203) << 4;
         QTest::newRow("runs ended by operators") << QByteArray("AB=12+CD(345)*E\r\n")
                                                  << Texts{"AB", "=", "12", "+", "CD", "(", "345", ")", "*", "E", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks and tabs") << QByteArray("  \t  X \t= \t 1   \r\n") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
