@@ -160,6 +160,19 @@ void resolveDeclaringName(const char *name, int length, const NameKey &key, bool
     setSymbolToken(entry);
 }
 
+// lookupName, with its commonest way inline: a statement's names were mostly found before, and
+// what the scopes' searches found stays found until a change of the scopes could outdate it.
+Q_ALWAYS_INLINE SymbolEntry *lookupUsedName(const char *name, int length, const NameKey &key, bool declareIfMissing)
+{
+    FrontendState &state = frontendState();
+    if (!state.parser.declaring) {
+        SymbolEntry *recent = state.scopes.recentPlace(key.check);
+        if (recent && hasName(recent, name, length, key.check))
+            return recent;
+    }
+    return lookupName(name, length, key, declareIfMissing);
+}
+
 void resolveName(const char *name, int length, const NameKey &key)
 {
     ScannerState &s = sc();
@@ -179,10 +192,10 @@ void resolveName(const char *name, int length, const NameKey &key)
     switch (s.mode) {
     case ScanUsing:
         if (!stringName) {
-            entry = lookupName(name, length, key, true);
+            entry = lookupUsedName(name, length, key, true);
             break;
         }
-        entry = lookupName(name, length, key, false);
+        entry = lookupUsedName(name, length, key, false);
         if (!entry) {
             if (state.userVarStrict && name[0] != '$')
                 reportScannerMessage(MessageId::UndefinedVariable, QByteArray(name), SeverityError);
