@@ -122,7 +122,54 @@ private:
     int m_lengths[64] = {};
 };
 
-const WordSet kFirstWordSet(kFirstWords);
+// Words of two to eight characters, found by the word that shortNameWord makes of a name: a
+// name that passes the filter by first character and length costs one probe, mostly.
+class ShortWordSet
+{
+public:
+    template <size_t N>
+    constexpr explicit ShortWordSet(const char *const (&words)[N])
+    {
+        static_assert(2 * N <= kPlaces, "the places stay at most half used");
+        for (const char *word : words) {
+            int length = 0;
+            while (word[length])
+                ++length;
+            Q_ASSERT(length >= 2 && length <= 8);
+            m_lengthsByFirst[static_cast<unsigned char>(word[0])] |= uint16_t(1u << length);
+            const uint64_t spelled = spelledNameWord(word, length);
+            uint32_t i = placeOf(spelled, length);
+            while (m_lengths[i])
+                i = (i + 1) % kPlaces;
+            m_words[i] = spelled;
+            m_lengths[i] = uint8_t(length);
+        }
+    }
+
+    bool contains(uint64_t word, int length) const
+    {
+        if (!(m_lengthsByFirst[uint8_t(word)] >> length & 1))
+            return false;
+        for (uint32_t i = placeOf(word, length); m_lengths[i]; i = (i + 1) % kPlaces) {
+            if (m_words[i] == word && m_lengths[i] == length)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr uint32_t kPlaces = 128;
+    static constexpr uint32_t placeOf(uint64_t word, int length)
+    {
+        return uint32_t(((word ^ uint64_t(length)) * kNameKeyMultiplier) >> 57);
+    }
+    // Bit n set: a word of n characters begins with this character.
+    uint16_t m_lengthsByFirst[256] = {};
+    uint64_t m_words[kPlaces] = {};
+    uint8_t m_lengths[kPlaces] = {};
+};
+
+constexpr ShortWordSet kFirstWordSet(kFirstWords);
 const WordSet kSecondWordSet(kSecondWords);
 
 bool isVariableOrNameKind(int kind)
@@ -351,9 +398,15 @@ void scanIdentifier()
 
     // Short names go to the keywords' word index directly: through keywordCode's general
     // checks every name would cost about twenty instructions more.
-    int keyword = length > 8 ? keywordCode(text, length) : length > 1 ? shortKeywordCode(shortNameWord(text, length), length) : 0;
-    if (kFirstWordSet.contains(text, length))
-        keyword = joinWords(text, length, keyword);
+    int keyword = 0;
+    if (length > 8) {
+        keyword = keywordCode(text, length);
+    } else if (length > 1) {
+        const uint64_t word = shortNameWord(text, length);
+        keyword = shortKeywordCode(word, length);
+        if (kFirstWordSet.contains(word, length))
+            keyword = joinWords(text, length, keyword);
+    }
 
     s.tokenLength = length;
     if (keyword) {

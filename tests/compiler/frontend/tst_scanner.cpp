@@ -187,6 +187,10 @@ private slots:
         QTest::newRow("two words") << QByteArray("run   task") << (QList<int>() << SP_RUN_TASK);
         QTest::newRow("comment between") << QByteArray("ON ERROR GOTO") << (QList<int>() << SP_ON_ERROR_GOTO);
         QTest::newRow("device sign stays") << QByteArray("PRINT #1") << (QList<int>() << SP_PRINT << SP_DeviceId << SP_Num);
+        // First words of two and of eight characters, the shortest and the longest.
+        QTest::newRow("shortest first word, three words") << QByteArray("ll iport out") << (QList<int>() << SP_BYTE_TO_IPORT_LL);
+        QTest::newRow("longest first word") << QByteArray("INTEGRAL FIFO") << (QList<int>() << SP_INTEGRAL_FIFO);
+        QTest::newRow("first word of three characters") << QByteArray("DIR\tPORT") << (QList<int>() << SP_DIR_PORT);
         QTest::newRow("backs out") << QByteArray("SET X") << (QList<int>() << SP_Variable << SP_Variable);
         QTest::newRow("backs out before line end") << QByteArray("SET TASK") << (QList<int>() << SP_Variable);
         QTest::newRow("written joined") << QByteArray("SLEEP_UNTIL_WAKE") << (QList<int>() << SP_SLEEP_UNTIL_WAKE);
