@@ -505,10 +505,21 @@ enum class Made { Plain, Operator, Skipped, Later };
 
 static inline Made scanAtOnce(int charClass)
 {
-    switch (charClass) {
-    case ClassName:
+    // Operators and names, the most frequent tokens, are told apart by a comparison each,
+    // before the jump by class that the others take. An operator is made here, without a call;
+    // "&", which is no operator, and the other characters that make none are scanOperator's.
+    if (charClass == ClassOperator) {
+        if (const int code = operatorCode(sc().current)) {
+            takeOperator(sc(), code);
+            return Made::Operator;
+        }
+        return scanOperator() ? Made::Operator : Made::Skipped;
+    }
+    if (charClass == ClassName) {
         scanIdentifier();
         return Made::Plain;
+    }
+    switch (charClass) {
     case ClassDigit:
         scanNumber();
         return Made::Plain;
@@ -517,14 +528,6 @@ static inline Made scanAtOnce(int charClass)
         return Made::Plain;
     case ClassTwoCharOperator:
         return scanTwoCharOperator() ? Made::Operator : Made::Skipped;
-    case ClassOperator:
-        // The most frequent tokens are made here, without a call; "&" and the characters
-        // that make no operator are scanOperator's.
-        if (const int code = sc().current != '&' ? operatorCode(sc().current) : 0) {
-            takeOperator(sc(), code);
-            return Made::Operator;
-        }
-        return scanOperator() ? Made::Operator : Made::Skipped;
     default:
         return Made::Later;
     }
