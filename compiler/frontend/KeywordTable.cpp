@@ -295,7 +295,7 @@ constexpr KeywordIndex buildIndex()
 constexpr KeywordIndex kIndex = buildIndex();
 static_assert(kIndex.longest < 32, "one bit of lengthsByFirst per length");
 
-int findShortKeyword(uint64_t word, int length)
+Q_ALWAYS_INLINE int findShortKeyword(uint64_t word, int length)
 {
     for (uint32_t i = wordHash(word, length);; i = (i + 1) & (kPlaceCount - 1)) {
         const int16_t place = kIndex.shortPlaces[i];
