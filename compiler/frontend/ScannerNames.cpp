@@ -399,13 +399,18 @@ void scanIdentifier()
     // Short names go to the keywords' word index directly: through keywordCode's general
     // checks every name would cost about twenty instructions more.
     int keyword = 0;
+    // The short word of a name of two to eight characters, while it is the token's text; its
+    // first character makes it nonzero.
+    uint64_t word = 0;
     if (length > 8) {
         keyword = keywordCode(text, length);
     } else if (length > 1) {
-        const uint64_t word = shortNameWord(text, length);
+        word = shortNameWord(text, length);
         keyword = shortKeywordCode(word, length);
-        if (kFirstWordSet.contains(word, length))
+        if (kFirstWordSet.contains(word, length)) {
             keyword = joinWords(text, length, keyword);
+            word = 0;
+        }
     }
 
     s.tokenLength = length;
@@ -414,7 +419,7 @@ void scanIdentifier()
         return;
     }
     // Only a name that is no keyword needs its hash for the lookups.
-    resolveName(text, length, keyOf(text, length));
+    resolveName(text, length, word ? keyOfShortName(word, length) : keyOf(text, length));
     if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar) {
         const bool lineRead = compilerState().linesRead != linesBefore;
         s.firstOnLine = onlyBlanksBefore(lineRead ? s.previousLine : s.line(), nameLineLength, nameStart);
