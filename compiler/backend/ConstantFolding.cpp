@@ -205,11 +205,12 @@ void noteLeaf(Operand *leaf, FoldContext &context)
         context.divisionGuarded = true;
 }
 
-void foldArguments(Operand *list)
+void foldArguments(const Operand *call)
 {
-    for (Operand *element = list; element; element = static_cast<Operand *>(element->right)) {
-        if (element->left)
-            foldExpression(element->left);
+    OperandList *list = operandList(call);
+    for (int i = 0; list && i < list->count; ++i) {
+        if (list->items()[i])
+            foldExpression(list->items()[i]);
     }
 }
 
@@ -242,7 +243,7 @@ void foldStatement(IrNode *node)
         break;
     case SP_FuncWithoutRet:
         if (auto *callee = static_cast<Operand *>(node->payload))
-            foldArguments(static_cast<Operand *>(callee->right));
+            foldArguments(callee);
         break;
     case SP_IF:
     case SP_LOOP:
@@ -273,7 +274,7 @@ void foldStatement(IrNode *node)
         auto *payload = static_cast<PointerPair *>(node->payload);
         foldPayloadChain(payload->first);
         if (auto *callee = static_cast<Operand *>(payload->second))
-            foldArguments(static_cast<Operand *>(callee->right));
+            foldArguments(callee);
         break;
     }
     case SP_SET_BIT:
@@ -370,7 +371,7 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
         if (node->symbol) {
             noteLeaf(node, context);
             if (isStandardFunction(node))
-                foldArguments(static_cast<Operand *>(node->right));
+                foldArguments(node);
             continue;
         }
         if (!entry.childrenDone) {

@@ -217,8 +217,11 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
     uint64_t product = 1;
     bool first = true;
     const TypeDescriptor *level = symbol->type;
-    for (const Operand *element = rightOf(array); element && level && level->code == TypeArray; element = rightOf(element), level = level->elementType) {
-        const Operand *index = leftOf(element);
+    for (const Operand *index : listItems(array)) {
+        if (!level || level->code != TypeArray)
+            break;
+        const TypeDescriptor *indexLevel = level;
+        level = level->elementType;
         if (!index || !index->symbol)
             continue;
         if (operandType(index) == TypeReal)
@@ -229,7 +232,7 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
         else
             emitIndexed(Indexed::indexStep, uint32_t(product));
         first = false;
-        const auto *range = static_cast<const TypeDescriptor *>(level->indexType);
+        const auto *range = static_cast<const TypeDescriptor *>(indexLevel->indexType);
         const uint64_t count = range && range->upper >= range->lower ? uint64_t(range->upper - range->lower) + 1 : 1;
         product *= count;
         if (product >= 0x7FFFFFFFu) {
@@ -477,8 +480,11 @@ void emitFunctionCall(const Operand *call, int resultType)
         return;
     std::array<const Operand *, maxFunctionArguments> arguments;
     size_t count = 0;
-    for (const Operand *element = rightOf(call); element && count < arguments.size(); element = rightOf(element))
-        arguments[count++] = leftOf(element);
+    for (const Operand *argument : listItems(call)) {
+        if (count == arguments.size())
+            break;
+        arguments[count++] = argument;
+    }
     if (count >= 3)
         emitIndexed(Indexed::frameSetUp, ramState().workAreaAddress);
     for (size_t i = 0; i < count; ++i) {

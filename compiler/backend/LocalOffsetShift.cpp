@@ -31,19 +31,22 @@ LocalOffsetShift::~LocalOffsetShift()
 
 void LocalOffsetShift::add(const Operand *tree)
 {
-    // Operator and list nodes carry no symbol and lead on both sides; a named operand leads
-    // only to its index or argument list on the right (its left may hold a plain number).
+    // Operators carry no symbol and lead on both sides; a named operand leads only to the
+    // items of its index or argument list (its left may hold a plain number).
     std::vector<const Operand *> pending{tree};
     while (!pending.empty()) {
         const Operand *operand = pending.back();
         pending.pop_back();
         if (!operand)
             continue;
-        pending.push_back(static_cast<const Operand *>(operand->right));
         if (!operand->symbol) {
+            pending.push_back(static_cast<const Operand *>(operand->right));
             pending.push_back(static_cast<const Operand *>(operand->left));
             continue;
         }
+        const OperandListItems items = listItems(operand);
+        for (const RecordLink<void> *item = items.last; item != items.first;)
+            pending.push_back(static_cast<const Operand *>(*--item));
         SymbolEntry *symbol = operand->symbol;
         if (m_amount == 0 || !livesInFrame(symbol) || std::find(m_moved.begin(), m_moved.end(), symbol) != m_moved.end())
             continue;

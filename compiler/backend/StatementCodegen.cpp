@@ -340,18 +340,20 @@ const ParameterDefinition *formalParameters(const SymbolEntry *subroutine)
 // One operand descriptor per actual argument; a constant takes the size of its formal
 // integer parameter. A whole array ends the list: it is passed with everything after it.
 // An element's index code runs in the callee's pushed frame of `frame` bytes.
-uint8_t emitArgumentDescriptors(const Operand *arguments, const ParameterDefinition *formal, uint32_t frame)
+uint8_t emitArgumentDescriptors(const Operand *callee, const ParameterDefinition *formal, uint32_t frame)
 {
     uint8_t count = 0;
-    for (const Operand *element = arguments; element && formal; element = static_cast<const Operand *>(element->right),
-                       formal = formal->next) {
-        auto *value = static_cast<Operand *>(element->left);
+    for (Operand *value : listItems(callee)) {
+        if (!formal)
+            break;
+        const ParameterDefinition *parameter = formal;
+        formal = formal->next;
         if (!value || !value->symbol)
             continue;
         const int kind = value->symbol->kind;
         const bool array = kind == SP_ARRAYVar || kind == SP_ARRAYStrVar;
-        if (isConstantKind(kind) && formal->typeCode >= ParamByte && formal->typeCode <= ParamLong && typeCodeOf(value->symbol) != TypeReal) {
-            emitNumericImmediate(int64_t(value->symbol->value.number), formal->typeCode);
+        if (isConstantKind(kind) && parameter->typeCode >= ParamByte && parameter->typeCode <= ParamLong && typeCodeOf(value->symbol) != TypeReal) {
+            emitNumericImmediate(int64_t(value->symbol->value.number), parameter->typeCode);
         } else if (array && value->right) {
             LocalOffsetShift shift(frame);
             shift.add(value);
@@ -383,7 +385,7 @@ void generateCall(IrNode *node)
     auto *argumentCode = static_cast<IrNode *>(payload->first);
     if (argumentCode)
         emitCallArgumentCode(argumentCode, frame);
-    const uint8_t count = emitArgumentDescriptors(static_cast<const Operand *>(callee->right), formalParameters(subroutine), frame);
+    const uint8_t count = emitArgumentDescriptors(callee, formalParameters(subroutine), frame);
     if (argumentCode)
         resetLocalAllocation();
     area().patchValue(countField, count, 1);

@@ -431,7 +431,6 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
     node->line = statementLineSlot();
     Operand *callee = newSymbolOperand(SP_Subroutine, subroutine);
     subroutine->marker = 1;
-    appendOperand(&callee->right, arguments);
     bool reported = false;
     for (Operand *element = arguments; element; element = static_cast<Operand *>(element->right)) {
         auto *argument = static_cast<Operand *>(element->left);
@@ -459,6 +458,7 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
         const ScopedMessageLine line(statementLineSlot());
         resolveCall(subroutineDefinitions(), arguments, subroutine->name);
     }
+    attachList(callee, arguments);
     releaseStatementTemporaries();
     resetCallDepth();
     state.callArgumentChain = nullptr;

@@ -122,8 +122,8 @@ bool targetIsReal(const Operand *target)
 {
     if (isRealOperand(target))
         return true;
-    for (auto *index = static_cast<const Operand *>(target->right); index; index = static_cast<const Operand *>(index->right)) {
-        if (isRealOperand(static_cast<const Operand *>(index->left)))
+    for (const Operand *index : listItems(target)) {
+        if (isRealOperand(index))
             return true;
     }
     return false;
@@ -312,8 +312,8 @@ Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
 {
     const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
-    appendOperand(&callee->right, arguments);
     const int result = resolveBuiltinCall(arguments, function->name);
+    attachList(callee, arguments);
     int type = TypeLong;
     if (result == resultNoValue)
         reportSourceMessage(MessageId::FunctionWithoutValueInExpression, QByteArray(function->name), 0, SeverityError);
@@ -329,8 +329,8 @@ Operand *finishStringFunctionCall(SymbolEntry *function, Operand *arguments)
 {
     const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
-    appendOperand(&callee->right, arguments);
     resolveBuiltinCall(arguments, function->name);
+    attachList(callee, arguments);
     leaveCall();
     return callee;
 }
@@ -354,8 +354,8 @@ Operand *stringComparison(int operatorCode, Operand *left, Operand *right)
     Operand *arguments = makeArgument(left, SP_TempStrVar);
     appendOperand(reinterpret_cast<void **>(&arguments), makeArgument(right, SP_TempStrVar));
     Operand *callee = newSymbolOperand(function->kind, function);
-    appendOperand(&callee->right, arguments);
     resolveCall(builtinDefinitions(), arguments, name);
+    attachList(callee, arguments);
     callee->left = RecordLink<void>::fromNumber(TypeLong);
     return toTemporary(callee, statementLine());
 }
@@ -414,12 +414,9 @@ void openIndexList(SymbolEntry *array)
 Operand *closeIndexList(SymbolEntry *array, Operand *indices)
 {
     Operand *operand = newSymbolOperand(array->kind == SP_ARRAYStrVar ? SP_ARRAYStrVar : SP_Variable, array);
-    appendOperand(&operand->right, indices);
+    attachList(operand, indices);
     popIndexType();
-    int count = 0;
-    for (const Operand *index = indices; index; index = static_cast<const Operand *>(index->right))
-        ++count;
-    if (count != dimensionsOf(array))
+    if (listCount(operand) != dimensionsOf(array))
         reportSourceMessage(MessageId::DimensionCountMismatch, QByteArray(), 0, SeverityError);
     return operand;
 }
@@ -436,7 +433,7 @@ Operand *indexElement(Operand *index)
 {
     if (!isPlain(index))
         index = toTemporary(index, statementLine());
-    return newOperand(SP_LB, index, nullptr);
+    return newListElement(SP_LB, index);
 }
 
 Operand *appendIndex(Operand *list, Operand *index)
@@ -543,7 +540,7 @@ Operand *numericArgument(Operand *value)
 Operand *stringArgument(Operand *value)
 {
     if (value && value->symbol && value->symbol->kind == SP_ARRAYStrVar)
-        return newOperand(SP_Comma, value, nullptr);
+        return newListElement(SP_Comma, value);
     return makeArgument(value, SP_TempStrVar);
 }
 

@@ -256,10 +256,10 @@ Operand *makeArgument(Operand *argument, int temporaryKind)
         const bool array = (kind == SP_ARRAYVar || kind == SP_ARRAYStrVar) && argument->right;
         const bool call = kind == SP_StdFunc || kind == SP_StdStrFunc;
         if (kind == SP_FIFOVar || kind == SP_TempVar || kind == SP_TempStrVar || (!call && !(array && expressions().conditionActive)))
-            return newOperand(SP_Comma, argument, nullptr);
+            return newListElement(SP_Comma, argument);
     }
     Operand *temporary = assignToTemporary(argument, temporaryKind, 1, 0);
-    return newOperand(SP_Comma, temporary, nullptr);
+    return newListElement(SP_Comma, temporary);
 }
 
 Operand *newConstantOperator(const char *text, int constantKind, int operatorCode, Operand *left, Operand *right)
@@ -309,8 +309,8 @@ int resolveBuiltinCall(Operand *arguments, const char *name)
 IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type, int line)
 {
     Operand *callee = newSymbolOperand(function->kind, function);
-    appendOperand(&callee->right, arguments);
     const int result = resolveBuiltinCall(arguments, function->name);
+    attachList(callee, arguments);
     if (result != -1 && result != resultNoValue) {
         reportSourceMessage(MessageId::FunctionHasReturnValue, QByteArray(function->name), line, SeverityError);
         callee->left = RecordLink<void>::fromNumber(resultNoValue);

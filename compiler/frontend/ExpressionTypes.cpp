@@ -18,16 +18,6 @@
 
 namespace {
 
-const Operand *next(const Operand *element)
-{
-    return static_cast<const Operand *>(element->right);
-}
-
-const Operand *elementValue(const Operand *element)
-{
-    return static_cast<const Operand *>(element->left);
-}
-
 // Kept here, where the compiler can inline it into the walk of every expression.
 int declaredTypeCode(const SymbolEntry *symbol)
 {
@@ -192,8 +182,7 @@ int widen(int result, int code)
 // A call's arguments widen the type, unless the call declares its result's type.
 __attribute__((noinline)) int widenByCall(int result, const Operand *call)
 {
-    for (const Operand *argument = next(call); argument; argument = next(argument)) {
-        const Operand *v = elementValue(argument);
+    for (const Operand *v : listItems(call)) {
         if (!v || !v->symbol)
             continue;
         if (isStringOperandKind(v->symbol->kind))
@@ -286,9 +275,9 @@ int32_t stringResultLength(const Operand *value)
     int64_t sum = 0;
     forEachStringElement(value, [&sum](const Operand *element) {
         if (element->symbol->kind == SP_StdStrFunc) {
-            for (const Operand *argument = next(element); argument; argument = next(argument)) {
-                if (elementValue(argument) && isLeaf(elementValue(argument)))
-                    sum += elementLength(elementValue(argument));
+            for (const Operand *argument : listItems(element)) {
+                if (argument && isLeaf(argument))
+                    sum += elementLength(argument);
             }
             sum += builtinStringLength(element->symbol->name);
         } else {
@@ -331,8 +320,7 @@ int stringAssignmentKind(const Operand *target, const Operand *value)
         }
         if (kind != SP_StdStrFunc && kind != SP_StdFunc)
             return true;
-        for (const Operand *argument = next(element); argument; argument = next(argument)) {
-            const Operand *v = elementValue(argument);
+        for (const Operand *v : listItems(element)) {
             if (!v || !v->symbol)
                 continue;
             const bool usesTarget = v->symbol->kind == SP_ARRAYStrVar
@@ -355,13 +343,12 @@ bool sameElement(const Operand *a, const Operand *b)
 {
     if (!a->symbol || !b->symbol || std::strcmp(a->symbol->name, b->symbol->name) != 0)
         return false;
-    const Operand *x = next(a);
-    const Operand *y = next(b);
-    if (!x || !y)
-        return true;
-    for (; x && y; x = next(x), y = next(y)) {
-        const Operand *u = elementValue(x);
-        const Operand *v = elementValue(y);
+    const OperandListItems x = listItems(a);
+    const OperandListItems y = listItems(b);
+    const long count = std::min(x.last - x.first, y.last - y.first);
+    for (long i = 0; i < count; ++i) {
+        const auto *u = static_cast<const Operand *>(x.first[i]);
+        const auto *v = static_cast<const Operand *>(y.first[i]);
         if (!u || !v || !u->symbol || !v->symbol || std::strcmp(u->symbol->name, v->symbol->name) != 0)
             return false;
     }

@@ -55,8 +55,16 @@ ParameterDefinition *addParameter(FunctionDefinition *definition, int32_t typeCo
 
 const FunctionDefinitionList::NameChain *definitionsOf(const FunctionDefinitionList &list, const char *name)
 {
+    // A slot keeps the chain of the text last asked for at its address; the address may hold
+    // another name since, so the names are compared too.
+    FunctionDefinitionList::RecentName &slot = list.recent[(reinterpret_cast<uintptr_t>(name) >> 3) % FunctionDefinitionList::kRecentNames];
+    if (slot.chain && slot.name == name && std::strcmp(slot.chain->first->name, name) == 0)
+        return slot.chain;
     const auto found = list.byName.find(std::string_view(name));
-    return found == list.byName.end() ? nullptr : &found->second;
+    if (found == list.byName.end())
+        return nullptr;
+    slot = {name, &found->second};
+    return &found->second;
 }
 
 FunctionDefinition *findFunctionDef(const FunctionDefinitionList &list, const char *name)

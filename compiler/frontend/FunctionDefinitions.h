@@ -77,10 +77,19 @@ struct FunctionDefinitionList
         FunctionDefinition *first;
         FunctionDefinition *last;
     };
+    struct RecentName
+    {
+        const char *name;
+        const NameChain *chain;
+    };
+    static constexpr int kRecentNames = 32;
     FunctionDefinition *head;
     FunctionDefinition *tail;
     // The definitions of each name, so that a call does not compare every name of the list.
     std::unordered_map<std::string_view, NameChain> byName;
+    // Calls name their function through the text of its symbol, the same pointer every time:
+    // a slot per pointer finds the chain again without hashing the name.
+    mutable RecentName recent[kRecentNames];
 };
 
 struct FunctionDefinitionLists

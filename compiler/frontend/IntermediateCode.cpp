@@ -213,10 +213,43 @@ Operand *symbolLeaf(int kind, SymbolEntry *symbol)
     return leaf;
 }
 
-namespace {
+// The elements live only until their list is attached: they come from the long-lived lane
+// and serve again, so that the lane of the routines keeps only the lists' records.
+Operand *newListElement(int kind, Operand *value)
+{
+    Operand *element = ir().spareElements;
+    if (element)
+        ir().spareElements = static_cast<Operand *>(element->right);
+    else
+        element = frontendMake<Operand>();
+    element->flags = 0;
+    element->symbol = nullptr;
+    return fillOperand(element, kind, value, nullptr);
+}
 
-template <typename Field>
-void appendToList(Field *listField, Operand *operand)
+void attachList(Operand *named, Operand *chain)
+{
+    int count = 0;
+    Operand *last = nullptr;
+    for (Operand *element = chain; element; element = static_cast<Operand *>(element->right)) {
+        last = element;
+        ++count;
+    }
+    if (count == 0) {
+        named->right = nullptr;
+        return;
+    }
+    auto *list = static_cast<OperandList *>(routineAllocate(sizeof(OperandList) + size_t(count) * sizeof(RecordLink<void>), alignof(OperandList)));
+    list->count = count;
+    RecordLink<void> *item = list->items();
+    for (Operand *element = chain; element; element = static_cast<Operand *>(element->right))
+        *item++ = element->left;
+    last->right = ir().spareElements;
+    ir().spareElements = chain;
+    named->right = list;
+}
+
+void appendOperand(void **listField, Operand *operand)
 {
     if (!listField)
         return;
@@ -228,18 +261,6 @@ void appendToList(Field *listField, Operand *operand)
     while (last->right)
         last = static_cast<Operand *>(last->right);
     last->right = operand;
-}
-
-} // namespace
-
-void appendOperand(void **listField, Operand *operand)
-{
-    appendToList(listField, operand);
-}
-
-void appendOperand(RecordLink<void> *listField, Operand *operand)
-{
-    appendToList(listField, operand);
 }
 
 void appendNode(IrNode *chain)

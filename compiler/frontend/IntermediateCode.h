@@ -87,6 +87,56 @@ struct Operand
 static_assert(sizeof(Operand) == 16, "an operand fits 16 bytes");
 static_assert(kLastTokenCode <= INT16_MAX, "every token code fits an operand's kind");
 
+// The indices of an array element or the arguments of a call, in one record that its named
+// operand's `right` links to: a count and a link to each value. The parser collects them in
+// a chain of elements (newListElement), which attachList turns into the record.
+struct OperandList
+{
+    int32_t count;
+
+    RecordLink<void> *items() { return reinterpret_cast<RecordLink<void> *>(this + 1); }
+    const RecordLink<void> *items() const { return reinterpret_cast<const RecordLink<void> *>(this + 1); }
+    Operand *item(int index) const { return static_cast<Operand *>(items()[index]); }
+};
+static_assert(sizeof(OperandList) == sizeof(RecordLink<void>), "the items follow the count");
+
+// The list of an array element or a call; null for none.
+inline OperandList *operandList(const Operand *named)
+{
+    return static_cast<OperandList *>(named->right);
+}
+inline int listCount(const Operand *named)
+{
+    const OperandList *list = operandList(named);
+    return list ? list->count : 0;
+}
+// The values of the list, for a range-for.
+struct OperandListItems
+{
+    struct Iterator
+    {
+        const RecordLink<void> *at;
+        Operand *operator*() const { return static_cast<Operand *>(*at); }
+        Iterator &operator++()
+        {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const Iterator &other) const { return at != other.at; }
+    };
+    const RecordLink<void> *first;
+    const RecordLink<void> *last;
+    Iterator begin() const { return {first}; }
+    Iterator end() const { return {last}; }
+};
+inline OperandListItems listItems(const Operand *named)
+{
+    const OperandList *list = operandList(named);
+    if (!list)
+        return {nullptr, nullptr};
+    return {list->items(), list->items() + list->count};
+}
+
 // Payload records of the block and statement nodes (zero-filled by newNode). They link like
 // the nodes; a field that carries a number instead holds it with RecordLink::fromNumber.
 struct PointerPair
@@ -230,6 +280,8 @@ struct IntermediateCodeState
     NodeList routine;
     NodeList saved[kListSaveCapacity + 1];
     int16_t savedCount;
+    // Elements of finished lists, ready for the next: a list's record replaces its chain.
+    Operand *spareElements;
 };
 
 // Reports an error when the intermediate file's lines up to lastLine do not all fit a node.
@@ -243,9 +295,13 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol);
 // is made (operators, index lists and calls are operands of their own that point to it), so
 // the uses of a symbol under one kind share one leaf instead of one each.
 Operand *symbolLeaf(int kind, SymbolEntry *symbol);
+// One element of an unfinished index or argument list: the value in `left`, the next
+// element in `right`.
+Operand *newListElement(int kind, Operand *value);
+// Makes the chain of elements the list of the named operand.
+void attachList(Operand *named, Operand *chain);
 // Appends to the list through `right` whose head the field holds.
 void appendOperand(void **listField, Operand *operand);
-void appendOperand(RecordLink<void> *listField, Operand *operand);
 
 void appendNode(IrNode *chain);
 // The same for a chain whose last node the caller knows.

@@ -237,6 +237,27 @@ private slots:
         QCOMPARE(findFunctionDef(builtinDefinitions(), "F"), nullptr);
     }
 
+    // A name asked for again at the same address finds its definitions at once; the address
+    // may hold another name by then, or one without definitions, or the list may be new.
+    void namesAskedForAgainAtOneAddress()
+    {
+        FunctionDefinition *f = addFunctionDef(builtinDefinitions(), "F", 7, 3, 2, CallFunction, 0);
+        FunctionDefinition *g = addFunctionDef(builtinDefinitions(), "G", 9, 5, 2, CallFunction, 0);
+        char name[4] = "F";
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(findFunctionDef(builtinDefinitions(), name), f);
+            name[0] = 'G';
+            QCOMPARE(findFunctionDef(builtinDefinitions(), name), g);
+            name[0] = 'H';
+            QCOMPARE(findFunctionDef(builtinDefinitions(), name), nullptr);
+            name[0] = 'F';
+        }
+        releaseFunctionDefs(builtinDefinitions());
+        QCOMPARE(findFunctionDef(builtinDefinitions(), name), nullptr);
+        FunctionDefinition *again = addFunctionDef(builtinDefinitions(), "F", 8, 4, 2, CallFunction, 0);
+        QCOMPARE(findFunctionDef(builtinDefinitions(), name), again);
+    }
+
     void arrayArguments()
     {
         // ARRAY A(3,4) OF BYTE against a parameter declared with (3,5).

@@ -44,8 +44,12 @@ QByteArray shape(const Operand *operand)
         return "-";
     if (operand->symbol) {
         const int kind = operand->symbol->kind;
-        if ((kind == SP_StdFunc || kind == SP_StdStrFunc) && operand->right)
-            return QByteArray(operand->symbol->name) + "[" + shape(rightOf(operand)) + "]";
+        if ((kind == SP_StdFunc || kind == SP_StdStrFunc) && listCount(operand)) {
+            QByteArrayList arguments;
+            for (int i = 0; i < listCount(operand); ++i)
+                arguments << shape(operandList(operand)->item(i));
+            return QByteArray(operand->symbol->name) + "[" + arguments.join(' ') + "]";
+        }
         return operand->symbol->name;
     }
     return "(" + QByteArray::number(operand->kind) + " " + shape(leftOf(operand)) + " " + shape(rightOf(operand)) + ")";
@@ -551,10 +555,12 @@ private slots:
     {
         Operand *function = variable("F");
         function->symbol->kind = SP_StdFunc;
-        function->right = newOperand(SP_Comma, newOperand(SP_Plus, constant("2"), constant("3")), nullptr);
+        Operand *arguments = newListElement(SP_Comma, newOperand(SP_Plus, constant("2"), constant("3")));
+        arguments->right = newListElement(SP_Comma, newOperand(SP_Times, constant("4"), constant("5")));
+        attachList(function, arguments);
         Operand *value = newOperand(SP_Plus, newOperand(SP_Minus, variable("Y"), variable("Z")), function);
         foldExpression(value);
-        QCOMPARE(shape(value), "(311 (312 Y Z) F[(" + QByteArray::number(SP_Comma) + " 5 -)])");
+        QCOMPARE(shape(value), "(311 (312 Y Z) F[5 20])");
     }
 
     // Built by hand: parsed, the inner operator of a run deep in a tree has its number first.

@@ -345,6 +345,42 @@ private slots:
         QCOMPARE(bitwiseOperatorFor(SP_Plus), 0);
     }
 
+    // A finished list keeps its values in order while the elements that collected them
+    // collect the next list; a list without elements is none.
+    void attachedListsKeepTheirItems()
+    {
+        Operand *values[5];
+        for (int i = 0; i < 5; ++i)
+            values[i] = newOperand(SP_Plus, nullptr, nullptr);
+        auto chain = [](std::initializer_list<Operand *> items) {
+            void *list = nullptr;
+            for (Operand *value : items)
+                appendOperand(&list, newListElement(SP_Comma, value));
+            return static_cast<Operand *>(list);
+        };
+        Operand *first = newOperand(SP_ARRAYVar, nullptr, nullptr);
+        attachList(first, chain({values[0], values[1], values[2]}));
+        Operand *second = newOperand(SP_StdFunc, nullptr, nullptr);
+        attachList(second, chain({values[3], nullptr, values[4]}));
+        Operand *none = newOperand(SP_StdFunc, nullptr, nullptr);
+        attachList(none, nullptr);
+
+        QCOMPARE(listCount(first), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(operandList(first)->item(i), values[i]);
+        QCOMPARE(listCount(second), 3);
+        QCOMPARE(operandList(second)->item(0), values[3]);
+        QCOMPARE(operandList(second)->item(1), nullptr);
+        QCOMPARE(operandList(second)->item(2), values[4]);
+        QCOMPARE(listCount(none), 0);
+        QCOMPARE(operandList(none), nullptr);
+        // A fresh element starts empty, also where it served a list before.
+        Operand *again = newListElement(SP_LB, values[0]);
+        QCOMPARE(again->symbol, nullptr);
+        QCOMPARE(again->right, nullptr);
+        QCOMPARE(static_cast<Operand *>(again->left), values[0]);
+    }
+
     void builders()
     {
         addTask("MAIN", TaskNormal);
