@@ -158,6 +158,9 @@ void runPhases()
     initParserStacks();
     runParser();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
+    // The scanner has closed the intermediate file: its cached pages go back now, and the
+    // output files can take them instead of fresh ones.
+    removeIntermediateFile(!state.options.keepIntermediate);
     if (state.errorFlag)
         return;
     layoutProgram(globalTable());

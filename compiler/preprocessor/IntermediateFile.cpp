@@ -93,6 +93,7 @@ bool IntermediateFile::commit()
         return false;
     append("!\r\n", 3);
     flush();
+    releaseBuffer();
     if (m_writeFailed) {
         discard();
         return false;
@@ -107,9 +108,17 @@ bool IntermediateFile::commit()
 
 void IntermediateFile::discard()
 {
+    releaseBuffer();
     if (!m_file.isOpen())
         return;
-    m_used = 0;
     m_file.close();
     m_file.remove();
+}
+
+// The compile that follows the preprocessor takes the room for its own tables.
+void IntermediateFile::releaseBuffer()
+{
+    m_pending.reset();
+    m_capacity = 0;
+    m_used = 0;
 }

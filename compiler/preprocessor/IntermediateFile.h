@@ -46,6 +46,7 @@ private:
     char *makeRoom(size_t size);
     void append(const char *bytes, size_t size);
     void flush();
+    void releaseBuffer();
     void flushWhenFull()
     {
         if (m_used >= FlushSize)

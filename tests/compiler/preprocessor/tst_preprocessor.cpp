@@ -395,6 +395,31 @@ private slots:
         QCOMPARE(f.read("m.oip"), expected + "!\r\n");
     }
 
+    // One writer for several files in a row, each committed or discarded, every way of
+    // appending: a file gets its own lines only, and a discarded one never appears.
+    void intermediateFileWrittenAgain()
+    {
+        PreprocessorFixture f;
+        IntermediateFile file;
+        QVERIFY(file.open(f.path("a.oip")));
+        file.appendLine(std::string_view("A"));
+        QVERIFY(file.commit());
+        file.discard();
+        QVERIFY(file.open(f.path("b.oip")));
+        file.appendLines("B\r\n", 3);
+        file.discard();
+        QVERIFY(file.open(f.path("c.oip")));
+        const QByteArray run = QByteArray("C\r\n").repeated(30000);
+        file.appendLines(run.constData(), size_t(run.size()));
+        file.appendLine(QStringView(u"D"));
+        file.appendEmptyLine();
+        QVERIFY(file.commit());
+        QCOMPARE(f.read("a.oip"), QByteArray("?\r\nA\r\n!\r\n"));
+        QVERIFY(!QFile::exists(f.path("b.oip")));
+        QVERIFY(!QFile::exists(f.path("b.oip.part")));
+        QCOMPARE(f.read("c.oip"), "?\r\n" + run + "D\r\n\r\n!\r\n");
+    }
+
     // A Windows-1252 source that includes text of every other encoding, and the reverse.
     void includesMixEncodings()
     {
