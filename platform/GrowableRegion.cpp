@@ -2,6 +2,7 @@
 
 #include "PagePopulation.h"
 
+#include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -50,6 +51,18 @@ void GrowableRegion::release()
         munmap(m_data, m_size);
     m_data = nullptr;
     m_size = 0;
+}
+
+bool GrowableRegion::startsOnHugePage() const
+{
+    constexpr uintptr_t hugePageSize = 2 * 1024 * 1024;
+    return m_data && reinterpret_cast<uintptr_t>(m_data) % hugePageSize == 0;
+}
+
+bool GrowableRegion::offerHugePages()
+{
+    // The whole mapping, not a part: growTo can move only a mapping that is one range.
+    return startsOnHugePage() && madvise(m_data, m_size, MADV_HUGEPAGE) == 0;
 }
 
 bool GrowableRegion::populate(size_t begin, size_t end)

@@ -27,6 +27,11 @@ public:
     // would otherwise fault once per page; where the system cannot (false), they come at first
     // touch. An empty range asks nothing and succeeds.
     bool populate(size_t begin, size_t end);
+    // Offers the whole region to the kernel as huge pages, so that a first write faults in a
+    // huge page at a time; true where the region starts on a huge page, as they need (a region
+    // moved by growTo may no longer). Pages already held stay as they are.
+    bool offerHugePages();
+    bool startsOnHugePage() const;
 
 private:
     uint8_t *m_data = nullptr;

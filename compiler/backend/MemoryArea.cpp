@@ -45,6 +45,7 @@ void MemoryArea::reset()
 void MemoryArea::rewind()
 {
     m_image.release();
+    m_hugePages = false;
     m_capacity = 0;
     m_writePosition = 0;
     m_length = 0;
@@ -75,8 +76,16 @@ void MemoryArea::growTo(uint64_t newCapacity)
         reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
         return;
     }
-    // The image is written front to back up to its capacity: its pages are faulted in as one.
-    m_image.populate(size_t(m_capacity), size_t(newCapacity));
+    // The image is written front to back up to its capacity. Its first megabytes take small
+    // pages, faulted in as one per growth step; past them the image takes huge pages, a fault
+    // each instead of a call per block: a program that emits that much fills them, and by
+    // then the compile's records it is made from have largely gone back, so that the last
+    // huge page's unwritten part does not raise the compile's peak.
+    constexpr uint64_t smallPagesEnd = uint64_t(8) << 20;
+    if (newCapacity > smallPagesEnd && !m_hugePages)
+        m_hugePages = m_image.offerHugePages();
+    const bool hugeFaults = m_hugePages && m_image.startsOnHugePage();
+    m_image.populate(size_t(m_capacity), size_t(hugeFaults ? qMin(newCapacity, qMax(m_capacity, smallPagesEnd)) : newCapacity));
     m_capacity = newCapacity;
     settleAppendLimit();
 }

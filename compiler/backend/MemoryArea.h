@@ -164,6 +164,7 @@ private:
     uint32_t m_defaultEnd;
     GrowableRegion m_image;
     uint64_t m_capacity = 0; // positions below it can be written
+    bool m_hugePages = false; // the image has been offered huge pages
     uint32_t m_writePosition = 0;
     uint32_t m_length = 0;
     uint32_t m_appendLimit = 0; // the end of what appendsInPlace allows

@@ -1,3 +1,4 @@
+#include "PageAccess.h"
 #include "backend/BackendState.h"
 #include "backend/MemoryArea.h"
 #include "common/CommonState.h"
@@ -501,6 +502,35 @@ private slots:
         QVERIFY(!area.data());
         area.emitByte(MemoryArea::Append, 0x42);
         QCOMPARE(image(area), QByteArray("\x42"));
+    }
+
+    // Past its first eight megabytes the image takes huge pages where its mapping starts on one,
+    // and it still grows past its first mapping with its
+    // bytes kept: the whole mapping is offered, as the system moves only a mapping in one piece.
+    void aLargeImageTakesHugePagesAndStillGrows()
+    {
+        constexpr uint32_t megabyte = 1 << 20;
+        constexpr uintptr_t hugePage = 2 * megabyte;
+        MemoryArea &area = currentArea();
+        area.appendFill(7 * megabyte, 0x11);
+        QVERIFY(!hugePagesOffered(reinterpret_cast<const char *>(area.data())));
+        area.appendFill(2 * megabyte, 0x22);
+        const auto *start = reinterpret_cast<const char *>(area.data());
+        QCOMPARE(hugePagesOffered(start), reinterpret_cast<uintptr_t>(start) % hugePage == 0);
+        QVERIFY(hugePagesOffered(start + 8 * megabyte) == hugePagesOffered(start));
+        try {
+            area.appendFill(60 * megabyte, 0x33);
+        } catch (int) {
+            QFAIL("the image could not grow past its first mapping");
+        }
+        QCOMPARE(area.length(), 69 * megabyte);
+        const uint8_t *bytes = area.data();
+        QCOMPARE(bytes[0], uint8_t(0x11));
+        QCOMPARE(bytes[7 * megabyte - 1], uint8_t(0x11));
+        QCOMPARE(bytes[7 * megabyte], uint8_t(0x22));
+        QCOMPARE(bytes[9 * megabyte - 1], uint8_t(0x22));
+        QCOMPARE(bytes[9 * megabyte], uint8_t(0x33));
+        QCOMPARE(bytes[69 * megabyte - 1], uint8_t(0x33));
     }
 
     void trackRangeKeepsTheExtremes()
