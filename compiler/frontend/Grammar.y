@@ -436,29 +436,39 @@ paramname
     ;
 
 /* An empty line, the one before every closing keyword above all, is a step of the list: no
- * empty statement is reduced for it. */
+ * empty statement is reduced for it. An assignment, the most common statement, is a step of
+ * the list itself rather than a stat first. */
 statlist
     : %empty                                    { endOfStatement(); }
     | stat                                      { endOfStatement(); }
+    | numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); endOfStatement(); }
+    | stringtarget SP_Assign stringterm         { finishStringAssignment(OP($<record>1), OP($<record>3)); endOfStatement(); }
+    | stringtarget SP_Assign stringlogexpr      { finishStringAssignment(OP($<record>1), OP($<record>3)); endOfStatement(); }
     | statlist SP_LF stat                       { endOfStatement(); }
+    | statlist SP_LF numtarget SP_Assign expr   { finishNumericAssignment(OP($<record>3), OP($<record>5)); endOfStatement(); }
+    | statlist SP_LF stringtarget SP_Assign stringterm      { finishStringAssignment(OP($<record>3), OP($<record>5)); endOfStatement(); }
+    | statlist SP_LF stringtarget SP_Assign stringlogexpr   { finishStringAssignment(OP($<record>3), OP($<record>5)); endOfStatement(); }
     | statlist SP_LF                            { endOfStatement(); }
     ;
 
 buildinstatlist
     : %empty                                    { endOfStatement(); }
     | stat                                      { endOfStatement(); }
+    | numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); endOfStatement(); }
+    | stringtarget SP_Assign stringterm         { finishStringAssignment(OP($<record>1), OP($<record>3)); endOfStatement(); }
+    | stringtarget SP_Assign stringlogexpr      { finishStringAssignment(OP($<record>1), OP($<record>3)); endOfStatement(); }
     | buildinstatlist SP_LF stat                { endOfStatement(); }
+    | buildinstatlist SP_LF numtarget SP_Assign expr    { finishNumericAssignment(OP($<record>3), OP($<record>5)); endOfStatement(); }
+    | buildinstatlist SP_LF stringtarget SP_Assign stringterm       { finishStringAssignment(OP($<record>3), OP($<record>5)); endOfStatement(); }
+    | buildinstatlist SP_LF stringtarget SP_Assign stringlogexpr    { finishStringAssignment(OP($<record>3), OP($<record>5)); endOfStatement(); }
     | buildinstatlist SP_LF                     { endOfStatement(); }
     ;
 
-/* A statement takes no step of its own: assignments here, and the statement families below,
- * are rules of stat, wherever they stand in this file. Declarations, pseudo-instructions and
- * routines are also read outside a routine, and stay a step of their own. */
+/* A statement takes no step of its own: the statement families below are rules of stat,
+ * wherever they stand in this file. Declarations, pseudo-instructions and routines are also
+ * read outside a routine, and stay a step of their own. */
 stat
-    : numtarget SP_Assign expr                  { finishNumericAssignment(OP($<record>1), OP($<record>3)); }
-    | stringtarget SP_Assign stringterm         { finishStringAssignment(OP($<record>1), OP($<record>3)); }
-    | stringtarget SP_Assign stringlogexpr      { finishStringAssignment(OP($<record>1), OP($<record>3)); }
-    | typedecl
+    : typedecl
     | pseudoinstr
     | declconstdecl
     | program

@@ -265,6 +265,30 @@ private slots:
         QTest::newRow("symbol where a statement starts") << head + "  LOOP 2\r\n    X = 1\r\n  )\r\n  ENDLOOP\r\nEND\r\n"
                                                          << (QStringList() << "[146] Illegal use of the symbol: )")
                                                          << (QList<int>() << 6);
+        // Assignments are steps of the statement lists themselves: as a list's first statement
+        // and as a later one, in a routine and in a block, each still checks its value, and its
+        // message names its own line.
+        const QByteArray globals = "LONG X\r\nSTRING S$\r\nTASK MAIN\r\n";
+        const QString relation = "[58] Relation operator can only be used within the condition";
+        const QString element = "[224] String element cannot be accessed in string S$";
+        QTest::newRow("assignments opening a routine's list and following")
+            << globals + "  X = 1 = 2\r\n  S$ = \"A\" = \"B\"\r\n  S$ = S$(1)\r\nEND\r\n"
+            << (QStringList() << relation << relation << element) << (QList<int>() << 4 << 5 << 6);
+        QTest::newRow("assignments opening a block's list and following")
+            << globals + "  IF X > 1 THEN\r\n    X = 1 = 2\r\n    S$ = \"A\" = \"B\"\r\n    S$(1) = \"C\"\r\n  ENDIF\r\nEND\r\n"
+            << (QStringList() << relation << relation << element) << (QList<int>() << 5 << 6 << 7);
+        QTest::newRow("assignment on its LOOP's line and following")
+            << globals + "  LOOP 2 X = 1 = 2\r\n    S$ = \"A\" = \"B\"\r\n    S$ = \"C\" + S$(1)\r\n  ENDLOOP\r\nEND\r\n"
+            << (QStringList() << relation << relation << element) << (QList<int>() << 4 << 5 << 6);
+        // A string variable's step reduces on every token that may follow one anywhere: a lone
+        // one where a block's closer is due leaves the block open to the routine's END.
+        QTest::newRow("lone string variable in place of ENDIF")
+            << globals + "  IF X > 1 THEN\r\n    X = 1\r\n  S$\r\n  X = 2\r\nEND\r\n"
+            << (QStringList() << "[10] Parameter probably missing in this instruction" << "[114] Illegal use of the keyword: END")
+            << (QList<int>() << 6 << 8);
+        QTest::newRow("string elements as a target, a term and a factor in blocks")
+            << globals + "  LOOP 2 S$(1) = \"A\"\r\n  ENDLOOP\r\n  IF X > 1 THEN\r\n    S$ = \"A\" = \"B\"\r\n  ELSE\r\n    S$ = S$(2) + \"C\"\r\n  ENDIF\r\nEND\r\n"
+            << (QStringList() << element << relation << element) << (QList<int>() << 4 << 7 << 9);
     }
 
     // A faulty line in each shape of operand, term, sum and assignment target: the steps the
@@ -344,6 +368,17 @@ private slots:
         QTest::newRow("index list ending in a comma") << QByteArray("  X = A(1,") << (QStringList() << "[10] Parameter probably missing in this instruction");
         QTest::newRow("index list inside an unclosed one") << QByteArray("  X = A(A(1 2)") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("string element without its closing brace") << QByteArray("  S$ = T$(1 2") << (QStringList() << "[11] Syntax error at symbol: 2");
+        // A string variable as a term, a factor or a target, alone or indexed: a token that
+        // cannot follow it goes to its index brace's error alternative or ends the value.
+        const QString stringElement = "[224] String element cannot be accessed in string S$";
+        QTest::newRow("after a string variable factor") << QByteArray("  S$ = \"A\" + S$ S$") << (QStringList() << "[11] Syntax error at symbol: S$");
+        QTest::newRow("after a lone string variable term") << QByteArray("  S$ = S$ 1") << (QStringList() << "[11] Syntax error at symbol: 1" << stringElement);
+        QTest::newRow("string variable term without its closing brace") << QByteArray("  S$ = S$(1 2") << (QStringList() << "[11] Syntax error at symbol: 2" << stringElement);
+        QTest::newRow("string variable factor without its closing brace") << QByteArray("  S$ = \"A\" + S$(1 2") << (QStringList() << "[11] Syntax error at symbol: 2" << stringElement);
+        QTest::newRow("string variable target without its closing brace") << QByteArray("  S$(1 2 = \"A\"") << (QStringList() << "[11] Syntax error at symbol: 2" << stringElement);
+        QTest::newRow("after a string variable target") << QByteArray("  S$(1) 2 = \"A\"") << (QStringList() << stringElement << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after a string element factor") << QByteArray("  S$ = \"A\" + S$(1) 2") << (QStringList() << stringElement << "[11] Syntax error at symbol: 2");
+        QTest::newRow("after a string variable in a relation") << QByteArray("  IF S$ = S$ 1 THEN") << (QStringList() << "[11] Syntax error at symbol: 1" << stringElement);
         QTest::newRow("string target without its closing brace") << QByteArray("  T$(1 = S$") << (QStringList() << "[11] Syntax error at symbol: S$");
         QTest::newRow("after a lone string constant") << QByteArray("  S$ = \"A\" 2") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("after a string constant added") << QByteArray("  S$ = S$ + \"A\" \"B\"") << (QStringList() << "[11] Syntax error at symbol: B");
