@@ -564,9 +564,9 @@ void emitStringAssembly(const Operand *step, bool append)
         emitArrayIndex(target, true);
     } else if (target->symbol->kind == SP_STRINGVar || target->symbol->kind == SP_TempStrVar) {
         // A temporary's symbol serves every statement that takes its name; its room and length
-        // are this statement's.
+        // are this statement's, as counted when it was read.
         if (target->symbol->kind == SP_TempStrVar)
-            allocateLocal(target->symbol, stringResultLength(rightOf(step)));
+            allocateLocal(target->symbol, target->left.number());
         emitTypedAccess(target, TypeString, 2);
         emitIndexed(Indexed::sizedTarget, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
     } else {

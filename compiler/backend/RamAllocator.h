@@ -57,9 +57,9 @@ void beginLocalAllocation(uint32_t size);
 void resetLocalAllocation();
 // Gives a string temporary that receives a value of `needed` bytes the next room of the
 // local block, its length field included. Returns its address. The block is as large as the
-// most that one statement's temporaries need, summed while parsing by the same
-// stringResultLength; a temporary that would still run past the block is shortened to what
-// is left.
+// most that one statement's temporaries need, summed while parsing from the lengths that
+// their operands carry as `needed`; a temporary that would still run past the block is
+// shortened to what is left.
 uint32_t allocateLocal(SymbolEntry *symbol, int32_t needed);
 
 // 6097 with the bytes used and the RAM size, when the RAM ran out.

@@ -202,6 +202,7 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
 {
     FrontendState &front = frontendState();
     SymbolEntry *temporary;
+    Operand *result;
     int nodeType;
     if (kind == SP_TempStrVar) {
         TempEntry *entry = acquireTemp(front.temporaries.strings, TempStringName, uint8_t(allocationMode));
@@ -211,6 +212,11 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         temporary->size = length;
         recordStringTemporary(front.temporaries, length + ModuleGenerations::stringLengthWidth(compilerState().options.generation));
         nodeType = SP_StrAssign_Init;
+        // A later statement that takes the temporary's name may count it another length (the
+        // temporary string length can change in between): this statement's operand keeps its own.
+        temporary->kind = kind;
+        result = newSymbolOperand(kind, temporary);
+        result->left = RecordLink<void>::fromNumber(length);
     } else {
         TempEntry *entry = acquireTemp(front.temporaries.numeric, TempNumericName, uint8_t(allocationMode));
         temporary = declareTemporary(entry, true);
@@ -218,9 +224,9 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         temporary->type = real ? basicTypes().realType : basicTypes().longType;
         temporary->size = temporary->type->size;
         nodeType = SP_Assign;
+        temporary->kind = kind;
+        result = symbolLeaf(kind, temporary);
     }
-    temporary->kind = kind;
-    Operand *result = symbolLeaf(kind, temporary);
     IrNode *node = newNode(nodeType);
     node->payload = newOperand(nodeType, result, value);
     if (const int nodeLine = resultNodeLine(line))

@@ -80,7 +80,8 @@ struct Operand
     int32_t kind : 16;
     uint8_t flags;
     RecordLink<SymbolEntry> symbol;
-    // A call's `left` may carry its result type instead of a link.
+    // A call's `left` may carry its result type instead of a link, a string temporary's the
+    // length counted for it in its statement.
     RecordLink<void> left;
     RecordLink<void> right;
 };

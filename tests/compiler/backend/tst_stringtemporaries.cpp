@@ -22,6 +22,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -61,15 +62,11 @@ class TestStringTemporaries : public QObject
         return {symbol->name, start, start + size + width};
     }
 
-    // Compiles MAIN with the string variables S$, T$ (20) and U$ (300), the global string array
-    // G$ (100 elements of 100) and the local K$ (5 of 30) and the statement,
-    // through the same phases as the core compile; false when a message stopped it.
-    bool compile(const QByteArray &statement, std::vector<SymbolEntry *> &temporaries, std::vector<SymbolEntry *> &variables)
+    // Compiles the program through the same phases as the core compile; `parsed` sees it
+    // between the parse and the layout. False when a message stopped it.
+    bool compileSource(const QByteArray &source, const std::function<void()> &parsed)
     {
         compilerState().options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        const QByteArray source = "ARRAY G$(100) OF STRING(100)\r\nTASK MAIN\r\n  LONG X\r\n  STRING S$(20), T$(20), U$(300)\r\n"
-                                  "  ARRAY K$(5) OF STRING(30)\r\n"
-                                  + statement + "\r\nEND\r\n";
         return !FrontendFixture::stops([&] {
             if (!loadModuleSystemImage())
                 throw 1;
@@ -86,6 +83,24 @@ class TestStringTemporaries : public QObject
             runParser();
             if (compilerState().errorFlag)
                 throw 1;
+            parsed();
+            layoutProgram(globalTable());
+            LinkInputs inputs;
+            inputs.globals = globalTable();
+            inputs.linePoints = 64;
+            inputs.runFilePath = m_dir.filePath("prog.ovr");
+            linkSections(std::move(inputs), currentSystemImageFacts());
+        });
+    }
+
+    // Compiles MAIN with the string variables S$, T$ (20) and U$ (300), the global string array
+    // G$ (100 elements of 100) and the local K$ (5 of 30) and the statement.
+    bool compile(const QByteArray &statement, std::vector<SymbolEntry *> &temporaries, std::vector<SymbolEntry *> &variables)
+    {
+        const QByteArray source = "ARRAY G$(100) OF STRING(100)\r\nTASK MAIN\r\n  LONG X\r\n  STRING S$(20), T$(20), U$(300)\r\n"
+                                  "  ARRAY K$(5) OF STRING(30)\r\n"
+                                  + statement + "\r\nEND\r\n";
+        return compileSource(source, [&] {
             SymbolEntry *main = globalTable()->first;
             while (main && main->kind != SP_Process)
                 main = main->orderLink;
@@ -101,12 +116,6 @@ class TestStringTemporaries : public QObject
             }
             for (const char *name : {"S$", "T$", "U$", "X"})
                 variables.push_back(symtabFind(main->routineTable, name));
-            layoutProgram(globalTable());
-            LinkInputs inputs;
-            inputs.globals = globalTable();
-            inputs.linePoints = 64;
-            inputs.runFilePath = m_dir.filePath("prog.ovr");
-            linkSections(std::move(inputs), currentSystemImageFacts());
         });
     }
 
@@ -176,6 +185,85 @@ private slots:
                 room.end = room.start + 4;
             QVERIFY2(!overlap(room, block), qPrintable(describe(room) + " on " + describe(block)));
         }
+    }
+
+    // The temporaries' length can change between statements: each statement's temporaries
+    // keep the room that was counted for them when it was read, inside the block. A figure
+    // read again when the code is made shortens them, or runs them past the block.
+    void temporariesKeepTheLengthOfTheirStatement_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<QByteArray>("routine");
+        // The length counted for the second temporary of the routine's first statement: its
+        // characters, and the length fields of the strings in it.
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("fields");
+        const QByteArray task = "TASK MAIN\r\n  LONG X\r\n  STRING S$(20), T$(20)\r\n";
+        const QByteArray firstStatement = "  IF S$ + T$ = FILL$(X, 65) + S$ THEN\r\n    X = 1\r\n  ENDIF\r\n";
+        QTest::newRow("raised between statements of a task")
+            << task + firstStatement + "  USER_TEMPSTR_SIZE 4000\r\n  S$ = FILL$(X, 66) + S$\r\nEND\r\n" << QByteArray("MAIN") << 2048 + 20 << 1;
+        QTest::newRow("raised between statements of a task, the longer temporary first")
+            << task + "  IF FILL$(X, 65) + S$ = T$ + S$ THEN\r\n    X = 1\r\n  ENDIF\r\n  USER_TEMPSTR_SIZE 4000\r\n  S$ = T$ + S$\r\nEND\r\n"
+            << QByteArray("MAIN") << 20 + 20 << 2;
+        QTest::newRow("lowered between statements of a task")
+            << task + "  USER_TEMPSTR_SIZE 3000\r\n" + firstStatement + "  USER_TEMPSTR_SIZE 100\r\n  S$ = FILL$(X, 66) + S$\r\nEND\r\n"
+            << QByteArray("MAIN") << 3000 + 20 << 1;
+        QTest::newRow("raised outside the routines, between a task and a subroutine")
+            << task + "  CALL P()\r\n" + firstStatement + "END\r\nUSER_TEMPSTR_SIZE 4000\r\n"
+               "SUB P()\r\n  STRING A$(20)\r\n  A$ = FILL$(1, 66) + A$\r\nEND\r\n"
+            << QByteArray("MAIN") << 2048 + 20 << 1;
+        // A string handed over by reference has no known length: it counts as a temporary.
+        QTest::newRow("lowered inside a subroutine, a string of unknown length")
+            << task + "  CALL P(S$)\r\nEND\r\n"
+               "SUB P(VAR STRING R$)\r\n  LONG X\r\n  STRING A$(20)\r\n"
+               "  IF A$ + A$ = R$ + A$ THEN\r\n    X = 1\r\n  ENDIF\r\n"
+               "  USER_TEMPSTR_SIZE 100\r\n  A$ = FILL$(1, 66) + A$\r\nEND\r\n"
+            << QByteArray("P") << 2048 + 20 << 1;
+    }
+
+    void temporariesKeepTheLengthOfTheirStatement()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(QByteArray, routine);
+        QFETCH(int, length);
+        QFETCH(int, fields);
+        struct Counted
+        {
+            QByteArray routine;
+            SymbolEntry *symbol;
+            int32_t length;
+        };
+        std::vector<Counted> counted;
+        const bool compiled = compileSource(program, [&] {
+            // The last statement that takes a temporary's name leaves its length on it.
+            for (SymbolEntry *owner = globalTable()->first; owner; owner = owner->orderLink) {
+                if (owner->kind != SP_Process && owner->kind != SP_Subroutine)
+                    continue;
+                for (TempEntry *entry = frontendState().temporaries.strings.head; entry; entry = entry->next) {
+                    if (SymbolEntry *symbol = symtabFind(owner->routineTable, entry->name))
+                        counted.push_back({owner->name, symbol, symbol->type ? symbol->type->size : 0});
+                }
+            }
+        });
+        QVERIFY2(compiled, qPrintable(m_fixture->messageCount() ? m_fixture->messageText(0) : QString()));
+        QCOMPARE(m_fixture->messageCount(), 0);
+
+        const RamState &ram = ramState();
+        const Room block{"local block", ram.localBase, ram.localEnd};
+        const int32_t width = ModuleGenerations::stringLengthWidth(compilerState().options.generation);
+        bool seen = false;
+        for (const Counted &temporary : counted) {
+            const Room room = roomOf(temporary.symbol);
+            const QString where = QString::fromLatin1(temporary.routine) + ": " + describe(room);
+            QVERIFY2(room.start >= block.start && room.end <= block.end, qPrintable(where + " outside " + describe(block)));
+            QVERIFY2(temporary.symbol->type, qPrintable(where));
+            QCOMPARE(temporary.symbol->type->size, temporary.length);
+            if (temporary.routine == routine && qstrcmp(temporary.symbol->name, "$MTEMP_$$2") == 0) {
+                seen = true;
+                QCOMPARE(temporary.length, length + fields * width);
+            }
+        }
+        QVERIFY2(seen, "no second temporary in " + routine);
     }
 };
 
