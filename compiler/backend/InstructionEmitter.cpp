@@ -286,7 +286,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
     });
 }
 
-void emitRecordCode(const InstructionRecord &record)
+void emitRecordCodeOutOfLine(const InstructionRecord &record)
 {
     const int codeLength = recordCodeLength(record);
     if (codeLength != 0 && !appendRecordCodeInPlace(record, codeLength))

@@ -135,7 +135,16 @@ inline uint32_t constantSlotValue(double constant, int typeCode)
 }
 
 // A record none of whose slots receives an operand: its code alone.
-void emitRecordCode(const InstructionRecord &record);
+void emitRecordCodeOutOfLine(const InstructionRecord &record);
+// Inline: the usual record's code goes in place without a call.
+inline void emitRecordCode(const InstructionRecord &record)
+{
+    const int codeLength = record.codeLength;
+    if (Q_LIKELY(codeLength > 0 && codeLength <= maximumRecordCode)
+        && currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength)))
+        return;
+    emitRecordCodeOutOfLine(record);
+}
 
 // Indexed instruction n of the system image; false when the image does not offer it (the
 // lookup has reported that). With a value, its first slot receives the value plus its addend.
