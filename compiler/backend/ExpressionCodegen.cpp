@@ -185,8 +185,7 @@ void emitRecord(const InstructionRecord *record, const Operand *operand, int typ
     if (!record)
         return;
     if (operand && operand->symbol) {
-        const SlotOperand slot = valueSlotOf(operand->symbol);
-        emitInstructionRecord(*record, &slot, nullptr, RecordMode::Values, typeCode);
+        emitValueRecord(*record, operand->symbol, typeCode);
     } else {
         emitRecordCode(*record);
     }

@@ -33,19 +33,6 @@ uint32_t truncated(const SlotOperand &s)
     return s.isConstant ? uint32_t(int64_t(s.constant)) : s.valueField;
 }
 
-// An operand field of an instruction record is `width` bytes (this value: none) at its position
-// in the code, receiving the operand plus the field's addend.
-namespace RecordSlot {
-constexpr uint8_t none = 255;
-}
-
-bool slotFits(uint8_t width, int16_t position, int codeLength)
-{
-    // Unsigned, a width of 0 and a position before the code fall out of range too (as 16 bits,
-    // a negative position stays far beyond any code).
-    return unsigned(width) - 1 < 4 && uint32_t(uint16_t(position)) + width <= uint32_t(codeLength);
-}
-
 int recordCodeLength(const InstructionRecord &record)
 {
     return qBound(0, int(record.codeLength), maximumRecordCode);
@@ -72,22 +59,6 @@ inline uint8_t *appendRecordCodeInPlace(const InstructionRecord &record, int cod
 int lengthFieldWidth()
 {
     return backend().target.lengthFieldWidth == 1 ? 1 : 2;
-}
-
-bool isSmallVectorTypeCode(int typeCode)
-{
-    return typeCode == 8 || typeCode == 12 || typeCode == 24 || typeCode == 28;
-}
-
-int32_t saturatedInteger(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value > 4294967295.0)
-        return 0x7FFFFFFF;
-    if (value < -2147483648.0)
-        return int32_t(0x80000000u);
-    return int32_t(uint32_t(int64_t(value)));
 }
 
 uint32_t currentCodePosition()
@@ -315,7 +286,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
     });
 }
 
-void emitRecordCode(const InstructionRecord &record)
+void emitRecordCodeOutOfLine(const InstructionRecord &record)
 {
     const int codeLength = recordCodeLength(record);
     if (codeLength != 0 && !appendRecordCodeInPlace(record, codeLength))

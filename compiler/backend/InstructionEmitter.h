@@ -1,8 +1,12 @@
 #pragma once
 
+#include "backend/BackendState.h"
+#include "backend/MemoryArea.h"
 #include "sysfiles/InstructionRecords.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // Framed instructions for the module's interpreter: 0x80, the translated opcode in the
 // generation's opcode width, a length field, then the operands. Everything goes into the
@@ -65,6 +69,23 @@ struct SlotOperand
     bool isString = false;
 };
 
+// Numbers beyond 32 bits are held at their ends, NaN is 0.
+inline int32_t saturatedInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value > 4294967295.0)
+        return 0x7FFFFFFF;
+    if (value < -2147483648.0)
+        return int32_t(0x80000000u);
+    return int32_t(uint32_t(int64_t(value)));
+}
+
+inline bool isSmallVectorTypeCode(int typeCode)
+{
+    return typeCode == 8 || typeCode == 12 || typeCode == 24 || typeCode == 28;
+}
+
 enum class RecordMode {
     Values = 0,
     Sizes = 2,
@@ -76,8 +97,54 @@ enum class RecordMode {
 void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode);
 
+// An operand field of an instruction record is `width` bytes (this value: none) at its position
+// in the code, receiving the operand plus the field's addend.
+namespace RecordSlot {
+constexpr uint8_t none = 255;
+}
+
+inline bool slotFits(uint8_t width, int16_t position, int codeLength)
+{
+    // Unsigned, a width of 0 and a position before the code fall out of range too (as 16 bits,
+    // a negative position stays far beyond any code).
+    return unsigned(width) - 1 < 4 && uint32_t(uint16_t(position)) + width <= uint32_t(codeLength);
+}
+
+// The code of the usual record filled by values, one chunk of code with a first slot only,
+// appended in place for the caller to fill that slot; null, and nothing appended, for any other
+// record or where the image grows. Inline: nearly every operand goes through here.
+Q_ALWAYS_INLINE uint8_t *appendSingleSlotRecord(const InstructionRecord &record, int typeCode)
+{
+    const int codeLength = record.codeLength;
+    if (Q_LIKELY(record.width2 == RecordSlot::none && codeLength > 0 && codeLength <= int(MemoryArea::chunk)
+                 && slotFits(record.width1, record.position1, codeLength) && !isSmallVectorTypeCode(typeCode)
+                 && !backend().target.library))
+        return currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength));
+    return nullptr;
+}
+
+// What a constant puts into a record's first slot filled by values: a REAL's low word of its
+// bits, any other number its saturated integer.
+inline uint32_t constantSlotValue(double constant, int typeCode)
+{
+    if (typeCode != 3)
+        return uint32_t(saturatedInteger(constant));
+    uint64_t bits;
+    std::memcpy(&bits, &constant, sizeof bits);
+    return uint32_t(bits);
+}
+
 // A record none of whose slots receives an operand: its code alone.
-void emitRecordCode(const InstructionRecord &record);
+void emitRecordCodeOutOfLine(const InstructionRecord &record);
+// Inline: the usual record's code goes in place without a call.
+inline void emitRecordCode(const InstructionRecord &record)
+{
+    const int codeLength = record.codeLength;
+    if (Q_LIKELY(codeLength > 0 && codeLength <= maximumRecordCode)
+        && currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength)))
+        return;
+    emitRecordCodeOutOfLine(record);
+}
 
 // Indexed instruction n of the system image; false when the image does not offer it (the
 // lookup has reported that). With a value, its first slot receives the value plus its addend.
@@ -92,5 +159,3 @@ void forgetImageLookups();
 void emitFiller(uint32_t n);
 uint32_t minimumFillerSize();
 
-bool isSmallVectorTypeCode(int typeCode);
-int32_t saturatedInteger(double value);

@@ -56,11 +56,6 @@ bool LineTable::insert(const LineRecord &record)
     return true;
 }
 
-void LineTable::addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
-{
-    insert(LineRecord(kind, line, value));
-}
-
 void LineTable::addProcedureStart(int32_t line, const void *procedure)
 {
     const auto index = uint16_t(m_procedures.size() + 1);
@@ -73,6 +68,7 @@ void LineTable::compact()
     if (int(m_records.size()) < m_capacity)
         m_records.push_back(LineRecord());
     m_capacity = int(m_records.size());
+    m_populated = qMin(m_populated, m_records.size());
 }
 
 std::vector<LineRecord> LineTable::takeRecords()

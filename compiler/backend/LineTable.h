@@ -44,7 +44,15 @@ public:
     // A record beyond the capacity is dropped; the first one dropped of a table full at the
     // run file's limit is reported as a warning at its line, since the debugger then cannot
     // map the rest of the program.
-    void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind);
+    // Inline: nearly every statement adds one, mostly after the last record's line and into
+    // memory populated ahead already.
+    void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
+    {
+        if (m_records.size() < m_populated && !m_records.empty() && m_records.back().line <= line)
+            m_records.emplace_back(kind, line, value);
+        else
+            insert(LineRecord(kind, line, value));
+    }
     void addProcedureStart(int32_t line, const void *procedure);
     // Gives every procedure-start record the slot index of its procedure.
     template <typename SlotOf>
@@ -71,7 +79,7 @@ private:
     std::vector<LineRecord> m_records;
     std::vector<const void *> m_procedures;
     int m_capacity = 0;
-    // The records whose memory has been asked for ahead of them.
+    // The records whose memory has been asked for ahead of them; never beyond the capacity.
     size_t m_populated = 0;
     bool m_overflowReported = false;
 };

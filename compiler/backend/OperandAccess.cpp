@@ -93,6 +93,14 @@ bool emit(const InstructionRecord *record, const SlotOperand &x, RecordMode mode
     return true;
 }
 
+bool emitValues(const InstructionRecord *record, const SymbolEntry *symbol, int typeCode)
+{
+    if (!record)
+        return false;
+    emitValueRecord(*record, symbol, typeCode);
+    return true;
+}
+
 } // namespace
 
 bool emitLoad(const Operand *operand, int typeCode, uint8_t direction)
@@ -113,7 +121,7 @@ bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
         record = lookupAccessInstruction(2, 2, constantClass, direction, 0);
     else
         record = lookupAccessInstruction(int16_t(typeCode), int16_t(typeCodeOf(symbol)), accessClass(symbol), direction, 0);
-    return emit(record, valueSlotOf(symbol), RecordMode::Values, typeCode);
+    return emitValues(record, symbol, typeCode);
 }
 
 bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)
@@ -140,7 +148,7 @@ bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, 
                                                                                     : typeCodeOf(symbol);
     const uint8_t c = isArray(symbol) ? arrayKind : accessClass(symbol);
     const InstructionRecord *record = lookupElementInstruction(int16_t(element), int16_t(typeCode), c, direction, 0);
-    return emit(record, valueSlotOf(symbol), RecordMode::Values, typeCode);
+    return emitValues(record, symbol, typeCode);
 }
 
 void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedType)

@@ -38,6 +38,19 @@ inline SlotOperand valueSlotOf(const SymbolEntry *symbol)
     return slot;
 }
 
+// As emitInstructionRecord filled by values from the symbol alone; the usual record goes in
+// without a call.
+Q_ALWAYS_INLINE void emitValueRecord(const InstructionRecord &record, const SymbolEntry *symbol, int typeCode)
+{
+    if (uint8_t *code = appendSingleSlotRecord(record, typeCode)) {
+        const uint32_t value = isConstantSymbol(symbol) ? constantSlotValue(symbol->value.number, typeCode) : uint32_t(symbol->value.words[0]);
+        storeLittleEndian(code + record.position1, value + record.value1, record.width1);
+        return;
+    }
+    const SlotOperand slot = valueSlotOf(symbol);
+    emitInstructionRecord(record, &slot, nullptr, RecordMode::Values, typeCode);
+}
+
 // Loads and stores of an operand through the records of the system image; false when the
 // image offers no record (the lookup has reported it).
 bool emitLoad(const Operand *operand, int typeCode, uint8_t direction);

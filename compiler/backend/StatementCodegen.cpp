@@ -219,20 +219,33 @@ PointerTriple *nextCase(const PointerTriple *record)
     return static_cast<PointerTriple *>(record->third);
 }
 
-std::vector<CaseLabel> caseLabels(void *list)
+// The case labels of the SWITCH statements being generated, the innermost last: each statement
+// takes its stretch behind those of the statements around it, so that none allocates its own.
+std::vector<CaseLabel> caseLabelStack;
+
+class CaseLabels
 {
-    // Counted first, so that the labels take one allocation.
-    size_t count = 0;
-    for (auto *record = static_cast<PointerTriple *>(list); record; record = nextCase(record))
-        ++count;
-    std::vector<CaseLabel> out;
-    out.reserve(count);
-    for (auto *record = static_cast<PointerTriple *>(list); record; record = nextCase(record)) {
-        const auto *value = static_cast<Operand *>(record->first);
-        out.push_back({value ? value->symbol : nullptr, static_cast<IrNode *>(record->second)});
+public:
+    explicit CaseLabels(void *list)
+        : m_base(caseLabelStack.size())
+    {
+        for (auto *record = static_cast<PointerTriple *>(list); record; record = nextCase(record)) {
+            const auto *value = static_cast<Operand *>(record->first);
+            caseLabelStack.push_back({value ? value->symbol : nullptr, static_cast<IrNode *>(record->second)});
+        }
     }
-    return out;
-}
+    ~CaseLabels() { caseLabelStack.resize(m_base); }
+    CaseLabels(const CaseLabels &) = delete;
+    CaseLabels &operator=(const CaseLabels &) = delete;
+
+    size_t size() const { return caseLabelStack.size() - m_base; }
+    bool empty() const { return size() == 0; }
+    // By index only: a nested statement's labels may move the stack.
+    CaseLabel &operator[](size_t i) { return caseLabelStack[m_base + i]; }
+
+private:
+    const size_t m_base;
+};
 
 bool isNumericCase(const SymbolEntry *constant)
 {
@@ -245,35 +258,37 @@ uint32_t caseValue(const SymbolEntry *constant)
 }
 
 // The case bodies in order, each ending in a jump to the end; then DEFAULT.
-void generateCaseBodies(std::vector<CaseLabel> &cases, uint32_t defaultField, IrNode *defaultBody)
+void generateCaseBodies(CaseLabels &cases, uint32_t defaultField, IrNode *defaultBody)
 {
-    for (CaseLabel &label : cases) {
-        patchCodeAddress(label.entry, currentCodeAddress());
-        vGenStat(label.body);
-        label.endJump = emitForwardJump();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        patchCodeAddress(cases[i].entry, currentCodeAddress());
+        vGenStat(cases[i].body);
+        const uint32_t endJump = emitForwardJump();
+        cases[i].endJump = endJump;
     }
     patchCodeAddress(defaultField, currentCodeAddress());
     vGenStat(defaultBody);
 }
 
-void patchEndJumps(const std::vector<CaseLabel> &cases)
+void patchEndJumps(CaseLabels &cases)
 {
-    for (const CaseLabel &label : cases)
-        patchCodeAddress(label.endJump, currentCodeAddress());
+    for (size_t i = 0; i < cases.size(); ++i)
+        patchCodeAddress(cases[i].endJump, currentCodeAddress());
 }
 
 void generateSwitch(IrNode *node)
 {
     const auto *payload = static_cast<FivePointers *>(node->payload);
-    std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
-    const bool numeric = cases.empty() || isNumericCase(cases.front().constant);
+    CaseLabels cases(payload->field[1]);
+    const bool numeric = cases.empty() || isNumericCase(cases[0].constant);
     const uint32_t head = emitInstructionHead(numeric ? Opcode::switchNumeric : Opcode::switchString);
     const uint32_t countField = currentCodePosition();
     appendValue(0, 2);
     vGenStat(static_cast<IrNode *>(payload->field[0]));
     const uint32_t defaultField = emitAddressPlaceholder();
     bool tooBig = cases.size() > size_t(maxCaseLabels);
-    for (CaseLabel &label : cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        CaseLabel &label = cases[i];
         if (numeric) {
             const uint32_t value = caseValue(label.constant);
             const int width = value < 256 ? 1 : value < 65536 ? 2
@@ -299,7 +314,7 @@ void generateSwitch(IrNode *node)
 void generateSwitchIndex(IrNode *node)
 {
     const auto *payload = static_cast<FivePointers *>(node->payload);
-    std::vector<CaseLabel> cases = caseLabels(payload->field[1]);
+    CaseLabels cases(payload->field[1]);
     const auto lowest = payload->field[3].number();
     const auto highest = payload->field[4].number();
     const int64_t span = int64_t(highest) - lowest;
@@ -316,7 +331,8 @@ void generateSwitchIndex(IrNode *node)
     if (!tooBig)
         area().appendFill(uint32_t(4 * (span + 1)), 0);
     closeSwitch(head, tooBig);
-    for (CaseLabel &label : cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        CaseLabel &label = cases[i];
         const int64_t offset = int64_t(int32_t(caseValue(label.constant))) - lowest;
         label.entry = !tooBig && offset >= 0 && offset <= span ? table + uint32_t(4 * offset) : defaultField;
     }

@@ -471,6 +471,20 @@ private slots:
         QCOMPARE(currentArea().length(), 24u);
     }
 
+    // A code length beyond the record's code array takes the whole array; a negative one nothing.
+    void recordCodeLengthIsBounded()
+    {
+        target(3);
+        InstructionRecord odd = record();
+        odd.codeLength = -3;
+        emitRecordCode(odd);
+        QCOMPARE(currentArea().length(), 0u);
+        odd.codeLength = maximumRecordCode + 100;
+        emitRecordCode(odd);
+        QCOMPARE(currentArea().length(), uint32_t(maximumRecordCode));
+        QCOMPARE(emitted().left(8), QByteArray(8, '\xEE'));
+    }
+
     // A record's code alone goes in byte for byte, in place and where the image grows, its
     // slots untouched and, in a library, nothing relocated.
     void recordCodeAloneKeepsItsSlots()

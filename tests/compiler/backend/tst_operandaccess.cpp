@@ -1,6 +1,7 @@
 #include "../frontend/FrontendFixture.h"
 
 #include "backend/BackendState.h"
+#include "backend/ExpressionCodegen.h"
 #include "backend/OperandAccess.h"
 #include "backend/RamAllocator.h"
 #include "backend/VariableInit.h"
@@ -130,6 +131,119 @@ private slots:
         QVERIFY(emitLoad(newSymbolOperand(kind, entry), 2, 1));
         QCOMPARE(emitted(), constant ? record(0x40, 16 + 2, 7) : record(0x40, 4, 0x20000010));
         QCOMPARE(backend().operandRelocations.count(), constant ? 0 : 1);
+    }
+
+    // Records filled by values from a symbol, emitted for a program and for a library, in
+    // place and where the image grows (the copies cross a block): the same bytes, and a library
+    // relocates a plain variable's slot only.
+    void valueRecords_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<int>("width1");
+        QTest::addColumn<int>("position1");
+        QTest::addColumn<int>("width2");
+        QTest::addColumn<int>("codeLength");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("relocated");
+
+        // The code is 0xEE bytes; slot 1 adds 1, slot 2 adds 0; `bytes` are the code from
+        // position 0 on; a variable's address is 0x1000; relocated: the slot's position, or -1.
+        const int variable = SP_Variable;
+        const int number = SP_Num;
+        QTest::newRow("variable") << variable << 0.0 << 2 << 4 << 0 << 255 << 8 << QByteArray::fromHex("01100000eeeeeeee") << 0;
+        QTest::newRow("two bytes ending the code") << variable << 0.0 << 2 << 2 << 3 << 255 << 5 << QByteArray::fromHex("eeeeee0110") << 3;
+        QTest::newRow("one byte") << variable << 0.0 << 2 << 1 << 1 << 255 << 3 << QByteArray::fromHex("ee01ee") << 1;
+        QTest::newRow("slot past the code") << variable << 0.0 << 2 << 4 << 2 << 255 << 4 << QByteArray::fromHex("eeeeeeee") << -1;
+        QTest::newRow("slot before the code") << variable << 0.0 << 2 << 2 << -1 << 255 << 3 << QByteArray::fromHex("eeeeee") << -1;
+        QTest::newRow("no first slot") << variable << 0.0 << 2 << 255 << 0 << 255 << 2 << QByteArray::fromHex("eeee") << -1;
+        QTest::newRow("code beyond one chunk") << variable << 0.0 << 2 << 4 << 36 << 255 << 40
+                                               << QByteArray(36, '\xEE') + QByteArray::fromHex("01100000") << 36;
+        QTest::newRow("small vector marker") << variable << 0.0 << 8 << 4 << 0 << 255 << 4 << QByteArray::fromHex("feff0000") << -1;
+        QTest::newRow("number") << number << 7.0 << 2 << 4 << 0 << 255 << 4 << QByteArray::fromHex("08000000") << -1;
+        QTest::newRow("negative number") << number << -2.0 << 2 << 4 << 0 << 255 << 4 << QByteArray::fromHex("ffffffff") << -1;
+        QTest::newRow("number above 32 bits saturates") << number << 5e9 << 2 << 4 << 0 << 255 << 4 << QByteArray::fromHex("00000080") << -1;
+        QTest::newRow("number below -2^31 saturates") << number << -3e9 << 2 << 4 << 0 << 255 << 4 << QByteArray::fromHex("01000080") << -1;
+        QTest::newRow("NaN is 0") << number << qQNaN() << 2 << 4 << 0 << 255 << 4 << QByteArray::fromHex("01000000") << -1;
+        QTest::newRow("REAL low word") << number << 1.0 + 0x1p-52 << 3 << 4 << 0 << 255 << 4 << QByteArray::fromHex("02000000") << -1;
+        QTest::newRow("REAL over both slots") << number << 1.5 << 3 << 4 << 0 << 4 << 8 << QByteArray::fromHex("010000000000f83f") << -1;
+    }
+
+    void valueRecords()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, number);
+        QFETCH(int, typeCode);
+        QFETCH(int, width1);
+        QFETCH(int, position1);
+        QFETCH(int, width2);
+        QFETCH(int, codeLength);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, relocated);
+        InstructionRecord shaped;
+        shaped.width1 = uint8_t(width1);
+        shaped.position1 = int16_t(position1);
+        shaped.value1 = 1;
+        shaped.width2 = uint8_t(width2);
+        shaped.position2 = 4;
+        shaped.codeLength = int16_t(codeLength);
+        std::fill(shaped.code.begin(), shaped.code.begin() + codeLength, 0xEE);
+        SymbolEntry *operand = symbol(kind, typeCode == 8 ? 2 : typeCode, 4, 0, 0x1000);
+        if (kind == SP_Num)
+            operand->value.number = number;
+        constexpr int copies = 24;
+        const uint32_t start = MemoryArea::blockSize - 40;
+        for (bool library : {false, true}) {
+            resetBackend();
+            initMemoryAreas();
+            backend().target.library = library;
+            selectMemoryArea(MemoryArea::Standard);
+            currentArea().appendFill(start, 0);
+            for (int i = 0; i < copies; ++i)
+                emitValueRecord(shaped, operand, typeCode);
+            QCOMPARE(currentArea().length(), start + uint32_t(copies * codeLength));
+            std::vector<uint32_t> positions;
+            for (int i = 0; i < copies; ++i) {
+                const uint32_t at = start + uint32_t(i * codeLength);
+                QCOMPARE(emitted().mid(int(at), codeLength), bytes);
+                if (relocated >= 0)
+                    positions.push_back(at + uint32_t(relocated));
+            }
+            QCOMPARE(backend().operandRelocations.values(), library ? positions : std::vector<uint32_t>());
+        }
+    }
+
+    // V = T1 + T2 + ... + Tn: the terms are loaded and added in their order, however long the
+    // chain of sums.
+    void longSumsKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("terms");
+        for (int terms : {2, 3, 17, 40})
+            QTest::addRow("%d terms", terms) << terms;
+    }
+    void longSumsKeepTheirOrder()
+    {
+        QFETCH(int, terms);
+        const auto address = [](int term) { return uint32_t(0x20000100 + 4 * term); };
+        SymbolEntry *target = symbol(SP_Variable, 2, 4, 0, address(0));
+        Operand *sum = newSymbolOperand(SP_Variable, symbol(SP_Variable, 2, 4, 0, address(1)));
+        for (int term = 2; term <= terms; ++term)
+            sum = newOperand(SP_Plus, sum, newSymbolOperand(SP_Variable, symbol(SP_Variable, 2, 4, 0, address(term))));
+        IrNode *statement = newNode(SP_Assign);
+        statement->payload = newOperand(SP_Assign, newSymbolOperand(SP_Variable, target), sum);
+        resetExpressionCodegen();
+        QVERIFY(!FrontendFixture::stops([statement] { generateAssignment(statement); }));
+        const QByteArray bytes = emitted();
+        int previous = -1;
+        for (int term = 1; term <= terms; ++term) {
+            char field[4];
+            qToLittleEndian<uint32_t>(address(term), field);
+            const int at = bytes.indexOf(QByteArray(field, 4));
+            QVERIFY2(at > previous, qPrintable(QString("term %1").arg(term)));
+            QCOMPARE(bytes.indexOf(QByteArray(field, 4), at + 1), -1);
+            previous = at;
+        }
     }
 
     void addressOperandCarriesTheTypeByte()

@@ -234,6 +234,21 @@ private slots:
         QCOMPARE(int(table.records().size()), 2);
     }
 
+    // A compacted table is full: a record after it, even in line order, is dropped.
+    void compactedTableTakesNoMoreRecords()
+    {
+        LineTable table;
+        table.allocate(100);
+        table.addLineRecord(3, 1, LineRecord::Statement);
+        table.compact();
+        table.addLineRecord(4, 2, LineRecord::Statement);
+        table.addLineRecord(5, 3, LineRecord::Statement);
+        QCOMPARE(table.capacity(), 2);
+        QCOMPARE(int(table.records().size()), 2);
+        QCOMPARE(table.records()[0].value, 1u);
+        QCOMPARE(table.records()[1].line, 0);
+    }
+
     void symbolSlotsKeepLongNamesInTheStringTable()
     {
         SymbolSlots symbols;

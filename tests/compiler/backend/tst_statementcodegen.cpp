@@ -256,6 +256,40 @@ private slots:
         QCOMPARE(word(22 + 4 + 5), base + 22 + 4 + 9 + 9);
     }
 
+    // A SWITCH in a case body of another: each statement's entries and end jumps lead into
+    // and out of its own bodies.
+    void nestedSwitchKeepsItsOwnCases()
+    {
+        const auto body = [] { return FrontendFixture::chain({returnNode(0)}); };
+        IrNode *inner = newNode(SP_SWITCH);
+        static_cast<FivePointers *>(inner->payload)->field[1] =
+            cases({{FrontendFixture::number(1), body()}, {FrontendFixture::number(2), body()}, {FrontendFixture::number(3), body()}});
+        IrNode *outer = newNode(SP_SWITCH);
+        static_cast<FivePointers *>(outer->payload)->field[1] =
+            cases({{FrontendFixture::number(1), FrontendFixture::chain({inner})}, {FrontendFixture::number(2), body()}});
+        SymbolEntry *subroutine = procedure(SP_Subroutine, "SUB", 1, FrontendFixture::chain({outer}));
+        subroutine->marker = 1;
+        runProgram(subroutine);
+        const QByteArray bytes = code();
+        // Each SWITCH: head, 2-byte count, default field, then per case its width, value and
+        // entry field (6 bytes); a body is a return (4 bytes) and the jump to the end (9 bytes).
+        QCOMPARE(bytes.mid(0, 2), QByteArray::fromHex("804c"));
+        QCOMPARE(int(bytes[4]), 2);
+        QCOMPARE(word(12), base + 22);
+        QCOMPARE(bytes.mid(22, 2), QByteArray::fromHex("804c"));
+        QCOMPARE(int(bytes[26]), 3);
+        for (uint32_t i = 0; i < 3; ++i) {
+            QCOMPARE(word(34 + 6 * i), base + 50 + 13 * i);
+            QCOMPARE(word(50 + 13 * i + 4 + 5), base + 89);
+        }
+        QCOMPARE(word(28), base + 89);
+        QCOMPARE(word(18), base + 98);
+        QCOMPARE(word(89 + 5), base + 111);
+        QCOMPARE(word(98 + 4 + 5), base + 111);
+        QCOMPARE(word(6), base + 111);
+        QCOMPARE(bytes.size(), 111);
+    }
+
     void switchIndexFillsGapsWithTheDefault()
     {
         IrNode *indexed = newNode(SP_SWITCH_INDEX);
