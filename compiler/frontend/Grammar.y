@@ -1496,21 +1496,17 @@ printseparator
     | SP_Semicolon                              { printSeparator(SP_Semicolon); }
     ;
 
+/* The item's value is taken here as in putexpr, without a step of its own. */
 printitem
-    : printopen printexpr                       { finishPrintItem(); }
+    : printopen expr                            { appendItem(OP($<record>2)); finishPrintItem(); }
+    | printopen stringterm                      { appendItem(OP($<record>2)); finishPrintItem(); }
+    | printopen stringlogexpr                   { appendItem(OP($<record>2)); finishPrintItem(); }
+    | printopen SP_FIFOVar                      { appendFifoItem($<symbol>2); finishPrintItem(); }
+    | printopen printfunction SP_LB parameter SP_RB   { appendNode(static_cast<IrNode *>($<record>4)); finishPrintItem(); }
     ;
 
 printopen
     : %empty                                    { beginPrintItem(); }
-    ;
-
-/* The item's value is taken here as in putexpr, without a step to putexpr. */
-printexpr
-    : expr                                      { appendItem(OP($<record>1)); }
-    | stringterm                                { appendItem(OP($<record>1)); }
-    | stringlogexpr                             { appendItem(OP($<record>1)); }
-    | SP_FIFOVar                                { appendFifoItem($<symbol>1); }
-    | printfunction SP_LB parameter SP_RB       { appendNode(static_cast<IrNode *>($<record>3)); }
     ;
 
 printfunction

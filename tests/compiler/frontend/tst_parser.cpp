@@ -403,6 +403,15 @@ private slots:
         QTest::newRow("WHILE condition and more") << QByteArray("  WHILE X < 2 Y") << (QStringList() << syntax + "Y");
         QTest::newRow("SWITCH selector and more") << QByteArray("  SWITCH X Y") << (QStringList() << syntax + "Y");
         QTest::newRow("PRINT item and more") << QByteArray("  PRINT #1, X Y") << (QStringList() << syntax + "Y");
+        // Each form of print item takes its value in the item's own step, before the token
+        // behind it is found out of place.
+        const QString relation = "[58] Relation operator can only be used within the condition";
+        QTest::newRow("PRINT string relation item and more") << QByteArray("  PRINT #1, S$ = \"A\" 1") << (QStringList() << relation << syntax + "1");
+        QTest::newRow("PRINT relation as a later item and more") << QByteArray("  PRINT #1, S$, X, S$ = \"B\" X") << (QStringList() << relation << syntax + "X");
+        QTest::newRow("PRINT TAB item and more") << QByteArray("  PRINT #1, TAB(4) 1") << (QStringList() << syntax + "1");
+        QTest::newRow("PRINT SPC item without its operand") << QByteArray("  PRINT #1, SPC(X +) 1") << (QStringList() << "[146] Illegal use of the symbol: )");
+        QTest::newRow("PRINT item after a separator and more") << QByteArray("  PRINT #1, S$; X Y") << (QStringList() << syntax + "Y");
+        QTest::newRow("PRINT string sum of a number") << QByteArray("  PRINT #1, \"A\" + 1") << (QStringList() << syntax + "1");
         QTest::newRow("GET without its comma") << QByteArray("  GET #1, 4 X") << (QStringList() << syntax + "X");
         QTest::newRow("IN target variable and more") << QByteArray("  IN 1, X Y") << (QStringList() << syntax + "Y");
         QTest::newRow("IN target element and more") << QByteArray("  IN 1, A(1) 2") << (QStringList() << syntax + "2");
