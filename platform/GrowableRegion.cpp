@@ -1,6 +1,7 @@
 #include "GrowableRegion.h"
 
 #include "PagePopulation.h"
+#include "ReservedRegion.h"
 
 #include <cstdint>
 #include <sys/mman.h>
@@ -55,8 +56,7 @@ void GrowableRegion::release()
 
 bool GrowableRegion::startsOnHugePage() const
 {
-    constexpr uintptr_t hugePageSize = 2 * 1024 * 1024;
-    return m_data && reinterpret_cast<uintptr_t>(m_data) % hugePageSize == 0;
+    return m_data && reinterpret_cast<uintptr_t>(m_data) % ReservedRegion::hugePageSize == 0;
 }
 
 bool GrowableRegion::offerHugePages()

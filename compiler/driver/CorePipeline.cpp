@@ -210,8 +210,6 @@ int runCoreCompile()
         closeOutputFiles();
         if (state.errorFlag)
             removeFailedOutputs();
-        else
-            removeIntermediateFile(!state.options.keepIntermediate);
     }
     releaseCoreTables();
     releaseCoreArena();

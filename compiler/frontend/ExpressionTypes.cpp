@@ -343,12 +343,10 @@ bool sameElement(const Operand *a, const Operand *b)
 {
     if (!a->symbol || !b->symbol || std::strcmp(a->symbol->name, b->symbol->name) != 0)
         return false;
-    const OperandListItems x = listItems(a);
-    const OperandListItems y = listItems(b);
-    const long count = std::min(x.last - x.first, y.last - y.first);
-    for (long i = 0; i < count; ++i) {
-        const auto *u = static_cast<const Operand *>(x.first[i]);
-        const auto *v = static_cast<const Operand *>(y.first[i]);
+    const int count = std::min(listCount(a), listCount(b));
+    for (int i = 0; i < count; ++i) {
+        const Operand *u = operandList(a)->item(i);
+        const Operand *v = operandList(b)->item(i);
         if (!u || !v || !u->symbol || !v->symbol || std::strcmp(u->symbol->name, v->symbol->name) != 0)
             return false;
     }

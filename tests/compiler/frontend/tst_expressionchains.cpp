@@ -46,8 +46,8 @@ QByteArray shape(const Operand *operand)
         const int kind = operand->symbol->kind;
         if ((kind == SP_StdFunc || kind == SP_StdStrFunc) && listCount(operand)) {
             QByteArrayList arguments;
-            for (int i = 0; i < listCount(operand); ++i)
-                arguments << shape(operandList(operand)->item(i));
+            for (const Operand *argument : listItems(operand))
+                arguments << shape(argument);
             return QByteArray(operand->symbol->name) + "[" + arguments.join(' ') + "]";
         }
         return operand->symbol->name;

@@ -361,7 +361,10 @@ private slots:
         Operand *first = newOperand(SP_ARRAYVar, nullptr, nullptr);
         attachList(first, chain({values[0], values[1], values[2]}));
         Operand *second = newOperand(SP_StdFunc, nullptr, nullptr);
-        attachList(second, chain({values[3], nullptr, values[4]}));
+        Operand *secondChain = chain({values[3], nullptr, values[4]});
+        secondChain->flags = 2;
+        secondChain->symbol = frontendMake<SymbolEntry>();
+        attachList(second, secondChain);
         Operand *none = newOperand(SP_StdFunc, nullptr, nullptr);
         attachList(none, nullptr);
 
@@ -376,6 +379,8 @@ private slots:
         QCOMPARE(operandList(none), nullptr);
         // A fresh element starts empty, also where it served a list before.
         Operand *again = newListElement(SP_LB, values[0]);
+        QCOMPARE(again, secondChain);
+        QCOMPARE(int(again->flags), 0);
         QCOMPARE(again->symbol, nullptr);
         QCOMPARE(again->right, nullptr);
         QCOMPARE(static_cast<Operand *>(again->left), values[0]);
