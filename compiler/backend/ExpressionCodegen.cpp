@@ -69,9 +69,10 @@ constexpr uint8_t callArgumentBlockStart = 0xA9;
 // How a message names an assignment statement, which has no keyword.
 constexpr char assignmentName[] = "assignment";
 
-// The operand kinds and widths whose forms code generation keeps, for every listed operator.
+// The operand kinds and widths whose forms code generation keeps, for every listed operator:
+// widths up to a REAL's 8 bytes.
 constexpr unsigned formKinds = 4;
-constexpr unsigned formWidths = 8;
+constexpr unsigned formWidths = 9;
 
 struct ExpressionCodegenState
 {
