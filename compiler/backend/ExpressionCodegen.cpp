@@ -69,9 +69,10 @@ constexpr uint8_t callArgumentBlockStart = 0xA9;
 // How a message names an assignment statement, which has no keyword.
 constexpr char assignmentName[] = "assignment";
 
-// The operand kinds and widths whose forms code generation keeps, for every listed operator.
+// The operand kinds and widths whose forms code generation keeps, for every listed operator:
+// widths up to a REAL's 8 bytes.
 constexpr unsigned formKinds = 4;
-constexpr unsigned formWidths = 8;
+constexpr unsigned formWidths = 9;
 
 struct ExpressionCodegenState
 {
@@ -83,6 +84,8 @@ struct ExpressionCodegenState
     // (0: not asked yet, 1: offered, 2: not): asking reads the image's tables, and the answer
     // holds for the whole compile.
     std::array<uint8_t, unsigned(listedOperatorCount) * formKinds * formWidths> offeredForms = {};
+    // Likewise whether an offered form works on its operand directly (1) or not (2).
+    std::array<uint8_t, unsigned(listedOperatorCount) * formKinds * formWidths> directForms = {};
 };
 
 // At namespace scope: reached for every operand, it needs no guard of its first use.
@@ -276,14 +279,32 @@ void loadLeaf(const Operand *leaf, int t)
     emitLoad(leaf, t, readDirection);
 }
 
-bool offersOperatorForm(int operatorCode, uint8_t kind, int width)
+// The place of an operator's form among the ones whose answers are kept, or -1.
+int keptFormSlot(int operatorCode, uint8_t kind, int width)
 {
     const unsigned code = unsigned(operatorCode - firstListedOperator);
     if (code >= unsigned(listedOperatorCount) || kind >= formKinds || unsigned(width) >= formWidths)
+        return -1;
+    return int((code * formKinds + kind) * formWidths + unsigned(width));
+}
+
+bool offersOperatorForm(int slot, int operatorCode, uint8_t kind, int width)
+{
+    if (slot < 0)
         return probeOperatorInstruction(operatorCode, kind, width);
-    uint8_t &known = codegen().offeredForms[(code * formKinds + kind) * formWidths + unsigned(width)];
+    uint8_t &known = codegen().offeredForms[size_t(slot)];
     if (known == 0)
         known = probeOperatorInstruction(operatorCode, kind, width) ? 1 : 2;
+    return known == 1;
+}
+
+bool takesDirectOperatorForm(int slot, int operatorCode, uint8_t kind, int width)
+{
+    if (slot < 0)
+        return operatorInstructionForm(operatorCode, kind, width) == 1;
+    uint8_t &known = codegen().directForms[size_t(slot)];
+    if (known == 0)
+        known = operatorInstructionForm(operatorCode, kind, width) == 1 ? 1 : 2;
     return known == 1;
 }
 
@@ -306,8 +327,9 @@ void emitOperator(const Operand *operand, int t, int operatorCode)
     const int type = operandType(operand);
     const uint8_t kind = operandKind(operand);
     const int width = int(typeClassSize(type));
-    if (offersOperatorForm(operatorCode, kind, width) && type == t && operand->symbol->storageClass != 2
-        && operatorInstructionForm(operatorCode, kind, width) == 1) {
+    const int slot = keptFormSlot(operatorCode, kind, width);
+    if (offersOperatorForm(slot, operatorCode, kind, width) && type == t && operand->symbol->storageClass != 2
+        && takesDirectOperatorForm(slot, operatorCode, kind, width)) {
         emitRecord(lookupOperatorInstruction(operatorCode, kind, width), operand, t);
         return;
     }

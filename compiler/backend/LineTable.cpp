@@ -16,6 +16,7 @@ void LineTable::allocate(int capacity)
     // Reserved, not filled: its pages are touched only as records arrive, and records are
     // never moved to a larger copy.
     m_records.reserve(size_t(m_capacity));
+    m_count = 0;
     m_populated = 0;
     m_overflowReported = false;
 }
@@ -27,24 +28,30 @@ void LineTable::populateAhead()
     // program still takes little: from 4 KB up to 64 KB at a time.
     constexpr size_t leastAhead = 4096 / sizeof(LineRecord);
     constexpr size_t mostAhead = 64 * 1024 / sizeof(LineRecord);
-    const size_t held = m_records.size();
-    m_populated = qMin(held + qBound(leastAhead, held, mostAhead), size_t(m_capacity));
-    populatePages(m_records.data(), held * sizeof(LineRecord), m_populated * sizeof(LineRecord));
+    m_populated = qMin(m_count + qBound(leastAhead, m_count, mostAhead), size_t(m_capacity));
+    populatePages(m_records.data(), m_count * sizeof(LineRecord), m_populated * sizeof(LineRecord));
+    m_records.resize(m_populated);
+}
+
+void LineTable::trim()
+{
+    m_records.resize(m_count);
+    m_populated = m_count;
 }
 
 bool LineTable::insert(const LineRecord &record)
 {
-    if (int(m_records.size()) >= m_capacity) {
+    if (int(m_count) >= m_capacity) {
         if (m_capacity == maxRecords && !m_overflowReported) {
             m_overflowReported = true;
             reportMessageId(MessageId::ProgramTooLarge, QByteArray::number(maxRecords), record.line, SeverityWarning);
         }
         return false;
     }
-    if (m_records.size() == m_populated)
+    if (m_count == m_populated)
         populateAhead();
-    m_records.push_back(record);
-    size_t at = m_records.size() - 1;
+    size_t at = m_count++;
+    m_records[at] = record;
     // Records mostly come in the order of their lines.
     if (at == 0 || m_records[at - 1].line <= record.line)
         return true;
@@ -65,14 +72,21 @@ void LineTable::addProcedureStart(int32_t line, const void *procedure)
 
 void LineTable::compact()
 {
-    if (int(m_records.size()) < m_capacity)
-        m_records.push_back(LineRecord());
-    m_capacity = int(m_records.size());
-    m_populated = qMin(m_populated, m_records.size());
+    if (int(m_count) < m_capacity)
+        ++m_count; // a zero record, populated or added by the trim
+    trim();
+    m_capacity = int(m_count);
+}
+
+const std::vector<LineRecord> &LineTable::records()
+{
+    trim();
+    return m_records;
 }
 
 std::vector<LineRecord> LineTable::takeRecords()
 {
+    trim();
     std::vector<LineRecord> records = std::move(m_records);
     clear();
     return records;

@@ -48,8 +48,10 @@ public:
     // memory populated ahead already.
     void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
     {
-        if (m_records.size() < m_populated && !m_records.empty() && m_records.back().line <= line)
-            m_records.emplace_back(kind, line, value);
+        // Written in place, not appended: the vector's growth path, never taken here, would
+        // make every call save and restore registers.
+        if (m_count < m_populated && m_count != 0 && m_records[m_count - 1].line <= line)
+            m_records[m_count++] = LineRecord(kind, line, value);
         else
             insert(LineRecord(kind, line, value));
     }
@@ -58,15 +60,16 @@ public:
     template <typename SlotOf>
     void resolveProcedureSlots(SlotOf slotOf)
     {
-        for (LineRecord &record : m_records) {
+        for (size_t i = 0; i < m_count; ++i) {
+            LineRecord &record = m_records[i];
             if (record.kind == LineRecord::ProcedureStart)
                 record.value = slotOf(record.procedure > 0 ? m_procedures[record.procedure - 1] : nullptr);
         }
     }
     // Leaves exactly one unused (all-zero) record at the end when the capacity is not used up.
     void compact();
-    std::vector<LineRecord> &records() { return m_records; }
-    const std::vector<LineRecord> &records() const { return m_records; }
+    // The records in use, which stay where they are while the capacity is not used up.
+    const std::vector<LineRecord> &records();
     // Hands the records over without copying them and leaves the table empty.
     std::vector<LineRecord> takeRecords();
 
@@ -74,12 +77,17 @@ private:
     // False when the record was dropped.
     bool insert(const LineRecord &record);
     void populateAhead();
+    // Drops the zero records populated ahead of the ones in use.
+    void trim();
 
-    // Kept beside the records, which a pointer would make twice as large.
+    // Sized to the populated records; the first `m_count` are in use.
     std::vector<LineRecord> m_records;
+    size_t m_count = 0;
+    // Kept beside the records, which a pointer would make twice as large.
     std::vector<const void *> m_procedures;
     int m_capacity = 0;
-    // The records whose memory has been asked for ahead of them; never beyond the capacity.
+    // The records whose memory has been asked for ahead of them, the vector's size; never
+    // beyond the capacity.
     size_t m_populated = 0;
     bool m_overflowReported = false;
 };

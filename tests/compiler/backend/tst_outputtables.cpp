@@ -249,6 +249,33 @@ private slots:
         QCOMPARE(table.records()[1].line, 0);
     }
 
+    // Reading the records between additions, across the steps in which their memory is asked
+    // for, shows the records in use only, and later additions still land in line order.
+    void recordsReadBetweenAdditionsAreTheOnesInUse()
+    {
+        const int capacity = 3 * 4096 / int(sizeof(LineRecord));
+        LineTable table;
+        table.allocate(capacity);
+        for (int i = 0; i < capacity; ++i) {
+            table.addLineRecord(i % 50 == 49 ? 0 : i, uint32_t(i), LineRecord::Statement);
+            const auto &records = table.records();
+            QCOMPARE(int(records.size()), i + 1);
+            QVERIFY(std::is_sorted(records.begin(), records.end(),
+                                   [](const LineRecord &a, const LineRecord &b) { return a.line < b.line; }));
+            QCOMPARE(records.back().value, uint32_t(i % 50 == 49 ? i - 1 : i));
+        }
+        const std::vector<LineRecord> taken = table.takeRecords();
+        QCOMPARE(int(taken.size()), capacity);
+        QVERIFY(table.records().empty());
+
+        // An empty table compacts to its one zero record.
+        table.allocate(10);
+        table.compact();
+        QCOMPARE(int(table.records().size()), 1);
+        QCOMPARE(table.records()[0].line, 0);
+        QCOMPARE(table.records()[0].value, 0u);
+    }
+
     void symbolSlotsKeepLongNamesInTheStringTable()
     {
         SymbolSlots symbols;
