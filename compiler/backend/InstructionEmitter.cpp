@@ -3,9 +3,7 @@
 #include "backend/BackendState.h"
 #include "sysfiles/ModuleGeneration.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -209,7 +207,7 @@ inline void fillSlots(const InstructionRecord &record, int codeLength, const Slo
             if (smallVector) {
                 value = smallVectorMarker;
             } else if (s.isConstant) {
-                value = typeCode == 3 ? doubleWord(s.constant, false) : uint32_t(saturatedInteger(s.constant));
+                value = constantSlotValue(s.constant, typeCode);
             } else {
                 value = s.valueField;
                 relocate = isPlainVariable(s);
@@ -289,7 +287,7 @@ void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x
 void emitRecordCodeOutOfLine(const InstructionRecord &record)
 {
     const int codeLength = recordCodeLength(record);
-    if (codeLength != 0 && !appendRecordCodeInPlace(record, codeLength))
+    if (codeLength != 0)
         appendRecordCode(record, codeLength);
 }
 

@@ -242,6 +242,7 @@ public:
     bool empty() const { return size() == 0; }
     // By index only: a nested statement's labels may move the stack.
     CaseLabel &operator[](size_t i) { return caseLabelStack[m_base + i]; }
+    const CaseLabel &operator[](size_t i) const { return caseLabelStack[m_base + i]; }
 
 private:
     const size_t m_base;
@@ -263,14 +264,13 @@ void generateCaseBodies(CaseLabels &cases, uint32_t defaultField, IrNode *defaul
     for (size_t i = 0; i < cases.size(); ++i) {
         patchCodeAddress(cases[i].entry, currentCodeAddress());
         vGenStat(cases[i].body);
-        const uint32_t endJump = emitForwardJump();
-        cases[i].endJump = endJump;
+        cases[i].endJump = emitForwardJump();
     }
     patchCodeAddress(defaultField, currentCodeAddress());
     vGenStat(defaultBody);
 }
 
-void patchEndJumps(CaseLabels &cases)
+void patchEndJumps(const CaseLabels &cases)
 {
     for (size_t i = 0; i < cases.size(); ++i)
         patchCodeAddress(cases[i].endJump, currentCodeAddress());
