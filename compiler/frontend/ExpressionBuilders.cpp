@@ -214,7 +214,6 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         nodeType = SP_StrAssign_Init;
         // A later statement that takes the temporary's name may count it another length (the
         // temporary string length can change in between): this statement's operand keeps its own.
-        temporary->kind = kind;
         result = newSymbolOperand(kind, temporary);
         result->left = RecordLink<void>::fromNumber(length);
     } else {
@@ -224,9 +223,9 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         temporary->type = real ? basicTypes().realType : basicTypes().longType;
         temporary->size = temporary->type->size;
         nodeType = SP_Assign;
-        temporary->kind = kind;
         result = symbolLeaf(kind, temporary);
     }
+    temporary->kind = kind;
     IrNode *node = newNode(nodeType);
     node->payload = newOperand(nodeType, result, value);
     if (const int nodeLine = resultNodeLine(line))
