@@ -288,11 +288,28 @@ bool onlyBlanksBefore(const char *line, int lineLength, int nameStart)
     return true;
 }
 
+// Where the name that starts at start in line ends: a name lies within its line (its LF is
+// no name character).
+inline int nameEnd(const char *line, int start)
+{
+    int end = start + 1;
+    while (isNameChar(line[end]))
+        ++end;
+    return end;
+}
+
+// Eight name characters in upper case. Name characters are below 0x80, and those from 0x60 on
+// are lower-case letters: their bit 0x20 is cleared.
+inline uint64_t upperNameBytes(uint64_t bytes)
+{
+    return bytes ^ (((bytes + kEveryByte * 0x20) & kEveryByte * 0x80) >> 2);
+}
+
 // Appends the name characters from the window on to text, upper case, up to limit characters;
-// returns the new length. The window holds a name character. A name lies within its line (its
-// LF is no name character), so it is taken from there, and the window then moves past it at once.
+// returns the new length. The window holds a name character, and the name ends at end (see
+// nameEnd). It is taken from the line, and the window then moves past it at once.
 // Inlined: every name is taken here, and the call cost more than the few characters of most.
-Q_ALWAYS_INLINE int takeNameCharsAtWindow(char *text, int length, int limit)
+Q_ALWAYS_INLINE int takeNameCharsAtWindow(char *text, int length, int limit, int end)
 {
     ScannerState &s = sc();
     Q_ASSERT(!s.exhausted && isNameChar(s.current));
@@ -300,19 +317,14 @@ Q_ALWAYS_INLINE int takeNameCharsAtWindow(char *text, int length, int limit)
     const char *const line = s.line();
     const int start = s.readPosition - 2;
     Q_ASSERT(start >= 0 && line[start] == s.current && line[start + 1] == s.next);
-    int end = start + 1;
-    while (isNameChar(line[end]))
-        ++end;
+    Q_ASSERT(end == nameEnd(line, start));
     // Eight characters at a time, and the bytes after the name with them (text has room for
-    // them, and the zero below ends it). Name characters are below 0x80, and those from 0x60
-    // on are lower-case letters: their bit 0x20 is cleared.
+    // them, and the zero below ends it).
     const int taken = std::min(end - start, limit - length);
     static_assert(ScannerState::kMaxName + 8 <= ScannerState::kMaxText + 1,
                   "the token text holds the bytes written past a name's longest length");
     for (int i = 0; i < taken; i += 8) {
-        const uint64_t word = loadWord<uint64_t>(line + start + i);
-        const uint64_t lower = (word + kEveryByte * 0x20) & kEveryByte * 0x80;
-        const uint64_t upperWord = word ^ (lower >> 2);
+        const uint64_t upperWord = upperNameBytes(loadWord<uint64_t>(line + start + i));
         std::memcpy(text + length + i, &upperWord, 8);
     }
     length += taken;
@@ -334,7 +346,7 @@ int takeNameChars(char *text, int length, int limit)
         text[length] = 0;
         return length;
     }
-    return takeNameCharsAtWindow(text, length, limit);
+    return takeNameCharsAtWindow(text, length, limit, nameEnd(s.line(), s.readPosition - 2));
 }
 
 // The words after a first word of composite keywords, joined to text by '_' where they make
@@ -378,15 +390,37 @@ __attribute__((noinline)) int joinWords(char *text, int &length, int keyword)
     return keyword;
 }
 
-} // namespace
-
-namespace ScannerDetail {
-
-void scanIdentifier()
+// The rest of a name's scanning, with its text in the token text and the window past it:
+// the words that join a first word, the lookups, and whether an array name stands first. word
+// is the name's short word, 0 for a name of more than eight characters; linesBefore and
+// nameLineLength are the line counter and the line's length before the name was read, and
+// nameStart its place there.
+__attribute__((noinline)) void finishName(int length, int keyword, uint64_t word, int linesBefore, int nameLineLength, int nameStart)
 {
     ScannerState &s = sc();
-    // Only an array name asks whether it stands first. A name ends at its line's end at the
-    // latest: where reading it reads a line, its own is the one before.
+    char *const text = s.tokenText;
+    if (word && kFirstWordSet.contains(word, length)) {
+        keyword = joinWords(text, length, keyword);
+        word = 0;
+    }
+    s.tokenLength = length;
+    if (keyword) {
+        setToken(keyword, codeValue(keyword));
+        return;
+    }
+    // Only a name that is no keyword needs its hash for the lookups.
+    resolveName(text, length, word ? keyOfShortName(word, length) : keyOf(text, length));
+    if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar) {
+        // Where reading the words read a line, the name's own is the one before.
+        const bool lineRead = compilerState().linesRead != linesBefore;
+        s.firstOnLine = onlyBlanksBefore(lineRead ? s.previousLine : s.line(), nameLineLength, nameStart);
+    }
+}
+
+// Any name, read as the window meets it; end is where it ends (see nameEnd).
+__attribute__((noinline)) void scanNameAnyWay(int end)
+{
+    ScannerState &s = sc();
     const int linesBefore = compilerState().linesRead;
     const int nameLineLength = s.lineLength;
     const int nameStart = s.readPosition - 2;
@@ -394,7 +428,7 @@ void scanIdentifier()
     static_assert(ScannerState::kMaxName <= ScannerState::kMaxText, "a name fits the token text");
     char *const text = s.tokenText;
     // The token was found by its first character, a name character at the window.
-    int length = takeNameCharsAtWindow(text, 0, ScannerState::kMaxName);
+    int length = takeNameCharsAtWindow(text, 0, ScannerState::kMaxName, end);
 
     // Short names go to the keywords' word index directly: through keywordCode's general
     // checks every name would cost about twenty instructions more.
@@ -407,23 +441,73 @@ void scanIdentifier()
     } else if (length > 1) {
         word = shortNameWord(text, length);
         keyword = shortKeywordCode(word, length);
-        if (kFirstWordSet.contains(word, length)) {
-            keyword = joinWords(text, length, keyword);
-            word = 0;
-        }
     }
+    finishName(length, keyword, word, linesBefore, nameLineLength, nameStart);
+}
 
-    s.tokenLength = length;
+} // namespace
+
+namespace ScannerDetail {
+
+// Most names have at most eight characters, and are keywords or names found before: that way is
+// taken here with no call, and every other goes out of line with the name's end found.
+__attribute__((flatten)) void scanIdentifier()
+{
+    ScannerState &s = sc();
+    // The token was found by its first character, a name character at the window; a name lies
+    // within its line (its LF is no name character).
+    const char *const line = s.line();
+    const int start = s.readPosition - 2;
+    Q_ASSERT(!s.exhausted && isNameChar(s.current) && start >= 0 && line[start] == s.current && line[start + 1] == s.next);
+    const int end = nameEnd(line, start);
+    const int length = end - start;
+    // Mostly the two characters after the name are neutral ones, or the CR and LF that end the
+    // line: the window takes them at once (see passRunToLineEnd). An LF first would leave
+    // nothing of the line after it.
+    const uint8_t afterFlags = kCharFlags.of[static_cast<unsigned char>(line[end])];
+    const uint8_t secondFlags = kCharFlags.of[static_cast<unsigned char>(line[end + 1])];
+    if (length > 8 || !(afterFlags & secondFlags & FlagInLine) || line[end] == '\n') {
+        scanNameAnyWay(end);
+        return;
+    }
+    // The name in one word, upper case, with the bytes after it (see takeNameCharsAtWindow).
+    char *const text = s.tokenText;
+    const uint64_t upperWord = upperNameBytes(loadWord<uint64_t>(line + start));
+    std::memcpy(text, &upperWord, 8);
+    text[length] = 0;
+    // The window moves past the name and takes the two characters after it, as reading them
+    // one by one would.
+    s.current = line[end];
+    s.next = line[end + 1];
+    s.readPosition = end + 2;
+    if (!(afterFlags & secondFlags & FlagNeutral) && !s.inString)
+        s.inComment = false;
+
+    const uint64_t word = shortNameWord(text, length);
+    if (kFirstWordSet.contains(word, length)) {
+        finishName(length, shortKeywordCode(word, length), word, compilerState().linesRead, s.lineLength, start);
+        return;
+    }
+    const int keyword = length > 1 ? shortKeywordCode(word, length) : 0;
     if (keyword) {
+        s.tokenLength = length;
         setToken(keyword, codeValue(keyword));
         return;
     }
-    // Only a name that is no keyword needs its hash for the lookups.
-    resolveName(text, length, word ? keyOfShortName(word, length) : keyOf(text, length));
-    if (s.tokenCode == SP_ARRAYVar || s.tokenCode == SP_ARRAYStrVar) {
-        const bool lineRead = compilerState().linesRead != linesBefore;
-        s.firstOnLine = onlyBlanksBefore(lineRead ? s.previousLine : s.line(), nameLineLength, nameStart);
+    // A name in use that the scopes' searches found before (see lookupUsedName).
+    FrontendState &state = frontendState();
+    if (s.mode == ScanUsing && !s.firstPass && !state.parser.declaring) {
+        const NameKey key = keyOfShortName(word, length);
+        SymbolEntry *recent = state.scopes.recentPlace(key.check);
+        if (recent && hasName(recent, text, length, key.check)) {
+            s.tokenLength = length;
+            setSymbolToken(recent);
+            if (recent->kind == SP_ARRAYVar || recent->kind == SP_ARRAYStrVar)
+                s.firstOnLine = onlyBlanksBefore(line, s.lineLength, start);
+            return;
+        }
     }
+    finishName(length, 0, word, compilerState().linesRead, s.lineLength, start);
 }
 
 } // namespace ScannerDetail

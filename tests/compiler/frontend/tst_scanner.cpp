@@ -707,6 +707,39 @@ private slots:
             QCOMPARE(first[i], i % 2 == 1);
     }
 
+    // An array name met again is found by what the scopes' searches remembered: whether it
+    // stands first is asked of its line all the same, whatever follows the name.
+    void arrayNameMetAgainFirstOnLine()
+    {
+        SymbolEntry *array = lookupName("ARR", true);
+        array->kind = SP_ARRAYVar;
+        const QList<QPair<QByteArray, bool>> lines = {
+            {" : ARR\r\n", true}, {"X = ARR\r\n", false}, {"\tARR(1) = 2\r\n", true}, {"X = ARR(1)\r\n", false},
+            {"ARR = X\r\n", true}, {"X=ARR'c\r\n", false}, {": :arr\r\n", true}, {"X = Y + arr\r\n", false},
+        };
+        QByteArray bytes = "?\r\n";
+        QList<bool> expected;
+        for (int round = 0; round < 3; ++round) {
+            for (const auto &line : lines) {
+                bytes += line.first;
+                expected << line.second;
+            }
+        }
+        openSourceData(bytes + "!\r\n");
+        setScannerMode(ScanUsing);
+        ScannerState &s = frontendState().scanner;
+        QList<bool> first;
+        // Before each token the flag holds the opposite of what the next array name must set.
+        const auto wrongAnswer = [&] { return first.size() < expected.size() && !expected[first.size()]; };
+        s.firstOnLine = wrongAnswer();
+        for (int code = nextToken(); code != 0; code = nextToken()) {
+            if (code == SP_ARRAYVar)
+                first << s.firstOnLine;
+            s.firstOnLine = wrongAnswer();
+        }
+        QCOMPARE(first, expected);
+    }
+
     void missingFileIsReported()
     {
         QTemporaryDir dir;
