@@ -18,7 +18,8 @@ inline uint64_t shortNameWord(const char *bytes, int length)
 {
     if (length >= 4)
         return loadWord<uint32_t>(bytes) | uint64_t(loadWord<uint32_t>(bytes + length - 4)) << 32;
-    return uint64_t(uint8_t(bytes[0])) | uint64_t(uint8_t(bytes[length / 2])) << 8 | uint64_t(uint8_t(bytes[length - 1])) << 16;
+    // The length is positive: halved unsigned, it takes no sign correction.
+    return uint64_t(uint8_t(bytes[0])) | uint64_t(uint8_t(bytes[unsigned(length) / 2])) << 8 | uint64_t(uint8_t(bytes[length - 1])) << 16;
 }
 
 // The same word built byte by byte, for tables fixed when the program is built.
