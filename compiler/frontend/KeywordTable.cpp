@@ -195,6 +195,14 @@ constexpr Keyword kKeywords[] = {
     {"TOKEN_FF", SP_TOKEN_FF},
 };
 
+// The first words of composite keywords: the scanner joins the words after them.
+constexpr const char *kFirstWords[] = {
+    "ENABLE", "DISABLE", "RUN", "EXIT", "STOP", "CONT", "RELEASE", "SET", "RES", "INV",
+    "INSTALL", "CLEAR", "START", "INTEGRAL", "PUTU", "PUT", "GET", "UNGET", "PRINT", "INPUT",
+    "SIZE", "ON", "DEFAULT", "WAIT", "DIR", "LL", "PEEK", "POKE", "POKEM", "ERASE",
+    "CHECK", "VERIFY", "USER", "REFRESH", "SHUT", "VIRTUAL", "SHIFT", "DELETE", "RESTART", "SLEEP",
+};
+
 constexpr int kFirstCode = SP_AND;
 constexpr int kLastCode = SP_ERASE_FLASH_SECTOR;
 // A power of two; each index (spellings of up to eight bytes, and longer ones) holds about
@@ -226,6 +234,14 @@ constexpr uint32_t wordHash(uint64_t word, int length)
 }
 static_assert(kPlaceCount == 1024, "wordHash gives ten bits");
 
+// A place of the short index: a text's word and length, and what it is.
+struct ShortPlace
+{
+    uint64_t word = 0;
+    ShortWordKind kind = {};
+    uint8_t length = 0; // 0 for an empty place
+};
+
 // The spellings by their hash, and the first spelling of every code, fixed when the
 // program is built: every compile reads the same table without building it again.
 struct KeywordIndex
@@ -233,9 +249,10 @@ struct KeywordIndex
     // 1 + the index in kKeywords, 0 for an empty place: the spellings of more than eight
     // characters by their hash.
     int16_t places[kPlaceCount] = {};
-    // The spellings of two to eight characters by the hash of their word.
-    int16_t shortPlaces[kPlaceCount] = {};
-    uint64_t words[sizeof(kKeywords) / sizeof(kKeywords[0])] = {};
+    // The keywords and first words of two to eight characters by the hash of their word.
+    ShortPlace shortPlaces[kPlaceCount] = {};
+    // Bit n set: a text of n characters that begins with this character has a short place.
+    uint16_t shortLengthsByFirst[256] = {};
     int16_t firstOfCode[kLastCode - kFirstCode + 1] = {};
     uint8_t lengths[sizeof(kKeywords) / sizeof(kKeywords[0])] = {};
     // Bit n set: a spelling of n characters begins with this character. Most names of a
@@ -256,12 +273,16 @@ struct KeywordIndex
         return places[i];
     }
 
-    constexpr int16_t &shortPlaceOf(uint64_t word, int length)
+    constexpr ShortPlace &shortPlaceOf(uint64_t word, int length)
     {
         uint32_t i = wordHash(word, length);
-        while (shortPlaces[i] && !(words[shortPlaces[i] - 1] == word && lengths[shortPlaces[i] - 1] == length))
+        while (shortPlaces[i].length && !(shortPlaces[i].word == word && shortPlaces[i].length == length))
             i = (i + 1) & (kPlaceCount - 1);
-        return shortPlaces[i];
+        ShortPlace &place = shortPlaces[i];
+        place.word = word;
+        place.length = uint8_t(length);
+        shortLengthsByFirst[uint8_t(word)] |= uint16_t(1u << length);
+        return place;
     }
 };
 
@@ -278,16 +299,17 @@ constexpr KeywordIndex buildIndex()
         // The later of two entries with one spelling is the one found.
         if (length > 8)
             index.placeOf(keyword.spelling, length) = int16_t(i + 1);
-        else if (length >= 2) {
-            const uint64_t word = spelledNameWord(keyword.spelling, length);
-            index.shortPlaceOf(word, length) = int16_t(i + 1);
-            index.words[i] = word;
-        }
+        else if (length >= 2)
+            index.shortPlaceOf(spelledNameWord(keyword.spelling, length), length).kind.code = int16_t(keyword.code);
         int16_t &first = index.firstOfCode[keyword.code - kFirstCode];
         if (!first)
             first = int16_t(i + 1);
         if (length > index.longest)
             index.longest = length;
+    }
+    for (const char *word : kFirstWords) {
+        const int length = spellingLength(word);
+        index.shortPlaceOf(spelledNameWord(word, length), length).kind.firstWord = true;
     }
     return index;
 }
@@ -295,14 +317,14 @@ constexpr KeywordIndex buildIndex()
 constexpr KeywordIndex kIndex = buildIndex();
 static_assert(kIndex.longest < 32, "one bit of lengthsByFirst per length");
 
-Q_ALWAYS_INLINE int findShortKeyword(uint64_t word, int length)
+Q_ALWAYS_INLINE ShortWordKind findShortWord(uint64_t word, int length)
 {
     for (uint32_t i = wordHash(word, length);; i = (i + 1) & (kPlaceCount - 1)) {
-        const int16_t place = kIndex.shortPlaces[i];
-        if (!place)
-            return 0;
-        if (kIndex.words[place - 1] == word && kIndex.lengths[place - 1] == length)
-            return kKeywords[place - 1].code;
+        const ShortPlace &place = kIndex.shortPlaces[i];
+        if (!place.length)
+            return ShortWordKind{};
+        if (place.word == word && place.length == length)
+            return place.kind;
     }
 }
 
@@ -326,7 +348,7 @@ int keywordCode(const char *text, int length)
     if (length == 1)
         return operatorCode(text[0]);
     if (length <= 8)
-        return findShortKeyword(shortNameWord(text, length), length);
+        return findShortWord(shortNameWord(text, length), length).code;
     uint32_t i = spellingHash(text, length) & (kPlaceCount - 1);
     while (const int16_t place = kIndex.places[i]) {
         if (kIndex.lengths[place - 1] == length && sameBytes(kKeywords[place - 1].spelling, text, length))
@@ -336,11 +358,11 @@ int keywordCode(const char *text, int length)
     return 0;
 }
 
-int shortKeywordCode(uint64_t word, int length)
+ShortWordKind shortWordKind(uint64_t word, int length)
 {
-    if (!(kIndex.lengthsByFirst[uint8_t(word)] >> length & 1))
-        return 0;
-    return findShortKeyword(word, length);
+    if (!(kIndex.shortLengthsByFirst[uint8_t(word)] >> length & 1))
+        return ShortWordKind{};
+    return findShortWord(word, length);
 }
 
 int operatorCode(char c)

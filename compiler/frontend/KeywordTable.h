@@ -9,8 +9,14 @@ void registerKeywords();
 // Token code of a spelling, 0 when it is no keyword. Exact and case-sensitive.
 int keywordCode(const char *text, int length);
 int keywordCode(const char *text);
-// The same for a text of two to eight characters, by its shortNameWord.
-int shortKeywordCode(uint64_t word, int length);
+// What a text of two to eight characters is, by its shortNameWord: a keyword (code 0 for
+// none), and whether it is the first word of composite keywords.
+struct ShortWordKind
+{
+    int16_t code = 0;
+    bool firstWord = false;
+};
+ShortWordKind shortWordKind(uint64_t word, int length);
 // The same for a spelling of one character, an operator.
 int operatorCode(char c);
 // Spelling of a token code, "??" when the keyword table holds none.

@@ -23,49 +23,7 @@ using namespace ScannerDetail;
 
 namespace {
 
-// The first words of composite keywords, and the joined pairs that take a third word.
-const char *const kFirstWords[] = {
-    "ENABLE",
-    "DISABLE",
-    "RUN",
-    "EXIT",
-    "STOP",
-    "CONT",
-    "RELEASE",
-    "SET",
-    "RES",
-    "INV",
-    "INSTALL",
-    "CLEAR",
-    "START",
-    "INTEGRAL",
-    "PUTU",
-    "PUT",
-    "GET",
-    "UNGET",
-    "PRINT",
-    "INPUT",
-    "SIZE",
-    "ON",
-    "DEFAULT",
-    "WAIT",
-    "DIR",
-    "LL",
-    "PEEK",
-    "POKE",
-    "POKEM",
-    "ERASE",
-    "CHECK",
-    "VERIFY",
-    "USER",
-    "REFRESH",
-    "SHUT",
-    "VIRTUAL",
-    "SHIFT",
-    "DELETE",
-    "RESTART",
-    "SLEEP",
-};
+// The joined pairs of words that take a third word.
 const char *const kSecondWords[] = {
     "SET_TASK",
     "SET_DATE",
@@ -122,54 +80,6 @@ private:
     int m_lengths[64] = {};
 };
 
-// Words of two to eight characters, found by the word that shortNameWord makes of a name: a
-// name that passes the filter by first character and length costs one probe, mostly.
-class ShortWordSet
-{
-public:
-    template <size_t N>
-    constexpr explicit ShortWordSet(const char *const (&words)[N])
-    {
-        static_assert(2 * N <= kPlaces, "the places stay at most half used");
-        for (const char *word : words) {
-            int length = 0;
-            while (word[length])
-                ++length;
-            Q_ASSERT(length >= 2 && length <= 8);
-            m_lengthsByFirst[static_cast<unsigned char>(word[0])] |= uint16_t(1u << length);
-            const uint64_t spelled = spelledNameWord(word, length);
-            uint32_t i = placeOf(spelled, length);
-            while (m_lengths[i])
-                i = (i + 1) % kPlaces;
-            m_words[i] = spelled;
-            m_lengths[i] = uint8_t(length);
-        }
-    }
-
-    bool contains(uint64_t word, int length) const
-    {
-        if (!(m_lengthsByFirst[uint8_t(word)] >> length & 1))
-            return false;
-        for (uint32_t i = placeOf(word, length); m_lengths[i]; i = (i + 1) % kPlaces) {
-            if (m_words[i] == word && m_lengths[i] == length)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static constexpr uint32_t kPlaces = 128;
-    static constexpr uint32_t placeOf(uint64_t word, int length)
-    {
-        return uint32_t(((word ^ uint64_t(length)) * kNameKeyMultiplier) >> 57);
-    }
-    // Bit n set: a word of n characters begins with this character.
-    uint16_t m_lengthsByFirst[256] = {};
-    uint64_t m_words[kPlaces] = {};
-    uint8_t m_lengths[kPlaces] = {};
-};
-
-constexpr ShortWordSet kFirstWordSet(kFirstWords);
 const WordSet kSecondWordSet(kSecondWords);
 
 bool isVariableOrNameKind(int kind)
@@ -395,11 +305,12 @@ __attribute__((noinline)) int joinWords(char *text, int &length, int keyword)
 // is the name's short word, 0 for a name of more than eight characters; linesBefore and
 // nameLineLength are the line counter and the line's length before the name was read, and
 // nameStart its place there.
-__attribute__((noinline)) void finishName(int length, int keyword, uint64_t word, int linesBefore, int nameLineLength, int nameStart)
+__attribute__((noinline)) void finishName(int length, ShortWordKind kind, uint64_t word, int linesBefore, int nameLineLength, int nameStart)
 {
     ScannerState &s = sc();
     char *const text = s.tokenText;
-    if (word && kFirstWordSet.contains(word, length)) {
+    int keyword = kind.code;
+    if (kind.firstWord) {
         keyword = joinWords(text, length, keyword);
         word = 0;
     }
@@ -432,17 +343,17 @@ __attribute__((noinline)) void scanNameAnyWay(int end)
 
     // Short names go to the keywords' word index directly: through keywordCode's general
     // checks every name would cost about twenty instructions more.
-    int keyword = 0;
+    ShortWordKind kind;
     // The short word of a name of two to eight characters, while it is the token's text; its
     // first character makes it nonzero.
     uint64_t word = 0;
     if (length > 8) {
-        keyword = keywordCode(text, length);
+        kind.code = int16_t(keywordCode(text, length));
     } else if (length > 1) {
         word = shortNameWord(text, length);
-        keyword = shortKeywordCode(word, length);
+        kind = shortWordKind(word, length);
     }
-    finishName(length, keyword, word, linesBefore, nameLineLength, nameStart);
+    finishName(length, kind, word, linesBefore, nameLineLength, nameStart);
 }
 
 } // namespace
@@ -484,14 +395,14 @@ __attribute__((flatten)) void scanIdentifier()
         s.inComment = false;
 
     const uint64_t word = shortNameWord(text, length);
-    if (kFirstWordSet.contains(word, length)) {
-        finishName(length, shortKeywordCode(word, length), word, compilerState().linesRead, s.lineLength, start);
+    const ShortWordKind kind = length > 1 ? shortWordKind(word, length) : ShortWordKind{};
+    if (kind.firstWord) {
+        finishName(length, kind, word, compilerState().linesRead, s.lineLength, start);
         return;
     }
-    const int keyword = length > 1 ? shortKeywordCode(word, length) : 0;
-    if (keyword) {
+    if (kind.code) {
         s.tokenLength = length;
-        setToken(keyword, codeValue(keyword));
+        setToken(kind.code, codeValue(kind.code));
         return;
     }
     // A name in use that the scopes' searches found before (see lookupUsedName).
@@ -507,7 +418,7 @@ __attribute__((flatten)) void scanIdentifier()
             return;
         }
     }
-    finishName(length, 0, word, compilerState().linesRead, s.lineLength, start);
+    finishName(length, ShortWordKind{}, word, compilerState().linesRead, s.lineLength, start);
 }
 
 } // namespace ScannerDetail

@@ -116,7 +116,7 @@ private slots:
         for (const QByteArray &text : texts) {
             if (text.size() < 2 || text.size() > 8)
                 continue;
-            const int code = shortKeywordCode(shortNameWord(text.constData(), text.size()), text.size());
+            const int code = shortWordKind(shortNameWord(text.constData(), text.size()), text.size()).code;
             QCOMPARE(code, codes.value(text, 0));
             found += code != 0;
             ++looked;
