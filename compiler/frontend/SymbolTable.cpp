@@ -48,8 +48,9 @@ namespace {
 SymbolEntry removedPlace;
 SymbolEntry *const kRemoved = &removedPlace;
 
-// The index place of the name, or the empty place where its probe ends.
-SymbolEntry **indexPlace(const SymbolTable *table, const char *bytes, int length, uint32_t check)
+// The index place of the name, or the empty place where its probe ends. Inline: the scopes'
+// searches probe a table or two for every name they have not found before.
+Q_ALWAYS_INLINE SymbolEntry **indexPlace(const SymbolTable *table, const char *bytes, int length, uint32_t check)
 {
     const uint32_t mask = uint32_t(table->indexCapacity) - 1;
     for (uint32_t i = check & mask;; i = (i + 1) & mask) {
