@@ -1,6 +1,22 @@
 #include "ExactCaseFileInfo.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// The record layout of the getdents64 system call.
+struct DirectoryRecord
+{
+    quint64 d_ino;
+    qint64 d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
+} // namespace
 
 QString fileSystemPath(const QString &externalPath)
 {
@@ -46,29 +62,63 @@ void ExactCaseFileInfo::correctCase()
     if (!isAbsolute() || fileName().isEmpty() || exists())
         return;
     const QString folder = absolutePath();
-    DIR *listing = opendir(QFile::encodeName(folder).constData());
-    if (!listing)
-        return;
-    // Only an entry whose name matches is asked for its kind: a listing of regular files
-    // would ask every entry of the folder.
-    const QString wanted = fileName();
+    const QString match = uniqueCaseMatch(folder, fileName());
+    if (!match.isEmpty())
+        QFileInfo::setFile(QDir(folder).absoluteFilePath(match));
+}
+
+QString ExactCaseFileInfo::uniqueCaseMatch(const QString &folder, const QString &wanted)
+{
+    // The entries are read straight into a buffer on the stack: a directory stream would
+    // take a fresh 32 KB block for a folder of a few names.
+    const int listing = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return QString();
+    alignas(8) char buffer[4096];
     QString match;
     bool unique = true;
-    while (const dirent *entry = readdir(listing)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        // Hidden files stay out, as they would on the system the tools come from.
-        if (name.startsWith(QLatin1Char('.')) || name.compare(wanted, Qt::CaseInsensitive) != 0
-            || !QFileInfo(folder + QLatin1Char('/') + name).isFile())
-            continue;
-        if (!match.isEmpty()) {
-            unique = false; // several files differ only in case: no unique answer
-            break;
+    long filled;
+    while (unique && (filled = ::syscall(SYS_getdents64, listing, buffer, sizeof buffer)) > 0) {
+        for (long at = 0; at < filled;) {
+            const auto *entry = reinterpret_cast<const DirectoryRecord *>(buffer + at);
+            at += entry->d_reclen;
+            const QString name = QFile::decodeName(entry->d_name);
+            // Hidden files stay out, as they would on the system the tools come from. Only an
+            // entry whose name matches is asked for its kind, unless the listing tells it.
+            if (name.startsWith(QLatin1Char('.')) || name.compare(wanted, Qt::CaseInsensitive) != 0)
+                continue;
+            const bool regular = entry->d_type == DT_REG
+                || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                    && QFileInfo(folder + QLatin1Char('/') + name).isFile());
+            if (!regular)
+                continue;
+            if (!match.isEmpty()) {
+                unique = false; // several files differ only in case: no unique answer
+                break;
+            }
+            match = name;
         }
-        match = name;
     }
-    closedir(listing);
-    if (unique && !match.isEmpty())
-        QFileInfo::setFile(QDir(folder).absoluteFilePath(match));
+    ::close(listing);
+    return unique ? match : QString();
+}
+
+QString ExactCaseFileInfo::existingFile(const QString &path)
+{
+    // One status call decides as the file information would: a name that exists is taken or
+    // refused as it is, only a missing one is looked for without regard to case.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return S_ISREG(status.st_mode) ? path : QString();
+    const QFileInfo direct(path);
+    const QFileInfo absolute(direct.absoluteFilePath());
+    if (absolute.fileName().isEmpty())
+        return QString();
+    const QString folder = absolute.absolutePath();
+    const QString match = uniqueCaseMatch(folder, absolute.fileName());
+    if (match.isEmpty())
+        return QString();
+    return direct.isAbsolute() ? QDir(folder).absoluteFilePath(match) : direct.path() + QLatin1Char('/') + match;
 }
 
 QString nativeFilePath(const QFileInfo &info)

@@ -30,6 +30,8 @@ public:
     bool close();                             // false when the system reports a failure
 
     static bool isReadOnly(const QString &path);
+    // Deletes the file; false when it could not be deleted or was not there.
+    static bool remove(const QString &path);
     // Moves `from` to `to`, removing an existing `to` first. A `to` that cannot be removed
     // stays as it was; when only the move fails, `to` is gone.
     static bool replace(const QString &from, const QString &to);

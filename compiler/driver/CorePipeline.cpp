@@ -24,6 +24,8 @@
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImage.h"
 
+#include "NativeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -48,9 +50,9 @@ QByteArray remoteLoadingFileName()
     return core.outputBase + outputExtensions(compilerState().options.generation).remoteLoading;
 }
 
-void deleteFile(const QByteArray &name)
+bool deleteFile(const QByteArray &name)
 {
-    QFile::remove(SourceFileNames::toFileSystemPath(name));
+    return NativeFile::remove(SourceFileNames::toFileSystemPath(name));
 }
 
 std::unique_ptr<QFile> openForWriting(const QByteArray &name)
@@ -238,8 +240,8 @@ void abortCleanup()
 
 void removeIntermediateFile(bool deleteIt)
 {
-    if (deleteIt && core.hasSourceStem)
-        deleteFile(core.sourceStem + ".oip");
+    if (deleteIt && core.hasSourceStem && !core.intermediateRemoved)
+        core.intermediateRemoved = deleteFile(core.sourceStem + ".oip");
 }
 
 void removeFailedOutputs()

@@ -13,6 +13,7 @@ struct CoreCompileState
     bool hasSourceStem = false;
     QByteArray sourceStem;
     QByteArray outputBase;
+    bool intermediateRemoved = false;
     std::unique_ptr<QFile> runFile;
     std::unique_ptr<QFile> downloadFile;
     std::unique_ptr<Arena> arena;
@@ -28,7 +29,7 @@ int runCoreCompile();
 void releaseCoreTables();
 // Clean-up of an aborted compile, run by the message report before it throws.
 void abortCleanup();
-// Deletes sourceStem + ".oip" when deleteIt is set.
+// Deletes sourceStem + ".oip" when deleteIt is set, unless it has been deleted already.
 void removeIntermediateFile(bool deleteIt);
 // Deletes the outputs of a failed compile; an earlier remote-loading file stays, since a
 // new one only replaces it once written whole.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/Arena.h"
 #include "driver/CorePipeline.h"
+
+#include <QFile>
 
 class OrvanCompiler;
 
@@ -14,7 +17,12 @@ struct DriverState
     CoreCompileState core;
 };
 
-DriverState &driverState();
+// Inline: the break check asks for it at every line.
+inline DriverState &driverState()
+{
+    static DriverState state;
+    return state;
+}
 
 // Forgets the names, output files and arena of the last core compile; a new compile does
 // this before anything can use them.

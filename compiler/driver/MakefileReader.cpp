@@ -6,7 +6,6 @@
 #include "sysfiles/SystemImage.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -78,8 +77,9 @@ MakefileReader::MakefileReader(MakefileOptions &options, QStringList &includePat
 
 int MakefileReader::read(const QString &path)
 {
+    // Opening refuses a folder by itself.
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         m_sink(m_texts.notOpened, -1, 2);
         return 1;
     }

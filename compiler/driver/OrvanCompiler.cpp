@@ -1,5 +1,6 @@
 #include "driver/OrvanCompiler.h"
 
+#include "PagePopulation.h"
 #include "SystemClock.h"
 #include "common/Arena.h"
 #include "common/CommonState.h"
@@ -19,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -49,6 +52,20 @@ void abortCompile()
 {
     closeOutputFiles();
     abortCleanup();
+}
+
+// The compile thread's heap and stack grow into fresh pages, which would fault one by one as
+// the compile first touches them: the stretch that every compile uses comes in one call each.
+void populateThreadMemory()
+{
+    constexpr size_t heapStretch = 256 * 1024;
+    if (void *block = std::malloc(heapStretch)) {
+        populatePages(block, 0, heapStretch);
+        std::free(block);
+    }
+    constexpr size_t stackStretch = 48 * 1024;
+    char top;
+    populatePages(reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(&top) - stackStretch), 0, stackStretch);
 }
 
 } // namespace
@@ -246,6 +263,7 @@ void OrvanCompiler::emitStampLines()
 
 void OrvanCompiler::run()
 {
+    populateThreadMemory();
     const QDateTime start = SystemClock::now();
     emitInformation(m_texts.startLine + formatClockTime(start.time()));
 

@@ -8,7 +8,6 @@
 #include "preprocessor/PreprocessorWords.h"
 #include "sysfiles/ModuleGeneration.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -70,7 +69,7 @@ bool inLineText(uchar byte)
 }
 
 // Whether the line begins like the device statement: most lines differ from its first word in
-// an ASCII character, while the pattern alone knows which other characters match its letters
+// an ASCII character, while the full check knows which other characters match its letters
 // regardless of case.
 template <typename View>
 bool mayInstallDevice(View line)
@@ -93,6 +92,57 @@ bool mayInstallDevice(View line)
             return false;
     }
     return true;
+}
+
+// The blanks, letters and digits of the device statement as the check has always taken
+// them: ASCII blanks and digits, letters in either case, and the long s, which folds to s.
+bool isStatementBlank(ushort c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isStatementLetter(ushort c, char letter)
+{
+    return (c < 0x80 && (c | 0x20) == letter) || (letter == 's' && c == 0x17f);
+}
+
+bool matchWord(QStringView line, int &at, const char *word)
+{
+    for (; *word; ++word, ++at) {
+        if (at == line.size() || !isStatementLetter(line[at].unicode(), *word))
+            return false;
+    }
+    return true;
+}
+
+bool skipBlanks(QStringView line, int &at)
+{
+    const int start = at;
+    while (at < line.size() && isStatementBlank(line[at].unicode()))
+        ++at;
+    return at > start;
+}
+
+// The digits of "install device #<digits>" (the words joined by blanks or "_" between them),
+// empty when the line is no device statement.
+QStringView deviceNumberDigits(QStringView line)
+{
+    int at = 0;
+    skipBlanks(line, at);
+    if (!matchWord(line, at, "install"))
+        return {};
+    if (at < line.size() && line[at] == QLatin1Char('_'))
+        ++at;
+    else if (!skipBlanks(line, at))
+        return {};
+    if (!matchWord(line, at, "device") || !skipBlanks(line, at) || at == line.size() || line[at] != QLatin1Char('#'))
+        return {};
+    ++at;
+    skipBlanks(line, at);
+    const int start = at;
+    while (at < line.size() && line[at] >= QLatin1Char('0') && line[at] <= QLatin1Char('9'))
+        ++at;
+    return line.mid(start, at - start);
 }
 
 } // namespace
@@ -478,12 +528,9 @@ void Preprocessor::processProgramLine(const Line &line)
 
 void Preprocessor::checkDeviceNumber(const QString &line)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*install(?:\\s+|_)device\\s+#\\s*(\\d+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(line);
-    if (!match.hasMatch())
+    const QString digits = deviceNumberDigits(line).toString();
+    if (digits.isEmpty())
         return;
-    const QString digits = match.captured(1);
     bool ok = false;
     const qulonglong number = digits.toULongLong(&ok);
     if (!ok || number > 63)

@@ -3,6 +3,8 @@
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/WeightedChecksum.h"
 
+#include "PagePopulation.h"
+
 #include <QIODevice>
 
 void ChecksummedFile::computeChecksum(QIODevice &device)
@@ -53,6 +55,9 @@ bool ChecksummedFile::readStored(QIODevice &device, QByteArray &bytes)
     bytes.clear();
     bytes.reserve(int(paddedToBlocks(size)));
     bytes.resize(int(size));
+    // The block is fresh memory: its pages come in one call rather than one fault each as
+    // the read fills them.
+    populatePages(bytes.data(), 0, size_t(size));
     if (device.read(bytes.data(), size) != size) {
         bytes.clear();
         return false;

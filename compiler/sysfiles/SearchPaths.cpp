@@ -33,15 +33,7 @@ QByteArray joined(const QByteArray &directory, const QByteArray &name)
 // empty when there is none.
 QByteArray existingFile(const QByteArray &name)
 {
-    const QString path = SourceFileNames::toFileSystemPath(name);
-    if (QFileInfo(path).isFile())
-        return path.toUtf8();
-    const ExactCaseFileInfo info(QFileInfo(path).absoluteFilePath());
-    if (!info.isFile())
-        return QByteArray();
-    const QString found = QFileInfo(path).isAbsolute() ? info.absoluteFilePath()
-                                                       : QFileInfo(path).path() + QLatin1Char('/') + info.fileName();
-    return found.toUtf8();
+    return ExactCaseFileInfo::existingFile(SourceFileNames::toFileSystemPath(name)).toUtf8();
 }
 
 bool exists(const QByteArray &name)

@@ -64,6 +64,41 @@ private slots:
         QCOMPARE(info.filePath(), expected);
     }
 
+    void existingFileTakesTheFileOrItsOneCaseMatch_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        const QString root = m_dir.path();
+        QTest::newRow("exact file") << root + "/Proj/Main.orv" << root + "/Proj/Main.orv";
+        QTest::newRow("other case") << root + "/Proj/MAIN.ORV" << root + "/Proj/Main.orv";
+        QTest::newRow("relative stays relative") << "Proj/MAIN.ORV" << "Proj/Main.orv";
+        QTest::newRow("relative keeps its folder part") << "Proj/../Proj/main.orv" << "Proj/../Proj/Main.orv";
+        QTest::newRow("exact twin") << root + "/Proj/TWIN.inc" << root + "/Proj/TWIN.inc";
+        QTest::newRow("ambiguous") << root + "/Proj/Twin.inc" << QString();
+        QTest::newRow("hidden") << root + "/Proj/.hidden.inc" << QString();
+        QTest::newRow("exact folder") << root + "/Proj/Sub" << QString();
+        QTest::newRow("folder of another case") << root + "/Proj/SUB" << QString();
+        QTest::newRow("exact folder beside a file of another case") << root + "/Proj/Data.inc" << QString();
+        QTest::newRow("file beside a folder of another case") << root + "/Proj/data.inc" << root + "/Proj/DATA.INC";
+        QTest::newRow("exact link") << root + "/Proj/Linked.inc" << root + "/Proj/Linked.inc";
+        QTest::newRow("link of another case") << root + "/Proj/LINKED.INC" << root + "/Proj/Linked.inc";
+        QTest::newRow("exact dangling link") << root + "/Proj/Dangling.inc" << QString();
+        QTest::newRow("dangling link of another case") << root + "/Proj/DANGLING.INC" << QString();
+        QTest::newRow("missing") << root + "/Proj/none.orv" << QString();
+        QTest::newRow("missing folder") << root + "/None/MAIN.ORV" << QString();
+    }
+
+    void existingFileTakesTheFileOrItsOneCaseMatch()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const QString found = ExactCaseFileInfo::existingFile(given);
+        QVERIFY(QDir::setCurrent(previous));
+        QCOMPARE(found, expected);
+    }
+
     void otherConstructorsCorrectAlike()
     {
         const QString expected = m_dir.path() + "/Proj/Main.orv";

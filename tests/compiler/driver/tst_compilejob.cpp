@@ -281,6 +281,18 @@ private slots:
         QVERIFY(QFile::exists(path(QStringLiteral("prog.o4c"))));
     }
 
+    // The core deletes the intermediate file once per compile; a later compile of the
+    // process deletes its own again.
+    void everyCompileOfTheProcessDeletesItsIntermediateFile()
+    {
+        const QString name = makefile("");
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(runJob(name).errors, 0);
+            QVERIFY(QFile::exists(path(QStringLiteral("prog.ovr"))));
+            QVERIFY2(!QFile::exists(path(QStringLiteral("prog.oip"))), qPrintable(QString::number(round)));
+        }
+    }
+
     void intermediateFileKeptWithL()
     {
         writeFile(path(QStringLiteral("prog.oip")), "?\r\n!\r\n");

@@ -545,6 +545,56 @@ private slots:
         QCOMPARE(lines.join('\n'), QString::fromLatin1(line));
     }
 
+    // Which lines count as the device statement, and which digits its message quotes: blanks
+    // are the ASCII ones, letters match in either case (a long s stands for an s), digits are
+    // ASCII digits and the number may overflow.
+    void deviceStatementsAreRecognisedExactly_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("digits");
+        const QByteArray utf8 = "\xEF\xBB\xBF";
+        QTest::newRow("plain") << QByteArray("INSTALL DEVICE #64") << "64";
+        QTest::newRow("leading blanks of every kind") << QByteArray(" \t\v\f install device #64") << "64";
+        QTest::newRow("underscore") << QByteArray("Install_Device #65") << "65";
+        QTest::newRow("blanks after the hash") << QByteArray("install device #\t 99 ' x") << "99";
+        QTest::newRow("digits then letters") << QByteArray("install device #64abc") << "64";
+        QTest::newRow("leading zeros, too big") << QByteArray("install device #00064") << "00064";
+        QTest::newRow("leading zeros, in range") << QByteArray("install device #00063") << "";
+        QTest::newRow("overflowing number") << QByteArray("install device #99999999999999999999999")
+                                            << "99999999999999999999999";
+        QTest::newRow("long s") << utf8 + "IN\xC5\xBFTALL DEVICE #70" << "70";
+        QTest::newRow("blank and underscore") << QByteArray("install _device #70") << "";
+        QTest::newRow("underscore and blank") << QByteArray("install_ device #70") << "";
+        QTest::newRow("two underscores") << QByteArray("install__device #70") << "";
+        QTest::newRow("no blank before the hash") << QByteArray("install device#70") << "";
+        QTest::newRow("no digits") << QByteArray("install device # x70") << "";
+        QTest::newRow("sign before the digits") << QByteArray("install device #+70") << "";
+        QTest::newRow("other character for a blank") << QByteArray("install-device #70") << "";
+        QTest::newRow("no-break space") << utf8 + "install\xC2\xA0" "device #70" << "";
+        QTest::newRow("no-break space first") << utf8 + "\xC2\xA0install device #70" << "";
+        QTest::newRow("ideographic space") << utf8 + "install device #\xE3\x80\x80" "70" << "";
+        QTest::newRow("full-width digits") << utf8 + "install device #\xEF\xBC\x97\xEF\xBC\x90" << "";
+        QTest::newRow("dotted capital I") << utf8 + "\xC4\xB0NSTALL DEVICE #70" << "";
+        QTest::newRow("dotless i") << utf8 + "\xC4\xB1nstall device #70" << "";
+        QTest::newRow("accented letter") << utf8 + "inst\xC3\xA0ll device #70" << "";
+    }
+
+    void deviceStatementsAreRecognisedExactly()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, digits);
+        PreprocessorFixture f;
+        f.write("d.orv", line);
+        f.run("d.orv");
+        const QList<PreprocessorMessage> errors = f.ofType(2);
+        QStringList texts;
+        for (const PreprocessorMessage &message : errors)
+            texts << message.text;
+        const QStringList expected =
+            digits.isEmpty() ? QStringList() : QStringList{"Error: Maximum device number exceeded: " + digits};
+        QCOMPARE(texts, expected);
+    }
+
     void projectModelAndDirectiveWords()
     {
         PreprocessorFixture f;
