@@ -3,6 +3,8 @@
 #include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
+#include "PagePopulation.h"
+
 #include <QFileInfo>
 #include <cstring>
 
@@ -42,7 +44,9 @@ bool PreprocessorLineReader::open(const QString &path)
 {
     m_file.setFileName(path);
     const QFileInfo info(path);
-    if (info.isDir() || !m_file.open(QIODevice::ReadOnly))
+    // Every read is a large one into the chunk: the file's own buffer would only add a copy
+    // and fresh pages of its own.
+    if (info.isDir() || !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray head = m_file.peek(3);
     m_codec = nullptr;
@@ -66,6 +70,8 @@ bool PreprocessorLineReader::open(const QString &path)
     m_readSize = int(qMin(ChunkSize, size + 1));
     m_chunk.resize(0);
     m_chunk.reserve(m_readSize + int(qMin<qint64>(size, PreprocessorMaxLineLength + 2)));
+    // The first read fills the room whole: its pages come in one call, not one fault each.
+    populateBlock(m_chunk.data(), size_t(m_readSize));
     int kept = 0;
     m_splitAtCr = !fileHoldsCrLf(dataStart, kept);
     m_chunk.resize(kept);
