@@ -3,6 +3,8 @@
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/WeightedChecksum.h"
 
+#include "PagePopulation.h"
+
 #include <QIODevice>
 
 void ChecksummedFile::computeChecksum(QIODevice &device)
@@ -53,6 +55,8 @@ bool ChecksummedFile::readStored(QIODevice &device, QByteArray &bytes)
     bytes.clear();
     bytes.reserve(int(paddedToBlocks(size)));
     bytes.resize(int(size));
+    // The read fills it whole: its pages come in one call instead of a fault each.
+    populateBlock(bytes.data(), size_t(size));
     if (device.read(bytes.data(), size) != size) {
         bytes.clear();
         return false;
