@@ -66,7 +66,8 @@ bool PreprocessorLineReader::open(const QString &path)
     // first read and kept for every read: a larger block later costs a copy and fresh pages. A
     // file smaller than a read never holds more than its own bytes, and one read more finds
     // its end.
-    const qint64 size = info.isFile() ? info.size() : ChunkSize;
+    m_fileSize = info.isFile() ? info.size() : 0;
+    const qint64 size = info.isFile() ? m_fileSize : ChunkSize;
     m_readSize = int(qMin(ChunkSize, size + 1));
     m_chunk.resize(0);
     m_chunk.reserve(m_readSize + int(qMin<qint64>(size, PreprocessorMaxLineLength + 2)));
