@@ -52,10 +52,12 @@ constexpr int directSize = 4096;
 class PieceWriter
 {
 public:
-    explicit PieceWriter(const ByteSink &sink)
+    // fieldBytes: how many bytes of small fields the file holds in all, so that the buffer's
+    // pages that they fill come in one call.
+    PieceWriter(const ByteSink &sink, uint64_t fieldBytes)
         : m_sink(sink)
     {
-        m_fields.reserve(bufferSize + fieldsPerSpill);
+        m_fields.reserve(bufferSize + fieldsPerSpill, uint32_t(std::min<uint64_t>(fieldBytes, bufferSize + fieldsPerSpill)));
     }
     ByteWriter &fields() { return m_fields; }
     // Called between records: passes the buffer on once it is full.
@@ -127,7 +129,8 @@ void layOut(Contents &contents, const ByteSink &sink)
 
     const QDate date = contents.compileTime.date();
     const QTime time = contents.compileTime.time();
-    PieceWriter pieces(sink);
+    const uint64_t relocationBytes = contents.hasRelocations ? 16 + 4 * uint64_t(contents.fixups.size() + contents.operandAddresses.size()) : 0;
+    PieceWriter pieces(sink, sectionDataStart(n) + uint64_t(lineOffset - includeOffset) + lineRecordSize * uint64_t(contents.lines.size()) + relocationBytes);
     ByteWriter &out = pieces.fields();
     out.raw(padded(contents.magic, 2, ' '));
     out.u16(uint16_t(n));

@@ -1,6 +1,7 @@
 #include "backend/SymbolSlots.h"
 
 #include "backend/BackendState.h"
+#include "PagePopulation.h"
 
 #include <QtEndian>
 
@@ -8,6 +9,14 @@ void SymbolSlots::clear()
 {
     m_slots.clear();
     m_strings.clear();
+}
+
+void SymbolSlots::reserve(int slotCount, int stringBytes)
+{
+    m_slots.reserve(slotCount * slotSize);
+    m_strings.reserve(stringBytes);
+    populateBlock(m_slots.data(), size_t(slotCount) * slotSize);
+    populateBlock(m_strings.data(), size_t(stringBytes));
 }
 
 QByteArray SymbolSlots::stringTable() const

@@ -26,6 +26,9 @@ public:
     };
 
     void clear();
+    // Room for at most `slotCount` slots and `stringBytes` bytes of long names, taken at once and
+    // given its pages in one call: the tables are then written without a copy or a fault per page.
+    void reserve(int slotCount, int stringBytes);
     int count() const { return int(m_slots.size() / slotSize); }
     const QByteArray &slotBytes() const { return m_slots; }
     // The string table: its 32-bit total length, then the long names, each ending in 0.

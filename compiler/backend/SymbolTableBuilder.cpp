@@ -51,6 +51,14 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
     return twoSlots ? slots.addSymbol(symbol, dimensions) : slots.addSymbol(symbol);
 }
 
+// The most slots and long-name bytes that addEntry takes for the entry.
+void countEntry(const SymbolEntry *entry, int &slots, int &stringBytes)
+{
+    slots += entry->kind == SP_ARRAYVar || entry->kind == SP_ARRAYStrVar ? 2 : 1;
+    if (entry->nameLength > SymbolSlots::maxInlineName)
+        stringBytes += entry->nameLength + 1;
+}
+
 } // namespace
 
 void buildSymbolTable(const SymbolTable *globals)
@@ -59,6 +67,20 @@ void buildSymbolTable(const SymbolTable *globals)
     slots.clear();
     if (!globals)
         return;
+    int slotCount = 0;
+    int stringBytes = 0;
+    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink) {
+        if (isListed(entry) && isGlobalData(entry->kind))
+            countEntry(entry, slotCount, stringBytes);
+        if (entry->kind != SP_Process && entry->kind != SP_Subroutine)
+            continue;
+        countEntry(entry, slotCount, stringBytes);
+        for (const SymbolEntry *local = entry->routineTable ? entry->routineTable->first : nullptr; local; local = local->orderLink) {
+            if (isListed(local))
+                countEntry(local, slotCount, stringBytes);
+        }
+    }
+    slots.reserve(slotCount, stringBytes);
     for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink) {
         if (isListed(entry) && isGlobalData(entry->kind))
             addEntry(slots, entry, -1);

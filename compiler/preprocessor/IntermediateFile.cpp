@@ -3,6 +3,7 @@
 #include "preprocessor/PreprocessorCodePage.h"
 
 #include "NativeFile.h"
+#include "PagePopulation.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ constexpr size_t PendingHeadroom = 4096; // a usual line that crosses the flush 
 
 } // namespace
 
-bool IntermediateFile::open(const QString &path)
+bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
 {
     if (m_file.isOpen())
         discard();
@@ -26,7 +27,9 @@ bool IntermediateFile::open(const QString &path)
         m_capacity = FlushSize + PendingHeadroom;
         m_pending.reset(new char[m_capacity]);
     }
-    if (!m_file.open(QIODevice::WriteOnly))
+    populateBlock(m_pending.get(), size_t(qBound<qint64>(0, expectedBytes, qint64(m_capacity))));
+    // Writes are whole buffers: the file's own buffer would only add a copy and fresh pages.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     append("?\r\n", 3);
     return true;
@@ -81,8 +84,8 @@ void IntermediateFile::appendEmptyLine()
 // Without an open file the lines are dropped: the run cannot commit them.
 void IntermediateFile::flush()
 {
-    // The file's own buffer accepts what a full disk would refuse: only its flush tells.
-    if (m_file.isOpen() && m_used > 0 && (m_file.write(m_pending.get(), qint64(m_used)) != qint64(m_used) || !m_file.flush()))
+    // Unbuffered: the write itself tells when a full disk refuses the bytes.
+    if (m_file.isOpen() && m_used > 0 && m_file.write(m_pending.get(), qint64(m_used)) != qint64(m_used))
         m_writeFailed = true;
     m_used = 0;
 }

@@ -16,7 +16,9 @@
 class IntermediateFile
 {
 public:
-    bool open(const QString &path);
+    // expectedBytes: about how much text will come (the source's size), so that the pages of
+    // the buffer it fills come in one call.
+    bool open(const QString &path, qint64 expectedBytes = 0);
     QString path() const { return m_path; }
     void appendLine(QStringView line);
     // A line already in the file's code page. Inline: most lines come this way.

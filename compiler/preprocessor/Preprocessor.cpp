@@ -283,7 +283,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
         m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
         // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
         // every other name intact, since the rule only looks at separators and dots.
-        m_output.open(fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))));
+        m_output.open(fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))), reader->fileSize());
         pushFile(sourcePath, std::move(reader));
 
         bool haveLine = nextLine();

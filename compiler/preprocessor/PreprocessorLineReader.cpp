@@ -3,6 +3,8 @@
 #include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
+#include "PagePopulation.h"
+
 #include <QFileInfo>
 #include <cstring>
 
@@ -42,7 +44,9 @@ bool PreprocessorLineReader::open(const QString &path)
 {
     m_file.setFileName(path);
     const QFileInfo info(path);
-    if (info.isDir() || !m_file.open(QIODevice::ReadOnly))
+    // Every read is a large one into the chunk: the file's own buffer would only add a copy
+    // and fresh pages of its own.
+    if (info.isDir() || !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray head = m_file.peek(3);
     m_codec = nullptr;
@@ -62,10 +66,13 @@ bool PreprocessorLineReader::open(const QString &path)
     // first read and kept for every read: a larger block later costs a copy and fresh pages. A
     // file smaller than a read never holds more than its own bytes, and one read more finds
     // its end.
-    const qint64 size = info.isFile() ? info.size() : ChunkSize;
+    m_fileSize = info.isFile() ? info.size() : 0;
+    const qint64 size = info.isFile() ? m_fileSize : ChunkSize;
     m_readSize = int(qMin(ChunkSize, size + 1));
     m_chunk.resize(0);
     m_chunk.reserve(m_readSize + int(qMin<qint64>(size, PreprocessorMaxLineLength + 2)));
+    // The first read fills the room whole: its pages come in one call, not one fault each.
+    populateBlock(m_chunk.data(), size_t(m_readSize));
     int kept = 0;
     m_splitAtCr = !fileHoldsCrLf(dataStart, kept);
     m_chunk.resize(kept);

@@ -24,6 +24,8 @@ public:
 
     // False when the path cannot be opened for reading or is a folder.
     bool open(const QString &path);
+    // The file's size as found on opening; 0 for what is not a regular file.
+    qint64 fileSize() const { return m_fileSize; }
     // True for Windows-1252 text, whose lines next gives in bytes; other text gives them decoded.
     bool givesBytes() const { return !m_decoder; }
     Result next(QString &line);
@@ -53,6 +55,7 @@ private:
     QString m_buffer;   // the decoded text of any other encoding
     int m_position = 0;
     int m_readSize = 0; // bytes asked for by each read
+    qint64 m_fileSize = 0;
     // Where the next LF, CR and NUL stand in the buffer (its size when it holds none), or -1
     // when not yet searched for: a search is not repeated for each line before its result.
     int m_nextLf = -1;

@@ -2,6 +2,8 @@
 
 #include "sysfiles/OutputChecksum.h"
 
+#include "PagePopulation.h"
+
 #include <cstring>
 #include <limits>
 
@@ -48,7 +50,9 @@ bool BinaryFile::open(const QString &path, int modeFlags)
     m_size = uint32_t(fileSize);
     if (m_size == 0)
         return true;
-    QByteArray copy(int(qMin<qint64>(fileSize, std::numeric_limits<int>::max())), '\0');
+    // The read fills it whole: no zeros first, and its pages come in one call.
+    QByteArray copy(int(qMin<qint64>(fileSize, std::numeric_limits<int>::max())), Qt::Uninitialized);
+    populateBlock(copy.data(), size_t(copy.size()));
     if (copy.size() == fileSize && m_handle.read(copy.data(), fileSize) == fileSize) {
         m_memoryCopy = copy;
         m_inMemory = true;

@@ -1,5 +1,13 @@
 #include "sysfiles/ByteWriter.h"
 
+#include "PagePopulation.h"
+
+void ByteWriter::reserve(uint32_t size, uint32_t filled)
+{
+    reserve(size);
+    populateBlock(m_bytes.data(), filled < size ? filled : size);
+}
+
 void ByteWriter::u16(uint16_t value)
 {
     const char bytes[2] = {char(value), char(value >> 8)};

@@ -11,6 +11,9 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     // Room for size bytes, so that a large image is not copied while it grows.
     void reserve(uint32_t size) { m_bytes.reserve(int(size)); }
+    // The same, where the first `filled` bytes of the room are sure to be written: their pages
+    // come in one call instead of a fault each.
+    void reserve(uint32_t size, uint32_t filled);
     // Empties the image and keeps the room reserved for it.
     void clear() { m_bytes.resize(0); }
 

@@ -55,9 +55,8 @@ bool ChecksummedFile::readStored(QIODevice &device, QByteArray &bytes)
     bytes.clear();
     bytes.reserve(int(paddedToBlocks(size)));
     bytes.resize(int(size));
-    // The block is fresh memory: its pages come in one call rather than one fault each as
-    // the read fills them.
-    populatePages(bytes.data(), 0, size_t(size));
+    // The read fills it whole: its pages come in one call instead of a fault each.
+    populateBlock(bytes.data(), size_t(size));
     if (device.read(bytes.data(), size) != size) {
         bytes.clear();
         return false;

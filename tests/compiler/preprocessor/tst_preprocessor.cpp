@@ -420,6 +420,30 @@ private slots:
         QCOMPARE(f.read("c.oip"), "?\r\n" + run + "D\r\n\r\n!\r\n");
     }
 
+    // A device that refuses every byte, as a full disk does: the commit fails, whether the
+    // refusal comes at a flush of a full buffer or with the last lines, and leaves no file.
+    void intermediateRefusedWriteFailsTheCommit_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("refused with the last lines") << 1;
+        QTest::newRow("refused at a full buffer") << 40000;
+    }
+    void intermediateRefusedWriteFailsTheCommit()
+    {
+        QFETCH(int, lines);
+        if (!QFileInfo(QStringLiteral("/dev/full")).exists())
+            QSKIP("this system has no device that refuses writes");
+        PreprocessorFixture f;
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), f.path("full.oip.part")));
+        IntermediateFile file;
+        QVERIFY(file.open(f.path("full.oip")));
+        for (int i = 0; i < lines; ++i)
+            file.appendLine(std::string_view("X = 12"));
+        QVERIFY(!file.commit());
+        QVERIFY(!QFile::exists(f.path("full.oip")));
+        QVERIFY(!QFileInfo(f.path("full.oip.part")).isSymLink());
+    }
+
     // A Windows-1252 source that includes text of every other encoding, and the reverse.
     void includesMixEncodings()
     {
