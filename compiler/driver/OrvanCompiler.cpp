@@ -60,7 +60,7 @@ void populateThreadMemory()
 {
     constexpr size_t heapStretch = 256 * 1024;
     if (void *block = std::malloc(heapStretch)) {
-        populatePages(block, 0, heapStretch);
+        populateBlock(block, heapStretch);
         std::free(block);
     }
     constexpr size_t stackStretch = 48 * 1024;
