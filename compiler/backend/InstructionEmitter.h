@@ -152,8 +152,8 @@ inline bool slotFits(uint8_t width, int16_t position, int codeLength)
     return unsigned(width) - 1 < 4 && uint32_t(uint16_t(position)) + width <= uint32_t(codeLength);
 }
 
-// The code of the usual record filled by values, one chunk of code with a first slot only,
-// appended in place for the caller to fill that slot; null, and nothing appended, for any other
+// The code of the usual record, one chunk of code with a first slot only, appended in place
+// for the caller to fill that slot; null, and nothing appended, for any other
 // record or where the image grows. Inline: nearly every operand goes through here.
 Q_ALWAYS_INLINE uint8_t *appendSingleSlotRecord(const InstructionRecord &record, int typeCode)
 {
