@@ -78,8 +78,10 @@ struct ExpressionCodegenState
 {
     bool conditionMode = false;
     bool frameReady = false;
-    // The operands the tree walks keep pending, shared so that a walk allocates nothing.
+    // The operands the tree walks keep pending, shared so that a walk allocates nothing: the
+    // first `pendingCount` places are in use.
     std::vector<const Operand *> pending;
+    size_t pendingCount = 0;
     // Whether the system image offers an operator's form, by operator, operand kind and width
     // (0: not asked yet, 1: offered, 2: not): asking reads the image's tables, and the answer
     // holds for the whole compile.
@@ -103,24 +105,28 @@ class PendingOperands
 public:
     PendingOperands()
         : m_list(codegen().pending)
-        , m_base(m_list.size())
+        , m_count(codegen().pendingCount)
+        , m_base(m_count)
     {
     }
-    ~PendingOperands() { m_list.resize(m_base); }
+    ~PendingOperands() { m_count = m_base; }
     PendingOperands(const PendingOperands &) = delete;
     PendingOperands &operator=(const PendingOperands &) = delete;
 
-    bool empty() const { return m_list.size() == m_base; }
-    void push(const Operand *operand) { m_list.push_back(operand); }
-    const Operand *pop()
+    bool empty() const { return m_count == m_base; }
+    void push(const Operand *operand)
     {
-        const Operand *operand = m_list.back();
-        m_list.pop_back();
-        return operand;
+        if (Q_UNLIKELY(m_count == m_list.size()))
+            grow();
+        m_list[m_count++] = operand;
     }
+    const Operand *pop() { return m_list[--m_count]; }
 
 private:
+    Q_NEVER_INLINE void grow() { m_list.resize(qMax<size_t>(16, 2 * m_list.size())); }
+
     std::vector<const Operand *> &m_list;
+    size_t &m_count;
     const size_t m_base;
 };
 

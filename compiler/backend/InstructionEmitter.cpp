@@ -54,11 +54,6 @@ inline uint8_t *appendRecordCodeInPlace(const InstructionRecord &record, int cod
 
 } // namespace
 
-int lengthFieldWidth()
-{
-    return backend().target.lengthFieldWidth == 1 ? 1 : 2;
-}
-
 uint32_t currentCodePosition()
 {
     return currentArea().writePosition();
@@ -69,22 +64,14 @@ uint32_t currentCodeAddress()
     return currentArea().currentAddress();
 }
 
-namespace {
-// The heads of this compile's target by opcode, 0 where not yet known: the start byte, the
-// translated opcode and the zero length field as one little-endian value. The image that
-// translates the opcodes stays loaded until the compile ends; a change of target starts anew.
-struct InstructionHeads
-{
-    int generation = -1;
-    int lengthFieldWidth = 0;
-    int opcodeWidth = 0;
-    int width = 0;
-    std::array<uint64_t, 256> head = {};
-};
-InstructionHeads heads;
+namespace InstructionHeadsDetail {
+InstructionHeads instance;
+}
 
-// Out of line, so that the usual call, which finds its head, saves no registers for these.
-Q_NEVER_INLINE void startHeads(const CodeTarget &target)
+namespace {
+InstructionHeads &heads = InstructionHeadsDetail::instance;
+
+void startHeads(const CodeTarget &target)
 {
     heads.generation = target.generation;
     heads.lengthFieldWidth = target.lengthFieldWidth;
@@ -92,21 +79,16 @@ Q_NEVER_INLINE void startHeads(const CodeTarget &target)
     heads.width = 1 + heads.opcodeWidth + lengthFieldWidth();
     heads.head.fill(0);
 }
-
-Q_NEVER_INLINE uint64_t findHead(uint8_t opcode)
-{
-    return heads.head[opcode] = instructionStart | uint64_t(translateOpcode(opcode)) << 8;
-}
 } // namespace
 
-uint32_t emitInstructionHead(uint8_t opcode)
+uint32_t emitNewInstructionHead(uint8_t opcode)
 {
     const CodeTarget &target = backend().target;
-    if (Q_UNLIKELY(target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth))
+    if (target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth)
         startHeads(target);
-    uint64_t head = heads.head[opcode];
-    if (Q_UNLIKELY(head == 0))
-        head = findHead(opcode);
+    uint64_t &head = heads.head[opcode];
+    if (head == 0)
+        head = instructionStart | uint64_t(translateOpcode(opcode)) << 8;
     MemoryArea &area = currentArea();
     const uint32_t lengthField = area.writePosition() + 1 + uint32_t(heads.opcodeWidth);
     area.appendValue(head, heads.width);
@@ -116,15 +98,6 @@ uint32_t emitInstructionHead(uint8_t opcode)
 uint32_t instructionLength(uint32_t lengthFieldPosition)
 {
     return currentCodePosition() - lengthFieldPosition - uint32_t(lengthFieldWidth());
-}
-
-bool closeInstruction(uint32_t lengthFieldPosition)
-{
-    const int width = lengthFieldWidth();
-    MemoryArea &area = currentArea();
-    const uint32_t length = area.writePosition() - lengthFieldPosition - uint32_t(width);
-    area.patchValue(lengthFieldPosition, length, width);
-    return length < (1u << (8 * width));
 }
 
 void emitCodeAddress(uint32_t address)

@@ -4,6 +4,7 @@
 #include "backend/MemoryArea.h"
 #include "sysfiles/InstructionRecords.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,12 +35,53 @@ constexpr uint8_t nativeBlockStart = 0xA8;
 constexpr uint8_t nativeArgumentBlockStart = 0xA9;
 
 // Width in bytes of every instruction's length field: 1 with the makefile option -v 1, else 2.
-int lengthFieldWidth();
+inline int lengthFieldWidth()
+{
+    return backend().target.lengthFieldWidth == 1 ? 1 : 2;
+}
+
+// The heads of this compile's target by opcode, 0 where not yet known: the start byte, the
+// translated opcode and the zero length field as one little-endian value. The image that
+// translates the opcodes stays loaded until the compile ends; a change of target starts anew.
+struct InstructionHeads
+{
+    int generation = -1;
+    int lengthFieldWidth = 0;
+    int opcodeWidth = 0;
+    int width = 0;
+    std::array<uint64_t, 256> head = {};
+};
+namespace InstructionHeadsDetail {
+extern InstructionHeads instance;
+}
+// A head not known yet for this target.
+uint32_t emitNewInstructionHead(uint8_t opcode);
+
 // Writes 0x80, the opcode and a zero length field; returns the length field's position.
-uint32_t emitInstructionHead(uint8_t opcode);
+// Inline: every statement starts at least one instruction, nearly always with a known head.
+inline uint32_t emitInstructionHead(uint8_t opcode)
+{
+    const InstructionHeads &heads = InstructionHeadsDetail::instance;
+    const CodeTarget &target = backend().target;
+    const uint64_t head = heads.head[opcode];
+    if (Q_UNLIKELY(head == 0 || target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth))
+        return emitNewInstructionHead(opcode);
+    MemoryArea &area = currentArea();
+    const uint32_t lengthField = area.writePosition() + 1 + uint32_t(heads.opcodeWidth);
+    area.appendValue(head, heads.width);
+    return lengthField;
+}
+
 // Fills the length field with the number of bytes behind it; false when that number does
 // not fit the field (the field then holds its low bytes).
-bool closeInstruction(uint32_t lengthFieldPosition);
+inline bool closeInstruction(uint32_t lengthFieldPosition)
+{
+    const int width = lengthFieldWidth();
+    MemoryArea &area = currentArea();
+    const uint32_t length = area.writePosition() - lengthFieldPosition - uint32_t(width);
+    area.patchValue(lengthFieldPosition, length, width);
+    return length < (1u << (8 * width));
+}
 uint32_t instructionLength(uint32_t lengthFieldPosition);
 
 // Appends a 4-byte code address and, for a library, its position to the fixup relocations.
@@ -110,8 +152,8 @@ inline bool slotFits(uint8_t width, int16_t position, int codeLength)
     return unsigned(width) - 1 < 4 && uint32_t(uint16_t(position)) + width <= uint32_t(codeLength);
 }
 
-// The code of the usual record filled by values, one chunk of code with a first slot only,
-// appended in place for the caller to fill that slot; null, and nothing appended, for any other
+// The code of the usual record, one chunk of code with a first slot only, appended in place
+// for the caller to fill that slot; null, and nothing appended, for any other
 // record or where the image grows. Inline: nearly every operand goes through here.
 Q_ALWAYS_INLINE uint8_t *appendSingleSlotRecord(const InstructionRecord &record, int typeCode)
 {

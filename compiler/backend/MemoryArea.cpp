@@ -156,15 +156,6 @@ void MemoryArea::appendFill(uint32_t n, uint8_t byte)
     appendBytes(Append, fill.data(), n);
 }
 
-bool MemoryArea::patchValue(uint32_t position, uint32_t value, int width)
-{
-    if (width < 1 || width > 4 || !contains(position, uint32_t(width)))
-        return false;
-    storeLittleEndian(m_image.data() + position, value, width);
-    m_currentAddress = m_base + m_writePosition;
-    return true;
-}
-
 uint32_t MemoryArea::readValue(uint32_t position, int width) const
 {
     if (width < 1 || width > 4)

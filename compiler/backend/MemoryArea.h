@@ -6,6 +6,33 @@
 #include <cstdint>
 #include <cstring>
 
+// Writes the low `width` (1 to 4) bytes of the value little-endian at `field`.
+inline void storeLittleEndian(uint8_t *field, uint32_t value, int width)
+{
+    Q_ASSERT(width >= 1 && width <= 4);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // Most fields are addresses: a whole word goes in as one store.
+    if (width == 4) {
+        std::memcpy(field, &value, 4);
+        return;
+    }
+#endif
+    switch (width) {
+    case 4:
+        field[3] = uint8_t(value >> 24);
+        Q_FALLTHROUGH();
+    case 3:
+        field[2] = uint8_t(value >> 16);
+        Q_FALLTHROUGH();
+    case 2:
+        field[1] = uint8_t(value >> 8);
+        Q_FALLTHROUGH();
+    default:
+        field[0] = uint8_t(value);
+        break;
+    }
+}
+
 // The growing image of one target flash region and the address of its first byte.
 // Bytes are appended (and committed) or overwritten in place; nothing is ever written
 // outside the image, and a patch outside the committed bytes is refused.
@@ -130,7 +157,15 @@ public:
     bool contains(uint32_t position, uint32_t width) const { return uint64_t(position) + width <= m_length; }
     // Writes the low `width` (1..4) bytes little-endian at a committed position and returns
     // to the end of the committed bytes; false (and nothing written) outside them.
-    bool patchValue(uint32_t position, uint32_t value, int width);
+    // Inline: every instruction's length field is patched through it.
+    bool patchValue(uint32_t position, uint32_t value, int width)
+    {
+        if (width < 1 || width > 4 || !contains(position, uint32_t(width)))
+            return false;
+        storeLittleEndian(m_image.data() + position, value, width);
+        m_currentAddress = m_base + m_writePosition;
+        return true;
+    }
     // Bytes outside the committed ones read as 0; a width above 4 gives 0.
     uint32_t readValue(uint32_t position, int width) const;
 
@@ -175,33 +210,6 @@ private:
     uint32_t m_lowestAddress = 0;
     uint32_t m_highestAddress = 0;
 };
-
-// Writes the low `width` (1 to 4) bytes of the value little-endian at `field`.
-inline void storeLittleEndian(uint8_t *field, uint32_t value, int width)
-{
-    Q_ASSERT(width >= 1 && width <= 4);
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    // Most fields are addresses: a whole word goes in as one store.
-    if (width == 4) {
-        std::memcpy(field, &value, 4);
-        return;
-    }
-#endif
-    switch (width) {
-    case 4:
-        field[3] = uint8_t(value >> 24);
-        Q_FALLTHROUGH();
-    case 3:
-        field[2] = uint8_t(value >> 16);
-        Q_FALLTHROUGH();
-    case 2:
-        field[1] = uint8_t(value >> 8);
-        Q_FALLTHROUGH();
-    default:
-        field[0] = uint8_t(value);
-        break;
-    }
-}
 
 // The three areas of the compiler core; one of them receives every emitted byte.
 struct MemoryAreas

@@ -75,12 +75,17 @@ uint32_t addressOrOffset(SymbolEntry *symbol)
     return uint32_t(symbol->value.words[0]);
 }
 
+uint32_t typeByteSizeOf(const SymbolEntry *symbol)
+{
+    const TypeDescriptor *type = symbol->type;
+    return type && type->size > 0 ? uint32_t(type->size) : 0;
+}
+
 // Records that take the operand's sizes also read its type.
 SlotOperand slotOperandOf(const SymbolEntry *symbol)
 {
     SlotOperand slot = valueSlotOf(symbol);
-    const TypeDescriptor *type = symbol->type;
-    slot.typeByteSize = type && type->size > 0 ? uint32_t(type->size) : 0;
+    slot.typeByteSize = typeByteSizeOf(symbol);
     slot.isString = typeCodeOf(symbol) == stringTypeCode;
     return slot;
 }
@@ -127,7 +132,14 @@ bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
 bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)
 {
     const SymbolEntry *symbol = operand->symbol;
-    return emit(lookupTypeInstruction(accessClass(symbol), direction, flag), slotOperandOf(symbol), RecordMode::Sizes, typeCode);
+    const InstructionRecord *record = lookupTypeInstruction(accessClass(symbol), direction, flag);
+    // The usual record's one slot takes the operand's size, or a parameter's frame offset.
+    if (uint8_t *code = record ? appendSingleSlotRecord(*record, typeCode) : nullptr) {
+        const uint32_t value = symbol->storageClass == 2 ? uint32_t(symbol->value.words[0]) : typeByteSizeOf(symbol);
+        storeLittleEndian(code + record->position1, value + record->value1, record->width1);
+        return true;
+    }
+    return emit(record, slotOperandOf(symbol), RecordMode::Sizes, typeCode);
 }
 
 bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)

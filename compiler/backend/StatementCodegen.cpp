@@ -412,7 +412,8 @@ void generateCall(IrNode *node)
         reportMessageId(MessageId::RoutineStackTooLarge, QByteArray(), declarationLine(subroutine));
 }
 
-void generateStatement(IrNode *node)
+// Inline into its one caller, the statement loop: every statement passes through it.
+Q_ALWAYS_INLINE void generateStatement(IrNode *node)
 {
     switch (node->type) {
     case SP_LABEL: placeLabel(node); break;

@@ -100,6 +100,42 @@ private slots:
         QCOMPARE(backend().operandRelocations.count(), relocations);
     }
 
+    // A typed access hands its record the operand's size, a parameter's frame offset or the
+    // small-vector marker, whether its record goes in place or, for a library, with relocations.
+    void typedAccessSizes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("typeCode");
+        QTest::addColumn<int>("storageClass");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("global string: its size") << int(SP_STRINGVar) << 4 << 0 << record(0x40, 72, 64);
+        QTest::newRow("local string: its size") << int(SP_STRINGVar) << 4 << 1 << record(0x40, 73, 64);
+        QTest::newRow("string parameter: its frame offset") << int(SP_STRINGVar) << 4 << 2 << record(0x40, 74, 0x18);
+        QTest::newRow("vector parameter: its frame offset") << int(SP_Variable) << 16 << 2 << record(0x40, 74, 0x18);
+        QTest::newRow("small vector parameter: its frame offset") << int(SP_Variable) << 8 << 2 << record(0x40, 74, 0x18);
+        QTest::newRow("local small vector: the marker") << int(SP_Variable) << 8 << 1 << record(0x40, 73, 0xFFFD);
+    }
+
+    void typedAccessSizes()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, typeCode);
+        QFETCH(int, storageClass);
+        QFETCH(QByteArray, expected);
+        SymbolEntry *variable = symbol(kind, typeCode, 64, storageClass, 0x18);
+        // The first access grows the empty image; the second goes where it has room already.
+        for (bool library : {false, true}) {
+            resetBackend();
+            initMemoryAreas();
+            backend().target.library = library;
+            selectMemoryArea(MemoryArea::Standard);
+            QVERIFY(emitTypedAccess(newSymbolOperand(kind, variable), typeCode, 1));
+            QVERIFY(emitTypedAccess(newSymbolOperand(kind, variable), typeCode, 1));
+            QCOMPARE(emitted(), expected + expected);
+            QCOMPARE(backend().operandRelocations.count(), 0);
+        }
+    }
+
     void constantsUseClassThree()
     {
         SymbolEntry *seven = symbol(SP_Num, 0, 1, 0, 0);
