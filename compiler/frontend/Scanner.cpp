@@ -232,17 +232,9 @@ __attribute__((noinline)) void startNextLine(ScannerState &s)
 __attribute__((noinline)) void passRunToLineEnd(ScannerState &s, int count)
 {
     const char *const line = s.line();
-    const int after = s.readPosition + count;
-    // Where the run ends its line, as many names do, the CR and LF after it are taken at once
-    // as well, with what reading them does; an LF first would leave nothing of the line after it.
-    if (hasFlag(line[after], FlagInLine) && line[after] != '\n' && hasFlag(line[after + 1], FlagInLine)) {
-        s.current = line[after];
-        s.next = line[after + 1];
-        s.readPosition = after + 2;
-        if (!s.inString)
-            s.inComment = false;
+    // Where the run ends its line, as many names do, the CR and LF after it are taken at once.
+    if (takeTwoInLine(s, line, s.readPosition + count))
         return;
-    }
     // The window as after the run's last character, which is read as next.
     s.readPosition += count;
     s.next = line[s.readPosition - 1];

@@ -195,6 +195,23 @@ inline void advanceChar()
 // The rest of passRunAhead, out of line: the characters after the run are not both neutral.
 void passRunToLineEnd(ScannerState &s, int count);
 
+// Where the two characters at after lie within the line, as neutral ones or as the CR and LF
+// that end it, the window takes them at once, with what reading them does, and true is
+// returned; an LF first would leave nothing of the line after it.
+inline bool takeTwoInLine(ScannerState &s, const char *line, int after)
+{
+    const uint8_t first = kCharFlags.of[static_cast<unsigned char>(line[after])];
+    const uint8_t second = kCharFlags.of[static_cast<unsigned char>(line[after + 1])];
+    if (!(first & second & FlagInLine) || line[after] == '\n')
+        return false;
+    s.current = line[after];
+    s.next = line[after + 1];
+    s.readPosition = after + 2;
+    if (!(first & second & FlagNeutral) && !s.inString)
+        s.inComment = false;
+    return true;
+}
+
 // Moves the window on to the character after the count characters ahead (see runAhead): past
 // that one too, at once, where it is neutral. Within a line, so the file has not ended.
 inline void passRunAhead(ScannerState &s, int count)

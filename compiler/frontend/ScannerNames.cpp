@@ -117,16 +117,22 @@ void resolveDeclaringName(const char *name, int length, const NameKey &key, bool
     setSymbolToken(entry);
 }
 
-// lookupName, with its commonest way inline: a statement's names were mostly found before, and
-// what the scopes' searches found stays found until a change of the scopes could outdate it.
-Q_ALWAYS_INLINE SymbolEntry *lookupUsedName(const char *name, int length, const NameKey &key, bool declareIfMissing)
+// A name in use that the scopes' searches found before, or null: what they found stays found
+// until a change of the scopes could outdate it. A declaration looks for itself.
+Q_ALWAYS_INLINE SymbolEntry *recentlyFoundName(const char *name, int length, uint32_t check)
 {
     FrontendState &state = frontendState();
-    if (!state.parser.declaring) {
-        SymbolEntry *recent = state.scopes.recentPlace(key.check);
-        if (recent && hasName(recent, name, length, key.check))
-            return recent;
-    }
+    if (state.parser.declaring)
+        return nullptr;
+    SymbolEntry *recent = state.scopes.recentPlace(check);
+    return recent && hasName(recent, name, length, check) ? recent : nullptr;
+}
+
+// lookupName, with its commonest way inline: a statement's names were mostly found before.
+Q_ALWAYS_INLINE SymbolEntry *lookupUsedName(const char *name, int length, const NameKey &key, bool declareIfMissing)
+{
+    if (SymbolEntry *recent = recentlyFoundName(name, length, key.check))
+        return recent;
     return lookupName(name, length, key, declareIfMissing);
 }
 
@@ -372,12 +378,9 @@ __attribute__((flatten)) void scanIdentifier()
     Q_ASSERT(!s.exhausted && isNameChar(s.current) && start >= 0 && line[start] == s.current && line[start + 1] == s.next);
     const int end = nameEnd(line, start);
     const int length = end - start;
-    // Mostly the two characters after the name are neutral ones, or the CR and LF that end the
-    // line: the window takes them at once (see passRunToLineEnd). An LF first would leave
-    // nothing of the line after it.
-    const uint8_t afterFlags = kCharFlags.of[static_cast<unsigned char>(line[end])];
-    const uint8_t secondFlags = kCharFlags.of[static_cast<unsigned char>(line[end + 1])];
-    if (length > 8 || !(afterFlags & secondFlags & FlagInLine) || line[end] == '\n') {
+    // Mostly the two characters after the name lie within its line: the window moves past the
+    // name and takes them at once, as reading them one by one would.
+    if (length > 8 || !takeTwoInLine(s, line, end)) {
         scanNameAnyWay(end);
         return;
     }
@@ -386,13 +389,6 @@ __attribute__((flatten)) void scanIdentifier()
     const uint64_t upperWord = upperNameBytes(loadWord<uint64_t>(line + start));
     std::memcpy(text, &upperWord, 8);
     text[length] = 0;
-    // The window moves past the name and takes the two characters after it, as reading them
-    // one by one would.
-    s.current = line[end];
-    s.next = line[end + 1];
-    s.readPosition = end + 2;
-    if (!(afterFlags & secondFlags & FlagNeutral) && !s.inString)
-        s.inComment = false;
 
     const uint64_t word = shortNameWord(text, length);
     const ShortWordKind kind = length > 1 ? shortWordKind(word, length) : ShortWordKind{};
@@ -405,12 +401,8 @@ __attribute__((flatten)) void scanIdentifier()
         setToken(kind.code, codeValue(kind.code));
         return;
     }
-    // A name in use that the scopes' searches found before (see lookupUsedName).
-    FrontendState &state = frontendState();
-    if (s.mode == ScanUsing && !s.firstPass && !state.parser.declaring) {
-        const NameKey key = keyOfShortName(word, length);
-        SymbolEntry *recent = state.scopes.recentPlace(key.check);
-        if (recent && hasName(recent, text, length, key.check)) {
+    if (s.mode == ScanUsing && !s.firstPass) {
+        if (SymbolEntry *recent = recentlyFoundName(text, length, keyOfShortName(word, length).check)) {
             s.tokenLength = length;
             setSymbolToken(recent);
             if (recent->kind == SP_ARRAYVar || recent->kind == SP_ARRAYStrVar)
