@@ -130,7 +130,7 @@ void layOut(Contents &contents, const ByteSink &sink)
     const QDate date = contents.compileTime.date();
     const QTime time = contents.compileTime.time();
     const uint64_t relocationBytes = contents.hasRelocations ? 16 + 4 * uint64_t(contents.fixups.size() + contents.operandAddresses.size()) : 0;
-    PieceWriter pieces(sink, sectionDataStart(n) + uint64_t(lineOffset - includeOffset) + lineRecordSize * uint64_t(contents.lines.size()) + relocationBytes);
+    PieceWriter pieces(sink, sectionDataStart(n) + uint64_t(symbolOffset - includeOffset) + relocationBytes);
     ByteWriter &out = pieces.fields();
     out.raw(padded(contents.magic, 2, ' '));
     out.u16(uint16_t(n));

@@ -59,6 +59,26 @@ void countEntry(const SymbolEntry *entry, int &slots, int &stringBytes)
         stringBytes += entry->nameLength + 1;
 }
 
+// Visits what the table lists, in its order: the global data, then every task and subroutine,
+// each followed by its listed locals.
+template <class Global, class Routine, class Local>
+void forEachListedEntry(const SymbolTable *globals, Global global, Routine routine, Local local)
+{
+    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink) {
+        if (isListed(entry) && isGlobalData(entry->kind))
+            global(entry);
+    }
+    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink) {
+        if (entry->kind != SP_Process && entry->kind != SP_Subroutine)
+            continue;
+        routine(entry);
+        for (const SymbolEntry *item = entry->routineTable ? entry->routineTable->first : nullptr; item; item = item->orderLink) {
+            if (isListed(item))
+                local(item);
+        }
+    }
+}
+
 } // namespace
 
 void buildSymbolTable(const SymbolTable *globals)
@@ -69,34 +89,17 @@ void buildSymbolTable(const SymbolTable *globals)
         return;
     int slotCount = 0;
     int stringBytes = 0;
-    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink) {
-        if (isListed(entry) && isGlobalData(entry->kind))
-            countEntry(entry, slotCount, stringBytes);
-        if (entry->kind != SP_Process && entry->kind != SP_Subroutine)
-            continue;
-        countEntry(entry, slotCount, stringBytes);
-        for (const SymbolEntry *local = entry->routineTable ? entry->routineTable->first : nullptr; local; local = local->orderLink) {
-            if (isListed(local))
-                countEntry(local, slotCount, stringBytes);
-        }
-    }
+    const auto count = [&](const SymbolEntry *entry) { countEntry(entry, slotCount, stringBytes); };
+    forEachListedEntry(globals, count, count, count);
     slots.reserve(slotCount, stringBytes);
-    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink) {
-        if (isListed(entry) && isGlobalData(entry->kind))
-            addEntry(slots, entry, -1);
-    }
     QHash<const void *, uint32_t> procedureSlots;
-    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink) {
-        if (entry->kind != SP_Process && entry->kind != SP_Subroutine)
-            continue;
-        const int slot = addEntry(slots, entry, 0);
-        procedureSlots.insert(entry, uint32_t(slot));
-        if (!entry->routineTable)
-            continue;
-        for (const SymbolEntry *local = entry->routineTable->first; local; local = local->orderLink) {
-            if (isListed(local))
-                addEntry(slots, local, slot);
-        }
-    }
+    int routineSlot = 0;
+    forEachListedEntry(
+        globals, [&](const SymbolEntry *entry) { addEntry(slots, entry, -1); },
+        [&](const SymbolEntry *entry) {
+            routineSlot = addEntry(slots, entry, 0);
+            procedureSlots.insert(entry, uint32_t(routineSlot));
+        },
+        [&](const SymbolEntry *entry) { addEntry(slots, entry, routineSlot); });
     lineTable().resolveProcedureSlots([&procedureSlots](const void *procedure) { return procedureSlots.value(procedure); });
 }
