@@ -6,18 +6,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace {
-// The record layout of the getdents64 system call.
-struct DirectoryRecord
-{
-    quint64 d_ino;
-    qint64 d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
-} // namespace
-
 QString fileSystemPath(const QString &externalPath)
 {
     QString path = externalPath;
@@ -80,7 +68,7 @@ QString ExactCaseFileInfo::uniqueCaseMatch(const QString &folder, const QString 
     long filled;
     while (unique && (filled = ::syscall(SYS_getdents64, listing, buffer, sizeof buffer)) > 0) {
         for (long at = 0; at < filled;) {
-            const auto *entry = reinterpret_cast<const DirectoryRecord *>(buffer + at);
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
             at += entry->d_reclen;
             const QString name = QFile::decodeName(entry->d_name);
             // Hidden files stay out, as they would on the system the tools come from. Only an

@@ -119,14 +119,14 @@ bool NativeFile::close()
     return result == 0;
 }
 
-// A rename over an existing file makes some file systems write the new file's data out
-// inside the call, and a later truncation of that file waits for the writing; a rename to a
-// free name does neither, so the old file goes first.
 bool NativeFile::remove(const QString &path)
 {
     return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
+// A rename over an existing file makes some file systems write the new file's data out
+// inside the call, and a later truncation of that file waits for the writing; a rename to a
+// free name does neither, so the old file goes first.
 bool NativeFile::replace(const QString &from, const QString &to)
 {
     const QByteArray target = QFile::encodeName(to);

@@ -1,5 +1,6 @@
 #include "driver/OrvanCompiler.h"
 
+#include "NativeFile.h"
 #include "PagePopulation.h"
 #include "SystemClock.h"
 #include "common/Arena.h"
@@ -237,7 +238,7 @@ bool OrvanCompiler::compileAfterMakefile()
         }
     } else if (!state.options.keepIntermediate) {
         // The core, which deletes the preprocessor's output, never started.
-        QFile::remove(SourceFileNames::toFileSystemPath(state.options.intermediateName));
+        NativeFile::remove(SourceFileNames::toFileSystemPath(state.options.intermediateName));
     }
     closeOutputFiles();
     state.linesRead = 0;
