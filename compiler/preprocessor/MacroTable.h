@@ -50,7 +50,11 @@ public:
     // bytes are TAB and printable ASCII that is no scan stop); the bytes from at on must hold one.
     const uchar *skipPlainBytes(const uchar *at) const
     {
-        return skipWhile(at, [this](uchar c) { return m_plainBytes[c]; });
+        at = skipWhile(at, [this](uchar c) { return m_plainBytes[c]; });
+        // The caller reads the byte at the stop again: without this the loop keeps every byte it
+        // tests in a register of its own for that, two more instructions for every byte.
+        asm("" : "+r"(at));
+        return at;
     }
     // For a scan stop at line[i] in Windows-1252 text: where substitute goes on looking when
     // it replaces nothing there (after the name that the stop begins, or after the stop when it
