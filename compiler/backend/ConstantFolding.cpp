@@ -234,10 +234,13 @@ void foldArguments(const Operand *call)
     }
 }
 
-// A payload field, or a node's own payload link.
+// A payload field, or a node's own payload link. Many fields hold no chain: those cost a test,
+// not a call.
 template <typename Field>
-void foldPayloadChain(Field &field)
+Q_ALWAYS_INLINE void foldPayloadChain(Field &field)
 {
+    if (!field)
+        return;
     auto *const before = static_cast<IrNode *>(field);
     IrNode *chain = before;
     foldStatements(chain);
