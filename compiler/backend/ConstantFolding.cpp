@@ -162,10 +162,16 @@ bool isStandardFunction(const Operand *leaf)
     return kind == SP_StdFunc || kind == SP_StdStrFunc;
 }
 
+// A product with this operand folds: a zero makes it 0, an integer 1 leaves the other factor.
+bool settlesProduct(const Operand *side)
+{
+    return isNumericConstant(side) && (valueOf(side) == 0 || (valueOf(side) == 1 && !isReal(side)));
+}
+
 // Whether folding could change anything in the operator `root` or below: an operator over two
-// numbers, a product with a number, a run of sums or products that ends in two numbers, or a
-// standard function, whose arguments are expressions of their own. Everything else folding does
-// follows from these, bottom up, so an expression without any stays as it is.
+// numbers, a product with a zero or an integer 1, a run of sums or products that ends in two
+// numbers, or a standard function, whose arguments are expressions of their own. Everything
+// else folding does follows from these, bottom up, so an expression without any stays as it is.
 std::vector<const Operand *> scanStack;
 bool mayFold(const Operand *root)
 {
@@ -176,23 +182,37 @@ bool mayFold(const Operand *root)
         const auto *right = static_cast<const Operand *>(node->right);
         const bool leftNumber = isNumericConstant(left);
         const bool rightNumber = isNumericConstant(right);
-        if ((leftNumber && rightNumber) || (node->kind == SP_Times && (leftNumber || rightNumber)))
+        if (leftNumber && rightNumber)
+            return true;
+        if (node->kind == SP_Times && (settlesProduct(left) || settlesProduct(right)))
             return true;
         if (continuesRun(node->kind, left, right))
             return true;
-        // Leaves are settled here; only operators wait on the stack.
-        for (const Operand *child : {right, left}) {
-            if (!child)
-                continue;
-            if (!child->symbol)
-                scanStack.push_back(child);
-            else if (isStandardFunction(child))
+        // Leaves are settled here; the walk goes on into an operator below, and only a second
+        // one waits on the stack.
+        const Operand *next = nullptr;
+        if (left) {
+            if (!left->symbol)
+                next = left;
+            else if (isStandardFunction(left))
                 return true;
         }
-        if (scanStack.empty())
-            return false;
-        node = scanStack.back();
-        scanStack.pop_back();
+        if (right) {
+            if (!right->symbol) {
+                if (next)
+                    scanStack.push_back(next);
+                next = right;
+            } else if (isStandardFunction(right)) {
+                return true;
+            }
+        }
+        if (!next) {
+            if (scanStack.empty())
+                return false;
+            next = scanStack.back();
+            scanStack.pop_back();
+        }
+        node = next;
     }
 }
 
@@ -214,10 +234,13 @@ void foldArguments(const Operand *call)
     }
 }
 
-// A payload field, or a node's own payload link.
+// A payload field, or a node's own payload link. Many fields hold no chain: those cost a test,
+// not a call.
 template <typename Field>
-void foldPayloadChain(Field &field)
+Q_ALWAYS_INLINE void foldPayloadChain(Field &field)
 {
+    if (!field)
+        return;
     auto *const before = static_cast<IrNode *>(field);
     IrNode *chain = before;
     foldStatements(chain);
@@ -358,13 +381,16 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
 {
     FoldContext context;
     // The stack's room is taken over from the last expression; a nested fold (of a function's
-    // arguments) finds none and grows its own.
+    // arguments) finds none and grows its own. A step pushes at most three entries, so room is
+    // made once per step and the entries are written in place.
     std::vector<Pending> pending = std::move(spareStack);
-    pending.clear();
-    pending.push_back({&root, false});
-    while (!pending.empty()) {
-        Pending entry = pending.back();
-        pending.pop_back();
+    if (pending.size() < 64)
+        pending.resize(64);
+    Pending *stack = pending.data();
+    size_t depth = 0;
+    stack[depth++] = {&root, false};
+    while (depth) {
+        const Pending entry = stack[--depth];
         auto *node = static_cast<Operand *>(*entry.slot);
         if (!node)
             continue;
@@ -375,9 +401,13 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
             continue;
         }
         if (!entry.childrenDone) {
-            pending.push_back({entry.slot, true});
-            pending.push_back({&node->right, false});
-            pending.push_back({&node->left, false});
+            if (depth + 3 > pending.size()) {
+                pending.resize(pending.size() * 2);
+                stack = pending.data();
+            }
+            stack[depth++] = {entry.slot, true};
+            stack[depth++] = {&node->right, false};
+            stack[depth++] = {&node->left, false};
             continue;
         }
         if (node->kind == SP_Minus && isNumericConstant(static_cast<Operand *>(node->left)) && valueOf(static_cast<Operand *>(node->left)) == 0

@@ -505,6 +505,13 @@ private slots:
         QTest::newRow("y + z") << QByteArray("Y + Z") << QByteArray("(311 Y Z)") << QList<int>();
         QTest::newRow("1 * y") << QByteArray("1 * Y") << QByteArray("Y") << QList<int>();
         QTest::newRow("y * 2 * 3") << QByteArray("Y * 2 * 3") << QByteArray("(313 Y 6)") << QList<int>();
+        // Only a zero, of either type, or an integer 1 settles a product with a variable.
+        QTest::newRow("0.0 * y") << QByteArray("0.0 * Y") << QByteArray("0") << QList<int>();
+        QTest::newRow("y * 0.0") << QByteArray("Y * 0.0") << QByteArray("0") << QList<int>();
+        QTest::newRow("y * 1.0 stays") << QByteArray("Y * 1.0") << QByteArray("(313 Y 1.0)") << QList<int>();
+        QTest::newRow("1.0 * y stays") << QByteArray("1.0 * Y") << QByteArray("(313 1.0 Y)") << QList<int>();
+        QTest::newRow("y * 2 stays") << QByteArray("Y * 2") << QByteArray("(313 Y 2)") << QList<int>();
+        QTest::newRow("y * 2 * 0") << QByteArray("Y * 2 * 0") << QByteArray("0") << QList<int>();
     }
 
     void foldingSimplifiesAndGuards()
@@ -529,6 +536,9 @@ private slots:
         QTest::newRow("sum deep right") << QByteArray("  X = Y - Z + W * (2 + 3)\r\n") << Steps{"5", "(313 W $MTEMP_$1)", "(311 (312 Y Z) $MTEMP_$2)"} << QList<int>();
         QTest::newRow("sum deep left") << QByteArray("  X = (2 + 3) * Y - Z\r\n") << Steps{"5", "(312 (313 $MTEMP_$1 Y) Z)"} << QList<int>();
         QTest::newRow("y * 0 deep") << QByteArray("  X = Y - Z * 0 + W\r\n") << Steps{"0", "(311 (312 Y $MTEMP_$1) W)"} << QList<int>();
+        QTest::newRow("0.0 * y deep") << QByteArray("  X = Y - 0.0 * Z + W\r\n") << Steps{"0", "(311 (312 Y $MTEMP_$1) W)"} << QList<int>();
+        QTest::newRow("1 * y deep") << QByteArray("  X = Y - 1 * Z + W\r\n") << Steps{"Z", "(311 (312 Y $MTEMP_$1) W)"} << QList<int>();
+        QTest::newRow("y * 3 deep stays") << QByteArray("  X = Y - Z * 3 + W\r\n") << Steps{"(313 Z 3)", "(311 (312 Y $MTEMP_$1) W)"} << QList<int>();
         // The parser puts the inner sum's number first, so no run is joined there.
         QTest::newRow("sum after a sum that starts with its number") << QByteArray("  X = Y - (Z + 2 + 3)\r\n") << Steps{"(311 (311 2 Z) 3)", "(312 Y $MTEMP_$1)"} << QList<int>();
         QTest::newRow("nothing to fold") << QByteArray("  X = Y - Z * (W + 2)\r\n") << Steps{"(311 2 W)", "(313 Z $MTEMP_$1)", "(312 Y $MTEMP_$2)"} << QList<int>();
