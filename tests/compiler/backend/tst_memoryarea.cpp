@@ -533,6 +533,32 @@ private slots:
         QCOMPARE(bytes[69 * megabyte - 1], uint8_t(0x33));
     }
 
+    void positionsFollowTheImageWhereItMoves()
+    {
+        // Appends go through a pointer into the image: a mapping that grows (and may move) past
+        // its first 64 MB carries the write position, the length and a moved address along.
+        constexpr uint32_t span = 70u << 20;
+        MemoryArea &area = currentArea();
+        area.appendFill(3, 1);
+        area.setCurrentAddress(0x400100);
+        try {
+            area.appendFill(span, 2);
+        } catch (int) {
+            QFAIL("the image could not grow past its first mapping");
+        }
+        QCOMPARE(area.writePosition(), 3 + span);
+        QCOMPARE(area.length(), 3 + span);
+        QCOMPARE(area.currentAddress(), 0x400100 + span);
+        area.emitByte(MemoryArea::Append, 9);
+        area.appendValue(0x0807, 2);
+        QCOMPARE(area.readValue(2 + span, 4), 0x08070902u);
+        QCOMPARE(area.length(), 6 + span);
+        QCOMPARE(area.currentAddress(), 0x400103 + span);
+        QVERIFY(area.patchValue(0, 0xAB, 1));
+        QCOMPARE(area.currentAddress(), area.base() + 6 + span);
+        QCOMPARE(area.data()[0], uint8_t(0xAB));
+    }
+
     void trackRangeKeepsTheExtremes()
     {
         MemoryArea &area = currentArea();
