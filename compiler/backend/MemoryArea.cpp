@@ -31,8 +31,8 @@ void MemoryArea::setDefaults()
 void MemoryArea::setBase(uint32_t address)
 {
     m_base = address;
-    if (m_length == 0 && m_writePosition == 0)
-        m_currentAddress = address;
+    if (length() == 0 && writePosition() == 0)
+        m_addressLead = address;
 }
 
 void MemoryArea::reset()
@@ -47,17 +47,22 @@ void MemoryArea::rewind()
     m_image.release();
     m_hugePages = false;
     m_capacity = 0;
-    m_writePosition = 0;
-    m_length = 0;
-    m_currentAddress = m_base;
     m_overflow = false;
+    place(0, 0, m_base);
+}
+
+void MemoryArea::place(uint32_t writePosition, uint32_t length, uint32_t address)
+{
+    m_cursor = m_image.data() + writePosition;
+    m_lengthLead = length - writePosition;
+    m_addressLead = address - writePosition;
     settleAppendLimit();
 }
 
 void MemoryArea::settleAppendLimit()
 {
-    const uint64_t blockEnd = roundDownToBlock(m_length) + blockSize - 1;
-    m_appendLimit = m_writePosition == m_length ? uint32_t(qMin(m_capacity, blockEnd)) : 0;
+    const uint64_t blockEnd = roundDownToBlock(length()) + blockSize - 1;
+    m_appendLimit = m_lengthLead == 0 ? m_image.data() + qMin(m_capacity, blockEnd) : m_cursor;
 }
 
 void MemoryArea::growTo(uint64_t newCapacity)
@@ -70,12 +75,14 @@ void MemoryArea::growTo(uint64_t newCapacity)
     // costs the system dearly: the first mapping reaches far beyond what most programs
     // emit, and the region doubles beyond it, so that it is remapped seldom if ever.
     constexpr uint64_t firstMapping = uint64_t(64) << 20;
+    const uint32_t writeAt = writePosition();
     if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax(newCapacity, qMax(firstMapping, 2 * uint64_t(m_image.size())))))) {
         // As for a full compile arena, the compile ends with its fatal message (the report
         // throws); the image stays as it was.
         reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
         return;
     }
+    m_cursor = m_image.data() + writeAt;
     // The image is written front to back up to its capacity. Its first megabytes take small
     // pages, faulted in as one per growth step; past them the image takes huge pages, a fault
     // each instead of a call per block: a program that emits that much fills them, and by
@@ -92,19 +99,22 @@ void MemoryArea::growTo(uint64_t newCapacity)
 
 void MemoryArea::emitByteGrowing(EmitFlag flag, uint8_t byte)
 {
-    const bool appending = m_writePosition >= m_length;
-    if (m_capacity == 0 || (appending && (uint64_t(m_length) + 1) % blockSize == 0))
-        growTo(roundDownToBlock(uint64_t(m_length) + 1) + 2 * blockSize);
-    if (m_writePosition >= m_capacity)
-        growTo(roundDownToBlock(m_writePosition) + 2 * blockSize);
-    if (m_writePosition >= m_capacity)
+    uint32_t at = writePosition();
+    uint32_t length = this->length();
+    uint32_t address = currentAddress();
+    const bool appending = at >= length;
+    if (m_capacity == 0 || (appending && (uint64_t(length) + 1) % blockSize == 0))
+        growTo(roundDownToBlock(uint64_t(length) + 1) + 2 * blockSize);
+    if (at >= m_capacity)
+        growTo(roundDownToBlock(at) + 2 * blockSize);
+    if (at >= m_capacity)
         return;
-    m_image.data()[m_writePosition++] = byte;
+    m_image.data()[at++] = byte;
     if (flag == Append) {
-        m_length = qMax(m_length + 1, m_writePosition);
-        ++m_currentAddress;
+        length = qMax(length + 1, at);
+        ++address;
     }
-    settleAppendLimit();
+    place(at, length, address);
 }
 
 void MemoryArea::appendValueGrowing(uint64_t value, int width)
@@ -120,7 +130,7 @@ void MemoryArea::emitByteAligned(EmitFlag flag, uint8_t byte, int generation)
     emitByte(flag, byte);
     if (!alignsForGeneration(generation))
         return;
-    while ((m_base + m_writePosition) % 4 != 0)
+    while ((m_base + writePosition()) % 4 != 0)
         emitByte(flag, 0);
 }
 
@@ -130,21 +140,24 @@ uint32_t MemoryArea::appendBytesGrowing(EmitFlag flag, const uint8_t *source, ui
         n = uint32_t(std::strlen(reinterpret_cast<const char *>(source)));
     if (n == 0)
         return 0;
-    const uint64_t newEnd = uint64_t(m_length) + n;
-    if (m_capacity == 0 || (m_writePosition >= m_length && newEnd / blockSize > m_length / blockSize))
+    uint32_t at = writePosition();
+    uint32_t length = this->length();
+    uint32_t address = currentAddress();
+    const uint64_t newEnd = uint64_t(length) + n;
+    if (m_capacity == 0 || (at >= length && newEnd / blockSize > length / blockSize))
         growTo(roundDownToBlock(newEnd) + blockSize);
-    const uint64_t needed = uint64_t(m_writePosition) + n;
+    const uint64_t needed = uint64_t(at) + n;
     if (needed > m_capacity)
         growTo(roundDownToBlock(needed) + blockSize);
     if (needed > m_capacity)
         return 0;
-    std::memcpy(m_image.data() + m_writePosition, source, n);
-    m_writePosition += n;
+    std::memcpy(m_image.data() + at, source, n);
+    at += n;
     if (flag == Append) {
-        m_length = qMax(m_length + n, m_writePosition);
-        m_currentAddress += n;
+        length = qMax(length + n, at);
+        address += n;
     }
-    settleAppendLimit();
+    place(at, length, address);
     return n;
 }
 
@@ -160,10 +173,11 @@ uint32_t MemoryArea::readValue(uint32_t position, int width) const
 {
     if (width < 1 || width > 4)
         return 0;
+    const uint32_t length = this->length();
     uint32_t value = 0;
     for (int i = 0; i < width; ++i) {
         const uint64_t at = uint64_t(position) + uint64_t(i);
-        if (at < m_length) {
+        if (at < length) {
             Q_ASSERT(at < m_capacity);
             value |= uint32_t(m_image.data()[size_t(at)]) << (8 * i);
         }
@@ -173,7 +187,7 @@ uint32_t MemoryArea::readValue(uint32_t position, int width) const
 
 bool MemoryArea::checkLimit()
 {
-    if (m_currentAddress <= m_end)
+    if (currentAddress() <= m_end)
         return true;
     m_overflow = true;
     return false;
@@ -182,18 +196,19 @@ bool MemoryArea::checkLimit()
 void MemoryArea::alignCurrentAddress(uint32_t n)
 {
     if (n > 0) {
-        const uint64_t rounded = (uint64_t(m_currentAddress) + n - 1) / n * n;
-        m_currentAddress = uint32_t(qMin<uint64_t>(rounded, UINT32_MAX));
+        const uint64_t rounded = (uint64_t(currentAddress()) + n - 1) / n * n;
+        setCurrentAddress(uint32_t(qMin<uint64_t>(rounded, UINT32_MAX)));
     }
     checkLimit();
 }
 
 void MemoryArea::trackRange()
 {
-    if (m_lowestAddress == 0 || (m_currentAddress != 0 && m_currentAddress < m_lowestAddress))
-        m_lowestAddress = m_currentAddress;
-    if (m_highestAddress == 0 || (m_currentAddress != 0 && m_currentAddress > m_highestAddress))
-        m_highestAddress = m_currentAddress;
+    const uint32_t address = currentAddress();
+    if (m_lowestAddress == 0 || (address != 0 && address < m_lowestAddress))
+        m_lowestAddress = address;
+    if (m_highestAddress == 0 || (address != 0 && address > m_highestAddress))
+        m_highestAddress = address;
 }
 
 int MemoryArea::overflowMessageId() const
@@ -212,7 +227,7 @@ int MemoryArea::overflowMessageId() const
 
 QString MemoryArea::overflowText() const
 {
-    return QStringLiteral("%1( Modul ROM: %2 )").arg(m_length).arg(qint64(m_end) - qint64(m_base));
+    return QStringLiteral("%1( Modul ROM: %2 )").arg(length()).arg(qint64(m_end) - qint64(m_base));
 }
 
 void initMemoryAreas()

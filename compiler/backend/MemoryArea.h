@@ -55,7 +55,7 @@ public:
         : m_type(type)
         , m_defaultBase(defaultBase)
         , m_defaultEnd(defaultEnd)
-        , m_currentAddress(defaultBase)
+        , m_addressLead(defaultBase)
         , m_base(defaultBase)
         , m_end(defaultEnd)
     {
@@ -64,10 +64,10 @@ public:
     Type type() const { return m_type; }
     uint32_t base() const { return m_base; }
     uint32_t end() const { return m_end; }
-    uint32_t writePosition() const { return m_writePosition; }
-    uint32_t length() const { return m_length; }
-    uint32_t currentAddress() const { return m_currentAddress; }
-    void setCurrentAddress(uint32_t address) { m_currentAddress = address; }
+    uint32_t writePosition() const { return uint32_t(m_cursor - m_image.data()); }
+    uint32_t length() const { return writePosition() + m_lengthLead; }
+    uint32_t currentAddress() const { return writePosition() + m_addressLead; }
+    void setCurrentAddress(uint32_t address) { m_addressLead = address - writePosition(); }
     bool overflow() const { return m_overflow; }
     void setOverflow() { m_overflow = true; }
     uint32_t lowestAddress() const { return m_lowestAddress; }
@@ -86,7 +86,7 @@ public:
     void emitByte(EmitFlag flag, uint8_t byte)
     {
         if (flag == Append && appendsInPlace(1)) {
-            m_image.data()[m_length] = byte;
+            *m_cursor = byte;
             commitAppended(1);
         } else {
             emitByteGrowing(flag, byte);
@@ -103,7 +103,7 @@ public:
 #if Q_BYTE_ORDER == Q_BIG_ENDIAN
             value = __builtin_bswap64(value);
 #endif
-            std::memcpy(m_image.data() + m_length, &value, 8);
+            std::memcpy(m_cursor, &value, 8);
             commitAppended(uint32_t(width));
         } else {
             appendValueGrowing(value, width);
@@ -115,7 +115,7 @@ public:
     uint32_t appendBytes(EmitFlag flag, const uint8_t *source, uint32_t n)
     {
         if (flag == Append && n != 0 && appendsInPlace(n)) {
-            std::memcpy(m_image.data() + m_length, source, n);
+            std::memcpy(m_cursor, source, n);
             commitAppended(n);
             return n;
         }
@@ -125,7 +125,7 @@ public:
     // them in place; null when they were not appended.
     uint8_t *appendBytesAt(const uint8_t *source, uint32_t n)
     {
-        const uint32_t start = m_writePosition;
+        const uint32_t start = writePosition();
         return n != 0 && appendBytes(Append, source, n) == n ? m_image.data() + start : nullptr;
     }
     // As appendBytesAt, from a source readable up to n rounded up to a whole `chunk`: the
@@ -144,7 +144,7 @@ public:
     {
         if (n == 0 || !appendsInPlace((n + chunk - 1) / chunk * chunk))
             return nullptr;
-        uint8_t *target = m_image.data() + m_length;
+        uint8_t *target = m_cursor;
         // Most records fit one chunk: it goes in without a turn of the loop.
         std::memcpy(target, source, chunk);
         for (uint32_t at = chunk; at < n; at += chunk)
@@ -154,7 +154,7 @@ public:
     }
     void appendFill(uint32_t n, uint8_t byte);
 
-    bool contains(uint32_t position, uint32_t width) const { return uint64_t(position) + width <= m_length; }
+    bool contains(uint32_t position, uint32_t width) const { return uint64_t(position) + width <= length(); }
     // Writes the low `width` (1..4) bytes little-endian at a committed position and returns
     // to the end of the committed bytes; false (and nothing written) outside them.
     // Inline: every instruction's length field is patched through it.
@@ -163,7 +163,7 @@ public:
         if (width < 1 || width > 4 || !contains(position, uint32_t(width)))
             return false;
         storeLittleEndian(m_image.data() + position, value, width);
-        m_currentAddress = m_base + m_writePosition;
+        m_addressLead = m_base;
         return true;
     }
     // Bytes outside the committed ones read as 0; a width above 4 gives 0.
@@ -179,16 +179,13 @@ public:
 private:
     // True where `reach` bytes fit behind the committed ones, which end the written ones, and
     // the next `reach` appended bytes complete no block (where single bytes grow the image).
-    bool appendsInPlace(uint32_t reach) const { return uint64_t(m_length) + reach <= m_appendLimit; }
+    bool appendsInPlace(uint32_t reach) const { return reach <= size_t(m_appendLimit - m_cursor); }
     // Appends in place keep the length inside its block, so that the limit changes only where
     // the image grows, is overwritten or is rewound.
     void settleAppendLimit();
-    void commitAppended(uint32_t n)
-    {
-        m_writePosition += n;
-        m_length = m_writePosition;
-        m_currentAddress += n;
-    }
+    // The length and the current address move with the write position.
+    void commitAppended(uint32_t n) { m_cursor += n; }
+    void place(uint32_t writePosition, uint32_t length, uint32_t address);
     void emitByteGrowing(EmitFlag flag, uint8_t byte);
     void appendValueGrowing(uint64_t value, int width);
     uint32_t appendBytesGrowing(EmitFlag flag, const uint8_t *source, uint32_t n);
@@ -200,10 +197,12 @@ private:
     GrowableRegion m_image;
     uint64_t m_capacity = 0; // positions below it can be written
     bool m_hugePages = false; // the image has been offered huge pages
-    uint32_t m_writePosition = 0;
-    uint32_t m_length = 0;
-    uint32_t m_appendLimit = 0; // the end of what appendsInPlace allows
-    uint32_t m_currentAddress = 0;
+    // Appends move the write position alone: the length and the current address are held
+    // as their distance from it.
+    uint8_t *m_cursor = nullptr; // at the write position
+    uint8_t *m_appendLimit = nullptr; // the end of what appendsInPlace allows
+    uint32_t m_lengthLead = 0;
+    uint32_t m_addressLead = 0;
     uint32_t m_base = 0;
     uint32_t m_end = 0;
     bool m_overflow = false;

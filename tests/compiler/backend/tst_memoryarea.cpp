@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 #include <array>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <utility>
 #include <vector>
@@ -531,6 +532,41 @@ private slots:
         QCOMPARE(bytes[9 * megabyte - 1], uint8_t(0x22));
         QCOMPARE(bytes[9 * megabyte], uint8_t(0x33));
         QCOMPARE(bytes[69 * megabyte - 1], uint8_t(0x33));
+    }
+
+    void positionsFollowTheImageWhereItMoves()
+    {
+        // Appends go through a pointer into the image: a mapping that moves as it grows past its
+        // first 64 MB carries the write position, the length and a moved address along. A page
+        // mapped right behind the first mapping makes it move.
+        constexpr uint32_t span = 70u << 20;
+        MemoryArea &area = currentArea();
+        area.appendFill(3, 1);
+        area.setCurrentAddress(0x400100);
+        const uint8_t *first = area.data();
+        void *blocker = mmap(const_cast<uint8_t *>(first) + (64u << 20), 4096, PROT_NONE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        const auto unblock = qScopeGuard([blocker] {
+            if (blocker != MAP_FAILED)
+                munmap(blocker, 4096);
+        });
+        try {
+            area.appendFill(span, 2);
+        } catch (int) {
+            QFAIL("the image could not grow past its first mapping");
+        }
+        QVERIFY(area.data() != first);
+        QCOMPARE(area.writePosition(), 3 + span);
+        QCOMPARE(area.length(), 3 + span);
+        QCOMPARE(area.currentAddress(), 0x400100 + span);
+        area.emitByte(MemoryArea::Append, 9);
+        area.appendValue(0x0807, 2);
+        QCOMPARE(area.readValue(2 + span, 4), 0x08070902u);
+        QCOMPARE(area.length(), 6 + span);
+        QCOMPARE(area.currentAddress(), 0x400103 + span);
+        QVERIFY(area.patchValue(0, 0xAB, 1));
+        QCOMPARE(area.currentAddress(), area.base() + 6 + span);
+        QCOMPARE(area.data()[0], uint8_t(0xAB));
     }
 
     void trackRangeKeepsTheExtremes()
