@@ -81,7 +81,7 @@ void startHeads(const CodeTarget &target)
 }
 } // namespace
 
-uint32_t emitNewInstructionHead(uint8_t opcode)
+void learnInstructionHead(uint8_t opcode)
 {
     const CodeTarget &target = backend().target;
     if (target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth)
@@ -89,10 +89,6 @@ uint32_t emitNewInstructionHead(uint8_t opcode)
     uint64_t &head = heads.head[opcode];
     if (head == 0)
         head = instructionStart | uint64_t(translateOpcode(opcode)) << 8;
-    MemoryArea &area = currentArea();
-    const uint32_t lengthField = area.writePosition() + 1 + uint32_t(heads.opcodeWidth);
-    area.appendValue(head, heads.width);
-    return lengthField;
 }
 
 uint32_t instructionLength(uint32_t lengthFieldPosition)

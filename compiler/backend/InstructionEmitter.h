@@ -54,8 +54,8 @@ struct InstructionHeads
 namespace InstructionHeadsDetail {
 extern InstructionHeads instance;
 }
-// A head not known yet for this target.
-uint32_t emitNewInstructionHead(uint8_t opcode);
+// Puts the opcode's head for this target into the table (the table restarts for another target).
+void learnInstructionHead(uint8_t opcode);
 
 // Writes 0x80, the opcode and a zero length field; returns the length field's position.
 // Inline: every statement starts at least one instruction, nearly always with a known head.
@@ -63,12 +63,11 @@ inline uint32_t emitInstructionHead(uint8_t opcode)
 {
     const InstructionHeads &heads = InstructionHeadsDetail::instance;
     const CodeTarget &target = backend().target;
-    const uint64_t head = heads.head[opcode];
-    if (Q_UNLIKELY(head == 0 || target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth))
-        return emitNewInstructionHead(opcode);
+    if (Q_UNLIKELY(heads.head[opcode] == 0 || target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth))
+        learnInstructionHead(opcode);
     MemoryArea &area = currentArea();
     const uint32_t lengthField = area.writePosition() + 1 + uint32_t(heads.opcodeWidth);
-    area.appendValue(head, heads.width);
+    area.appendValue(heads.head[opcode], heads.width);
     return lengthField;
 }
 

@@ -135,7 +135,7 @@ bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, ui
     const InstructionRecord *record = lookupTypeInstruction(accessClass(symbol), direction, flag);
     // The usual record's one slot takes the operand's size, or a parameter's frame offset.
     if (uint8_t *code = record ? appendSingleSlotRecord(*record, typeCode) : nullptr) {
-        const uint32_t value = symbol->storageClass == 2 ? uint32_t(symbol->value.words[0]) : typeByteSizeOf(symbol);
+        const uint32_t value = symbol->storageClass == StorageClass::reference ? uint32_t(symbol->value.words[0]) : typeByteSizeOf(symbol);
         storeLittleEndian(code + record->position1, value + record->value1, record->width1);
         return true;
     }

@@ -68,9 +68,9 @@ bool inLineText(uchar byte)
     return byte != '\n' && byte != '\r' && byte != 0;
 }
 
-// Whether the line begins like the device statement: most lines differ from its first word in
-// an ASCII character, while the full check knows which other characters match its letters
-// regardless of case.
+// Whether the line may begin like the device statement, before it is made text for the full
+// check: most lines differ from its first word in an ASCII character; any other character
+// (the long s among them) is left to the full check.
 template <typename View>
 bool mayInstallDevice(View line)
 {
@@ -94,8 +94,8 @@ bool mayInstallDevice(View line)
     return true;
 }
 
-// The blanks, letters and digits of the device statement as the check has always taken
-// them: ASCII blanks and digits, letters in either case, and the long s, which folds to s.
+// The blanks, letters and digits of the device statement: ASCII blanks and digits, ASCII
+// letters in either case, and the long s for s.
 bool isStatementBlank(ushort c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
