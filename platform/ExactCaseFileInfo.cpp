@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 QString fileSystemPath(const QString &externalPath)
@@ -66,7 +65,7 @@ QString ExactCaseFileInfo::uniqueCaseMatch(const QString &folder, const QString 
     QString match;
     bool unique = true;
     long filled;
-    while (unique && (filled = ::syscall(SYS_getdents64, listing, buffer, sizeof buffer)) > 0) {
+    while (unique && (filled = ::getdents64(listing, buffer, sizeof buffer)) > 0) {
         for (long at = 0; at < filled;) {
             const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
             at += entry->d_reclen;

@@ -22,15 +22,15 @@ public:
     void setFile(const QString &path);
     void setFile(const QDir &dir, const QString &name);
 
-    // The name of the one regular file of the folder that matches the name without regard to
-    // case; empty when there is none or more than one.
-    static QString uniqueCaseMatch(const QString &folder, const QString &name);
     // The path of the regular file it names, else of its case match, with "/" separators: a
     // relative path stays relative. Empty when neither is a regular file.
     static QString existingFile(const QString &path);
 
 private:
     void correctCase();
+    // The name of the one regular file of the folder that matches the name without regard to
+    // case; empty when there is none or more than one.
+    static QString uniqueCaseMatch(const QString &folder, const QString &name);
 };
 
 // A path written by a Windows user or tool, with "\" turned into the separator of this system.

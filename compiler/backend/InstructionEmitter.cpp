@@ -17,15 +17,6 @@ bool isPlainVariable(const SlotOperand &s)
     return !s.isConstant && !s.isFifo && s.storageClass == 0;
 }
 
-uint32_t doubleWord(double value, bool high)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (high && value == 0.0)
-        bits &= ~(uint64_t(1) << 63);
-    return uint32_t(high ? bits >> 32 : bits);
-}
-
 uint32_t truncated(const SlotOperand &s)
 {
     return s.isConstant ? uint32_t(int64_t(s.constant)) : s.valueField;

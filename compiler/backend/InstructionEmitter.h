@@ -164,15 +164,21 @@ Q_ALWAYS_INLINE uint8_t *appendSingleSlotRecord(const InstructionRecord &record,
     return nullptr;
 }
 
+// A REAL's low or high word of its bits; a negative zero's high word without its sign.
+inline uint32_t doubleWord(double value, bool high)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (high && value == 0.0)
+        bits &= ~(uint64_t(1) << 63);
+    return uint32_t(high ? bits >> 32 : bits);
+}
+
 // What a constant puts into a record's first slot filled by values: a REAL's low word of its
 // bits, any other number its saturated integer.
 inline uint32_t constantSlotValue(double constant, int typeCode)
 {
-    if (typeCode != 3)
-        return uint32_t(saturatedInteger(constant));
-    uint64_t bits;
-    std::memcpy(&bits, &constant, sizeof bits);
-    return uint32_t(bits);
+    return typeCode == 3 ? doubleWord(constant, false) : uint32_t(saturatedInteger(constant));
 }
 
 // A record none of whose slots receives an operand: its code alone.

@@ -309,6 +309,9 @@ constexpr KeywordIndex buildIndex()
     }
     for (const char *word : kFirstWords) {
         const int length = spellingLength(word);
+        // Only names of two to eight characters ask the short index whether they are one.
+        if (length < 2 || length > 8)
+            throw "a first word of a composite keyword has two to eight characters";
         index.shortPlaceOf(spelledNameWord(word, length), length).kind.firstWord = true;
     }
     return index;

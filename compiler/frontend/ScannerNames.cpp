@@ -308,7 +308,7 @@ __attribute__((noinline)) int joinWords(char *text, int &length, int keyword)
 
 // The rest of a name's scanning, with its text in the token text and the window past it:
 // the words that join a first word, the lookups, and whether an array name stands first. word
-// is the name's short word, 0 for a name of more than eight characters; linesBefore and
+// is the name's short word where its kind was looked up in the short index, else 0; linesBefore and
 // nameLineLength are the line counter and the line's length before the name was read, and
 // nameStart its place there.
 __attribute__((noinline)) void finishName(int length, ShortWordKind kind, uint64_t word, int linesBefore, int nameLineLength, int nameStart)

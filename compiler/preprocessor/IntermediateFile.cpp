@@ -22,7 +22,7 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
     m_used = 0;
     m_writeFailed = false;
     // The buffer keeps its room between flushes: a large block given back and taken again
-    // costs fresh pages every time.
+    // costs fresh pages every time. Commit and discard give it back.
     if (!m_pending) {
         m_capacity = FlushSize + PendingHeadroom;
         m_pending.reset(new char[m_capacity]);
