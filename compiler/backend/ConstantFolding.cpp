@@ -162,60 +162,6 @@ bool isStandardFunction(const Operand *leaf)
     return kind == SP_StdFunc || kind == SP_StdStrFunc;
 }
 
-// A product with this operand folds: a zero makes it 0, an integer 1 leaves the other factor.
-bool settlesProduct(const Operand *side)
-{
-    return isNumericConstant(side) && (valueOf(side) == 0 || (valueOf(side) == 1 && !isReal(side)));
-}
-
-// Whether folding could change anything in the operator `root` or below: an operator over two
-// numbers, a product with a zero or an integer 1, a run of sums or products that ends in two
-// numbers, or a standard function, whose arguments are expressions of their own. Everything
-// else folding does follows from these, bottom up, so an expression without any stays as it is.
-std::vector<const Operand *> scanStack;
-bool mayFold(const Operand *root)
-{
-    scanStack.clear();
-    const Operand *node = root;
-    for (;;) {
-        const auto *left = static_cast<const Operand *>(node->left);
-        const auto *right = static_cast<const Operand *>(node->right);
-        const bool leftNumber = isNumericConstant(left);
-        const bool rightNumber = isNumericConstant(right);
-        if (leftNumber && rightNumber)
-            return true;
-        if (node->kind == SP_Times && (settlesProduct(left) || settlesProduct(right)))
-            return true;
-        if (continuesRun(node->kind, left, right))
-            return true;
-        // Leaves are settled here; the walk goes on into an operator below, and only a second
-        // one waits on the stack.
-        const Operand *next = nullptr;
-        if (left) {
-            if (!left->symbol)
-                next = left;
-            else if (isStandardFunction(left))
-                return true;
-        }
-        if (right) {
-            if (!right->symbol) {
-                if (next)
-                    scanStack.push_back(next);
-                next = right;
-            } else if (isStandardFunction(right)) {
-                return true;
-            }
-        }
-        if (!next) {
-            if (scanStack.empty())
-                return false;
-            next = scanStack.back();
-            scanStack.pop_back();
-        }
-        node = next;
-    }
-}
-
 void noteLeaf(Operand *leaf, FoldContext &context)
 {
     if (isConstantKind(leaf->symbol->kind))
@@ -426,9 +372,9 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
 void foldExpression(RecordLink<void> &root)
 {
     const auto *top = static_cast<Operand *>(root);
-    if (!top || top->symbol)
-        return;
-    if (!mayFold(top))
+    // Folding changes nothing in a tree that the parser did not mark: everything it does
+    // follows, bottom up, from what the marks stand for.
+    if (!top || top->symbol || !(top->flags & OperatorMayFold))
         return;
     foldTree(root);
 }

@@ -225,7 +225,7 @@ __attribute__((noinline)) int widenByTree(int result, Operand *root, int mode)
             pending->pop_back();
         }
         while (!operand->symbol) {
-            operand->flags = mode == 1 ? 2 : 1;
+            operand->flags = uint8_t((operand->flags & ~OperandTypeMarks) | (mode == 1 ? 2 : 1));
             if (operand->right) {
                 if (!pending) {
                     pending = &waitingRightSides();

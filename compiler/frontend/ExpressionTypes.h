@@ -28,7 +28,7 @@ int elementType(const SymbolEntry *symbol);
 uint32_t stringElementLength(const SymbolEntry *array);
 
 // The widest type code 0..3 of an expression tree; `mode` 1 marks its operator nodes with
-// flags 2, other modes with 1.
+// type mark 2, other modes with 1.
 int expressionResultType(Operand *root, int mode, bool smallestStart);
 
 int builtinStringLength(const char *name);

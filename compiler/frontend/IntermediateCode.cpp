@@ -185,17 +185,51 @@ Operand *fillOperand(Operand *operand, int kind, void *left, void *right)
     return operand;
 }
 
+uint8_t leafFlags(const SymbolEntry *symbol)
+{
+    if (!symbol)
+        return 0;
+    switch (symbol->kind) {
+    case SP_Num: {
+        const double value = symbol->value.number;
+        const bool integer = !symbol->type || symbol->type->code != TypeReal;
+        return value == 0 || (value == 1 && integer) ? LeafNumber | LeafSettlesProduct : LeafNumber;
+    }
+    case SP_StdFunc:
+    case SP_StdStrFunc: return LeafStandardFunction;
+    default: return 0;
+    }
+}
+
+// An operator's fold bits follow from its operands' flags alone: they were set when the
+// operands were made, and the parser does not relink an operator's operands afterwards.
+uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
+{
+    const uint8_t l = left ? left->flags : 0;
+    const uint8_t r = right ? right->flags : 0;
+    const bool numberOnRight = r & LeafNumber;
+    bool mayFold = ((l | r) & (OperatorMayFold | LeafStandardFunction)) || (l & r & LeafNumber);
+    if (kind == SP_Times && ((l | r) & LeafSettlesProduct))
+        mayFold = true;
+    if ((kind == SP_Plus || kind == SP_Times) && numberOnRight && (l & OperatorNumberOnRight) && left->kind == kind)
+        mayFold = true;
+    return uint8_t((numberOnRight ? OperatorNumberOnRight : 0) | (mayFold ? OperatorMayFold : 0));
+}
+
 } // namespace
 
 Operand *newOperand(int kind, void *left, void *right)
 {
-    return fillOperand(routineMake<Operand>(), kind, left, right);
+    Operand *operand = fillOperand(routineMake<Operand>(), kind, left, right);
+    operand->flags = operatorFlags(kind, static_cast<const Operand *>(left), static_cast<const Operand *>(right));
+    return operand;
 }
 
 Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
 {
     Operand *operand = routineMake<Operand>();
     operand->kind = kind;
+    operand->flags = leafFlags(symbol);
     operand->symbol = symbol;
     return operand;
 }
@@ -207,6 +241,7 @@ Operand *symbolLeaf(int kind, SymbolEntry *symbol)
     Operand *leaf = symbol->leaf;
     if (!leaf || leaf->kind != kind || leaf->symbol != symbol) {
         leaf = fillOperand(frontendMake<Operand>(), kind, nullptr, nullptr);
+        leaf->flags = leafFlags(symbol);
         leaf->symbol = symbol;
         symbol->leaf = leaf;
     }

@@ -86,6 +86,23 @@ struct Operand
     RecordLink<void> right;
 };
 static_assert(sizeof(Operand) == 16, "an operand fits 16 bytes");
+
+// The bits of an operand's flags. The type pass marks operator nodes in the low two bits; the
+// others are set when an operand is made, so that constant folding passes over the trees with
+// nothing to fold without walking them.
+enum OperandFlag : uint8_t {
+    OperandTypeMarks = 0x03,
+    // Leaves: a number; a number that settles a product (a zero, or an integer 1); a standard
+    // function, whose arguments are expressions of their own.
+    LeafNumber = 0x04,
+    LeafSettlesProduct = 0x08,
+    LeafStandardFunction = 0x10,
+    // Operators: a number on the right, as a run of sums or products needs below its end;
+    // an operator over two numbers, a settled product, a run ending in two numbers or a
+    // standard function at or below this node.
+    OperatorNumberOnRight = 0x20,
+    OperatorMayFold = 0x40,
+};
 static_assert(kLastTokenCode <= INT16_MAX, "every token code fits an operand's kind");
 
 // The indices of an array element or the arguments of a call, in one record that its named

@@ -563,8 +563,10 @@ private slots:
 
     void foldingReachesTheArgumentsOfAFunctionDeepInATree()
     {
-        Operand *function = variable("F");
-        function->symbol->kind = SP_StdFunc;
+        // A standard function's name has its kind before any use of it is made.
+        SymbolEntry *name = lookupName("F", true);
+        name->kind = SP_StdFunc;
+        Operand *function = newSymbolOperand(SP_StdFunc, name);
         Operand *arguments = newListElement(SP_Comma, newOperand(SP_Plus, constant("2"), constant("3")));
         arguments->right = newListElement(SP_Comma, newOperand(SP_Times, constant("4"), constant("5")));
         attachList(function, arguments);
