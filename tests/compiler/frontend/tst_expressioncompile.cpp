@@ -103,6 +103,27 @@ private slots:
         QCOMPARE(compile("  X = " + QByteArray("-").repeated(240) + "A\r\n  X = - - -5 + -(-A)\r\n"), QStringList());
     }
 
+    // Folding finds a constant division wherever the parser put it: in a function's argument,
+    // a condition, a loop limit, under a negation or beside a product that folds away.
+    void divisionByZeroIsFoundInEveryKindOfExpression()
+    {
+        const QStringList messages = compile("  S$ = T$ + MID$(S$, 5 / 0, 2)\r\n"
+                                             "  T$ = MID$(S$, 1, 6 / 0)\r\n"
+                                             "  X = LEN(MID$(S$, 7 / 0, 1)) + Y\r\n"
+                                             "  IF S$ = MID$(T$, 8 / 0, 1) THEN\r\n"
+                                             "    A = 1\r\n"
+                                             "  ENDIF\r\n"
+                                             "  FOR I = 1 TO 9 / 0\r\n"
+                                             "  NEXT\r\n"
+                                             "  R = SIN(R * 0 + 10 / 0)\r\n"
+                                             "  X = -(11 / 0)\r\n"
+                                             "  X = Y * 2 + 3 * 4\r\n");
+        QStringList expected;
+        for (int line : {6, 7, 8, 9, 12, 14, 15})
+            expected << QStringLiteral("prog.orv(%1) : Error[6455]: Division by 0").arg(line);
+        QCOMPARE(messages, expected);
+    }
+
     void divisionByZeroNeedsNoMessageWhenAVariableGuardsIt()
     {
         QCOMPARE(compile("  X = Y / 0\r\n"), QStringList());
