@@ -171,13 +171,22 @@ void noteLeaf(Operand *leaf, FoldContext &context)
         context.divisionGuarded = true;
 }
 
+void foldTree(RecordLink<void> &root);
+
+// Folding changes nothing in a tree that the parser did not mark: everything it does follows,
+// bottom up, from what the marks stand for.
+inline void foldMarked(RecordLink<void> &root)
+{
+    const auto *top = static_cast<const Operand *>(root);
+    if (top && !top->symbol && (top->flags & OperatorMayFold))
+        foldTree(root);
+}
+
 void foldArguments(const Operand *call)
 {
     OperandList *list = operandList(call);
-    for (int i = 0; list && i < list->count; ++i) {
-        if (list->items()[i])
-            foldExpression(list->items()[i]);
-    }
+    for (int i = 0; list && i < list->count; ++i)
+        foldMarked(list->items()[i]);
 }
 
 // A payload field, or a node's own payload link. Many fields hold no chain: those cost a test,
@@ -203,12 +212,12 @@ void foldStatement(IrNode *node)
     case SP_StrAssign_Init: {
         auto *step = static_cast<Operand *>(node->payload);
         if (step && step->right)
-            foldExpression(step->right);
+            foldMarked(step->right);
         break;
     }
     case SP_Assign_WORKREG:
         // The step's payload is its value.
-        foldExpression(node->payload);
+        foldMarked(node->payload);
         break;
     case SP_FuncWithoutRet:
         if (auto *callee = static_cast<Operand *>(node->payload))
@@ -371,12 +380,7 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
 
 void foldExpression(RecordLink<void> &root)
 {
-    const auto *top = static_cast<Operand *>(root);
-    // Folding changes nothing in a tree that the parser did not mark: everything it does
-    // follows, bottom up, from what the marks stand for.
-    if (!top || top->symbol || !(top->flags & OperatorMayFold))
-        return;
-    foldTree(root);
+    foldMarked(root);
 }
 
 int decimalPlaces(double x)

@@ -205,15 +205,18 @@ uint8_t leafFlags(const SymbolEntry *symbol)
 // operands were made, and the parser does not relink an operator's operands afterwards.
 uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
 {
+    static_assert(LeafNumber << 3 == OperatorNumberOnRight, "a number on the right moves to the operator's bit");
     const uint8_t l = left ? left->flags : 0;
     const uint8_t r = right ? right->flags : 0;
-    const bool numberOnRight = r & LeafNumber;
-    bool mayFold = ((l | r) & (OperatorMayFold | LeafStandardFunction)) || (l & r & LeafNumber);
-    if (kind == SP_Times && ((l | r) & LeafSettlesProduct))
-        mayFold = true;
-    if ((kind == SP_Plus || kind == SP_Times) && numberOnRight && (l & OperatorNumberOnRight) && left->kind == kind)
-        mayFold = true;
-    return uint8_t((numberOnRight ? OperatorNumberOnRight : 0) | (mayFold ? OperatorMayFold : 0));
+    const uint8_t numberOnRight = uint8_t((r & LeafNumber) << 3);
+    if (((l | r) & (OperatorMayFold | LeafStandardFunction)) || (l & r & LeafNumber))
+        return numberOnRight | OperatorMayFold;
+    // The rarer cases look at the operator itself.
+    if (((l | r) & LeafSettlesProduct) && kind == SP_Times)
+        return numberOnRight | OperatorMayFold;
+    if ((l & numberOnRight) && (kind == SP_Plus || kind == SP_Times) && left->kind == kind)
+        return numberOnRight | OperatorMayFold;
+    return numberOnRight;
 }
 
 } // namespace
