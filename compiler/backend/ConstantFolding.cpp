@@ -189,14 +189,23 @@ void foldArguments(const Operand *call)
         foldMarked(list->items()[i]);
 }
 
-// A payload field, or a node's own payload link. Many fields hold no chain: those cost a test,
-// not a call.
+// A payload field, or a node's own payload link. Many fields hold no chain, and most conditions
+// and loop limits are a single step: those cost a test, not a call.
 template <typename Field>
 Q_ALWAYS_INLINE void foldPayloadChain(Field &field)
 {
     if (!field)
         return;
     auto *const before = static_cast<IrNode *>(field);
+    if (!before->next) {
+        const int type = before->type;
+        if (type == SP_Assign_WORKREG || type == SP_Immediate_VALUE) {
+            foldLine = before->line;
+            if (type == SP_Assign_WORKREG)
+                foldMarked(before->payload);
+            return;
+        }
+    }
     IrNode *chain = before;
     foldStatements(chain);
     // Only a dropped marker at its head changes a chain; the link is not written again otherwise.
