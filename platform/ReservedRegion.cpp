@@ -42,8 +42,8 @@ bool ReservedRegion::makeUsable(size_t bytes)
     const size_t usable = (bytes + hugePageSize - 1) & ~(hugePageSize - 1);
     if (mprotect(m_start + m_usable, usable - m_usable, PROT_READ | PROT_WRITE) != 0)
         return false;
-    keepSmallPages(m_usable, usable < m_smallPagesEnd ? usable : m_smallPagesEnd);
-    offerHugePages(m_usable > m_smallPagesEnd ? m_usable : m_smallPagesEnd, usable);
+    keepSmallPages(m_usable, usable < smallPagesEnd ? usable : smallPagesEnd);
+    offerHugePages(m_usable > smallPagesEnd ? m_usable : smallPagesEnd, usable);
     m_usable = usable;
     return true;
 }

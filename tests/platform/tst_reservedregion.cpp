@@ -123,7 +123,6 @@ private slots:
         char *range = start + 4 * hugePage;
         QVERIFY(!readable(range));
         QVERIFY(region.openRange(4 * hugePage, 7 * hugePage));
-        region.offerHugePages(5 * hugePage, 7 * hugePage);
         QVERIFY(allZero(range, 3 * hugePage));
         std::memset(range, 0x5A, 3 * hugePage);
         QCOMPARE(residentBytes(range, 3 * hugePage), 3 * hugePage);
