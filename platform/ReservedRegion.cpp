@@ -42,8 +42,7 @@ bool ReservedRegion::makeUsable(size_t bytes)
     const size_t usable = (bytes + hugePageSize - 1) & ~(hugePageSize - 1);
     if (mprotect(m_start + m_usable, usable - m_usable, PROT_READ | PROT_WRITE) != 0)
         return false;
-    keepSmallPages(m_usable, usable < smallPagesEnd ? usable : smallPagesEnd);
-    offerHugePages(m_usable > smallPagesEnd ? m_usable : smallPagesEnd, usable);
+    keepSmallPages(m_usable, usable);
     m_usable = usable;
     return true;
 }
@@ -73,21 +72,11 @@ void ReservedRegion::closeRange(size_t from, size_t to)
     mprotect(m_start + from, to - from, PROT_NONE);
 }
 
-void ReservedRegion::advise(size_t from, size_t to, int advice)
+void ReservedRegion::keepSmallPages(size_t from, size_t to)
 {
     to = to < m_size ? to : m_size;
     if (from < to)
-        madvise(m_start + from, to - from, advice);
-}
-
-void ReservedRegion::offerHugePages(size_t from, size_t to)
-{
-    advise(from, to, MADV_HUGEPAGE);
-}
-
-void ReservedRegion::keepSmallPages(size_t from, size_t to)
-{
-    advise(from, to, MADV_NOHUGEPAGE);
+        madvise(m_start + from, to - from, MADV_NOHUGEPAGE);
 }
 
 bool ReservedRegion::populate(size_t from, size_t to)

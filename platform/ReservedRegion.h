@@ -4,16 +4,14 @@
 
 // One contiguous range of addresses, reserved at once and filled from its start: what is cut
 // from it never moves, so records in it can refer to each other by their distance from its
-// start. Reserving takes address space only; pages take memory when first written, and read
-// as zeros until then. The first huge page's worth is left to small pages (a small working
-// set stays small); the rest is offered to the kernel as huge pages, so that filling a large
-// working set costs one page fault per huge page instead of one per small page.
+// start. Reserving takes address space only; pages take memory when first written or
+// populated, and read as zeros until then. They stay small pages, so that a working set takes
+// memory just ahead of its use and can give it back in small steps; populated ahead in one
+// call, they cost little more time than huge pages would.
 class ReservedRegion
 {
 public:
     static constexpr size_t hugePageSize = 2 * 1024 * 1024;
-    // Where makeUsable's small pages end.
-    static constexpr size_t smallPagesEnd = hugePageSize;
 
     // Reserves `size` bytes aligned to a huge page; start() is null when that fails.
     explicit ReservedRegion(size_t size);
@@ -37,7 +35,7 @@ public:
     bool openRange(size_t from, size_t to);
     void closeRange(size_t from, size_t to);
     // Keeps [from, to) in small pages also where the system would give huge pages unasked;
-    // makeUsable does so for its small pages.
+    // makeUsable does so for what it opens.
     void keepSmallPages(size_t from, size_t to);
     // Gives the pages of [from, to) in a usable part their memory in one call, where the first
     // write to each small page would otherwise fault on its own; they still read as zeros.
@@ -45,9 +43,6 @@ public:
     bool populate(size_t from, size_t to);
 
 private:
-    void advise(size_t from, size_t to, int advice);
-    void offerHugePages(size_t from, size_t to);
-
     char *m_start = nullptr;
     size_t m_size = 0;
     size_t m_usable = 0;

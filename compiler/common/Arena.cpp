@@ -61,12 +61,12 @@ char *Arena::reportExhausted()
 char *Arena::newBlock(size_t capacity)
 {
     if (m_region) {
-        // The region's pages are as the kernel zeroed them, or cleared again by releaseAll.
+        // The region's pages are as the kernel zeroed them, or cleared again by releaseAll; a
+        // block takes its memory in one call instead of a page fault per page.
         if (m_regionUsed + capacity > m_laneStart || !m_region->makeUsable(m_regionUsed + capacity))
             return nullptr;
         char *data = m_region->start() + m_regionUsed;
-        if (m_regionUsed < ReservedRegion::smallPagesEnd)
-            m_region->populate(m_regionUsed, m_regionUsed + capacity);
+        m_region->populate(m_regionUsed, m_regionUsed + capacity);
         m_regionUsed += capacity;
         return data;
     }

@@ -397,10 +397,9 @@ private slots:
         setCurrentArena(nullptr);
     }
 
-    // The first lane's first huge page stays with small pages, so that a small compile stays
-    // small; past it the first lane takes huge pages. The lane never does: it goes back in
-    // steps smaller than a huge page.
-    void onlyTheFirstLanePastItsFirstHugePageTakesHugePages()
+    // Neither lane takes huge pages, however far it grows: a huge page would hold memory for
+    // the few records at a lane's end, and the lane could give back only whole ones.
+    void noPartOfTheArenaTakesHugePages()
     {
         Arena arena(32768);
         arena.chooseLane(true);
@@ -408,12 +407,14 @@ private slots:
         const char *laneRecord = arena.allocateShortLived(8, 8);
         QCOMPARE(static_cast<const void *>(firstRecord), static_cast<const void *>(arena.regionStart()));
         QCOMPARE(static_cast<const void *>(laneRecord), static_cast<const void *>(arena.regionStart() + arena.laneStart()));
-        const char *farRecord = arena.allocate(int(2 * hugePage));
-        const char *farLaneRecord = arena.allocateShortLived(int(2 * hugePage), 8);
-        QVERIFY(hugePagesOffered(farRecord + hugePage));
-        QVERIFY(!hugePagesOffered(firstRecord));
-        QVERIFY(!hugePagesOffered(laneRecord));
-        QVERIFY(!hugePagesOffered(farLaneRecord + hugePage));
+        const char *farRecord = arena.allocate(int(4 * hugePage));
+        const char *farLaneRecord = arena.allocateShortLived(int(4 * hugePage), 8);
+        for (const char *record : {firstRecord, farRecord + 3 * hugePage, laneRecord, farLaneRecord + 3 * hugePage})
+            QVERIFY(!hugePagesOffered(record));
+        // The next block takes its memory when it is obtained, and no more.
+        const char *next = arena.allocate(8);
+        QCOMPARE(residentBytes(next, 32768), size_t(32768));
+        QCOMPARE(residentBytes(next + 32768, hugePage), size_t(0));
     }
 
     // An arena whose blocks come from a source has no lane: such records come from its blocks
