@@ -11,9 +11,11 @@
 class ReservedRegion
 {
 public:
-    static constexpr size_t hugePageSize = 2 * 1024 * 1024;
+    // The region's size and its usable bytes grow in these steps: one call each instead of one
+    // per page.
+    static constexpr size_t growthStep = 2 * 1024 * 1024;
 
-    // Reserves `size` bytes aligned to a huge page; start() is null when that fails.
+    // Reserves `size` bytes rounded up to a growth step; start() is null when that fails.
     explicit ReservedRegion(size_t size);
     ~ReservedRegion();
     ReservedRegion(const ReservedRegion &) = delete;
@@ -23,7 +25,7 @@ public:
     size_t size() const { return m_size; }
     size_t usable() const { return m_usable; }
 
-    // Makes at least the first `bytes` bytes readable and writable (in steps of a huge page);
+    // Makes at least the first `bytes` bytes readable and writable (in growth steps);
     // false, with the region as it was, past its size or when the system refuses.
     bool makeUsable(size_t bytes);
     // The first `bytes` bytes give their memory back and read as zeros again.

@@ -22,7 +22,7 @@ void Arena::reserveRegion()
 {
     // Where the process's address space is limited, a smaller region still serves every
     // compile that fits it; a larger one ends with the fatal message like any full arena.
-    for (size_t bytes = reservedBytes; bytes >= ReservedRegion::hugePageSize; bytes /= 2) {
+    for (size_t bytes = reservedBytes; bytes >= ReservedRegion::growthStep; bytes /= 2) {
         m_region = std::make_unique<ReservedRegion>(bytes);
         if (m_region->start()) {
             m_laneStart = m_region->size() / 2;
@@ -82,12 +82,11 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
 {
     if (length < 0)
         length = 0;
-    // The lane opens in steps of a huge page kept in small pages, which take their memory a
-    // populate step ahead of the records in one call instead of a page fault each, and go back
-    // in release steps while later routines are still parsed or generated: huge pages could
-    // only go back whole, so the lane would shrink too late for the code image that grows
-    // meanwhile. Its pages are as the kernel zeroed them, or were given back by releaseAll.
-    constexpr size_t openStep = ReservedRegion::hugePageSize;
+    // The lane opens in the region's growth steps, kept in small pages, which take their memory
+    // a populate step ahead of the records in one call instead of a page fault each, and go
+    // back in release steps while later routines are generated: huge pages could only go back
+    // whole, so the lane would shrink too late for the code image that grows meanwhile. Its pages are as the kernel zeroed them, or were given back by releaseAll.
+    constexpr size_t openStep = ReservedRegion::growthStep;
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_region->start());
     const uintptr_t mask = uintptr_t(alignment) - 1;
     const uintptr_t start = ((m_laneFree.cursor ? m_laneFree.cursor : base + m_laneStart) + mask) & ~mask;

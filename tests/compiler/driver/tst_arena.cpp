@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t hugePage = ReservedRegion::hugePageSize;
+constexpr size_t regionStep = ReservedRegion::growthStep;
 
 } // namespace
 
@@ -290,11 +290,11 @@ private slots:
             QCOMPARE(static_cast<const void *>(arena.allocateShortLived(16, 8)), static_cast<const void *>(lane + 16));
             QCOMPARE(arena.laneMark(), size_t(32));
             QCOMPARE(static_cast<const void *>(arena.allocate(8)), static_cast<const void *>(arena.regionStart()));
-            // Records across the lane's steps of a huge page, each whole and zero-filled.
+            // Records across the lane's growth steps, each whole and zero-filled.
             for (int i = 0; i < 5; ++i) {
-                char *record = arena.allocateShortLived(int(hugePage / 2) + 3, 8);
-                QVERIFY2(record[0] == 0 && record[hugePage / 2 + 2] == 0, qPrintable(QString::number(i)));
-                std::memset(record, 0x5A, hugePage / 2 + 3);
+                char *record = arena.allocateShortLived(int(regionStep / 2) + 3, 8);
+                QVERIFY2(record[0] == 0 && record[regionStep / 2 + 2] == 0, qPrintable(QString::number(i)));
+                std::memset(record, 0x5A, regionStep / 2 + 3);
             }
             QCOMPARE(RecordLinks::decode(RecordLinks::encode(first)), static_cast<void *>(first));
             arena.releaseAll();
@@ -311,32 +311,32 @@ private slots:
     // fault per page, and no further: a small compile stays small.
     void smallPagesTakeMemoryJustAheadOfTheRecords()
     {
-        ReservedRegion probe(hugePage);
-        if (!probe.makeUsable(hugePage) || !probe.populate(0, 1))
+        ReservedRegion probe(regionStep);
+        if (!probe.makeUsable(regionStep) || !probe.populate(0, 1))
             QSKIP("this system's kernel cannot populate pages ahead; they fault in at first write");
         Arena arena(32768);
         setCurrentArena(&arena);
         const char *start = arena.regionStart();
         QVERIFY(arena.allocate(8));
         QCOMPARE(residentBytes(start, 32768), size_t(32768));
-        QCOMPARE(residentBytes(start + 32768, hugePage - 32768), size_t(0));
+        QCOMPARE(residentBytes(start + 32768, regionStep - 32768), size_t(0));
         // A record larger than a block gets a block of its own, which leaves the next block
         // off a page boundary: that one takes its memory ahead too.
         QVERIFY(arena.allocate(40001));
         QCOMPARE(arena.allocate(8), start + 32768 + 40001);
         QCOMPARE(residentBytes(start + 73728, 28672), size_t(28672));
-        QCOMPARE(residentBytes(start + 106496, hugePage - 106496), size_t(0));
+        QCOMPARE(residentBytes(start + 106496, regionStep - 106496), size_t(0));
         arena.chooseLane(true);
         const char *lane = start + arena.laneStart();
         constexpr size_t step = Arena::lanePopulateStep;
         QVERIFY(arena.allocateShortLived(8, 8));
         QCOMPARE(residentBytes(lane, step), step);
-        QCOMPARE(residentBytes(lane + step, hugePage - step), size_t(0));
+        QCOMPARE(residentBytes(lane + step, regionStep - step), size_t(0));
         char *record = arena.allocateShortLived(int(step + step / 8), 8);
         QCOMPARE(record, lane + 8);
         QVERIFY(record[0] == 0 && record[step + step / 8 - 1] == 0);
         QCOMPARE(residentBytes(lane, 2 * step), 2 * step);
-        QCOMPARE(residentBytes(lane + 2 * step, hugePage - 2 * step), size_t(0));
+        QCOMPARE(residentBytes(lane + 2 * step, regionStep - 2 * step), size_t(0));
         setCurrentArena(nullptr);
     }
 
@@ -348,7 +348,7 @@ private slots:
     {
         constexpr size_t step = Arena::laneReleaseStep;
         // A routine's records span a step and a half and a little, so that marks fall inside steps, and the
-        // routines together cross the lane's first opening of a huge page.
+        // routines together cross the lane's first growth step.
         constexpr int routineBytes = int(step + step / 2 + 24);
         Arena arena(32768);
         setCurrentArena(&arena);
@@ -356,12 +356,12 @@ private slots:
         const char *lane = arena.regionStart() + arena.laneStart();
         std::vector<char *> routines;
         std::vector<size_t> marks;
-        while (arena.laneMark() < hugePage + 2 * step) {
+        while (arena.laneMark() < regionStep + 2 * step) {
             routines.push_back(arena.allocateShortLived(routineBytes, 8));
             std::memset(routines.back(), 0x5A, size_t(routineBytes));
             marks.push_back(arena.laneMark());
         }
-        QVERIFY(!hugePagesOffered(lane) && !hugePagesOffered(lane + hugePage));
+        QVERIFY(!hugePagesOffered(lane) && !hugePagesOffered(lane + regionStep));
         for (size_t i = 0; i + 1 < routines.size(); ++i) {
             arena.releaseLaneBelow(marks[i]);
             const size_t released = marks[i] / step * step;
@@ -371,29 +371,29 @@ private slots:
             QCOMPARE(lane[marks[i] - 1], char(0x5A));
             QCOMPARE(routines[i + 1][routineBytes - 1], char(0x5A));
             // What is still held is what the records left need, and at most a step more.
-            const size_t held = residentBytes(lane + released, hugePage * 2 - released);
+            const size_t held = residentBytes(lane + released, regionStep * 2 - released);
             QVERIFY2(held <= arena.laneMark() - released + Arena::lanePopulateStep, qPrintable(QString::number(held)));
         }
         const size_t released = arena.laneReleased();
-        QVERIFY(released >= hugePage);
+        QVERIFY(released >= regionStep);
         // A lower mark gives nothing back twice.
         arena.releaseLaneBelow(step);
         QCOMPARE(arena.laneReleased(), released);
         // New records come above, zero-filled, and after a release of everything from the
         // lane's start again.
-        char *next = arena.allocateShortLived(int(hugePage), 8);
+        char *next = arena.allocateShortLived(int(regionStep), 8);
         QVERIFY(next > routines.back());
-        QVERIFY(next[0] == 0 && next[hugePage - 1] == 0);
-        std::memset(next, 0x33, hugePage);
+        QVERIFY(next[0] == 0 && next[regionStep - 1] == 0);
+        std::memset(next, 0x33, regionStep);
         QCOMPARE(arena.laneReleased(), released);
         QCOMPARE(routines.back()[routineBytes - 1], char(0x5A));
         arena.releaseAll();
         QCOMPARE(arena.laneReleased(), size_t(0));
         QVERIFY(!readable(lane + released));
         arena.chooseLane(true);
-        char *again = arena.allocateShortLived(int(hugePage), 8);
+        char *again = arena.allocateShortLived(int(regionStep), 8);
         QCOMPARE(static_cast<const void *>(again), static_cast<const void *>(lane));
-        QVERIFY(again[0] == 0 && again[hugePage - 1] == 0);
+        QVERIFY(again[0] == 0 && again[regionStep - 1] == 0);
         setCurrentArena(nullptr);
     }
 
@@ -407,14 +407,14 @@ private slots:
         const char *laneRecord = arena.allocateShortLived(8, 8);
         QCOMPARE(static_cast<const void *>(firstRecord), static_cast<const void *>(arena.regionStart()));
         QCOMPARE(static_cast<const void *>(laneRecord), static_cast<const void *>(arena.regionStart() + arena.laneStart()));
-        const char *farRecord = arena.allocate(int(4 * hugePage));
-        const char *farLaneRecord = arena.allocateShortLived(int(4 * hugePage), 8);
-        for (const char *record : {firstRecord, farRecord + 3 * hugePage, laneRecord, farLaneRecord + 3 * hugePage})
+        const char *farRecord = arena.allocate(int(4 * regionStep));
+        const char *farLaneRecord = arena.allocateShortLived(int(4 * regionStep), 8);
+        for (const char *record : {firstRecord, farRecord + 3 * regionStep, laneRecord, farLaneRecord + 3 * regionStep})
             QVERIFY(!hugePagesOffered(record));
         // The next block takes its memory when it is obtained, and no more.
         const char *next = arena.allocate(8);
         QCOMPARE(residentBytes(next, 32768), size_t(32768));
-        QCOMPARE(residentBytes(next + 32768, hugePage), size_t(0));
+        QCOMPARE(residentBytes(next + 32768, regionStep), size_t(0));
     }
 
     // An arena whose blocks come from a source has no lane: such records come from its blocks
