@@ -85,7 +85,8 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
     // The lane opens in the region's growth steps, kept in small pages, which take their memory
     // a populate step ahead of the records in one call instead of a page fault each, and go
     // back in release steps while later routines are generated: huge pages could only go back
-    // whole, so the lane would shrink too late for the code image that grows meanwhile. Its pages are as the kernel zeroed them, or were given back by releaseAll.
+    // whole, so the lane would shrink too late for the code image that grows meanwhile. Its
+    // pages are as the kernel zeroed them, or were given back by releaseAll.
     constexpr size_t openStep = ReservedRegion::growthStep;
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_region->start());
     const uintptr_t mask = uintptr_t(alignment) - 1;
