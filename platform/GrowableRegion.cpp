@@ -1,7 +1,6 @@
 #include "GrowableRegion.h"
 
 #include "PagePopulation.h"
-#include "ReservedRegion.h"
 
 #include <cstdint>
 #include <sys/mman.h>
@@ -56,7 +55,7 @@ void GrowableRegion::release()
 
 bool GrowableRegion::startsOnHugePage() const
 {
-    return m_data && reinterpret_cast<uintptr_t>(m_data) % ReservedRegion::hugePageSize == 0;
+    return m_data && reinterpret_cast<uintptr_t>(m_data) % hugePageSize == 0;
 }
 
 bool GrowableRegion::offerHugePages()

@@ -34,6 +34,8 @@ public:
     bool startsOnHugePage() const;
 
 private:
+    static constexpr size_t hugePageSize = 2 * 1024 * 1024;
+
     uint8_t *m_data = nullptr;
     size_t m_size = 0;
 };

@@ -7,23 +7,14 @@
 
 ReservedRegion::ReservedRegion(size_t size)
 {
-    if (size == 0 || size > SIZE_MAX - 2 * hugePageSize)
+    if (size == 0 || size > SIZE_MAX - growthStep)
         return;
-    size = (size + hugePageSize - 1) & ~(hugePageSize - 1);
-    // Without access the reservation counts against no memory limit; a huge page more, so
-    // that an aligned range lies inside; the rest goes back at once.
-    const size_t mappedSize = size + hugePageSize;
-    void *mapped = mmap(nullptr, mappedSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    size = (size + growthStep - 1) & ~(growthStep - 1);
+    // Without access the reservation counts against no memory limit.
+    void *mapped = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED)
         return;
-    char *first = static_cast<char *>(mapped);
-    char *aligned = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(first) + hugePageSize - 1) & ~uintptr_t(hugePageSize - 1));
-    if (aligned > first)
-        munmap(first, size_t(aligned - first));
-    char *end = first + mappedSize;
-    if (end > aligned + size)
-        munmap(aligned + size, size_t(end - (aligned + size)));
-    m_start = aligned;
+    m_start = static_cast<char *>(mapped);
     m_size = size;
 }
 
@@ -39,11 +30,10 @@ bool ReservedRegion::makeUsable(size_t bytes)
         return true;
     if (bytes > m_size)
         return false;
-    const size_t usable = (bytes + hugePageSize - 1) & ~(hugePageSize - 1);
+    const size_t usable = (bytes + growthStep - 1) & ~(growthStep - 1);
     if (mprotect(m_start + m_usable, usable - m_usable, PROT_READ | PROT_WRITE) != 0)
         return false;
-    keepSmallPages(m_usable, usable < m_smallPagesEnd ? usable : m_smallPagesEnd);
-    offerHugePages(m_usable > m_smallPagesEnd ? m_usable : m_smallPagesEnd, usable);
+    keepSmallPages(m_usable, usable);
     m_usable = usable;
     return true;
 }
@@ -73,21 +63,11 @@ void ReservedRegion::closeRange(size_t from, size_t to)
     mprotect(m_start + from, to - from, PROT_NONE);
 }
 
-void ReservedRegion::advise(size_t from, size_t to, int advice)
+void ReservedRegion::keepSmallPages(size_t from, size_t to)
 {
     to = to < m_size ? to : m_size;
     if (from < to)
-        madvise(m_start + from, to - from, advice);
-}
-
-void ReservedRegion::offerHugePages(size_t from, size_t to)
-{
-    advise(from, to, MADV_HUGEPAGE);
-}
-
-void ReservedRegion::keepSmallPages(size_t from, size_t to)
-{
-    advise(from, to, MADV_NOHUGEPAGE);
+        madvise(m_start + from, to - from, MADV_NOHUGEPAGE);
 }
 
 bool ReservedRegion::populate(size_t from, size_t to)

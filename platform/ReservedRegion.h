@@ -4,17 +4,18 @@
 
 // One contiguous range of addresses, reserved at once and filled from its start: what is cut
 // from it never moves, so records in it can refer to each other by their distance from its
-// start. Reserving takes address space only; pages take memory when first written, and read
-// as zeros until then. The first huge page's worth is left to small pages (a small working
-// set stays small) unless its owner knows it will fill it; the rest is offered to the kernel
-// as huge pages, so that filling a large working set costs one page fault per huge page
-// instead of one per small page.
+// start. Reserving takes address space only; pages take memory when first written or
+// populated, and read as zeros until then. They stay small pages, so that a working set takes
+// memory just ahead of its use and can give it back in small steps; populated ahead in one
+// call, they cost little more time than huge pages would.
 class ReservedRegion
 {
 public:
-    static constexpr size_t hugePageSize = 2 * 1024 * 1024;
+    // The region's size and its usable bytes grow in these steps: one call each instead of one
+    // per page.
+    static constexpr size_t growthStep = 2 * 1024 * 1024;
 
-    // Reserves `size` bytes aligned to a huge page; start() is null when that fails.
+    // Reserves `size` bytes rounded up to a growth step; start() is null when that fails.
     explicit ReservedRegion(size_t size);
     ~ReservedRegion();
     ReservedRegion(const ReservedRegion &) = delete;
@@ -24,11 +25,9 @@ public:
     size_t size() const { return m_size; }
     size_t usable() const { return m_usable; }
 
-    // Makes at least the first `bytes` bytes readable and writable (in steps of a huge page);
+    // Makes at least the first `bytes` bytes readable and writable (in growth steps);
     // false, with the region as it was, past its size or when the system refuses.
     bool makeUsable(size_t bytes);
-    // What makeUsable opens from now on is offered as huge pages from the region's start.
-    void offerHugePagesFromStart() { m_smallPagesEnd = 0; }
     // The first `bytes` bytes give their memory back and read as zeros again.
     void clear(size_t bytes);
 
@@ -37,23 +36,16 @@ public:
     // closeRange gives its memory back so that any access faults until it is opened again.
     bool openRange(size_t from, size_t to);
     void closeRange(size_t from, size_t to);
-    // The same offer of huge pages that makeUsable makes past its first huge page.
-    void offerHugePages(size_t from, size_t to);
     // Keeps [from, to) in small pages also where the system would give huge pages unasked;
-    // makeUsable does so for its small pages.
+    // makeUsable does so for what it opens.
     void keepSmallPages(size_t from, size_t to);
     // Gives the pages of [from, to) in a usable part their memory in one call, where the first
     // write to each small page would otherwise fault on its own; they still read as zeros.
     // False where the system cannot: they then fault one by one.
     bool populate(size_t from, size_t to);
-    // Where makeUsable's small pages end.
-    size_t smallPagesEnd() const { return m_smallPagesEnd; }
 
 private:
-    void advise(size_t from, size_t to, int advice);
-
     char *m_start = nullptr;
     size_t m_size = 0;
     size_t m_usable = 0;
-    size_t m_smallPagesEnd = hugePageSize;
 };

@@ -6,7 +6,6 @@
 #include "common/MessageReport.h"
 #include "common/RecordLink.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -23,7 +22,7 @@ void Arena::reserveRegion()
 {
     // Where the process's address space is limited, a smaller region still serves every
     // compile that fits it; a larger one ends with the fatal message like any full arena.
-    for (size_t bytes = reservedBytes; bytes >= ReservedRegion::hugePageSize; bytes /= 2) {
+    for (size_t bytes = reservedBytes; bytes >= ReservedRegion::growthStep; bytes /= 2) {
         m_region = std::make_unique<ReservedRegion>(bytes);
         if (m_region->start()) {
             m_laneStart = m_region->size() / 2;
@@ -33,25 +32,6 @@ void Arena::reserveRegion()
 }
 
 Arena::~Arena() = default;
-
-void Arena::expectInput(int64_t bytes)
-{
-    // Record bytes per input byte, measured on programs of ten thousand to a million lines: the
-    // first lane keeps about one, the lane reaches about 2.7 before the compile ends.
-    constexpr int64_t laneTenthsPerByte = 27;
-    // A huge page filled to three quarters costs at most half a megabyte left unused.
-    constexpr int64_t worthwhile = int64_t(ReservedRegion::hugePageSize) * 3 / 4;
-    constexpr int64_t step = int64_t(ReservedRegion::hugePageSize);
-    if (!m_region || bytes <= 0)
-        return;
-    if (bytes >= worthwhile)
-        m_region->offerHugePagesFromStart();
-    // The lane takes huge pages in each step that its predicted end fills to most of a huge
-    // page; the steps past that stay with small pages.
-    const int64_t laneLimit = int64_t(m_region->size() - m_laneStart);
-    const int64_t laneEnd = bytes < laneLimit ? std::min(bytes * laneTenthsPerByte / 10, laneLimit) : laneLimit;
-    m_laneHugePages = size_t((laneEnd + step - worthwhile) / step * step);
-}
 
 char *Arena::allocateInNewBlock(int length, int alignment)
 {
@@ -81,12 +61,12 @@ char *Arena::reportExhausted()
 char *Arena::newBlock(size_t capacity)
 {
     if (m_region) {
-        // The region's pages are as the kernel zeroed them, or cleared again by releaseAll.
+        // The region's pages are as the kernel zeroed them, or cleared again by releaseAll; a
+        // block takes its memory in one call instead of a page fault per page.
         if (m_regionUsed + capacity > m_laneStart || !m_region->makeUsable(m_regionUsed + capacity))
             return nullptr;
         char *data = m_region->start() + m_regionUsed;
-        if (m_regionUsed < m_region->smallPagesEnd())
-            m_region->populate(m_regionUsed, m_regionUsed + capacity);
+        m_region->populate(m_regionUsed, m_regionUsed + capacity);
         m_regionUsed += capacity;
         return data;
     }
@@ -102,39 +82,30 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
 {
     if (length < 0)
         length = 0;
-    // The lane opens in steps of a huge page: huge pages up to where the input predicts the
-    // lane to end, small pages beyond, so that a small compile stays small and an input that
-    // outgrows its prediction costs a few more calls, not a huge page of unused memory. Its
+    // The lane opens in the region's growth steps, kept in small pages, which take their memory
+    // a populate step ahead of the records in one call instead of a page fault each, and go
+    // back in release steps while later routines are generated: huge pages could only go back
+    // whole, so the lane would shrink too late for the code image that grows meanwhile. Its
     // pages are as the kernel zeroed them, or were given back by releaseAll.
-    constexpr size_t step = ReservedRegion::hugePageSize;
+    constexpr size_t openStep = ReservedRegion::growthStep;
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_region->start());
     const uintptr_t mask = uintptr_t(alignment) - 1;
     const uintptr_t start = ((m_laneFree.cursor ? m_laneFree.cursor : base + m_laneStart) + mask) & ~mask;
     const size_t opened = m_laneOpened ? m_laneOpened : m_laneStart;
     // A byte more than the record, as the fast path wants one past its end.
     const size_t needed = size_t(start - base) + size_t(length) + 1;
-    const size_t hugePagesEnd = m_laneStart + m_laneHugePages;
     if (needed > opened) {
-        const size_t end = m_laneStart + ((needed - m_laneStart + step - 1) & ~(step - 1));
+        const size_t end = m_laneStart + ((needed - m_laneStart + openStep - 1) & ~(openStep - 1));
         if (end > m_region->size() || !m_region->openRange(opened, end))
             return reportExhausted();
-        if (opened < hugePagesEnd)
-            m_region->offerHugePages(opened, end < hugePagesEnd ? end : hugePagesEnd);
-        if (end > hugePagesEnd)
-            m_region->keepSmallPages(opened > hugePagesEnd ? opened : hugePagesEnd, end);
+        m_region->keepSmallPages(opened, end);
         m_laneOpened = end;
     }
-    size_t freeEnd = m_laneOpened < hugePagesEnd ? m_laneOpened : hugePagesEnd;
-    if (needed > hugePagesEnd) {
-        // Small pages get their memory a step ahead of the records in one call each, instead
-        // of a page fault per page; the lane and what it opens start at multiples of the
-        // populate step, so the rounding never runs past what is opened.
-        constexpr size_t populateStep = 64 * 1024;
-        const size_t populated = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
-        const size_t from = populated > hugePagesEnd ? populated : hugePagesEnd;
-        freeEnd = (needed + populateStep - 1) & ~(populateStep - 1);
-        m_region->populate(from, freeEnd);
-    }
+    // The lane and what it opens start at multiples of the populate step, so the rounding never
+    // runs past what is opened.
+    const size_t populated = m_laneFree.end ? size_t(m_laneFree.end - base) : m_laneStart;
+    const size_t freeEnd = (needed + lanePopulateStep - 1) & ~(lanePopulateStep - 1);
+    m_region->populate(populated, freeEnd);
     m_laneFree.end = base + freeEnd;
     m_laneFree.cursor = start + uintptr_t(length);
     return reinterpret_cast<char *>(start);
@@ -147,7 +118,7 @@ size_t Arena::laneMark() const
 
 void Arena::releaseLaneBelow(size_t mark)
 {
-    const size_t whole = mark & ~(ReservedRegion::hugePageSize - 1);
+    const size_t whole = mark & ~(laneReleaseStep - 1);
     if (!m_region || whole <= m_laneReleased)
         return;
     m_region->closeRange(m_laneStart + m_laneReleased, m_laneStart + whole);

@@ -39,18 +39,12 @@ public:
         return allocateInNewBlock(length, alignment);
     }
     void releaseAll();
-    // The size of the compile's input, told before its records are cut: the first lane takes
-    // huge pages from its first byte when such an input fills most of a huge page, which saves
-    // hundreds of page faults, and the second lane in each huge page's step that the input's
-    // predicted records fill to most of it; the rest stays with small pages, so that a small
-    // compile stays small and no huge page is held for a few records. It holds for what the
-    // lanes open from then on.
-    void expectInput(int64_t bytes);
 
     // A second lane, for records that are done with before the compile ends: the region's
-    // upper half, so that links reach its records too. Zero-filled like the others. Its pages
-    // go back to the system from its start, in whole huge pages, once every record below a
-    // mark is done with, and any later access to them faults instead of reading zeros.
+    // upper half, so that links reach its records too. Zero-filled like the others. Its small
+    // pages take their memory a populate step ahead of the records, and go back to the system
+    // from its start, in release steps, once every record below a mark is done with; any later
+    // access to them faults instead of reading zeros.
     // allocateShortLived cuts from the lane while it is chosen, otherwise as allocateAligned
     // does; an arena whose blocks come from a source has no lane.
     void chooseLane(bool lane) { m_shortLived = lane && m_region ? &m_laneFree : &m_free; }
@@ -62,8 +56,10 @@ public:
     }
     // The lane's bytes handed out so far: every record cut after this call lies at or above it.
     size_t laneMark() const;
-    // Gives back the lane's whole huge pages below the mark.
+    // Gives back the lane's whole release steps below the mark.
     void releaseLaneBelow(size_t mark);
+    static constexpr size_t lanePopulateStep = 64 * 1024;
+    static constexpr size_t laneReleaseStep = 128 * 1024;
     // Where the lane begins in the region, and how much of it has been given back.
     size_t laneStart() const { return m_laneStart; }
     size_t laneReleased() const { return m_laneReleased; }
@@ -112,8 +108,6 @@ private:
     size_t m_laneStart = 0;
     size_t m_laneOpened = 0;
     size_t m_laneReleased = 0;
-    // How far from its start the lane takes huge pages.
-    size_t m_laneHugePages = 0;
     FreeBytes *m_shortLived = &m_free;
 };
 

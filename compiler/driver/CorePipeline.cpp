@@ -198,7 +198,6 @@ int runCoreCompile()
         releaseCoreArena();
         return 1;
     }
-    core.arena->expectInput(QFileInfo(SourceFileNames::toFileSystemPath(state.options.intermediateName)).size());
     formNames();
 
     core.runFile = openForWriting(runFileName());

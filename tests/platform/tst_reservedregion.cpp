@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t hugePage = ReservedRegion::hugePageSize;
+constexpr size_t regionStep = ReservedRegion::growthStep;
 
 bool allZero(const char *bytes, size_t n)
 {
@@ -21,24 +21,23 @@ class TestReservedRegion : public QObject
 {
     Q_OBJECT
 private slots:
-    void theRegionIsAlignedAndRoundedToAHugePage_data()
+    void theRegionIsRoundedToAGrowthStep_data()
     {
         QTest::addColumn<qulonglong>("requested");
         QTest::addColumn<qulonglong>("reserved");
-        QTest::newRow("one byte") << qulonglong(1) << qulonglong(hugePage);
-        QTest::newRow("one huge page") << qulonglong(hugePage) << qulonglong(hugePage);
-        QTest::newRow("a byte past it") << qulonglong(hugePage + 1) << qulonglong(2 * hugePage);
+        QTest::newRow("one byte") << qulonglong(1) << qulonglong(regionStep);
+        QTest::newRow("one step") << qulonglong(regionStep) << qulonglong(regionStep);
+        QTest::newRow("a byte past it") << qulonglong(regionStep + 1) << qulonglong(2 * regionStep);
         QTest::newRow("eight gigabytes") << qulonglong(size_t(8) << 30) << qulonglong(size_t(8) << 30);
     }
 
-    void theRegionIsAlignedAndRoundedToAHugePage()
+    void theRegionIsRoundedToAGrowthStep()
     {
         QFETCH(qulonglong, requested);
         QFETCH(qulonglong, reserved);
         ReservedRegion region(requested);
         QVERIFY(region.start());
         QCOMPARE(qulonglong(region.size()), reserved);
-        QCOMPARE(reinterpret_cast<uintptr_t>(region.start()) % hugePage, uintptr_t(0));
         QCOMPARE(region.usable(), size_t(0));
     }
 
@@ -61,18 +60,18 @@ private slots:
         region.clear(100);
     }
 
-    // Growth goes in whole huge pages, never past the region, and never moves what is there.
+    // Growth goes in whole steps, never past the region, and never moves what is there.
     void usableBytesGrowInPlace_data()
     {
         QTest::addColumn<qulonglong>("first");
         QTest::addColumn<qulonglong>("second");
         QTest::addColumn<bool>("grows");
         QTest::addColumn<qulonglong>("usable");
-        QTest::newRow("within the first step") << qulonglong(1) << qulonglong(hugePage) << true << qulonglong(hugePage);
-        QTest::newRow("into the second huge page") << qulonglong(hugePage) << qulonglong(hugePage + 1) << true << qulonglong(2 * hugePage);
-        QTest::newRow("to the region's end") << qulonglong(100) << qulonglong(4 * hugePage) << true << qulonglong(4 * hugePage);
-        QTest::newRow("a byte past the end") << qulonglong(hugePage + 5) << qulonglong(4 * hugePage + 1) << false << qulonglong(2 * hugePage);
-        QTest::newRow("less than usable") << qulonglong(3 * hugePage) << qulonglong(10) << true << qulonglong(3 * hugePage);
+        QTest::newRow("within the first step") << qulonglong(1) << qulonglong(regionStep) << true << qulonglong(regionStep);
+        QTest::newRow("into the second step") << qulonglong(regionStep) << qulonglong(regionStep + 1) << true << qulonglong(2 * regionStep);
+        QTest::newRow("to the region's end") << qulonglong(100) << qulonglong(4 * regionStep) << true << qulonglong(4 * regionStep);
+        QTest::newRow("a byte past the end") << qulonglong(regionStep + 5) << qulonglong(4 * regionStep + 1) << false << qulonglong(2 * regionStep);
+        QTest::newRow("less than usable") << qulonglong(3 * regionStep) << qulonglong(10) << true << qulonglong(3 * regionStep);
     }
 
     void usableBytesGrowInPlace()
@@ -81,7 +80,7 @@ private slots:
         QFETCH(qulonglong, second);
         QFETCH(bool, grows);
         QFETCH(qulonglong, usable);
-        ReservedRegion region(4 * hugePage);
+        ReservedRegion region(4 * regionStep);
         char *start = region.start();
         QVERIFY(region.makeUsable(first));
         std::memset(start, 0x5A, first);
@@ -94,53 +93,52 @@ private slots:
         start[usable - 1] = 1;
     }
 
-    // Cleared bytes read as zeros again, on small and huge pages alike; the rest stays.
+    // Cleared bytes read as zeros again; the rest stays.
     void clearedBytesReadAsZeros()
     {
-        ReservedRegion region(4 * hugePage);
-        QVERIFY(region.makeUsable(3 * hugePage));
+        ReservedRegion region(4 * regionStep);
+        QVERIFY(region.makeUsable(3 * regionStep));
         char *start = region.start();
-        std::memset(start, 0x5A, 3 * hugePage);
-        region.clear(2 * hugePage);
-        QVERIFY(allZero(start, 2 * hugePage));
-        QCOMPARE(start[2 * hugePage], char(0x5A));
-        QCOMPARE(start[3 * hugePage - 1], char(0x5A));
+        std::memset(start, 0x5A, 3 * regionStep);
+        region.clear(2 * regionStep);
+        QVERIFY(allZero(start, 2 * regionStep));
+        QCOMPARE(start[2 * regionStep], char(0x5A));
+        QCOMPARE(start[3 * regionStep - 1], char(0x5A));
         // Past the usable bytes there is nothing to clear.
-        region.clear(4 * hugePage);
-        QVERIFY(allZero(start, 3 * hugePage));
-        std::memset(start, 0x33, 3 * hugePage);
-        QCOMPARE(start[3 * hugePage - 1], char(0x33));
+        region.clear(4 * regionStep);
+        QVERIFY(allZero(start, 3 * regionStep));
+        std::memset(start, 0x33, 3 * regionStep);
+        QCOMPARE(start[3 * regionStep - 1], char(0x33));
     }
 
     // A range of its own beside the bytes that makeUsable grows: closing it gives its memory
     // back and makes every access fault until it is opened again, zero-filled.
     void aRangeClosesToNoMemoryAndNoAccess()
     {
-        ReservedRegion region(8 * hugePage);
-        QVERIFY(region.makeUsable(hugePage));
+        ReservedRegion region(8 * regionStep);
+        QVERIFY(region.makeUsable(regionStep));
         char *start = region.start();
-        std::memset(start, 0x11, hugePage);
-        char *range = start + 4 * hugePage;
+        std::memset(start, 0x11, regionStep);
+        char *range = start + 4 * regionStep;
         QVERIFY(!readable(range));
-        QVERIFY(region.openRange(4 * hugePage, 7 * hugePage));
-        region.offerHugePages(5 * hugePage, 7 * hugePage);
-        QVERIFY(allZero(range, 3 * hugePage));
-        std::memset(range, 0x5A, 3 * hugePage);
-        QCOMPARE(residentBytes(range, 3 * hugePage), 3 * hugePage);
-        region.closeRange(4 * hugePage, 6 * hugePage);
-        QCOMPARE(residentBytes(range, 2 * hugePage), size_t(0));
+        QVERIFY(region.openRange(4 * regionStep, 7 * regionStep));
+        QVERIFY(allZero(range, 3 * regionStep));
+        std::memset(range, 0x5A, 3 * regionStep);
+        QCOMPARE(residentBytes(range, 3 * regionStep), 3 * regionStep);
+        region.closeRange(4 * regionStep, 6 * regionStep);
+        QCOMPARE(residentBytes(range, 2 * regionStep), size_t(0));
         QVERIFY(!readable(range));
-        QVERIFY(!readable(range + 2 * hugePage - 1));
-        QCOMPARE(range[2 * hugePage], char(0x5A));
-        QCOMPARE(range[3 * hugePage - 1], char(0x5A));
-        QCOMPARE(start[hugePage - 1], char(0x11));
-        QCOMPARE(region.usable(), hugePage);
-        QVERIFY(region.openRange(4 * hugePage, 5 * hugePage));
-        QVERIFY(allZero(range, hugePage));
+        QVERIFY(!readable(range + 2 * regionStep - 1));
+        QCOMPARE(range[2 * regionStep], char(0x5A));
+        QCOMPARE(range[3 * regionStep - 1], char(0x5A));
+        QCOMPARE(start[regionStep - 1], char(0x11));
+        QCOMPARE(region.usable(), regionStep);
+        QVERIFY(region.openRange(4 * regionStep, 5 * regionStep));
+        QVERIFY(allZero(range, regionStep));
         // Nothing past the region opens; closing past it stops at its end.
-        QVERIFY(!region.openRange(7 * hugePage, 9 * hugePage));
-        region.closeRange(6 * hugePage, 20 * hugePage);
-        QVERIFY(!readable(range + 2 * hugePage));
+        QVERIFY(!region.openRange(7 * regionStep, 9 * regionStep));
+        region.closeRange(6 * regionStep, 20 * regionStep);
+        QVERIFY(!readable(range + 2 * regionStep));
     }
 };
 

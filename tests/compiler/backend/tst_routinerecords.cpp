@@ -17,7 +17,7 @@ namespace {
 
 const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers");
 constexpr int generation = 1;
-// Enough statements for a routine's records to fill whole huge pages of the arena's lane.
+// Enough statements for a routine's records to fill whole growth steps of the arena's lane.
 constexpr int fillerLines = 40000;
 
 struct Program
@@ -109,7 +109,7 @@ private slots:
 
     void pagesGoBackOnlyBelowTheRoutinesDoneInParseOrder_data()
     {
-        // Three routines parsed one after the other, each with three huge pages of records.
+        // Three routines parsed one after the other, each with three growth steps of records.
         QTest::addColumn<QList<int>>("doneOrder");
         QTest::addColumn<QList<int>>("releasedPages");
         QTest::newRow("in parse order") << QList<int>{0, 1, 2} << QList<int>{3, 6, 9};
@@ -123,20 +123,20 @@ private slots:
     {
         QFETCH(QList<int>, doneOrder);
         QFETCH(QList<int>, releasedPages);
-        constexpr size_t hugePage = ReservedRegion::hugePageSize;
+        constexpr size_t regionStep = ReservedRegion::growthStep;
         resetFrontendState();
         Arena arena(32768);
         setCurrentArena(&arena);
         arena.chooseLane(true);
         SymbolEntry routines[3] = {};
         for (SymbolEntry &routine : routines) {
-            arena.allocateShortLived(int(3 * hugePage), 8);
+            arena.allocateShortLived(int(3 * regionStep), 8);
             closeRoutineRecords(&routine);
         }
         QList<int> released;
         for (int index : doneOrder) {
             routineRecordsDone(&routines[index]);
-            released << int(arena.laneReleased() / hugePage);
+            released << int(arena.laneReleased() / regionStep);
         }
         setCurrentArena(nullptr);
         resetFrontendState();
@@ -159,7 +159,7 @@ private slots:
         const Outcome outcome = compile(QStringLiteral("late%1").arg(QTest::currentDataTag()).remove(' '), program.text);
         QCOMPARE(DriverCompile::numbers(outcome.messages), QList<int>{MessageId::RealArrayIndex});
         QCOMPARE(outcome.lines, QList<int>{program.lateErrorLine});
-        QVERIFY2(outcome.releasedAtMessage.first() >= 2 * ReservedRegion::hugePageSize,
+        QVERIFY2(outcome.releasedAtMessage.first() >= 2 * ReservedRegion::growthStep,
                  qPrintable(QString::number(outcome.releasedAtMessage.first())));
     }
 

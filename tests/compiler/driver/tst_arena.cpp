@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t hugePage = ReservedRegion::hugePageSize;
+constexpr size_t regionStep = ReservedRegion::growthStep;
 
 } // namespace
 
@@ -290,11 +290,11 @@ private slots:
             QCOMPARE(static_cast<const void *>(arena.allocateShortLived(16, 8)), static_cast<const void *>(lane + 16));
             QCOMPARE(arena.laneMark(), size_t(32));
             QCOMPARE(static_cast<const void *>(arena.allocate(8)), static_cast<const void *>(arena.regionStart()));
-            // Records across the lane's steps of a huge page, each whole and zero-filled.
+            // Records across the lane's growth steps, each whole and zero-filled.
             for (int i = 0; i < 5; ++i) {
-                char *record = arena.allocateShortLived(int(hugePage / 2) + 3, 8);
-                QVERIFY2(record[0] == 0 && record[hugePage / 2 + 2] == 0, qPrintable(QString::number(i)));
-                std::memset(record, 0x5A, hugePage / 2 + 3);
+                char *record = arena.allocateShortLived(int(regionStep / 2) + 3, 8);
+                QVERIFY2(record[0] == 0 && record[regionStep / 2 + 2] == 0, qPrintable(QString::number(i)));
+                std::memset(record, 0x5A, regionStep / 2 + 3);
             }
             QCOMPARE(RecordLinks::decode(RecordLinks::encode(first)), static_cast<void *>(first));
             arena.releaseAll();
@@ -311,129 +311,110 @@ private slots:
     // fault per page, and no further: a small compile stays small.
     void smallPagesTakeMemoryJustAheadOfTheRecords()
     {
-        ReservedRegion probe(hugePage);
-        if (!probe.makeUsable(hugePage) || !probe.populate(0, 1))
+        ReservedRegion probe(regionStep);
+        if (!probe.makeUsable(regionStep) || !probe.populate(0, 1))
             QSKIP("this system's kernel cannot populate pages ahead; they fault in at first write");
         Arena arena(32768);
         setCurrentArena(&arena);
         const char *start = arena.regionStart();
         QVERIFY(arena.allocate(8));
         QCOMPARE(residentBytes(start, 32768), size_t(32768));
-        QCOMPARE(residentBytes(start + 32768, hugePage - 32768), size_t(0));
+        QCOMPARE(residentBytes(start + 32768, regionStep - 32768), size_t(0));
         // A record larger than a block gets a block of its own, which leaves the next block
         // off a page boundary: that one takes its memory ahead too.
         QVERIFY(arena.allocate(40001));
         QCOMPARE(arena.allocate(8), start + 32768 + 40001);
         QCOMPARE(residentBytes(start + 73728, 28672), size_t(28672));
-        QCOMPARE(residentBytes(start + 106496, hugePage - 106496), size_t(0));
+        QCOMPARE(residentBytes(start + 106496, regionStep - 106496), size_t(0));
         arena.chooseLane(true);
         const char *lane = start + arena.laneStart();
+        constexpr size_t step = Arena::lanePopulateStep;
         QVERIFY(arena.allocateShortLived(8, 8));
-        QCOMPARE(residentBytes(lane, 65536), size_t(65536));
-        QCOMPARE(residentBytes(lane + 65536, hugePage - 65536), size_t(0));
-        char *record = arena.allocateShortLived(70000, 8);
+        QCOMPARE(residentBytes(lane, step), step);
+        QCOMPARE(residentBytes(lane + step, regionStep - step), size_t(0));
+        char *record = arena.allocateShortLived(int(step + step / 8), 8);
         QCOMPARE(record, lane + 8);
-        QVERIFY(record[0] == 0 && record[69999] == 0);
-        QCOMPARE(residentBytes(lane, 131072), size_t(131072));
-        QCOMPARE(residentBytes(lane + 131072, hugePage - 131072), size_t(0));
+        QVERIFY(record[0] == 0 && record[step + step / 8 - 1] == 0);
+        QCOMPARE(residentBytes(lane, 2 * step), 2 * step);
+        QCOMPARE(residentBytes(lane + 2 * step, regionStep - 2 * step), size_t(0));
         setCurrentArena(nullptr);
     }
 
-    // Only whole huge pages below the mark go back, whether the lane's steps took huge pages
-    // or small ones: they take no memory and fault when read, while the records from the last
-    // whole page on keep their bytes. Steps past the input's prediction take small pages,
-    // populated just ahead of the records instead of a whole huge page.
-    void releasingGivesBackWholePagesBelowTheMark_data()
+    // As routines are done the lane's pages below the mark go back in whole release steps, not
+    // in huge pages: the intermediate code shrinks while the code image grows. Given-back pages
+    // take no memory and fault when read; the records from the last whole step on keep their
+    // bytes, and records cut later are still whole and zero-filled.
+    void releasingGivesBackWholeStepsBelowTheMark()
     {
-        QTest::addColumn<qlonglong>("input");
-        QTest::addColumn<int>("hugeSteps");
-        QTest::newRow("no size told") << qlonglong(0) << 0;
-        QTest::newRow("the input exceeds the prediction") << qlonglong(600000) << 1;
-        QTest::newRow("the last step stays with small pages") << qlonglong(1700000) << 2;
-        QTest::newRow("every step filled") << qlonglong(3000000) << 4;
-    }
-
-    void releasingGivesBackWholePagesBelowTheMark()
-    {
-        QFETCH(qlonglong, input);
-        QFETCH(int, hugeSteps);
+        constexpr size_t step = Arena::laneReleaseStep;
+        // A routine's records span a step and a half and a little, so that marks fall inside steps, and the
+        // routines together cross the lane's first growth step.
+        constexpr int routineBytes = int(step + step / 2 + 24);
         Arena arena(32768);
         setCurrentArena(&arena);
-        arena.expectInput(input);
         arena.chooseLane(true);
         const char *lane = arena.regionStart() + arena.laneStart();
-        char *records = arena.allocateShortLived(int(3 * hugePage), 8);
-        std::memset(records, 0x5A, 3 * hugePage);
-        char *last = arena.allocateShortLived(100, 8);
-        std::memset(last, 0x33, 100);
-        for (int step = 0; step < 4; ++step)
-            QVERIFY2(hugePagesOffered(lane + step * hugePage) == (step < hugeSteps), qPrintable(QString::number(step)));
-        if (hugeSteps < 4)
-            QCOMPARE(residentBytes(lane + 3 * hugePage + 65536, hugePage - 65536), size_t(0));
-        arena.releaseLaneBelow(hugePage - 1);
-        QCOMPARE(arena.laneReleased(), size_t(0));
-        QVERIFY(readable(lane));
-        arena.releaseLaneBelow(2 * hugePage + 5);
-        QCOMPARE(arena.laneReleased(), 2 * hugePage);
-        QCOMPARE(residentBytes(lane, 2 * hugePage), size_t(0));
-        QVERIFY(!readable(lane));
-        QVERIFY(!readable(lane + 2 * hugePage - 1));
-        QCOMPARE(records[2 * hugePage], char(0x5A));
-        QCOMPARE(last[99], char(0x33));
-        QCOMPARE(residentBytes(lane + 2 * hugePage, hugePage), hugePage);
+        std::vector<char *> routines;
+        std::vector<size_t> marks;
+        while (arena.laneMark() < regionStep + 2 * step) {
+            routines.push_back(arena.allocateShortLived(routineBytes, 8));
+            std::memset(routines.back(), 0x5A, size_t(routineBytes));
+            marks.push_back(arena.laneMark());
+        }
+        QVERIFY(!hugePagesOffered(lane) && !hugePagesOffered(lane + regionStep));
+        for (size_t i = 0; i + 1 < routines.size(); ++i) {
+            arena.releaseLaneBelow(marks[i]);
+            const size_t released = marks[i] / step * step;
+            QCOMPARE(arena.laneReleased(), released);
+            QCOMPARE(residentBytes(lane, released), size_t(0));
+            QVERIFY(!readable(lane + released - 1));
+            QCOMPARE(lane[marks[i] - 1], char(0x5A));
+            QCOMPARE(routines[i + 1][routineBytes - 1], char(0x5A));
+            // What is still held is what the records left need, and at most a step more.
+            const size_t held = residentBytes(lane + released, regionStep * 2 - released);
+            QVERIFY2(held <= arena.laneMark() - released + Arena::lanePopulateStep, qPrintable(QString::number(held)));
+        }
+        const size_t released = arena.laneReleased();
+        QVERIFY(released >= regionStep);
         // A lower mark gives nothing back twice.
-        arena.releaseLaneBelow(hugePage);
-        QCOMPARE(arena.laneReleased(), 2 * hugePage);
-        // New records come above, zero-filled also where the lane's pages were populated
-        // ahead, and after a release of everything from the lane's start again.
-        char *next = arena.allocateShortLived(int(hugePage), 8);
-        QVERIFY(next > last);
-        QVERIFY(next[0] == 0 && next[hugePage - 1] == 0);
-        QCOMPARE(arena.laneReleased(), 2 * hugePage);
+        arena.releaseLaneBelow(step);
+        QCOMPARE(arena.laneReleased(), released);
+        // New records come above, zero-filled, and after a release of everything from the
+        // lane's start again.
+        char *next = arena.allocateShortLived(int(regionStep), 8);
+        QVERIFY(next > routines.back());
+        QVERIFY(next[0] == 0 && next[regionStep - 1] == 0);
+        std::memset(next, 0x33, regionStep);
+        QCOMPARE(arena.laneReleased(), released);
+        QCOMPARE(routines.back()[routineBytes - 1], char(0x5A));
         arena.releaseAll();
         QCOMPARE(arena.laneReleased(), size_t(0));
-        QVERIFY(!readable(lane + 2 * hugePage));
+        QVERIFY(!readable(lane + released));
         arena.chooseLane(true);
-        char *again = arena.allocateShortLived(int(hugePage), 8);
+        char *again = arena.allocateShortLived(int(regionStep), 8);
         QCOMPARE(static_cast<const void *>(again), static_cast<const void *>(lane));
-        QVERIFY(again[0] == 0 && again[hugePage - 1] == 0);
+        QVERIFY(again[0] == 0 && again[regionStep - 1] == 0);
         setCurrentArena(nullptr);
     }
 
-    // A lane that the input will fill beyond most of a huge page takes huge pages from its
-    // first byte; otherwise its first huge page stays with small pages. Past that first huge
-    // page the first lane takes huge pages whatever the input, the lane only as far as the
-    // input predicts (see releasingGivesBackWholePagesBelowTheMark).
-    void theInputSizeChoosesHugePagesFromTheStart_data()
+    // Neither lane takes huge pages, however far it grows: a huge page would hold memory for
+    // the few records at a lane's end, and the lane could give back only whole ones.
+    void noPartOfTheArenaTakesHugePages()
     {
-        QTest::addColumn<qlonglong>("input");
-        QTest::addColumn<bool>("firstLane");
-        QTest::addColumn<bool>("lane");
-        QTest::newRow("no size told") << qlonglong(0) << false << false;
-        QTest::newRow("a size below zero") << qlonglong(-1) << false << false;
-        QTest::newRow("a small program") << qlonglong(150000) << false << false;
-        QTest::newRow("enough for the lane") << qlonglong(600000) << false << true;
-        QTest::newRow("a long program") << qlonglong(1700000) << true << true;
-    }
-
-    void theInputSizeChoosesHugePagesFromTheStart()
-    {
-        QFETCH(qlonglong, input);
-        QFETCH(bool, firstLane);
-        QFETCH(bool, lane);
         Arena arena(32768);
-        arena.expectInput(input);
         arena.chooseLane(true);
         const char *firstRecord = arena.allocate(8);
         const char *laneRecord = arena.allocateShortLived(8, 8);
         QCOMPARE(static_cast<const void *>(firstRecord), static_cast<const void *>(arena.regionStart()));
         QCOMPARE(static_cast<const void *>(laneRecord), static_cast<const void *>(arena.regionStart() + arena.laneStart()));
-        QCOMPARE(hugePagesOffered(firstRecord), firstLane);
-        QCOMPARE(hugePagesOffered(laneRecord), lane);
-        const char *farRecord = arena.allocate(int(2 * hugePage));
-        QVERIFY(hugePagesOffered(farRecord + hugePage));
-        QCOMPARE(hugePagesOffered(firstRecord), firstLane);
-        QCOMPARE(hugePagesOffered(laneRecord), lane);
+        const char *farRecord = arena.allocate(int(4 * regionStep));
+        const char *farLaneRecord = arena.allocateShortLived(int(4 * regionStep), 8);
+        for (const char *record : {firstRecord, farRecord + 3 * regionStep, laneRecord, farLaneRecord + 3 * regionStep})
+            QVERIFY(!hugePagesOffered(record));
+        // The next block takes its memory when it is obtained, and no more.
+        const char *next = arena.allocate(8);
+        QCOMPARE(residentBytes(next, 32768), size_t(32768));
+        QCOMPARE(residentBytes(next + 32768, regionStep), size_t(0));
     }
 
     // An arena whose blocks come from a source has no lane: such records come from its blocks

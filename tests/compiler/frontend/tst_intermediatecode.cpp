@@ -229,7 +229,7 @@ private slots:
             lastOperand = operand;
         }
         currentArena()->chooseLane(false);
-        QVERIFY(currentArena()->laneMark() > 2 * ReservedRegion::hugePageSize);
+        QVERIFY(currentArena()->laneMark() > 2 * ReservedRegion::growthStep);
         int i = count;
         for (IrNode *node = last; node; node = node->next) {
             --i;
