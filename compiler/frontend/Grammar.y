@@ -58,10 +58,12 @@ static Operand *plainVariable(SymbolEntry *variable) { return variableOperand(va
  * the offset off once per token, where the parser would look each code up at every step. */
 %define api.token.raw
 
-/* Accepted conflicts: twelve between an error alternative of a rule and the statement-level
- * error rule (the error alternative wins), and the ";" after a DATA FILTER, which starts its
- * second filter. */
-%expect 13
+/* Accepted conflicts, each taken as a shift: thirteen on the error token, between an error
+ * alternative and a reduction that only a real token could ask for (the parser never reduces
+ * on error, so the error alternative is the one taken); the ";" after a DATA FILTER, which
+ * starts its second filter; and the ")" after the lone index of a numeric or a string array,
+ * which closes the array rather than ending an index list first. */
+%expect 16
 
 %token SP_AND
 %token SP_OR
@@ -914,11 +916,12 @@ stringrelopexpr
     | stringterm
     ;
 
-/* The first factor of a string term skips the stringfactor level, and a string constant is a
- * term or a factor in one step. */
+/* The first factor of a string term skips the stringfactor level, and a string constant or
+ * variable is a term in one step. */
 stringterm
     : stringterm SP_Plus stringfactor           { $<record>$ = stringConcatenation(OP($<record>1), OP($<record>3)); }
-    | stringvariable
+    | SP_STRINGVar                              { $<record>$ = variableOperand($<symbol>1, SP_STRINGVar); }
+    | SP_STRINGVar leftbrace expr rightbrace    { $<record>$ = indexedStringVariable($<symbol>1); }
     | SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
     | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
     | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
@@ -971,15 +974,18 @@ indexedvariable
     ;
 
 /* The index list opens with its brace, and the closing brace's error alternative stands in
- * the array's rules: an index takes no steps besides its own. */
+ * the array's rules: an index takes no steps besides its own, and a lone index, the most
+ * common list, is closed with its brace without the step to exprlist. */
 arrayvariable
-    : SP_ARRAYVar indexbrace exprlist SP_RB     { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
+    : SP_ARRAYVar indexbrace expr SP_RB         { $<record>$ = closeIndexList($<symbol>1, indexElement(OP($<record>3))); }
+    | SP_ARRAYVar indexbrace exprlist SP_RB     { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYVar indexbrace exprlist error     { SKIP_REST_OF_LINE(); $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYVar                               { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
 
 stringarrayvariable
-    : SP_ARRAYStrVar indexbrace exprlist SP_RB  { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
+    : SP_ARRAYStrVar indexbrace expr SP_RB      { $<record>$ = closeIndexList($<symbol>1, indexElement(OP($<record>3))); }
+    | SP_ARRAYStrVar indexbrace exprlist SP_RB  { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYStrVar indexbrace exprlist error  { SKIP_REST_OF_LINE(); $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYStrVar                            { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
@@ -1492,13 +1498,10 @@ printexprlist
     | printtail printitem
     ;
 
+/* The separator is taken in the tail's own step. */
 printtail
-    : printexprlist printseparator
-    ;
-
-printseparator
-    : SP_Comma                                  { printSeparator(SP_Comma); }
-    | SP_Semicolon                              { printSeparator(SP_Semicolon); }
+    : printexprlist SP_Comma                    { printSeparator(SP_Comma); }
+    | printexprlist SP_Semicolon                { printSeparator(SP_Semicolon); }
     ;
 
 /* The item's value is taken here as in putexpr, without a step of its own. */
