@@ -791,44 +791,109 @@ simpleexpr
 
 /* Holds at least one adding operator: its left operand is taken as it is, not as a simpleexpr
  * first. The operators stand in the rules themselves, each carrying its code as its value:
- * a nonterminal for them would cost a reduction per operator. */
+ * a nonterminal for them would cost a reduction per operator. So do a right operand's number
+ * or variable (see rightfactor). */
 sum
     : sum SP_Plus term                              { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | sum SP_Minus term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | sum SP_BITOR term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | sum SP_BITXOR term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum SP_Plus unsignedfactor                    { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum SP_Minus unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum SP_BITOR unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum SP_BITXOR unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Plus rightfactor                       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Minus rightfactor                      { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITOR rightfactor                      { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITXOR rightfactor                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Plus SP_Num                            { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | sum SP_Minus SP_Num                           { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | sum SP_BITOR SP_Num                           { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | sum SP_BITXOR SP_Num                          { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | sum SP_Plus SP_Variable                       { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | sum SP_Minus SP_Variable                      { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | sum SP_BITOR SP_Variable                      { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | sum SP_BITXOR SP_Variable                     { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
     | term SP_Plus term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term SP_Minus term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term SP_BITOR term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term SP_BITXOR term                           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_Plus unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_Minus unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_BITOR unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_BITXOR unsignedfactor                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Plus rightfactor                      { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Minus rightfactor                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITOR rightfactor                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITXOR rightfactor                    { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Plus SP_Num                           { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_Minus SP_Num                          { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_BITOR SP_Num                          { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_BITXOR SP_Num                         { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_Plus SP_Variable                      { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_Minus SP_Variable                     { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_BITOR SP_Variable                     { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_BITXOR SP_Variable                    { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
     | unsignedfactor SP_Plus term                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | unsignedfactor SP_Minus term                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | unsignedfactor SP_BITOR term                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | unsignedfactor SP_BITXOR term                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_Plus unsignedfactor         { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_Minus unsignedfactor        { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_BITOR unsignedfactor        { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_BITXOR unsignedfactor       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Plus rightfactor            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Minus rightfactor           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITOR rightfactor           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITXOR rightfactor          { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Plus SP_Num                 { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_Minus SP_Num                { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_BITOR SP_Num                { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_BITXOR SP_Num               { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_Plus SP_Variable            { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_Minus SP_Variable           { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_BITOR SP_Variable           { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_BITXOR SP_Variable          { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
     ;
 
 /* Factors take no step of their own: a signed one has its signs applied in the same step. */
 term
-    : term SP_Times unsignedfactor                  { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_Divide unsignedfactor                 { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_BITAND unsignedfactor                 { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SHL unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SHR unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SHRA unsignedfactor                   { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SAL unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SAR unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    : term SP_Times rightfactor                     { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Divide rightfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITAND rightfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHL rightfactor                       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHR rightfactor                       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHRA rightfactor                      { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SAL rightfactor                       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SAR rightfactor                       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Times SP_Num                          { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_Divide SP_Num                         { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_BITAND SP_Num                         { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SHL SP_Num                            { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SHR SP_Num                            { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SHRA SP_Num                           { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SAL SP_Num                            { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SAR SP_Num                            { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_Times SP_Variable                     { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_Divide SP_Variable                    { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_BITAND SP_Variable                    { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SHL SP_Variable                       { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SHR SP_Variable                       { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SHRA SP_Variable                      { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SAL SP_Variable                       { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SAR SP_Variable                       { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_Times rightfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Divide rightfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITAND rightfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHL rightfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHR rightfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHRA rightfactor            { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SAL rightfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SAR rightfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Times SP_Num                { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_Divide SP_Num               { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_BITAND SP_Num               { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SHL SP_Num                  { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SHR SP_Num                  { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SHRA SP_Num                 { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SAL SP_Num                  { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SAR SP_Num                  { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_Times SP_Variable           { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_Divide SP_Variable          { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_BITAND SP_Variable          { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SHL SP_Variable             { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SHR SP_Variable             { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SHRA SP_Variable            { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SAL SP_Variable             { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SAR SP_Variable             { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
     | term SP_Times signs unsignedfactor            { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | term SP_Divide signs unsignedfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | term SP_BITAND signs unsignedfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
@@ -837,14 +902,6 @@ term
     | term SP_SHRA signs unsignedfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | term SP_SAL signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | term SP_SAR signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
-    | unsignedfactor SP_Times unsignedfactor        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_Divide unsignedfactor       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_BITAND unsignedfactor       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SHL unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SHR unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SHRA unsignedfactor         { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SAL unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SAR unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | unsignedfactor SP_Times signs unsignedfactor  { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | unsignedfactor SP_Divide signs unsignedfactor { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | unsignedfactor SP_BITAND signs unsignedfactor { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
@@ -873,6 +930,18 @@ unsignedfactor
     | SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
     | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
     | SP_Variable                               { $<record>$ = plainVariable($<symbol>1); }
+    | indexedvariable
+    | arrayvariable
+    | compoundfactor
+    ;
+
+/* The right operand of an adding or multiplying operator: a number or a variable, the most
+ * common ones, stands in the operator's rules and takes no step of its own; the other factors
+ * come here. Relations keep unsignedfactor on their right: a right operand shared with them
+ * would merge their states with these and clash. */
+rightfactor
+    : SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
+    | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
     | indexedvariable
     | arrayvariable
     | compoundfactor
