@@ -1019,7 +1019,8 @@ ifconditionexpr
     | SP_NOT SP_LB stringexpr SP_RB             { $<record>$ = notExpression(stringCondition(OP($<record>3))); }
     ;
 
-/* Targets skip the variable levels that lvaluevarnum and lvaluevarstring add for other uses.
+/* Targets skip the variable levels that lvaluevarnum, lvaluevarstring and stringvariable add
+ * for other uses.
  * numtarget stands before varident: a statement's variable followed by anything but "(" is
  * taken as a target, whose checks report before the syntax error, however the line goes on. */
 numtarget
@@ -1080,7 +1081,8 @@ lvaluevarstring
     ;
 
 stringtarget
-    : stringvariable                            { beginStringAssignment(OP($<record>1)); }
+    : SP_STRINGVar                              { $<record>$ = variableOperand($<symbol>1, SP_STRINGVar); beginStringAssignment(OP($<record>$)); }
+    | SP_STRINGVar leftbrace expr rightbrace    { $<record>$ = indexedStringVariable($<symbol>1); beginStringAssignment(OP($<record>$)); }
     | stringarrayvariable                       { beginStringAssignment(OP($<record>1)); }
     ;
 
@@ -1508,8 +1510,11 @@ deviceparams
     | SP_Comma itemlist                         { $<record>$ = $<record>2; }
     ;
 
+/* The variable levels of lvaluevarnum take no step here. */
 numtargetparam
-    : paramopen lvaluevarnum                    { $<record>$ = targetParameter(OP($<record>2), false); }
+    : paramopen arrayvariable                   { $<record>$ = targetParameter(OP($<record>2), false); }
+    | paramopen SP_Variable                     { $<record>$ = targetParameter(plainVariable($<symbol>2), false); }
+    | paramopen indexedvariable                 { $<record>$ = targetParameter(OP($<record>2), false); }
     ;
 
 stringtargetparam
@@ -1522,7 +1527,8 @@ targetparam
     ;
 
 inputvar
-    : targetparam
+    : numtargetparam
+    | stringtargetparam
     | SP_FIFOVar                                { $<record>$ = newFifoDeviceNode($<symbol>1); }
     ;
 
