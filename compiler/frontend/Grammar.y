@@ -1019,8 +1019,7 @@ ifconditionexpr
     | SP_NOT SP_LB stringexpr SP_RB             { $<record>$ = notExpression(stringCondition(OP($<record>3))); }
     ;
 
-/* Targets skip the variable levels that lvaluevarnum, lvaluevarstring and stringvariable add
- * for other uses.
+/* Targets skip the variable levels that lvaluevarnum and lvaluevarstring add for other uses.
  * numtarget stands before varident: a statement's variable followed by anything but "(" is
  * taken as a target, whose checks report before the syntax error, however the line goes on. */
 numtarget
@@ -1081,8 +1080,7 @@ lvaluevarstring
     ;
 
 stringtarget
-    : SP_STRINGVar                              { $<record>$ = variableOperand($<symbol>1, SP_STRINGVar); beginStringAssignment(OP($<record>$)); }
-    | SP_STRINGVar leftbrace expr rightbrace    { $<record>$ = indexedStringVariable($<symbol>1); beginStringAssignment(OP($<record>$)); }
+    : stringvariable                            { beginStringAssignment(OP($<record>1)); }
     | stringarrayvariable                       { beginStringAssignment(OP($<record>1)); }
     ;
 
