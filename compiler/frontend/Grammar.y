@@ -1079,6 +1079,9 @@ lvaluevarstring
     | stringarrayvariable
     ;
 
+/* A string target keeps the step to stringvariable: the state after SP_STRINGVar can shift
+ * error and so reduces only on its lookaheads, and the one it shares with the other uses takes
+ * every token that may follow a string variable, where a target's own would take only "=". */
 stringtarget
     : stringvariable                            { beginStringAssignment(OP($<record>1)); }
     | stringarrayvariable                       { beginStringAssignment(OP($<record>1)); }
