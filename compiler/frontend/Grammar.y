@@ -53,250 +53,257 @@ static Operand *plainVariable(SymbolEntry *variable) { return variableOperand(va
 %define api.prefix {orv}
 %define api.value.type {TokenValue}
 %define api.token.prefix {TOK_}
+/* The parser's token kinds are the scanner's codes less one offset: the tokens are declared in
+ * the order of their codes, SP_AND (300) first, UNUSED_315 filling the one gap. orvlex takes
+ * the offset off once per token, where the parser would look each code up at every step. */
+%define api.token.raw
 
-/* Accepted conflicts: twelve between an error alternative of a rule and the statement-level
- * error rule (the error alternative wins), and the ";" after a DATA FILTER, which starts its
- * second filter. */
-%expect 13
+/* Accepted conflicts, each taken as a shift: thirteen on the error token, between an error
+ * alternative and a reduction that only a real token could ask for (the parser never reduces
+ * on error, so the error alternative is the one taken); the ";" after a DATA FILTER, which
+ * starts its second filter; and the ")" after the lone index of a numeric or a string array,
+ * which closes the array rather than ending an index list first. */
+%expect 16
 
-%token SP_AND 300
-%token SP_OR 301
-%token SP_XOR 302
-%token SP_NOT 303
-%token SP_L 304
-%token SP_LE 305
-%token SP_G 306
-%token SP_GE 307
-%token SP_NE 308
-%token SP_E 309
-%token SP_Assign 310
-%token SP_Plus 311
-%token SP_Minus 312
-%token SP_Times 313
-%token SP_Divide 314
-%token SP_BITAND 316
-%token SP_BITOR 317
-%token SP_BITXOR 318
-%token SP_SHL 319
-%token SP_SHR 320
-%token SP_SAL 321
-%token SP_SAR 322
-%token SP_SHRA 323
-%token SP_UMINUS 324
-%token SP_LBRAC 325
-%token SP_RBRAC 326
-%token SP_LB 327
-%token SP_RB 328
-%token SP_Comma 329
-%token SP_Colon 330
-%token SP_Semicolon 331
-%token SP_Point 332
-%token SP_LF 333
-%token SP_ARRAY 334
-%token SP_STRING 335
-%token SP_OF 336
-%token SP_CALL 337
-%token SP_SUBR 338
-%token SP_RETURN 339
-%token SP_PROGRAM 340
-%token SP_END 341
-%token SP_NOP 342
-%token SP_IF 343
-%token SP_THEN 344
-%token SP_ELSE 345
-%token SP_ENDIF 346
-%token SP_SWITCH_INDEX 347
-%token SP_SWITCH 348
-%token SP_CASE 349
-%token SP_DEFAULT 350
-%token SP_ENDSW 351
-%token SP_FOR 352
-%token SP_TO 353
-%token SP_DOWNTO 354
-%token SP_STEP 355
-%token SP_NEXT 356
-%token SP_LOOP 357
-%token SP_ENDLOOP 358
-%token SP_GOTO 359
-%token SP_LABEL 360
-%token SP_WHILE 361
-%token SP_DO 362
-%token SP_ENDW 363
-%token SP_SET_BIT 364
-%token SP_RES_BIT 365
-%token SP_INV_BIT 366
-%token SP_PEEK_FLASH 367
-%token SP_POKE_FLASH 368
-%token SP_ERASE_FLASH 369
-%token SP_CHECK_FLASH 370
-%token SP_WAIT 371
-%token SP_WAIT_FOR 372
-%token SP_WAIT_FOR_NEXT 373
-%token SP_SET_DATE 374
-%token SP_SET_TIME 375
-%token SP_SET_DATE_TIME 376
-%token SP_ENABLE_TSW 377
-%token SP_DISABLE_TSW 378
-%token SP_RUN_TASK 379
-%token SP_STOP_TASK 380
-%token SP_EXIT_TASK 381
-%token SP_CONT_TASK 382
-%token SP_RELEASE_TASK 383
-%token SP_SET_TASK_PRIO 384
-%token SP_FIFO 385
-%token SP_CLEAR_FIFO 386
-%token SP_START_FIFO 387
-%token SP_INTEGRAL_FIFO 388
-%token SP_PUTU_FIFO 389
-%token SP_PUT_FIFO 390
-%token SP_GET_FIFO 391
-%token SP_UNGET_FIFO 392
-%token SP_FIFOVar 393
-%token SP_DEFAULT_IN 394
-%token SP_DEFAULT_OUT 395
-%token SP_DEF_DEVICE 396
-%token SP_OPEN 397
-%token SP_CLOSE 398
-%token SP_GET 399
-%token SP_PUT 400
-%token SP_GET_CTRL 401
-%token SP_PUT_CTRL 402
-%token SP_INPUT 403
-%token SP_INPUT_LINE 404
-%token SP_PRINT 405
-%token SP_PRINT_USING 406
-%token SP_USING 407
-%token SP_TABS 408
-%token SP_FRAME 409
-%token SP_IN 410
-%token SP_OUT 411
-%token SP_DIR_PIN 412
-%token SP_DIR_PINS 413
-%token SP_DIR_PORT 414
-%token SP_DIR_OUT 415
-%token SP_DIR_IN 416
-%token SP_DeviceNum 417
-%token SP_DeviceId 418
-%token SP_Tab 419
-%token SP_Spc 420
-%token SP_PRN_CR_LF 421
-%token SP_PRN_TAB_Var 422
-%token SP_PRN_SPC_Var 423
-%token SP_PRN_STDTab 424
-%token SP_POP 425
-%token SP_PUSH 426
-%token SP_SWAP 427
-%token SP_LabelName 428
-%token SP_Name 429
-%token SP_Name_FORWARD 430
-%token SP_String_Name 431
-%token SP_STRING_Text 432
-%token SP_STRING_Code 433
-%token SP_Variable 434
-%token SP_ARRAYVar 435
-%token SP_ARRAYStrVar 436
-%token SP_STRINGVar 437
-%token SP_STRINGDimVar 438
-%token SP_TempVar 439
-%token SP_TempStrVar 440
-%token SP_Process 441
-%token SP_Subroutine 442
-%token SP_StdFunc 443
-%token SP_StdStrFunc 444
-%token SP_StdFifoFunc 445
-%token SP_StdProc 446
-%token SP_TypeId 447
-%token SP_Num 448
-%token SP_Const 449
-%token SP_VAR 450
-%token SP_BYTE_TO_IPORT_LL 451
-%token SP_BYTE_FROM_IPORT_LL 452
-%token SP_SET_IPORT_LL 453
-%token SP_RES_IPORT_LL 454
-%token SP_INV_IPORT_LL 455
-%token SP_PULS_IPORT_LL 456
-%token SP_STACK_SIZE 457
-%token SP_STRING_SIZE 458
-%token SP_TEMP_STRING_SIZE 459
-%token SP_VAR_STRICT 460
-%token SP_SECUR_KEY 461
-%token SP_EPORT_INSTR 462
-%token SP_POWERON_INSTR 463
-%token SP_VAR_INIT 464
-%token SP_ON_ERROR_GOTO 465
-%token SP_ON_ERROR_CALL 466
-%token SP_ON_ERRTASK_GOTO 467
-%token SP_ON_ERRTASK_CALL 468
-%token SP_ON_ERRTASK_INACT 469
-%token SP_ON_ERRSUB_GOTO 470
-%token SP_ON_ERRSUB_CALL 471
-%token SP_ON_ERRSUB_INACT 472
-%token SP_ON_ERROR_RESET 473
-%token SP_ON_ERRTASK_RESET 474
-%token SP_ON_ERRSUB_RESET 475
-%token SP_REFRESH_EPORT 476
-%token SP_SHUT_DOWN 477
-%token SP_RANDOMIZE 478
-%token SP_START_EXPR 479
-%token SP_START_STR_EXPR 480
-%token SP_START_PARAM 481
-%token SP_Assign_WORKREG 482
-%token SP_Assign_EXPR 483
-%token SP_Immediate_VALUE 484
-%token SP_Temp_WORKREG 485
-%token SP_StrAssign_Append 486
-%token SP_StrAssign_Init 487
-%token SP_Times_2 488
-%token SP_Divide_2 489
-%token SP_START_ARRAY_LVALUE 490
-%token SP_START_OF_PROC 491
-%token SP_END_OF_PROC 492
-%token SP_PRINT_EXPR 493
-%token SP_END_OF_TASK 494
-%token SP_END_OF_SUBR 495
-%token SP_TOKEN_C0 496
-%token SP_TOKEN_C1 497
-%token SP_TOKEN_FE 498
-%token SP_TOKEN_FF 499
-%token SP_POKEM_FLASH 500
-%token SP_VERIFY_FLASH 501
-%token SP_VERIFY_RAM 502
-%token SP_VIRT_OUT 503
-%token SP_FIFO_DEV 504
-%token SP_SHIFT_OUT 505
-%token SP_SHIFT_IN 506
-%token SP_DATA 507
-%token SP_SET_DATA_ADDR 508
-%token SP_FILE 509
-%token SP_FILTER 510
-%token SP_DATA_LABEL_TYPE 511
-%token SP_DataLabel 512
-%token SP_Tilde 513
-%token SP_SOMEINSTR 514
-%token SP_DELETE_PROG 515
-%token SP_SET_SERIAL_NO 516
-%token SP_RESTART_PROG 517
-%token SP_SLEEP_UNTIL_WAKE 518
-%token SP_SLEEP_UNTIL_RESET 519
-%token SP_FuncWithoutRet 520
-%token SP_FWR_START 521
-%token SP_INTTASK 522
-%token SP_SET_INT 523
-%token SP_ENABLE_INT 524
-%token SP_DISABLE_INT 525
-%token SP_CONFIG_TIMER_INT 526
-%token SP_FileName_Const 527
-%token SP_SPEEDTASK 528
-%token SP_SPEEDSUB 529
-%token SP_UNDEF_DEVICE 530
-%token SP_ORVAN_FREQUENCY 531
-%token SP_VFSEC_64K 532
-%token SP_CACHE_ACT 533
-%token SP_OTYPE_PORT 534
-%token SP_OTYPE_PIN 535
-%token SP_PU_PD_PORT 536
-%token SP_PU_PD_PIN 537
-%token SP_ERASE_FLASH_SECTOR 538
+%token SP_AND
+%token SP_OR
+%token SP_XOR
+%token SP_NOT
+%token SP_L
+%token SP_LE
+%token SP_G
+%token SP_GE
+%token SP_NE
+%token SP_E
+%token SP_Assign
+%token SP_Plus
+%token SP_Minus
+%token SP_Times
+%token SP_Divide
+%token UNUSED_315
+%token SP_BITAND
+%token SP_BITOR
+%token SP_BITXOR
+%token SP_SHL
+%token SP_SHR
+%token SP_SAL
+%token SP_SAR
+%token SP_SHRA
+%token SP_UMINUS
+%token SP_LBRAC
+%token SP_RBRAC
+%token SP_LB
+%token SP_RB
+%token SP_Comma
+%token SP_Colon
+%token SP_Semicolon
+%token SP_Point
+%token SP_LF
+%token SP_ARRAY
+%token SP_STRING
+%token SP_OF
+%token SP_CALL
+%token SP_SUBR
+%token SP_RETURN
+%token SP_PROGRAM
+%token SP_END
+%token SP_NOP
+%token SP_IF
+%token SP_THEN
+%token SP_ELSE
+%token SP_ENDIF
+%token SP_SWITCH_INDEX
+%token SP_SWITCH
+%token SP_CASE
+%token SP_DEFAULT
+%token SP_ENDSW
+%token SP_FOR
+%token SP_TO
+%token SP_DOWNTO
+%token SP_STEP
+%token SP_NEXT
+%token SP_LOOP
+%token SP_ENDLOOP
+%token SP_GOTO
+%token SP_LABEL
+%token SP_WHILE
+%token SP_DO
+%token SP_ENDW
+%token SP_SET_BIT
+%token SP_RES_BIT
+%token SP_INV_BIT
+%token SP_PEEK_FLASH
+%token SP_POKE_FLASH
+%token SP_ERASE_FLASH
+%token SP_CHECK_FLASH
+%token SP_WAIT
+%token SP_WAIT_FOR
+%token SP_WAIT_FOR_NEXT
+%token SP_SET_DATE
+%token SP_SET_TIME
+%token SP_SET_DATE_TIME
+%token SP_ENABLE_TSW
+%token SP_DISABLE_TSW
+%token SP_RUN_TASK
+%token SP_STOP_TASK
+%token SP_EXIT_TASK
+%token SP_CONT_TASK
+%token SP_RELEASE_TASK
+%token SP_SET_TASK_PRIO
+%token SP_FIFO
+%token SP_CLEAR_FIFO
+%token SP_START_FIFO
+%token SP_INTEGRAL_FIFO
+%token SP_PUTU_FIFO
+%token SP_PUT_FIFO
+%token SP_GET_FIFO
+%token SP_UNGET_FIFO
+%token SP_FIFOVar
+%token SP_DEFAULT_IN
+%token SP_DEFAULT_OUT
+%token SP_DEF_DEVICE
+%token SP_OPEN
+%token SP_CLOSE
+%token SP_GET
+%token SP_PUT
+%token SP_GET_CTRL
+%token SP_PUT_CTRL
+%token SP_INPUT
+%token SP_INPUT_LINE
+%token SP_PRINT
+%token SP_PRINT_USING
+%token SP_USING
+%token SP_TABS
+%token SP_FRAME
+%token SP_IN
+%token SP_OUT
+%token SP_DIR_PIN
+%token SP_DIR_PINS
+%token SP_DIR_PORT
+%token SP_DIR_OUT
+%token SP_DIR_IN
+%token SP_DeviceNum
+%token SP_DeviceId
+%token SP_Tab
+%token SP_Spc
+%token SP_PRN_CR_LF
+%token SP_PRN_TAB_Var
+%token SP_PRN_SPC_Var
+%token SP_PRN_STDTab
+%token SP_POP
+%token SP_PUSH
+%token SP_SWAP
+%token SP_LabelName
+%token SP_Name
+%token SP_Name_FORWARD
+%token SP_String_Name
+%token SP_STRING_Text
+%token SP_STRING_Code
+%token SP_Variable
+%token SP_ARRAYVar
+%token SP_ARRAYStrVar
+%token SP_STRINGVar
+%token SP_STRINGDimVar
+%token SP_TempVar
+%token SP_TempStrVar
+%token SP_Process
+%token SP_Subroutine
+%token SP_StdFunc
+%token SP_StdStrFunc
+%token SP_StdFifoFunc
+%token SP_StdProc
+%token SP_TypeId
+%token SP_Num
+%token SP_Const
+%token SP_VAR
+%token SP_BYTE_TO_IPORT_LL
+%token SP_BYTE_FROM_IPORT_LL
+%token SP_SET_IPORT_LL
+%token SP_RES_IPORT_LL
+%token SP_INV_IPORT_LL
+%token SP_PULS_IPORT_LL
+%token SP_STACK_SIZE
+%token SP_STRING_SIZE
+%token SP_TEMP_STRING_SIZE
+%token SP_VAR_STRICT
+%token SP_SECUR_KEY
+%token SP_EPORT_INSTR
+%token SP_POWERON_INSTR
+%token SP_VAR_INIT
+%token SP_ON_ERROR_GOTO
+%token SP_ON_ERROR_CALL
+%token SP_ON_ERRTASK_GOTO
+%token SP_ON_ERRTASK_CALL
+%token SP_ON_ERRTASK_INACT
+%token SP_ON_ERRSUB_GOTO
+%token SP_ON_ERRSUB_CALL
+%token SP_ON_ERRSUB_INACT
+%token SP_ON_ERROR_RESET
+%token SP_ON_ERRTASK_RESET
+%token SP_ON_ERRSUB_RESET
+%token SP_REFRESH_EPORT
+%token SP_SHUT_DOWN
+%token SP_RANDOMIZE
+%token SP_START_EXPR
+%token SP_START_STR_EXPR
+%token SP_START_PARAM
+%token SP_Assign_WORKREG
+%token SP_Assign_EXPR
+%token SP_Immediate_VALUE
+%token SP_Temp_WORKREG
+%token SP_StrAssign_Append
+%token SP_StrAssign_Init
+%token SP_Times_2
+%token SP_Divide_2
+%token SP_START_ARRAY_LVALUE
+%token SP_START_OF_PROC
+%token SP_END_OF_PROC
+%token SP_PRINT_EXPR
+%token SP_END_OF_TASK
+%token SP_END_OF_SUBR
+%token SP_TOKEN_C0
+%token SP_TOKEN_C1
+%token SP_TOKEN_FE
+%token SP_TOKEN_FF
+%token SP_POKEM_FLASH
+%token SP_VERIFY_FLASH
+%token SP_VERIFY_RAM
+%token SP_VIRT_OUT
+%token SP_FIFO_DEV
+%token SP_SHIFT_OUT
+%token SP_SHIFT_IN
+%token SP_DATA
+%token SP_SET_DATA_ADDR
+%token SP_FILE
+%token SP_FILTER
+%token SP_DATA_LABEL_TYPE
+%token SP_DataLabel
+%token SP_Tilde
+%token SP_SOMEINSTR
+%token SP_DELETE_PROG
+%token SP_SET_SERIAL_NO
+%token SP_RESTART_PROG
+%token SP_SLEEP_UNTIL_WAKE
+%token SP_SLEEP_UNTIL_RESET
+%token SP_FuncWithoutRet
+%token SP_FWR_START
+%token SP_INTTASK
+%token SP_SET_INT
+%token SP_ENABLE_INT
+%token SP_DISABLE_INT
+%token SP_CONFIG_TIMER_INT
+%token SP_FileName_Const
+%token SP_SPEEDTASK
+%token SP_SPEEDSUB
+%token SP_UNDEF_DEVICE
+%token SP_ORVAN_FREQUENCY
+%token SP_VFSEC_64K
+%token SP_CACHE_ACT
+%token SP_OTYPE_PORT
+%token SP_OTYPE_PIN
+%token SP_PU_PD_PORT
+%token SP_PU_PD_PIN
+%token SP_ERASE_FLASH_SECTOR
 
 %start wholeprogram
 
@@ -784,44 +791,109 @@ simpleexpr
 
 /* Holds at least one adding operator: its left operand is taken as it is, not as a simpleexpr
  * first. The operators stand in the rules themselves, each carrying its code as its value:
- * a nonterminal for them would cost a reduction per operator. */
+ * a nonterminal for them would cost a reduction per operator. So do a right operand's number
+ * or variable (see rightfactor). */
 sum
     : sum SP_Plus term                              { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | sum SP_Minus term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | sum SP_BITOR term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | sum SP_BITXOR term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum SP_Plus unsignedfactor                    { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum SP_Minus unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum SP_BITOR unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | sum SP_BITXOR unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Plus rightfactor                       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Minus rightfactor                      { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITOR rightfactor                      { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_BITXOR rightfactor                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | sum SP_Plus SP_Num                            { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | sum SP_Minus SP_Num                           { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | sum SP_BITOR SP_Num                           { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | sum SP_BITXOR SP_Num                          { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | sum SP_Plus SP_Variable                       { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | sum SP_Minus SP_Variable                      { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | sum SP_BITOR SP_Variable                      { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | sum SP_BITXOR SP_Variable                     { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
     | term SP_Plus term                             { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term SP_Minus term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term SP_BITOR term                            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | term SP_BITXOR term                           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_Plus unsignedfactor                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_Minus unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_BITOR unsignedfactor                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_BITXOR unsignedfactor                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Plus rightfactor                      { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Minus rightfactor                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITOR rightfactor                     { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITXOR rightfactor                    { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Plus SP_Num                           { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_Minus SP_Num                          { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_BITOR SP_Num                          { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_BITXOR SP_Num                         { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_Plus SP_Variable                      { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_Minus SP_Variable                     { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_BITOR SP_Variable                     { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_BITXOR SP_Variable                    { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
     | unsignedfactor SP_Plus term                   { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | unsignedfactor SP_Minus term                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | unsignedfactor SP_BITOR term                  { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | unsignedfactor SP_BITXOR term                 { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_Plus unsignedfactor         { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_Minus unsignedfactor        { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_BITOR unsignedfactor        { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_BITXOR unsignedfactor       { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Plus rightfactor            { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Minus rightfactor           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITOR rightfactor           { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITXOR rightfactor          { $<record>$ = sumOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Plus SP_Num                 { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_Minus SP_Num                { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_BITOR SP_Num                { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_BITXOR SP_Num               { $<record>$ = sumOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_Plus SP_Variable            { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_Minus SP_Variable           { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_BITOR SP_Variable           { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_BITXOR SP_Variable          { $<record>$ = sumOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
     ;
 
 /* Factors take no step of their own: a signed one has its signs applied in the same step. */
 term
-    : term SP_Times unsignedfactor                  { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_Divide unsignedfactor                 { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_BITAND unsignedfactor                 { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SHL unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SHR unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SHRA unsignedfactor                   { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SAL unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | term SP_SAR unsignedfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    : term SP_Times rightfactor                     { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Divide rightfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_BITAND rightfactor                    { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHL rightfactor                       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHR rightfactor                       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SHRA rightfactor                      { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SAL rightfactor                       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_SAR rightfactor                       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | term SP_Times SP_Num                          { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_Divide SP_Num                         { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_BITAND SP_Num                         { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SHL SP_Num                            { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SHR SP_Num                            { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SHRA SP_Num                           { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SAL SP_Num                            { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_SAR SP_Num                            { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | term SP_Times SP_Variable                     { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_Divide SP_Variable                    { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_BITAND SP_Variable                    { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SHL SP_Variable                       { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SHR SP_Variable                       { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SHRA SP_Variable                      { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SAL SP_Variable                       { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | term SP_SAR SP_Variable                       { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_Times rightfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Divide rightfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_BITAND rightfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHL rightfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHR rightfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SHRA rightfactor            { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SAL rightfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_SAR rightfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
+    | unsignedfactor SP_Times SP_Num                { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_Divide SP_Num               { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_BITAND SP_Num               { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SHL SP_Num                  { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SHR SP_Num                  { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SHRA SP_Num                 { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SAL SP_Num                  { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_SAR SP_Num                  { $<record>$ = productOperation($<code>2, OP($<record>1), constantOperand($<symbol>3)); }
+    | unsignedfactor SP_Times SP_Variable           { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_Divide SP_Variable          { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_BITAND SP_Variable          { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SHL SP_Variable             { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SHR SP_Variable             { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SHRA SP_Variable            { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SAL SP_Variable             { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
+    | unsignedfactor SP_SAR SP_Variable             { $<record>$ = productOperation($<code>2, OP($<record>1), plainVariable($<symbol>3)); }
     | term SP_Times signs unsignedfactor            { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | term SP_Divide signs unsignedfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | term SP_BITAND signs unsignedfactor           { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
@@ -830,14 +902,6 @@ term
     | term SP_SHRA signs unsignedfactor             { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | term SP_SAL signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | term SP_SAR signs unsignedfactor              { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
-    | unsignedfactor SP_Times unsignedfactor        { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_Divide unsignedfactor       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_BITAND unsignedfactor       { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SHL unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SHR unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SHRA unsignedfactor         { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SAL unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
-    | unsignedfactor SP_SAR unsignedfactor          { $<record>$ = productOperation($<code>2, OP($<record>1), OP($<record>3)); }
     | unsignedfactor SP_Times signs unsignedfactor  { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | unsignedfactor SP_Divide signs unsignedfactor { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
     | unsignedfactor SP_BITAND signs unsignedfactor { $<record>$ = productOperation($<code>2, OP($<record>1), applySigns($<code>3, OP($<record>4))); }
@@ -866,6 +930,18 @@ unsignedfactor
     | SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
     | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
     | SP_Variable                               { $<record>$ = plainVariable($<symbol>1); }
+    | indexedvariable
+    | arrayvariable
+    | compoundfactor
+    ;
+
+/* The right operand of an adding or multiplying operator: a number or a variable, the most
+ * common ones, stands in the operator's rules and takes no step of its own; the other factors
+ * come here. Relations keep unsignedfactor on their right: a right operand shared with them
+ * would merge their states with these and clash. */
+rightfactor
+    : SP_Process                                { $<record>$ = constantOperand($<symbol>1); }
+    | SP_DataLabel                              { $<record>$ = constantOperand($<symbol>1); }
     | indexedvariable
     | arrayvariable
     | compoundfactor
@@ -909,11 +985,12 @@ stringrelopexpr
     | stringterm
     ;
 
-/* The first factor of a string term skips the stringfactor level, and a string constant is a
- * term or a factor in one step. */
+/* The first factor of a string term skips the stringfactor level, and a string constant or
+ * variable is a term in one step. */
 stringterm
     : stringterm SP_Plus stringfactor           { $<record>$ = stringConcatenation(OP($<record>1), OP($<record>3)); }
-    | stringvariable
+    | SP_STRINGVar                              { $<record>$ = variableOperand($<symbol>1, SP_STRINGVar); }
+    | SP_STRINGVar leftbrace expr rightbrace    { $<record>$ = indexedStringVariable($<symbol>1); }
     | SP_STRING_Text                            { $<record>$ = stringConstantOperand($<symbol>1); }
     | SP_STRING_Code                            { $<record>$ = stringConstantOperand($<symbol>1); }
     | SP_FileName_Const                         { $<record>$ = stringConstantOperand($<symbol>1); }
@@ -966,15 +1043,18 @@ indexedvariable
     ;
 
 /* The index list opens with its brace, and the closing brace's error alternative stands in
- * the array's rules: an index takes no steps besides its own. */
+ * the array's rules: an index takes no steps besides its own, and a lone index, the most
+ * common list, is closed with its brace without the step to exprlist. */
 arrayvariable
-    : SP_ARRAYVar indexbrace exprlist SP_RB     { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
+    : SP_ARRAYVar indexbrace expr SP_RB         { $<record>$ = closeIndexList($<symbol>1, indexElement(OP($<record>3))); }
+    | SP_ARRAYVar indexbrace exprlist SP_RB     { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYVar indexbrace exprlist error     { SKIP_REST_OF_LINE(); $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYVar                               { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
 
 stringarrayvariable
-    : SP_ARRAYStrVar indexbrace exprlist SP_RB  { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
+    : SP_ARRAYStrVar indexbrace expr SP_RB      { $<record>$ = closeIndexList($<symbol>1, indexElement(OP($<record>3))); }
+    | SP_ARRAYStrVar indexbrace exprlist SP_RB  { $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYStrVar indexbrace exprlist error  { SKIP_REST_OF_LINE(); $<record>$ = closeIndexList($<symbol>1, OP($<record>3)); }
     | SP_ARRAYStrVar                            { $<record>$ = arrayWithoutIndexes($<symbol>1); }
     ;
@@ -999,6 +1079,9 @@ lvaluevarstring
     | stringarrayvariable
     ;
 
+/* A string target keeps the step to stringvariable: the state after SP_STRINGVar can shift
+ * error and so reduces only on its lookaheads, and the one it shares with the other uses takes
+ * every token that may follow a string variable, where a target's own would take only "=". */
 stringtarget
     : stringvariable                            { beginStringAssignment(OP($<record>1)); }
     | stringarrayvariable                       { beginStringAssignment(OP($<record>1)); }
@@ -1428,8 +1511,11 @@ deviceparams
     | SP_Comma itemlist                         { $<record>$ = $<record>2; }
     ;
 
+/* The variable levels of lvaluevarnum take no step here. */
 numtargetparam
-    : paramopen lvaluevarnum                    { $<record>$ = targetParameter(OP($<record>2), false); }
+    : paramopen arrayvariable                   { $<record>$ = targetParameter(OP($<record>2), false); }
+    | paramopen SP_Variable                     { $<record>$ = targetParameter(plainVariable($<symbol>2), false); }
+    | paramopen indexedvariable                 { $<record>$ = targetParameter(OP($<record>2), false); }
     ;
 
 stringtargetparam
@@ -1442,7 +1528,8 @@ targetparam
     ;
 
 inputvar
-    : targetparam
+    : numtargetparam
+    | stringtargetparam
     | SP_FIFOVar                                { $<record>$ = newFifoDeviceNode($<symbol>1); }
     ;
 
@@ -1487,13 +1574,10 @@ printexprlist
     | printtail printitem
     ;
 
+/* The separator is taken in the tail's own step. */
 printtail
-    : printexprlist printseparator
-    ;
-
-printseparator
-    : SP_Comma                                  { printSeparator(SP_Comma); }
-    | SP_Semicolon                              { printSeparator(SP_Semicolon); }
+    : printexprlist SP_Comma                    { printSeparator(SP_Comma); }
+    | printexprlist SP_Semicolon                { printSeparator(SP_Semicolon); }
     ;
 
 /* The item's value is taken here as in putexpr, without a step of its own. */
@@ -1629,11 +1713,15 @@ driverstart
 
 %%
 
+/* The end of the source (0) stays the end; a code that is no token is an undefined one. */
 static int orvlex()
 {
-    int code = nextToken();
+    const int code = nextToken();
     orvlval = frontendState().scanner.tokenValue;
-    return code;
+    const unsigned index = unsigned(code - SP_AND);
+    if (index <= unsigned(SP_ERASE_FLASH_SECTOR - SP_AND))
+        return int(index) + TOK_SP_AND;
+    return code <= 0 ? TOK_YYEOF : TOK_ORVUNDEF;
 }
 
 static void orverror(const char*)

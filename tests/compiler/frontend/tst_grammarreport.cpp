@@ -54,19 +54,21 @@ private slots:
         QVERIFY(checked >= 12);
     }
 
-    // The grammar's %token numbers and the TokenCode enum are written twice; they must agree.
+    // The grammar's token order and the TokenCode enum are written twice; the scanner hands
+    // the parser each code less one offset, so every token's kind must lie that far below it.
     void tokenCodesMatchTheParser()
     {
         const QMap<QString, int> parser =
             tokenNumbers(ORVAN_PARSER_HEADER, QStringLiteral("^\\s*TOK_(SP_\\w+)\\s*=\\s*(\\d+)"));
         const QMap<QString, int> codes = tokenNumbers(ORVAN_TOKEN_CODES, QStringLiteral("^\\s*(SP_\\w+)\\s*=\\s*(\\d+),"));
         QCOMPARE(parser.size(), 238);
+        const int offset = codes.value(QStringLiteral("SP_AND")) - parser.value(QStringLiteral("SP_AND"));
         for (auto it = parser.cbegin(); it != parser.cend(); ++it) {
             const QString drift = QStringLiteral("%1 is %2 in the grammar, %3 in TokenCodes.h")
                                       .arg(it.key())
-                                      .arg(it.value())
+                                      .arg(it.value() + offset)
                                       .arg(codes.value(it.key(), -1));
-            QVERIFY2(codes.value(it.key(), -1) == it.value(), qPrintable(drift));
+            QVERIFY2(codes.value(it.key(), -1) == it.value() + offset, qPrintable(drift));
         }
         QCOMPARE(codes.size(), parser.size());
     }
