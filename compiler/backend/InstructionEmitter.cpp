@@ -29,6 +29,7 @@ int recordCodeLength(const InstructionRecord &record)
 
 // The code array holds whole chunks past any length.
 static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
+static_assert(shortRecordCode == int(MemoryArea::chunk), "short record code is one chunk");
 
 // Appends the record's code (codeLength bytes, at least 1) and returns where it went, so that
 // its slots receive their values in place; null when it was not appended.
@@ -283,9 +284,9 @@ const InstructionRecord *indexedRecord(int n)
     return record;
 }
 
-void fillFirstSlot(uint8_t *code, const InstructionRecord &record, int codeLength, uint32_t value)
+void fillFirstSlot(uint8_t *code, const InstructionRecord &record, uint32_t value)
 {
-    if (slotFits(record.width1, record.position1, codeLength))
+    if (record.shape & RecordShape::firstSlotInside)
         storeLittleEndian(code + record.position1, value + record.value1, record.width1);
 }
 
@@ -301,7 +302,7 @@ Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
         return true;
     uint8_t *code = appendRecordCode(*record, codeLength);
     if (code && withValue)
-        fillFirstSlot(code, *record, codeLength, value);
+        fillFirstSlot(code, *record, value);
     return true;
 }
 
@@ -310,12 +311,14 @@ Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
 inline bool emitIndexedWith(int n, bool withValue, uint32_t value)
 {
     const InstructionRecord *record = knownIndexedRecord(n);
-    const int codeLength = record ? recordCodeLength(*record) : 0;
-    uint8_t *code = record ? appendRecordCodeInPlace(*record, codeLength) : nullptr;
+    const uint8_t shape = withValue ? RecordShape::shortCode | RecordShape::firstSlotInside : RecordShape::shortCode;
+    uint8_t *code = record && (record->shape & shape) == shape
+        ? currentArea().appendChunkInPlace(record->code.data(), uint32_t(record->codeLength))
+        : nullptr;
     if (!code)
         return emitIndexedRecord(n, withValue, value);
     if (withValue)
-        fillFirstSlot(code, *record, codeLength, value);
+        storeLittleEndian(code + record->position1, value + record->value1, record->width1);
     return true;
 }
 } // namespace

@@ -138,29 +138,14 @@ enum class RecordMode {
 void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode);
 
-// An operand field of an instruction record is `width` bytes (this value: none) at its position
-// in the code, receiving the operand plus the field's addend.
-namespace RecordSlot {
-constexpr uint8_t none = 255;
-}
-
-inline bool slotFits(uint8_t width, int16_t position, int codeLength)
-{
-    // Unsigned, a width of 0 and a position before the code fall out of range too (as 16 bits,
-    // a negative position stays far beyond any code).
-    return unsigned(width) - 1 < 4 && uint32_t(uint16_t(position)) + width <= uint32_t(codeLength);
-}
-
 // The code of the usual record, one chunk of code with a first slot only, appended in place
 // for the caller to fill that slot; null, and nothing appended, for any other
 // record or where the image grows. Inline: nearly every operand goes through here.
 Q_ALWAYS_INLINE uint8_t *appendSingleSlotRecord(const InstructionRecord &record, int typeCode)
 {
-    const int codeLength = record.codeLength;
-    if (Q_LIKELY(record.width2 == RecordSlot::none && codeLength > 0 && codeLength <= int(MemoryArea::chunk)
-                 && slotFits(record.width1, record.position1, codeLength) && !isSmallVectorTypeCode(typeCode)
-                 && !backend().target.library))
-        return currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength));
+    constexpr uint8_t single = RecordShape::shortCode | RecordShape::firstSlotInside | RecordShape::noSecondSlot;
+    if (Q_LIKELY((record.shape & single) == single && !isSmallVectorTypeCode(typeCode) && !backend().target.library))
+        return currentArea().appendChunkInPlace(record.code.data(), uint32_t(record.codeLength));
     return nullptr;
 }
 
@@ -183,12 +168,11 @@ inline uint32_t constantSlotValue(double constant, int typeCode)
 
 // A record none of whose slots receives an operand: its code alone.
 void emitRecordCodeOutOfLine(const InstructionRecord &record);
-// Inline: the usual record's code goes in place without a call.
+// Inline: the usual record, of one chunk of code, goes in place without a call.
 inline void emitRecordCode(const InstructionRecord &record)
 {
-    const int codeLength = record.codeLength;
-    if (Q_LIKELY(codeLength > 0 && codeLength <= maximumRecordCode)
-        && currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength)))
+    if (Q_LIKELY(record.shape & RecordShape::shortCode)
+        && currentArea().appendChunkInPlace(record.code.data(), uint32_t(record.codeLength)))
         return;
     emitRecordCodeOutOfLine(record);
 }
