@@ -248,16 +248,16 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
             product = 0x7FFFFFFFu;
         }
     }
-    emitIndexed(Indexed::indexTotal, uint32_t(product));
+    emitIndexedInline(Indexed::indexTotal, true, uint32_t(product));
     const int element = elementType(symbol);
     if (element >= TypeByte && element <= TypeReal) {
-        emitIndexed(Indexed::scaleByte + element, 0);
+        emitIndexedInline(Indexed::scaleByte + element, true, 0);
     } else {
         const uint32_t elementSize = level && level->size > 0 ? uint32_t(level->size) : 0;
         emitIndexed(Indexed::scaleString, elementSize + uint32_t(lengthWidth()));
     }
     if (symbol->storageClass == 0)
-        emitIndexed(Indexed::globalBase, uint32_t(symbol->value.words[0]));
+        emitIndexedInline(Indexed::globalBase, true, uint32_t(symbol->value.words[0]));
     else
         emitIndexed(Indexed::localBase, uint32_t(symbol->value.words[0]));
     if (symbol->kind == SP_ARRAYStrVar) {
@@ -366,10 +366,10 @@ void storeInto(const Operand *target, const Operand *value, int t)
 {
     if (isArrayElement(target)) {
         frameSetUp();
-        emitIndexed(Indexed::saveElementAddress, 0);
+        emitIndexedInline(Indexed::saveElementAddress, true, 0);
         emitArrayIndex(target, false);
-        emitIndexed(Indexed::keepElementAddress, 0);
-        emitIndexed(Indexed::restoreElementAddress, 0);
+        emitIndexedInline(Indexed::keepElementAddress, true, 0);
+        emitIndexedInline(Indexed::restoreElementAddress, true, 0);
         emitRecord(lookupElementInstruction(int16_t(elementType(target->symbol)), int16_t(t), arrayElementKind, storeSelector, 0), target, t);
         return;
     }
@@ -595,7 +595,7 @@ void emitStringAssembly(const Operand *step, bool append)
         if (target->symbol->kind == SP_TempStrVar)
             allocateLocal(target->symbol, target->left.number());
         emitTypedAccess(target, TypeString, 2);
-        emitIndexed(Indexed::sizedTarget, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
+        emitIndexedInline(Indexed::sizedTarget, true, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
     } else {
         emitIndexed(Indexed::sizedTarget, 0);
     }
@@ -607,7 +607,7 @@ void emitStringAssembly(const Operand *step, bool append)
             if (append)
                 return;
             const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol->name);
-            emitIndexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
+            emitIndexedInline(plainCall ? Indexed::startPlainFunction : Indexed::startString, true, 0);
         }
         emitStringElement(element);
     });
@@ -693,7 +693,7 @@ IrNode *generateExpression(IrNode *start)
             break;
         }
     }
-    emitIndexed(Indexed::leaveBlock);
+    emitIndexedInline(Indexed::leaveBlock, false, 0);
     resetLocalAllocation();
     if (framed)
         closeStatementInstruction(head, assignmentName, start->line);

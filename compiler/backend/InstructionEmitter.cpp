@@ -256,21 +256,11 @@ namespace {
 constexpr int fillerOpcode = Opcode::nativeBlock;
 constexpr int leaveBlock = 7;
 
-// The indexed records this compile has found, by number: nearly every statement asks for the
-// same few again, and its image stays loaded until the compile ends.
-std::array<const InstructionRecord *, 64> knownIndexed = {};
-
 // Where the indexed record n is kept once found; null for a number beyond the kept ones.
 const InstructionRecord **knownIndexedSlot(int n)
 {
-    return n >= 0 && n < int(knownIndexed.size()) ? &knownIndexed[size_t(n)] : nullptr;
-}
-
-// The indexed record n when this compile has found it already; else null.
-const InstructionRecord *knownIndexedRecord(int n)
-{
-    const InstructionRecord **slot = knownIndexedSlot(n);
-    return slot ? *slot : nullptr;
+    auto &known = IndexedRecordsDetail::known;
+    return n >= 0 && n < int(known.size()) ? &known[size_t(n)] : nullptr;
 }
 
 const InstructionRecord *indexedRecord(int n)
@@ -290,9 +280,15 @@ void fillFirstSlot(uint8_t *code, const InstructionRecord &record, uint32_t valu
         storeLittleEndian(code + record.position1, value + record.value1, record.width1);
 }
 
-// A record not found yet, one without code, or an image that grows: out of line, so that the
-// usual indexed record, appended in place, saves no registers for the calls here.
-Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
+} // namespace
+
+namespace IndexedRecordsDetail {
+std::array<const InstructionRecord *, 64> known = {};
+
+// A record not found yet, one without code or longer than a chunk, or an image that grows: out
+// of line, so that the usual indexed record, appended in place, saves no registers for the calls
+// here.
+Q_NEVER_INLINE bool emitOutOfLine(int n, bool withValue, uint32_t value)
 {
     const InstructionRecord *record = indexedRecord(n);
     if (!record)
@@ -305,38 +301,22 @@ Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
         fillFirstSlot(code, *record, value);
     return true;
 }
-
-// Both kinds of indexed record: the usual one, found before and appended in place, costs no
-// call; withValue is known where this is inlined.
-inline bool emitIndexedWith(int n, bool withValue, uint32_t value)
-{
-    const InstructionRecord *record = knownIndexedRecord(n);
-    const uint8_t shape = withValue ? RecordShape::shortCode | RecordShape::firstSlotInside : RecordShape::shortCode;
-    uint8_t *code = record && (record->shape & shape) == shape
-        ? currentArea().appendChunkInPlace(record->code.data(), uint32_t(record->codeLength))
-        : nullptr;
-    if (!code)
-        return emitIndexedRecord(n, withValue, value);
-    if (withValue)
-        storeLittleEndian(code + record->position1, value + record->value1, record->width1);
-    return true;
-}
-} // namespace
+} // namespace IndexedRecordsDetail
 
 void forgetImageLookups()
 {
-    knownIndexed.fill(nullptr);
+    IndexedRecordsDetail::known.fill(nullptr);
     heads = InstructionHeads();
 }
 
 bool emitIndexed(int n)
 {
-    return emitIndexedWith(n, false, 0);
+    return emitIndexedInline(n, false, 0);
 }
 
 bool emitIndexed(int n, uint32_t value)
 {
-    return emitIndexedWith(n, true, value);
+    return emitIndexedInline(n, true, value);
 }
 
 uint32_t minimumFillerSize()

@@ -181,6 +181,30 @@ inline void emitRecordCode(const InstructionRecord &record)
 // lookup has reported that). With a value, its first slot receives the value plus its addend.
 bool emitIndexed(int n);
 bool emitIndexed(int n, uint32_t value);
+
+// The indexed records this compile has found, by number: nearly every statement asks for the
+// same few again, and its image stays loaded until the compile ends.
+namespace IndexedRecordsDetail {
+extern std::array<const InstructionRecord *, 64> known;
+bool emitOutOfLine(int n, bool withValue, uint32_t value);
+} // namespace IndexedRecordsDetail
+
+// As emitIndexed, without a call where the record was found before and goes in place; for
+// the few sites that emit most indexed records (withValue is known there).
+Q_ALWAYS_INLINE bool emitIndexedInline(int n, bool withValue, uint32_t value)
+{
+    const auto &known = IndexedRecordsDetail::known;
+    const InstructionRecord *record = n >= 0 && n < int(known.size()) ? known[size_t(n)] : nullptr;
+    const uint8_t shape = withValue ? RecordShape::shortCode | RecordShape::firstSlotInside : RecordShape::shortCode;
+    uint8_t *code = record && (record->shape & shape) == shape
+        ? currentArea().appendChunkInPlace(record->code.data(), uint32_t(record->codeLength))
+        : nullptr;
+    if (!code)
+        return IndexedRecordsDetail::emitOutOfLine(n, withValue, value);
+    if (withValue)
+        storeLittleEndian(code + record->position1, value + record->value1, record->width1);
+    return true;
+}
 // Forgets the indexed records and instruction heads found in the last compile, whose image is
 // gone.
 void forgetImageLookups();
