@@ -65,8 +65,7 @@ InstructionHeads &heads = InstructionHeadsDetail::instance;
 
 void startHeads(const CodeTarget &target)
 {
-    heads.generation = target.generation;
-    heads.lengthFieldWidth = target.lengthFieldWidth;
+    heads.target = InstructionHeads::targetOf(target);
     heads.opcodeWidth = ModuleGenerations::opcodeWidth(target.generation);
     heads.width = 1 + heads.opcodeWidth + lengthFieldWidth();
     heads.head.fill(0);
@@ -76,7 +75,7 @@ void startHeads(const CodeTarget &target)
 void learnInstructionHead(uint8_t opcode)
 {
     const CodeTarget &target = backend().target;
-    if (target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth)
+    if (InstructionHeads::targetOf(target) != heads.target)
         startHeads(target);
     uint64_t &head = heads.head[opcode];
     if (head == 0)

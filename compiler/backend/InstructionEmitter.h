@@ -45,8 +45,12 @@ inline int lengthFieldWidth()
 // translates the opcodes stays loaded until the compile ends; a change of target starts anew.
 struct InstructionHeads
 {
-    int generation = -1;
-    int lengthFieldWidth = 0;
+    // The target's generation and length field width as one value, for one comparison.
+    static uint64_t targetOf(const CodeTarget &target)
+    {
+        return uint32_t(target.generation) | uint64_t(uint32_t(target.lengthFieldWidth)) << 32;
+    }
+    uint64_t target = ~uint64_t(0);
     int opcodeWidth = 0;
     int width = 0;
     std::array<uint64_t, 256> head = {};
@@ -62,8 +66,7 @@ void learnInstructionHead(uint8_t opcode);
 inline uint32_t emitInstructionHead(uint8_t opcode)
 {
     const InstructionHeads &heads = InstructionHeadsDetail::instance;
-    const CodeTarget &target = backend().target;
-    if (Q_UNLIKELY(heads.head[opcode] == 0 || target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth))
+    if (Q_UNLIKELY(heads.head[opcode] == 0 || InstructionHeads::targetOf(backend().target) != heads.target))
         learnInstructionHead(opcode);
     MemoryArea &area = currentArea();
     const uint32_t lengthField = area.writePosition() + 1 + uint32_t(heads.opcodeWidth);
