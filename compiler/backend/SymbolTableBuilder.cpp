@@ -27,7 +27,7 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
 {
     SymbolSlots::Symbol symbol;
     // The name stays in the compile arena while the slots are built: no copy of it is needed.
-    symbol.name = QByteArray::fromRawData(entry->name, entry->nameLength);
+    symbol.name = std::string_view(entry->name, size_t(entry->nameLength));
     symbol.kind = uint16_t(entry->kind);
     symbol.parent = parent;
     if (entry->kind == SP_Process || entry->kind == SP_Subroutine)
