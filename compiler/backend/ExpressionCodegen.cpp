@@ -189,7 +189,9 @@ uint8_t operandKind(const Operand *operand)
     return offset < span && constant[offset] ? constantKind : uint8_t(symbol->storageClass);
 }
 
-void emitRecord(const InstructionRecord *record, const Operand *operand, int typeCode)
+// Inline: every step of a tree emits a record or two, and a call site without an operand then
+// keeps only the code's append.
+Q_ALWAYS_INLINE void emitRecord(const InstructionRecord *record, const Operand *operand, int typeCode)
 {
     if (!record)
         return;
