@@ -271,8 +271,8 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
 
 void emitFunctionCall(const Operand *call, int resultType);
 
-// Loads one leaf of a tree into the work register.
-void loadLeaf(const Operand *leaf, int t)
+// Loads one leaf of a tree into the work register. Inline: every tree starts with one.
+Q_ALWAYS_INLINE void loadLeaf(const Operand *leaf, int t)
 {
     if (isCall(leaf)) {
         emitFunctionCall(leaf, t);
