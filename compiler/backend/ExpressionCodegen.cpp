@@ -364,7 +364,8 @@ void evaluateTree(const Operand *value, int t)
     }
 }
 
-void storeInto(const Operand *target, const Operand *value, int t)
+// Inline: nearly every expression ends in a store, from one of two places.
+Q_ALWAYS_INLINE void storeInto(const Operand *target, const Operand *value, int t)
 {
     if (isArrayElement(target)) {
         frameSetUp();
