@@ -189,7 +189,9 @@ uint8_t operandKind(const Operand *operand)
     return offset < span && constant[offset] ? constantKind : uint8_t(symbol->storageClass);
 }
 
-void emitRecord(const InstructionRecord *record, const Operand *operand, int typeCode)
+// Inline: every step of a tree emits a record or two, and a call site without an operand then
+// keeps only the code's append.
+Q_ALWAYS_INLINE void emitRecord(const InstructionRecord *record, const Operand *operand, int typeCode)
 {
     if (!record)
         return;
@@ -248,16 +250,16 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
             product = 0x7FFFFFFFu;
         }
     }
-    emitIndexed(Indexed::indexTotal, uint32_t(product));
+    emitIndexedInline(Indexed::indexTotal, true, uint32_t(product));
     const int element = elementType(symbol);
     if (element >= TypeByte && element <= TypeReal) {
-        emitIndexed(Indexed::scaleByte + element, 0);
+        emitIndexedInline(Indexed::scaleByte + element, true, 0);
     } else {
         const uint32_t elementSize = level && level->size > 0 ? uint32_t(level->size) : 0;
         emitIndexed(Indexed::scaleString, elementSize + uint32_t(lengthWidth()));
     }
     if (symbol->storageClass == 0)
-        emitIndexed(Indexed::globalBase, uint32_t(symbol->value.words[0]));
+        emitIndexedInline(Indexed::globalBase, true, uint32_t(symbol->value.words[0]));
     else
         emitIndexed(Indexed::localBase, uint32_t(symbol->value.words[0]));
     if (symbol->kind == SP_ARRAYStrVar) {
@@ -269,8 +271,8 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
 
 void emitFunctionCall(const Operand *call, int resultType);
 
-// Loads one leaf of a tree into the work register.
-void loadLeaf(const Operand *leaf, int t)
+// Loads one leaf of a tree into the work register. Inline: every tree starts with one.
+Q_ALWAYS_INLINE void loadLeaf(const Operand *leaf, int t)
 {
     if (isCall(leaf)) {
         emitFunctionCall(leaf, t);
@@ -362,14 +364,15 @@ void evaluateTree(const Operand *value, int t)
     }
 }
 
-void storeInto(const Operand *target, const Operand *value, int t)
+// Inline: nearly every expression ends in a store, from one of two places.
+Q_ALWAYS_INLINE void storeInto(const Operand *target, const Operand *value, int t)
 {
     if (isArrayElement(target)) {
         frameSetUp();
-        emitIndexed(Indexed::saveElementAddress, 0);
+        emitIndexedInline(Indexed::saveElementAddress, true, 0);
         emitArrayIndex(target, false);
-        emitIndexed(Indexed::keepElementAddress, 0);
-        emitIndexed(Indexed::restoreElementAddress, 0);
+        emitIndexedInline(Indexed::keepElementAddress, true, 0);
+        emitIndexedInline(Indexed::restoreElementAddress, true, 0);
         emitRecord(lookupElementInstruction(int16_t(elementType(target->symbol)), int16_t(t), arrayElementKind, storeSelector, 0), target, t);
         return;
     }
@@ -595,7 +598,7 @@ void emitStringAssembly(const Operand *step, bool append)
         if (target->symbol->kind == SP_TempStrVar)
             allocateLocal(target->symbol, target->left.number());
         emitTypedAccess(target, TypeString, 2);
-        emitIndexed(Indexed::sizedTarget, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
+        emitIndexedInline(Indexed::sizedTarget, true, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
     } else {
         emitIndexed(Indexed::sizedTarget, 0);
     }
@@ -607,7 +610,7 @@ void emitStringAssembly(const Operand *step, bool append)
             if (append)
                 return;
             const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol->name);
-            emitIndexed(plainCall ? Indexed::startPlainFunction : Indexed::startString, 0);
+            emitIndexedInline(plainCall ? Indexed::startPlainFunction : Indexed::startString, true, 0);
         }
         emitStringElement(element);
     });
@@ -693,7 +696,7 @@ IrNode *generateExpression(IrNode *start)
             break;
         }
     }
-    emitIndexed(Indexed::leaveBlock);
+    emitIndexedInline(Indexed::leaveBlock, false, 0);
     resetLocalAllocation();
     if (framed)
         closeStatementInstruction(head, assignmentName, start->line);

@@ -29,6 +29,7 @@ int recordCodeLength(const InstructionRecord &record)
 
 // The code array holds whole chunks past any length.
 static_assert(maximumRecordCode % MemoryArea::chunk == 0, "record code is read in whole chunks");
+static_assert(shortRecordCode == int(MemoryArea::chunk), "short record code is one chunk");
 
 // Appends the record's code (codeLength bytes, at least 1) and returns where it went, so that
 // its slots receive their values in place; null when it was not appended.
@@ -64,8 +65,7 @@ InstructionHeads &heads = InstructionHeadsDetail::instance;
 
 void startHeads(const CodeTarget &target)
 {
-    heads.generation = target.generation;
-    heads.lengthFieldWidth = target.lengthFieldWidth;
+    heads.target = InstructionHeads::targetOf(target);
     heads.opcodeWidth = ModuleGenerations::opcodeWidth(target.generation);
     heads.width = 1 + heads.opcodeWidth + lengthFieldWidth();
     heads.head.fill(0);
@@ -75,7 +75,7 @@ void startHeads(const CodeTarget &target)
 void learnInstructionHead(uint8_t opcode)
 {
     const CodeTarget &target = backend().target;
-    if (target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth)
+    if (InstructionHeads::targetOf(target) != heads.target)
         startHeads(target);
     uint64_t &head = heads.head[opcode];
     if (head == 0)
@@ -255,21 +255,11 @@ namespace {
 constexpr int fillerOpcode = Opcode::nativeBlock;
 constexpr int leaveBlock = 7;
 
-// The indexed records this compile has found, by number: nearly every statement asks for the
-// same few again, and its image stays loaded until the compile ends.
-std::array<const InstructionRecord *, 64> knownIndexed = {};
-
 // Where the indexed record n is kept once found; null for a number beyond the kept ones.
 const InstructionRecord **knownIndexedSlot(int n)
 {
-    return n >= 0 && n < int(knownIndexed.size()) ? &knownIndexed[size_t(n)] : nullptr;
-}
-
-// The indexed record n when this compile has found it already; else null.
-const InstructionRecord *knownIndexedRecord(int n)
-{
-    const InstructionRecord **slot = knownIndexedSlot(n);
-    return slot ? *slot : nullptr;
+    auto &known = IndexedRecordsDetail::known;
+    return n >= 0 && n < int(known.size()) ? &known[size_t(n)] : nullptr;
 }
 
 const InstructionRecord *indexedRecord(int n)
@@ -283,15 +273,21 @@ const InstructionRecord *indexedRecord(int n)
     return record;
 }
 
-void fillFirstSlot(uint8_t *code, const InstructionRecord &record, int codeLength, uint32_t value)
+void fillFirstSlot(uint8_t *code, const InstructionRecord &record, uint32_t value)
 {
-    if (slotFits(record.width1, record.position1, codeLength))
+    if (record.shape & RecordShape::firstSlotInside)
         storeLittleEndian(code + record.position1, value + record.value1, record.width1);
 }
 
-// A record not found yet, one without code, or an image that grows: out of line, so that the
-// usual indexed record, appended in place, saves no registers for the calls here.
-Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
+} // namespace
+
+namespace IndexedRecordsDetail {
+std::array<const InstructionRecord *, 64> known = {};
+
+// A record not found yet, one without code or longer than a chunk, or an image that grows: out
+// of line, so that the usual indexed record, appended in place, saves no registers for the calls
+// here.
+Q_NEVER_INLINE bool emitOutOfLine(int n, bool withValue, uint32_t value)
 {
     const InstructionRecord *record = indexedRecord(n);
     if (!record)
@@ -301,39 +297,25 @@ Q_NEVER_INLINE bool emitIndexedRecord(int n, bool withValue, uint32_t value)
         return true;
     uint8_t *code = appendRecordCode(*record, codeLength);
     if (code && withValue)
-        fillFirstSlot(code, *record, codeLength, value);
+        fillFirstSlot(code, *record, value);
     return true;
 }
-
-// Both kinds of indexed record: the usual one, found before and appended in place, costs no
-// call; withValue is known where this is inlined.
-inline bool emitIndexedWith(int n, bool withValue, uint32_t value)
-{
-    const InstructionRecord *record = knownIndexedRecord(n);
-    const int codeLength = record ? recordCodeLength(*record) : 0;
-    uint8_t *code = record ? appendRecordCodeInPlace(*record, codeLength) : nullptr;
-    if (!code)
-        return emitIndexedRecord(n, withValue, value);
-    if (withValue)
-        fillFirstSlot(code, *record, codeLength, value);
-    return true;
-}
-} // namespace
+} // namespace IndexedRecordsDetail
 
 void forgetImageLookups()
 {
-    knownIndexed.fill(nullptr);
+    IndexedRecordsDetail::known.fill(nullptr);
     heads = InstructionHeads();
 }
 
 bool emitIndexed(int n)
 {
-    return emitIndexedWith(n, false, 0);
+    return emitIndexedInline(n, false, 0);
 }
 
 bool emitIndexed(int n, uint32_t value)
 {
-    return emitIndexedWith(n, true, value);
+    return emitIndexedInline(n, true, value);
 }
 
 uint32_t minimumFillerSize()

@@ -45,8 +45,12 @@ inline int lengthFieldWidth()
 // translates the opcodes stays loaded until the compile ends; a change of target starts anew.
 struct InstructionHeads
 {
-    int generation = -1;
-    int lengthFieldWidth = 0;
+    // The target's generation and length field width as one value, for one comparison.
+    static uint64_t targetOf(const CodeTarget &target)
+    {
+        return uint32_t(target.generation) | uint64_t(uint32_t(target.lengthFieldWidth)) << 32;
+    }
+    uint64_t target = ~uint64_t(0);
     int opcodeWidth = 0;
     int width = 0;
     std::array<uint64_t, 256> head = {};
@@ -62,8 +66,7 @@ void learnInstructionHead(uint8_t opcode);
 inline uint32_t emitInstructionHead(uint8_t opcode)
 {
     const InstructionHeads &heads = InstructionHeadsDetail::instance;
-    const CodeTarget &target = backend().target;
-    if (Q_UNLIKELY(heads.head[opcode] == 0 || target.generation != heads.generation || target.lengthFieldWidth != heads.lengthFieldWidth))
+    if (Q_UNLIKELY(heads.head[opcode] == 0 || InstructionHeads::targetOf(backend().target) != heads.target))
         learnInstructionHead(opcode);
     MemoryArea &area = currentArea();
     const uint32_t lengthField = area.writePosition() + 1 + uint32_t(heads.opcodeWidth);
@@ -138,29 +141,14 @@ enum class RecordMode {
 void emitInstructionRecord(const InstructionRecord &record, const SlotOperand *x, const SlotOperand *y,
                            RecordMode mode, int typeCode);
 
-// An operand field of an instruction record is `width` bytes (this value: none) at its position
-// in the code, receiving the operand plus the field's addend.
-namespace RecordSlot {
-constexpr uint8_t none = 255;
-}
-
-inline bool slotFits(uint8_t width, int16_t position, int codeLength)
-{
-    // Unsigned, a width of 0 and a position before the code fall out of range too (as 16 bits,
-    // a negative position stays far beyond any code).
-    return unsigned(width) - 1 < 4 && uint32_t(uint16_t(position)) + width <= uint32_t(codeLength);
-}
-
 // The code of the usual record, one chunk of code with a first slot only, appended in place
 // for the caller to fill that slot; null, and nothing appended, for any other
 // record or where the image grows. Inline: nearly every operand goes through here.
 Q_ALWAYS_INLINE uint8_t *appendSingleSlotRecord(const InstructionRecord &record, int typeCode)
 {
-    const int codeLength = record.codeLength;
-    if (Q_LIKELY(record.width2 == RecordSlot::none && codeLength > 0 && codeLength <= int(MemoryArea::chunk)
-                 && slotFits(record.width1, record.position1, codeLength) && !isSmallVectorTypeCode(typeCode)
-                 && !backend().target.library))
-        return currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength));
+    constexpr uint8_t single = RecordShape::shortCode | RecordShape::firstSlotInside | RecordShape::noSecondSlot;
+    if (Q_LIKELY((record.shape & single) == single && !isSmallVectorTypeCode(typeCode) && !backend().target.library))
+        return currentArea().appendChunkInPlace(record.code.data(), uint32_t(record.codeLength));
     return nullptr;
 }
 
@@ -183,12 +171,11 @@ inline uint32_t constantSlotValue(double constant, int typeCode)
 
 // A record none of whose slots receives an operand: its code alone.
 void emitRecordCodeOutOfLine(const InstructionRecord &record);
-// Inline: the usual record's code goes in place without a call.
+// Inline: the usual record, of one chunk of code, goes in place without a call.
 inline void emitRecordCode(const InstructionRecord &record)
 {
-    const int codeLength = record.codeLength;
-    if (Q_LIKELY(codeLength > 0 && codeLength <= maximumRecordCode)
-        && currentArea().appendPaddedBytesInPlace(record.code.data(), uint32_t(codeLength)))
+    if (Q_LIKELY(record.shape & RecordShape::shortCode)
+        && currentArea().appendChunkInPlace(record.code.data(), uint32_t(record.codeLength)))
         return;
     emitRecordCodeOutOfLine(record);
 }
@@ -197,6 +184,30 @@ inline void emitRecordCode(const InstructionRecord &record)
 // lookup has reported that). With a value, its first slot receives the value plus its addend.
 bool emitIndexed(int n);
 bool emitIndexed(int n, uint32_t value);
+
+// The indexed records this compile has found, by number: nearly every statement asks for the
+// same few again, and its image stays loaded until the compile ends.
+namespace IndexedRecordsDetail {
+extern std::array<const InstructionRecord *, 64> known;
+bool emitOutOfLine(int n, bool withValue, uint32_t value);
+} // namespace IndexedRecordsDetail
+
+// As emitIndexed, without a call where the record was found before and goes in place; for
+// the few sites that emit most indexed records (withValue is known there).
+Q_ALWAYS_INLINE bool emitIndexedInline(int n, bool withValue, uint32_t value)
+{
+    const auto &known = IndexedRecordsDetail::known;
+    const InstructionRecord *record = n >= 0 && n < int(known.size()) ? known[size_t(n)] : nullptr;
+    const uint8_t shape = withValue ? RecordShape::shortCode | RecordShape::firstSlotInside : RecordShape::shortCode;
+    uint8_t *code = record && (record->shape & shape) == shape
+        ? currentArea().appendChunkInPlace(record->code.data(), uint32_t(record->codeLength))
+        : nullptr;
+    if (!code)
+        return IndexedRecordsDetail::emitOutOfLine(n, withValue, value);
+    if (withValue)
+        storeLittleEndian(code + record->position1, value + record->value1, record->width1);
+    return true;
+}
 // Forgets the indexed records and instruction heads found in the last compile, whose image is
 // gone.
 void forgetImageLookups();

@@ -4,7 +4,6 @@
 #include "common/MessageReport.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -163,10 +162,14 @@ uint32_t MemoryArea::appendBytesGrowing(EmitFlag flag, const uint8_t *source, ui
 
 void MemoryArea::appendFill(uint32_t n, uint8_t byte)
 {
-    if (n == 0)
-        return;
-    const std::vector<uint8_t> fill(n, byte);
-    appendBytes(Append, fill.data(), n);
+    // In pieces of a small buffer: most fills are a few bytes of alignment.
+    uint8_t piece[256];
+    std::memset(piece, byte, qMin<size_t>(n, sizeof piece));
+    while (n > 0) {
+        const uint32_t step = qMin<uint32_t>(n, uint32_t(sizeof piece));
+        appendBytes(Append, piece, step);
+        n -= step;
+    }
 }
 
 uint32_t MemoryArea::readValue(uint32_t position, int width) const

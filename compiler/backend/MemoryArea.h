@@ -152,6 +152,17 @@ public:
         commitAppended(n);
         return target;
     }
+    // As appendPaddedBytesInPlace for n of 1 to one chunk.
+    uint8_t *appendChunkInPlace(const uint8_t *source, uint32_t n)
+    {
+        Q_ASSERT(n >= 1 && n <= chunk);
+        if (!appendsInPlace(chunk))
+            return nullptr;
+        uint8_t *target = m_cursor;
+        std::memcpy(target, source, chunk);
+        commitAppended(n);
+        return target;
+    }
     void appendFill(uint32_t n, uint8_t byte);
 
     bool contains(uint32_t position, uint32_t width) const { return uint64_t(position) + width <= length(); }

@@ -44,11 +44,6 @@ uint8_t accessClass(const SymbolEntry *symbol)
     return isConstantSymbol(symbol) || symbol->kind == SP_FIFOVar ? constantClass : uint8_t(symbol->storageClass);
 }
 
-bool isVectorTypeCode(int typeCode)
-{
-    return typeCode >= 8 && typeCode <= 36 && typeCode % 4 == 0;
-}
-
 // Numbers are truncated towards zero; what lies beyond 64 bits is held at its end.
 int64_t integerOf(double value)
 {
@@ -107,14 +102,6 @@ bool emitValues(const InstructionRecord *record, const SymbolEntry *symbol, int 
 }
 
 } // namespace
-
-bool emitLoad(const Operand *operand, int typeCode, uint8_t direction)
-{
-    const int type = typeCode < 2 ? 2 : typeCode;
-    if (isVectorTypeCode(type) || type == stringTypeCode)
-        return emitTypedAccess(operand, type, direction);
-    return emitVariableAccess(operand, type, direction);
-}
 
 bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
 {

@@ -53,10 +53,24 @@ Q_ALWAYS_INLINE void emitValueRecord(const InstructionRecord &record, const Symb
 
 // Loads and stores of an operand through the records of the system image; false when the
 // image offers no record (the lookup has reported it).
-bool emitLoad(const Operand *operand, int typeCode, uint8_t direction);
 bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction);
 // flag 1: into the second register.
 bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag = 0);
+
+inline bool isVectorTypeCode(int typeCode)
+{
+    return typeCode >= 8 && typeCode <= 36 && typeCode % 4 == 0;
+}
+
+// Inline: nearly every operand loaded comes through here, to one of the two accesses.
+inline bool emitLoad(const Operand *operand, int typeCode, uint8_t direction)
+{
+    constexpr int stringTypeCode = 4;
+    const int type = typeCode < 2 ? 2 : typeCode;
+    if (isVectorTypeCode(type) || type == stringTypeCode)
+        return emitTypedAccess(operand, type, direction);
+    return emitVariableAccess(operand, type, direction);
+}
 bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag);
 bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag, int typeOverride);
 

@@ -66,8 +66,8 @@ void emitNumericImmediate(int64_t value, int requestedType)
     if (type < TypeByte || type > TypeLong)
         type = (value >= 0 && value <= 255) ? TypeByte : (value >= 256 && value <= 65535) ? TypeWord
                                                                                           : TypeLong;
-    currentArea().emitByte(MemoryArea::Append, uint8_t(immediate | type));
-    appendValue(uint64_t(value), int(typeClassSize(type)));
+    // At most 4 bytes of value: the tag and the value go in as one append.
+    appendValue(uint64_t(immediate | type) | uint64_t(value) << 8, 1 + int(typeClassSize(type)));
 }
 
 void emitStringConstantOperand(uint32_t size, uint32_t address)

@@ -493,15 +493,25 @@ StatementCodegenState &statementCodegen()
     return backend().statements;
 }
 
+namespace {
+// Out of line, so that closing an instruction, nearly always in range, saves no registers and
+// names no statement.
+Q_NEVER_INLINE void reportStatementTooLong(const char *statement, int line)
+{
+    reportTextMessage("Statement code too long for its instruction: ", statement, line);
+}
+} // namespace
+
 void closeStatementInstruction(uint32_t head, const char *statement, int line)
 {
-    if (!closeInstruction(head))
-        reportTextMessage("Statement code too long for its instruction: ", statement, line);
+    if (Q_UNLIKELY(!closeInstruction(head)))
+        reportStatementTooLong(statement, line);
 }
 
 void closeStatementInstruction(uint32_t head, const IrNode *node)
 {
-    closeStatementInstruction(head, tokenName(node->type), node->line);
+    if (Q_UNLIKELY(!closeInstruction(head)))
+        reportStatementTooLong(tokenName(node->type), node->line);
 }
 
 void emitLabelTarget(const LabelPayload &reference, int leaveWidth, int line)

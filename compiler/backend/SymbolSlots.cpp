@@ -35,7 +35,7 @@ int SymbolSlots::addSymbol(const Symbol &symbol)
         std::copy(symbol.name.begin(), symbol.name.end(), bytes + 5);
     } else {
         qToLittleEndian<uint32_t>(stringTableLength(), bytes + 9);
-        m_strings += symbol.name;
+        m_strings.append(symbol.name.data(), int(symbol.name.size()));
         m_strings += '\0';
     }
     qToLittleEndian<uint16_t>(symbol.kind, bytes + 15);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The debugger's symbol table as written into the run file: 33-byte slots, with names
@@ -15,7 +16,7 @@ public:
 
     struct Symbol
     {
-        QByteArray name;
+        std::string_view name; // not owned: it must outlive the call that adds the symbol
         uint16_t kind = 0;     // token code
         uint16_t typeCode = 0; // element type for arrays
         uint8_t storageClass = 0;

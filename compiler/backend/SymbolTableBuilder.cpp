@@ -6,7 +6,9 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
-#include <QHash>
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,7 +29,7 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
 {
     SymbolSlots::Symbol symbol;
     // The name stays in the compile arena while the slots are built: no copy of it is needed.
-    symbol.name = QByteArray::fromRawData(entry->name, entry->nameLength);
+    symbol.name = std::string_view(entry->name, size_t(entry->nameLength));
     symbol.kind = uint16_t(entry->kind);
     symbol.parent = parent;
     if (entry->kind == SP_Process || entry->kind == SP_Subroutine)
@@ -92,14 +94,22 @@ void buildSymbolTable(const SymbolTable *globals)
     const auto count = [&](const SymbolEntry *entry) { countEntry(entry, slotCount, stringBytes); };
     forEachListedEntry(globals, count, count, count);
     slots.reserve(slotCount, stringBytes);
-    QHash<const void *, uint32_t> procedureSlots;
+    // Sorted by procedure once all are in, for a search per procedure start.
+    std::vector<std::pair<const void *, uint32_t>> procedureSlots;
     int routineSlot = 0;
     forEachListedEntry(
         globals, [&](const SymbolEntry *entry) { addEntry(slots, entry, -1); },
         [&](const SymbolEntry *entry) {
             routineSlot = addEntry(slots, entry, 0);
-            procedureSlots.insert(entry, uint32_t(routineSlot));
+            procedureSlots.emplace_back(entry, uint32_t(routineSlot));
         },
         [&](const SymbolEntry *entry) { addEntry(slots, entry, routineSlot); });
-    lineTable().resolveProcedureSlots([&procedureSlots](const void *procedure) { return procedureSlots.value(procedure); });
+    const auto byProcedure = [](const std::pair<const void *, uint32_t> &a, const std::pair<const void *, uint32_t> &b) {
+        return std::less<const void *>()(a.first, b.first);
+    };
+    std::sort(procedureSlots.begin(), procedureSlots.end(), byProcedure);
+    lineTable().resolveProcedureSlots([&procedureSlots, &byProcedure](const void *procedure) {
+        const auto found = std::lower_bound(procedureSlots.begin(), procedureSlots.end(), std::make_pair(procedure, 0u), byProcedure);
+        return found != procedureSlots.end() && found->first == procedure ? found->second : 0u;
+    });
 }

@@ -19,6 +19,18 @@ InstructionRecordCache &instructionRecordCache()
     return sysfilesState().instructionRecords;
 }
 
+void settleRecordShape(InstructionRecord &record)
+{
+    const int codeLength = record.codeLength;
+    record.shape = 0;
+    if (codeLength >= 1 && codeLength <= shortRecordCode)
+        record.shape |= RecordShape::shortCode;
+    if (slotFits(record.width1, record.position1, codeLength))
+        record.shape |= RecordShape::firstSlotInside;
+    if (record.width2 == RecordSlot::none)
+        record.shape |= RecordShape::noSecondSlot;
+}
+
 namespace {
 
 InstructionRecordIndexes theIndexes;
@@ -106,6 +118,7 @@ InstructionRecord decodeInstructionRecord(const ByteView &view, uint32_t positio
     if (!code)
         reportDamagedImage();
     std::copy_n(code, record.codeLength, record.code.begin());
+    settleRecordShape(record);
     return record;
 }
 

@@ -9,6 +9,28 @@
 // Instruction and built-in function records of the loaded system image.
 
 constexpr int maximumRecordCode = 512;
+// Code up to this length is copied as one block.
+constexpr int shortRecordCode = 32;
+
+// What code generation may take for granted about a record, settled once with the record.
+namespace RecordShape {
+constexpr uint8_t shortCode = 1;       // 1 to shortRecordCode bytes of code
+constexpr uint8_t firstSlotInside = 2; // slot 1 lies inside the code
+constexpr uint8_t noSecondSlot = 4;
+} // namespace RecordShape
+
+// An operand field of an instruction record is `width` bytes (this value: none) at its position
+// in the code, receiving the operand plus the field's addend.
+namespace RecordSlot {
+constexpr uint8_t none = 255;
+}
+
+inline bool slotFits(uint8_t width, int16_t position, int codeLength)
+{
+    // Unsigned, a width of 0 and a position before the code fall out of range too (as 16 bits,
+    // a negative position stays far beyond any code).
+    return unsigned(width) - 1 < 4 && uint32_t(uint16_t(position)) + width <= uint32_t(codeLength);
+}
 
 struct InstructionRecord
 {
@@ -22,8 +44,12 @@ struct InstructionRecord
     int16_t position2 = 0;
     uint32_t value2 = 0;
     int16_t codeLength = 0;
+    uint8_t shape = 0; // RecordShape flags; none until settled
     std::array<uint8_t, maximumRecordCode> code = {};
 };
+
+// Sets the record's shape flags from its slots and code length, once these are final.
+void settleRecordShape(InstructionRecord &record);
 
 // Places of the flat index of decoded instruction records (InstructionRecords.cpp lays them out).
 constexpr size_t instructionRecordSlots = 2432;

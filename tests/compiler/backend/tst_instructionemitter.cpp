@@ -489,28 +489,33 @@ private slots:
     // slots untouched and, in a library, nothing relocated.
     void recordCodeAloneKeepsItsSlots()
     {
-        InstructionRecord plain = record();
-        plain.codeLength = 40;
-        for (int i = 0; i < plain.codeLength; ++i)
-            plain.code[size_t(i)] = uint8_t(i + 1);
-        // Bytes past the code that a whole chunk would carry along must not count.
-        plain.code[40] = 0xAA;
-        const QByteArray code(reinterpret_cast<const char *>(plain.code.data()), plain.codeLength);
-        InstructionRecord empty = plain;
-        empty.codeLength = 0;
-        constexpr int copies = 8;
-        const uint32_t start = MemoryArea::blockSize - 100;
-        for (bool library : {false, true}) {
-            target(3, 2, library);
-            currentArea().appendFill(start, 0);
-            for (int i = 0; i < copies; ++i) {
-                emitRecordCode(plain);
-                emitRecordCode(empty);
+        // One chunk and beyond it.
+        for (int16_t length : {20, 40}) {
+            InstructionRecord plain = record();
+            plain.codeLength = length;
+            for (int i = 0; i < plain.codeLength; ++i)
+                plain.code[size_t(i)] = uint8_t(i + 1);
+            // Bytes past the code that a whole chunk would carry along must not count.
+            plain.code[size_t(length)] = 0xAA;
+            settleRecordShape(plain);
+            const QByteArray code(reinterpret_cast<const char *>(plain.code.data()), plain.codeLength);
+            InstructionRecord empty = plain;
+            empty.codeLength = 0;
+            settleRecordShape(empty);
+            constexpr int copies = 8;
+            const uint32_t start = MemoryArea::blockSize - 100;
+            for (bool library : {false, true}) {
+                target(3, 2, library);
+                currentArea().appendFill(start, 0);
+                for (int i = 0; i < copies; ++i) {
+                    emitRecordCode(plain);
+                    emitRecordCode(empty);
+                }
+                QVERIFY(currentArea().length() > MemoryArea::blockSize);
+                QCOMPARE(currentArea().length(), start + uint32_t(copies * code.size()));
+                QCOMPARE(emitted().mid(int(start)), code.repeated(copies));
+                QVERIFY(backend().operandRelocations.values().empty());
             }
-            QVERIFY(currentArea().length() > MemoryArea::blockSize);
-            QCOMPARE(currentArea().length(), start + uint32_t(copies * code.size()));
-            QCOMPARE(emitted().mid(int(start)), code.repeated(copies));
-            QVERIFY(backend().operandRelocations.values().empty());
         }
     }
 

@@ -225,6 +225,7 @@ private slots:
         shaped.position2 = 4;
         shaped.codeLength = int16_t(codeLength);
         std::fill(shaped.code.begin(), shaped.code.begin() + codeLength, 0xEE);
+        settleRecordShape(shaped);
         SymbolEntry *operand = symbol(kind, typeCode == 8 ? 2 : typeCode, 4, 0, 0x1000);
         if (kind == SP_Num)
             operand->value.number = number;

@@ -223,7 +223,8 @@ private slots:
         RunFileSources sources = program(2, false);
         SymbolSlots::Symbol longName;
         for (int i = 0; i < 7000; ++i) {
-            longName.name = "LONG_NAME_" + QByteArray::number(i).rightJustified(5, '0');
+            const QByteArray name = "LONG_NAME_" + QByteArray::number(i).rightJustified(5, '0');
+            longName.name = std::string_view(name.constData(), size_t(name.size()));
             m_symbols.addSymbol(longName);
         }
         RunFile::Contents written;

@@ -83,9 +83,10 @@ private slots:
         SymbolEntry *task = symbol(globals, SP_Process, "MAIN");
         task->routineTable = newSymbolTable(3);
         symbol(task->routineTable, SP_Variable, "LOCALVARIABLE", type(0, 1))->storageClass = 0;
-        symbol(globals, SP_Subroutine, "SUB");
-        backend().lines.allocate(2);
+        SymbolEntry *subroutine = symbol(globals, SP_Subroutine, "SUB");
+        backend().lines.allocate(3);
         backend().lines.addProcedureStart(7, task);
+        backend().lines.addProcedureStart(3, subroutine);
 
         buildSymbolTable(globals);
 
@@ -113,7 +114,9 @@ private slots:
         QCOMPARE(slotAt(8).name, QByteArray());
         QCOMPARE(symbolSlots().stringTable().mid(4), QByteArray("LOCALVARIABLE\0", 14));
         QCOMPARE(slotAt(9).name, QByteArray("SUB"));
-        QCOMPARE(backend().lines.records()[0].value, 7u);
+        // Each procedure start, in line order, carries its own procedure's slot.
+        QCOMPARE(backend().lines.records()[0].value, 9u);
+        QCOMPARE(backend().lines.records()[1].value, 7u);
     }
 };
 
