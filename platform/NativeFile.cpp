@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 NativeFile::~NativeFile()
@@ -98,6 +99,36 @@ qint64 NativeFile::write(const void *source, qint64 n)
         if (put <= 0)
             break;
         done += put;
+    }
+    return done;
+}
+
+qint64 NativeFile::write(const void *first, qint64 firstSize, const void *second, qint64 secondSize)
+{
+    if (m_fd < 0 || firstSize < 0 || secondSize < 0 || !(m_access & WriteAccess))
+        return 0;
+    iovec pieces[2] = {{const_cast<void *>(first), size_t(firstSize)}, {const_cast<void *>(second), size_t(secondSize)}};
+    iovec *piece = pieces;
+    int count = 2;
+    qint64 done = 0;
+    while (count > 0) {
+        const ssize_t put = ::writev(m_fd, piece, count);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += put;
+        // A short write goes on from the first byte it left.
+        size_t rest = size_t(put);
+        while (count > 0 && rest >= piece->iov_len) {
+            rest -= piece->iov_len;
+            ++piece;
+            --count;
+        }
+        if (count > 0) {
+            piece->iov_base = static_cast<char *>(piece->iov_base) + rest;
+            piece->iov_len -= rest;
+        }
     }
     return done;
 }

@@ -26,6 +26,9 @@ public:
     qint64 size() const;                      // -1 when not known
     qint64 read(void *destination, qint64 n); // bytes delivered, -1 on failure
     qint64 write(const void *source, qint64 n); // bytes written before any failure
+    // Writes first and then second, in one call to the system where it takes them whole: a
+    // caller with bytes in two places need not join them first.
+    qint64 write(const void *first, qint64 firstSize, const void *second, qint64 secondSize);
     bool seek(qint64 distance, Origin origin);
     bool close();                             // false when the system reports a failure
 

@@ -5,8 +5,6 @@
 #include "NativeFile.h"
 #include "PagePopulation.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr size_t PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
@@ -18,7 +16,7 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
     if (m_file.isOpen())
         discard();
     m_path = path;
-    m_file.setFileName(path + QStringLiteral(".part"));
+    m_partPath = path + QStringLiteral(".part");
     m_used = 0;
     m_writeFailed = false;
     // The buffer keeps its room between flushes: a large block given back and taken again
@@ -28,8 +26,7 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
         m_pending.reset(new char[m_capacity]);
     }
     populateBlock(m_pending.get(), size_t(qBound<qint64>(0, expectedBytes, qint64(m_capacity))));
-    // Writes are whole buffers: the file's own buffer would only add a copy and fresh pages.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!m_file.open(m_partPath, NativeFile::WriteAccess, NativeFile::CreateAlways))
         return false;
     append("?\r\n", 3);
     return true;
@@ -65,14 +62,19 @@ void IntermediateFile::appendLine(QStringView line)
 
 void IntermediateFile::appendLines(const char *bytes, size_t size)
 {
-    while (size > 0) {
-        const size_t piece = std::min(size, m_capacity - m_used);
-        std::memcpy(m_pending.get() + m_used, bytes, piece);
-        m_used += piece;
-        bytes += piece;
-        size -= piece;
-        flushWhenFull();
+    // Between lines that change, most runs are empty.
+    if (size == 0)
+        return;
+    if (m_used + size < FlushSize) {
+        std::memcpy(m_pending.get() + m_used, bytes, size);
+        m_used += size;
+        return;
     }
+    // Copied into the buffer first, the run would be copied twice and go out in as many writes
+    // as it fills buffers.
+    if (m_file.isOpen() && m_file.write(m_pending.get(), qint64(m_used), bytes, qint64(size)) != qint64(m_used + size))
+        m_writeFailed = true;
+    m_used = 0;
 }
 
 void IntermediateFile::appendEmptyLine()
@@ -84,7 +86,7 @@ void IntermediateFile::appendEmptyLine()
 // Without an open file the lines are dropped: the run cannot commit them.
 void IntermediateFile::flush()
 {
-    // Unbuffered: the write itself tells when a full disk refuses the bytes.
+    // The write itself tells when a full disk refuses the bytes.
     if (m_file.isOpen() && m_used > 0 && m_file.write(m_pending.get(), qint64(m_used)) != qint64(m_used))
         m_writeFailed = true;
     m_used = 0;
@@ -101,9 +103,8 @@ bool IntermediateFile::commit()
         discard();
         return false;
     }
-    m_file.close();
-    if (m_file.error() != QFileDevice::NoError || !NativeFile::replace(m_file.fileName(), m_path)) {
-        m_file.remove();
+    if (!m_file.close() || !NativeFile::replace(m_partPath, m_path)) {
+        NativeFile::remove(m_partPath);
         return false;
     }
     return true;
@@ -115,7 +116,7 @@ void IntermediateFile::discard()
     if (!m_file.isOpen())
         return;
     m_file.close();
-    m_file.remove();
+    NativeFile::remove(m_partPath);
 }
 
 // The compile that follows the preprocessor takes the room for its own tables.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "NativeFile.h"
+
 #include <QString>
 #include <QStringView>
 #include <cstring>
@@ -32,7 +33,8 @@ public:
         flushWhenFull();
     }
     void appendEmptyLine();
-    // Whole lines already in the file's code page with their CR LF, as many as they are.
+    // Whole lines already in the file's code page with their CR LF, as many as they are. A run
+    // that fills the buffer goes to the file from where it stands, behind the buffered lines.
     void appendLines(const char *bytes, size_t size);
     // False when the file was not open or could not be written.
     bool commit();
@@ -56,7 +58,8 @@ private:
     }
 
     QString m_path;
-    QFile m_file;
+    QString m_partPath;
+    NativeFile m_file;
     // Encoded as the lines come, so that no text waits twice. It lives from open to commit or
     // discard; open gives it the pages that the expected text fills in one call.
     std::unique_ptr<char[]> m_pending;

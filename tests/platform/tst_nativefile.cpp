@@ -3,6 +3,9 @@
 #include <QtTest>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -67,6 +70,54 @@ private slots:
             QVERIFY(!QFile::exists(target));
         else
             QCOMPARE(readFile(target), toAfter);
+    }
+
+    // Two pieces land in order as one stretch of the file, whichever of them is empty; where
+    // the file takes only part (a size limit), the count says how much landed and the rest is
+    // not written over it. limit 0: no limit.
+    void writeTwoPieces_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<int>("limit");
+        const QByteArray large = QByteArray("0123456789abcdef\r\n").repeated(300000);
+        QTest::newRow("both") << QByteArray("head\r\n") << QByteArray("tail\r\n") << 0;
+        QTest::newRow("first empty") << QByteArray() << QByteArray("tail") << 0;
+        QTest::newRow("second empty") << QByteArray("head") << QByteArray() << 0;
+        QTest::newRow("both empty") << QByteArray() << QByteArray() << 0;
+        QTest::newRow("several megabytes") << large.left(70000) << large << 0;
+        QTest::newRow("limit inside the first") << QByteArray(300, 'a') << QByteArray(300, 'b') << 100;
+        QTest::newRow("limit inside the second") << QByteArray(300, 'a') << QByteArray(300, 'b') << 500;
+    }
+
+    void writeTwoPieces()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("two.bin"));
+        const QByteArray whole = first + second;
+        const qint64 expected = limit ? qMin<qint64>(limit, whole.size()) : whole.size();
+        qint64 written = -1;
+        {
+            NativeFile file;
+            QVERIFY(file.open(path, NativeFile::WriteAccess, NativeFile::CreateAlways));
+            rlimit saved;
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            // Past the limit a write fails instead of ending the process.
+            const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limited = saved;
+            if (limit)
+                limited.rlim_cur = rlim_t(limit);
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            written = file.write(first.constData(), first.size(), second.constData(), second.size());
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, savedHandler);
+            QVERIFY(file.close());
+        }
+        QCOMPARE(written, expected);
+        QCOMPARE(readFile(path), whole.left(int(expected)));
     }
 };
 

@@ -421,16 +421,20 @@ private slots:
     }
 
     // A device that refuses every byte, as a full disk does: the commit fails, whether the
-    // refusal comes at a flush of a full buffer or with the last lines, and leaves no file.
+    // refusal comes at a flush of a full buffer, with a run that fills it or with the last
+    // lines, and leaves no file.
     void intermediateRefusedWriteFailsTheCommit_data()
     {
         QTest::addColumn<int>("lines");
-        QTest::newRow("refused with the last lines") << 1;
-        QTest::newRow("refused at a full buffer") << 40000;
+        QTest::addColumn<int>("runLines");
+        QTest::newRow("refused with the last lines") << 1 << 0;
+        QTest::newRow("refused at a full buffer") << 40000 << 0;
+        QTest::newRow("refused with a run that fills the buffer") << 1 << 40000;
     }
     void intermediateRefusedWriteFailsTheCommit()
     {
         QFETCH(int, lines);
+        QFETCH(int, runLines);
         if (!QFileInfo(QStringLiteral("/dev/full")).exists())
             QSKIP("this system has no device that refuses writes");
         PreprocessorFixture f;
@@ -439,6 +443,8 @@ private slots:
         QVERIFY(file.open(f.path("full.oip")));
         for (int i = 0; i < lines; ++i)
             file.appendLine(std::string_view("X = 12"));
+        const QByteArray run = QByteArray("Y = 3\r\n").repeated(runLines);
+        file.appendLines(run.constData(), size_t(run.size()));
         QVERIFY(!file.commit());
         QVERIFY(!QFile::exists(f.path("full.oip")));
         QVERIFY(!QFileInfo(f.path("full.oip.part")).isSymLink());
