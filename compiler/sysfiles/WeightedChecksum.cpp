@@ -6,6 +6,12 @@
 #if defined(__SSE2__) && !defined(ORVAN_PLAIN_BLOCK_SUMS)
 #include <emmintrin.h>
 #endif
+// Where the processor has AVX2, one step takes two blocks, with each byte's place in its block
+// multiplied in bytes and no unpacking to words.
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(ORVAN_PLAIN_BLOCK_SUMS) && !defined(ORVAN_NO_AVX2_BLOCK_SUMS)
+#define ORVAN_AVX2_BLOCK_SUMS
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -21,8 +27,58 @@ struct BlockSums
     uint32_t placed = 0;
 };
 
+#ifdef ORVAN_AVX2_BLOCK_SUMS
+__attribute__((target("avx2"))) BlockSums sumBlocksAvx2(const uint8_t *bytes, uint32_t blocks)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i places = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i total = zero;
+    __m256i running = zero;
+    __m256i placed = zero;
+    const auto *block = reinterpret_cast<const __m256i *>(bytes);
+    uint32_t b = 0;
+    for (; b + 2 <= blocks; b += 2) {
+        const __m256i first = _mm256_loadu_si256(block + b);
+        const __m256i second = _mm256_loadu_si256(block + b + 1);
+        const __m256i afterFirst = _mm256_add_epi64(total, _mm256_sad_epu8(first, zero));
+        total = _mm256_add_epi64(afterFirst, _mm256_sad_epu8(second, zero));
+        running = _mm256_add_epi64(running, _mm256_add_epi64(afterFirst, total));
+        // A pair of places weighs at most 255 × (30 + 31) = 15555, so two blocks' pairs fit
+        // a signed word before they are widened.
+        const __m256i pairs = _mm256_add_epi16(_mm256_maddubs_epi16(first, places), _mm256_maddubs_epi16(second, places));
+        placed = _mm256_add_epi32(placed, _mm256_madd_epi16(pairs, ones));
+    }
+    if (b < blocks) {
+        const __m256i last = _mm256_loadu_si256(block + b);
+        total = _mm256_add_epi64(total, _mm256_sad_epu8(last, zero));
+        running = _mm256_add_epi64(running, total);
+        placed = _mm256_add_epi32(placed, _mm256_madd_epi16(_mm256_maddubs_epi16(last, places), ones));
+    }
+    alignas(32) uint32_t words[3][8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(words[0]), total);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(words[1]), running);
+    _mm256_store_si256(reinterpret_cast<__m256i *>(words[2]), placed);
+    BlockSums sums;
+    for (int lane = 0; lane < 8; ++lane) {
+        // The 64-bit sums' high words only carry what the sums modulo 2^32 drop.
+        if (lane % 2 == 0) {
+            sums.bytes += words[0][lane];
+            sums.runningSums += words[1][lane];
+        }
+        sums.placed += words[2][lane];
+    }
+    return sums;
+}
+#endif
+
 BlockSums sumBlocks(const uint8_t *bytes, uint32_t blocks)
 {
+#ifdef ORVAN_AVX2_BLOCK_SUMS
+    if (__builtin_cpu_supports("avx2"))
+        return sumBlocksAvx2(bytes, blocks);
+#endif
     BlockSums sums;
 #if defined(__SSE2__) && !defined(ORVAN_PLAIN_BLOCK_SUMS)
     const __m128i zero = _mm_setzero_si128();

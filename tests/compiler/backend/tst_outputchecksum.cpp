@@ -55,21 +55,26 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("split");
+        // The byte every position holds, or -1 for seeded random bytes.
+        QTest::addColumn<int>("fill");
 
         // Lane 0 wraps after 32768 bytes; lanes 1..3 after 32766, 16365 and 10919.
-        QTest::newRow("empty") << 1 << 0 << 0;
-        QTest::newRow("one byte") << 1 << 1 << 0;
-        QTest::newRow("shorter than a block") << 1 << 15 << 0;
-        QTest::newRow("blocks and a tail, split inside a block") << 1 << 16 * 5 + 7 << 3;
-        QTest::newRow("three lanes, blocks split at a block's end") << 3 << 16 * 9 << 32;
-        QTest::newRow("lane 0 up to its wrap") << 1 << 32768 << 32767;
-        QTest::newRow("lane 0 split at its wrap") << 1 << 70000 << 32768;
-        QTest::newRow("lane 0 past three wraps") << 2 << 100001 << 1;
-        QTest::newRow("three lanes split at lane 3's wrap") << 3 << 40000 << 10919;
-        QTest::newRow("three lanes split one before lane 2's wrap") << 3 << 40000 << 16364;
-        QTest::newRow("three lanes past many wraps") << 3 << 200003 << 99999;
-        QTest::newRow("three lanes split a byte past lane 1's wrap") << 3 << 98305 << 32767;
-        QTest::newRow("three lanes split a block before lane 3's second wrap") << 3 << 21871 << 21842 - 32;
+        QTest::newRow("empty") << 1 << 0 << 0 << -1;
+        QTest::newRow("one byte") << 1 << 1 << 0 << -1;
+        QTest::newRow("shorter than a block") << 1 << 15 << 0 << -1;
+        QTest::newRow("blocks and a tail, split inside a block") << 1 << 16 * 5 + 7 << 3 << -1;
+        QTest::newRow("three lanes, blocks split at a block's end") << 3 << 16 * 9 << 32 << -1;
+        QTest::newRow("lane 0 up to its wrap") << 1 << 32768 << 32767 << -1;
+        QTest::newRow("lane 0 split at its wrap") << 1 << 70000 << 32768 << -1;
+        QTest::newRow("lane 0 past three wraps") << 2 << 100001 << 1 << -1;
+        QTest::newRow("three lanes split at lane 3's wrap") << 3 << 40000 << 10919 << -1;
+        QTest::newRow("three lanes split one before lane 2's wrap") << 3 << 40000 << 16364 << -1;
+        QTest::newRow("three lanes past many wraps") << 3 << 200003 << 99999 << -1;
+        QTest::newRow("three lanes split a byte past lane 1's wrap") << 3 << 98305 << 32767 << -1;
+        QTest::newRow("three lanes split a block before lane 3's second wrap") << 3 << 21871 << 21842 - 32 << -1;
+        // The largest bytes give the largest partial sums: none may saturate or overflow.
+        QTest::newRow("every byte 255, three lanes") << 3 << 70001 << 97 << 255;
+        QTest::newRow("every byte 255, lane 0") << 1 << 65600 << 32 * 3 << 255;
     }
 
     void piecesAcrossWeightWraps()
@@ -77,7 +82,8 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, size);
         QFETCH(int, split);
-        const QByteArray data = seededBytes(size, 12345);
+        QFETCH(int, fill);
+        const QByteArray data = fill < 0 ? seededBytes(size, 12345) : QByteArray(size, char(fill));
         const uint32_t start[4] = {1, 5, 77, 23};
         const uint32_t step[4] = {2, 2, 4, 6};
         uint32_t expected[4] = {};
