@@ -2,7 +2,6 @@
 
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
-#include "backend/LineTable.h"
 #include "backend/LocalOffsetShift.h"
 #include "backend/MemoryArea.h"
 #include "backend/OperandAccess.h"
@@ -616,11 +615,6 @@ void emitStringAssembly(const Operand *step, bool append)
     });
     if (first && !append)
         emitIndexed(Indexed::startString, 0);
-}
-
-void addLineEntry(int line)
-{
-    lineTable().addLineRecord(line, currentCodeAddress(), LineRecord::Statement);
 }
 
 bool isStringAssignment(int type)

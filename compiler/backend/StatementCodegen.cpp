@@ -28,6 +28,11 @@
 
 #include <vector>
 
+void addLineEntry(int line)
+{
+    lineTable().addLineRecord(line, currentCodeAddress(), LineRecord::Statement);
+}
+
 namespace {
 
 constexpr uint32_t maxInstructionLength = 32766;
@@ -51,11 +56,6 @@ uint32_t emitAddressPlaceholder()
     const uint32_t position = currentCodePosition();
     appendValue(0, 4);
     return position;
-}
-
-void addLineEntry(int line)
-{
-    lineTable().addLineRecord(line, currentCodeAddress(), LineRecord::Statement);
 }
 
 [[noreturn]] void unsupportedNode(const IrNode *node)

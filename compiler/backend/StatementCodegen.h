@@ -24,6 +24,9 @@ int vGenStat(IrNode *first);
 // at `first`, until an error has been reported.
 void generateProgram(SymbolEntry *first);
 
+// Maps the statement at `line` to the current code address for the debugger.
+void addLineEntry(int line);
+
 // A jump target as GOTO writes it: the number of loop blocks left (`leaveWidth` bytes), then
 // the label's address, patched once the label is placed. A jump into a loop block from
 // outside is reported at `line` and writes no leave count.
