@@ -111,6 +111,11 @@ char *Arena::allocateInNewLanePages(int length, int alignment)
     return reinterpret_cast<char *>(start);
 }
 
+// The lane starts in the middle of a region of whole growth steps, and opens, populates and
+// gives back from there: each step must be a whole number of the one below it.
+static_assert(ReservedRegion::growthStep % (2 * Arena::lanePopulateStep) == 0, "the lane's start and openings fall on populate steps");
+static_assert(Arena::laneReleaseStep % Arena::lanePopulateStep == 0, "a release ends where a populate step begins");
+
 size_t Arena::laneMark() const
 {
     return m_laneFree.cursor ? size_t(m_laneFree.cursor - reinterpret_cast<uintptr_t>(m_region->start())) - m_laneStart : 0;

@@ -202,7 +202,9 @@ uint8_t leafFlags(const SymbolEntry *symbol)
 }
 
 // An operator's fold bits follow from its operands' flags alone: they were set when the
-// operands were made, and the parser does not relink an operator's operands afterwards.
+// operands were made, and the parser does not relink an operator's operands afterwards. A
+// symbol is a number or a standard function, with its value and type, before any leaf of it
+// is made; folding, which relinks, passes over each tree once.
 uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
 {
     static_assert(LeafNumber << 3 == OperatorNumberOnRight, "a number on the right moves to the operator's bit");

@@ -26,7 +26,9 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
         m_pending.reset(new char[m_capacity]);
     }
     populateBlock(m_pending.get(), size_t(qBound<qint64>(0, expectedBytes, qint64(m_capacity))));
-    if (!m_file.open(m_partPath, NativeFile::WriteAccess, NativeFile::CreateAlways))
+    // A write-protected leftover is not ours to overwrite: the native open would keep it
+    // read-only, and the run could write nothing.
+    if (NativeFile::isReadOnly(m_partPath) || !m_file.open(m_partPath, NativeFile::WriteAccess, NativeFile::CreateAlways))
         return false;
     append("?\r\n", 3);
     return true;
@@ -65,7 +67,8 @@ void IntermediateFile::appendLines(const char *bytes, size_t size)
     // Between lines that change, most runs are empty.
     if (size == 0)
         return;
-    if (m_used + size < FlushSize) {
+    // After a commit or discard the buffer is gone, and nothing is written.
+    if (m_used + size < FlushSize && size <= m_capacity - m_used) {
         std::memcpy(m_pending.get() + m_used, bytes, size);
         m_used += size;
         return;

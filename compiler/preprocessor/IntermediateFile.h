@@ -36,6 +36,8 @@ public:
     // Whole lines already in the file's code page with their CR LF, as many as they are. A run
     // that fills the buffer goes to the file from where it stands, behind the buffered lines.
     void appendLines(const char *bytes, size_t size);
+    // Whether the system refused a write since open: the commit will fail.
+    bool writeFailed() const { return m_writeFailed; }
     // False when the file was not open or could not be written.
     bool commit();
     // Drops what was written; an earlier intermediate file stays as it was.

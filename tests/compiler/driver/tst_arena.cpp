@@ -347,8 +347,8 @@ private slots:
     void releasingGivesBackWholeStepsBelowTheMark()
     {
         constexpr size_t step = Arena::laneReleaseStep;
-        // A routine's records span a step and a half and a little, so that marks fall inside steps, and the
-        // routines together cross the lane's first growth step.
+        // A routine's records span a step and a half and a little, so that marks fall inside
+        // steps, and the routines together cross the lane's first growth step.
         constexpr int routineBytes = int(step + step / 2 + 24);
         Arena arena(32768);
         setCurrentArena(&arena);
@@ -361,7 +361,7 @@ private slots:
             std::memset(routines.back(), 0x5A, size_t(routineBytes));
             marks.push_back(arena.laneMark());
         }
-        QVERIFY(!hugePagesOffered(lane) && !hugePagesOffered(lane + regionStep));
+        QVERIFY(smallPagesKept(lane) && smallPagesKept(lane + regionStep));
         for (size_t i = 0; i + 1 < routines.size(); ++i) {
             arena.releaseLaneBelow(marks[i]);
             const size_t released = marks[i] / step * step;
@@ -410,7 +410,7 @@ private slots:
         const char *farRecord = arena.allocate(int(4 * regionStep));
         const char *farLaneRecord = arena.allocateShortLived(int(4 * regionStep), 8);
         for (const char *record : {firstRecord, farRecord + 3 * regionStep, laneRecord, farLaneRecord + 3 * regionStep})
-            QVERIFY(!hugePagesOffered(record));
+            QVERIFY(smallPagesKept(record) && !hugePagesOffered(record));
         // The next block takes its memory when it is obtained, and no more.
         const char *next = arena.allocate(8);
         QCOMPARE(residentBytes(next, 32768), size_t(32768));

@@ -53,7 +53,7 @@ private slots:
         auto *first = reinterpret_cast<Record *>(arena.allocateAligned(sizeof(Record), alignof(Record)));
         QCOMPARE(static_cast<const void *>(first), static_cast<const void *>(arena.regionStart()));
         auto *second = reinterpret_cast<Record *>(arena.allocateAligned(sizeof(Record), alignof(Record)));
-        // Past the first huge page, in a block of its own.
+        // Past the first growth step, in a block of its own.
         arena.allocate(5 * 1024 * 1024);
         auto *third = reinterpret_cast<Record *>(arena.allocateAligned(sizeof(Record), alignof(Record)));
         // The last unit of the region.

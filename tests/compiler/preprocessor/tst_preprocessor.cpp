@@ -445,9 +445,44 @@ private slots:
             file.appendLine(std::string_view("X = 12"));
         const QByteArray run = QByteArray("Y = 3\r\n").repeated(runLines);
         file.appendLines(run.constData(), size_t(run.size()));
+        // Only the last lines wait for the commit; a full buffer or a long run went out already.
+        QCOMPARE(file.writeFailed(), lines > 1 || runLines > 0);
         QVERIFY(!file.commit());
         QVERIFY(!QFile::exists(f.path("full.oip")));
         QVERIFY(!QFileInfo(f.path("full.oip.part")).isSymLink());
+    }
+
+    // A write-protected leftover of an earlier run is refused at open, also for a user whom the
+    // system would let write it, and stays; the earlier intermediate file stays too.
+    void intermediateWriteProtectedLeftoverIsRefused()
+    {
+        PreprocessorFixture f;
+        f.write("p.oip", "?\r\nOLD\r\n!\r\n");
+        f.write("p.oip.part", "stale");
+        QVERIFY(QFile::setPermissions(f.path("p.oip.part"), QFile::ReadOwner));
+        IntermediateFile file;
+        QVERIFY(!file.open(f.path("p.oip")));
+        file.appendLine(std::string_view("A"));
+        file.appendLines("B\r\n", 3);
+        QVERIFY(!file.commit());
+        QCOMPARE(f.read("p.oip"), QByteArray("?\r\nOLD\r\n!\r\n"));
+        QCOMPARE(f.read("p.oip.part"), QByteArray("stale"));
+    }
+
+    // Lines that come after the commit find no buffer and no file: they are dropped, and the
+    // committed file stays as it was (a sanitized build sees any write past the buffer).
+    void intermediateLinesAfterTheCommitAreDropped()
+    {
+        PreprocessorFixture f;
+        IntermediateFile file;
+        QVERIFY(file.open(f.path("q.oip")));
+        file.appendLine(std::string_view("A"));
+        QVERIFY(file.commit());
+        file.appendLine(std::string_view("B"));
+        const QByteArray run = QByteArray("C\r\n").repeated(300);
+        file.appendLines(run.constData(), size_t(run.size()));
+        QVERIFY(!file.commit());
+        QCOMPARE(f.read("q.oip"), QByteArray("?\r\nA\r\n!\r\n"));
     }
 
     // A Windows-1252 source that includes text of every other encoding, and the reverse.

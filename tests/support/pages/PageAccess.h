@@ -34,9 +34,9 @@ inline size_t residentBytes(const char *bytes, size_t n)
     return page * size_t(std::count_if(states.begin(), states.end(), [](unsigned char state) { return state & 1; }));
 }
 
-// Whether the byte's mapping was offered huge pages (its "hg" flag), whether or not the system
-// had one to give.
-inline bool hugePagesOffered(const char *byte)
+// The flags of the mapping that holds the byte, as /proc/self/smaps lists them, each followed
+// by a blank; empty when no mapping holds it.
+inline std::string mappingFlags(const char *byte)
 {
     std::ifstream smaps("/proc/self/smaps");
     const auto address = reinterpret_cast<uintptr_t>(byte);
@@ -49,7 +49,21 @@ inline bool hugePagesOffered(const char *byte)
         if (std::sscanf(line.c_str(), "%llx%c%llx%c", &start, &dash, &end, &blank) == 4 && dash == '-' && blank == ' ')
             inside = start <= address && address < end;
         else if (inside && line.compare(0, 8, "VmFlags:") == 0)
-            return (line + ' ').find(" hg ") != std::string::npos;
+            return line.substr(8) + ' ';
     }
-    return false;
+    return std::string();
+}
+
+// Whether the byte's mapping was offered huge pages (its "hg" flag), whether or not the system
+// had one to give.
+inline bool hugePagesOffered(const char *byte)
+{
+    return mappingFlags(byte).find(" hg ") != std::string::npos;
+}
+
+// Whether the byte's mapping keeps small pages also where the system would give huge pages
+// unasked (its "nh" flag).
+inline bool smallPagesKept(const char *byte)
+{
+    return mappingFlags(byte).find(" nh ") != std::string::npos;
 }
