@@ -255,16 +255,9 @@ namespace {
 constexpr int fillerOpcode = Opcode::nativeBlock;
 constexpr int leaveBlock = 7;
 
-// Where the indexed record n is kept once found; null for a number beyond the kept ones.
-const InstructionRecord **knownIndexedSlot(int n)
-{
-    auto &known = IndexedRecordsDetail::known;
-    return n >= 0 && n < int(known.size()) ? &known[size_t(n)] : nullptr;
-}
-
 const InstructionRecord *indexedRecord(int n)
 {
-    const InstructionRecord **slot = knownIndexedSlot(n);
+    const InstructionRecord **slot = IndexedRecordsDetail::knownSlot(n);
     if (slot && *slot)
         return *slot;
     const InstructionRecord *record = instructionByIndex(n);
@@ -273,9 +266,11 @@ const InstructionRecord *indexedRecord(int n)
     return record;
 }
 
-void fillFirstSlot(uint8_t *code, const InstructionRecord &record, uint32_t value)
+// Out of line, the slot is checked itself: a record whose shape was never settled loses no
+// value here.
+void fillFirstSlot(uint8_t *code, const InstructionRecord &record, int codeLength, uint32_t value)
 {
-    if (record.shape & RecordShape::firstSlotInside)
+    if (slotFits(record.width1, record.position1, codeLength))
         storeLittleEndian(code + record.position1, value + record.value1, record.width1);
 }
 
@@ -297,7 +292,7 @@ Q_NEVER_INLINE bool emitOutOfLine(int n, bool withValue, uint32_t value)
         return true;
     uint8_t *code = appendRecordCode(*record, codeLength);
     if (code && withValue)
-        fillFirstSlot(code, *record, value);
+        fillFirstSlot(code, *record, codeLength, value);
     return true;
 }
 } // namespace IndexedRecordsDetail

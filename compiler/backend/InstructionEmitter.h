@@ -189,6 +189,11 @@ bool emitIndexed(int n, uint32_t value);
 // same few again, and its image stays loaded until the compile ends.
 namespace IndexedRecordsDetail {
 extern std::array<const InstructionRecord *, 64> known;
+// Where the indexed record n is kept once found; null for a number beyond the kept ones.
+inline const InstructionRecord **knownSlot(int n)
+{
+    return n >= 0 && n < int(known.size()) ? &known[size_t(n)] : nullptr;
+}
 bool emitOutOfLine(int n, bool withValue, uint32_t value);
 } // namespace IndexedRecordsDetail
 
@@ -196,8 +201,8 @@ bool emitOutOfLine(int n, bool withValue, uint32_t value);
 // the few sites that emit most indexed records (withValue is known there).
 Q_ALWAYS_INLINE bool emitIndexedInline(int n, bool withValue, uint32_t value)
 {
-    const auto &known = IndexedRecordsDetail::known;
-    const InstructionRecord *record = n >= 0 && n < int(known.size()) ? known[size_t(n)] : nullptr;
+    const InstructionRecord *const *slot = IndexedRecordsDetail::knownSlot(n);
+    const InstructionRecord *record = slot ? *slot : nullptr;
     const uint8_t shape = withValue ? RecordShape::shortCode | RecordShape::firstSlotInside : RecordShape::shortCode;
     uint8_t *code = record && (record->shape & shape) == shape
         ? currentArea().appendChunkInPlace(record->code.data(), uint32_t(record->codeLength))

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int stringTypeCode = 4;
 constexpr uint8_t constantClass = 3;
 constexpr uint8_t arrayKind = 5;
 constexpr uint32_t addressTypeFlag = 0x40;
@@ -81,7 +80,7 @@ SlotOperand slotOperandOf(const SymbolEntry *symbol)
 {
     SlotOperand slot = valueSlotOf(symbol);
     slot.typeByteSize = typeByteSizeOf(symbol);
-    slot.isString = typeCodeOf(symbol) == stringTypeCode;
+    slot.isString = typeCodeOf(symbol) == TypeString;
     return slot;
 }
 

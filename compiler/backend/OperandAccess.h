@@ -3,6 +3,7 @@
 #include "backend/InstructionEmitter.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
+#include "frontend/TypeDescriptor.h"
 
 #include <array>
 
@@ -57,6 +58,8 @@ bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
 // flag 1: into the second register.
 bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag = 0);
 
+// The codes 8 to 36 in steps of 4: a parameter that takes a set of argument kinds, loaded by
+// its typed access as a string is.
 inline bool isVectorTypeCode(int typeCode)
 {
     return typeCode >= 8 && typeCode <= 36 && typeCode % 4 == 0;
@@ -65,9 +68,8 @@ inline bool isVectorTypeCode(int typeCode)
 // Inline: nearly every operand loaded comes through here, to one of the two accesses.
 inline bool emitLoad(const Operand *operand, int typeCode, uint8_t direction)
 {
-    constexpr int stringTypeCode = 4;
     const int type = typeCode < 2 ? 2 : typeCode;
-    if (isVectorTypeCode(type) || type == stringTypeCode)
+    if (isVectorTypeCode(type) || type == TypeString)
         return emitTypedAccess(operand, type, direction);
     return emitVariableAccess(operand, type, direction);
 }

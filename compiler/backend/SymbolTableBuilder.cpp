@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int stringTypeCode = 4;
 
 bool isListed(const SymbolEntry *entry)
 {
@@ -49,7 +48,7 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
     symbol.shapeByte = uint8_t(dimensions.size());
     if (element)
         symbol.typeCode = uint16_t(element->code);
-    const bool twoSlots = dimensions.size() > 1 || entry->kind == SP_ARRAYStrVar || (element && element->code == stringTypeCode);
+    const bool twoSlots = dimensions.size() > 1 || entry->kind == SP_ARRAYStrVar || (element && element->code == TypeString);
     return twoSlots ? slots.addSymbol(symbol, dimensions) : slots.addSymbol(symbol);
 }
 
