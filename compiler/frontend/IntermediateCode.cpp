@@ -429,7 +429,8 @@ IrNode *appendMarkerNode(int type, int line)
     IrNode *node = newNode(type);
     if (line > 0)
         node->line = line;
-    appendNode(node);
+    // A lone node is its own end: no walk along it.
+    linkChain(selectedList(), node, node);
     return node;
 }
 
