@@ -22,8 +22,9 @@ extern uintptr_t span;
 // The region of the arena made current; none (every record outside it) for null.
 void setRegion(const char *start, size_t size);
 // A record that cannot be linked ends the compile with a fatal message; 0 should the report
-// return.
-uint32_t outsideRegion();
+// return. Out of line and cold: every link store inlines the test, and the report inlined
+// with it would give each of them a stack frame.
+__attribute__((noinline, cold)) uint32_t outsideRegion();
 
 inline uint32_t encode(const void *record)
 {

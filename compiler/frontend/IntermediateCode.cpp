@@ -155,18 +155,35 @@ void checkNodeLines(int lastLine)
         reportMessageId(MessageId::ProgramTooLarge, QByteArray::number(IrNode::maxLine), IrNode::maxLine + 1);
 }
 
-IrNode *newNode(int type)
-{
-    return reuseNode(routineMake<IrNode>(), type);
-}
+namespace {
 
-IrNode *reuseNode(IrNode *node, int type)
+void setTypeAndLine(IrNode *node, int type)
 {
     // Type and line in one store, the type's byte lowest: each field on its own would read the
     // word back to merge into it.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the type's byte is the word's lowest");
     const uint32_t word = uint32_t(NodeType::encode(type)) | uint32_t(compilerState().currentLine - 1) << 8;
     std::memcpy(reinterpret_cast<char *>(node) + offsetof(IrNode, type), &word, sizeof word);
+}
+
+} // namespace
+
+IrNode *newNode(int type)
+{
+    // The payload follows its node in one record: one cut, and both come zero-filled, so that
+    // only the type, the line and the payload's link are stored.
+    static_assert(sizeof(IrNode) % alignof(RecordLink<void>) == 0, "the payload is aligned behind its node");
+    const size_t size = payloadSizeOf(type);
+    auto *node = static_cast<IrNode *>(routineAllocate(sizeof(IrNode) + size, alignof(IrNode)));
+    setTypeAndLine(node, type);
+    if (size)
+        node->payload = node + 1;
+    return node;
+}
+
+IrNode *reuseNode(IrNode *node, int type)
+{
+    setTypeAndLine(node, type);
     node->next = RecordLink<IrNode>();
     node->payload = RecordLink<void>();
     // Payload records hold links and integers only: they need no more than a link's alignment.
@@ -414,7 +431,8 @@ IrNode *appendMarkerNode(int type, int line)
     IrNode *node = newNode(type);
     if (line > 0)
         node->line = line;
-    appendNode(node);
+    // A lone node is its own end: no walk along it.
+    linkChain(selectedList(), node, node);
     return node;
 }
 
