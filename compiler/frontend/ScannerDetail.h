@@ -212,6 +212,15 @@ inline bool takeTwoInLine(ScannerState &s, const char *line, int after)
     return true;
 }
 
+// Where the character at after is a blank and one that is not skipped follows it, the place
+// of that one, else after: skipBlanks would move the window past the blank before the next
+// token, and the window takes it with the characters it moves past already (takeTwoInLine
+// turns down what it cannot take at once).
+inline int pastOneBlank(const char *line, int after)
+{
+    return line[after] == ' ' && !hasFlag(line[after + 1], FlagSkipped) ? after + 1 : after;
+}
+
 // Moves the window on to the character after the count characters ahead (see runAhead): past
 // that one too, at once, where it is neutral. Within a line, so the file has not ended.
 inline void passRunAhead(ScannerState &s, int count)

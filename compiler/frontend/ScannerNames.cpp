@@ -378,9 +378,10 @@ __attribute__((flatten)) void scanIdentifier()
     Q_ASSERT(!s.exhausted && isNameChar(s.current) && start >= 0 && line[start] == s.current && line[start + 1] == s.next);
     const int end = nameEnd(line, start);
     const int length = end - start;
-    // Mostly the two characters after the name lie within its line: the window moves past the
-    // name and takes them at once, as reading them one by one would.
-    if (length > 8 || !takeTwoInLine(s, line, end)) {
+    // Mostly the two characters after the name (after the blank that follows it) lie within its
+    // line: the window moves past the name and takes them at once, as reading them one by one
+    // would.
+    if (length > 8 || !takeTwoInLine(s, line, pastOneBlank(line, end))) {
         scanNameAnyWay(end);
         return;
     }

@@ -462,6 +462,17 @@ private slots:
         QTest::newRow("one blank before tokens, the line end and a comment")
             << QByteArray("A = B \r\nC = \"s\" 'x\r\n") << Texts{"A", "=", "B", "\n", "C", "=", "s", "\n"} << QList<int>() << 4;
         QTest::newRow("one blank before a TAB and at the input end") << QByteArray("X \t= 1 ") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
+        // A name takes the blank after it at once only before a character that makes a token:
+        // a quote or comment mark after the blank still turns the state, a byte that is not
+        // allowed is still reported.
+        QTest::newRow("name and blank before a string with a high byte")
+            << QByteArray("X \"\xfc\"\r\n") << Texts{"X", "\xfc", "\n"} << QList<int>() << 3;
+        QTest::newRow("name and blank before a comment with a quote")
+            << QByteArray("X 'c \"\r\nY = \"\xfc\"\r\n") << Texts{"X", "\n", "Y", "=", "\xfc", "\n"} << QList<int>() << 4;
+        QTest::newRow("name and blank before DEL") << QByteArray("AB \x7f CD\r\n") << Texts{"AB", "CD", "\n"} << (QList<int>() << 6459) << 3;
+        QTest::newRow("name and blank before a high byte") << QByteArray("AB \x80\r\n") << Texts{} << (QList<int>() << 6203) << 2;
+        QTest::newRow("name and blank before a name at an LF line end")
+            << QByteArray("A B\nC") << Texts{"A", "B", "\n", "C", "\n"} << QList<int>() << 4;
         QTest::newRow("indentation before a string, a comment and a name")
             << QByteArray("   \"s\"\r\n  \t'c\r\n\t\tX  Y\r\n") << Texts{"s", "\n", "\n", "X", "Y", "\n"} << QList<int>() << 5;
         // The quote after the indentation opens the string: the high byte after its close is not allowed.
