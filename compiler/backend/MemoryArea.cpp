@@ -165,6 +165,8 @@ void MemoryArea::appendFill(uint32_t n, uint8_t byte)
 {
     // Most fills are a few bytes of alignment, taken from a small buffer; a larger fill goes in
     // whole in one append, or not at all where the image has no room for it.
+    if (n == 0)
+        return;
     uint8_t piece[256];
     if (n <= sizeof piece) {
         std::memset(piece, byte, n);
