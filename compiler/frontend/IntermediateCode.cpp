@@ -3,6 +3,7 @@
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
+#include "frontend/ExpressionTypes.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/SymbolTable.h"
@@ -224,7 +225,9 @@ uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
 Operand *newOperand(int kind, void *left, void *right)
 {
     Operand *operand = fillOperand(routineMake<Operand>(), kind, left, right);
-    operand->flags = operatorFlags(kind, static_cast<const Operand *>(left), static_cast<const Operand *>(right));
+    const auto *l = static_cast<const Operand *>(left);
+    const auto *r = static_cast<const Operand *>(right);
+    operand->flags = operatorFlags(kind, l, r) | operatorTypeFlags(l, r);
     return operand;
 }
 
