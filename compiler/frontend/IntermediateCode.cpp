@@ -240,18 +240,28 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
     return operand;
 }
 
+namespace {
+
 // A symbol's shared leaf serves every routine that uses it, also those generated after the
-// one that made it: it stays with the compile.
+// one that made it: it stays with the compile. Out of line, so that the common reuse of a
+// leaf saves no registers.
+__attribute__((noinline)) Operand *newSharedLeaf(int kind, SymbolEntry *symbol)
+{
+    Operand *leaf = fillOperand(frontendMake<Operand>(), kind, nullptr, nullptr);
+    leaf->flags = leafFlags(symbol);
+    leaf->symbol = symbol;
+    symbol->leaf = leaf;
+    return leaf;
+}
+
+} // namespace
+
 Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;
-    if (!leaf || leaf->kind != kind || leaf->symbol != symbol) {
-        leaf = fillOperand(frontendMake<Operand>(), kind, nullptr, nullptr);
-        leaf->flags = leafFlags(symbol);
-        leaf->symbol = symbol;
-        symbol->leaf = leaf;
-    }
-    return leaf;
+    if (leaf && leaf->kind == kind && leaf->symbol == symbol)
+        return leaf;
+    return newSharedLeaf(kind, symbol);
 }
 
 // The elements live only until their list is attached: they come from the long-lived lane
