@@ -393,7 +393,7 @@ void evaluateAssignment(const Operand *step, int t)
     if (!target || !value)
         return;
     if (isTemporary(target)) {
-        t = expressionResultType(const_cast<Operand *>(value), 0, false);
+        t = expressionResultType(value, false);
     } else if (target->symbol) {
         t = operandType(target);
         if (t < TypeLong)
@@ -778,7 +778,7 @@ void emitCallArgumentCode(IrNode *start, uint32_t frameShift)
         const Operand *assignment = operandOf(step);
         if (step->type == SP_Assign) {
             const bool real = operandType(leftOf(assignment)) == TypeReal
-                              || expressionResultType(rightOf(assignment), 0, false) == TypeReal;
+                              || expressionResultType(rightOf(assignment), false) == TypeReal;
             evaluateAssignment(assignment, real ? TypeReal : TypeLong);
         } else if (isStringAssignment(step->type)) {
             emitStringAssembly(assignment, step->type == SP_StrAssign_Append);

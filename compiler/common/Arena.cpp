@@ -33,7 +33,9 @@ void Arena::reserveRegion()
 
 Arena::~Arena() = default;
 
-char *Arena::allocateInNewBlock(int length, int alignment)
+// Out of line, as the lane's pages below: inlined into each record's allocation, the rare step
+// to new memory makes the common cut save registers.
+__attribute__((noinline)) char *Arena::allocateInNewBlock(int length, int alignment)
 {
     if (length < 0)
         return allocateAligned(0, alignment);
@@ -78,7 +80,7 @@ char *Arena::newBlock(size_t capacity)
     return data;
 }
 
-char *Arena::allocateInNewLanePages(int length, int alignment)
+__attribute__((noinline)) char *Arena::allocateInNewLanePages(int length, int alignment)
 {
     if (length < 0)
         length = 0;

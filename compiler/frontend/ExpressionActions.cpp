@@ -197,7 +197,7 @@ Operand *completeExpression(Operand *value)
     ExpressionState &state = expressions();
     const int16_t flag = popOperatorFlag();
     if (state.expressionType == TypeLong || state.expressionType == TypeReal) {
-        state.expressionType = expressionResultType(value, 0, false);
+        state.expressionType = builtExpressionType(value);
         state.typedExpression = value;
         if (state.expressionType == TypeReal && flag == 1) {
             const int line = compilerState().currentLine - (frontendState().scanner.current == '\r' ? 2 : 1);

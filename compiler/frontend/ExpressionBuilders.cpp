@@ -180,7 +180,7 @@ int finishExpression(Operand *value, int line, int mode)
         return 1;
     }
 
-    if ((typed ? state.expressionType : expressionResultType(value, 0, false)) == TypeReal)
+    if ((typed ? state.expressionType : builtExpressionType(value)) == TypeReal)
         state.currentResultType = TypeReal;
     IrNode *opening = state.expressionResult;
     const uint32_t stepLine = uint32_t(line > 0 ? line : compilerState().currentLine - 1) & IrNode::maxLine;
@@ -219,7 +219,7 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
     } else {
         TempEntry *entry = acquireTemp(front.temporaries.numeric, TempNumericName, uint8_t(allocationMode));
         temporary = declareTemporary(entry, true);
-        const bool real = kind == SP_TempVar && expressionResultType(value, 0, false) == TypeReal;
+        const bool real = kind == SP_TempVar && builtExpressionType(value) == TypeReal;
         temporary->type = real ? basicTypes().realType : basicTypes().longType;
         temporary->size = temporary->type->size;
         nodeType = SP_Assign;

@@ -26,9 +26,9 @@ int declaredTypeCode(const SymbolEntry *symbol)
 
 // The right sides that wait while expressionResultType follows left links: asked for every
 // expression, the walk reuses one stack instead of allocating its own.
-std::vector<Operand *> &waitingRightSides()
+std::vector<const Operand *> &waitingRightSides()
 {
-    static thread_local std::vector<Operand *> pending;
+    static thread_local std::vector<const Operand *> pending;
     return pending;
 }
 
@@ -174,30 +174,32 @@ int elementType(const SymbolEntry *symbol)
 
 namespace {
 
-int widen(int result, int code)
+uint8_t widening(int code)
 {
-    return code >= TypeByte && code <= TypeReal ? std::max(result, code) : result;
+    return code >= TypeByte && code <= TypeReal ? uint8_t(code) : 0;
 }
 
-// A call's arguments widen the type, unless the call declares its result's type.
-__attribute__((noinline)) int widenByCall(int result, const Operand *call)
+// A call's arguments widen the type, unless the call declares its result's type, which then
+// replaces the type so far.
+__attribute__((noinline)) uint8_t callTypeFlags(const Operand *call)
 {
+    uint8_t widest = 0;
     for (const Operand *v : listItems(call)) {
         if (!v || !v->symbol)
             continue;
         if (isStringOperandKind(v->symbol->kind))
-            result = widen(result, TypeLong);
+            widest = std::max(widest, widening(TypeLong));
         else if (v->symbol->kind == SP_ARRAYVar)
-            result = widen(result, elementType(v->symbol));
+            widest = std::max(widest, widening(elementType(v->symbol)));
         else
-            result = widen(result, typeCodeOf(v->symbol));
+            widest = std::max(widest, widening(typeCodeOf(v->symbol)));
     }
     const int declared = call->left.number();
-    return declared >= TypeByte && declared <= TypeReal ? declared : result;
+    return declared >= TypeByte && declared <= TypeReal ? uint8_t(OperatorTypeSet | declared) : widest;
 }
 
-// The widest of `result` and the type that the leaf brings into its expression.
-__attribute__((always_inline)) inline int widenByLeaf(int result, const Operand *leaf)
+// The type bits that the leaf brings into its expression.
+__attribute__((always_inline)) inline uint8_t leafTypeFlags(const Operand *leaf)
 {
     const SymbolEntry *symbol = leaf->symbol;
     switch (symbol->kind) {
@@ -205,53 +207,81 @@ __attribute__((always_inline)) inline int widenByLeaf(int result, const Operand 
     case SP_TempVar:
     case SP_Num:
     case SP_DataLabel:
-        return widen(result, declaredTypeCode(symbol));
+        return widening(declaredTypeCode(symbol));
     case SP_ARRAYVar:
-        return widen(result, elementType(symbol));
+        return widening(elementType(symbol));
     case SP_StdFunc:
-        return widenByCall(result, leaf);
+        return callTypeFlags(leaf);
     default:
-        return result;
+        return 0;
     }
 }
 
-// Left links are followed in place; only right sides wait on the stack.
-__attribute__((noinline)) int widenByTree(int result, Operand *root, int mode)
+// Asked for both operands of every operator the parser makes: inlined there.
+__attribute__((always_inline)) inline uint8_t typeFlagsOf(const Operand *operand)
 {
-    std::vector<Operand *> *pending = nullptr;
-    for (Operand *operand = root; operand || (pending && !pending->empty()); operand = nullptr) {
+    if (!operand)
+        return 0;
+    return operand->symbol ? leafTypeFlags(operand) : operand->flags & (OperatorTypeCode | OperatorTypeSet);
+}
+
+// The type after `result` met the leaves that the bits stand for.
+int applyTypeFlags(int result, uint8_t flags)
+{
+    const int code = flags & OperatorTypeCode;
+    return flags & OperatorTypeSet ? code : std::max(result, code);
+}
+
+// Left links are followed in place; only right sides wait on the stack.
+__attribute__((noinline)) int widenByTree(int result, const Operand *root)
+{
+    std::vector<const Operand *> *pending = nullptr;
+    for (const Operand *operand = root; operand || (pending && !pending->empty()); operand = nullptr) {
         if (!operand) {
             operand = pending->back();
             pending->pop_back();
         }
         while (!operand->symbol) {
-            operand->flags = uint8_t((operand->flags & ~OperandTypeMarks) | (mode == 1 ? 2 : 1));
             if (operand->right) {
                 if (!pending) {
                     pending = &waitingRightSides();
                     pending->clear();
                 }
-                pending->push_back(static_cast<Operand *>(operand->right));
+                pending->push_back(static_cast<const Operand *>(operand->right));
             }
             if (!operand->left)
                 break;
-            operand = static_cast<Operand *>(operand->left);
+            operand = static_cast<const Operand *>(operand->left);
         }
         if (operand->symbol)
-            result = widenByLeaf(result, operand);
+            result = applyTypeFlags(result, leafTypeFlags(operand));
     }
     return result;
 }
 
 } // namespace
 
-int expressionResultType(Operand *root, int mode, bool smallestStart)
+int expressionResultType(const Operand *root, bool smallestStart)
 {
     const int result = smallestStart ? TypeByte : TypeLong;
     // A lone leaf, the most common value, needs no walk.
     if (root && root->symbol)
-        return widenByLeaf(result, root);
-    return widenByTree(result, root, mode);
+        return applyTypeFlags(result, leafTypeFlags(root));
+    return widenByTree(result, root);
+}
+
+int builtExpressionType(const Operand *root)
+{
+    return applyTypeFlags(TypeLong, typeFlagsOf(root));
+}
+
+uint8_t operatorTypeFlags(const Operand *left, const Operand *right)
+{
+    const uint8_t l = typeFlagsOf(left);
+    const uint8_t r = typeFlagsOf(right);
+    if (r & OperatorTypeSet)
+        return r;
+    return uint8_t((l & OperatorTypeSet) | std::max(l & OperatorTypeCode, r & OperatorTypeCode));
 }
 
 int builtinStringLength(const char *name)

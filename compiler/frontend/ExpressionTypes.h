@@ -27,9 +27,14 @@ int elementType(const SymbolEntry *symbol);
 // declaration, so the parser and the code generator read the same value.
 uint32_t stringElementLength(const SymbolEntry *array);
 
-// The widest type code 0..3 of an expression tree; `mode` 1 marks its operator nodes with
-// type mark 2, other modes with 1.
-int expressionResultType(Operand *root, int mode, bool smallestStart);
+// The widest type code 0..3 of an expression tree, from its leaves.
+int expressionResultType(const Operand *root, bool smallestStart);
+// The same for a tree as the parser made it, from the type bits that its operators took when
+// they were made (OperatorTypeCode): valid until anything relinks the tree or changes the
+// type of a symbol in it, as folding does.
+int builtExpressionType(const Operand *root);
+// The type bits of an operator over the operands.
+uint8_t operatorTypeFlags(const Operand *left, const Operand *right);
 
 int builtinStringLength(const char *name);
 // Bytes to reserve for the string value of an expression list.

@@ -3,6 +3,7 @@
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
+#include "frontend/ExpressionTypes.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/SymbolTable.h"
@@ -243,7 +244,9 @@ uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
 Operand *newOperand(int kind, void *left, void *right)
 {
     Operand *operand = fillOperand(routineMake<Operand>(), kind, left, right);
-    operand->flags = operatorFlags(kind, static_cast<const Operand *>(left), static_cast<const Operand *>(right));
+    const auto *l = static_cast<const Operand *>(left);
+    const auto *r = static_cast<const Operand *>(right);
+    operand->flags = operatorFlags(kind, l, r) | operatorTypeFlags(l, r);
     return operand;
 }
 
@@ -256,18 +259,28 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
     return operand;
 }
 
+namespace {
+
 // A symbol's shared leaf serves every routine that uses it, also those generated after the
-// one that made it: it stays with the compile.
+// one that made it: it stays with the compile. Out of line, so that the common reuse of a
+// leaf saves no registers.
+__attribute__((noinline)) Operand *newSharedLeaf(int kind, SymbolEntry *symbol)
+{
+    Operand *leaf = fillOperand(frontendMake<Operand>(), kind, nullptr, nullptr);
+    leaf->flags = leafFlags(symbol);
+    leaf->symbol = symbol;
+    symbol->leaf = leaf;
+    return leaf;
+}
+
+} // namespace
+
 Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;
-    if (!leaf || leaf->kind != kind || leaf->symbol != symbol) {
-        leaf = fillOperand(frontendMake<Operand>(), kind, nullptr, nullptr);
-        leaf->flags = leafFlags(symbol);
-        leaf->symbol = symbol;
-        symbol->leaf = leaf;
-    }
-    return leaf;
+    if (leaf && leaf->kind == kind && leaf->symbol == symbol)
+        return leaf;
+    return newSharedLeaf(kind, symbol);
 }
 
 // The elements live only until their list is attached: they come from the long-lived lane

@@ -87,11 +87,9 @@ struct Operand
 };
 static_assert(sizeof(Operand) == 16, "an operand fits 16 bytes");
 
-// The bits of an operand's flags. The type pass marks operator nodes in the low two bits; the
-// others are set when an operand is made, so that constant folding passes over the trees with
-// nothing to fold without walking them.
+// The bits of an operand's flags, set when an operand is made, so that constant folding passes
+// over the trees with nothing to fold without walking them.
 enum OperandFlag : uint8_t {
-    OperandTypeMarks = 0x03,
     // Leaves: a number; a number that settles a product (a zero, or an integer 1); a standard
     // function, whose arguments are expressions of their own.
     LeafNumber = 0x04,
@@ -102,6 +100,12 @@ enum OperandFlag : uint8_t {
     // standard function at or below this node.
     OperatorNumberOnRight = 0x20,
     OperatorMayFold = 0x40,
+    // Operators: the type of the expression as far as the leaves at or below this node decide
+    // it, as the type helpers work it out from left to right: the widest type code 0..3 that
+    // they bring in, and whether a call among them that declares its result's type sets the
+    // type in place of what comes before it.
+    OperatorTypeCode = 0x03,
+    OperatorTypeSet = 0x80,
 };
 static_assert(kLastTokenCode <= INT16_MAX, "every token code fits an operand's kind");
 

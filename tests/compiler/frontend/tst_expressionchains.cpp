@@ -451,9 +451,54 @@ private slots:
     {
         Operand *byteVariable = newSymbolOperand(SP_Variable, lookupName("B", true));
         byteVariable->symbol->type = basicTypes().byteType;
-        QCOMPARE(expressionResultType(newOperand(SP_Plus, byteVariable, constant("1.5")), 0, true), 3);
-        QCOMPARE(expressionResultType(byteVariable, 0, true), 0);
-        QCOMPARE(expressionResultType(byteVariable, 0, false), 2);
+        QCOMPARE(expressionResultType(newOperand(SP_Plus, byteVariable, constant("1.5")), true), 3);
+        QCOMPARE(expressionResultType(byteVariable, true), 0);
+        QCOMPARE(expressionResultType(byteVariable, false), 2);
+    }
+
+    // The type bits that operators take when they are made give the type that the walk over
+    // the leaves finds: a call that declares its result's type sets the type in place of the
+    // leaves before it, and the leaves after it widen it again.
+    void builtTypesFollowTheLeavesFromLeftToRight()
+    {
+        auto typed = [](const char *name, int kind, TypeDescriptor *type) {
+            SymbolEntry *symbol = lookupName(name, true);
+            symbol->kind = kind;
+            symbol->type = type;
+            return newSymbolOperand(kind, symbol);
+        };
+        const BasicTypes &types = basicTypes();
+        Operand *b = typed("B", SP_Variable, types.byteType);
+        Operand *r = typed("R", SP_Variable, types.realType);
+        Operand *realElement = typed("RA", SP_ARRAYVar, types.realType);
+        auto call = [&](int declared, Operand *argument) {
+            Operand *callee = typed("F", SP_StdFunc, nullptr);
+            attachList(callee, argument ? newListElement(SP_Comma, argument) : nullptr);
+            callee->left = RecordLink<void>::fromNumber(declared);
+            return callee;
+        };
+        auto op = [](Operand *left, Operand *right) { return newOperand(SP_Plus, left, right); };
+        const struct
+        {
+            const char *what;
+            Operand *tree;
+            int type;
+        } cases[] = {
+            {"byte and number", op(b, constant("1")), TypeLong},
+            {"a real leaf on the right", op(b, op(b, r)), TypeReal},
+            {"a real array element", op(realElement, b), TypeReal},
+            {"a long call after a real", op(r, call(TypeLong, nullptr)), TypeLong},
+            {"a real after a long call", op(call(TypeLong, nullptr), r), TypeReal},
+            {"a call in the right subtree", op(op(r, b), op(call(TypeLong, nullptr), b)), TypeLong},
+            {"a real after a call in the left subtree", op(op(call(TypeLong, nullptr), r), b), TypeReal},
+            {"a byte call and a byte", op(call(TypeByte, nullptr), b), TypeByte},
+            {"an undeclared call widened by its argument", op(b, call(-1, r)), TypeReal},
+            {"a declared call hides its argument", op(b, call(TypeLong, r)), TypeLong},
+        };
+        for (const auto &c : cases) {
+            QVERIFY2(builtExpressionType(c.tree) == c.type, c.what);
+            QVERIFY2(expressionResultType(c.tree, false) == c.type, c.what);
+        }
     }
 
     void foldingGivesTheConstantsOfTheExamples_data()
