@@ -1718,8 +1718,10 @@ static int orvlex()
 {
     const int code = nextToken();
     orvlval = frontendState().scanner.tokenValue;
-    const unsigned index = unsigned(code - SP_AND);
-    if (index <= unsigned(SP_ERASE_FLASH_SECTOR - SP_AND))
+    static_assert(TOK_SP_ERASE_FLASH_SECTOR - TOK_SP_AND == kLastTokenCode - kFirstTokenCode,
+                  "the parser's token numbers run with the scanner's codes");
+    const unsigned index = unsigned(code - kFirstTokenCode);
+    if (index <= unsigned(kLastTokenCode - kFirstTokenCode))
         return int(index) + TOK_SP_AND;
     return code <= 0 ? TOK_YYEOF : TOK_ORVUNDEF;
 }
