@@ -8,8 +8,8 @@ struct Operand;
 // Folds the constant parts of every expression of a statement chain in place, and drops
 // the array-target markers that the parser leaves in the chains.
 void foldStatements(IrNode *&chain);
-// Folds one expression; the root may be replaced. Only trees whose operators were made by
-// newOperand are looked at: it marks the ones with something to fold.
+// Folds one expression; the root may be replaced. A tree is looked at only when newOperand
+// marked its root as having something to fold.
 void foldExpression(Operand *&root);
 void foldExpression(RecordLink<void> &root);
 // The decimal places a REAL constant needs: the smallest n up to 64 for which x * 10^n is whole.

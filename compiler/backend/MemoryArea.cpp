@@ -4,7 +4,6 @@
 #include "common/MessageReport.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -163,18 +162,18 @@ uint32_t MemoryArea::appendBytesGrowing(EmitFlag flag, const uint8_t *source, ui
 
 void MemoryArea::appendFill(uint32_t n, uint8_t byte)
 {
-    // Most fills are a few bytes of alignment, taken from a small buffer; a larger fill goes in
-    // whole in one append, or not at all where the image has no room for it.
+    // An append of no bytes would read a zero-terminated source instead.
     if (n == 0)
         return;
+    // In pieces of a small buffer: most fills are a few bytes of alignment, and a large one
+    // takes no second copy of itself.
     uint8_t piece[256];
-    if (n <= sizeof piece) {
-        std::memset(piece, byte, n);
-        appendBytes(Append, piece, n);
-        return;
+    std::memset(piece, byte, qMin<size_t>(n, sizeof piece));
+    while (n > 0) {
+        const uint32_t step = qMin<uint32_t>(n, uint32_t(sizeof piece));
+        appendBytes(Append, piece, step);
+        n -= step;
     }
-    const std::vector<uint8_t> fill(n, byte);
-    appendBytes(Append, fill.data(), n);
 }
 
 uint32_t MemoryArea::readValue(uint32_t position, int width) const

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 bool isListed(const SymbolEntry *entry)
 {
     return entry->name && entry->name[0] != '$';

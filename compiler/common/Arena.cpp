@@ -114,7 +114,16 @@ __attribute__((noinline)) char *Arena::allocateInNewLanePages(int length, int al
 }
 
 // The lane starts in the middle of a region of whole growth steps, and opens, populates and
-// gives back from there: each step must be a whole number of the one below it.
+// gives back from there in steps rounded with masks: each step is a power of two, and the
+// populate step divides the others.
+namespace {
+constexpr bool isPowerOfTwo(size_t step)
+{
+    return step != 0 && (step & (step - 1)) == 0;
+}
+} // namespace
+static_assert(isPowerOfTwo(ReservedRegion::growthStep) && isPowerOfTwo(Arena::lanePopulateStep) && isPowerOfTwo(Arena::laneReleaseStep),
+              "the lane's steps are rounded with masks");
 static_assert(ReservedRegion::growthStep % (2 * Arena::lanePopulateStep) == 0, "the lane's start and openings fall on populate steps");
 static_assert(Arena::laneReleaseStep % Arena::lanePopulateStep == 0, "a release ends where a populate step begins");
 

@@ -104,6 +104,33 @@ private slots:
         QCOMPARE(area.currentAddress(), 0x400000u + 65536u);
     }
 
+    // A fill appends exactly its bytes, across the pieces it is written in; a fill of none
+    // leaves the area as it was.
+    void fillsAppendExactlyTheirBytes_data()
+    {
+        QTest::addColumn<uint>("n");
+        QTest::newRow("none") << 0u;
+        QTest::newRow("one") << 1u;
+        QTest::newRow("one piece") << 256u;
+        QTest::newRow("a piece and a byte") << 257u;
+        QTest::newRow("several pieces and a part") << 1000u;
+    }
+    void fillsAppendExactlyTheirBytes()
+    {
+        QFETCH(uint, n);
+        MemoryArea &area = currentArea();
+        area.emitByte(MemoryArea::Append, 1);
+        const uint32_t address = area.currentAddress();
+        area.appendFill(n, 0xC3);
+        QCOMPARE(area.length(), 1u + n);
+        QCOMPARE(area.writePosition(), 1u + n);
+        QCOMPARE(area.currentAddress(), address + n);
+        for (uint32_t i = 1; i <= n; ++i)
+            QCOMPARE(area.readValue(i, 1), 0xC3u);
+        area.emitByte(MemoryArea::Append, 2);
+        QCOMPARE(area.readValue(1 + n, 1), 2u);
+    }
+
     void appendedStringsKeepOneSpareBlock()
     {
         MemoryArea &area = currentArea();

@@ -12,6 +12,15 @@ class TestOutputChecksum : public QObject
     static const uint8_t *bytes(const QByteArray &data) { return reinterpret_cast<const uint8_t *>(data.constData()); }
 
 private slots:
+    void initTestCase()
+    {
+#if defined(__GNUC__) && defined(__SSE2__) && !defined(ORVAN_PLAIN_BLOCK_SUMS) && !defined(ORVAN_NO_AVX2_BLOCK_SUMS)
+        // The sums take the processor's widest path: say so where that is not the AVX2 one.
+        if (!__builtin_cpu_supports("avx2"))
+            qInfo("this processor has no AVX2: its block sums are the SSE2 ones checked elsewhere");
+#endif
+    }
+
     void init() { OutputChecksum::shared().reset(); }
 
     void lanes_data()

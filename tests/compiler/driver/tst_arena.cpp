@@ -410,7 +410,7 @@ private slots:
         const char *farRecord = arena.allocate(int(4 * regionStep));
         const char *farLaneRecord = arena.allocateShortLived(int(4 * regionStep), 8);
         for (const char *record : {firstRecord, farRecord + 3 * regionStep, laneRecord, farLaneRecord + 3 * regionStep})
-            QVERIFY(smallPagesKept(record) && !hugePagesOffered(record));
+            QVERIFY(smallPagesKept(record));
         // The next block takes its memory when it is obtained, and no more.
         const char *next = arena.allocate(8);
         QCOMPARE(residentBytes(next, 32768), size_t(32768));

@@ -34,8 +34,9 @@ inline size_t residentBytes(const char *bytes, size_t n)
     return page * size_t(std::count_if(states.begin(), states.end(), [](unsigned char state) { return state & 1; }));
 }
 
-// The flags of the mapping that holds the byte, as /proc/self/smaps lists them, each followed
-// by a blank; empty when no mapping holds it.
+// The flags of the mapping that holds the byte, as /proc/self/smaps lists them, each with a
+// blank before and after it, so that a whole flag can be looked for; empty when no mapping
+// holds it.
 inline std::string mappingFlags(const char *byte)
 {
     std::ifstream smaps("/proc/self/smaps");
@@ -62,8 +63,11 @@ inline bool hugePagesOffered(const char *byte)
 }
 
 // Whether the byte's mapping keeps small pages also where the system would give huge pages
-// unasked (its "nh" flag).
+// unasked (its "nh" flag). A system without huge pages has no such flag, and nothing to keep
+// small pages from: there it holds for every mapping.
 inline bool smallPagesKept(const char *byte)
 {
+    if (access("/sys/kernel/mm/transparent_hugepage", F_OK) != 0)
+        return true;
     return mappingFlags(byte).find(" nh ") != std::string::npos;
 }
