@@ -25,7 +25,8 @@ int declaredTypeCode(const SymbolEntry *symbol)
 }
 
 // The right sides that wait while expressionResultType follows left links: asked for every
-// expression, the walk reuses one stack instead of allocating its own.
+// expression the code generator evaluates, the walk reuses one stack instead of allocating
+// its own.
 std::vector<const Operand *> &waitingRightSides()
 {
     static thread_local std::vector<const Operand *> pending;

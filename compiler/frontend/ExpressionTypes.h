@@ -27,11 +27,13 @@ int elementType(const SymbolEntry *symbol);
 // declaration, so the parser and the code generator read the same value.
 uint32_t stringElementLength(const SymbolEntry *array);
 
-// The widest type code 0..3 of an expression tree, from its leaves.
+// The type code 0..3 of an expression tree, from its leaves left to right: the widest, except
+// that a call with a declared result type sets the type that later leaves widen.
 int expressionResultType(const Operand *root, bool smallestStart);
 // The same for a tree as the parser made it, from the type bits that its operators took when
 // they were made (OperatorTypeCode): valid until anything relinks the tree or changes the
-// type of a symbol in it, as folding does.
+// type of a symbol in it, as folding does, and as a CALL argument's constant made long and a
+// temporary taken again are, after the parser read their expressions' types.
 int builtExpressionType(const Operand *root);
 // The type bits of an operator over the operands.
 uint8_t operatorTypeFlags(const Operand *left, const Operand *right);

@@ -117,6 +117,15 @@ constexpr PayloadSizeTable makePayloadSizeTable()
 
 constexpr PayloadSizeTable kPayloadSizes = makePayloadSizeTable();
 
+template <typename... Payloads>
+constexpr bool alignedBehindANode()
+{
+    return ((alignof(Payloads) <= alignof(IrNode)) && ...);
+}
+static_assert(alignedBehindANode<PointerPair, PointerTriple, FivePointers, ForPayload, LabelPayload, FormatPayload, FifoPayload,
+                                 ErrorHandlerPayload, InterruptPayload, TaskControlPayload>(),
+              "every payload can follow its node in one record");
+
 size_t payloadSizeOf(int type)
 {
     const unsigned index = unsigned(type - kFirstTokenCode);
@@ -173,7 +182,7 @@ IrNode *newNode(int type)
 {
     // The payload follows its node in one record: one cut, and both come zero-filled, so that
     // only the type, the line and the payload's link are stored.
-    static_assert(sizeof(IrNode) % alignof(RecordLink<void>) == 0, "the payload is aligned behind its node");
+    static_assert(sizeof(IrNode) % alignof(IrNode) == 0, "a payload starts on its node's alignment");
     const size_t size = payloadSizeOf(type);
     auto *node = static_cast<IrNode *>(routineAllocate(sizeof(IrNode) + size, alignof(IrNode)));
     setTypeAndLine(node, type);
@@ -221,8 +230,10 @@ uint8_t leafFlags(const SymbolEntry *symbol)
 
 // An operator's fold bits follow from its operands' flags alone: they were set when the
 // operands were made, and the parser does not relink an operator's operands afterwards. A
-// symbol is a number or a standard function, with its value and type, before any leaf of it
-// is made; folding, which relinks, passes over each tree once.
+// symbol is a number or a standard function, with its value, before any leaf of it is made;
+// folding, which relinks, passes over each tree once. (Types can change later: a CALL
+// argument's byte or word constant becomes long, a temporary taken again is retyped; both
+// after the expressions that hold them were typed.)
 uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
 {
     static_assert(LeafNumber << 3 == OperatorNumberOnRight, "a number on the right moves to the operator's bit");

@@ -21,14 +21,16 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
     m_writeFailed = false;
     // The buffer keeps its room between flushes: a large block given back and taken again
     // costs fresh pages every time. Commit and discard give it back.
-    if (!m_pending) {
+    if (!m_pending || m_capacity < FlushSize + PendingHeadroom) {
         m_capacity = FlushSize + PendingHeadroom;
         m_pending.reset(new char[m_capacity]);
     }
     populateBlock(m_pending.get(), size_t(qBound<qint64>(0, expectedBytes, qint64(m_capacity))));
-    // A write-protected leftover is not ours to overwrite: the native open would keep it
-    // read-only, and the run could write nothing.
-    if (NativeFile::isReadOnly(m_partPath) || !m_file.open(m_partPath, NativeFile::WriteAccess, NativeFile::CreateAlways))
+    // A leftover of a run that ended early is this file's own scratch text: it goes, also when
+    // it is write-protected, which the native open would keep so and the run could not write.
+    if (NativeFile::isReadOnly(m_partPath))
+        NativeFile::remove(m_partPath);
+    if (!m_file.open(m_partPath, NativeFile::WriteAccess, NativeFile::CreateAlways))
         return false;
     append("?\r\n", 3);
     return true;

@@ -36,7 +36,8 @@ public:
     // Whole lines already in the file's code page with their CR LF, as many as they are. A run
     // that fills the buffer goes to the file from where it stands, behind the buffered lines.
     void appendLines(const char *bytes, size_t size);
-    // Whether the system refused a write since open: the commit will fail.
+    // Whether the system refused a write since open: the commit will fail. The run learns it
+    // from the commit; tests ask before it.
     bool writeFailed() const { return m_writeFailed; }
     // False when the file was not open or could not be written.
     bool commit();

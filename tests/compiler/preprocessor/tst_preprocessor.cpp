@@ -445,28 +445,29 @@ private slots:
             file.appendLine(std::string_view("X = 12"));
         const QByteArray run = QByteArray("Y = 3\r\n").repeated(runLines);
         file.appendLines(run.constData(), size_t(run.size()));
-        // Only the last lines wait for the commit; a full buffer or a long run went out already.
-        QCOMPARE(file.writeFailed(), lines > 1 || runLines > 0);
+        // Lines or a run that fill the 64 KB buffer went out before the commit; a few lines wait.
+        const qint64 bytes = qint64(lines) * qint64(sizeof "X = 12\r\n" - 1) + run.size();
+        QCOMPARE(file.writeFailed(), bytes >= 64 * 1024);
         QVERIFY(!file.commit());
         QVERIFY(!QFile::exists(f.path("full.oip")));
         QVERIFY(!QFileInfo(f.path("full.oip.part")).isSymLink());
     }
 
-    // A write-protected leftover of an earlier run is refused at open, also for a user whom the
-    // system would let write it, and stays; the earlier intermediate file stays too.
-    void intermediateWriteProtectedLeftoverIsRefused()
+    // A write-protected leftover of an earlier run that ended early is replaced: it cannot
+    // keep every later run from writing its intermediate file.
+    void intermediateWriteProtectedLeftoverIsReplaced()
     {
         PreprocessorFixture f;
         f.write("p.oip", "?\r\nOLD\r\n!\r\n");
         f.write("p.oip.part", "stale");
         QVERIFY(QFile::setPermissions(f.path("p.oip.part"), QFile::ReadOwner));
         IntermediateFile file;
-        QVERIFY(!file.open(f.path("p.oip")));
+        QVERIFY(file.open(f.path("p.oip")));
         file.appendLine(std::string_view("A"));
         file.appendLines("B\r\n", 3);
-        QVERIFY(!file.commit());
-        QCOMPARE(f.read("p.oip"), QByteArray("?\r\nOLD\r\n!\r\n"));
-        QCOMPARE(f.read("p.oip.part"), QByteArray("stale"));
+        QVERIFY(file.commit());
+        QCOMPARE(f.read("p.oip"), QByteArray("?\r\nA\r\nB\r\n!\r\n"));
+        QVERIFY(!QFile::exists(f.path("p.oip.part")));
     }
 
     // Lines that come after the commit find no buffer and no file: they are dropped, and the
