@@ -26,7 +26,8 @@ public:
     // The length, its line end included, of the plain line that text starts with, where the
     // line ends within limit bytes and reading it changes none of its bytes (it holds no
     // control byte but TAB, and CR only before its LF); 0 otherwise. The bytes from text on
-    // must end in an LF or a zero byte.
+    // must end in an LF or a zero byte, and the limit lie within them: blanks are read eight
+    // at a time up to it.
     int plainLength(const char *text, int limit) const;
     // The length of the plain lines that text starts with, each ending within maxLength bytes
     // and all within size bytes, read as plainLength reads them; their number goes to lines.

@@ -93,7 +93,7 @@ private slots:
 
     void alignedBlocksArePlacedLargestFirstFromTheTop()
     {
-        appendValue(0, 12);
+        currentArea().appendFill(12, 0);
         addAlignedItem(16, 4, 0, nullptr);
         addAlignedItem(64, 6, 4, nullptr);
         uint32_t stored = 0;

@@ -404,7 +404,8 @@ private slots:
         QFETCH(int, limit);
         QFETCH(int, length);
         PlainLineFilter filter;
-        QCOMPARE(filter.plainLength(bytes.constData(), limit), length);
+        // The filter reads up to its limit, which never lies past the bytes it is given.
+        QCOMPARE(filter.plainLength(bytes.constData(), qMin(limit, int(bytes.size()))), length);
         if (length)
             QVERIFY(filter.isPlain(bytes.constData(), length));
     }

@@ -215,7 +215,9 @@ private slots:
         for (int i = 0; i < count; ++i) {
             compilerState().currentLine = i + 2;
             IrNode *node = newNode(types[i % types.size()]);
-            Operand *operand = newOperand(kFirstTokenCode + i % 200, last, lastOperand);
+            // An operator's operands are operands: the node is linked after it is made.
+            Operand *operand = newOperand(kFirstTokenCode + i % 200, nullptr, lastOperand);
+            operand->left = last;
             operand->flags = uint8_t(i);
             if (auto *payload = static_cast<PointerPair *>(node->payload)) {
                 // Every payload holds two links at least.
