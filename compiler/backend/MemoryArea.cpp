@@ -162,9 +162,6 @@ uint32_t MemoryArea::appendBytesGrowing(EmitFlag flag, const uint8_t *source, ui
 
 void MemoryArea::appendFill(uint32_t n, uint8_t byte)
 {
-    // An append of no bytes would read a zero-terminated source instead.
-    if (n == 0)
-        return;
     // In pieces of a small buffer: most fills are a few bytes of alignment, and a large one
     // takes no second copy of itself.
     uint8_t piece[256];

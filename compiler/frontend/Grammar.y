@@ -1718,7 +1718,8 @@ static int orvlex()
 {
     const int code = nextToken();
     orvlval = frontendState().scanner.tokenValue;
-    static_assert(TOK_SP_ERASE_FLASH_SECTOR - TOK_SP_AND == kLastTokenCode - kFirstTokenCode,
+    // The parser's tokens are its end, error and undefined tokens and one per code of the range.
+    static_assert(YYNTOKENS == 3 + kLastTokenCode - kFirstTokenCode + 1 && TOK_SP_ERASE_FLASH_SECTOR - TOK_SP_AND == kLastTokenCode - kFirstTokenCode,
                   "the parser's token numbers run with the scanner's codes");
     const unsigned index = unsigned(code - kFirstTokenCode);
     if (index <= unsigned(kLastTokenCode - kFirstTokenCode))

@@ -117,10 +117,12 @@ constexpr PayloadSizeTable makePayloadSizeTable()
 
 constexpr PayloadSizeTable kPayloadSizes = makePayloadSizeTable();
 
+// A payload follows its node in one record, or is cut on its own at a link's alignment
+// (reuseNode): it needs no more than that.
 template <typename... Payloads>
 constexpr bool alignedBehindANode()
 {
-    return ((alignof(Payloads) <= alignof(IrNode)) && ...);
+    return alignof(IrNode) == alignof(RecordLink<void>) && ((alignof(Payloads) <= alignof(RecordLink<void>)) && ...);
 }
 static_assert(alignedBehindANode<PointerPair, PointerTriple, FivePointers, ForPayload, LabelPayload, FormatPayload, FifoPayload,
                                  ErrorHandlerPayload, InterruptPayload, TaskControlPayload>(),
@@ -182,7 +184,6 @@ IrNode *newNode(int type)
 {
     // The payload follows its node in one record: one cut, and both come zero-filled, so that
     // only the type, the line and the payload's link are stored.
-    static_assert(sizeof(IrNode) % alignof(IrNode) == 0, "a payload starts on its node's alignment");
     const size_t size = payloadSizeOf(type);
     auto *node = static_cast<IrNode *>(routineAllocate(sizeof(IrNode) + size, alignof(IrNode)));
     setTypeAndLine(node, type);

@@ -551,6 +551,21 @@ private slots:
         releaseSystemImage();
     }
 
+    // A kept indexed record whose shape was never settled, as a hand-made one is, takes the
+    // out-of-line way and still gets its value in its first slot.
+    void unsettledIndexedRecordsKeepTheirValue()
+    {
+        target(3);
+        const InstructionRecord unsettled = record();
+        QCOMPARE(unsettled.shape, uint8_t(0));
+        const InstructionRecord *kept = IndexedRecordsDetail::known[5];
+        IndexedRecordsDetail::known[5] = &unsettled;
+        const bool emittedWithValue = emitIndexed(5, 0x10);
+        IndexedRecordsDetail::known[5] = kept;
+        QVERIFY(emittedWithValue);
+        QCOMPARE(emitted(), QByteArray::fromHex("11000000eeeeeeee"));
+    }
+
     // An indexed record found for the first time, found again, appended in place and where the
     // image grows: the same bytes each time.
     void indexedRecordsAcrossTheImageGrowth()

@@ -544,7 +544,8 @@ private slots:
         QVERIFY(!hugePagesOffered(reinterpret_cast<const char *>(area.data())));
         area.appendFill(2 * megabyte, 0x22);
         const auto *start = reinterpret_cast<const char *>(area.data());
-        QCOMPARE(hugePagesOffered(start), reinterpret_cast<uintptr_t>(start) % hugePage == 0);
+        // A system without huge pages has none to offer.
+        QCOMPARE(hugePagesOffered(start), transparentHugePagesExist() && reinterpret_cast<uintptr_t>(start) % hugePage == 0);
         QVERIFY(hugePagesOffered(start + 8 * megabyte) == hugePagesOffered(start));
         try {
             area.appendFill(60 * megabyte, 0x33);

@@ -65,9 +65,13 @@ inline bool hugePagesOffered(const char *byte)
 // Whether the byte's mapping keeps small pages also where the system would give huge pages
 // unasked (its "nh" flag). A system without huge pages has no such flag, and nothing to keep
 // small pages from: there it holds for every mapping.
+inline bool transparentHugePagesExist()
+{
+    return access("/sys/kernel/mm/transparent_hugepage", F_OK) == 0;
+}
 inline bool smallPagesKept(const char *byte)
 {
-    if (access("/sys/kernel/mm/transparent_hugepage", F_OK) != 0)
+    if (!transparentHugePagesExist())
         return true;
     return mappingFlags(byte).find(" nh ") != std::string::npos;
 }
