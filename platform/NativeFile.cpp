@@ -88,19 +88,7 @@ qint64 NativeFile::read(void *destination, qint64 n)
 
 qint64 NativeFile::write(const void *source, qint64 n)
 {
-    if (m_fd < 0 || n < 0 || !(m_access & WriteAccess))
-        return 0;
-    const char *in = static_cast<const char *>(source);
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t put = ::write(m_fd, in + done, size_t(n - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += put;
-    }
-    return done;
+    return write(source, n, nullptr, 0);
 }
 
 qint64 NativeFile::write(const void *first, qint64 firstSize, const void *second, qint64 secondSize)

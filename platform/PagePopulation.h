@@ -7,6 +7,7 @@
 // first touch. An empty range asks nothing and succeeds.
 bool populatePages(void *base, size_t begin, size_t end);
 // The same for a block from the heap that is about to be written whole, for the pages that lie
-// wholly inside its `bytes` bytes: the pages of its two ends hold the allocator's own records,
-// which it touched already. A block within a page or two asks nothing.
+// wholly inside its `bytes` bytes: the partial pages at its ends are left to fault (the first
+// holds the allocator's own record, touched already), and a block that holds no whole page
+// asks nothing.
 bool populateBlock(void *data, size_t bytes);

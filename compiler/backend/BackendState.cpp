@@ -18,7 +18,6 @@ void resetBackend()
     state.operandRelocations.clear();
     state.header = ProgramHeader();
     state.fixups = FixupLists();
-    state.nodeStack = ExpressionNodeStack{};
     state.statements = StatementCodegenState();
     resetExpressionCodegen();
     forgetImageLookups();

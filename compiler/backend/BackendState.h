@@ -1,6 +1,5 @@
 #pragma once
 
-#include "backend/ExpressionNodeStack.h"
 #include "backend/Fixups.h"
 #include "backend/IntList.h"
 #include "backend/LineTable.h"
@@ -56,7 +55,6 @@ struct BackendState
     RamState ram;
     FixupLists fixups;
     StatementCodegenState statements;
-    ExpressionNodeStack nodeStack = {};
     TargetOptions options;
 };
 

@@ -151,7 +151,7 @@ Operand *foldNode(Operand *node, FoldContext &context)
     }
     if (continuesRun(code, left, right)) {
         if (Operand *folded = combine(code, static_cast<Operand *>(left->right), right, context))
-            return newOperand(code, left->left, folded);
+            return newOperand(code, static_cast<Operand *>(left->left), folded);
     }
     return node;
 }
@@ -335,7 +335,7 @@ void foldStatements(IrNode *&chain)
 void foldExpression(Operand *&root)
 {
     RecordLink<void> link(root);
-    foldExpression(link);
+    foldMarked(link);
     root = static_cast<Operand *>(link);
 }
 
@@ -386,11 +386,6 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
     spareStack = std::move(pending);
 }
 } // namespace
-
-void foldExpression(RecordLink<void> &root)
-{
-    foldMarked(root);
-}
 
 int decimalPlaces(double x)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/RecordLink.h"
-
 struct IrNode;
 struct Operand;
 
@@ -11,6 +9,5 @@ void foldStatements(IrNode *&chain);
 // Folds one expression; the root may be replaced. A tree is looked at only when newOperand
 // marked its root as having something to fold.
 void foldExpression(Operand *&root);
-void foldExpression(RecordLink<void> &root);
 // The decimal places a REAL constant needs: the smallest n up to 64 for which x * 10^n is whole.
 int decimalPlaces(double x);

@@ -403,11 +403,6 @@ void evaluateAssignment(const Operand *step, int t)
     storeInto(target, value, t);
 }
 
-bool isVectorParameter(int code)
-{
-    return code >= 8 && code <= 36 && code % 4 == 0;
-}
-
 bool isWholeArray(const Operand *operand)
 {
     return isArrayElement(operand) && !operand->right;
@@ -527,11 +522,11 @@ void emitFunctionCall(const Operand *call, int resultType)
         const int working = parameter <= TypeReal && type <= TypeReal ? parameter : type;
         const int kind = argument->symbol->kind;
         const bool variable = kind == SP_Variable || kind == SP_STRINGVar || kind == SP_TempStrVar || isTemporary(argument);
-        if (isWholeArray(argument) || (isVectorParameter(parameter) && variable)) {
+        if (isWholeArray(argument) || (isVectorTypeCode(parameter) && variable)) {
             emitVectorArgument(argument, i);
         } else if (isArrayElement(argument)) {
             emitArrayArgument(argument, i);
-        } else if (isVectorParameter(parameter) && i == 1) {
+        } else if (isVectorTypeCode(parameter) && i == 1) {
             emitTypedAccess(argument, parameter, readDirection, 1);
         } else if (i == 0) {
             emitLoad(argument, working, readDirection);

@@ -1,10 +1,10 @@
 #include "backend/InstructionEmitter.h"
 
 #include "backend/BackendState.h"
+#include "backend/OperandEncoding.h"
 #include "sysfiles/ModuleGeneration.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -174,7 +174,8 @@ inline void fillSlots(const InstructionRecord &record, int codeLength, const Slo
             }
             break;
         case RecordMode::Sizes:
-            if (s.storageClass == 2)
+            // The usual typed access fills this slot inline by the same rule (emitTypedAccess).
+            if (s.storageClass == StorageClass::reference)
                 value = s.valueField;
             else if (smallVector && !s.isString)
                 value = smallVectorMarker;
@@ -200,7 +201,7 @@ inline void fillSlots(const InstructionRecord &record, int codeLength, const Slo
             fill2(s.isConstant ? doubleWord(s.constant, true) : s.valueField, isPlainVariable(s));
         else if (mode == RecordMode::Values)
             fill2(truncated(s), isPlainVariable(s));
-        else if (mode == RecordMode::Sizes && (y || s.storageClass != 2))
+        else if (mode == RecordMode::Sizes && (y || s.storageClass != StorageClass::reference))
             fill2(smallVector ? truncated(s) : s.valueField, isPlainVariable(s));
         else if (mode == RecordMode::TypeSizes)
             fill2(s.valueField, false);

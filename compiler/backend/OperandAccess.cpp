@@ -212,7 +212,7 @@ bool emitConstantValue(const SymbolEntry *symbol, int width, int factor)
 void emitStringOperand(const Operand *operand)
 {
     const SymbolEntry *symbol = operand->symbol;
-    const uint32_t size = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
+    const uint32_t size = typeByteSizeOf(symbol);
     if (symbol->kind == SP_STRING_Text || symbol->kind == SP_STRING_Code)
         emitStringConstantOperand(size, uint32_t(symbol->value.words[0]));
     else
@@ -233,6 +233,6 @@ uint32_t emitArrayDescriptor(const SymbolEntry *array)
     shape.storageClass = array->storageClass;
     shape.isStringArray = array->kind == SP_ARRAYStrVar;
     shape.elementType = element ? element->code : -1;
-    shape.stringArrayByteSize = array->type && array->type->size > 0 ? uint32_t(array->type->size) : 0;
+    shape.stringArrayByteSize = typeByteSizeOf(array);
     return emitArrayDescriptor(shape);
 }

@@ -14,9 +14,7 @@ void setRegion(const char *start, size_t size)
     span = start ? (size < reach ? size : reach) : 0;
 }
 
-// Never taken in a compile that succeeds: kept out of the links' callers, which would
-// otherwise make room for its report on every link they set.
-__attribute__((noinline, cold)) uint32_t outsideRegion()
+uint32_t outsideRegion()
 {
     // The record lies past the reach of a link, or is no record of the compile's arena:
     // linking it would make the link point elsewhere.

@@ -1,7 +1,6 @@
 #include "driver/CorePipeline.h"
 
 #include "backend/BackendState.h"
-#include "backend/ExpressionNodeStack.h"
 #include "backend/LineTable.h"
 #include "backend/OutputExtensions.h"
 #include "backend/SectionLinking.h"
@@ -155,7 +154,6 @@ void runPhases()
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     if (state.errorFlag)
         return;
-    newNodeStack();
     compilerCheckpoint(CSS_COMPPASS2, -1);
     initParserStacks();
     runParser();

@@ -253,7 +253,7 @@ uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
 
 } // namespace
 
-Operand *newOperand(int kind, void *left, void *right)
+Operand *newOperand(int kind, Operand *left, Operand *right)
 {
     Operand *operand = fillOperand(routineMake<Operand>(), kind, left, right);
     const auto *l = static_cast<const Operand *>(left);
@@ -439,7 +439,7 @@ void detachFromList(IrNode *first, IrNode *before)
     list.tail = before;
 }
 
-IrNode *appendNewNode(int type, void *left, void *right, int line)
+IrNode *appendNewNode(int type, Operand *left, Operand *right, int line)
 {
     return appendOperandNode(type, newOperand(type, left, right), line);
 }

@@ -88,7 +88,8 @@ struct Operand
 static_assert(sizeof(Operand) == 16, "an operand fits 16 bytes");
 
 // The bits of an operand's flags, set when an operand is made, so that constant folding passes
-// over the trees with nothing to fold without walking them.
+// over the trees with nothing to fold without walking them, and the parser reads an
+// expression's type from its root.
 enum OperandFlag : uint8_t {
     // Leaves: a number; a number that settles a product (a zero, or an integer 1); a standard
     // function, whose arguments are expressions of their own.
@@ -311,7 +312,7 @@ void checkNodeLines(int lastLine);
 IrNode *newNode(int type);
 // A node that left every list serves again, as if newly made with the given type.
 IrNode *reuseNode(IrNode *node, int type);
-Operand *newOperand(int kind, void *left, void *right);
+Operand *newOperand(int kind, Operand *left, Operand *right);
 Operand *newSymbolOperand(int kind, SymbolEntry *symbol);
 // The operand of a plain use of a variable or constant. Nothing changes such a leaf once it
 // is made (operators, index lists and calls are operands of their own that point to it), so
@@ -337,7 +338,7 @@ void saveNodeList();
 // saveNodeList, then a new marker node of the type as the whole of the fresh list.
 IrNode *saveNodeListBefore(int markerType);
 void restoreNodeList();
-IrNode *appendNewNode(int type, void *left, void *right, int line);
+IrNode *appendNewNode(int type, Operand *left, Operand *right, int line);
 // The same with an operand made by the caller.
 IrNode *appendOperandNode(int type, Operand *operand, int line);
 // A node that only marks a place in its list (the start of an expression, of a string

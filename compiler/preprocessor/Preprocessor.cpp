@@ -8,7 +8,6 @@
 #include "preprocessor/PreprocessorWords.h"
 #include "sysfiles/ModuleGeneration.h"
 
-
 namespace {
 
 const char *const keywords[] = {"#INCLUDE", "#DEFINE", "#UNDEF", "#COMMENT", "#CM", "#ENDCOMMENT", "#ENDCM",

@@ -46,7 +46,7 @@ bool PreprocessorLineReader::open(const QString &path)
     const QFileInfo info(path);
     // Every read is a large one into the chunk: the file's own buffer would only add a copy
     // and fresh pages of its own.
-    if (info.isDir() || !m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray head = m_file.peek(3);
     m_codec = nullptr;

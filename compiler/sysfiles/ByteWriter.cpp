@@ -4,7 +4,7 @@
 
 void ByteWriter::reserve(uint32_t size, uint32_t filled)
 {
-    reserve(size);
+    m_bytes.reserve(int(size));
     populateBlock(m_bytes.data(), filled < size ? filled : size);
 }
 

@@ -9,10 +9,9 @@ class ByteWriter
 public:
     uint32_t position() const { return static_cast<uint32_t>(m_bytes.size()); }
     const QByteArray &bytes() const { return m_bytes; }
-    // Room for size bytes, so that a large image is not copied while it grows.
-    void reserve(uint32_t size) { m_bytes.reserve(int(size)); }
-    // The same, where the first `filled` bytes of the room are sure to be written: their pages
-    // come in one call instead of a fault each.
+    // Room for size bytes, so that a large image is not copied while it grows; the first
+    // `filled` bytes of the room are sure to be written: their pages come in one call instead
+    // of a fault each.
     void reserve(uint32_t size, uint32_t filled);
     // Empties the image and keeps the room reserved for it.
     void clear() { m_bytes.resize(0); }

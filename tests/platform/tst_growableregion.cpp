@@ -1,4 +1,5 @@
 #include "GrowableRegion.h"
+#include "PageAccess.h"
 
 #include <QtTest>
 #include <cstdint>
@@ -6,11 +7,6 @@
 #include <unistd.h>
 
 namespace {
-
-size_t pageSize()
-{
-    return size_t(sysconf(_SC_PAGESIZE));
-}
 
 void fillPattern(uint8_t *bytes, size_t n)
 {
@@ -30,14 +26,7 @@ bool holdsPattern(const uint8_t *bytes, size_t n)
 // One letter per page of the region: 'r' resident, '-' not.
 QString residency(const GrowableRegion &region)
 {
-    const size_t pages = region.size() / pageSize();
-    std::vector<unsigned char> vector(pages);
-    if (pages > 0 && mincore(region.data(), region.size(), vector.data()) != 0)
-        return QStringLiteral("mincore failed");
-    QString map;
-    for (unsigned char page : vector)
-        map += (page & 1) ? QLatin1Char('r') : QLatin1Char('-');
-    return map;
+    return QString::fromStdString(::residency(reinterpret_cast<const char *>(region.data()), region.size() / pageSize()));
 }
 
 bool allZero(const uint8_t *bytes, size_t n)

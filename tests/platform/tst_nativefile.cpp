@@ -72,6 +72,20 @@ private slots:
             QCOMPARE(readFile(target), toAfter);
     }
 
+    // A file is deleted once: a second delete, or one of a name that was never there, says so,
+    // and a write-protected file goes like any other.
+    void remove()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stale.part"));
+        writeFile(path, "stale");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        QVERIFY(NativeFile::remove(path));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!NativeFile::remove(path));
+        QVERIFY(!NativeFile::remove(dir.filePath(QStringLiteral("never"))));
+    }
+
     // Two pieces land in order as one stretch of the file, whichever of them is empty; where
     // the file takes only part (a size limit), the count says how much landed and the rest is
     // not written over it. limit 0: no limit.

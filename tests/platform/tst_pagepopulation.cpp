@@ -1,3 +1,4 @@
+#include "PageAccess.h"
 #include "PagePopulation.h"
 
 #include <QtTest>
@@ -7,23 +8,6 @@
 namespace {
 
 constexpr int mappedPages = 6;
-
-size_t pageSize()
-{
-    return size_t(sysconf(_SC_PAGESIZE));
-}
-
-// One letter per page: 'r' resident, '-' not.
-QString residency(char *base, int pages)
-{
-    std::vector<unsigned char> states(size_t(pages), 0);
-    if (mincore(base, size_t(pages) * pageSize(), states.data()) != 0)
-        return QStringLiteral("mincore failed");
-    QString map;
-    for (unsigned char state : states)
-        map += (state & 1) ? QLatin1Char('r') : QLatin1Char('-');
-    return map;
-}
 
 } // namespace
 
@@ -62,7 +46,7 @@ private slots:
         char *base = static_cast<char *>(mapped) + page;
         char *block = base + ptrdiff_t(startPage) * ptrdiff_t(page) + startExtra;
         const bool populated = populateBlock(block, size_t(lengthPages) * page + size_t(lengthExtra));
-        const QString map = residency(base, mappedPages);
+        const QString map = QString::fromStdString(residency(base, mappedPages));
         munmap(mapped, (mappedPages + 1) * page);
         if (!populated)
             QSKIP("this system's kernel cannot populate pages ahead; they fault in at first write");

@@ -101,7 +101,8 @@ private slots:
     }
 
     // A typed access hands its record the operand's size, a parameter's frame offset or the
-    // small-vector marker, whether its record goes in place or, for a library, with relocations.
+    // small-vector marker, whether its record goes in place or, for a library, the out-of-line
+    // way, which relocates nothing for a size.
     void typedAccessSizes_data()
     {
         QTest::addColumn<int>("kind");

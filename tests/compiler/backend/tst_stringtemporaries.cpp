@@ -3,7 +3,6 @@
 #include "../frontend/FrontendFixture.h"
 
 #include "backend/BackendState.h"
-#include "backend/ExpressionNodeStack.h"
 #include "backend/RamAllocator.h"
 #include "backend/SectionLinking.h"
 #include "backend/SystemLinking.h"
@@ -78,7 +77,6 @@ class TestStringTemporaries : public QObject
             importDriverSymbols();
             openSourceData(FrontendFixture::framed(source));
             runFirstPass();
-            newNodeStack();
             initParserStacks();
             runParser();
             if (compilerState().errorFlag)

@@ -23,15 +23,33 @@ inline bool readable(const char *byte)
     return copied;
 }
 
+inline size_t pageSize()
+{
+    return size_t(sysconf(_SC_PAGESIZE));
+}
+
 // How many bytes of the pages of [bytes, bytes + n) take memory; SIZE_MAX when the system
 // cannot tell.
 inline size_t residentBytes(const char *bytes, size_t n)
 {
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t page = pageSize();
     std::vector<unsigned char> states((n + page - 1) / page);
     if (mincore(const_cast<char *>(bytes), n, states.data()) != 0)
         return SIZE_MAX;
     return page * size_t(std::count_if(states.begin(), states.end(), [](unsigned char state) { return state & 1; }));
+}
+
+// One letter per page of the `pages` pages from base (a page's start) on: 'r' where the page
+// takes memory, '-' where not; "mincore failed" when the system cannot tell.
+inline std::string residency(const char *base, size_t pages)
+{
+    std::vector<unsigned char> states(pages);
+    if (pages > 0 && mincore(const_cast<char *>(base), pages * pageSize(), states.data()) != 0)
+        return "mincore failed";
+    std::string map;
+    for (unsigned char state : states)
+        map += (state & 1) ? 'r' : '-';
+    return map;
 }
 
 // The flags of the mapping that holds the byte, as /proc/self/smaps lists them, each with a
@@ -62,13 +80,15 @@ inline bool hugePagesOffered(const char *byte)
     return mappingFlags(byte).find(" hg ") != std::string::npos;
 }
 
-// Whether the byte's mapping keeps small pages also where the system would give huge pages
-// unasked (its "nh" flag). A system without huge pages has no such flag, and nothing to keep
-// small pages from: there it holds for every mapping.
+// Whether the system has transparent huge pages at all.
 inline bool transparentHugePagesExist()
 {
     return access("/sys/kernel/mm/transparent_hugepage", F_OK) == 0;
 }
+
+// Whether the byte's mapping keeps small pages also where the system would give huge pages
+// unasked (its "nh" flag). A system without huge pages has no such flag, and nothing to keep
+// small pages from: there it holds for every mapping.
 inline bool smallPagesKept(const char *byte)
 {
     if (!transparentHugePagesExist())
