@@ -59,6 +59,13 @@ bool NativeFile::open(const QString &path, int access, Disposition disposition)
     return true;
 }
 
+bool NativeFile::openTemporary(const QString &path)
+{
+    if (isReadOnly(path))
+        remove(path);
+    return open(path, WriteAccess, CreateAlways);
+}
+
 qint64 NativeFile::size() const
 {
     struct stat info;

@@ -21,6 +21,10 @@ public:
     // An existing file without any write permission keeps its contents: write access is
     // dropped (and CreateAlways does not truncate it).
     bool open(const QString &path, int access, Disposition disposition);
+    // Creates a writer's temporary file anew for writing. A write-protected leftover of an
+    // earlier run goes first: open would keep it so, and the run could not write it. One that
+    // cannot go (a write-protected folder) stays, and the writes fail.
+    bool openTemporary(const QString &path);
     bool isOpen() const { return m_fd >= 0; }
 
     qint64 size() const;                      // -1 when not known

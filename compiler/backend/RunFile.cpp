@@ -446,7 +446,7 @@ bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *rea
     OutputChecksum &checksum = OutputChecksum::shared();
     checksum.reset();
     BinaryFile file;
-    bool ok = file.open(temporary, BinaryFile::Write);
+    bool ok = file.openTemporary(temporary);
     if (ok) {
         RunFile::layOut(contents, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
         checksum.writeChecksum(file);

@@ -78,7 +78,7 @@ bool writeReplacing(const QString &path, const std::function<void(BinaryFile &)>
 {
     const QString temporary = path + QStringLiteral(".part");
     BinaryFile file;
-    bool ok = file.open(temporary, BinaryFile::Write);
+    bool ok = file.openTemporary(temporary);
     if (ok) {
         write(file);
         ok = !file.writeFailed();

@@ -26,11 +26,7 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
         m_pending.reset(new char[m_capacity]);
     }
     populateBlock(m_pending.get(), size_t(qBound<qint64>(0, expectedBytes, qint64(m_capacity))));
-    // A leftover of a run that ended early is this file's own scratch text: it goes, also when
-    // it is write-protected, which the native open would keep so and the run could not write.
-    if (NativeFile::isReadOnly(m_partPath))
-        NativeFile::remove(m_partPath);
-    if (!m_file.open(m_partPath, NativeFile::WriteAccess, NativeFile::CreateAlways))
+    if (!m_file.openTemporary(m_partPath))
         return false;
     append("?\r\n", 3);
     return true;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-bool BinaryFile::open(const QString &path, int modeFlags)
+void BinaryFile::resetForOpen()
 {
     close();
     m_status = Ok;
@@ -16,7 +16,20 @@ bool BinaryFile::open(const QString &path, int modeFlags)
     m_writeFailed = false;
     m_size = 0;
     m_memoryPosition = 0;
+}
 
+bool BinaryFile::openTemporary(const QString &path)
+{
+    resetForOpen();
+    if (m_handle.openTemporary(path))
+        return true;
+    m_status = OpenFailed;
+    return false;
+}
+
+bool BinaryFile::open(const QString &path, int modeFlags)
+{
+    resetForOpen();
     int access;
     NativeFile::Disposition disposition;
     if (modeFlags & Read) {

@@ -38,6 +38,8 @@ public:
     BinaryFile &operator=(const BinaryFile &) = delete;
 
     bool open(const QString &path, int modeFlags);
+    // For writing, as a writer's temporary file (see NativeFile::openTemporary).
+    bool openTemporary(const QString &path);
     bool failed() const { return m_status != Ok; }
     Status status() const { return m_status; }
 
@@ -57,6 +59,7 @@ public:
     void close();
 
 private:
+    void resetForOpen();
     uint32_t readRaw(uint8_t *destination, uint32_t n);
 
     NativeFile m_handle;

@@ -86,6 +86,44 @@ private slots:
         QVERIFY(!NativeFile::remove(dir.filePath(QStringLiteral("never"))));
     }
 
+    // A writer's temporary file is created anew over a leftover of an earlier run, also over a
+    // write-protected one; a folder in its place refuses it.
+    void openTemporary_data()
+    {
+        QTest::addColumn<QByteArray>("leftover");
+        QTest::addColumn<bool>("writeProtected");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("free name") << QByteArray() << false << true;
+        QTest::newRow("leftover") << QByteArray("stale contents") << false << true;
+        QTest::newRow("write-protected leftover") << QByteArray("stale contents") << true << true;
+        QTest::newRow("folder") << QByteArray("<dir>") << false << false;
+    }
+
+    void openTemporary()
+    {
+        QFETCH(QByteArray, leftover);
+        QFETCH(bool, writeProtected);
+        QFETCH(bool, opened);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.bin.part"));
+        if (leftover == "<dir>")
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        else if (!leftover.isNull())
+            writeFile(path, leftover);
+        if (writeProtected)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+
+        NativeFile file;
+        QCOMPARE(file.openTemporary(path), opened);
+        if (!opened) {
+            QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+            return;
+        }
+        QCOMPARE(file.write("new", 3), qint64(3));
+        QVERIFY(file.close());
+        QCOMPARE(readFile(path), QByteArray("new"));
+    }
+
     // Two pieces land in order as one stretch of the file, whichever of them is empty; where
     // the file takes only part (a size limit), the count says how much landed and the rest is
     // not written over it. limit 0: no limit.

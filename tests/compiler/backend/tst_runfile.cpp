@@ -415,6 +415,26 @@ private slots:
         QVERIFY(!QFile::exists(folder + ".part"));
     }
 
+    // A write-protected leftover of a run that ended early is replaced: the first write after
+    // it writes what a write to a free name does and leaves no temporary file.
+    void writeProtectedLeftoverIsReplaced()
+    {
+        RunFile::Contents written;
+        const QByteArray fresh = writeProgram(1, false, written);
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY(collectRunFileContents(program(1, false), contents, &reason));
+        const QString path = m_dir.filePath(QStringLiteral("leftover.run"));
+        const QString leftover = path + QStringLiteral(".part");
+        QFile stale(leftover);
+        QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5);
+        stale.close();
+        QVERIFY(QFile::setPermissions(leftover, QFile::ReadOwner));
+        QVERIFY2(writeRunFile(path, contents, &reason), qPrintable(reason));
+        QCOMPARE(readAll(path), fresh);
+        QVERIFY(!QFile::exists(leftover));
+    }
+
     // A large file goes out in pieces: each section image as it lies in memory, the tables
     // through a buffer of bounded size. Joined, the pieces form the file that is read back
     // whole, and the file on disk carries the checksum of exactly those bytes.

@@ -1,11 +1,13 @@
 // The download and remote-loading files of whole compiles, checked against their run file.
 #include "DriverCompile.h"
 
+#include "SystemClock.h"
 #include "backend/RunFile.h"
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/OutputChecksum.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -166,6 +168,35 @@ private slots:
         QVERIFY(!QFile::exists(output(dir, 3, 2)));
         QCOMPARE(DriverCompile::numbers(DriverCompile::run(dir.path(), "3", uartProgram, installedDrivers, "-A\n-u\n")), QList<int>{6118});
         QVERIFY(!QFile::exists(output(dir, 3, 1)));
+    }
+
+    // Write-protected leftovers of a compile that ended early are replaced: the next compile
+    // writes the run, download and remote-loading files as it does into free names and leaves
+    // no temporary file.
+    void writeProtectedLeftoversAreReplaced()
+    {
+        SystemClock::setNowSource([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+        SystemClock::setRandomSource([] { return 0x5EED1234u; });
+        const auto realClock = qScopeGuard([] {
+            SystemClock::setNowSource({});
+            SystemClock::setRandomSource({});
+        });
+        QTemporaryDir dir;
+        QCOMPARE(DriverCompile::numbers(DriverCompile::run(dir.path(), "3", uartProgram, installedDrivers, "-u\n-p\n")), QList<int>());
+        QList<QByteArray> fresh;
+        for (int role = 0; role < 3; ++role) {
+            fresh << DriverCompile::readFile(output(dir, 3, role));
+            QVERIFY(QFile::remove(output(dir, 3, role)));
+            const QString leftover = output(dir, 3, role) + QStringLiteral(".part");
+            QVERIFY(DriverCompile::writeFile(leftover, "stale"));
+            QVERIFY(QFile::setPermissions(leftover, QFile::ReadOwner));
+        }
+        QCOMPARE(DriverCompile::numbers(DriverCompile::run(dir.path(), "3", uartProgram, installedDrivers, "-u\n-p\n")), QList<int>());
+        for (int role = 0; role < 3; ++role) {
+            QVERIFY(!fresh[role].isEmpty());
+            QCOMPARE(DriverCompile::readFile(output(dir, 3, role)), fresh[role]);
+            QVERIFY(!QFile::exists(output(dir, 3, role) + QStringLiteral(".part")));
+        }
     }
 
     // A transport file that cannot be written fails the compile with a message naming it.
