@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 #include <cstring>
+#include <ctime>
 #include <sys/resource.h>
 #include <vector>
 
@@ -24,6 +25,14 @@ class TestArena : public QObject
 {
     Q_OBJECT
 private slots:
+    // Local time is one hour ahead of UTC all year. A zone spelled out in full needs no zone
+    // files, which a fresh system may lack.
+    void initTestCase()
+    {
+        qputenv("TZ", "<+01>-1");
+        tzset();
+    }
+
     void requestsFollowEachOtherInOneBlock()
     {
         Arena arena(32768);
@@ -460,7 +469,7 @@ private slots:
         QCOMPARE(QTime(time.hour, time.minute, time.second), first.time());
     }
 
-    // The test runs in a zone one hour ahead of UTC (see its CMake entry).
+    // In the test's zone one hour ahead of UTC.
     void stampToTimeIsLocal()
     {
         QCOMPARE(stampToTime({1970, 1, 1}, {0, 1, 0}), 0u);
