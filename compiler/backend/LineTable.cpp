@@ -65,8 +65,7 @@ bool LineTable::insert(const LineRecord &record)
 
 void LineTable::addProcedureStart(int32_t line, const void *procedure)
 {
-    const auto index = uint16_t(m_procedures.size() + 1);
-    if (insert(LineRecord(LineRecord::ProcedureStart, line, 0, index)))
+    if (insert(LineRecord(LineRecord::ProcedureStart, line, uint32_t(m_procedures.size() + 1))))
         m_procedures.push_back(procedure);
 }
 

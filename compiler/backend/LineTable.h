@@ -8,28 +8,28 @@
 // records of one line in the order they were added, at most `capacity` records. Its memory
 // is used as records arrive: a small program does not pay for the largest table. The run file
 // takes its records as they are.
-struct LineRecord
+// Packed to the ten bytes that the run file's record holds: the full table of 65535 records is
+// kept until the file is written.
+struct __attribute__((packed)) LineRecord
 {
     enum Kind : uint16_t {
         Statement = 0,
         ProcedureStart = 1
     };
     LineRecord() = default;
-    LineRecord(uint16_t kind, int32_t line, uint32_t value, uint16_t procedure = 0)
+    LineRecord(uint16_t kind, int32_t line, uint32_t value)
         : kind(kind)
-        , procedure(procedure)
         , line(line)
         , value(value)
     {
     }
     uint16_t kind = Statement;
-    // Of a procedure start: 1 + its symbol's index among the table's procedures, which are
-    // never more than its records.
-    uint16_t procedure = 0;
     int32_t line = 0;
-    uint32_t value = 0; // the code address, or the procedure's symbol-table slot
+    // The code address; of a procedure start, its symbol-table slot, and until that is known
+    // 1 + its symbol's index among the table's procedures (never more than its records).
+    uint32_t value = 0;
 };
-static_assert(sizeof(LineRecord) == 12, "a line record has no padding");
+static_assert(sizeof(LineRecord) == 10, "a line record has no padding");
 
 class LineTable
 {
@@ -63,7 +63,7 @@ public:
         for (size_t i = 0; i < m_count; ++i) {
             LineRecord &record = m_records[i];
             if (record.kind == LineRecord::ProcedureStart)
-                record.value = slotOf(record.procedure > 0 ? m_procedures[record.procedure - 1] : nullptr);
+                record.value = slotOf(record.value > 0 ? m_procedures[record.value - 1] : nullptr);
         }
     }
     // Leaves exactly one unused (all-zero) record at the end when the capacity is not used up.

@@ -14,6 +14,7 @@
 #include "backend/SymbolTableBuilder.h"
 #include "backend/SystemLinking.h"
 #include "backend/TransportFiles.h"
+#include "common/Arena.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "common/IncludeFileRecord.h"
@@ -201,6 +202,8 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
     if (!compile.errorFlag) {
         if (inputs.globals)
             generateProgram(inputs.globals->first);
+        if (inputs.releaseRecords)
+            currentArena()->releaseLane();
         padCodeBeforeReservedArea(options.sectorSize, image.identificationAreaSize);
         state.sections.addSectionRecord(".OVCODE", standard.currentAddress() - codeStart, codeStart, 0);
         standard.trackRange();
@@ -245,6 +248,8 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
             if (options.library)
                 state.sections.addSectionRecord(".OVSERV", 0, standard.base(), options.ramBase);
             buildSymbolTable(inputs.globals);
+            if (inputs.releaseRecords)
+                currentArena()->releaseBlocks();
             state.lines.compact();
             if (!compile.errorFlag)
                 writeOutputFiles(inputs);

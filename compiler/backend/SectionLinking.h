@@ -38,6 +38,10 @@ struct LinkInputs
     QString downloadFilePath;      // empty: none wanted
     QString remoteLoadingFilePath; // empty: none wanted
     uint16_t driverCount = 0;
+    // Whether the caller reads no record of the compile arena after the link: the lane's last
+    // pages then go back once the code is generated, and every other record's once the symbol
+    // table is built, before the run file is laid out.
+    bool releaseRecords = false;
 };
 
 // Records the sections, generates the program, reserves the blocks behind the code, fills

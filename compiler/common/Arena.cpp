@@ -141,15 +141,42 @@ void Arena::releaseLaneBelow(size_t mark)
     m_laneReleased = whole;
 }
 
+void Arena::releaseLane()
+{
+    if (!m_laneOpened)
+        return;
+    m_region->closeRange(m_laneStart + m_laneReleased, m_laneOpened);
+    m_laneReleased = m_laneOpened - m_laneStart;
+    // Records cut later open pages above the given-back ones.
+    m_laneFree.cursor = reinterpret_cast<uintptr_t>(m_region->start()) + m_laneOpened;
+    m_laneFree.end = m_laneFree.cursor;
+}
+
+void Arena::releaseBlocks()
+{
+    if (!m_region || m_regionUsed == m_blocksReleased)
+        return;
+    // The next block starts on a fresh page, since the last one given back may end inside one.
+    const size_t end = (m_regionUsed + lanePopulateStep - 1) & ~(lanePopulateStep - 1);
+    m_region->closeRange(m_blocksReleased, end);
+    m_regionUsed = end;
+    m_blocksReleased = end;
+    m_blocks.clear();
+    m_free = FreeBytes();
+}
+
 void Arena::releaseAll()
 {
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_sourceBlocks.clear();
     m_sourceBlocks.shrink_to_fit();
-    if (m_region)
+    if (m_region) {
         m_region->clear(m_regionUsed);
+        m_region->openRange(0, m_blocksReleased);
+    }
     m_regionUsed = 0;
+    m_blocksReleased = 0;
     m_free = FreeBytes();
     if (m_laneOpened)
         m_region->closeRange(m_laneStart + m_laneReleased, m_laneOpened);

@@ -39,6 +39,10 @@ public:
         return allocateInNewBlock(length, alignment);
     }
     void releaseAll();
+    // Gives back the pages of every record cut so far outside the lane, once none of them is
+    // read any more: any later access to them faults, and records cut later lie above them.
+    // An arena whose blocks come from a source keeps them.
+    void releaseBlocks();
 
     // A second lane, for records that are done with before the compile ends: the region's
     // upper half, so that links reach its records too. Zero-filled like the others. Its small
@@ -58,6 +62,8 @@ public:
     size_t laneMark() const;
     // Gives back the lane's whole release steps below the mark.
     void releaseLaneBelow(size_t mark);
+    // Gives back every page the lane has taken, once none of its records is read any more.
+    void releaseLane();
     static constexpr size_t lanePopulateStep = 64 * 1024;
     static constexpr size_t laneReleaseStep = 128 * 1024;
     // Where the lane begins in the region, and how much of it has been given back.
@@ -103,6 +109,8 @@ private:
     // The arena's own blocks follow each other in one reserved region.
     std::unique_ptr<ReservedRegion> m_region;
     size_t m_regionUsed = 0;
+    // The bytes from the region's start that releaseBlocks gave back.
+    size_t m_blocksReleased = 0;
     // The lane: its free bytes, its offset, opened end and given-back bytes in the region.
     FreeBytes m_laneFree;
     size_t m_laneStart = 0;

@@ -125,6 +125,7 @@ void generateAndWrite()
     inputs.globals = globalTable();
     // Unused records are cut before writing, so the largest table loses nothing.
     inputs.linePoints = LineTable::maxRecords;
+    inputs.releaseRecords = true;
     if (const OrvanCompiler *job = currentCompileJob())
         inputs.includes = includeFileTable(job->fileTable());
     inputs.runFilePath = SourceFileNames::toFileSystemPath(runFileName());

@@ -406,6 +406,75 @@ private slots:
         setCurrentArena(nullptr);
     }
 
+    // Once every routine is done the lane gives back all it holds, also the part step below the
+    // last mark and the pages populated ahead of it; the first lane's records stay, and records
+    // cut later come above the given-back pages, zero-filled.
+    void releasingTheWholeLaneKeepsTheFirstLane()
+    {
+        Arena arena(32768);
+        setCurrentArena(&arena);
+        char *kept = arena.allocate(100);
+        std::memset(kept, 0x11, 100);
+        arena.chooseLane(true);
+        const char *lane = arena.regionStart() + arena.laneStart();
+        char *record = arena.allocateShortLived(int(Arena::laneReleaseStep + 100), 8);
+        std::memset(record, 0x5A, Arena::laneReleaseStep + 100);
+        const size_t mark = arena.laneMark();
+        arena.releaseLaneBelow(mark);
+        QCOMPARE(arena.laneReleased(), Arena::laneReleaseStep);
+        QVERIFY(readable(lane + mark - 1));
+        arena.releaseLane();
+        QCOMPARE(arena.laneReleased(), regionStep);
+        QCOMPARE(residentBytes(lane, regionStep), size_t(0));
+        QVERIFY(!readable(lane + mark - 1));
+        QCOMPARE(kept[99], char(0x11));
+        arena.releaseLane();
+        QCOMPARE(arena.laneReleased(), regionStep);
+        char *next = arena.allocateShortLived(64, 8);
+        QCOMPARE(static_cast<const void *>(next), static_cast<const void *>(lane + regionStep));
+        QVERIFY(next[0] == 0 && next[63] == 0);
+        std::memset(next, 0x33, 64);
+        arena.releaseAll();
+        QVERIFY(!readable(next));
+        setCurrentArena(nullptr);
+    }
+
+    // Once the first pass's and the parser's records are read for the last time their pages go
+    // back: reading them faults, records cut later lie above them on a page of their own, and
+    // the lane is left alone. After releaseAll the region serves from its start again.
+    void releasingTheBlocksGivesBackTheirPages()
+    {
+        Arena arena(32768);
+        setCurrentArena(&arena);
+        const char *start = arena.regionStart();
+        char *first = arena.allocate(100);
+        // A block of its own leaves the region's end off a page boundary.
+        char *large = arena.allocate(40001);
+        std::memset(first, 0x11, 100);
+        std::memset(large, 0x22, 40001);
+        arena.chooseLane(true);
+        char *laneRecord = arena.allocateShortLived(64, 8);
+        std::memset(laneRecord, 0x44, 64);
+        arena.releaseBlocks();
+        QCOMPARE(arena.blockCount(), 0);
+        QVERIFY(!readable(first) && !readable(large + 40000));
+        QCOMPARE(residentBytes(start, 32768 + 40001), size_t(0));
+        QCOMPARE(laneRecord[63], char(0x44));
+        char *later = arena.allocate(8);
+        QCOMPARE(static_cast<const void *>(later), static_cast<const void *>(start + Arena::lanePopulateStep * 2));
+        QVERIFY(later[0] == 0 && later[7] == 0);
+        std::memset(later, 0x33, 8);
+        arena.releaseBlocks();
+        QVERIFY(!readable(later));
+        arena.releaseBlocks();
+        arena.releaseAll();
+        char *again = arena.allocate(32768 * 3);
+        QCOMPARE(static_cast<const void *>(again), static_cast<const void *>(start));
+        QVERIFY(again[0] == 0 && again[32768 * 3 - 1] == 0);
+        std::memset(again, 0x55, 32768 * 3);
+        setCurrentArena(nullptr);
+    }
+
     // Neither lane takes huge pages, however far it grows: a huge page would hold memory for
     // the few records at a lane's end, and the lane could give back only whole ones.
     void noPartOfTheArenaTakesHugePages()
