@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 namespace {
 
 CoreCompileState &core = driverState().core;
@@ -162,6 +164,9 @@ void runPhases()
     // The scanner has closed the intermediate file: its cached pages go back now, and the
     // output files can take them instead of fresh ones.
     removeIntermediateFile(!state.options.keepIntermediate);
+    // The loading and the parse leave freed heap memory behind, in pages that stay resident
+    // beside the code image unless given back.
+    malloc_trim(0);
     if (state.errorFlag)
         return;
     layoutProgram(globalTable());
