@@ -3,90 +3,134 @@
 #include "backend/BackendState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
-#include "PagePopulation.h"
 
 #include <QtGlobal>
 
+#include <cstring>
+
 void LineTable::allocate(int capacity)
 {
-    m_records.clear();
-    m_records.shrink_to_fit();
-    m_procedures.clear();
     m_capacity = qBound(0, capacity, maxRecords);
-    // Reserved, not filled: its pages are touched only as records arrive, and records are
-    // never moved to a larger copy.
-    m_records.reserve(size_t(m_capacity));
-    m_count = 0;
+    m_reserved = size_t(m_capacity) * fullSize;
+    m_region.reset();
+    m_bytes = nullptr;
+    if (m_reserved > 0) {
+        // Its pages take memory only as records arrive.
+        m_region = std::make_unique<ReservedRegion>(m_reserved);
+        if (!m_region->start() || !m_region->makeUsable(m_reserved))
+            reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
+        m_bytes = reinterpret_cast<uint8_t *>(m_region->start());
+    }
+    m_used = 0;
     m_populated = 0;
+    m_count = 0;
+    m_lastLine = 0;
+    m_lastValue = 0;
+    m_procedures.clear();
+    m_procedureSlots.clear();
+    m_zeroRecordAtEnd = false;
     m_overflowReported = false;
+    m_sorted.clear();
+    m_sorted.shrink_to_fit();
 }
 
 void LineTable::populateAhead()
 {
     // Every page of the records would fault on its first record: the next pages get their
-    // memory in one call instead, as many records ahead as the table holds, so that a small
+    // memory in one call instead, as many bytes ahead as the table holds, so that a small
     // program still takes little: from 4 KB up to 64 KB at a time.
-    constexpr size_t leastAhead = 4096 / sizeof(LineRecord);
-    constexpr size_t mostAhead = 64 * 1024 / sizeof(LineRecord);
-    m_populated = qMin(m_count + qBound(leastAhead, m_count, mostAhead), size_t(m_capacity));
-    populatePages(m_records.data(), m_count * sizeof(LineRecord), m_populated * sizeof(LineRecord));
-    m_records.resize(m_populated);
+    constexpr size_t leastAhead = 4096;
+    constexpr size_t mostAhead = 64 * 1024;
+    m_populated = qMin(m_used + qBound(leastAhead, m_used, mostAhead), m_reserved);
+    m_region->populate(m_used, m_populated);
 }
 
-void LineTable::trim()
+bool LineTable::append(const LineRecord &record)
 {
-    m_records.resize(m_count);
-    m_populated = m_count;
-}
-
-bool LineTable::insert(const LineRecord &record)
-{
-    if (int(m_count) >= m_capacity) {
+    if (m_count >= m_capacity) {
         if (m_capacity == maxRecords && !m_overflowReported) {
             m_overflowReported = true;
             reportMessageId(MessageId::ProgramTooLarge, QByteArray::number(maxRecords), record.line, SeverityWarning);
         }
         return false;
     }
-    if (m_count == m_populated)
+    // Room for a record in full is always reserved ahead of the ones in use.
+    if (m_used + fullSize > m_populated)
         populateAhead();
-    size_t at = m_count++;
-    m_records[at] = record;
-    // Records mostly come in the order of their lines.
-    if (at == 0 || m_records[at - 1].line <= record.line)
-        return true;
-    while (at > 0 && m_records[at - 1].line > record.line) {
-        m_records[at] = m_records[at - 1];
-        --at;
+    const uint32_t lineStep = uint32_t(record.line) - uint32_t(m_lastLine);
+    const uint32_t valueStep = record.value - m_lastValue;
+    if (record.kind == LineRecord::Statement && lineStep < fullMark && valueStep <= 0xFF) {
+        m_bytes[m_used++] = uint8_t(lineStep);
+        m_bytes[m_used++] = uint8_t(valueStep);
+    } else {
+        m_bytes[m_used++] = fullMark;
+        std::memcpy(&m_bytes[m_used], &record, sizeof record);
+        m_used += sizeof record;
     }
-    m_records[at] = record;
+    ++m_count;
+    m_lastLine = record.line;
+    if (record.kind == LineRecord::Statement)
+        m_lastValue = record.value;
     return true;
 }
 
 void LineTable::addProcedureStart(int32_t line, const void *procedure)
 {
-    if (insert(LineRecord(LineRecord::ProcedureStart, line, uint32_t(m_procedures.size() + 1))))
+    if (append(LineRecord(LineRecord::ProcedureStart, line, uint32_t(m_procedures.size() + 1))))
         m_procedures.push_back(procedure);
 }
 
 void LineTable::compact()
 {
-    if (int(m_count) < m_capacity)
-        ++m_count; // a zero record, populated or added by the trim
-    trim();
-    m_capacity = int(m_count);
+    if (m_count < m_capacity) {
+        m_zeroRecordAtEnd = true;
+        ++m_count;
+    }
+    m_capacity = m_count;
 }
 
 const std::vector<LineRecord> &LineTable::records()
 {
-    trim();
-    return m_records;
+    m_sorted.resize(size_t(m_count));
+    int32_t line = 0;
+    uint32_t value = 0;
+    size_t count = 0;
+    for (size_t at = 0; at < m_used; ++count) {
+        LineRecord record(LineRecord::Statement, 0, 0);
+        if (m_bytes[at] != fullMark) {
+            line = int32_t(uint32_t(line) + m_bytes[at]);
+            value += m_bytes[at + 1];
+            at += 2;
+            record.line = line;
+            record.value = value;
+        } else {
+            std::memcpy(&record, &m_bytes[at + 1], sizeof record);
+            at += fullSize;
+            line = record.line;
+            if (record.kind == LineRecord::Statement) {
+                value = record.value;
+            } else {
+                const size_t procedure = record.value - 1;
+                record.value = procedure < m_procedureSlots.size() ? m_procedureSlots[procedure] : 0;
+            }
+        }
+        // Records mostly come in the order of their lines.
+        size_t place = count;
+        while (place > 0 && m_sorted[place - 1].line > record.line) {
+            m_sorted[place] = m_sorted[place - 1];
+            --place;
+        }
+        m_sorted[place] = record;
+    }
+    if (m_zeroRecordAtEnd)
+        m_sorted.back() = LineRecord();
+    return m_sorted;
 }
 
 std::vector<LineRecord> LineTable::takeRecords()
 {
-    trim();
-    std::vector<LineRecord> records = std::move(m_records);
+    records();
+    std::vector<LineRecord> records = std::move(m_sorted);
     clear();
     return records;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "ReservedRegion.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-// The table of line points that the debugger maps code addresses with: sorted by line,
-// records of one line in the order they were added, at most `capacity` records. Its memory
-// is used as records arrive: a small program does not pay for the largest table. The run file
-// takes its records as they are.
-// Packed to the ten bytes that the run file's record holds: the full table of 65535 records is
-// kept until the file is written.
+// A record of the table as the run file holds it, packed to the ten bytes that the file's
+// record uses.
 struct __attribute__((packed)) LineRecord
 {
     enum Kind : uint16_t {
@@ -25,12 +24,17 @@ struct __attribute__((packed)) LineRecord
     }
     uint16_t kind = Statement;
     int32_t line = 0;
-    // The code address; of a procedure start, its symbol-table slot, and until that is known
-    // 1 + its symbol's index among the table's procedures (never more than its records).
+    // The code address, or the procedure's symbol-table slot.
     uint32_t value = 0;
 };
 static_assert(sizeof(LineRecord) == 10, "a line record has no padding");
 
+// The table of line points that the debugger maps code addresses with: sorted by line,
+// records of one line in the order they were added, at most `capacity` records. It is kept
+// until the run file is written, beside the whole code image, so records are kept in the
+// order they arrive, in two bytes where a statement follows the one before it closely (as
+// code is generated nearly always), and sorted when they are read. Its memory is used as
+// records arrive: a small program does not pay for the largest table.
 class LineTable
 {
 public:
@@ -41,55 +45,70 @@ public:
     void allocate(int capacity);
     void clear() { allocate(0); }
     int capacity() const { return m_capacity; }
+    int count() const { return m_count; }
     // A record beyond the capacity is dropped; the first one dropped of a table full at the
     // run file's limit is reported as a warning at its line, since the debugger then cannot
     // map the rest of the program.
-    // Inline: nearly every statement adds one, mostly after the last record's line and into
-    // memory populated ahead already.
+    // Inline: nearly every statement adds one, a little after the last one's line and code.
     void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
     {
-        // Written in place, not appended: the vector's growth path, never taken here, would
-        // make every call save and restore registers.
-        if (m_count < m_populated && m_count != 0 && m_records[m_count - 1].line <= line)
-            m_records[m_count++] = LineRecord(kind, line, value);
-        else
-            insert(LineRecord(kind, line, value));
+        const uint32_t lineStep = uint32_t(line) - uint32_t(m_lastLine);
+        const uint32_t valueStep = value - m_lastValue;
+        if (kind == LineRecord::Statement && lineStep < fullMark && valueStep <= 0xFF && m_count < m_capacity && m_used + 2 <= m_populated) {
+            m_bytes[m_used] = uint8_t(lineStep);
+            m_bytes[m_used + 1] = uint8_t(valueStep);
+            m_used += 2;
+            ++m_count;
+            m_lastLine = line;
+            m_lastValue = value;
+        } else {
+            append(LineRecord(kind, line, value));
+        }
     }
     void addProcedureStart(int32_t line, const void *procedure);
     // Gives every procedure-start record the slot index of its procedure.
     template <typename SlotOf>
     void resolveProcedureSlots(SlotOf slotOf)
     {
-        for (size_t i = 0; i < m_count; ++i) {
-            LineRecord &record = m_records[i];
-            if (record.kind == LineRecord::ProcedureStart)
-                record.value = slotOf(record.value > 0 ? m_procedures[record.value - 1] : nullptr);
-        }
+        m_procedureSlots.clear();
+        for (const void *procedure : m_procedures)
+            m_procedureSlots.push_back(slotOf(procedure));
     }
     // Leaves exactly one unused (all-zero) record at the end when the capacity is not used up.
     void compact();
-    // The records in use, which stay where they are while the capacity is not used up.
+    // The records in use, in line order.
     const std::vector<LineRecord> &records();
-    // Hands the records over without copying them and leaves the table empty.
+    // Hands the records over and leaves the table empty.
     std::vector<LineRecord> takeRecords();
 
 private:
+    // A first byte that no line step takes: the record follows in full.
+    static constexpr uint8_t fullMark = 0xFF;
+    static constexpr size_t fullSize = 1 + sizeof(LineRecord);
     // False when the record was dropped.
-    bool insert(const LineRecord &record);
+    bool append(const LineRecord &record);
     void populateAhead();
-    // Drops the zero records populated ahead of the ones in use.
-    void trim();
 
-    // Sized to the populated records; the first `m_count` are in use.
-    std::vector<LineRecord> m_records;
-    size_t m_count = 0;
-    // Kept beside the records, which a pointer would make twice as large.
-    std::vector<const void *> m_procedures;
-    int m_capacity = 0;
-    // The records whose memory has been asked for ahead of them, the vector's size; never
-    // beyond the capacity.
+    // The records in the order they were added, in pages of their own that go back whole
+    // when the table is taken or cleared; the first `m_used` bytes are in use.
+    std::unique_ptr<ReservedRegion> m_region;
+    uint8_t *m_bytes = nullptr;
+    size_t m_used = 0;
+    // The bytes whose memory has been asked for ahead of the records; never beyond the
+    // reserved ones, which hold `capacity` records in full.
     size_t m_populated = 0;
+    size_t m_reserved = 0;
+    int m_count = 0;
+    int m_capacity = 0;
+    // The last record's line, and the last statement's code address: a procedure start's value
+    // is 1 + its procedure's index among m_procedures until the table is read.
+    int32_t m_lastLine = 0;
+    uint32_t m_lastValue = 0;
+    std::vector<const void *> m_procedures;
+    std::vector<uint32_t> m_procedureSlots;
+    bool m_zeroRecordAtEnd = false;
     bool m_overflowReported = false;
+    std::vector<LineRecord> m_sorted;
 };
 
 LineTable &lineTable();

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(records[2].value, 0x100u);
         QCOMPARE(records[3].kind, LineRecord::ProcedureStart);
         table.resolveProcedureSlots([&procedure](const void *symbol) { return symbol == &procedure ? 7u : 0u; });
-        QCOMPARE(records[3].value, 7u);
+        QCOMPARE(table.records()[3].value, 7u);
         table.compact();
         QCOMPARE(table.capacity(), 4);
     }
@@ -110,6 +110,55 @@ private slots:
         QCOMPARE(kept, addresses);
     }
 
+    // Records are kept short while a statement follows the last one closely and in full
+    // otherwise: every step, at the edges of the short form and beyond, from either form to
+    // the other and around a procedure start, reads back as it was added.
+    void recordsOfEveryStepReadBackAsAdded_data()
+    {
+        // Records at the given lines with the given code addresses; the one at `start`, if any,
+        // is a procedure start instead, whose slot is 7.
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QList<uint>>("values");
+        QTest::addColumn<int>("start");
+        QTest::newRow("the largest short steps") << QList<int>{254, 508, 508} << QList<uint>{255, 510, 510} << -1;
+        QTest::newRow("just past the short steps") << QList<int>{255, 255, 510} << QList<uint>{0, 256, 256} << -1;
+        QTest::newRow("backward steps") << QList<int>{10, 9, 9} << QList<uint>{100, 101, 99} << -1;
+        QTest::newRow("the ends of the ranges")
+            << QList<int>{INT32_MIN, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX} << QList<uint>{0xFFFFFFFFu, 0, 0xFFFFFFFEu, 0xFFFFFFFFu} << -1;
+        // The statement after the start steps from the statement before it.
+        QTest::newRow("around a procedure start") << QList<int>{5, 6, 7} << QList<uint>{0x1000, 0, 0x1010} << 1;
+        QTest::newRow("a procedure start first") << QList<int>{3, 3, 4} << QList<uint>{0, 0x20, 0x30} << 0;
+    }
+    void recordsOfEveryStepReadBackAsAdded()
+    {
+        QFETCH(QList<int>, lines);
+        QFETCH(QList<uint>, values);
+        QFETCH(int, start);
+        LineTable table;
+        table.allocate(8);
+        int procedure = 0;
+        std::vector<LineRecord> expected;
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i == start) {
+                table.addProcedureStart(lines[i], &procedure);
+                expected.emplace_back(LineRecord::ProcedureStart, lines[i], 7u);
+            } else {
+                table.addLineRecord(lines[i], values[i], LineRecord::Statement);
+                expected.emplace_back(LineRecord::Statement, lines[i], values[i]);
+            }
+        }
+        table.resolveProcedureSlots([&procedure](const void *symbol) { return symbol == &procedure ? 7u : 0u; });
+        std::stable_sort(expected.begin(), expected.end(), [](const LineRecord &a, const LineRecord &b) { return a.line < b.line; });
+        const std::vector<LineRecord> kept = table.takeRecords();
+        QCOMPARE(kept.size(), expected.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            QCOMPARE(kept[i].kind, expected[i].kind);
+            QCOMPARE(kept[i].line, expected[i].line);
+            QCOMPARE(kept[i].value, expected[i].value);
+        }
+        QCOMPARE(table.count(), 0);
+    }
+
     // Tables filled to the first step in which their memory is asked for, one past it, past
     // the largest step, to the run file's limit, and reused after being filled, keep every
     // record in line order.
@@ -117,7 +166,8 @@ private slots:
     {
         QTest::addColumn<int>("capacity");
         QTest::addColumn<bool>("reused");
-        const int step = 4096 / int(sizeof(LineRecord));
+        // Records in line order take two bytes each.
+        const int step = 4096 / 2;
         QTest::newRow("one step of records") << step << false;
         QTest::newRow("a record into the second step") << step + 1 << false;
         QTest::newRow("past the largest step") << 12000 << false;
@@ -253,16 +303,17 @@ private slots:
     // for, shows the records in use only, and later additions still land in line order.
     void recordsReadBetweenAdditionsAreTheOnesInUse()
     {
-        const int capacity = 3 * 4096 / int(sizeof(LineRecord));
+        const int capacity = 3 * 4096 / 2;
         LineTable table;
         table.allocate(capacity);
         for (int i = 0; i < capacity; ++i) {
-            table.addLineRecord(i % 50 == 49 ? 0 : i, uint32_t(i), LineRecord::Statement);
+            table.addLineRecord(i % 500 == 499 ? 0 : i, uint32_t(i), LineRecord::Statement);
             const auto &records = table.records();
             QCOMPARE(int(records.size()), i + 1);
+            QCOMPARE(table.count(), i + 1);
             QVERIFY(std::is_sorted(records.begin(), records.end(),
                                    [](const LineRecord &a, const LineRecord &b) { return a.line < b.line; }));
-            QCOMPARE(records.back().value, uint32_t(i % 50 == 49 ? i - 1 : i));
+            QCOMPARE(records.back().value, uint32_t(i % 500 == 499 ? i - 1 : i));
         }
         const std::vector<LineRecord> taken = table.takeRecords();
         QCOMPARE(int(taken.size()), capacity);

@@ -244,7 +244,7 @@ private slots:
         m_lines.allocate(LineTable::maxRecords);
         const int procedures[] = {0, 1, 2};
         // Mostly in line order, as code is generated, with some records for earlier lines.
-        for (int line = 1; int(m_lines.records().size()) < LineTable::maxRecords; ++line) {
+        for (int line = 1; m_lines.count() < LineTable::maxRecords; ++line) {
             if (line % 97 == 0)
                 m_lines.addProcedureStart(line, &procedures[line % 3]);
             else
