@@ -23,6 +23,7 @@ void LineTable::allocate(int capacity)
     }
     m_used = 0;
     m_populated = 0;
+    m_shortEnd = 0;
     m_count = 0;
     m_lastLine = 0;
     m_lastValue = 0;
@@ -68,6 +69,7 @@ bool LineTable::append(const LineRecord &record)
         m_used += sizeof record;
     }
     ++m_count;
+    m_shortEnd = qMin(m_populated, m_used + 2 * size_t(m_capacity - m_count));
     m_lastLine = record.line;
     if (record.kind == LineRecord::Statement)
         m_lastValue = record.value;
@@ -87,23 +89,25 @@ void LineTable::compact()
         ++m_count;
     }
     m_capacity = m_count;
+    m_shortEnd = m_used;
 }
 
 const std::vector<LineRecord> &LineTable::records()
 {
-    m_sorted.resize(size_t(m_count));
+    m_sorted.clear();
+    m_sorted.reserve(size_t(m_count));
     int32_t line = 0;
     uint32_t value = 0;
-    size_t count = 0;
-    for (size_t at = 0; at < m_used; ++count) {
-        LineRecord record(LineRecord::Statement, 0, 0);
+    bool inOrder = true;
+    for (size_t at = 0; at < m_used;) {
+        const int32_t last = line;
         if (m_bytes[at] != fullMark) {
             line = int32_t(uint32_t(line) + m_bytes[at]);
             value += m_bytes[at + 1];
             at += 2;
-            record.line = line;
-            record.value = value;
+            m_sorted.emplace_back(LineRecord::Statement, line, value);
         } else {
+            LineRecord record;
             std::memcpy(&record, &m_bytes[at + 1], sizeof record);
             at += fullSize;
             line = record.line;
@@ -113,17 +117,27 @@ const std::vector<LineRecord> &LineTable::records()
                 const size_t procedure = record.value - 1;
                 record.value = procedure < m_procedureSlots.size() ? m_procedureSlots[procedure] : 0;
             }
+            m_sorted.push_back(record);
         }
-        // Records mostly come in the order of their lines.
-        size_t place = count;
-        while (place > 0 && m_sorted[place - 1].line > record.line) {
-            m_sorted[place] = m_sorted[place - 1];
-            --place;
+        inOrder = inOrder && last <= line;
+    }
+    // Records mostly come in the order of their lines: the few that do not move back past
+    // the later lines, and keep their order among records of their own line.
+    if (!inOrder) {
+        for (size_t i = 1; i < m_sorted.size(); ++i) {
+            if (m_sorted[i - 1].line <= m_sorted[i].line)
+                continue;
+            const LineRecord record = m_sorted[i];
+            size_t place = i;
+            while (place > 0 && m_sorted[place - 1].line > record.line) {
+                m_sorted[place] = m_sorted[place - 1];
+                --place;
+            }
+            m_sorted[place] = record;
         }
-        m_sorted[place] = record;
     }
     if (m_zeroRecordAtEnd)
-        m_sorted.back() = LineRecord();
+        m_sorted.emplace_back();
     return m_sorted;
 }
 

@@ -54,7 +54,7 @@ public:
     {
         const uint32_t lineStep = uint32_t(line) - uint32_t(m_lastLine);
         const uint32_t valueStep = value - m_lastValue;
-        if (kind == LineRecord::Statement && lineStep < fullMark && valueStep <= 0xFF && m_count < m_capacity && m_used + 2 <= m_populated) {
+        if (kind == LineRecord::Statement && lineStep < fullMark && valueStep <= 0xFF && m_used + 2 <= m_shortEnd) {
             m_bytes[m_used] = uint8_t(lineStep);
             m_bytes[m_used + 1] = uint8_t(valueStep);
             m_used += 2;
@@ -98,6 +98,9 @@ private:
     // reserved ones, which hold `capacity` records in full.
     size_t m_populated = 0;
     size_t m_reserved = 0;
+    // Short records go up to here without a further check: within the populated bytes and
+    // the room the capacity leaves.
+    size_t m_shortEnd = 0;
     int m_count = 0;
     int m_capacity = 0;
     // The last record's line, and the last statement's code address: a procedure start's value
