@@ -16,10 +16,15 @@ void LineTable::allocate(int capacity)
     m_bytes = nullptr;
     if (m_reserved > 0) {
         // Its pages take memory only as records arrive.
-        m_region = std::make_unique<ReservedRegion>(m_reserved);
-        if (!m_region->start() || !m_region->makeUsable(m_reserved))
+        auto region = std::make_unique<ReservedRegion>(m_reserved);
+        if (region->start() && region->makeUsable(m_reserved)) {
+            m_region = std::move(region);
+            m_bytes = reinterpret_cast<uint8_t *>(m_region->start());
+        } else {
+            m_capacity = 0;
+            m_reserved = 0;
             reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
-        m_bytes = reinterpret_cast<uint8_t *>(m_region->start());
+        }
     }
     m_used = 0;
     m_populated = 0;
