@@ -83,13 +83,13 @@ IrNode *deviceNumber(Operand *value)
     return result;
 }
 
-void *deviceDesignators(IrNode *main, IrNode *auxiliary, IrNode *function)
+// Out of line, as the statements below: the parser's loop that inlines them gets slower.
+__attribute__((noinline)) void *deviceDesignators(IrNode *main, IrNode *auxiliary, IrNode *function)
 {
-    auto *designators = frontendMake<PointerTriple>();
-    designators->first = main;
-    designators->second = auxiliary;
-    designators->third = function;
-    return designators;
+    // Only the statement's own action reads them, before the next statement's are parsed.
+    DeviceDesignators &designators = frontendState().deviceDesignators;
+    designators = DeviceDesignators{main, auxiliary, function};
+    return &designators;
 }
 
 IrNode *targetParameter(Operand *variable, bool string)
@@ -180,22 +180,22 @@ IrNode *finishPrintList()
     return closeList();
 }
 
-void deviceStatement(int type, void *designators, IrNode *data)
+__attribute__((noinline)) void deviceStatement(int type, void *designators, IrNode *data)
 {
-    const auto *numbers = static_cast<const PointerTriple *>(designators);
-    IrNode *node = newDeviceNode(type, numbers ? numbers->first : nullptr, numbers ? numbers->second : nullptr,
-                                 numbers ? numbers->third : nullptr, data, nullptr, nullptr);
+    const auto *numbers = static_cast<const DeviceDesignators *>(designators);
+    IrNode *node = newDeviceNode(type, numbers ? numbers->main : nullptr, numbers ? numbers->auxiliary : nullptr,
+                                 numbers ? numbers->function : nullptr, data, nullptr, nullptr);
     appendStatement(node);
 }
 
-void getStatement(void *designators, IrNode *length, IrNode *target)
+__attribute__((noinline)) void getStatement(void *designators, IrNode *length, IrNode *target)
 {
     auto *pair = frontendMake<PointerPair>();
     pair->first = length;
     pair->second = target;
-    const auto *numbers = static_cast<const PointerTriple *>(designators);
-    IrNode *node = newDeviceNode(SP_GET, numbers ? numbers->first : nullptr, numbers ? numbers->second : nullptr,
-                                 numbers ? numbers->third : nullptr, nullptr, nullptr, pair);
+    const auto *numbers = static_cast<const DeviceDesignators *>(designators);
+    IrNode *node = newDeviceNode(SP_GET, numbers ? numbers->main : nullptr, numbers ? numbers->auxiliary : nullptr,
+                                 numbers ? numbers->function : nullptr, nullptr, nullptr, pair);
     appendStatement(node);
 }
 

@@ -12,7 +12,14 @@ struct SymbolEntry;
 
 // A device designator: the value without the REAL check that parameters get.
 IrNode *deviceNumber(Operand *value);
-// {main, auxiliary, function} of a device statement.
+// The device numbers of a device statement; an absent one is null.
+struct DeviceDesignators
+{
+    IrNode *main;
+    IrNode *auxiliary;
+    IrNode *function;
+};
+// The statement's designators, in a record that the next device statement's take over.
 void *deviceDesignators(IrNode *main, IrNode *auxiliary, IrNode *function);
 // A numeric or string variable that the statement writes: its result node.
 IrNode *targetParameter(Operand *variable, bool string);

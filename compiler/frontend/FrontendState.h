@@ -2,6 +2,7 @@
 
 #include "common/Arena.h"
 #include "frontend/DeclarationActions.h"
+#include "frontend/DeviceActions.h"
 #include "frontend/ExpressionState.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
@@ -73,6 +74,7 @@ struct FrontendState
     FunctionDefinitionLists functions = {};
     TemporaryPools temporaries = {};
     ExpressionState expressions;
+    DeviceDesignators deviceDesignators = {};
     RoutineRecordState routineRecords;
 };
 
