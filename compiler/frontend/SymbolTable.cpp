@@ -44,34 +44,28 @@ NameKey keyOfLongName(const char *bytes, int length)
 
 namespace {
 
-// Stands in an index place whose name left the table: probes go on past it.
-SymbolEntry removedPlace;
-SymbolEntry *const kRemoved = &removedPlace;
-
 // The index place of the name, or the empty place where its probe ends. Inline: the scopes'
 // searches probe a table or two for every name they have not found before.
-Q_ALWAYS_INLINE SymbolEntry **indexPlace(const SymbolTable *table, const char *bytes, int length, uint32_t check)
+Q_ALWAYS_INLINE RecordLink<SymbolEntry> *indexPlace(const SymbolTable *table, const char *bytes, int length, uint32_t check)
 {
     const uint32_t mask = uint32_t(table->indexCapacity) - 1;
     for (uint32_t i = check & mask;; i = (i + 1) & mask) {
-        SymbolEntry *e = table->index[i];
-        if (!e || (e != kRemoved && hasName(e, bytes, length, check)))
-            return &table->index[i];
+        RecordLink<SymbolEntry> &place = table->index[i];
+        if (!place || hasName(place, bytes, length, check))
+            return &place;
     }
 }
 
 void growIndex(SymbolTable *table)
 {
-    SymbolEntry **old = table->index;
+    const RecordLink<SymbolEntry> *old = table->index;
     const int32_t oldCapacity = table->indexCapacity;
     table->indexCapacity = oldCapacity ? oldCapacity * 2 : 16;
-    table->index = static_cast<SymbolEntry **>(frontendAllocate(sizeof(SymbolEntry *) * size_t(table->indexCapacity)));
-    table->indexUsed = 0;
+    table->index = static_cast<RecordLink<SymbolEntry> *>(
+        frontendAllocate(sizeof(RecordLink<SymbolEntry>) * size_t(table->indexCapacity), alignof(RecordLink<SymbolEntry>)));
     for (int32_t i = 0; i < oldCapacity; ++i) {
-        if (old[i] && old[i] != kRemoved) {
-            *indexPlace(table, old[i]->name, old[i]->nameLength, old[i]->nameCheck) = old[i];
-            ++table->indexUsed;
-        }
+        if (const SymbolEntry *entry = old[i])
+            *indexPlace(table, entry->name, entry->nameLength, entry->nameCheck) = old[i];
     }
 }
 
@@ -80,10 +74,27 @@ void indexEntry(SymbolTable *table, SymbolEntry *entry)
 {
     if ((table->indexUsed + 1) * 4 > table->indexCapacity * 3)
         growIndex(table);
-    SymbolEntry **place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
+    RecordLink<SymbolEntry> *place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
     if (!*place)
         ++table->indexUsed;
     *place = entry;
+}
+
+// Empties an index place. The entries after it up to the next empty place move back to where
+// their own probes meet them first, so that no probe stops short of its name.
+void clearIndexPlace(SymbolTable *table, uint32_t hole)
+{
+    const uint32_t mask = uint32_t(table->indexCapacity) - 1;
+    for (uint32_t i = (hole + 1) & mask; table->index[i]; i = (i + 1) & mask) {
+        const uint32_t home = table->index[i]->nameCheck & mask;
+        // It may move unless its probe starts after the hole, cyclically up to its place.
+        if (((i - home) & mask) >= ((i - hole) & mask)) {
+            table->index[hole] = table->index[i];
+            hole = i;
+        }
+    }
+    table->index[hole] = nullptr;
+    --table->indexUsed;
 }
 
 // After the entry left its bucket chain, the next entry of the same name down that chain
@@ -92,13 +103,16 @@ void unindexEntry(SymbolTable *table, SymbolEntry *entry, SymbolEntry *chainAfte
 {
     if (!table->indexCapacity)
         return;
-    SymbolEntry **place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
+    RecordLink<SymbolEntry> *place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
     if (*place != entry)
         return;
     SymbolEntry *next = chainAfter;
     while (next && !hasName(next, entry->name, entry->nameLength, entry->nameCheck))
         next = next->bucketLink;
-    *place = next ? next : kRemoved;
+    if (next)
+        *place = next;
+    else
+        clearIndexPlace(table, uint32_t(place - table->index));
 }
 
 } // namespace

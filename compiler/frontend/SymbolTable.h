@@ -58,9 +58,9 @@ struct SymbolTable
     int32_t bucketCount;
     // Open addressing by the finer hash: each name's newest entry, the one the bucket chain
     // meets first, so a lookup costs the same however long the chains grow.
-    SymbolEntry **index;
+    RecordLink<SymbolEntry> *index;
     int32_t indexCapacity; // a power of two, 0 before the first entry
-    int32_t indexUsed;     // names and removed places
+    int32_t indexUsed;
 };
 static_assert(sizeof(void *) != 8 || sizeof(SymbolTable) == 40, "a symbol table fits 40 bytes");
 

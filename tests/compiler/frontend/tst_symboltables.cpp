@@ -239,6 +239,27 @@ private slots:
         QVERIFY(!containsSymbol(newSymbolTable(3), entries[1]));
     }
 
+    // Each removal empties its index place: every name left must still be found after it, and
+    // the names taken out must not be, also where probe runs wrap round the index's end.
+    void removalsKeepEveryProbeWhole()
+    {
+        SymbolTable *table = newSymbolTable(3);
+        std::vector<SymbolEntry *> entries;
+        for (int i = 0; i < 90; ++i) {
+            const QByteArray name = "R" + QByteArray::number(i * 37);
+            entries.push_back(insertSymbol(table, SP_Name, name.constData(), name.size()));
+        }
+        std::vector<bool> removed(entries.size());
+        for (size_t step = 0; step < entries.size(); ++step) {
+            const size_t i = (step * 53) % entries.size();
+            removeSymbol(table, entries[i]);
+            removed[i] = true;
+            for (size_t k = 0; k < entries.size(); ++k)
+                QCOMPARE(findBytes(table, entries[k]->name, entries[k]->nameLength), removed[k] ? nullptr : entries[k]);
+        }
+        QCOMPARE(table->indexUsed, 0);
+    }
+
     // Names are hashed several bytes at a time: whatever their length, only their own bytes
     // count, and a name one byte shorter or longer, or different in any one byte, is another.
     void lookupReadsOnlyTheNameBytes()
