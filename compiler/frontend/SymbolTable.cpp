@@ -10,9 +10,9 @@
 
 SymbolTable *newSymbolTable(int sizeIndex)
 {
-    // A scope's lookups go through the name index and nothing reads its buckets in order: a
-    // routine's table keeps few of them, as every routine has one.
-    static const int kBucketCounts[4] = {149, 361, 361, 16};
+    // A scope's lookups go through the name index and nothing reads its buckets in order: its
+    // table keeps one chain, newest entry first, as every routine has a table.
+    static const int kBucketCounts[4] = {149, 361, 361, 1};
     SymbolTable *table = frontendMake<SymbolTable>();
     table->bucketCount = kBucketCounts[(sizeIndex >= 0 && sizeIndex < 4) ? sizeIndex : 0];
     table->buckets = static_cast<RecordLink<SymbolEntry> *>(

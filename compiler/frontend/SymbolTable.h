@@ -64,7 +64,7 @@ struct SymbolTable
 };
 static_assert(sizeof(void *) != 8 || sizeof(SymbolTable) == 40, "a symbol table fits 40 bytes");
 
-// Size index 0 (keywords): 149 buckets; 1 and 2 (the constant tables): 361; 3 (scopes): 16.
+// Size index 0 (keywords): 149 buckets; 1 and 2 (the constant tables): 361; 3 (scopes): 1.
 SymbolTable *newSymbolTable(int sizeIndex);
 uint32_t symbolHash(const char *bytes, int length, int bucketCount);
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length);
