@@ -32,7 +32,7 @@ inline bool isPlaced(const SymbolEntry *entry)
 
 inline int labelDepth(const SymbolEntry *label)
 {
-    return int(label->extra);
+    return label->extra.number();
 }
 inline int32_t labelBlockNumber(const SymbolEntry *label)
 {

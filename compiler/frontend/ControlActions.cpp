@@ -53,9 +53,9 @@ void placeLabelStatement(SymbolEntry *label)
         return;
     const ParserStacksState &stacks = frontendState().stacks;
     label->layoutWord1 = 0;
-    label->extra = stacks.blockDepth;
+    label->extra = RecordLink<void>::fromNumber(stacks.blockDepth);
     label->layoutWord2 = uint32_t(stacks.blockDepth == 0 ? 0 : stacks.blockNumber);
-    label->depth = int16_t(scopeDepth());
+    label->depth = int8_t(scopeDepth());
     label->owner = innermostTable();
     defineLabel(label);
     appendLabelNode(SP_LABEL, label);

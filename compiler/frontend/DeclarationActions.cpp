@@ -147,7 +147,7 @@ void declareInitialisedName(SymbolEntry *name, SymbolEntry *value)
     name->type = parser().declarationType;
     name->storageClass = declaredStorageClass(false);
     markRomConstant(name);
-    name->extra = reinterpret_cast<intptr_t>(newInitialValue(constantValue(value), nullptr));
+    name->extra = newInitialValue(constantValue(value), nullptr);
 }
 
 void declareStringName(SymbolEntry *name, SymbolEntry *length, SymbolEntry *text)
@@ -177,7 +177,7 @@ void declareStringName(SymbolEntry *name, SymbolEntry *length, SymbolEntry *text
         reportSourceMessage(MessageId::StringConstantLengthIgnored, QByteArray(), 0, SeverityWarning);
     else if (value->length > stringLength)
         value->length = stringLength;
-    name->extra = reinterpret_cast<intptr_t>(value);
+    name->extra = value;
 }
 
 void beginArrayDeclaration()
@@ -275,5 +275,5 @@ void finishArrayInitialisers()
     const bool stringArray = array->kind == SP_ARRAYStrVar;
     if (stringArray != pending.stringValues)
         return;
-    array->extra = reinterpret_cast<intptr_t>(pending.firstValue);
+    array->extra = pending.firstValue;
 }

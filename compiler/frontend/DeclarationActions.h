@@ -18,7 +18,7 @@ struct InitialValue
 
 inline const InitialValue *initialValueOf(const SymbolEntry *entry)
 {
-    return reinterpret_cast<const InitialValue *>(entry->extra);
+    return static_cast<const InitialValue *>(entry->extra);
 }
 
 // What an array declaration has collected before its name receives its type.

@@ -167,7 +167,7 @@ SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int le
     entry->nameCheck = keyOf(name, length).check;
     forgetRecentName(entry->nameCheck);
     entry->owner = innermostOwner();
-    entry->depth = static_cast<int16_t>(scopeDepth());
+    entry->depth = static_cast<int8_t>(scopeDepth());
     uint32_t bucket = symbolHash(name, length, table->bucketCount);
     entry->bucketLink = table->buckets[bucket];
     table->buckets[bucket] = entry;

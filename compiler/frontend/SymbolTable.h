@@ -15,22 +15,22 @@ struct SymbolEntry
 {
     // Ordered by size so that no field is padded: every name of a compile has an entry. The
     // byte sum that picks a name's bucket is summed again where an entry leaves its table.
-    int32_t kind;       // a token code
-    int32_t nameLength;
     char *name;         // zero-terminated; for string constants the decoded bytes (length = type size)
-    uint32_t nameCheck; // a finer hash of the bytes, compared before them
-    int32_t size;
-    // Task or subroutine whose scope was innermost when the entry was made; labels keep
-    // the table of the scope they are placed in, or kUnplacedLabel before that.
-    RecordLink<void> owner;
-    RecordLink<TypeDescriptor> type;
-    intptr_t extra; // loop depth of a label, initial-value record of a variable
     union
     {
         double number;    // constants
         int32_t words[2]; // addresses of variables
         void *code;       // first node of a task or subroutine
     } value;
+    int32_t kind;       // a token code
+    int32_t nameLength;
+    uint32_t nameCheck; // a finer hash of the bytes, compared before them
+    int32_t size;
+    // Task or subroutine whose scope was innermost when the entry was made; labels keep
+    // the table of the scope they are placed in, or kUnplacedLabel before that.
+    RecordLink<void> owner;
+    RecordLink<TypeDescriptor> type;
+    RecordLink<void> extra; // loop depth of a label as a number, initial-value record of a variable
     RecordLink<SymbolTable> routineTable; // scope table of a task or subroutine
     RecordLink<SymbolEntry> orderLink;
     RecordLink<SymbolEntry> bucketLink;
@@ -38,12 +38,12 @@ struct SymbolEntry
     uint32_t layoutWord2;
     // The operand that every plain use of the symbol shares (see symbolLeaf).
     RecordLink<Operand> leaf;
-    int16_t depth;  // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
+    int8_t depth;   // scopes on the stack when made: 0 keywords, 1 global, 2 constants and routine level
     uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
     uint8_t layoutByte;
     int8_t storageClass; // 0 static, 1 local of a subroutine, 2 parameter
 };
-static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 80, "a symbol entry fits 80 bytes");
+static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 72, "a symbol entry fits 72 bytes");
 
 // No record lies at the last link: it cannot stand for a table.
 inline const RecordLink<void> kUnplacedLabel = RecordLink<void>::fromNumber(-1);

@@ -390,7 +390,7 @@ private slots:
         rom->marker = 253;
         auto *initial = frontendMake<InitialValue>();
         initial->number = 4660.7;
-        rom->extra = reinterpret_cast<intptr_t>(initial);
+        rom->extra = initial;
         emitVariableOperand(rom, false, -1);
         // Also one declared in a subroutine, which has no frame slot.
         rom->storageClass = 1;

@@ -51,7 +51,7 @@ class TestStatementCodegen : public QObject
     SymbolEntry *label(const char *name, int depth = 0, int block = 0)
     {
         SymbolEntry *entry = insertSymbol(m_globals, SP_LabelName, name, int(qstrlen(name)));
-        entry->extra = depth;
+        entry->extra = RecordLink<void>::fromNumber(depth);
         entry->layoutWord2 = uint32_t(block);
         return entry;
     }

@@ -286,20 +286,20 @@ private slots:
     void scopesDeclareAndFind()
     {
         SymbolEntry *global = declareName("X");
-        QCOMPARE(global->depth, int16_t(1));
+        QCOMPARE(global->depth, int8_t(1));
         SymbolEntry *routine = insertSymbol(innermostTable(), SP_Subroutine, "S", 1);
         pushScope(nullptr, routine);
         SymbolEntry *local = declareName("X");
         QVERIFY(local != global);
         QCOMPARE(local->owner, static_cast<void *>(routine));
-        QCOMPARE(local->depth, int16_t(2));
+        QCOMPARE(local->depth, int8_t(2));
         QCOMPARE(m_fixture->messageCount(), 0);
 
         declareName("X");
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6014);
 
         SymbolEntry *promoted = promoteToOuterScope(local);
-        QCOMPARE(promoted->depth, int16_t(1));
+        QCOMPARE(promoted->depth, int8_t(1));
         QCOMPARE(symtabFind(innermostTable(), "X"), nullptr);
         popScope();
         QCOMPARE(symtabFind(innermostTable(), "X"), promoted);
@@ -508,7 +508,7 @@ private slots:
         SymbolEntry *entry = internConstant(text.constData(), SP_Num, 0);
         QCOMPARE(entry->type->code, code);
         QCOMPARE(entry->value.number, value);
-        QCOMPARE(entry->depth, int16_t(2));
+        QCOMPARE(entry->depth, int8_t(2));
         QCOMPARE(internConstant(text.constData(), SP_Num, 0), entry);
     }
 
