@@ -350,7 +350,7 @@ Operand *caseValue(SymbolEntry *constant, bool negated, bool *skipLine)
 
 void *caseLabel(Operand *value, IrNode *body)
 {
-    auto *record = frontendMake<PointerTriple>();
+    auto *record = routineMake<PointerTriple>();
     record->first = value;
     record->second = body;
     return record;

@@ -190,7 +190,7 @@ __attribute__((noinline)) void deviceStatement(int type, void *designators, IrNo
 
 __attribute__((noinline)) void getStatement(void *designators, IrNode *length, IrNode *target)
 {
-    auto *pair = frontendMake<PointerPair>();
+    auto *pair = routineMake<PointerPair>();
     pair->first = length;
     pair->second = target;
     const auto *numbers = static_cast<const DeviceDesignators *>(designators);
@@ -230,7 +230,7 @@ void portStatement(int type, IrNode *port, IrNode *first, IrNode *second, IrNode
         if (first)
             first->line -= 1;
     } else {
-        auto *pair = frontendMake<PointerPair>();
+        auto *pair = routineMake<PointerPair>();
         pair->first = first;
         pair->second = second;
         data = pair;
@@ -270,7 +270,7 @@ void shiftStatement(int type, IrNode *port, IrNode *dataPin, IrNode *clockPin, I
                 reportTextMessage("Pin number must be 0 to 7: ", QByteArray::number(number), statementLine());
         }
     }
-    auto *record = frontendMake<FivePointers>();
+    auto *record = routineMake<FivePointers>();
     record->field[0] = dataPin;
     record->field[1] = clockPin;
     record->field[2] = data;
