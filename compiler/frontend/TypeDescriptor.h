@@ -40,6 +40,8 @@ TypeDescriptor *newTypeDescriptor(int32_t size, int32_t code, SymbolEntry *owner
 TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry *owner, bool create);
 // A STRING type of the given length: a one-byte index range up to the length, BYTE elements.
 TypeDescriptor *newStringType(int32_t length, SymbolEntry *owner);
+// The same for a string temporary, whose range the temporaries of its length share.
+TypeDescriptor *newTemporaryStringType(int32_t length);
 
 // Enters BYTE, WORD, LONG, REAL and STRINGS as type names into the innermost scope.
 void initBasicTypes();
