@@ -24,6 +24,8 @@ struct TaskTable;
 struct ScopeState
 {
     ScopeNode *innermost = nullptr;
+    // The scope left last, taken again by the next one entered: routine scopes come one at a time.
+    ScopeNode *spare = nullptr;
     int depth = 0;
     // What the last searches through the scopes found, by the low bits of the name's hash.
     // Every place is emptied by clearScopes, a place when its entry's scope is left, and a

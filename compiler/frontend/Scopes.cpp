@@ -13,18 +13,21 @@ void clearScopes()
 {
     forgetRecentlyFound();
     frontendState().scopes.innermost = nullptr;
+    frontendState().scopes.spare = nullptr;
     frontendState().scopes.depth = 0;
 }
 
 void pushScope(SymbolTable *table, SymbolEntry *owner)
 {
-    ScopeNode *node = frontendMake<ScopeNode>();
+    ScopeState &scopes = frontendState().scopes;
+    ScopeNode *node = scopes.spare ? scopes.spare : frontendMake<ScopeNode>();
+    scopes.spare = nullptr;
     node->owner = owner;
     node->table = table ? table : newSymbolTable(3);
     forgetNamesIn(node->table);
-    node->outer = frontendState().scopes.innermost;
-    frontendState().scopes.innermost = node;
-    ++frontendState().scopes.depth;
+    node->outer = scopes.innermost;
+    scopes.innermost = node;
+    ++scopes.depth;
 }
 
 void popScope()
@@ -35,6 +38,7 @@ void popScope()
         return;
     }
     forgetFoundIn(scopes.innermost->table);
+    scopes.spare = scopes.innermost;
     scopes.innermost = scopes.innermost->outer;
     --scopes.depth;
 }
