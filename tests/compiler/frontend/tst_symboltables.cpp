@@ -11,6 +11,7 @@
 
 #include <QtTest>
 #include <cstring>
+#include <iterator>
 #include <vector>
 #include <memory>
 
@@ -197,8 +198,8 @@ private slots:
         QCOMPARE(table->beforeLast, first);
     }
 
-    // Thousands of names crowd into few byte-sum buckets; with duplicates and removals a
-    // lookup must still give the entry met first down the name's bucket chain.
+    // Thousands of names share a scope table's one chain; with duplicates and removals a
+    // lookup must still give the entry met first down that chain.
     void lookupMatchesBucketChainWalk()
     {
         SymbolTable *table = newSymbolTable(3);
@@ -240,7 +241,7 @@ private slots:
     }
 
     // Each removal empties its index place: every name left must still be found after it, and
-    // the names taken out must not be, also where probe runs wrap round the index's end.
+    // the names taken out must not be.
     void removalsKeepEveryProbeWhole()
     {
         SymbolTable *table = newSymbolTable(3);
@@ -258,6 +259,43 @@ private slots:
                 QCOMPARE(findBytes(table, entries[k]->name, entries[k]->nameLength), removed[k] ? nullptr : entries[k]);
         }
         QCOMPARE(table->indexUsed, 0);
+    }
+
+    // A probe run that starts at the index's last places goes on at its first ones: entries
+    // there sit below their home, and removals before and after the end must keep them found.
+    void removalsKeepProbesThatWrapWhole()
+    {
+        const uint32_t capacity = 16;
+        // Homes in insertion order: the run from place 14 wraps to 0 and the names homed at 0
+        // and 1 queue behind it.
+        const uint32_t homes[] = {14, 14, 15, 15, 15, 0, 0, 1};
+        std::vector<QByteArray> names;
+        for (int n = 0; names.size() < std::size(homes); ++n) {
+            const QByteArray name = "W" + QByteArray::number(n);
+            const uint32_t home = keyOf(name.constData(), name.size()).check & (capacity - 1);
+            if (home == homes[names.size()])
+                names.push_back(name);
+        }
+        for (size_t first = 0; first < names.size(); ++first) {
+            SymbolTable *table = newSymbolTable(3);
+            std::vector<SymbolEntry *> entries;
+            for (const QByteArray &name : names)
+                entries.push_back(insertSymbol(table, SP_Name, name.constData(), name.size()));
+            QCOMPARE(uint32_t(table->indexCapacity), capacity);
+            int wrapped = 0;
+            for (uint32_t i = 0; i < capacity; ++i)
+                wrapped += table->index[i] && i < (table->index[i]->nameCheck & (capacity - 1));
+            QCOMPARE(wrapped, 3);
+            std::vector<bool> removed(entries.size());
+            for (size_t step = 0; step < entries.size(); ++step) {
+                const size_t i = (first + step) % entries.size();
+                removeSymbol(table, entries[i]);
+                removed[i] = true;
+                for (size_t k = 0; k < entries.size(); ++k)
+                    QCOMPARE(findBytes(table, entries[k]->name, entries[k]->nameLength), removed[k] ? nullptr : entries[k]);
+            }
+            QCOMPARE(table->indexUsed, 0);
+        }
     }
 
     // Names are hashed several bytes at a time: whatever their length, only their own bytes
