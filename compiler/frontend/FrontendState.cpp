@@ -18,6 +18,8 @@ void resetFrontendState()
 void initCompilerCore()
 {
     clearScopes();
+    // The ranges lie in the arena of the compile before.
+    frontendState().temporaries.stringRanges.clear();
     registerKeywords();
     pushScope(nullptr, nullptr);
     initConstantTables();

@@ -1423,6 +1423,8 @@ devicenumber
     : SP_DeviceId paramopen expr                { $<record>$ = deviceNumber(OP($<record>3)); }
     ;
 
+/* One record holds the designators of every statement: no statement's designators may be
+   reduced between another's and its action, and the actions copy the links out of it. */
 designators
     : devicenumber SP_Comma                     { $<record>$ = deviceDesignators(static_cast<IrNode *>($<record>1), nullptr, nullptr); }
     | devicenumber SP_Comma devicenumber SP_Comma   { $<record>$ = deviceDesignators(static_cast<IrNode *>($<record>1), static_cast<IrNode *>($<record>3), nullptr); }

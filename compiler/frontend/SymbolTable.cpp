@@ -44,6 +44,12 @@ NameKey keyOfLongName(const char *bytes, int length)
 
 namespace {
 
+// A scope's table keeps one chain: its names need no hashing to find it.
+uint32_t bucketOf(const SymbolTable *table, const char *name, int length)
+{
+    return table->bucketCount == 1 ? 0 : symbolHash(name, length, table->bucketCount);
+}
+
 // The index place of the name, or the empty place where its probe ends. Inline: the scopes'
 // searches probe a table or two for every name they have not found before.
 Q_ALWAYS_INLINE RecordLink<SymbolEntry> *indexPlace(const SymbolTable *table, const char *bytes, int length, uint32_t check)
@@ -168,7 +174,7 @@ SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int le
     forgetRecentName(entry->nameCheck);
     entry->owner = innermostOwner();
     entry->depth = static_cast<int8_t>(scopeDepth());
-    uint32_t bucket = symbolHash(name, length, table->bucketCount);
+    uint32_t bucket = bucketOf(table, name, length);
     entry->bucketLink = table->buckets[bucket];
     table->buckets[bucket] = entry;
     indexEntry(table, entry);
@@ -195,7 +201,7 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
     forgetRecentName(entry->nameCheck);
-    RecordLink<SymbolEntry> *link = &table->buckets[symbolHash(entry->name, entry->nameLength, table->bucketCount)];
+    RecordLink<SymbolEntry> *link = &table->buckets[bucketOf(table, entry->name, entry->nameLength)];
     while (*link && *link != entry)
         link = &(*link)->bucketLink;
     if (*link) {
@@ -228,7 +234,7 @@ bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry)
     // The index holds a name's newest entry; an older one of the same name is on its bucket chain.
     if (findBytes(table, entry->name, entry->nameLength) == entry)
         return true;
-    for (const SymbolEntry *e = table->buckets[symbolHash(entry->name, entry->nameLength, table->bucketCount)]; e; e = e->bucketLink) {
+    for (const SymbolEntry *e = table->buckets[bucketOf(table, entry->name, entry->nameLength)]; e; e = e->bucketLink) {
         if (e == entry)
             return true;
     }
