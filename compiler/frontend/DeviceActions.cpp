@@ -73,6 +73,12 @@ void checkNotNegative(const IrNode *value, int id)
         reportSourceMessage(id, id == MessageId::LogicPortInvalid ? QByteArray() : QByteArray::number(constantValue(leaf->symbol)), statementLine(), SeverityError);
 }
 
+const DeviceDesignators &designatorsOrNone(const DeviceDesignators *designators)
+{
+    static const DeviceDesignators none = {};
+    return designators ? *designators : none;
+}
+
 } // namespace
 
 IrNode *deviceNumber(Operand *value)
@@ -180,23 +186,19 @@ IrNode *finishPrintList()
     return closeList();
 }
 
-__attribute__((noinline)) void deviceStatement(int type, void *designators, IrNode *data)
+__attribute__((noinline)) void deviceStatement(int type, const DeviceDesignators *designators, IrNode *data)
 {
-    const auto *numbers = static_cast<const DeviceDesignators *>(designators);
-    IrNode *node = newDeviceNode(type, numbers ? numbers->main : nullptr, numbers ? numbers->auxiliary : nullptr,
-                                 numbers ? numbers->function : nullptr, data, nullptr, nullptr);
-    appendStatement(node);
+    const DeviceDesignators &numbers = designatorsOrNone(designators);
+    appendStatement(newDeviceNode(type, numbers.main, numbers.auxiliary, numbers.function, data, nullptr, nullptr));
 }
 
-__attribute__((noinline)) void getStatement(void *designators, IrNode *length, IrNode *target)
+__attribute__((noinline)) void getStatement(const DeviceDesignators *designators, IrNode *length, IrNode *target)
 {
     auto *pair = routineMake<PointerPair>();
     pair->first = length;
     pair->second = target;
-    const auto *numbers = static_cast<const DeviceDesignators *>(designators);
-    IrNode *node = newDeviceNode(SP_GET, numbers ? numbers->main : nullptr, numbers ? numbers->auxiliary : nullptr,
-                                 numbers ? numbers->function : nullptr, nullptr, nullptr, pair);
-    appendStatement(node);
+    const DeviceDesignators &numbers = designatorsOrNone(designators);
+    appendStatement(newDeviceNode(SP_GET, numbers.main, numbers.auxiliary, numbers.function, nullptr, nullptr, pair));
 }
 
 void defineDeviceStatement(SymbolEntry *main, SymbolEntry *auxiliary, IrNode *parameters)

@@ -44,8 +44,8 @@ void printSeparator(int separator);
 void beginPrintFunction(int code);
 IrNode *finishPrintList();
 
-void deviceStatement(int type, void *designators, IrNode *data);
-void getStatement(void *designators, IrNode *length, IrNode *target);
+void deviceStatement(int type, const DeviceDesignators *designators, IrNode *data);
+void getStatement(const DeviceDesignators *designators, IrNode *length, IrNode *target);
 void defineDeviceStatement(SymbolEntry *main, SymbolEntry *auxiliary, IrNode *parameters);
 void formatStatement(int type, SymbolEntry *task, Operand *format);
 

@@ -1469,12 +1469,12 @@ stat
                                                 { installDeviceStatement($<symbol>3, $<symbol>5); defineDeviceStatement($<symbol>3, nullptr, static_cast<IrNode *>($<record>6)); }
     | SP_DEF_DEVICE paramstart maindefdevnum SP_Comma maindefdevnum SP_Comma SP_STRING_Text deviceparams
                                                 { installDeviceStatement($<symbol>3, $<symbol>7); defineDeviceStatement($<symbol>3, $<symbol>5, static_cast<IrNode *>($<record>8)); }
-    | SP_PUT paramstart designators itemlist    { deviceStatement(SP_PUT, $<record>3, static_cast<IrNode *>($<record>4)); }
-    | SP_UNDEF_DEVICE paramstart designators itemlist   { deviceStatement(SP_UNDEF_DEVICE, $<record>3, static_cast<IrNode *>($<record>4)); }
-    | SP_GET paramstart designators parameter SP_Comma inputvar   { getStatement($<record>3, static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6)); }
-    | SP_INPUT paramstart designators inputvar  { deviceStatement(SP_INPUT, $<record>3, static_cast<IrNode *>($<record>4)); }
-    | SP_INPUT_LINE paramstart designators stringtargetparam   { deviceStatement(SP_INPUT_LINE, $<record>3, static_cast<IrNode *>($<record>4)); }
-    | printkeyword designators printlist   { deviceStatement($<code>1, $<record>2, static_cast<IrNode *>($<record>3)); }
+    | SP_PUT paramstart designators itemlist    { deviceStatement(SP_PUT, static_cast<const DeviceDesignators *>($<record>3), static_cast<IrNode *>($<record>4)); }
+    | SP_UNDEF_DEVICE paramstart designators itemlist   { deviceStatement(SP_UNDEF_DEVICE, static_cast<const DeviceDesignators *>($<record>3), static_cast<IrNode *>($<record>4)); }
+    | SP_GET paramstart designators parameter SP_Comma inputvar   { getStatement(static_cast<const DeviceDesignators *>($<record>3), static_cast<IrNode *>($<record>4), static_cast<IrNode *>($<record>6)); }
+    | SP_INPUT paramstart designators inputvar  { deviceStatement(SP_INPUT, static_cast<const DeviceDesignators *>($<record>3), static_cast<IrNode *>($<record>4)); }
+    | SP_INPUT_LINE paramstart designators stringtargetparam   { deviceStatement(SP_INPUT_LINE, static_cast<const DeviceDesignators *>($<record>3), static_cast<IrNode *>($<record>4)); }
+    | printkeyword designators printlist   { deviceStatement($<code>1, static_cast<const DeviceDesignators *>($<record>2), static_cast<IrNode *>($<record>3)); }
     | SP_IN paramstart parameter SP_Comma numtargetparam
                                                 { portStatement(SP_IN, static_cast<IrNode *>($<record>3), static_cast<IrNode *>($<record>5), nullptr, nullptr); }
     | outkeyword parameter SP_Comma parameter SP_Comma parameter
