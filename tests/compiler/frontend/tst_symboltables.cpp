@@ -21,6 +21,21 @@ class TestSymbolTables : public QObject
 private:
     std::unique_ptr<FrontendFixture> m_fixture;
 
+    // Removes every entry, from `first` on in steps of `stride` (prime to their count); after
+    // each removal every name left must still be found, and the names taken out must not be.
+    static void removeCheckingProbes(SymbolTable *table, const std::vector<SymbolEntry *> &entries, size_t first, size_t stride)
+    {
+        std::vector<bool> removed(entries.size());
+        for (size_t step = 0; step < entries.size(); ++step) {
+            const size_t i = (first + step * stride) % entries.size();
+            removeSymbol(table, entries[i]);
+            removed[i] = true;
+            for (size_t k = 0; k < entries.size(); ++k)
+                QCOMPARE(findBytes(table, entries[k]->name, entries[k]->nameLength), removed[k] ? nullptr : entries[k]);
+        }
+        QCOMPARE(table->indexUsed, 0);
+    }
+
 private slots:
     void init() { m_fixture = std::make_unique<FrontendFixture>(); }
     void cleanup() { m_fixture.reset(); }
@@ -240,8 +255,7 @@ private slots:
         QVERIFY(!containsSymbol(newSymbolTable(3), entries[1]));
     }
 
-    // Each removal empties its index place: every name left must still be found after it, and
-    // the names taken out must not be.
+    // Each removal empties its index place, in an index of many probe runs.
     void removalsKeepEveryProbeWhole()
     {
         SymbolTable *table = newSymbolTable(3);
@@ -250,15 +264,7 @@ private slots:
             const QByteArray name = "R" + QByteArray::number(i * 37);
             entries.push_back(insertSymbol(table, SP_Name, name.constData(), name.size()));
         }
-        std::vector<bool> removed(entries.size());
-        for (size_t step = 0; step < entries.size(); ++step) {
-            const size_t i = (step * 53) % entries.size();
-            removeSymbol(table, entries[i]);
-            removed[i] = true;
-            for (size_t k = 0; k < entries.size(); ++k)
-                QCOMPARE(findBytes(table, entries[k]->name, entries[k]->nameLength), removed[k] ? nullptr : entries[k]);
-        }
-        QCOMPARE(table->indexUsed, 0);
+        removeCheckingProbes(table, entries, 0, 53);
     }
 
     // A probe run that starts at the index's last places goes on at its first ones: entries
@@ -286,15 +292,9 @@ private slots:
             for (uint32_t i = 0; i < capacity; ++i)
                 wrapped += table->index[i] && i < (table->index[i]->nameCheck & (capacity - 1));
             QCOMPARE(wrapped, 3);
-            std::vector<bool> removed(entries.size());
-            for (size_t step = 0; step < entries.size(); ++step) {
-                const size_t i = (first + step) % entries.size();
-                removeSymbol(table, entries[i]);
-                removed[i] = true;
-                for (size_t k = 0; k < entries.size(); ++k)
-                    QCOMPARE(findBytes(table, entries[k]->name, entries[k]->nameLength), removed[k] ? nullptr : entries[k]);
-            }
-            QCOMPARE(table->indexUsed, 0);
+            removeCheckingProbes(table, entries, first, 1);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
