@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-// A record of the table as the run file holds it, packed to the ten bytes that the file's
-// record uses.
+// A record of the table, packed to its ten bytes of data: the run file's line record holds
+// them at its start and pads them to its sixteen bytes with zeros.
 struct __attribute__((packed)) LineRecord
 {
     enum Kind : uint16_t {
@@ -38,7 +38,6 @@ static_assert(sizeof(LineRecord) == 10, "a line record has no padding");
 class LineTable
 {
 public:
-    static constexpr int recordSize = 16;
     // The run file counts the records in 16 bits.
     static constexpr int maxRecords = 65535;
 
