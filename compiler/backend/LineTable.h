@@ -48,12 +48,13 @@ public:
     // A record beyond the capacity is dropped; the first one dropped of a table full at the
     // run file's limit is reported as a warning at its line, since the debugger then cannot
     // map the rest of the program.
-    // Inline: nearly every statement adds one, a little after the last one's line and code.
-    void addLineRecord(int32_t line, uint32_t value, LineRecord::Kind kind)
+    // A statement's record, at its code address. Inline: nearly every statement adds one, a
+    // little after the last one's line and code.
+    void addLineRecord(int32_t line, uint32_t value)
     {
         const uint32_t lineStep = uint32_t(line) - uint32_t(m_lastLine);
         const uint32_t valueStep = value - m_lastValue;
-        if (kind == LineRecord::Statement && lineStep < fullMark && valueStep <= 0xFF && m_used + 2 <= m_shortEnd) {
+        if (lineStep < fullMark && valueStep <= 0xFF && m_used + 2 <= m_shortEnd) {
             m_bytes[m_used] = uint8_t(lineStep);
             m_bytes[m_used + 1] = uint8_t(valueStep);
             m_used += 2;
@@ -61,7 +62,7 @@ public:
             m_lastLine = line;
             m_lastValue = value;
         } else {
-            append(LineRecord(kind, line, value));
+            append(LineRecord(LineRecord::Statement, line, value));
         }
     }
     void addProcedureStart(int32_t line, const void *procedure);

@@ -30,7 +30,7 @@
 
 void addLineEntry(int line)
 {
-    lineTable().addLineRecord(line, currentCodeAddress(), LineRecord::Statement);
+    lineTable().addLineRecord(line, currentCodeAddress());
 }
 
 namespace {

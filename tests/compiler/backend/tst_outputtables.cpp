@@ -60,12 +60,12 @@ private slots:
     {
         LineTable table;
         table.allocate(4);
-        table.addLineRecord(20, 0x100, LineRecord::Statement);
-        table.addLineRecord(10, 0x200, LineRecord::Statement);
+        table.addLineRecord(20, 0x100);
+        table.addLineRecord(10, 0x200);
         int procedure = 0;
         table.addProcedureStart(20, &procedure);
-        table.addLineRecord(5, 0x300, LineRecord::Statement);
-        table.addLineRecord(1, 0x400, LineRecord::Statement);
+        table.addLineRecord(5, 0x300);
+        table.addLineRecord(1, 0x400);
         const auto &records = table.records();
         QCOMPARE(records[0].line, 5);
         QCOMPARE(records[1].line, 10);
@@ -101,7 +101,7 @@ private slots:
         LineTable table;
         table.allocate(capacity);
         for (int i = 0; i < lines.size(); ++i)
-            table.addLineRecord(lines[i], uint32_t(i), LineRecord::Statement);
+            table.addLineRecord(lines[i], uint32_t(i));
         QList<uint> kept;
         for (const LineRecord &record : table.records()) {
             QCOMPARE(record.line, lines[int(record.value)]);
@@ -143,7 +143,7 @@ private slots:
                 table.addProcedureStart(lines[i], &procedure);
                 expected.emplace_back(LineRecord::ProcedureStart, lines[i], 7u);
             } else {
-                table.addLineRecord(lines[i], values[i], LineRecord::Statement);
+                table.addLineRecord(lines[i], values[i]);
                 expected.emplace_back(LineRecord::Statement, lines[i], values[i]);
             }
         }
@@ -182,12 +182,12 @@ private slots:
         table.allocate(capacity);
         if (reused) {
             for (int i = 0; i < capacity; ++i)
-                table.addLineRecord(i, 0, LineRecord::Statement);
+                table.addLineRecord(i, 0);
             table.allocate(capacity);
         }
         // Now and then a record goes before all earlier ones, so that records also move.
         for (int i = 0; i < capacity; ++i)
-            table.addLineRecord(i % 1000 == 999 ? -i : i, uint32_t(i), LineRecord::Statement);
+            table.addLineRecord(i % 1000 == 999 ? -i : i, uint32_t(i));
         const auto &kept = table.records();
         QCOMPARE(int(kept.size()), capacity);
         for (size_t i = 0; i < kept.size(); ++i) {
@@ -226,7 +226,7 @@ private slots:
         table.allocate(capacity);
         for (int i = 0; i < lines.size(); ++i)
             table.addProcedureStart(lines[i], &procedures[size_t(i)]);
-        table.addLineRecord(0, 0x500, LineRecord::Statement);
+        table.addLineRecord(0, 0x500);
         table.resolveProcedureSlots([&procedures](const void *symbol) {
             const auto found = std::find_if(procedures.begin(), procedures.end(), [symbol](const int &p) { return &p == symbol; });
             return found == procedures.end() ? 99u : uint32_t(10 + (found - procedures.begin()));
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(table.capacity(), LineTable::maxRecords);
         table.allocate(-5);
         QCOMPARE(table.capacity(), 0);
-        table.addLineRecord(1, 1, LineRecord::Statement);
+        table.addLineRecord(1, 1);
         QCOMPARE(table.capacity(), 0);
     }
 
@@ -273,7 +273,7 @@ private slots:
     {
         LineTable table;
         table.allocate(10);
-        table.addLineRecord(3, 1, LineRecord::Statement);
+        table.addLineRecord(3, 1);
         table.compact();
         QCOMPARE(table.capacity(), 2);
         QCOMPARE(int(table.records().size()), 2);
@@ -289,10 +289,10 @@ private slots:
     {
         LineTable table;
         table.allocate(100);
-        table.addLineRecord(3, 1, LineRecord::Statement);
+        table.addLineRecord(3, 1);
         table.compact();
-        table.addLineRecord(4, 2, LineRecord::Statement);
-        table.addLineRecord(5, 3, LineRecord::Statement);
+        table.addLineRecord(4, 2);
+        table.addLineRecord(5, 3);
         QCOMPARE(table.capacity(), 2);
         QCOMPARE(int(table.records().size()), 2);
         QCOMPARE(table.records()[0].value, 1u);
@@ -307,7 +307,7 @@ private slots:
         LineTable table;
         table.allocate(capacity);
         for (int i = 0; i < capacity; ++i) {
-            table.addLineRecord(i % 500 == 499 ? 0 : i, uint32_t(i), LineRecord::Statement);
+            table.addLineRecord(i % 500 == 499 ? 0 : i, uint32_t(i));
             const auto &records = table.records();
             QCOMPARE(int(records.size()), i + 1);
             QCOMPARE(table.count(), i + 1);

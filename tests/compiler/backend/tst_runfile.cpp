@@ -74,7 +74,7 @@ class TestRunFile : public QObject
             sections.addSectionRecord(".OVSERV", 0, standard.base(), 0x20000);
 
         m_lines.allocate(4);
-        m_lines.addLineRecord(12, codeAt + 4, LineRecord::Statement);
+        m_lines.addLineRecord(12, codeAt + 4);
         m_lines.addProcedureStart(11, this);
         m_lines.resolveProcedureSlots([](const void *) { return 1u; });
         m_lines.compact();
@@ -248,9 +248,9 @@ private slots:
             if (line % 97 == 0)
                 m_lines.addProcedureStart(line, &procedures[line % 3]);
             else
-                m_lines.addLineRecord(line, uint32_t(line) * 3 + 0x10000, LineRecord::Statement);
+                m_lines.addLineRecord(line, uint32_t(line) * 3 + 0x10000);
             if (line % 5 == 0)
-                m_lines.addLineRecord(line - 30, uint32_t(line) * 3 + 0x10001, LineRecord::Statement);
+                m_lines.addLineRecord(line - 30, uint32_t(line) * 3 + 0x10001);
         }
         m_lines.resolveProcedureSlots([&procedures](const void *procedure) {
             return uint32_t(static_cast<const int *>(procedure) - procedures) + 100;
