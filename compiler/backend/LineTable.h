@@ -76,7 +76,8 @@ public:
     }
     // Leaves exactly one unused (all-zero) record at the end when the capacity is not used up.
     void compact();
-    // The records in use, in line order.
+    // The records in use, in line order: each call decodes and sorts the whole table again,
+    // and a reference from an earlier call is stale once records have been added since.
     const std::vector<LineRecord> &records();
     // Hands the records over and leaves the table empty.
     std::vector<LineRecord> takeRecords();
