@@ -306,14 +306,23 @@ private slots:
         const int capacity = 3 * 4096 / 2;
         LineTable table;
         table.allocate(capacity);
+        // Every 50th record goes back to line 0. Each read decodes and sorts the whole table:
+        // it is read every 61st addition, a stride that also meets those records, and after
+        // the last.
         for (int i = 0; i < capacity; ++i) {
-            table.addLineRecord(i % 500 == 499 ? 0 : i, uint32_t(i));
+            const bool back = i % 50 == 49;
+            table.addLineRecord(back ? 0 : i, uint32_t(i));
+            QCOMPARE(table.count(), i + 1);
+            if (i % 61 != 0 && i != capacity - 1)
+                continue;
             const auto &records = table.records();
             QCOMPARE(int(records.size()), i + 1);
-            QCOMPARE(table.count(), i + 1);
             QVERIFY(std::is_sorted(records.begin(), records.end(),
                                    [](const LineRecord &a, const LineRecord &b) { return a.line < b.line; }));
-            QCOMPARE(records.back().value, uint32_t(i % 500 == 499 ? i - 1 : i));
+            QCOMPARE(records.back().value, uint32_t(back ? i - 1 : i));
+            // The records of line 0 keep the order they were added in.
+            for (int k = 0; k <= (i + 1) / 50; ++k)
+                QCOMPARE(records[size_t(k)].value, uint32_t(k == 0 ? 0 : 50 * k - 1));
         }
         const std::vector<LineRecord> taken = table.takeRecords();
         QCOMPARE(int(taken.size()), capacity);
