@@ -5,7 +5,6 @@
 #include "common/MessageReport.h"
 #include "common/MessageTable.h"
 
-#include <QFile>
 #include <QScopeGuard>
 #include <QtTest>
 #include <array>
@@ -22,19 +21,6 @@ std::vector<std::pair<int, int>> reported;
 void recordMessage(const QString &, int number, const QString &, int, int type)
 {
     reported.emplace_back(number, type);
-}
-
-// The bytes of address space the process has mapped, or 0 where the system does not say.
-size_t mappedBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = status.readAll();
-    const int at = text.indexOf("VmSize:");
-    if (at < 0)
-        return 0;
-    return size_t(text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toULongLong()) * 1024;
 }
 
 } // namespace

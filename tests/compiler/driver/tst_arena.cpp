@@ -227,12 +227,8 @@ private slots:
     {
         rlimit saved {};
         QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
-        QFile status(QStringLiteral("/proc/self/status"));
-        QVERIFY(status.open(QIODevice::ReadOnly));
-        const QByteArray text = status.readAll();
-        const int at = text.indexOf("VmSize:");
-        QVERIFY(at >= 0);
-        const size_t mapped = size_t(text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toULongLong()) * 1024;
+        const size_t mapped = mappedBytes();
+        QVERIFY(mapped > 0);
         rlimit limited = saved;
         limited.rlim_cur = mapped + (size_t(1) << 30);
         if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur < limited.rlim_cur)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/mman.h>
@@ -37,6 +38,17 @@ inline size_t residentBytes(const char *bytes, size_t n)
     if (mincore(const_cast<char *>(bytes), n, states.data()) != 0)
         return SIZE_MAX;
     return page * size_t(std::count_if(states.begin(), states.end(), [](unsigned char state) { return state & 1; }));
+}
+
+// The bytes of address space the process has mapped, or 0 where the system does not say.
+inline size_t mappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 7, "VmSize:") == 0)
+            return size_t(std::strtoull(line.c_str() + 7, nullptr, 10)) * 1024;
+    }
+    return 0;
 }
 
 // One letter per page of the `pages` pages from base (a page's start) on: 'r' where the page
