@@ -10,22 +10,10 @@
 
 void LineTable::allocate(int capacity)
 {
-    m_capacity = qBound(0, capacity, maxRecords);
-    m_reserved = size_t(m_capacity) * fullSize;
+    // The table is empty before its new memory is reserved, as a failed reservation's report
+    // does not return.
     m_region.reset();
     m_bytes = nullptr;
-    if (m_reserved > 0) {
-        // Its pages take memory only as records arrive.
-        auto region = std::make_unique<ReservedRegion>(m_reserved);
-        if (region->start() && region->makeUsable(m_reserved)) {
-            m_region = std::move(region);
-            m_bytes = reinterpret_cast<uint8_t *>(m_region->start());
-        } else {
-            m_capacity = 0;
-            m_reserved = 0;
-            reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
-        }
-    }
     m_used = 0;
     m_populated = 0;
     m_shortEnd = 0;
@@ -38,6 +26,20 @@ void LineTable::allocate(int capacity)
     m_overflowReported = false;
     m_sorted.clear();
     m_sorted.shrink_to_fit();
+    m_capacity = qBound(0, capacity, maxRecords);
+    m_reserved = size_t(m_capacity) * fullSize;
+    if (m_reserved == 0)
+        return;
+    // Its pages take memory only as records arrive.
+    auto region = std::make_unique<ReservedRegion>(m_reserved);
+    if (region->start() && region->makeUsable(m_reserved)) {
+        m_region = std::move(region);
+        m_bytes = reinterpret_cast<uint8_t *>(m_region->start());
+    } else {
+        m_capacity = 0;
+        m_reserved = 0;
+        reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
+    }
 }
 
 void LineTable::populateAhead()
