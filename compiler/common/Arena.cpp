@@ -156,7 +156,8 @@ void Arena::releaseBlocks()
 {
     if (!m_region || m_regionUsed == m_blocksReleased)
         return;
-    // The next block starts on a fresh page, since the last one given back may end inside one.
+    // The next block starts on a fresh populate step, a whole number of pages, since the last
+    // block given back may end inside a page.
     const size_t end = (m_regionUsed + lanePopulateStep - 1) & ~(lanePopulateStep - 1);
     m_region->closeRange(m_blocksReleased, end);
     m_regionUsed = end;
