@@ -165,7 +165,9 @@ void runPhases()
     // output files can take them instead of fresh ones.
     removeIntermediateFile(!state.options.keepIntermediate);
     // The loading and the parse leave freed heap memory behind, in pages that stay resident
-    // beside the code image unless given back.
+    // beside the code image unless given back. The trim walks every malloc arena of the
+    // process, in the IDE the GUI thread's too: that is brief and once per compile, and gives
+    // back only free pages.
     malloc_trim(0);
     if (state.errorFlag)
         return;
