@@ -1,29 +1,14 @@
 #include "PageAccess.h"
+#include "ReportedMessages.h"
 #include "backend/BackendState.h"
 #include "backend/MemoryArea.h"
-#include "common/CommonState.h"
-#include "common/MessageReport.h"
-#include "common/MessageTable.h"
 
 #include <QScopeGuard>
 #include <QtTest>
 #include <array>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// The numbers and types of the messages reported while a test installs the hook.
-std::vector<std::pair<int, int>> reported;
-
-void recordMessage(const QString &, int number, const QString &, int, int type)
-{
-    reported.emplace_back(number, type);
-}
-
-} // namespace
 
 class TestMemoryArea : public QObject
 {
@@ -474,27 +459,17 @@ private slots:
     // compile arena does, and the area stays as it was.
     void anImageThatCannotGrowIsAFatalMessage()
     {
-        resetCommonState();
-        initMessageTable();
-        reported.clear();
-        MessageReportHooks hooks;
-        hooks.emitMessage = recordMessage;
-        installMessageReportHooks(hooks);
-        const auto unhook = qScopeGuard([] { installMessageReportHooks(MessageReportHooks()); });
+        const ReportedMessages reported;
         MemoryArea &area = currentArea();
-        rlimit saved {};
-        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
         const size_t mapped = mappedBytes();
         QVERIFY(mapped > 0);
-        // Room for the report, far too little for the image's first mapping.
-        rlimit limited = saved;
-        limited.rlim_cur = mapped + (size_t(16) << 20);
-        if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur < limited.rlim_cur)
-            QSKIP("the address space is limited below what the test sets already");
-        QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
         std::vector<int> thrown;
         {
-            const auto unlimit = qScopeGuard([&saved] { setrlimit(RLIMIT_AS, &saved); });
+            // Room for the report, far too little for the image's first mapping.
+            const AddressSpaceLimit limit(mapped + (size_t(16) << 20));
+            if (limit.alreadyLower())
+                QSKIP("the address space is limited below what the test sets already");
+            QVERIFY(limit.applied());
             try {
                 area.emitByte(MemoryArea::Append, 0x42);
             } catch (int value) {
@@ -508,7 +483,7 @@ private slots:
         }
         QCOMPARE(thrown, std::vector<int>({1, 1}));
         const std::vector<std::pair<int, int>> expected {{6134, 2}, {6134, 2}};
-        QCOMPARE(reported, expected);
+        QCOMPARE(reported.numbersAndTypes(), expected);
         QCOMPARE(area.capacity(), 0u);
         QCOMPARE(area.length(), 0u);
         QCOMPARE(area.writePosition(), 0u);

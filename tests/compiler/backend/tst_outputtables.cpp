@@ -1,32 +1,16 @@
 #include "PageAccess.h"
+#include "ReportedMessages.h"
 #include "backend/LineTable.h"
 #include "backend/MemoryArea.h"
 #include "backend/OutputFileKinds.h"
 #include "backend/SectionTable.h"
 #include "backend/SymbolSlots.h"
-#include "common/CommonState.h"
 #include "common/MessageIds.h"
-#include "common/MessageReport.h"
-#include "common/MessageTable.h"
 
-#include <QScopeGuard>
 #include <QtEndian>
 #include <QtTest>
 #include <algorithm>
-#include <sys/resource.h>
 #include <vector>
-
-namespace {
-
-// The numbers of the messages reported while a test installs the hook.
-std::vector<int> reported;
-
-void recordMessage(const QString &, int number, const QString &, int, int)
-{
-    reported.push_back(number);
-}
-
-} // namespace
 
 class TestOutputTables : public QObject
 {
@@ -292,32 +276,22 @@ private slots:
     // left empty, without capacity: records still coming are dropped, and it serves again.
     void aFailedReservationLeavesAnEmptyTable()
     {
-        resetCommonState();
-        initMessageTable();
-        reported.clear();
-        MessageReportHooks hooks;
-        hooks.emitMessage = recordMessage;
-        installMessageReportHooks(hooks);
-        const auto unhook = qScopeGuard([] { installMessageReportHooks(MessageReportHooks()); });
+        const ReportedMessages reported;
         LineTable table;
         table.allocate(100);
         for (int line = 1; line <= 10; ++line)
             table.addLineRecord(line, uint32_t(line));
         table.addLineRecord(0, 0x10000);
-        rlimit saved {};
-        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
         const size_t mapped = mappedBytes();
         QVERIFY(mapped > 0);
-        // The table's own region goes back before the new one is reserved: the limit keeps
-        // half of it, room for the report, too little for a region.
-        rlimit limited = saved;
-        limited.rlim_cur = mapped - ReservedRegion::growthStep / 2;
-        if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur < limited.rlim_cur)
-            QSKIP("the address space is limited below what the test sets already");
-        QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
         bool stopped = false;
         {
-            const auto unlimit = qScopeGuard([&saved] { setrlimit(RLIMIT_AS, &saved); });
+            // The table's own region goes back before the new one is reserved: the limit keeps
+            // half of it, room for the report, too little for a region.
+            const AddressSpaceLimit limit(mapped - ReservedRegion::growthStep / 2);
+            if (limit.alreadyLower())
+                QSKIP("the address space is limited below what the test sets already");
+            QVERIFY(limit.applied());
             try {
                 table.allocate(100);
             } catch (int) {
@@ -325,7 +299,7 @@ private slots:
             }
         }
         QVERIFY(stopped);
-        QCOMPARE(reported, std::vector<int>{MessageId::MemoryExhausted});
+        QCOMPARE(reported.numbers(), std::vector<int>{MessageId::MemoryExhausted});
         QCOMPARE(table.capacity(), 0);
         QCOMPARE(table.count(), 0);
         table.addLineRecord(11, 11);

@@ -12,7 +12,6 @@
 #include <memory>
 #include <cstring>
 #include <ctime>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -225,19 +224,16 @@ private slots:
     // compiles work as long as they fit it.
     void aLimitedAddressSpaceGetsASmallerRegion()
     {
-        rlimit saved {};
-        QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
         const size_t mapped = mappedBytes();
         QVERIFY(mapped > 0);
-        rlimit limited = saved;
-        limited.rlim_cur = mapped + (size_t(1) << 30);
-        if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur < limited.rlim_cur)
-            QSKIP("the address space is limited below what the test sets already");
-        QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
         const char *start = nullptr;
         size_t size = 0;
         char *record = nullptr;
         {
+            AddressSpaceLimit limit(mapped + (size_t(1) << 30));
+            if (limit.alreadyLower())
+                QSKIP("the address space is limited below what the test sets already");
+            QVERIFY(limit.applied());
             Arena arena(32768);
             start = arena.regionStart();
             size = arena.regionSize();
@@ -246,7 +242,6 @@ private slots:
             if (record)
                 record[(1 << 20) - 1] = 1;
         }
-        setrlimit(RLIMIT_AS, &saved);
         QVERIFY(start);
         QVERIFY(size < Arena::reservedBytes);
         QVERIFY(size >= (size_t(1) << 28));

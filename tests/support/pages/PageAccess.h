@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +51,38 @@ inline size_t mappedBytes()
     }
     return 0;
 }
+
+// Limits the process's address space to `bytes` while it lives, and restores the limit before
+// it after. It is not applied where the limit is already lower (the test then skips) or
+// cannot be set.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(size_t bytes)
+    {
+        if (getrlimit(RLIMIT_AS, &m_saved) != 0)
+            return;
+        m_alreadyLower = m_saved.rlim_cur != RLIM_INFINITY && m_saved.rlim_cur < bytes;
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        m_applied = !m_alreadyLower && setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~AddressSpaceLimit()
+    {
+        if (m_applied)
+            setrlimit(RLIMIT_AS, &m_saved);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+    bool alreadyLower() const { return m_alreadyLower; }
+    bool applied() const { return m_applied; }
+
+private:
+    rlimit m_saved {};
+    bool m_alreadyLower = false;
+    bool m_applied = false;
+};
 
 // One letter per page of the `pages` pages from base (a page's start) on: 'r' where the page
 // takes memory, '-' where not; "mincore failed" when the system cannot tell.
