@@ -63,7 +63,15 @@ bool NativeFile::openTemporary(const QString &path)
 {
     if (isReadOnly(path))
         remove(path);
-    return open(path, WriteAccess, CreateAlways);
+    if (!open(path, WriteAccess, CreateAlways))
+        return false;
+    // A protected leftover that could not go would open for reading only, and a writer with
+    // nothing to write would then rename it into place as its output.
+    if (!(m_access & WriteAccess)) {
+        close();
+        return false;
+    }
+    return true;
 }
 
 qint64 NativeFile::size() const

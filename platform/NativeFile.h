@@ -23,7 +23,7 @@ public:
     bool open(const QString &path, int access, Disposition disposition);
     // Creates a writer's temporary file anew for writing. A write-protected leftover of an
     // earlier run goes first: open would keep it so, and the run could not write it. One that
-    // cannot go (a write-protected folder) stays, and the writes fail.
+    // cannot go (a write-protected folder) stays, and the open fails.
     bool openTemporary(const QString &path);
     bool isOpen() const { return m_fd >= 0; }
 

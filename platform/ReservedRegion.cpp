@@ -10,7 +10,8 @@ ReservedRegion::ReservedRegion(size_t size)
     if (size == 0 || size > SIZE_MAX - growthStep)
         return;
     size = (size + growthStep - 1) & ~(growthStep - 1);
-    // Without access the reservation counts against no memory limit.
+    // Without access the reservation takes no memory; it counts against the address-space
+    // limit only.
     void *mapped = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED)
         return;

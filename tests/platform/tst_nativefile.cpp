@@ -1,9 +1,12 @@
 #include "NativeFile.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace {
@@ -122,6 +125,45 @@ private slots:
         QCOMPARE(file.write("new", 3), qint64(3));
         QVERIFY(file.close());
         QCOMPARE(readFile(path), QByteArray("new"));
+    }
+
+    // A protected leftover in a folder that does not let it go stays as it is, and the open
+    // fails rather than handing out a file that cannot be written. Root may delete anywhere,
+    // so under root the open runs in a child as an ordinary user.
+    void openTemporaryRefusesALeftoverThatCannotGo()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("locked"));
+        const QString path = folder + QStringLiteral("/out.bin.part");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(path, "stale contents");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const auto searchable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), searchable | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(folder, searchable));
+        const auto unlock = qScopeGuard([&folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+        bool opened = true;
+        if (geteuid() != 0) {
+            NativeFile file;
+            opened = file.openTemporary(path);
+        } else {
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    _exit(2);
+                NativeFile file;
+                _exit(file.openTemporary(path) ? 1 : 0);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QVERIFY2(WEXITSTATUS(status) != 2, "the child could not become an ordinary user");
+            opened = WEXITSTATUS(status) == 1;
+        }
+        QVERIFY(!opened);
+        QCOMPARE(readFile(path), QByteArray("stale contents"));
     }
 
     // Two pieces land in order as one stretch of the file, whichever of them is empty; where

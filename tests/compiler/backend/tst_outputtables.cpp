@@ -282,6 +282,9 @@ private slots:
         for (int line = 1; line <= 10; ++line)
             table.addLineRecord(line, uint32_t(line));
         table.addLineRecord(0, 0x10000);
+        // The limit below leaves room for the report only while the table's region is one
+        // growth step.
+        QCOMPARE(ReservedRegion(1).size(), ReservedRegion::growthStep);
         const size_t mapped = mappedBytes();
         QVERIFY(mapped > 0);
         bool stopped = false;

@@ -6,7 +6,9 @@
 #include "frontend/TypeDescriptor.h"
 
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
+#include <string>
 #include <clocale>
 #include <cstdlib>
 #include <memory>
@@ -132,8 +134,10 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, typeCode);
         QFETCH(int, message);
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
         if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
             QSKIP("the de_DE.UTF-8 locale is not installed (tools/install-packages makes it)");
+        const auto restore = qScopeGuard([&previous] { std::setlocale(LC_ALL, previous.c_str()); });
         QVERIFY2(std::strtod("1.5", nullptr) == 1.0, "the de_DE.UTF-8 locale reads a decimal point");
         QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
         QCOMPARE(codes(tokens), QList<int>() << SP_START_OF_PROC << SP_LF << SP_Num << SP_LF << SP_END_OF_PROC << SP_LF);
