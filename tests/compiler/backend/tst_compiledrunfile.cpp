@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QtTest>
+#include <ctime>
 
 namespace {
 
@@ -174,6 +175,9 @@ class TestCompiledRunFile : public QObject
 private slots:
     void initTestCase()
     {
+        // The golden stamps are in UTC, and a zone spelled out in full needs no zone files.
+        qputenv("TZ", "<+00>0");
+        tzset();
         SystemClock::setNowSource([] { return QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)); });
         SystemClock::setRandomSource([] { return 0x0BADC0DEu; });
     }

@@ -12,6 +12,7 @@
 
 #include <QtEndian>
 #include <QtTest>
+#include <ctime>
 
 namespace {
 
@@ -129,6 +130,13 @@ class TestRunFile : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The golden stamps are in UTC, and a zone spelled out in full needs no zone files.
+        qputenv("TZ", "<+00>0");
+        tzset();
+    }
+
     void writtenFileReadsBackWithEveryInvariant_data()
     {
         QTest::addColumn<int>("generation");

@@ -21,6 +21,7 @@
 
 #include <QtEndian>
 #include <QtTest>
+#include <ctime>
 
 namespace Layout = InstallationLayout;
 
@@ -143,6 +144,13 @@ class TestSectionLinking : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The golden stamps are in UTC, and a zone spelled out in full needs no zone files.
+        qputenv("TZ", "<+00>0");
+        tzset();
+    }
+
     void init()
     {
         SystemClock::setNowSource([] { return QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)); });
