@@ -32,9 +32,9 @@ public:
     // moved by growTo may no longer). Pages already held stay as they are.
     bool offerHugePages();
     bool startsOnHugePage() const;
+    static constexpr size_t hugePageSize = 2 * 1024 * 1024;
 
 private:
-    static constexpr size_t hugePageSize = 2 * 1024 * 1024;
 
     uint8_t *m_data = nullptr;
     size_t m_size = 0;

@@ -61,17 +61,11 @@ bool NativeFile::open(const QString &path, int access, Disposition disposition)
 
 bool NativeFile::openTemporary(const QString &path)
 {
-    if (isReadOnly(path))
-        remove(path);
-    if (!open(path, WriteAccess, CreateAlways))
-        return false;
     // A protected leftover that could not go would open for reading only, and a writer with
     // nothing to write would then rename it into place as its output.
-    if (!(m_access & WriteAccess)) {
-        close();
+    if (isReadOnly(path) && !remove(path))
         return false;
-    }
-    return true;
+    return open(path, WriteAccess, CreateAlways);
 }
 
 qint64 NativeFile::size() const

@@ -30,10 +30,6 @@ inline bool isPlaced(const SymbolEntry *entry)
     return entry->layoutWord1 != 0;
 }
 
-inline int labelDepth(const SymbolEntry *label)
-{
-    return label->extra.number();
-}
 inline int32_t labelBlockNumber(const SymbolEntry *label)
 {
     return int32_t(label->layoutWord2);

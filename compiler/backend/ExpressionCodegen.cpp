@@ -262,7 +262,7 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
     else
         emitIndexed(Indexed::localBase, uint32_t(symbol->value.words[0]));
     if (symbol->kind == SP_ARRAYStrVar) {
-        const uint32_t size = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
+        const uint32_t size = typeByteSizeOf(symbol);
         const uint32_t adjust = uint32_t(product ? size / product : 0) - (symbol->storageClass != 0 ? uint32_t(lengthWidth()) : 0);
         emitIndexed(stringTarget ? Indexed::stringTargetAdjust : Indexed::stringSourceAdjust, adjust);
     }
@@ -481,7 +481,7 @@ void emitVectorArgument(const Operand *argument, size_t index)
         return;
     }
     const int type = operandType(argument);
-    const uint32_t size = argument->symbol->type && argument->symbol->type->size > 0 ? uint32_t(argument->symbol->type->size) : 0;
+    const uint32_t size = typeByteSizeOf(argument->symbol);
     if (index == 0) {
         emitIndexed(Indexed::stringSourceAdjust, size);
         emitLoad(argument, type, readDirection);
@@ -592,7 +592,7 @@ void emitStringAssembly(const Operand *step, bool append)
         if (target->symbol->kind == SP_TempStrVar)
             allocateLocal(target->symbol, target->left.number());
         emitTypedAccess(target, TypeString, 2);
-        emitIndexedInline(Indexed::sizedTarget, true, uint32_t(target->symbol->type && target->symbol->type->size > 0 ? target->symbol->type->size : 0));
+        emitIndexedInline(Indexed::sizedTarget, true, typeByteSizeOf(target->symbol));
     } else {
         emitIndexed(Indexed::sizedTarget, 0);
     }

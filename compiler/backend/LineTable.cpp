@@ -12,20 +12,7 @@ void LineTable::allocate(int capacity)
 {
     // The table is empty before its new memory is reserved, as a failed reservation's report
     // does not return.
-    m_region.reset();
-    m_bytes = nullptr;
-    m_used = 0;
-    m_populated = 0;
-    m_shortEnd = 0;
-    m_count = 0;
-    m_lastLine = 0;
-    m_lastValue = 0;
-    m_procedures.clear();
-    m_procedureSlots.clear();
-    m_zeroRecordAtEnd = false;
-    m_overflowReported = false;
-    m_sorted.clear();
-    m_sorted.shrink_to_fit();
+    *this = LineTable();
     m_capacity = qBound(0, capacity, maxRecords);
     m_reserved = size_t(m_capacity) * fullSize;
     if (m_reserved == 0)

@@ -69,12 +69,6 @@ uint32_t addressOrOffset(SymbolEntry *symbol)
     return uint32_t(symbol->value.words[0]);
 }
 
-uint32_t typeByteSizeOf(const SymbolEntry *symbol)
-{
-    const TypeDescriptor *type = symbol->type;
-    return type && type->size > 0 ? uint32_t(type->size) : 0;
-}
-
 // Records that take the operand's sizes also read its type.
 SlotOperand slotOperandOf(const SymbolEntry *symbol)
 {

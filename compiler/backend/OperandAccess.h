@@ -58,11 +58,11 @@ bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
 // flag 1: into the second register.
 bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag = 0);
 
-// The codes 8 to 36 in steps of 4: a parameter that takes a set of argument kinds, loaded by
-// its typed access as a string is.
-inline bool isVectorTypeCode(int typeCode)
+// The bytes of the symbol's type; 0 for a symbol without a sized type.
+inline uint32_t typeByteSizeOf(const SymbolEntry *symbol)
 {
-    return typeCode >= 8 && typeCode <= 36 && typeCode % 4 == 0;
+    const TypeDescriptor *type = symbol->type;
+    return type && type->size > 0 ? uint32_t(type->size) : 0;
 }
 
 // Inline: nearly every operand loaded comes through here, to one of the two accesses.

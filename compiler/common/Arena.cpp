@@ -179,8 +179,7 @@ void Arena::releaseAll()
     m_regionUsed = 0;
     m_blocksReleased = 0;
     m_free = FreeBytes();
-    if (m_laneOpened)
-        m_region->closeRange(m_laneStart + m_laneReleased, m_laneOpened);
+    releaseLane();
     m_laneFree = FreeBytes();
     m_laneOpened = 0;
     m_laneReleased = 0;

@@ -46,11 +46,6 @@ bool passesSet(int actual, int formal)
     }
 }
 
-bool isSetCode(int formal)
-{
-    return formal >= 8 && formal <= 36 && formal % 4 == 0;
-}
-
 bool checkSubroutineType(int actual, int formal, bool constant)
 {
     switch (formal) {
@@ -80,7 +75,7 @@ bool checkStrictBuiltinType(int actual, int formal, bool constant)
     bool passes;
     if (isInteger(formal) || formal == ParamUntyped)
         passes = isInteger(actual) || (actual == ParamReal && formal == ParamUntyped);
-    else if (isSetCode(formal))
+    else if (isVectorTypeCode(formal))
         passes = passesSet(actual, formal);
     else if (formal >= ParamPointerToByte && formal <= ParamPointerToReal)
         passes = !constant && actual == formal - ParamPointerToByte;
@@ -104,7 +99,7 @@ bool checkConvertingBuiltinType(int actual, int formal, int argumentNumber, bool
             reportNumber(MessageId::NumericConvertedToReal, argumentNumber, SeverityWarning);
     } else if (formal == ParamString || formal == ParamFifo || formal == ParamArray) {
         passes = actual == formal;
-    } else if (isSetCode(formal) && formal != ParamNumericArray) {
+    } else if (isVectorTypeCode(formal) && formal != ParamNumericArray) {
         passes = passesSet(actual, formal);
     } else if (formal >= ParamPointerToByte && formal < ParamPointerToReal) {
         passes = isInteger(actual);

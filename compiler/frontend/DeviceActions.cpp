@@ -73,12 +73,6 @@ void checkNotNegative(const IrNode *value, int id)
         reportSourceMessage(id, id == MessageId::LogicPortInvalid ? QByteArray() : QByteArray::number(constantValue(leaf->symbol)), statementLine(), SeverityError);
 }
 
-const DeviceDesignators &designatorsOrNone(const DeviceDesignators *designators)
-{
-    static const DeviceDesignators none = {};
-    return designators ? *designators : none;
-}
-
 } // namespace
 
 IrNode *deviceNumber(Operand *value)
@@ -188,7 +182,7 @@ IrNode *finishPrintList()
 
 __attribute__((noinline)) void deviceStatement(int type, const DeviceDesignators *designators, IrNode *data)
 {
-    const DeviceDesignators &numbers = designatorsOrNone(designators);
+    const DeviceDesignators &numbers = *designators;
     appendStatement(newDeviceNode(type, numbers.main, numbers.auxiliary, numbers.function, data, nullptr, nullptr));
 }
 
@@ -197,7 +191,7 @@ __attribute__((noinline)) void getStatement(const DeviceDesignators *designators
     auto *pair = routineMake<PointerPair>();
     pair->first = length;
     pair->second = target;
-    const DeviceDesignators &numbers = designatorsOrNone(designators);
+    const DeviceDesignators &numbers = *designators;
     appendStatement(newDeviceNode(SP_GET, numbers.main, numbers.auxiliary, numbers.function, nullptr, nullptr, pair));
 }
 

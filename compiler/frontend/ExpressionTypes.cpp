@@ -127,22 +127,6 @@ bool isStringOperandKind(int symbolKind)
     return symbolKind == SP_STRING_Text || symbolKind == SP_STRING_Code || symbolKind == SP_ARRAYStrVar || symbolKind == SP_STRINGVar || symbolKind == SP_TempStrVar || symbolKind == SP_FileName_Const;
 }
 
-int valueByteWidth(uint32_t value)
-{
-    return value < 256 ? 1 : value < 65536 ? 2 : 4;
-}
-
-int valueWidthClass(uint32_t value)
-{
-    return value < 256 ? 0 : value < 65536 ? 1 : 2;
-}
-
-TypeDescriptor *typeForValue(uint32_t value)
-{
-    const BasicTypes &types = basicTypes();
-    return value < 256 ? types.byteType : value < 65536 ? types.wordType : types.longType;
-}
-
 int typeCodeOf(const SymbolEntry *symbol)
 {
     return symbol ? declaredTypeCode(symbol) : TypeLong;

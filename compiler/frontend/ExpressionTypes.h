@@ -16,9 +16,6 @@ constexpr bool isConstantKind(int symbolKind)
 bool isComparisonCode(int operatorCode);
 bool isDimensionLink(int typeCode);
 bool isStringOperandKind(int symbolKind);
-int valueByteWidth(uint32_t value);
-int valueWidthClass(uint32_t value);
-TypeDescriptor *typeForValue(uint32_t value);
 
 // The type code of a symbol (2 without a type) and of an array's elements.
 int typeCodeOf(const SymbolEntry *symbol);

@@ -256,9 +256,7 @@ uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
 Operand *newOperand(int kind, Operand *left, Operand *right)
 {
     Operand *operand = fillOperand(routineMake<Operand>(), kind, left, right);
-    const auto *l = static_cast<const Operand *>(left);
-    const auto *r = static_cast<const Operand *>(right);
-    operand->flags = operatorFlags(kind, l, r) | operatorTypeFlags(l, r);
+    operand->flags = operatorFlags(kind, left, right) | operatorTypeFlags(left, right);
     return operand;
 }
 

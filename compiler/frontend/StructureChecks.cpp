@@ -155,7 +155,7 @@ void checkLoopEntry(const SymbolTable *table, const SymbolEntry *routine)
         if (node->type != SP_GOTO || !node->payload)
             continue;
         const auto *jump = static_cast<const LabelPayload *>(node->payload);
-        if (jump->label && jump->label->extra.number() > jump->blockDepth)
+        if (jump->label && labelDepth(jump->label) > jump->blockDepth)
             reportSourceMessage(MessageId::InadmissibleLoopEntry, QByteArray(), node->line, SeverityError);
     }
 }

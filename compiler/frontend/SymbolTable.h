@@ -14,7 +14,8 @@ struct SymbolTable;
 struct SymbolEntry
 {
     // Ordered by size so that no field is padded: every name of a compile has an entry. The
-    // byte sum that picks a name's bucket is summed again where an entry leaves its table.
+    // byte sum that picks a name's bucket is summed again where an entry leaves its table (a
+    // scope's table, one chain, needs no sum).
     char *name;         // zero-terminated; for string constants the decoded bytes (length = type size)
     union
     {
@@ -47,6 +48,12 @@ static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 72, "a symbol entry 
 
 // No record lies at the last link: it cannot stand for a table.
 inline const RecordLink<void> kUnplacedLabel = RecordLink<void>::fromNumber(-1);
+
+// A placed label's block depth, which its `extra` holds as a number.
+inline int labelDepth(const SymbolEntry *label)
+{
+    return label->extra.number();
+}
 
 // Every routine has a table: its bucket places link the entries in 32 bits.
 struct SymbolTable

@@ -36,6 +36,13 @@ struct BasicTypes
     TypeDescriptor *stringsType;
 };
 
+// The codes 8 to 36 in steps of 4: a parameter that takes a set of argument kinds, loaded by
+// its typed access as a string is.
+inline bool isVectorTypeCode(int typeCode)
+{
+    return typeCode >= 8 && typeCode <= 36 && typeCode % 4 == 0;
+}
+
 TypeDescriptor *newTypeDescriptor(int32_t size, int32_t code, SymbolEntry *owner);
 TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry *owner, bool create);
 // A STRING type of the given length: a one-byte index range up to the length, BYTE elements.

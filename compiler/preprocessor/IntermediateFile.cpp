@@ -2,7 +2,6 @@
 
 #include "preprocessor/PreprocessorCodePage.h"
 
-#include "NativeFile.h"
 #include "PagePopulation.h"
 
 namespace {
@@ -21,7 +20,7 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
     m_writeFailed = false;
     // The buffer keeps its room between flushes: a large block given back and taken again
     // costs fresh pages every time. Commit and discard give it back.
-    if (!m_pending || m_capacity < FlushSize + PendingHeadroom) {
+    if (m_capacity < FlushSize + PendingHeadroom) {
         m_capacity = FlushSize + PendingHeadroom;
         m_pending.reset(new char[m_capacity]);
     }

@@ -64,7 +64,8 @@ private:
     QString m_partPath;
     NativeFile m_file;
     // Encoded as the lines come, so that no text waits twice. It lives from open to commit or
-    // discard; open gives it the pages that the expected text fills in one call.
+    // discard (lines after a commit get a line-sized one, which the next open replaces); open
+    // gives it the pages that the expected text fills in one call.
     std::unique_ptr<char[]> m_pending;
     size_t m_capacity = 0;
     size_t m_used = 0;

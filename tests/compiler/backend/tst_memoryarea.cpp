@@ -499,14 +499,13 @@ private slots:
     void aLargeImageTakesHugePagesAndStillGrows()
     {
         constexpr uint32_t megabyte = 1 << 20;
-        constexpr uintptr_t hugePage = 2 * megabyte;
         MemoryArea &area = currentArea();
         area.appendFill(7 * megabyte, 0x11);
         QVERIFY(!hugePagesOffered(reinterpret_cast<const char *>(area.data())));
         area.appendFill(2 * megabyte, 0x22);
         const auto *start = reinterpret_cast<const char *>(area.data());
         // A system without huge pages has none to offer.
-        QCOMPARE(hugePagesOffered(start), transparentHugePagesExist() && reinterpret_cast<uintptr_t>(start) % hugePage == 0);
+        QCOMPARE(hugePagesOffered(start), transparentHugePagesExist() && reinterpret_cast<uintptr_t>(start) % GrowableRegion::hugePageSize == 0);
         QVERIFY(hugePagesOffered(start + 8 * megabyte) == hugePagesOffered(start));
         try {
             area.appendFill(60 * megabyte, 0x33);

@@ -107,11 +107,11 @@ class TestRoutineRecords : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    void pagesGoBackOnlyBelowTheRoutinesDoneInParseOrder_data()
+    void stepsGoBackOnlyBelowTheRoutinesDoneInParseOrder_data()
     {
         // Three routines parsed one after the other, each with three growth steps of records.
         QTest::addColumn<QList<int>>("doneOrder");
-        QTest::addColumn<QList<int>>("releasedPages");
+        QTest::addColumn<QList<int>>("releasedSteps");
         QTest::newRow("in parse order") << QList<int>{0, 1, 2} << QList<int>{3, 6, 9};
         QTest::newRow("second first") << QList<int>{1, 0, 2} << QList<int>{0, 6, 9};
         QTest::newRow("backwards") << QList<int>{2, 1, 0} << QList<int>{0, 0, 9};
@@ -119,10 +119,10 @@ private slots:
         QTest::newRow("done twice") << QList<int>{0, 0, 1} << QList<int>{3, 3, 6};
     }
 
-    void pagesGoBackOnlyBelowTheRoutinesDoneInParseOrder()
+    void stepsGoBackOnlyBelowTheRoutinesDoneInParseOrder()
     {
         QFETCH(QList<int>, doneOrder);
-        QFETCH(QList<int>, releasedPages);
+        QFETCH(QList<int>, releasedSteps);
         constexpr size_t regionStep = ReservedRegion::growthStep;
         resetFrontendState();
         Arena arena(32768);
@@ -140,7 +140,7 @@ private slots:
         }
         setCurrentArena(nullptr);
         resetFrontendState();
-        QCOMPARE(released, releasedPages);
+        QCOMPARE(released, releasedSteps);
     }
 
     void laterRoutinesStillReadWhatEarlierOnesMade_data()
