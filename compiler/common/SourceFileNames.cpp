@@ -54,9 +54,13 @@ QByteArray directoryOf(const QByteArray &name)
 
 QString decodedName(const QByteArray &name)
 {
-    QTextCodec::ConverterState state;
-    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(name.constData(), name.size(), &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
+    // Valid UTF-8 comes back whole from decoding and encoding again; an invalid or cut sequence
+    // comes back as a replacement character. Looking up the UTF-8 codec by name instead would
+    // load the Unicode library's alias tables into every compile. A leading byte order mark
+    // is dropped, as by the codec.
+    const QString utf8 = QString::fromUtf8(name.constData(), name.size());
+    const bool mark = name.startsWith("\xEF\xBB\xBF");
+    if (utf8.toUtf8() == QByteArray::fromRawData(name.constData() + (mark ? 3 : 0), name.size() - (mark ? 3 : 0)))
         return utf8;
     return QTextCodec::codecForName("Windows-1252")->toUnicode(name);
 }
