@@ -1,14 +1,9 @@
 #include "Utf8LocaleCodec.h"
 
-#include <clocale>
-#include <cstring>
-#include <langinfo.h>
-
 namespace {
 
 // A conversion that carries state from call to call is left to Qt's codec: the console
-// converts whole names, arguments and texts, so it never pays for the lookup. The lookup goes
-// by name, since one by number finds this codec first.
+// converts whole names, arguments and texts, so it never pays for the lookup.
 QTextCodec *qtUtf8Codec()
 {
     return QTextCodec::codecForName("UTF-8");
@@ -16,11 +11,9 @@ QTextCodec *qtUtf8Codec()
 
 } // namespace
 
-void Utf8LocaleCodec::installForUtf8Locale()
+void Utf8LocaleCodec::install()
 {
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
-        QTextCodec::setCodecForLocale(new Utf8LocaleCodec);
+    QTextCodec::setCodecForLocale(new Utf8LocaleCodec);
 }
 
 QByteArray Utf8LocaleCodec::name() const
@@ -30,20 +23,24 @@ QByteArray Utf8LocaleCodec::name() const
 
 int Utf8LocaleCodec::mibEnum() const
 {
-    return 106;
+    // Codecs without a registered number take a negative one.
+    return -4106;
 }
 
 QString Utf8LocaleCodec::convertToUnicode(const char *in, int length, ConverterState *state) const
 {
     if (state)
         return qtUtf8Codec()->toUnicode(in, length, state);
-    return QString::fromUtf8(in, length);
+    // As from Qt's codec, no bytes give an empty text, never a null one.
+    return QString::fromUtf8(in ? in : "", length);
 }
 
 QByteArray Utf8LocaleCodec::convertFromUnicode(const QChar *in, int length, ConverterState *state) const
 {
     if (state)
         return qtUtf8Codec()->fromUnicode(in, length, state);
+    if (!in)
+        return QByteArray("", 0);
     // Qt's codec keeps a surrogate that ends the text without its pair for a next call that
     // never comes.
     if (length > 0 && in[length - 1].isSurrogate()

@@ -2,18 +2,18 @@
 
 #include <QTextCodec>
 
-// The locale's codec of a console compile in a UTF-8 locale: the conversions of Qt's own UTF-8
-// codec, which Qt would otherwise look up by name at its start. That lookup loads the alias
-// tables of the Unicode library, about a megabyte of pages that no compile needs.
+// The locale's codec of the console compiler. Qt, with the Unicode library it is built with
+// on Linux, takes UTF-8 for the locale's text whatever the locale says, but looks its UTF-8
+// codec up by name to do so, which loads the library's alias tables: about a megabyte of
+// pages that no compile needs. This codec converts as Qt's does, without the lookup.
 class Utf8LocaleCodec : public QTextCodec
 {
 public:
-    // Takes the character set of the environment's locale, as the application object does,
-    // and makes this codec the locale's when that set is UTF-8. Call it before the
-    // application object exists.
-    static void installForUtf8Locale();
+    // Makes the codec the locale's; call it before the application object exists.
+    static void install();
 
-    // A name of its own: looking up "UTF-8" by name still finds Qt's codec.
+    // A name and number of its own: lookups of UTF-8 by name or by number, as XML streams
+    // make them, still find Qt's codec, whose name they write into documents.
     QByteArray name() const override;
     int mibEnum() const override;
 

@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     // pool thread costs a round of processor interrupts. The process is short-lived.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    Utf8LocaleCodec::installForUtf8Locale();
+    Utf8LocaleCodec::install();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvan Console Compiler"));

@@ -1,9 +1,8 @@
+#include "Utf8EdgeBytes.h"
 #include "common/SourceFileNames.h"
 
 #include <QTextCodec>
 #include <QtTest>
-
-#include <random>
 
 namespace {
 
@@ -50,15 +49,9 @@ private slots:
 
     void randomNamesDecodeAsByCodecs()
     {
-        static const char pool[] = {'a', '\x80', '\xbf', '\xc0', '\xc1', '\xc2', '\xdf', '\xe0', '\xed', '\xef',
-                                    '\xbb', '\xbd', '\xf0', '\xf4', '\xf5', '\xff', '\xa0', '\x9f', '\x90', 0};
-        std::mt19937 random(41);
+        QRandomGenerator random(41);
         for (int round = 0; round < 50000; ++round) {
-            QByteArray name;
-            for (int k = int(random() % 9); k > 0; --k)
-                name.append(pool[random() % sizeof pool]);
-            if (random() % 20 == 0)
-                name.prepend("\xEF\xBB\xBF");
+            const QByteArray name = utf8EdgeBytes(random, 40);
             QVERIFY2(SourceFileNames::decodedName(name) == decodedByCodecs(name), name.toHex().constData());
         }
     }
