@@ -59,8 +59,8 @@ QString decodedName(const QByteArray &name)
     // load the Unicode library's alias tables into every compile. A leading byte order mark
     // is dropped, as by the codec.
     const QString utf8 = QString::fromUtf8(name.constData(), name.size());
-    const bool mark = name.startsWith("\xEF\xBB\xBF");
-    if (utf8.toUtf8() == QByteArray::fromRawData(name.constData() + (mark ? 3 : 0), name.size() - (mark ? 3 : 0)))
+    const QByteArray withoutMark = name.startsWith("\xEF\xBB\xBF") ? name.mid(3) : name;
+    if (utf8.toUtf8() == withoutMark)
         return utf8;
     return QTextCodec::codecForName("Windows-1252")->toUnicode(name);
 }
