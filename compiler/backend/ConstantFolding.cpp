@@ -37,17 +37,17 @@ struct FoldContext
 
 bool isNumericConstant(const Operand *operand)
 {
-    return operand && operand->symbol && operand->symbol->kind == SP_Num;
+    return operand && operand->symbol() && operand->symbol()->kind == SP_Num;
 }
 
 bool isReal(const Operand *operand)
 {
-    return operand->symbol->type && operand->symbol->type->code == TypeReal;
+    return operand->symbol()->type && operand->symbol()->type->code == TypeReal;
 }
 
 double valueOf(const Operand *operand)
 {
-    return operand->symbol->value.number;
+    return operand->symbol()->value.number;
 }
 
 Operand *constantOperand(const char *text)
@@ -117,15 +117,15 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
 // A run of the same associative operator: (x + c1) + c2 becomes x + (c1 + c2).
 inline bool continuesRun(int code, const Operand *left, const Operand *right)
 {
-    return (code == SP_Plus || code == SP_Times) && isNumericConstant(right) && left && !left->symbol && left->kind == code
-        && isNumericConstant(static_cast<const Operand *>(left->right));
+    return (code == SP_Plus || code == SP_Times) && isNumericConstant(right) && left && !left->symbol() && left->kind == code
+        && isNumericConstant(static_cast<const Operand *>(left->right()));
 }
 
 // One operator node whose operands are folded already.
 Operand *foldNode(Operand *node, FoldContext &context)
 {
-    Operand *left = static_cast<Operand *>(node->left);
-    Operand *right = static_cast<Operand *>(node->right);
+    Operand *left = static_cast<Operand *>(node->left());
+    Operand *right = static_cast<Operand *>(node->right());
     const int code = node->kind;
     if (code == SP_Divide) {
         context.divisionSeen = true;
@@ -150,24 +150,24 @@ Operand *foldNode(Operand *node, FoldContext &context)
         return node;
     }
     if (continuesRun(code, left, right)) {
-        if (Operand *folded = combine(code, static_cast<Operand *>(left->right), right, context))
-            return newOperand(code, static_cast<Operand *>(left->left), folded);
+        if (Operand *folded = combine(code, static_cast<Operand *>(left->right()), right, context))
+            return newOperand(code, static_cast<Operand *>(left->left()), folded);
     }
     return node;
 }
 
 bool isStandardFunction(const Operand *leaf)
 {
-    const int kind = leaf->symbol->kind;
+    const int kind = leaf->symbol()->kind;
     return kind == SP_StdFunc || kind == SP_StdStrFunc;
 }
 
 void noteLeaf(Operand *leaf, FoldContext &context)
 {
-    if (isConstantKind(leaf->symbol->kind))
+    if (isConstantKind(leaf->symbol()->kind))
         return;
     context.variableSeen = true;
-    if (leaf->symbol->kind == SP_Variable && context.divisionSeen)
+    if (leaf->symbol()->kind == SP_Variable && context.divisionSeen)
         context.divisionGuarded = true;
 }
 
@@ -178,7 +178,7 @@ void foldTree(RecordLink<void> &root);
 inline void foldMarked(RecordLink<void> &root)
 {
     const auto *top = static_cast<const Operand *>(root);
-    if (top && !top->symbol && (top->flags & OperatorMayFold))
+    if (top && !top->symbol() && (top->flags & OperatorMayFold))
         foldTree(root);
 }
 
@@ -220,8 +220,8 @@ void foldStatement(IrNode *node)
     case SP_StrAssign_Append:
     case SP_StrAssign_Init: {
         auto *step = static_cast<Operand *>(node->payload);
-        if (step && step->right)
-            foldMarked(step->right);
+        if (step && step->right())
+            foldMarked(step->rightLink());
         break;
     }
     case SP_Assign_WORKREG:
@@ -358,7 +358,7 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
         auto *node = static_cast<Operand *>(*entry.slot);
         if (!node)
             continue;
-        if (node->symbol) {
+        if (node->symbol()) {
             noteLeaf(node, context);
             if (isStandardFunction(node))
                 foldArguments(node);
@@ -370,14 +370,14 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
                 stack = pending.data();
             }
             stack[depth++] = {entry.slot, true};
-            stack[depth++] = {&node->right, false};
-            stack[depth++] = {&node->left, false};
+            stack[depth++] = {&node->rightLink(), false};
+            stack[depth++] = {&node->leftLink(), false};
             continue;
         }
-        if (node->kind == SP_Minus && isNumericConstant(static_cast<Operand *>(node->left)) && valueOf(static_cast<Operand *>(node->left)) == 0
-            && !isReal(static_cast<Operand *>(node->left)) && isNumericConstant(static_cast<Operand *>(node->right))) {
+        if (node->kind == SP_Minus && isNumericConstant(static_cast<Operand *>(node->left())) && valueOf(static_cast<Operand *>(node->left())) == 0
+            && !isReal(static_cast<Operand *>(node->left())) && isNumericConstant(static_cast<Operand *>(node->right()))) {
             // The parser writes a negation as 0 - x.
-            const auto *value = static_cast<Operand *>(node->right);
+            const auto *value = static_cast<Operand *>(node->right());
             *entry.slot = isReal(value) ? realConstant(-valueOf(value)) : integerConstant(-int64_t(valueOf(value)));
             continue;
         }

@@ -64,7 +64,7 @@ const SymbolEntry *constantOf(const void *field)
         return nullptr;
     const Operand *leaf = immediateValue(node);
     double value = 0;
-    return leaf && leaf->symbol && constantValueOf(leaf->symbol, value) ? leaf->symbol : nullptr;
+    return leaf && leaf->symbol() && constantValueOf(leaf->symbol(), value) ? leaf->symbol() : nullptr;
 }
 
 double constantNumber(const void *field)

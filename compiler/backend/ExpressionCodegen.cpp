@@ -136,37 +136,37 @@ Operand *operandOf(const IrNode *node)
 
 Operand *leftOf(const Operand *operand)
 {
-    return static_cast<Operand *>(operand->left);
+    return static_cast<Operand *>(operand->left());
 }
 
 Operand *rightOf(const Operand *operand)
 {
-    return static_cast<Operand *>(operand->right);
+    return static_cast<Operand *>(operand->right());
 }
 
 bool isArrayElement(const Operand *operand)
 {
-    return operand && operand->symbol && (operand->symbol->kind == SP_ARRAYVar || operand->symbol->kind == SP_ARRAYStrVar);
+    return operand && operand->symbol() && (operand->symbol()->kind == SP_ARRAYVar || operand->symbol()->kind == SP_ARRAYStrVar);
 }
 
 bool isCall(const Operand *operand)
 {
-    return operand && operand->symbol && (operand->symbol->kind == SP_StdFunc || operand->symbol->kind == SP_StdStrFunc);
+    return operand && operand->symbol() && (operand->symbol()->kind == SP_StdFunc || operand->symbol()->kind == SP_StdStrFunc);
 }
 
 bool isTemporary(const Operand *operand)
 {
-    return operand && operand->symbol && operand->symbol->kind == SP_TempVar;
+    return operand && operand->symbol() && operand->symbol()->kind == SP_TempVar;
 }
 
 // Inline: asked for nearly every operand, mostly a plain variable's declared type.
 Q_ALWAYS_INLINE int operandType(const Operand *operand)
 {
-    if (!operand || !operand->symbol)
+    if (!operand || !operand->symbol())
         return TypeLong;
     if (isArrayElement(operand))
-        return elementType(operand->symbol);
-    return typeCodeOf(operand->symbol);
+        return elementType(operand->symbol());
+    return typeCodeOf(operand->symbol());
 }
 
 // Numbers, data labels, FIFOs and string constants take the records of the constant kind.
@@ -183,7 +183,7 @@ uint8_t operandKind(const Operand *operand)
             flags[size_t(kind - first)] = isConstantKind(kind) || kind == SP_FIFOVar || kind == SP_STRING_Text || kind == SP_STRING_Code;
         return flags;
     }();
-    const SymbolEntry *symbol = operand->symbol;
+    const SymbolEntry *symbol = operand->symbol();
     const unsigned offset = unsigned(symbol->kind - first);
     return offset < span && constant[offset] ? constantKind : uint8_t(symbol->storageClass);
 }
@@ -194,8 +194,8 @@ Q_ALWAYS_INLINE void emitRecord(const InstructionRecord *record, const Operand *
 {
     if (!record)
         return;
-    if (operand && operand->symbol) {
-        emitValueRecord(*record, operand->symbol, typeCode);
+    if (operand && operand->symbol()) {
+        emitValueRecord(*record, operand->symbol(), typeCode);
     } else {
         emitRecordCode(*record);
     }
@@ -222,7 +222,7 @@ int lengthWidth()
 
 void emitArrayIndex(const Operand *array, bool stringTarget)
 {
-    const SymbolEntry *symbol = array->symbol;
+    const SymbolEntry *symbol = array->symbol();
     uint64_t product = 1;
     bool first = true;
     const TypeDescriptor *level = symbol->type;
@@ -231,7 +231,7 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
             break;
         const TypeDescriptor *indexLevel = level;
         level = level->elementType;
-        if (!index || !index->symbol)
+        if (!index || !index->symbol())
             continue;
         if (operandType(index) == TypeReal)
             reportMessageId(MessageId::RealArrayIndex, QByteArray(), statementCodegen().currentLine);
@@ -335,7 +335,7 @@ void emitOperator(const Operand *operand, int t, int operatorCode)
     const uint8_t kind = operandKind(operand);
     const int width = int(typeClassSize(type));
     const int slot = keptFormSlot(operatorCode, kind, width);
-    if (offersOperatorForm(slot, operatorCode, kind, width) && type == t && operand->symbol->storageClass != 2
+    if (offersOperatorForm(slot, operatorCode, kind, width) && type == t && operand->symbol()->storageClass != 2
         && takesDirectOperatorForm(slot, operatorCode, kind, width)) {
         emitRecord(lookupOperatorInstruction(operatorCode, kind, width), operand, t);
         return;
@@ -350,7 +350,7 @@ void evaluateTree(const Operand *value, int t)
 {
     PendingOperands spine;
     const Operand *node = value;
-    while (node && !node->symbol) {
+    while (node && !node->symbol()) {
         spine.push(node);
         node = leftOf(node);
     }
@@ -372,16 +372,16 @@ Q_ALWAYS_INLINE void storeInto(const Operand *target, const Operand *value, int 
         emitArrayIndex(target, false);
         emitIndexedInline(Indexed::keepElementAddress, true, 0);
         emitIndexedInline(Indexed::restoreElementAddress, true, 0);
-        emitRecord(lookupElementInstruction(int16_t(elementType(target->symbol)), int16_t(t), arrayElementKind, storeSelector, 0), target, t);
+        emitRecord(lookupElementInstruction(int16_t(elementType(target->symbol())), int16_t(t), arrayElementKind, storeSelector, 0), target, t);
         return;
     }
     if (isTemporary(target)) {
-        const bool comparisonValue = value && !value->symbol && isComparisonCode(value->kind);
-        target->symbol->type = t == TypeReal && !comparisonValue ? basicTypes().realType : basicTypes().longType;
+        const bool comparisonValue = value && !value->symbol() && isComparisonCode(value->kind);
+        target->symbol()->type = t == TypeReal && !comparisonValue ? basicTypes().realType : basicTypes().longType;
     }
     int element = operandType(target);
-    if (isCall(value) && value->symbol->type && value->symbol->type->code <= TypeWord)
-        element = value->symbol->type->code;
+    if (isCall(value) && value->symbol()->type && value->symbol()->type->code <= TypeWord)
+        element = value->symbol()->type->code;
     emitRecord(lookupElementInstruction(int16_t(element), int16_t(t), operandKind(target), storeSelector, 0), target, t);
 }
 
@@ -394,7 +394,7 @@ void evaluateAssignment(const Operand *step, int t)
         return;
     if (isTemporary(target)) {
         t = expressionResultType(value, false);
-    } else if (target->symbol) {
+    } else if (target->symbol()) {
         t = operandType(target);
         if (t < TypeLong)
             t = TypeLong;
@@ -405,7 +405,7 @@ void evaluateAssignment(const Operand *step, int t)
 
 bool isWholeArray(const Operand *operand)
 {
-    return isArrayElement(operand) && !operand->right;
+    return isArrayElement(operand) && !operand->right();
 }
 
 void emitCarried(const InstructionRecord *record, uint32_t value, int typeCode)
@@ -430,7 +430,7 @@ void emitArrayArgument(const Operand *argument, size_t index)
             emitIndexed(n);
     }
     emitArrayIndex(argument, false);
-    const SymbolEntry *array = argument->symbol;
+    const SymbolEntry *array = argument->symbol();
     if (array->kind != SP_ARRAYStrVar) {
         const int e = elementType(array);
         const int w = e == TypeReal ? TypeReal : TypeLong;
@@ -467,7 +467,7 @@ void emitArrayArgument(const Operand *argument, size_t index)
 // A whole array, or a variable, handed to a parameter that takes a vector.
 void emitVectorArgument(const Operand *argument, size_t index)
 {
-    const SymbolEntry *symbol = argument->symbol;
+    const SymbolEntry *symbol = argument->symbol();
     const uint8_t direction = index < 2 ? readDirection : pushDirection;
     const uint8_t secondRegister = index == 1 ? 1 : 0;
     if (isWholeArray(argument)) {
@@ -481,7 +481,7 @@ void emitVectorArgument(const Operand *argument, size_t index)
         return;
     }
     const int type = operandType(argument);
-    const uint32_t size = typeByteSizeOf(argument->symbol);
+    const uint32_t size = typeByteSizeOf(argument->symbol());
     if (index == 0) {
         emitIndexed(Indexed::stringSourceAdjust, size);
         emitLoad(argument, type, readDirection);
@@ -495,7 +495,7 @@ void emitVectorArgument(const Operand *argument, size_t index)
 
 void emitFunctionCall(const Operand *call, int resultType)
 {
-    const SymbolEntry *function = call->symbol;
+    const SymbolEntry *function = call->symbol();
     const FunctionDefinition *definition = findFunctionDef(builtinDefinitions(), function->name);
     if (!definition)
         return;
@@ -513,14 +513,14 @@ void emitFunctionCall(const Operand *call, int resultType)
         emitIndexed(Indexed::frameSetUp, ramState().workAreaAddress);
     for (size_t i = 0; i < count; ++i) {
         const Operand *argument = arguments[i];
-        if (!argument || !argument->symbol)
+        if (!argument || !argument->symbol())
             continue;
         // The declared parameter types decide how each argument is handed over; a number
         // is converted to its parameter's type on the way.
         const int parameter = record->parameterTypes[i];
         const int type = operandType(argument);
         const int working = parameter <= TypeReal && type <= TypeReal ? parameter : type;
-        const int kind = argument->symbol->kind;
+        const int kind = argument->symbol()->kind;
         const bool variable = kind == SP_Variable || kind == SP_STRINGVar || kind == SP_TempStrVar || isTemporary(argument);
         if (isWholeArray(argument) || (isVectorTypeCode(parameter) && variable)) {
             emitVectorArgument(argument, i);
@@ -554,7 +554,7 @@ void emitStringElement(const Operand *element)
         emitIndexed(Indexed::appendString, 0);
     } else if (isCall(element)) {
         emitFunctionCall(element, TypeString);
-    } else if (element->symbol) {
+    } else if (element->symbol()) {
         emitTypedAccess(element, TypeString, readDirection);
         emitIndexed(Indexed::appendString, 0);
     }
@@ -570,7 +570,7 @@ void forEachElement(const Operand *value, Visit visit)
         const Operand *operand = pending.pop();
         if (!operand)
             continue;
-        if (operand->symbol) {
+        if (operand->symbol()) {
             visit(operand);
             continue;
         }
@@ -582,17 +582,17 @@ void forEachElement(const Operand *value, Visit visit)
 void emitStringAssembly(const Operand *step, bool append)
 {
     const Operand *target = leftOf(step);
-    if (!target || !target->symbol)
+    if (!target || !target->symbol())
         return;
     if (isArrayElement(target)) {
         emitArrayIndex(target, true);
-    } else if (target->symbol->kind == SP_STRINGVar || target->symbol->kind == SP_TempStrVar) {
+    } else if (target->symbol()->kind == SP_STRINGVar || target->symbol()->kind == SP_TempStrVar) {
         // A temporary's symbol serves every statement that takes its name; its room and length
         // are this statement's, as counted when it was read.
-        if (target->symbol->kind == SP_TempStrVar)
-            allocateLocal(target->symbol, target->left.number());
+        if (target->symbol()->kind == SP_TempStrVar)
+            allocateLocal(target->symbol(), target->left().number());
         emitTypedAccess(target, TypeString, 2);
-        emitIndexedInline(Indexed::sizedTarget, true, typeByteSizeOf(target->symbol));
+        emitIndexedInline(Indexed::sizedTarget, true, typeByteSizeOf(target->symbol()));
     } else {
         emitIndexed(Indexed::sizedTarget, 0);
     }
@@ -603,7 +603,7 @@ void emitStringAssembly(const Operand *step, bool append)
             first = false;
             if (append)
                 return;
-            const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol->name);
+            const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol()->name);
             emitIndexedInline(plainCall ? Indexed::startPlainFunction : Indexed::startString, true, 0);
         }
         emitStringElement(element);
@@ -696,7 +696,7 @@ IrNode *generateStringExpression(IrNode *start)
 {
     bool framed = false;
     for (IrNode *step = start; step; step = step->next) {
-        if (isStringAssignment(step->type) && leftOf(operandOf(step))->symbol && leftOf(operandOf(step))->symbol->kind != SP_TempStrVar) {
+        if (isStringAssignment(step->type) && leftOf(operandOf(step))->symbol() && leftOf(operandOf(step))->symbol()->kind != SP_TempStrVar) {
             framed = true;
             break;
         }
@@ -716,7 +716,7 @@ IrNode *generateStringExpression(IrNode *start)
         } else if (isStringAssignment(step->type)) {
             const Operand *target = leftOf(operandOf(step));
             emitStringAssembly(operandOf(step), step->type == SP_StrAssign_Append);
-            if (target->symbol && target->symbol->kind != SP_TempStrVar)
+            if (target->symbol() && target->symbol()->kind != SP_TempStrVar)
                 break;
         } else if (step->type != SP_START_ARRAY_LVALUE) {
             last = step;
@@ -745,8 +745,8 @@ IrNode *generateProcedureCall(IrNode *start)
         last = step;
         if (step->type == SP_FuncWithoutRet) {
             emitFunctionCall(operandOf(step), resultNoValue);
-            if (const Operand *call = operandOf(step); call && call->symbol)
-                name = call->symbol->name;
+            if (const Operand *call = operandOf(step); call && call->symbol())
+                name = call->symbol()->name;
             break;
         }
         if (step->type == SP_Assign)
@@ -787,8 +787,8 @@ void emitElementReference(const Operand *element)
 {
     currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
     emitArrayIndex(element, false);
-    const bool stringElement = element->symbol->kind == SP_ARRAYStrVar;
-    emitIndexed(Indexed::publish, stringElement ? stringCarrier : uint32_t(elementType(element->symbol)) | temporaryTypeFlag);
+    const bool stringElement = element->symbol()->kind == SP_ARRAYStrVar;
+    emitIndexed(Indexed::publish, stringElement ? stringCarrier : uint32_t(elementType(element->symbol())) | temporaryTypeFlag);
     emitIndexed(Indexed::pushResult);
     emitIndexed(Indexed::leaveBlock);
 }
@@ -796,9 +796,9 @@ void emitElementReference(const Operand *element)
 void emitImmediateOperand(IrNode *node)
 {
     const Operand *value = immediateValue(node);
-    if (!value || !value->symbol)
+    if (!value || !value->symbol())
         return;
-    const int kind = value->symbol->kind;
+    const int kind = value->symbol()->kind;
     if (isStringOperandKind(kind) && kind != SP_ARRAYStrVar) {
         emitStringOperand(value);
         return;
@@ -807,8 +807,8 @@ void emitImmediateOperand(IrNode *node)
         currentArea().emitByteAligned(MemoryArea::Append, nativeBlockStart, backend().target.generation);
         emitArrayIndex(value, false);
         if (kind == SP_ARRAYVar) {
-            emitLoad(value, elementType(value->symbol), readDirection);
-            emitIndexed(Indexed::publish, elementType(value->symbol) == TypeReal ? TypeReal : TypeLong);
+            emitLoad(value, elementType(value->symbol()), readDirection);
+            emitIndexed(Indexed::publish, elementType(value->symbol()) == TypeReal ? TypeReal : TypeLong);
         } else {
             emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
             emitIndexed(Indexed::publish, stringCarrier);
@@ -818,8 +818,8 @@ void emitImmediateOperand(IrNode *node)
         return;
     }
     if (isConstantKind(kind)) {
-        const double number = value->symbol->value.number;
-        if (typeCodeOf(value->symbol) == TypeReal)
+        const double number = value->symbol()->value.number;
+        if (typeCodeOf(value->symbol()) == TypeReal)
             emitRealImmediate(number);
         else
             emitNumericImmediate(int64_t(number));

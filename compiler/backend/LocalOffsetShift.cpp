@@ -39,15 +39,15 @@ void LocalOffsetShift::add(const Operand *tree)
         pending.pop_back();
         if (!operand)
             continue;
-        if (!operand->symbol) {
-            pending.push_back(static_cast<const Operand *>(operand->right));
-            pending.push_back(static_cast<const Operand *>(operand->left));
+        if (!operand->symbol()) {
+            pending.push_back(static_cast<const Operand *>(operand->right()));
+            pending.push_back(static_cast<const Operand *>(operand->left()));
             continue;
         }
         const OperandListItems items = listItems(operand);
         for (const RecordLink<void> *item = items.last; item != items.first;)
             pending.push_back(static_cast<const Operand *>(*--item));
-        SymbolEntry *symbol = operand->symbol;
+        SymbolEntry *symbol = operand->symbol();
         if (m_amount == 0 || !livesInFrame(symbol) || std::find(m_moved.begin(), m_moved.end(), symbol) != m_moved.end())
             continue;
         symbol->value.words[0] = int32_t(uint32_t(symbol->value.words[0]) + m_amount);

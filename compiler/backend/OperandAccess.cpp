@@ -98,7 +98,7 @@ bool emitValues(const InstructionRecord *record, const SymbolEntry *symbol, int 
 
 bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
 {
-    const SymbolEntry *symbol = operand->symbol;
+    const SymbolEntry *symbol = operand->symbol();
     const InstructionRecord *record;
     if (isArray(symbol))
         record = lookupAccessInstruction(int16_t(typeCode), int16_t(elementTypeOf(symbol)), arrayKind, direction, 0);
@@ -111,7 +111,7 @@ bool emitVariableAccess(const Operand *operand, int typeCode, uint8_t direction)
 
 bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)
 {
-    const SymbolEntry *symbol = operand->symbol;
+    const SymbolEntry *symbol = operand->symbol();
     const InstructionRecord *record = lookupTypeInstruction(accessClass(symbol), direction, flag);
     // The usual record's one slot takes the operand's size, or a parameter's frame offset.
     if (uint8_t *code = record ? appendSingleSlotRecord(*record, typeCode) : nullptr) {
@@ -124,7 +124,7 @@ bool emitTypedAccess(const Operand *operand, int typeCode, uint8_t direction, ui
 
 bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag)
 {
-    const SymbolEntry *symbol = operand->symbol;
+    const SymbolEntry *symbol = operand->symbol();
     const InstructionRecord *record = lookupTypeInstruction(accessClass(symbol), direction, flag);
     // The carrier hands the operand's type byte to slot 1 and its address to slot 2.
     SlotOperand carrier;
@@ -135,7 +135,7 @@ bool emitAddressOperand(const Operand *operand, int typeCode, uint8_t direction,
 
 bool emitElementAccess(const Operand *operand, int typeCode, uint8_t direction, uint8_t flag, int typeOverride)
 {
-    const SymbolEntry *symbol = operand->symbol;
+    const SymbolEntry *symbol = operand->symbol();
     const int element = flag && typeOverride != -1 ? typeOverride : isArray(symbol) ? elementTypeOf(symbol)
                                                                                     : typeCodeOf(symbol);
     const uint8_t c = isArray(symbol) ? arrayKind : accessClass(symbol);
@@ -151,7 +151,9 @@ void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedT
     case SP_STRING_Code:
     case SP_STRINGVar:
     case SP_TempStrVar: {
-        const Operand operand{symbol->kind, 0, RecordLink<SymbolEntry>(symbol), nullptr, nullptr};
+        Operand operand{};
+        operand.kind = symbol->kind;
+        operand.setSymbol(symbol);
         emitStringOperand(&operand);
         break;
     }
@@ -205,7 +207,7 @@ bool emitConstantValue(const SymbolEntry *symbol, int width, int factor)
 
 void emitStringOperand(const Operand *operand)
 {
-    const SymbolEntry *symbol = operand->symbol;
+    const SymbolEntry *symbol = operand->symbol();
     const uint32_t size = typeByteSizeOf(symbol);
     if (symbol->kind == SP_STRING_Text || symbol->kind == SP_STRING_Code)
         emitStringConstantOperand(size, uint32_t(symbol->value.words[0]));

@@ -231,7 +231,7 @@ public:
     {
         for (auto *record = static_cast<PointerTriple *>(list); record; record = nextCase(record)) {
             const auto *value = static_cast<Operand *>(record->first);
-            caseLabelStack.push_back({value ? value->symbol : nullptr, static_cast<IrNode *>(record->second)});
+            caseLabelStack.push_back({value ? value->symbol() : nullptr, static_cast<IrNode *>(record->second)});
         }
     }
     ~CaseLabels() { caseLabelStack.resize(m_base); }
@@ -364,21 +364,21 @@ uint8_t emitArgumentDescriptors(const Operand *callee, const ParameterDefinition
             break;
         const ParameterDefinition *parameter = formal;
         formal = formal->next;
-        if (!value || !value->symbol)
+        if (!value || !value->symbol())
             continue;
-        const int kind = value->symbol->kind;
+        const int kind = value->symbol()->kind;
         const bool array = kind == SP_ARRAYVar || kind == SP_ARRAYStrVar;
-        if (isConstantKind(kind) && parameter->typeCode >= ParamByte && parameter->typeCode <= ParamLong && typeCodeOf(value->symbol) != TypeReal) {
-            emitNumericImmediate(int64_t(value->symbol->value.number), parameter->typeCode);
-        } else if (array && value->right) {
+        if (isConstantKind(kind) && parameter->typeCode >= ParamByte && parameter->typeCode <= ParamLong && typeCodeOf(value->symbol()) != TypeReal) {
+            emitNumericImmediate(int64_t(value->symbol()->value.number), parameter->typeCode);
+        } else if (array && value->right()) {
             LocalOffsetShift shift(frame);
             shift.add(value);
             emitElementReference(value);
         } else {
-            emitVariableOperand(value->symbol, false, 0);
+            emitVariableOperand(value->symbol(), false, 0);
         }
         ++count;
-        if (array && !value->right)
+        if (array && !value->right())
             break;
     }
     return count;
@@ -388,7 +388,7 @@ void generateCall(IrNode *node)
 {
     const auto *payload = static_cast<PointerPair *>(node->payload);
     const auto *callee = static_cast<Operand *>(payload->second);
-    SymbolEntry *subroutine = callee ? callee->symbol : nullptr;
+    SymbolEntry *subroutine = callee ? callee->symbol() : nullptr;
     if (!subroutine)
         unsupportedNode(node);
     const uint32_t frame = frameSize(subroutine);

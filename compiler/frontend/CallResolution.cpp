@@ -22,7 +22,7 @@ bool isVariableKind(int kind)
 
 bool isIntegerConstant(const Operand *operand)
 {
-    return operand && (operand->kind == SP_Num || operand->kind == SP_DataLabel) && operand->symbol && operand->symbol->type && isInteger(operand->symbol->type->code);
+    return operand && (operand->kind == SP_Num || operand->kind == SP_DataLabel) && operand->symbol() && operand->symbol()->type && isInteger(operand->symbol()->type->code);
 }
 
 void remember(int actual, int formal)
@@ -147,19 +147,19 @@ int argumentType(const Operand *expression)
         return ParamMixed;
     if (expression->kind == SP_ARRAYVar || expression->kind == SP_ARRAYStrVar)
         return ParamArray;
-    if (expression->symbol) {
+    if (expression->symbol()) {
         if (isIntegerConstant(expression)) {
-            const double value = expression->symbol->value.number;
+            const double value = expression->symbol()->value.number;
             return value < 256 ? ParamByte : value < 65536 ? ParamWord
                                                            : ParamLong;
         }
-        return expression->symbol->type ? expression->symbol->type->code : ParamMixed;
+        return expression->symbol()->type ? expression->symbol()->type->code : ParamMixed;
     }
     // An operator: its operands' types combine.
-    const int left = argumentType(static_cast<const Operand *>(expression->left));
-    if (!expression->right)
+    const int left = argumentType(static_cast<const Operand *>(expression->left()));
+    if (!expression->right())
         return left;
-    const int right = argumentType(static_cast<const Operand *>(expression->right));
+    const int right = argumentType(static_cast<const Operand *>(expression->right()));
     if (left >= ParamByte && left <= ParamReal && right >= ParamByte && right <= ParamReal)
         return left > right ? left : right;
     if (left == ParamString && right == ParamString)
@@ -178,7 +178,7 @@ bool checkArgumentType(int actual, int formal, int callKind, int conversion, int
 
 bool checkArrayArgument(const Operand *argument, const ParameterDefinition *parameter, bool indexed, int callKind, int conversion, int argumentNumber)
 {
-    const TypeDescriptor *type = argument && argument->symbol ? argument->symbol->type : nullptr;
+    const TypeDescriptor *type = argument && argument->symbol() ? argument->symbol()->type : nullptr;
     int32_t counts[DimensionRecord::kMaxDimensions] = {};
     const TypeDescriptor *element = nullptr;
     const int dimensions = arrayShape(type, counts, element);
@@ -213,16 +213,16 @@ bool checkCallArguments(const Operand *arguments, const ParameterDefinition *par
     int number = 0;
     const Operand *argument = arguments;
     const ParameterDefinition *parameter = parameters;
-    for (; argument && parameter; argument = static_cast<const Operand *>(argument->right), parameter = parameter->next) {
+    for (; argument && parameter; argument = static_cast<const Operand *>(argument->right()), parameter = parameter->next) {
         ++number;
-        const auto *value = static_cast<const Operand *>(argument->left);
+        const auto *value = static_cast<const Operand *>(argument->left());
         int actual = argumentType(value);
         const bool stringConstant = value && (value->kind == SP_STRING_Text || value->kind == SP_STRING_Code);
         bool ok;
         // A whole array reports its own collisions; an element is checked like any value.
         bool reportsOwnFailure = false;
         if (actual == ParamArray && !stringConstant) {
-            const bool indexed = value && value->right;
+            const bool indexed = value && value->right();
             ok = checkArrayArgument(value, parameter, indexed, callKind, parameter->conversion, number);
             reportsOwnFailure = !indexed;
         } else {
@@ -235,7 +235,7 @@ bool checkCallArguments(const Operand *arguments, const ParameterDefinition *par
                 reportTypeMismatch(number);
             passes = false;
         }
-        if (parameter->varFlag && !(value && isVariableKind(value->kind) && value->symbol && value->symbol->marker != 252)) {
+        if (parameter->varFlag && !(value && isVariableKind(value->kind) && value->symbol() && value->symbol()->marker != 252)) {
             reportNumber(MessageId::ConstantForVarParameter, number, SeverityError);
             passes = false;
         }

@@ -136,7 +136,7 @@ ForPayload *openFor()
 
 void setForVariable(Operand *variable)
 {
-    if (variable && variable->symbol && typeCodeOf(variable->symbol) == TypeReal)
+    if (variable && variable->symbol() && typeCodeOf(variable->symbol()) == TypeReal)
         reportSourceMessage(MessageId::RealInvalidHere, QByteArray(), statementLineSlot(), SeverityError);
     IrNode *result = finishValue(variable, statementLineSlot());
     if (ForPayload *payload = openFor())
@@ -272,13 +272,13 @@ namespace {
 // anything else, whose value may take any 32-bit number.
 uint8_t selectorSize(const Operand *selector)
 {
-    if (!selector || !selector->symbol)
+    if (!selector || !selector->symbol())
         return 0;
-    const SymbolEntry *symbol = selector->symbol;
+    const SymbolEntry *symbol = selector->symbol();
     int type = -1;
     if (symbol->kind == SP_Variable)
         type = typeCodeOf(symbol);
-    else if (symbol->kind == SP_ARRAYVar && selector->right)
+    else if (symbol->kind == SP_ARRAYVar && selector->right())
         type = elementType(symbol);
     return type == TypeByte ? 1 : type == TypeWord ? 2 : type == TypeLong ? 4 : 0;
 }
@@ -341,10 +341,10 @@ Operand *caseValue(SymbolEntry *constant, bool negated, bool *skipLine)
     Operand *value = constantOperand(constant);
     if (negated)
         value = unaryMinus(value);
-    if (isIndexSwitch() && value->symbol && value->symbol->value.number < 0)
+    if (isIndexSwitch() && value->symbol() && value->symbol()->value.number < 0)
         reportSourceMessage(MessageId::SwitchIndexNegativeCase, QByteArray(), compilerState().currentLine - 1, SeverityError);
-    else if (value->symbol)
-        checkCaseRange(value->symbol->value.number);
+    else if (value->symbol())
+        checkCaseRange(value->symbol()->value.number);
     return value;
 }
 
@@ -394,9 +394,9 @@ void finishSwitch()
         int32_t highest = 0;
         for (auto *record = static_cast<PointerTriple *>(payload->field[1]); record; record = static_cast<PointerTriple *>(record->third)) {
             const auto *value = static_cast<Operand *>(record->first);
-            if (!value || !value->symbol || !isConstantKind(value->symbol->kind))
+            if (!value || !value->symbol() || !isConstantKind(value->symbol()->kind))
                 continue;
-            const int32_t number = truncatedCaseValue(value->symbol->value.number);
+            const int32_t number = truncatedCaseValue(value->symbol()->value.number);
             lowest = any ? qMin(lowest, number) : number;
             highest = any ? qMax(highest, number) : number;
             any = true;
@@ -432,18 +432,18 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
     Operand *callee = newSymbolOperand(SP_Subroutine, subroutine);
     subroutine->marker = 1;
     bool reported = false;
-    for (Operand *element = arguments; element; element = static_cast<Operand *>(element->right)) {
-        auto *argument = static_cast<Operand *>(element->left);
-        if (!argument || !argument->symbol)
+    for (Operand *element = arguments; element; element = static_cast<Operand *>(element->right())) {
+        auto *argument = static_cast<Operand *>(element->left());
+        if (!argument || !argument->symbol())
             continue;
         if (argument->kind == SP_TempVar || argument->kind == SP_TempStrVar) {
             if (state.callArgumentChain && !reported) {
                 reportSourceMessage(MessageId::ExpressionAsCallParameter, QByteArray(), statementLineSlot(), SeverityError);
                 reported = true;
             }
-        } else if (argument->symbol->kind == SP_Num && argument->symbol->type
-                   && (argument->symbol->type->code == TypeByte || argument->symbol->type->code == TypeWord)) {
-            argument->symbol->type = basicTypes().longType;
+        } else if (argument->symbol()->kind == SP_Num && argument->symbol()->type
+                   && (argument->symbol()->type->code == TypeByte || argument->symbol()->type->code == TypeWord)) {
+            argument->symbol()->type = basicTypes().longType;
         }
     }
     if (reported)

@@ -69,8 +69,8 @@ void checkNotNegative(const IrNode *value, int id)
     if (!value || value->type != SP_Immediate_VALUE)
         return;
     const Operand *leaf = immediateValue(value);
-    if (leaf && leaf->symbol && leaf->symbol->kind == SP_Num && constantValue(leaf->symbol) < 0)
-        reportSourceMessage(id, id == MessageId::LogicPortInvalid ? QByteArray() : QByteArray::number(constantValue(leaf->symbol)), statementLine(), SeverityError);
+    if (leaf && leaf->symbol() && leaf->symbol()->kind == SP_Num && constantValue(leaf->symbol()) < 0)
+        reportSourceMessage(id, id == MessageId::LogicPortInvalid ? QByteArray() : QByteArray::number(constantValue(leaf->symbol())), statementLine(), SeverityError);
 }
 
 } // namespace
@@ -94,7 +94,7 @@ __attribute__((noinline)) void *deviceDesignators(IrNode *main, IrNode *auxiliar
 
 IrNode *targetParameter(Operand *variable, bool string)
 {
-    const bool stringElement = string && variable && variable->symbol && variable->symbol->kind == SP_ARRAYStrVar;
+    const bool stringElement = string && variable && variable->symbol() && variable->symbol()->kind == SP_ARRAYStrVar;
     finishExpression(variable, statementLine(), stringElement ? FinishStringElement : FinishValue);
     return expressionResult();
 }
@@ -260,8 +260,8 @@ void shiftStatement(int type, IrNode *port, IrNode *dataPin, IrNode *clockPin, I
 {
     for (IrNode *pin : {dataPin, clockPin}) {
         const Operand *leaf = pin ? immediateValue(pin) : nullptr;
-        if (leaf && leaf->symbol) {
-            const double number = constantValue(leaf->symbol);
+        if (leaf && leaf->symbol()) {
+            const double number = constantValue(leaf->symbol());
             if (number < 0 || number > 7)
                 reportTextMessage("Pin number must be 0 to 7: ", QByteArray::number(number), statementLine());
         }

@@ -49,12 +49,12 @@ void recordStatementLine()
 
 bool isPlain(const Operand *operand)
 {
-    return operand && operand->symbol && operand->symbol->kind != SP_ARRAYVar;
+    return operand && operand->symbol() && operand->symbol()->kind != SP_ARRAYVar;
 }
 
 bool isLeaf(const Operand *operand)
 {
-    return operand && operand->symbol;
+    return operand && operand->symbol();
 }
 
 Operand *toTemporary(Operand *value, int line)
@@ -111,11 +111,11 @@ int dimensionsOf(const SymbolEntry *array)
 
 bool isRealOperand(const Operand *operand)
 {
-    if (!operand || !operand->symbol)
+    if (!operand || !operand->symbol())
         return false;
-    if (operand->symbol->kind == SP_ARRAYVar)
-        return elementType(operand->symbol) == TypeReal;
-    return typeCodeOf(operand->symbol) == TypeReal;
+    if (operand->symbol()->kind == SP_ARRAYVar)
+        return elementType(operand->symbol()) == TypeReal;
+    return typeCodeOf(operand->symbol()) == TypeReal;
 }
 
 bool targetIsReal(const Operand *target)
@@ -131,9 +131,9 @@ bool targetIsReal(const Operand *target)
 
 bool checkAssignable(const Operand *target)
 {
-    if (!target || !target->symbol)
+    if (!target || !target->symbol())
         return false;
-    const uint8_t marker = target->symbol->marker;
+    const uint8_t marker = target->symbol()->marker;
     if (marker == notAssignableMarker || marker == romConstantMarker) {
         reportSourceMessage(MessageId::ConstantNotAssignable, QByteArray(), 0, SeverityError);
         return false;
@@ -270,8 +270,8 @@ Operand *closeParenthesis(Operand *inner)
 
 Operand *unaryMinus(Operand *operand)
 {
-    if (operand && operand->symbol && operand->symbol->kind == SP_Num) {
-        const SymbolEntry *constant = operand->symbol;
+    if (operand && operand->symbol() && operand->symbol()->kind == SP_Num) {
+        const SymbolEntry *constant = operand->symbol();
         QByteArray text;
         if (constant->type != basicTypes().realType)
             // Integer constants beyond 64 bits keep their value too.
@@ -319,7 +319,7 @@ Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
         reportSourceMessage(MessageId::FunctionWithoutValueInExpression, QByteArray(function->name), 0, SeverityError);
     else if (result == TypeReal)
         type = TypeReal;
-    callee->left = RecordLink<void>::fromNumber(type);
+    callee->setCallType(type);
     Operand *temporary = toTemporary(callee, statementLine());
     leaveCall();
     return temporary;
@@ -356,13 +356,13 @@ Operand *stringComparison(int operatorCode, Operand *left, Operand *right)
     Operand *callee = newSymbolOperand(function->kind, function);
     resolveCall(builtinDefinitions(), arguments, name);
     attachList(callee, arguments);
-    callee->left = RecordLink<void>::fromNumber(TypeLong);
+    callee->setCallType(TypeLong);
     return toTemporary(callee, statementLine());
 }
 
 Operand *stringLogicalOperation(int operatorCode, Operand *left, Operand *right)
 {
-    const bool comparisonResult = right && right->symbol && right->symbol->kind == SP_TempVar;
+    const bool comparisonResult = right && right->symbol() && right->symbol()->kind == SP_TempVar;
     Operand *result = logical(operatorCode, left, right);
     if (expressions().conditionActive && !comparisonResult)
         reportSourceMessage(MessageId::StringConditionWithoutRelation, QByteArray(), 0, SeverityError);
@@ -371,7 +371,7 @@ Operand *stringLogicalOperation(int operatorCode, Operand *left, Operand *right)
 
 Operand *stringCondition(Operand *condition)
 {
-    const bool comparisonResult = condition && (!condition->symbol || condition->symbol->kind == SP_TempVar);
+    const bool comparisonResult = condition && (!condition->symbol() || condition->symbol()->kind == SP_TempVar);
     if (expressions().conditionActive && callDepth() == 0 && !comparisonResult) {
         reportSourceMessage(MessageId::StringConditionWithoutRelation, QByteArray(), 0, SeverityError);
         expressions().comparisonSeen = true;
@@ -474,7 +474,7 @@ void finishNumericAssignment(Operand *target, Operand *value)
     }
     if (targetIsReal(target))
         state.currentResultType = TypeReal;
-    const bool arrayElement = target->symbol && target->symbol->kind == SP_ARRAYVar;
+    const bool arrayElement = target->symbol() && target->symbol()->kind == SP_ARRAYVar;
     const int line = statementLine();
     finishExpression(value, line, arrayElement ? FinishArrayTarget : FinishSimpleTarget);
     appendOperandNode(SP_Assign_EXPR, target, line);
@@ -539,7 +539,7 @@ Operand *numericArgument(Operand *value)
 
 Operand *stringArgument(Operand *value)
 {
-    if (value && value->symbol && value->symbol->kind == SP_ARRAYStrVar)
+    if (value && value->symbol() && value->symbol()->kind == SP_ARRAYStrVar)
         return newListElement(SP_Comma, value);
     return makeArgument(value, SP_TempStrVar);
 }

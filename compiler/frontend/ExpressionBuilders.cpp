@@ -35,10 +35,10 @@ bool isOwnOpening(const ExpressionState &state, const IrNode *node)
 // operand down the left links.
 SymbolEntry *leadingSymbol(Operand *value)
 {
-    for (Operand *operand = value; operand; operand = static_cast<Operand *>(operand->left)) {
-        if (operand->symbol)
-            return operand->symbol;
-        if (!operand->left)
+    for (Operand *operand = value; operand; operand = static_cast<Operand *>(operand->left())) {
+        if (operand->symbol())
+            return operand->symbol();
+        if (!operand->left())
             break;
     }
     return nullptr;
@@ -129,7 +129,7 @@ int finishExpression(Operand *value, int line, int mode)
     const int symbolKind = symbol ? symbol->kind : 0;
     const bool arrayLeaf = symbolKind == SP_ARRAYVar || symbolKind == SP_ARRAYStrVar;
 
-    if (value && value->symbol && value->kind != SP_TempVar && mode != FinishSimpleTarget && mode != FinishArrayTarget && !arrayLeaf) {
+    if (value && value->symbol() && value->kind != SP_TempVar && mode != FinishSimpleTarget && mode != FinishArrayTarget && !arrayLeaf) {
         if (symbolKind == SP_StdStrFunc) {
             dropStartExpr();
             assignToTemporary(value, SP_TempStrVar, 2, line);
@@ -163,7 +163,7 @@ int finishExpression(Operand *value, int line, int mode)
         return 1;
     }
 
-    if (symbolKind == SP_ARRAYStrVar && value && value->symbol) {
+    if (symbolKind == SP_ARRAYStrVar && value && value->symbol()) {
         if (mode == FinishStringElement) {
             state.expressionResult = listHead();
             appendOperandNode(SP_Immediate_VALUE, value, line);
@@ -215,7 +215,7 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         // A later statement that takes the temporary's name may count it another length (the
         // temporary string length can change in between): this statement's operand keeps its own.
         result = newSymbolOperand(kind, temporary);
-        result->left = RecordLink<void>::fromNumber(length);
+        result->setStringLength(length);
     } else {
         TempEntry *entry = acquireTemp(front.temporaries.numeric, TempNumericName, uint8_t(allocationMode));
         temporary = declareTemporary(entry, true);
@@ -255,10 +255,10 @@ Operand *makeArgument(Operand *argument, int temporaryKind)
 {
     if (!argument)
         return nullptr;
-    if (SymbolEntry *symbol = argument->symbol) {
+    if (SymbolEntry *symbol = argument->symbol()) {
         const int kind = symbol->kind;
         // A whole array is handed over as it is; an element inside a condition is computed first.
-        const bool array = (kind == SP_ARRAYVar || kind == SP_ARRAYStrVar) && argument->right;
+        const bool array = (kind == SP_ARRAYVar || kind == SP_ARRAYStrVar) && argument->right();
         const bool call = kind == SP_StdFunc || kind == SP_StdStrFunc;
         if (kind == SP_FIFOVar || kind == SP_TempVar || kind == SP_TempStrVar || (!call && !(array && expressions().conditionActive)))
             return newListElement(SP_Comma, argument);
@@ -285,10 +285,10 @@ int resolveBuiltinCall(Operand *arguments, const char *name)
         TypeDescriptor *type;
     };
     std::vector<Shown> shown;
-    for (Operand *element = arguments; element; element = static_cast<Operand *>(element->right)) {
-        auto *value = static_cast<Operand *>(element->left);
-        SymbolEntry *array = value ? value->symbol : nullptr;
-        if (!array || value->right || (array->kind != SP_ARRAYVar && array->kind != SP_ARRAYStrVar) || !array->type)
+    for (Operand *element = arguments; element; element = static_cast<Operand *>(element->right())) {
+        auto *value = static_cast<Operand *>(element->left());
+        SymbolEntry *array = value ? value->symbol() : nullptr;
+        if (!array || value->right() || (array->kind != SP_ARRAYVar && array->kind != SP_ARRAYStrVar) || !array->type)
             continue;
         // The same array named twice is shown once.
         TypeDescriptor *declared = nullptr;
@@ -305,7 +305,7 @@ int resolveBuiltinCall(Operand *arguments, const char *name)
     const int result = resolveCall(builtinDefinitions(), arguments, name);
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         if (it->type)
-            it->operand->symbol->type = it->type;
+            it->operand->symbol()->type = it->type;
         it->operand->kind = it->kind;
     }
     return result;
@@ -318,7 +318,7 @@ IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type
     attachList(callee, arguments);
     if (result != -1 && result != resultNoValue) {
         reportSourceMessage(MessageId::FunctionHasReturnValue, QByteArray(function->name), line, SeverityError);
-        callee->left = RecordLink<void>::fromNumber(resultNoValue);
+        callee->setCallType(resultNoValue);
     }
     return appendOperandNode(type, callee, line);
 }

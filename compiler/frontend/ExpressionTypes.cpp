@@ -35,7 +35,7 @@ std::vector<const Operand *> &waitingRightSides()
 
 bool isLeaf(const Operand *operand)
 {
-    return operand->symbol != nullptr;
+    return operand->symbol() != nullptr;
 }
 
 int lengthWidth()
@@ -65,8 +65,8 @@ void forEachStringElement(const Operand *value, Visit visit)
     pending.clear();
     for (const Operand *operand = value;;) {
         if (operand && !isLeaf(operand)) {
-            pending.push_back(static_cast<const Operand *>(operand->right));
-            operand = static_cast<const Operand *>(operand->left);
+            pending.push_back(static_cast<const Operand *>(operand->right()));
+            operand = static_cast<const Operand *>(operand->left());
             continue;
         }
         if (operand && !visit(operand))
@@ -80,7 +80,7 @@ void forEachStringElement(const Operand *value, Visit visit)
 
 int32_t elementLength(const Operand *operand)
 {
-    const SymbolEntry *symbol = operand->symbol;
+    const SymbolEntry *symbol = operand->symbol();
     switch (symbol->kind) {
     case SP_STRING_Text:
     case SP_STRING_Code:
@@ -100,11 +100,11 @@ int32_t elementLength(const Operand *operand)
 
 bool namesTarget(const Operand *element, const Operand *target)
 {
-    if (!element->symbol || !target->symbol)
+    if (!element->symbol() || !target->symbol())
         return false;
-    const int kind = element->symbol->kind;
+    const int kind = element->symbol()->kind;
     if (kind == SP_STRINGVar || kind == SP_TempStrVar)
-        return std::strcmp(element->symbol->name, target->symbol->name) == 0;
+        return std::strcmp(element->symbol()->name, target->symbol()->name) == 0;
     if (kind == SP_ARRAYStrVar)
         return sameElement(element, target);
     return false;
@@ -170,23 +170,23 @@ __attribute__((noinline)) uint8_t callTypeFlags(const Operand *call)
 {
     uint8_t widest = 0;
     for (const Operand *v : listItems(call)) {
-        if (!v || !v->symbol)
+        if (!v || !v->symbol())
             continue;
-        if (isStringOperandKind(v->symbol->kind))
+        if (isStringOperandKind(v->symbol()->kind))
             widest = std::max(widest, widening(TypeLong));
-        else if (v->symbol->kind == SP_ARRAYVar)
-            widest = std::max(widest, widening(elementType(v->symbol)));
+        else if (v->symbol()->kind == SP_ARRAYVar)
+            widest = std::max(widest, widening(elementType(v->symbol())));
         else
-            widest = std::max(widest, widening(typeCodeOf(v->symbol)));
+            widest = std::max(widest, widening(typeCodeOf(v->symbol())));
     }
-    const int declared = call->left.number();
+    const int declared = call->left().number();
     return declared >= TypeByte && declared <= TypeReal ? uint8_t(OperatorTypeSet | declared) : widest;
 }
 
 // The type bits that the leaf brings into its expression.
 __attribute__((always_inline)) inline uint8_t leafTypeFlags(const Operand *leaf)
 {
-    const SymbolEntry *symbol = leaf->symbol;
+    const SymbolEntry *symbol = leaf->symbol();
     switch (symbol->kind) {
     case SP_Variable:
     case SP_TempVar:
@@ -207,7 +207,7 @@ __attribute__((always_inline)) inline uint8_t typeFlagsOf(const Operand *operand
 {
     if (!operand)
         return 0;
-    return operand->symbol ? leafTypeFlags(operand) : operand->flags & (OperatorTypeCode | OperatorTypeSet);
+    return operand->symbol() ? leafTypeFlags(operand) : operand->flags & (OperatorTypeCode | OperatorTypeSet);
 }
 
 // The type after `result` met the leaves that the bits stand for.
@@ -226,19 +226,19 @@ __attribute__((noinline)) int widenByTree(int result, const Operand *root)
             operand = pending->back();
             pending->pop_back();
         }
-        while (!operand->symbol) {
-            if (operand->right) {
+        while (!operand->symbol()) {
+            if (operand->right()) {
                 if (!pending) {
                     pending = &waitingRightSides();
                     pending->clear();
                 }
-                pending->push_back(static_cast<const Operand *>(operand->right));
+                pending->push_back(static_cast<const Operand *>(operand->right()));
             }
-            if (!operand->left)
+            if (!operand->left())
                 break;
-            operand = static_cast<const Operand *>(operand->left);
+            operand = static_cast<const Operand *>(operand->left());
         }
-        if (operand->symbol)
+        if (operand->symbol())
             result = applyTypeFlags(result, leafTypeFlags(operand));
     }
     return result;
@@ -250,7 +250,7 @@ int expressionResultType(const Operand *root, bool smallestStart)
 {
     const int result = smallestStart ? TypeByte : TypeLong;
     // A lone leaf, the most common value, needs no walk.
-    if (root && root->symbol)
+    if (root && root->symbol())
         return applyTypeFlags(result, leafTypeFlags(root));
     return widenByTree(result, root);
 }
@@ -289,12 +289,12 @@ int32_t stringResultLength(const Operand *value)
 {
     int64_t sum = 0;
     forEachStringElement(value, [&sum](const Operand *element) {
-        if (element->symbol->kind == SP_StdStrFunc) {
+        if (element->symbol()->kind == SP_StdStrFunc) {
             for (const Operand *argument : listItems(element)) {
                 if (argument && isLeaf(argument))
                     sum += elementLength(argument);
             }
-            sum += builtinStringLength(element->symbol->name);
+            sum += builtinStringLength(element->symbol()->name);
         } else {
             sum += elementLength(element);
         }
@@ -325,7 +325,7 @@ int stringAssignmentKind(const Operand *target, const Operand *value)
     forEachStringElement(value, [&](const Operand *element) {
         const bool atStart = first;
         first = false;
-        const int kind = element->symbol->kind;
+        const int kind = element->symbol()->kind;
         if (kind == SP_STRINGVar || kind == SP_TempStrVar || kind == SP_ARRAYStrVar) {
             if (!namesTarget(element, target))
                 return true;
@@ -336,12 +336,12 @@ int stringAssignmentKind(const Operand *target, const Operand *value)
         if (kind != SP_StdStrFunc && kind != SP_StdFunc)
             return true;
         for (const Operand *v : listItems(element)) {
-            if (!v || !v->symbol)
+            if (!v || !v->symbol())
                 continue;
-            const bool usesTarget = v->symbol->kind == SP_ARRAYStrVar
+            const bool usesTarget = v->symbol()->kind == SP_ARRAYStrVar
                                         ? sameElement(v, target)
-                                        : std::strcmp(v->symbol->name, target->symbol->name) == 0
-                                              && !isPlainStringFunction(element->symbol->name);
+                                        : std::strcmp(v->symbol()->name, target->symbol()->name) == 0
+                                              && !isPlainStringFunction(element->symbol()->name);
             if (usesTarget) {
                 throughTemporary = true;
                 return false;
@@ -356,13 +356,13 @@ int stringAssignmentKind(const Operand *target, const Operand *value)
 
 bool sameElement(const Operand *a, const Operand *b)
 {
-    if (!a->symbol || !b->symbol || std::strcmp(a->symbol->name, b->symbol->name) != 0)
+    if (!a->symbol() || !b->symbol() || std::strcmp(a->symbol()->name, b->symbol()->name) != 0)
         return false;
     const int count = std::min(listCount(a), listCount(b));
     for (int i = 0; i < count; ++i) {
         const Operand *u = operandList(a)->item(i);
         const Operand *v = operandList(b)->item(i);
-        if (!u || !v || !u->symbol || !v->symbol || std::strcmp(u->symbol->name, v->symbol->name) != 0)
+        if (!u || !v || !u->symbol() || !v->symbol() || std::strcmp(u->symbol()->name, v->symbol()->name) != 0)
             return false;
     }
     return true;

@@ -208,8 +208,7 @@ namespace {
 Operand *fillOperand(Operand *operand, int kind, void *left, void *right)
 {
     operand->kind = kind;
-    operand->left = left;
-    operand->right = right;
+    operand->setOperands(left, right);
     return operand;
 }
 
@@ -265,7 +264,7 @@ Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
     Operand *operand = routineMake<Operand>();
     operand->kind = kind;
     operand->flags = leafFlags(symbol);
-    operand->symbol = symbol;
+    operand->setSymbol(symbol);
     return operand;
 }
 
@@ -278,7 +277,7 @@ __attribute__((noinline)) Operand *newSharedLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = fillOperand(frontendMake<Operand>(), kind, nullptr, nullptr);
     leaf->flags = leafFlags(symbol);
-    leaf->symbol = symbol;
+    leaf->setSymbol(symbol);
     symbol->leaf = leaf;
     return leaf;
 }
@@ -288,7 +287,7 @@ __attribute__((noinline)) Operand *newSharedLeaf(int kind, SymbolEntry *symbol)
 Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;
-    if (leaf && leaf->kind == kind && leaf->symbol == symbol)
+    if (leaf && leaf->kind == kind && leaf->symbol() == symbol)
         return leaf;
     return newSharedLeaf(kind, symbol);
 }
@@ -299,11 +298,10 @@ Operand *newListElement(int kind, Operand *value)
 {
     Operand *element = ir().spareElements;
     if (element)
-        ir().spareElements = static_cast<Operand *>(element->right);
+        ir().spareElements = static_cast<Operand *>(element->right());
     else
         element = frontendMake<Operand>();
     element->flags = 0;
-    element->symbol = nullptr;
     return fillOperand(element, kind, value, nullptr);
 }
 
@@ -311,22 +309,22 @@ void attachList(Operand *named, Operand *chain)
 {
     int count = 0;
     Operand *last = nullptr;
-    for (Operand *element = chain; element; element = static_cast<Operand *>(element->right)) {
+    for (Operand *element = chain; element; element = static_cast<Operand *>(element->right())) {
         last = element;
         ++count;
     }
     if (count == 0) {
-        named->right = nullptr;
+        named->setRight(nullptr);
         return;
     }
     auto *list = static_cast<OperandList *>(routineAllocate(sizeof(OperandList) + size_t(count) * sizeof(RecordLink<void>), alignof(OperandList)));
     list->count = count;
     RecordLink<void> *item = list->items();
-    for (Operand *element = chain; element; element = static_cast<Operand *>(element->right))
-        *item++ = element->left;
-    last->right = ir().spareElements;
+    for (Operand *element = chain; element; element = static_cast<Operand *>(element->right()))
+        *item++ = element->left();
+    last->setRight(ir().spareElements);
     ir().spareElements = chain;
-    named->right = list;
+    named->setRight(list);
 }
 
 void appendOperand(void **listField, Operand *operand)
@@ -338,9 +336,9 @@ void appendOperand(void **listField, Operand *operand)
         return;
     }
     auto *last = static_cast<Operand *>(*listField);
-    while (last->right)
-        last = static_cast<Operand *>(last->right);
-    last->right = operand;
+    while (last->right())
+        last = static_cast<Operand *>(last->right());
+    last->setRight(operand);
 }
 
 void appendNode(IrNode *chain)

@@ -73,19 +73,64 @@ struct IrNode
 static_assert(sizeof(IrNode) == 12, "a node fits 12 bytes");
 
 // One node of an operand tree, or one element of an operand list linked through `right`.
-struct Operand
+// A leaf names a symbol where an operator links its left operand: the two share one link, so
+// that operands, the most numerous compile records, take 12 bytes.
+class Operand
 {
-    // Token codes fit 16 bits, so the flags share the kind's word: operands are the most
-    // numerous compile records.
-    int32_t kind : 16;
+public:
+    // Token codes fit 14 bits, so the shape and the flags share the kind's word.
+    int32_t kind : 14;
+
+private:
+    uint32_t m_leaf : 1;
+    uint32_t m_lengthOnRight : 1;
+
+public:
     uint8_t flags;
-    RecordLink<SymbolEntry> symbol;
-    // A call's `left` may carry its result type instead of a link, a string temporary's the
-    // length counted for it in its statement.
-    RecordLink<void> left;
-    RecordLink<void> right;
+
+    // Makes the operand an operator, or an element of a list (value on the left).
+    void setOperands(void *left, void *right)
+    {
+        m_leaf = 0;
+        m_lengthOnRight = 0;
+        m_callType = 0;
+        m_first = left;
+        m_second = right;
+    }
+    void setSymbol(SymbolEntry *symbol)
+    {
+        m_leaf = 1;
+        m_first = symbol;
+    }
+    void setRight(void *right) { m_second = right; }
+    // A call's result type, which its `left` reads as a number.
+    void setCallType(int type) { m_callType = uint8_t(type); }
+    // The length counted for a string temporary in its statement, which its `left` reads as a
+    // number; such a leaf has no list on its right.
+    void setStringLength(int32_t length)
+    {
+        m_lengthOnRight = 1;
+        m_second = RecordLink<void>::fromNumber(length);
+    }
+
+    SymbolEntry *symbol() const { return m_leaf ? static_cast<SymbolEntry *>(m_first) : nullptr; }
+    const RecordLink<void> left() const
+    {
+        if (!m_leaf)
+            return m_first;
+        return RecordLink<void>::fromNumber(m_lengthOnRight ? m_second.number() : m_callType);
+    }
+    const RecordLink<void> right() const { return m_lengthOnRight ? RecordLink<void>() : m_second; }
+    // An operator's links, which constant folding replaces in place.
+    RecordLink<void> &leftLink() { return m_first; }
+    RecordLink<void> &rightLink() { return m_second; }
+
+private:
+    uint8_t m_callType;
+    RecordLink<void> m_first;
+    RecordLink<void> m_second;
 };
-static_assert(sizeof(Operand) == 16, "an operand fits 16 bytes");
+static_assert(sizeof(Operand) == 12, "an operand fits 12 bytes");
 
 // The bits of an operand's flags, set when an operand is made, so that constant folding passes
 // over the trees with nothing to fold without walking them, and the parser reads an
@@ -108,7 +153,7 @@ enum OperandFlag : uint8_t {
     OperatorTypeCode = 0x03,
     OperatorTypeSet = 0x80,
 };
-static_assert(kLastTokenCode <= INT16_MAX, "every token code fits an operand's kind");
+static_assert(kLastTokenCode < (1 << 13), "every token code fits an operand's kind");
 
 // The indices of an array element or the arguments of a call, in one record that its named
 // operand's `right` links to: a count and a link to each value. The parser collects them in
@@ -126,7 +171,7 @@ static_assert(sizeof(OperandList) == sizeof(RecordLink<void>), "the items follow
 // The list of an array element or a call; null for none.
 inline OperandList *operandList(const Operand *named)
 {
-    return static_cast<OperandList *>(named->right);
+    return static_cast<OperandList *>(named->right());
 }
 inline int listCount(const Operand *named)
 {

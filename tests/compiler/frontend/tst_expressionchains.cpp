@@ -23,17 +23,17 @@ namespace {
 
 Operand *leftOf(const Operand *operand)
 {
-    return static_cast<Operand *>(operand->left);
+    return static_cast<Operand *>(operand->left());
 }
 
 Operand *rightOf(const Operand *operand)
 {
-    return static_cast<Operand *>(operand->right);
+    return static_cast<Operand *>(operand->right());
 }
 
 QByteArray nameOf(const Operand *operand)
 {
-    return operand && operand->symbol ? QByteArray(operand->symbol->name) : QByteArray("-");
+    return operand && operand->symbol() ? QByteArray(operand->symbol()->name) : QByteArray("-");
 }
 
 // A readable form of a tree: leaves by name, operators by token code, a function's arguments
@@ -42,15 +42,15 @@ QByteArray shape(const Operand *operand)
 {
     if (!operand)
         return "-";
-    if (operand->symbol) {
-        const int kind = operand->symbol->kind;
+    if (operand->symbol()) {
+        const int kind = operand->symbol()->kind;
         if ((kind == SP_StdFunc || kind == SP_StdStrFunc) && listCount(operand)) {
             QByteArrayList arguments;
             for (const Operand *argument : listItems(operand))
                 arguments << shape(argument);
-            return QByteArray(operand->symbol->name) + "[" + arguments.join(' ') + "]";
+            return QByteArray(operand->symbol()->name) + "[" + arguments.join(' ') + "]";
         }
-        return operand->symbol->name;
+        return operand->symbol()->name;
     }
     return "(" + QByteArray::number(operand->kind) + " " + shape(leftOf(operand)) + " " + shape(rightOf(operand)) + ")";
 }
@@ -412,9 +412,9 @@ private slots:
             step = step->next;
         QVERIFY(step);
         const auto *assignment = static_cast<const Operand *>(step->payload);
-        QCOMPARE(leftOf(assignment)->symbol->kind, int(SP_TempStrVar));
+        QCOMPARE(leftOf(assignment)->symbol()->kind, int(SP_TempStrVar));
         const int expected = declared + elements * ModuleGenerations::stringLengthWidth(compilerState().options.generation);
-        QCOMPARE(leftOf(assignment)->symbol->size, expected);
+        QCOMPARE(leftOf(assignment)->symbol()->size, expected);
         QCOMPARE(stringResultLength(rightOf(assignment)), expected);
     }
 
@@ -450,7 +450,7 @@ private slots:
     void resultTypeFollowsTheWidestOperand()
     {
         Operand *byteVariable = newSymbolOperand(SP_Variable, lookupName("B", true));
-        byteVariable->symbol->type = basicTypes().byteType;
+        byteVariable->symbol()->type = basicTypes().byteType;
         QCOMPARE(expressionResultType(newOperand(SP_Plus, byteVariable, constant("1.5")), true), 3);
         QCOMPARE(expressionResultType(byteVariable, true), 0);
         QCOMPARE(expressionResultType(byteVariable, false), 2);
@@ -474,7 +474,7 @@ private slots:
         auto call = [&](int declared, Operand *argument) {
             Operand *callee = typed("F", SP_StdFunc, nullptr);
             attachList(callee, argument ? newListElement(SP_Comma, argument) : nullptr);
-            callee->left = RecordLink<void>::fromNumber(declared);
+            callee->setCallType(declared);
             return callee;
         };
         auto op = [](Operand *left, Operand *right) { return newOperand(SP_Plus, left, right); };
@@ -533,7 +533,7 @@ private slots:
         foldStatements(chain);
         Operand *value = workRegisterValue(chain);
         QCOMPARE(shape(value), folded);
-        QCOMPARE(value->symbol->type->code, typeCode);
+        QCOMPARE(value->symbol()->type->code, typeCode);
     }
 
     void foldingSimplifiesAndGuards_data()
@@ -613,7 +613,7 @@ private slots:
         name->kind = SP_StdFunc;
         Operand *function = newSymbolOperand(SP_StdFunc, name);
         Operand *arguments = newListElement(SP_Comma, newOperand(SP_Plus, constant("2"), constant("3")));
-        arguments->right = newListElement(SP_Comma, newOperand(SP_Times, constant("4"), constant("5")));
+        arguments->setRight(newListElement(SP_Comma, newOperand(SP_Times, constant("4"), constant("5"))));
         attachList(function, arguments);
         Operand *value = newOperand(SP_Plus, newOperand(SP_Minus, variable("Y"), variable("Z")), function);
         foldExpression(value);
@@ -664,8 +664,8 @@ private slots:
         const QByteArray times = QByteArray::number(SP_Times);
         QCOMPARE(folded, (QList<QByteArray>{"Y", "(" + plus + " Y 5)", "(" + times + " Y 2)", "0", "Y"}));
         QCOMPARE(y->kind, int(SP_Variable));
-        QCOMPARE(y->left, nullptr);
-        QCOMPARE(y->right, nullptr);
+        QCOMPARE(y->left(), nullptr);
+        QCOMPARE(y->right(), nullptr);
     }
 
     void arrayTargetIndicesMoveBehindTheirOpeningNode()

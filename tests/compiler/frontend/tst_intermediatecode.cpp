@@ -157,22 +157,41 @@ private slots:
         QTest::newRow("a temporary's flags") << int(SP_TempStrVar) << 2;
     }
 
+    // A leaf and an operator share one link: each reads back only its own fields, whole.
     void operandFieldsKeepTheirWholeRange()
     {
         QFETCH(int, kind);
         QFETCH(int, flags);
         SymbolEntry *symbol = lookupName("A", true);
         Operand *left = newOperand(SP_Comma, nullptr, nullptr);
-        Operand *operand = newOperand(kind, left, left);
-        operand->symbol = symbol;
+        Operand *right = newOperand(SP_Comma, nullptr, nullptr);
+        Operand *operand = newOperand(kind, left, right);
         operand->flags = uint8_t(flags);
         QCOMPARE(int(operand->kind), kind);
         QCOMPARE(int(operand->flags), flags);
-        QCOMPARE(operand->symbol, symbol);
-        QCOMPARE(operand->left, static_cast<void *>(left));
-        QCOMPARE(operand->right, static_cast<void *>(left));
+        QCOMPARE(operand->symbol(), nullptr);
+        QCOMPARE(operand->left(), static_cast<void *>(left));
+        QCOMPARE(operand->right(), static_cast<void *>(right));
         operand->kind = SP_Comma;
         QCOMPARE(int(operand->flags), flags);
+
+        Operand *call = newSymbolOperand(kind, symbol);
+        call->flags = uint8_t(flags);
+        call->setRight(right);
+        QCOMPARE(call->left(), nullptr);
+        call->setCallType(255);
+        QCOMPARE(int(call->kind), kind);
+        QCOMPARE(int(call->flags), flags);
+        QCOMPARE(call->symbol(), symbol);
+        QCOMPARE(call->left().number(), 255);
+        QCOMPARE(call->right(), static_cast<void *>(right));
+
+        Operand *temporary = newSymbolOperand(kind, symbol);
+        temporary->setStringLength(0x7FFFFFFD);
+        QCOMPARE(temporary->symbol(), symbol);
+        QCOMPARE(temporary->left().number(), 0x7FFFFFFD);
+        QCOMPARE(temporary->right(), nullptr);
+        QCOMPARE(listCount(temporary), 0);
     }
 
     // The first line that a node cannot hold ends the compile's first pass with an error at that
@@ -217,7 +236,7 @@ private slots:
             IrNode *node = newNode(types[i % types.size()]);
             // An operator's operands are operands: the node is linked after it is made.
             Operand *operand = newOperand(kFirstTokenCode + i % 200, nullptr, lastOperand);
-            operand->left = last;
+            operand->leftLink() = last;
             operand->flags = uint8_t(i);
             if (auto *payload = static_cast<PointerPair *>(node->payload)) {
                 // Every payload holds two links at least.
@@ -240,14 +259,14 @@ private slots:
             QCOMPARE(int(node->line), i + 1);
             QCOMPARE(int(lastOperand->kind), kFirstTokenCode + i % 200);
             QCOMPARE(lastOperand->flags, uint8_t(i));
-            QCOMPARE(static_cast<IrNode *>(lastOperand->left), node->next);
+            QCOMPARE(static_cast<IrNode *>(lastOperand->left()), node->next);
             if (node->type == SP_START_EXPR) {
                 QCOMPARE(node->payload, static_cast<void *>(lastOperand));
             } else {
                 QCOMPARE(static_cast<PointerPair *>(node->payload)->first, static_cast<void *>(node));
                 QCOMPARE(static_cast<PointerPair *>(node->payload)->second, static_cast<void *>(lastOperand));
             }
-            lastOperand = static_cast<Operand *>(lastOperand->right);
+            lastOperand = static_cast<Operand *>(lastOperand->right());
         }
         QCOMPARE(i, 0);
         QCOMPARE(lastOperand, nullptr);
@@ -315,9 +334,9 @@ private slots:
         SymbolEntry *b = lookupName("B", true);
         Operand *leaf = symbolLeaf(SP_Variable, a);
         QCOMPARE(leaf->kind, int(SP_Variable));
-        QCOMPARE(leaf->symbol, a);
-        QCOMPARE(leaf->left, nullptr);
-        QCOMPARE(leaf->right, nullptr);
+        QCOMPARE(leaf->symbol(), a);
+        QCOMPARE(leaf->left(), nullptr);
+        QCOMPARE(leaf->right(), nullptr);
         QCOMPARE(symbolLeaf(SP_Variable, a), leaf);
         QVERIFY(symbolLeaf(SP_Variable, b) != leaf);
 
@@ -326,12 +345,12 @@ private slots:
         QVERIFY(temporary != leaf);
         QCOMPARE(temporary->kind, int(SP_TempVar));
         QCOMPARE(symbolLeaf(SP_Variable, a)->kind, int(SP_Variable));
-        QCOMPARE(symbolLeaf(SP_Variable, a)->symbol, a);
+        QCOMPARE(symbolLeaf(SP_Variable, a)->symbol(), a);
 
         // A copied entry does not hand out the leaf of its original.
         auto *copy = frontendMake<SymbolEntry>();
         *copy = *b;
-        QCOMPARE(symbolLeaf(SP_Variable, copy)->symbol, copy);
+        QCOMPARE(symbolLeaf(SP_Variable, copy)->symbol(), copy);
     }
 
     void operandLists()
@@ -342,7 +361,7 @@ private slots:
         appendOperand(&list, a);
         appendOperand(&list, b);
         QCOMPARE(list, static_cast<void *>(a));
-        QCOMPARE(a->right, static_cast<void *>(b));
+        QCOMPARE(a->right(), static_cast<void *>(b));
         QCOMPARE(bitwiseOperatorFor(SP_OR), int(SP_BITOR));
         QCOMPARE(bitwiseOperatorFor(SP_Plus), 0);
     }
@@ -365,8 +384,11 @@ private slots:
         Operand *second = newOperand(SP_StdFunc, nullptr, nullptr);
         Operand *secondChain = chain({values[3], nullptr, values[4]});
         secondChain->flags = 2;
-        secondChain->symbol = frontendMake<SymbolEntry>();
         attachList(second, secondChain);
+        // The first element waits for the next list: whatever leaf it was made meanwhile, it
+        // serves again as an element.
+        secondChain->setSymbol(frontendMake<SymbolEntry>());
+        secondChain->setCallType(TypeReal);
         Operand *none = newOperand(SP_StdFunc, nullptr, nullptr);
         attachList(none, nullptr);
 
@@ -383,9 +405,9 @@ private slots:
         Operand *again = newListElement(SP_LB, values[0]);
         QCOMPARE(again, secondChain);
         QCOMPARE(int(again->flags), 0);
-        QCOMPARE(again->symbol, nullptr);
-        QCOMPARE(again->right, nullptr);
-        QCOMPARE(static_cast<Operand *>(again->left), values[0]);
+        QCOMPARE(again->symbol(), nullptr);
+        QCOMPARE(again->right(), nullptr);
+        QCOMPARE(static_cast<Operand *>(again->left()), values[0]);
     }
 
     void builders()
