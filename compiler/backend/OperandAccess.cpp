@@ -152,8 +152,7 @@ void emitVariableOperand(SymbolEntry *symbol, bool typeRequested, int requestedT
     case SP_STRINGVar:
     case SP_TempStrVar: {
         Operand operand{};
-        operand.kind = symbol->kind;
-        operand.setSymbol(symbol);
+        operand.makeLeaf(symbol->kind, symbol);
         emitStringOperand(&operand);
         break;
     }

@@ -205,13 +205,6 @@ IrNode *reuseNode(IrNode *node, int type)
 
 namespace {
 
-Operand *fillOperand(Operand *operand, int kind, void *left, void *right)
-{
-    operand->kind = kind;
-    operand->setOperands(left, right);
-    return operand;
-}
-
 uint8_t leafFlags(const SymbolEntry *symbol)
 {
     if (!symbol)
@@ -254,7 +247,8 @@ uint8_t operatorFlags(int kind, const Operand *left, const Operand *right)
 
 Operand *newOperand(int kind, Operand *left, Operand *right)
 {
-    Operand *operand = fillOperand(routineMake<Operand>(), kind, left, right);
+    Operand *operand = routineMake<Operand>();
+    operand->makeOperator(kind, left, right);
     operand->flags = operatorFlags(kind, left, right) | operatorTypeFlags(left, right);
     return operand;
 }
@@ -262,9 +256,8 @@ Operand *newOperand(int kind, Operand *left, Operand *right)
 Operand *newSymbolOperand(int kind, SymbolEntry *symbol)
 {
     Operand *operand = routineMake<Operand>();
-    operand->kind = kind;
+    operand->makeLeaf(kind, symbol);
     operand->flags = leafFlags(symbol);
-    operand->setSymbol(symbol);
     return operand;
 }
 
@@ -275,9 +268,9 @@ namespace {
 // leaf saves no registers.
 __attribute__((noinline)) Operand *newSharedLeaf(int kind, SymbolEntry *symbol)
 {
-    Operand *leaf = fillOperand(frontendMake<Operand>(), kind, nullptr, nullptr);
+    Operand *leaf = frontendMake<Operand>();
+    leaf->makeLeaf(kind, symbol);
     leaf->flags = leafFlags(symbol);
-    leaf->setSymbol(symbol);
     symbol->leaf = leaf;
     return leaf;
 }
@@ -301,8 +294,8 @@ Operand *newListElement(int kind, Operand *value)
         ir().spareElements = static_cast<Operand *>(element->right());
     else
         element = frontendMake<Operand>();
-    element->flags = 0;
-    return fillOperand(element, kind, value, nullptr);
+    element->makeOperator(kind, value, nullptr);
+    return element;
 }
 
 void attachList(Operand *named, Operand *chain)

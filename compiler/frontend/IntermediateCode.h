@@ -5,6 +5,7 @@
 #include "frontend/TypeDescriptor.h"
 
 #include <cstdint>
+#include <cstring>
 
 struct SymbolEntry;
 
@@ -82,25 +83,27 @@ public:
     int32_t kind : 14;
 
 private:
-    uint32_t m_leaf : 1;
     uint32_t m_lengthOnRight : 1;
+    // The top bit of the kind's half word (see symbol).
+    uint32_t m_leaf : 1;
 
 public:
     uint8_t flags;
 
-    // Makes the operand an operator, or an element of a list (value on the left).
-    void setOperands(void *left, void *right)
+    // Makes the operand an operator of the kind, or an element of a list (value on the left),
+    // without flags: its whole first word in one store.
+    void makeOperator(int kind, void *left, void *right)
     {
-        m_leaf = 0;
-        m_lengthOnRight = 0;
-        m_callType = 0;
+        setHeader(kind, 0);
         m_first = left;
         m_second = right;
     }
-    void setSymbol(SymbolEntry *symbol)
+    // Makes the operand a leaf of the kind that names the symbol, without flags or list.
+    void makeLeaf(int kind, SymbolEntry *symbol)
     {
-        m_leaf = 1;
+        setHeader(kind, leafBit);
         m_first = symbol;
+        m_second = nullptr;
     }
     void setRight(void *right) { m_second = right; }
     // A call's result type, which its `left` reads as a number.
@@ -113,19 +116,47 @@ public:
         m_second = RecordLink<void>::fromNumber(length);
     }
 
-    SymbolEntry *symbol() const { return m_leaf ? static_cast<SymbolEntry *>(m_first) : nullptr; }
+    SymbolEntry *symbol() const
+    {
+        // The leaf bit is the sign of the kind's half word: shifted down, it is a mask that
+        // keeps the shared link of a leaf and clears an operator's, without a branch in the
+        // many tests for a leaf.
+        return static_cast<SymbolEntry *>(RecordLink<void>::fromNumber(m_first.number() & (shape() >> 15)));
+    }
     const RecordLink<void> left() const
     {
         if (!m_leaf)
             return m_first;
         return RecordLink<void>::fromNumber(m_lengthOnRight ? m_second.number() : m_callType);
     }
-    const RecordLink<void> right() const { return m_lengthOnRight ? RecordLink<void>() : m_second; }
+    const RecordLink<void> right() const
+    {
+        // The length bit, moved to the sign, clears the link the same way.
+        return RecordLink<void>::fromNumber(m_second.number() & ~(int16_t(shape() << 1) >> 15));
+    }
     // An operator's links, which constant folding replaces in place.
     RecordLink<void> &leftLink() { return m_first; }
     RecordLink<void> &rightLink() { return m_second; }
 
 private:
+    static constexpr uint32_t lengthBit = 1u << 14;
+    static constexpr uint32_t leafBit = 1u << 15;
+
+    // The kind's half word, whose two top bits are the shape.
+    int16_t shape() const
+    {
+        int16_t half;
+        std::memcpy(&half, this, sizeof half);
+        return half;
+    }
+    // The kind, the shape, and no flags or call type.
+    void setHeader(int kind, uint32_t shapeBits)
+    {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the kind's half word comes first");
+        const uint32_t word = (uint32_t(kind) & (lengthBit - 1)) | shapeBits;
+        std::memcpy(this, &word, sizeof word);
+    }
+
     uint8_t m_callType;
     RecordLink<void> m_first;
     RecordLink<void> m_second;

@@ -385,10 +385,13 @@ private slots:
         Operand *secondChain = chain({values[3], nullptr, values[4]});
         secondChain->flags = 2;
         attachList(second, secondChain);
-        // The first element waits for the next list: whatever leaf it was made meanwhile, it
-        // serves again as an element.
-        secondChain->setSymbol(frontendMake<SymbolEntry>());
+        // The first element waits for the next list, the other spare ones on its right: whatever
+        // leaf it was made meanwhile, it serves again as an element.
+        auto *const spareAfter = static_cast<Operand *>(secondChain->right());
+        secondChain->makeLeaf(SP_Variable, frontendMake<SymbolEntry>());
         secondChain->setCallType(TypeReal);
+        secondChain->flags = 0xFF;
+        secondChain->setRight(spareAfter);
         Operand *none = newOperand(SP_StdFunc, nullptr, nullptr);
         attachList(none, nullptr);
 
@@ -408,6 +411,8 @@ private slots:
         QCOMPARE(again->symbol(), nullptr);
         QCOMPARE(again->right(), nullptr);
         QCOMPARE(static_cast<Operand *>(again->left()), values[0]);
+        QCOMPARE(int(again->kind), int(SP_LB));
+        QCOMPARE(newListElement(SP_LB, nullptr), spareAfter);
     }
 
     void builders()
