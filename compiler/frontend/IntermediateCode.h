@@ -4,6 +4,8 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <cstring>
 
@@ -76,15 +78,16 @@ static_assert(sizeof(IrNode) == 12, "a node fits 12 bytes");
 // One node of an operand tree, or one element of an operand list linked through `right`.
 // A leaf names a symbol where an operator links its left operand: the two share one link, so
 // that operands, the most numerous compile records, take 12 bytes.
-class Operand
+struct Operand
 {
-public:
-    // Token codes fit 14 bits, so the shape and the flags share the kind's word.
+    // Token codes fit 13 bits and a sign, so the shape, the flags and a call's result type
+    // share the kind's word: the kind in its low 14 bits, then the length bit and the leaf bit,
+    // then the flags' byte and the call type's, as the compilers of this platform lay out
+    // bit fields and members in the order declared (the operand tests check every field).
     int32_t kind : 14;
 
 private:
     uint32_t m_lengthOnRight : 1;
-    // The top bit of the kind's half word (see symbol).
     uint32_t m_leaf : 1;
 
 public:
@@ -105,9 +108,18 @@ public:
         m_first = symbol;
         m_second = nullptr;
     }
-    void setRight(void *right) { m_second = right; }
-    // A call's result type, which its `left` reads as a number.
-    void setCallType(int type) { m_callType = uint8_t(type); }
+    // Not for a string temporary's leaf, whose right holds its length.
+    void setRight(void *right)
+    {
+        Q_ASSERT(!m_lengthOnRight);
+        m_second = right;
+    }
+    // A call's result type, a type code or 255 for none, which its `left` reads as a number.
+    void setCallType(int type)
+    {
+        Q_ASSERT(type >= 0 && type <= UINT8_MAX);
+        m_callType = uint8_t(type);
+    }
     // The length counted for a string temporary in its statement, which its `left` reads as a
     // number; such a leaf has no list on its right.
     void setStringLength(int32_t length)
@@ -116,23 +128,20 @@ public:
         m_second = RecordLink<void>::fromNumber(length);
     }
 
-    SymbolEntry *symbol() const
-    {
-        // The leaf bit is the sign of the kind's half word: shifted down, it is a mask that
-        // keeps the shared link of a leaf and clears an operator's, without a branch in the
-        // many tests for a leaf.
-        return static_cast<SymbolEntry *>(RecordLink<void>::fromNumber(m_first.number() & (shape() >> 15)));
-    }
+    // The leaf bit is the sign of the kind's half word: shifted down, it is a mask that keeps
+    // the shared link of a leaf and clears an operator's, without a branch in the many tests
+    // for a leaf.
+    SymbolEntry *symbol() const { return static_cast<SymbolEntry *>(RecordLink<void>::fromNumber(m_first.number() & (shape() >> 15))); }
     const RecordLink<void> left() const
     {
         if (!m_leaf)
             return m_first;
         return RecordLink<void>::fromNumber(m_lengthOnRight ? m_second.number() : m_callType);
     }
+    // The length bit, moved to the sign, clears the link the same way.
     const RecordLink<void> right() const
     {
-        // The length bit, moved to the sign, clears the link the same way.
-        return RecordLink<void>::fromNumber(m_second.number() & ~(int16_t(shape() << 1) >> 15));
+        return RecordLink<void>::fromNumber(m_second.number() & ~(int16_t(uint16_t(shape()) << 1) >> 15));
     }
     // An operator's links, which constant folding replaces in place.
     RecordLink<void> &leftLink() { return m_first; }
@@ -141,6 +150,7 @@ public:
 private:
     static constexpr uint32_t lengthBit = 1u << 14;
     static constexpr uint32_t leafBit = 1u << 15;
+    static constexpr uint32_t kindMask = lengthBit - 1;
 
     // The kind's half word, whose two top bits are the shape.
     int16_t shape() const
@@ -153,8 +163,8 @@ private:
     void setHeader(int kind, uint32_t shapeBits)
     {
         static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the kind's half word comes first");
-        const uint32_t word = (uint32_t(kind) & (lengthBit - 1)) | shapeBits;
-        std::memcpy(this, &word, sizeof word);
+        const uint32_t word = (uint32_t(kind) & kindMask) | shapeBits;
+        std::memcpy(static_cast<void *>(this), &word, sizeof word);
     }
 
     uint8_t m_callType;

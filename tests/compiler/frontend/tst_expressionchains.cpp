@@ -492,7 +492,7 @@ private slots:
             {"a call in the right subtree", op(op(r, b), op(call(TypeLong, nullptr), b)), TypeLong},
             {"a real after a call in the left subtree", op(op(call(TypeLong, nullptr), r), b), TypeReal},
             {"a byte call and a byte", op(call(TypeByte, nullptr), b), TypeByte},
-            {"an undeclared call widened by its argument", op(b, call(-1, r)), TypeReal},
+            {"an undeclared call widened by its argument", op(b, call(255, r)), TypeReal},
             {"a declared call hides its argument", op(b, call(TypeLong, r)), TypeLong},
         };
         for (const auto &c : cases) {

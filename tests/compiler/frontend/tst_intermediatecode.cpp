@@ -154,6 +154,7 @@ private slots:
         QTest::addColumn<int>("flags");
         QTest::newRow("the first code") << int(kFirstTokenCode) << 0;
         QTest::newRow("the last code, every flag") << int(kLastTokenCode) << 255;
+        QTest::newRow("the largest kind") << (1 << 13) - 1 << 255;
         QTest::newRow("a temporary's flags") << int(SP_TempStrVar) << 2;
     }
 
@@ -185,6 +186,11 @@ private slots:
         QCOMPARE(call->symbol(), symbol);
         QCOMPARE(call->left().number(), 255);
         QCOMPARE(call->right(), static_cast<void *>(right));
+        // An array argument is shown under another kind while its call is checked.
+        call->kind = SP_Variable;
+        QCOMPARE(call->symbol(), symbol);
+        QCOMPARE(call->left().number(), 255);
+        QCOMPARE(call->right(), static_cast<void *>(right));
 
         Operand *temporary = newSymbolOperand(kind, symbol);
         temporary->setStringLength(0x7FFFFFFD);
@@ -192,6 +198,14 @@ private slots:
         QCOMPARE(temporary->left().number(), 0x7FFFFFFD);
         QCOMPARE(temporary->right(), nullptr);
         QCOMPARE(listCount(temporary), 0);
+        // Made an operator again, it keeps nothing of the leaf.
+        temporary->flags = 0xFF;
+        temporary->makeOperator(kind, left, right);
+        QCOMPARE(int(temporary->kind), kind);
+        QCOMPARE(int(temporary->flags), 0);
+        QCOMPARE(temporary->symbol(), nullptr);
+        QCOMPARE(temporary->left(), static_cast<void *>(left));
+        QCOMPARE(temporary->right(), static_cast<void *>(right));
     }
 
     // The first line that a node cannot hold ends the compile's first pass with an error at that
