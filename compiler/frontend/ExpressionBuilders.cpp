@@ -136,6 +136,9 @@ int finishExpression(Operand *value, int line, int mode)
             state.expressionResult = listHead();
             releaseTemps(frontendState().temporaries.strings, nullptr, 0);
             closeExpressionList();
+            // An array named among the function's arguments left its marker: a target later on
+            // the line, after a CASE, makes its own.
+            state.arrayTargetMarker = nullptr;
             return 1;
         }
         IrNode *cut = cutLastNode();

@@ -1,3 +1,4 @@
+#include "CompiledProgram.h"
 #include "ConsoleCompilerProcess.h"
 #include "InstalledSystemCopy.h"
 #include "sysfiles/SystemImageFormat.h"
@@ -272,6 +273,26 @@ private slots:
         }
         QCOMPARE(lines, messages);
         QCOMPARE(QFile::exists(folder.filePath(QStringLiteral("prog.o3r"))), messages.isEmpty());
+    }
+
+    // A SWITCH selector may pass an array element to a string function: a statement after a
+    // CASE on the same line still takes its own array target, and compiles as on a line of
+    // its own.
+    void statementsAfterCaseCompileAsOnTheirOwnLine()
+    {
+        const QByteArray head = "TASK MAIN\r\n  LONG I\r\n  ARRAY G(3) OF LONG\r\n  ARRAY T$(3) OF STRING(8)\r\n"
+                                "  STRING A$(20)\r\n  SWITCH MID$(T$(I), 1, 2)\r\n";
+        const QByteArray sameLine = head + "  CASE \"A\": G(2) = 5\r\n  CASE \"B\": T$(I + 1) = A$\r\n  ENDSWITCH\r\nEND\r\n";
+        const QByteArray ownLines = head + "  CASE \"A\":\r\n    G(2) = 5\r\n  CASE \"B\":\r\n    T$(I + 1) = A$\r\n  ENDSWITCH\r\nEND\r\n";
+        const QDir folder(m_dir.path());
+        QVERIFY(folder.mkpath(QStringLiteral("caseSameLine")) && folder.mkpath(QStringLiteral("caseOwnLines")));
+        const QString same = folder.filePath(QStringLiteral("caseSameLine"));
+        const QString own = folder.filePath(QStringLiteral("caseOwnLines"));
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(same, sameLine), QStringList());
+        QCOMPARE(ConsoleCompilerProcess::compileProgram(own, ownLines), QStringList());
+        const QByteArray code = CompiledProgram::code(same);
+        QVERIFY(!code.isEmpty());
+        QCOMPARE(code, CompiledProgram::code(own));
     }
 };
 
