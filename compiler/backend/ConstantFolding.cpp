@@ -202,7 +202,7 @@ Q_ALWAYS_INLINE void foldPayloadChain(Field &field)
         if (type == SP_Assign_WORKREG || type == SP_Immediate_VALUE) {
             foldLine = before->line;
             if (type == SP_Assign_WORKREG)
-                foldMarked(before->payload);
+                foldMarked(workStepValueLink(before));
             return;
         }
     }
@@ -225,8 +225,7 @@ void foldStatement(IrNode *node)
         break;
     }
     case SP_Assign_WORKREG:
-        // The step's payload is its value.
-        foldMarked(node->payload);
+        foldMarked(workStepValueLink(node));
         break;
     case SP_FuncWithoutRet:
         if (auto *callee = static_cast<Operand *>(node->payload))

@@ -650,7 +650,7 @@ IrNode *generateExpression(IrNode *start)
     while (!openingStep && result->next && result->next->type != SP_Assign_WORKREG && result->next->type != SP_Immediate_VALUE)
         result = result->next;
     IrNode *resultStep = openingStep ? start : result->next;
-    const bool framed = resultStep && resultStep->next && resultStep->next->type == SP_Assign_EXPR;
+    const bool framed = resultStep && (resultStep->type.stores() || (resultStep->next && resultStep->next->type == SP_Assign_EXPR));
     uint32_t head = 0;
     if (framed) {
         addLineEntry(start->line);
@@ -671,7 +671,9 @@ IrNode *generateExpression(IrNode *start)
             const Operand *value = workStepValue(step);
             if (value && !(codegen().conditionMode && isTemporary(value)))
                 evaluateTree(value, t);
-            if (step->next && step->next->type == SP_Assign_EXPR) {
+            if (step->type.stores()) {
+                storeInto(storedTarget(step), value, t);
+            } else if (step->next && step->next->type == SP_Assign_EXPR) {
                 last = step->next;
                 storeInto(storeTarget(last), value, t);
             } else {

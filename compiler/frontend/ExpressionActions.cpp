@@ -477,7 +477,7 @@ void finishNumericAssignment(Operand *target, Operand *value)
     const bool arrayElement = target->symbol() && target->symbol()->kind == SP_ARRAYVar;
     const int line = statementLine();
     finishExpression(value, line, arrayElement ? FinishArrayTarget : FinishSimpleTarget);
-    appendOperandNode(SP_Assign_EXPR, target, line);
+    appendStore(target, line);
     // The statement's nodes, from the expression's opening node, end its list.
     IrNode *last = listTail();
     const bool wholeList = state.expressionResult == listHead();

@@ -440,6 +440,20 @@ IrNode *appendOperandNode(int type, Operand *operand, int line)
     return node;
 }
 
+void appendStore(Operand *target, int line)
+{
+    IrNode *step = listTail();
+    if (step && step->type == SP_Assign_WORKREG && !step->type.stores()) {
+        auto *pair = static_cast<PointerPair *>(routineAllocate(sizeof(PointerPair), alignof(PointerPair)));
+        pair->first = step->payload;
+        pair->second = target;
+        step->payload = pair;
+        step->type.setStores();
+        return;
+    }
+    appendOperandNode(SP_Assign_EXPR, target, line);
+}
+
 IrNode *appendMarkerNode(int type, int line)
 {
     IrNode *node = newNode(type);

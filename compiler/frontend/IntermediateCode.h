@@ -12,14 +12,18 @@
 struct SymbolEntry;
 
 // A node's type: a token code, kept in one byte as its distance from the first code and read
-// back through a table of 256 codes. A work-register step that opens its
-// expression (see opensExpression) carries the expression's type in the byte as well: two
-// bytes past the last code stand for such a step, as SP_Assign_WORKREG, which spares the step
-// an operand of its own.
+// back through a table of 256 codes. A work-register step carries more in the byte, in codes
+// past the last token code that all read as SP_Assign_WORKREG: whether it opens its expression
+// (see opensExpression), and then the expression's type, which spares the step an operand of
+// its own; and whether it also stores the register into its statement's target (see
+// workStepValue), which spares the store a node of its own.
 struct NodeTypeCodes
 {
     static constexpr uint8_t openingLong = kLastTokenCode - kFirstTokenCode + 1;
     static constexpr uint8_t openingReal = kLastTokenCode - kFirstTokenCode + 2;
+    static constexpr uint8_t storing = kLastTokenCode - kFirstTokenCode + 3;
+    static constexpr uint8_t storingOpeningLong = kLastTokenCode - kFirstTokenCode + 4;
+    static constexpr uint8_t storingOpeningReal = kLastTokenCode - kFirstTokenCode + 5;
     int16_t code[256];
 
     static constexpr NodeTypeCodes make()
@@ -27,8 +31,8 @@ struct NodeTypeCodes
         NodeTypeCodes codes{};
         for (int byte = 0; byte < 256; ++byte)
             codes.code[byte] = int16_t(byte + kFirstTokenCode);
-        codes.code[openingLong] = SP_Assign_WORKREG;
-        codes.code[openingReal] = SP_Assign_WORKREG;
+        for (uint8_t step : {openingLong, openingReal, storing, storingOpeningLong, storingOpeningReal})
+            codes.code[step] = SP_Assign_WORKREG;
         return codes;
     }
 };
@@ -47,17 +51,31 @@ public:
     // The type that an opening step computes its expression in; 0 for every other node.
     int openingType() const
     {
-        return m_offset == NodeTypeCodes::openingLong ? TypeLong : m_offset == NodeTypeCodes::openingReal ? TypeReal : 0;
+        switch (m_offset) {
+        case NodeTypeCodes::openingLong:
+        case NodeTypeCodes::storingOpeningLong: return TypeLong;
+        case NodeTypeCodes::openingReal:
+        case NodeTypeCodes::storingOpeningReal: return TypeReal;
+        default: return 0;
+        }
     }
     // Makes an SP_Assign_WORKREG node the opening step of an expression computed in the type.
     void setOpening(int type) { m_offset = type == TypeReal ? NodeTypeCodes::openingReal : NodeTypeCodes::openingLong; }
+    // Whether an SP_Assign_WORKREG node also stores the register into its statement's target.
+    bool stores() const { return m_offset >= NodeTypeCodes::storing; }
+    void setStores()
+    {
+        m_offset = m_offset == NodeTypeCodes::openingLong   ? NodeTypeCodes::storingOpeningLong
+                   : m_offset == NodeTypeCodes::openingReal ? NodeTypeCodes::storingOpeningReal
+                                                             : NodeTypeCodes::storing;
+    }
 
 private:
     static constexpr NodeTypeCodes kCodes = NodeTypeCodes::make();
 
     uint8_t m_offset;
 };
-static_assert(kLastTokenCode - kFirstTokenCode + 2 <= UINT8_MAX, "every token code and both opening steps fit a node's type");
+static_assert(kLastTokenCode - kFirstTokenCode + 5 <= UINT8_MAX, "every token code and every kind of work-register step fit a node's type");
 
 // One intermediate-code node; `type` is a token code that the code generator dispatches on.
 // The most numerous record of a compile besides operands: its links take 32 bits each, and
@@ -323,12 +341,24 @@ struct FivePointers
 static_assert(sizeof(FivePointers) == 20, "five links fit 20 bytes");
 
 // A work-register step (SP_Assign_WORKREG) computes a value into the work register: its
-// payload is that value's operand, the work register being the target of every such step.
+// payload is that value's operand, the work register being the target of every such step. A
+// step that also stores the register into its statement's target links the value and the
+// target through a pair.
+inline RecordLink<void> &workStepValueLink(IrNode *step)
+{
+    return step->type.stores() ? static_cast<PointerPair *>(step->payload)->first : step->payload;
+}
 inline Operand *workStepValue(const IrNode *step)
 {
-    return static_cast<Operand *>(step->payload);
+    return static_cast<Operand *>(workStepValueLink(const_cast<IrNode *>(step)));
 }
-// The step after it that stores the work register (SP_Assign_EXPR) has its target as payload.
+// The target that a storing work-register step stores into.
+inline Operand *storedTarget(const IrNode *step)
+{
+    return static_cast<Operand *>(static_cast<const PointerPair *>(step->payload)->second);
+}
+// A step of its own that stores the work register (SP_Assign_EXPR), after a value that no
+// work-register step computed last, has its target as payload.
 inline Operand *storeTarget(const IrNode *store)
 {
     return static_cast<Operand *>(store->payload);
@@ -431,6 +461,9 @@ IrNode *appendOperandNode(int type, Operand *operand, int line);
 // assignment, of an array target's indices or of a procedure call, a print list's item or
 // separator, a routine's end): it carries no operand.
 IrNode *appendMarkerNode(int type, int line);
+// Stores the work register into the target at the end of the selected list: the last step takes
+// the target along when it computes the register, otherwise a step of its own does.
+void appendStore(Operand *target, int line);
 // Cuts the selected list before `first`, which follows `before` there (null when `first` is
 // its head): the node and its successors leave the list.
 void detachFromList(IrNode *first, IrNode *before);

@@ -153,13 +153,14 @@ private slots:
     {
         IrNode *chain = parse("  X = 5\r\n");
         QVERIFY(chain);
-        // The work-register step opens the expression itself: nothing comes before it.
-        QCOMPARE(types(chain), (QList<int>{SP_Assign_WORKREG, SP_Assign_EXPR, SP_END_OF_TASK}));
+        // The work-register step opens the expression itself, nothing comes before it, and it
+        // stores the value too.
+        QCOMPARE(types(chain), (QList<int>{SP_Assign_WORKREG, SP_END_OF_TASK}));
         QVERIFY(opensExpression(chain));
+        QVERIFY(chain->type.stores());
         QCOMPARE(openingType(chain), 2);
         QCOMPARE(nameOf(workStepValue(chain)), QByteArray("5"));
-        QVERIFY(!opensExpression(chain->next));
-        QCOMPARE(nameOf(storeTarget(chain->next)), QByteArray("X"));
+        QCOMPARE(nameOf(storedTarget(chain)), QByteArray("X"));
         QCOMPARE(m_fixture->messageCount(), 0);
     }
 
@@ -674,13 +675,15 @@ private slots:
         IrNode *chain = parse("  ARRAY G(10) OF LONG\r\n  X = 1\r\n  G(X + 1) = 2\r\n  G(3) = X\r\n");
         QVERIFY(chain);
         QCOMPARE(m_fixture->messageCount(), 0);
-        const QList<int> plain{SP_Assign_WORKREG, SP_Assign_EXPR};
-        const QList<int> computedIndex{SP_START_EXPR, SP_Assign, SP_Assign_WORKREG, SP_Assign_EXPR};
+        const QList<int> plain{SP_Assign_WORKREG};
+        const QList<int> computedIndex{SP_START_EXPR, SP_Assign, SP_Assign_WORKREG};
         QCOMPARE(types(chain), plain + computedIndex + plain + QList<int>{SP_END_OF_TASK});
+        for (IrNode *node = chain; node; node = node->next)
+            QCOMPARE(node->type.stores(), node->type == SP_Assign_WORKREG);
     }
 
-    // A store step carries its target itself: a variable's shared leaf, the same for every
-    // store into it, or an array element of its own.
+    // A store carries its target itself: a variable's shared leaf, the same for every store
+    // into it, or an array element of its own.
     void storeStepsCarryTheirTarget()
     {
         IrNode *chain = parse("  ARRAY G(10) OF LONG\r\n  X = 1\r\n  X = Y + 2\r\n  G(3) = X\r\n  Y = X\r\n");
@@ -688,8 +691,8 @@ private slots:
         QCOMPARE(m_fixture->messageCount(), 0);
         QList<Operand *> targets;
         for (IrNode *node = chain; node; node = node->next) {
-            if (node->type == SP_Assign_EXPR)
-                targets << storeTarget(node);
+            if (node->type == SP_Assign_WORKREG && node->type.stores())
+                targets << storedTarget(node);
         }
         QCOMPARE(targets.size(), 4);
         QCOMPARE(nameOf(targets[0]), QByteArray("X"));
@@ -719,6 +722,48 @@ private slots:
         QCOMPARE(immediateValue(immediates[0]), a);
         QCOMPARE(immediateValue(immediates[1]), a);
         QVERIFY(immediates[0] != immediates[1]);
+    }
+
+    // The last work-register step takes the store along, a plain one or an opening one of
+    // either type; after any other step, or after a step that stores already, the store is a
+    // step of its own.
+    void storesGoWithTheStepThatComputesTheRegister()
+    {
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n"));
+        Operand *x = variable("X");
+        Operand *y = variable("Y");
+        Operand *value = newOperand(SP_Plus, y, constant("1"));
+        saveNodeList();
+        IrNode *plain = appendOperandNode(SP_Assign_WORKREG, value, 4);
+        appendStore(x, 4);
+        QCOMPARE(listTail(), plain);
+        QVERIFY(plain->type.stores());
+        QCOMPARE(int(plain->type), int(SP_Assign_WORKREG));
+        QVERIFY(!opensExpression(plain));
+        QCOMPARE(workStepValue(plain), value);
+        QCOMPARE(storedTarget(plain), x);
+
+        appendStore(y, 5);
+        IrNode *own = listTail();
+        QCOMPARE(int(own->type), int(SP_Assign_EXPR));
+        QCOMPARE(storeTarget(own), y);
+        QCOMPARE(int(own->line), 5);
+        appendStore(x, 5);
+        QVERIFY(listTail() != own);
+        QCOMPARE(int(listTail()->type), int(SP_Assign_EXPR));
+
+        for (int type : {int(TypeLong), int(TypeReal)}) {
+            IrNode *opening = appendOperandNode(SP_Assign_WORKREG, value, 6);
+            opening->type.setOpening(type);
+            appendStore(x, 6);
+            QCOMPARE(listTail(), opening);
+            QVERIFY(opening->type.stores());
+            QVERIFY(opensExpression(opening));
+            QCOMPARE(openingType(opening), type);
+            QCOMPARE(workStepValue(opening), value);
+            QCOMPARE(storedTarget(opening), x);
+        }
+        restoreNodeList();
     }
 
     void foldingHandlesLongChainsWithoutRecursion()
