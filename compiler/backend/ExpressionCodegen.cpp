@@ -650,7 +650,7 @@ IrNode *generateExpression(IrNode *start)
     while (!openingStep && result->next && result->next->type != SP_Assign_WORKREG && result->next->type != SP_Immediate_VALUE)
         result = result->next;
     IrNode *resultStep = openingStep ? start : result->next;
-    const bool framed = resultStep && (resultStep->type.stores() || (resultStep->next && resultStep->next->type == SP_Assign_EXPR));
+    const bool framed = resultStep && resultStep->type.stores();
     uint32_t head = 0;
     if (framed) {
         addLineEntry(start->line);
@@ -673,9 +673,6 @@ IrNode *generateExpression(IrNode *start)
                 evaluateTree(value, t);
             if (step->type.stores()) {
                 storeInto(storedTarget(step), value, t);
-            } else if (step->next && step->next->type == SP_Assign_EXPR) {
-                last = step->next;
-                storeInto(storeTarget(last), value, t);
             } else {
                 uint32_t type = isTemporary(value) ? uint32_t(t) | temporaryTypeFlag : uint32_t(t);
                 if (codegen().conditionMode)

@@ -16,7 +16,7 @@ struct SymbolEntry;
 // past the last token code that all read as SP_Assign_WORKREG: whether it opens its expression
 // (see opensExpression), and then the expression's type, which spares the step an operand of
 // its own; and whether it also stores the register into its statement's target (see
-// workStepValue), which spares the store a node of its own.
+// appendStore), which spares the store a node of its own.
 struct NodeTypeCodes
 {
     static constexpr uint8_t openingLong = kLastTokenCode - kFirstTokenCode + 1;
@@ -59,12 +59,18 @@ public:
         default: return 0;
         }
     }
-    // Makes an SP_Assign_WORKREG node the opening step of an expression computed in the type.
-    void setOpening(int type) { m_offset = type == TypeReal ? NodeTypeCodes::openingReal : NodeTypeCodes::openingLong; }
+    // Makes an SP_Assign_WORKREG node the opening step of an expression computed in the type;
+    // before it stores, as the store comes last.
+    void setOpening(int type)
+    {
+        Q_ASSERT(!stores());
+        m_offset = type == TypeReal ? NodeTypeCodes::openingReal : NodeTypeCodes::openingLong;
+    }
     // Whether an SP_Assign_WORKREG node also stores the register into its statement's target.
-    bool stores() const { return m_offset >= NodeTypeCodes::storing; }
+    bool stores() const { return uint8_t(m_offset - NodeTypeCodes::storing) <= NodeTypeCodes::storingOpeningReal - NodeTypeCodes::storing; }
     void setStores()
     {
+        Q_ASSERT(kCodes.code[m_offset] == SP_Assign_WORKREG && !stores());
         m_offset = m_offset == NodeTypeCodes::openingLong   ? NodeTypeCodes::storingOpeningLong
                    : m_offset == NodeTypeCodes::openingReal ? NodeTypeCodes::storingOpeningReal
                                                              : NodeTypeCodes::storing;
@@ -350,18 +356,13 @@ inline RecordLink<void> &workStepValueLink(IrNode *step)
 }
 inline Operand *workStepValue(const IrNode *step)
 {
-    return static_cast<Operand *>(workStepValueLink(const_cast<IrNode *>(step)));
+    const RecordLink<void> &value = step->type.stores() ? static_cast<const PointerPair *>(step->payload)->first : step->payload;
+    return static_cast<Operand *>(value);
 }
 // The target that a storing work-register step stores into.
 inline Operand *storedTarget(const IrNode *step)
 {
     return static_cast<Operand *>(static_cast<const PointerPair *>(step->payload)->second);
-}
-// A step of its own that stores the work register (SP_Assign_EXPR), after a value that no
-// work-register step computed last, has its target as payload.
-inline Operand *storeTarget(const IrNode *store)
-{
-    return static_cast<Operand *>(store->payload);
 }
 // A value that needs no code (SP_Immediate_VALUE) is its node's payload.
 inline Operand *immediateValue(const IrNode *immediate)
@@ -461,8 +462,10 @@ IrNode *appendOperandNode(int type, Operand *operand, int line);
 // assignment, of an array target's indices or of a procedure call, a print list's item or
 // separator, a routine's end): it carries no operand.
 IrNode *appendMarkerNode(int type, int line);
-// Stores the work register into the target at the end of the selected list: the last step takes
-// the target along when it computes the register, otherwise a step of its own does.
+// Stores the work register into the target at the end of the selected list: the last step,
+// which computes the register, takes the target along. After any other step, which no
+// statement makes, the store stays a step of its own (SP_Assign_EXPR), which the code generator
+// refuses as an internal error.
 void appendStore(Operand *target, int line);
 // Cuts the selected list before `first`, which follows `before` there (null when `first` is
 // its head): the node and its successors leave the list.

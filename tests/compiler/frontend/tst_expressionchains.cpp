@@ -725,8 +725,7 @@ private slots:
     }
 
     // The last work-register step takes the store along, a plain one or an opening one of
-    // either type; after any other step, or after a step that stores already, the store is a
-    // step of its own.
+    // either type; after any other step the store is a step of its own.
     void storesGoWithTheStepThatComputesTheRegister()
     {
         openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n"));
@@ -743,14 +742,14 @@ private slots:
         QCOMPARE(workStepValue(plain), value);
         QCOMPARE(storedTarget(plain), x);
 
+        IrNode *marker = appendMarkerNode(SP_START_EXPR, 5);
         appendStore(y, 5);
         IrNode *own = listTail();
+        QCOMPARE(marker->next, own);
         QCOMPARE(int(own->type), int(SP_Assign_EXPR));
-        QCOMPARE(storeTarget(own), y);
+        QCOMPARE(static_cast<Operand *>(own->payload), y);
         QCOMPARE(int(own->line), 5);
-        appendStore(x, 5);
-        QVERIFY(listTail() != own);
-        QCOMPARE(int(listTail()->type), int(SP_Assign_EXPR));
+        QVERIFY(!marker->type.stores());
 
         for (int type : {int(TypeLong), int(TypeReal)}) {
             IrNode *opening = appendOperandNode(SP_Assign_WORKREG, value, 6);

@@ -49,7 +49,8 @@ private slots:
     }
 
     // Every token code reads back from a node's type byte; an opening step reads as
-    // SP_Assign_WORKREG with its expression's type, and serving again as any type drops that.
+    // SP_Assign_WORKREG with its expression's type, a storing step as SP_Assign_WORKREG that
+    // stores, and serving again as any type drops both.
     void nodeTypesReadBackWithTheOpeningType()
     {
         IrNode *node = newNode(SP_NOP);
@@ -57,6 +58,19 @@ private slots:
             node->type = code;
             QCOMPARE(int(node->type), code);
             QVERIFY(!opensExpression(node));
+            QVERIFY(!node->type.stores());
+        }
+        for (int type : {0, int(TypeLong), int(TypeReal)}) {
+            IrNode *step = reuseNode(node, SP_Assign_WORKREG);
+            if (type)
+                step->type.setOpening(type);
+            step->type.setStores();
+            QCOMPARE(int(step->type), int(SP_Assign_WORKREG));
+            QVERIFY(step->type.stores());
+            QCOMPARE(openingType(step), type);
+            QCOMPARE(opensExpression(step), type != 0);
+            QVERIFY(!reuseNode(step, SP_Assign_WORKREG)->type.stores());
+            QVERIFY(!opensExpression(step));
         }
         for (int type : {int(TypeLong), int(TypeReal)}) {
             IrNode *step = reuseNode(node, SP_Assign_WORKREG);
