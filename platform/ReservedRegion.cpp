@@ -64,6 +64,13 @@ void ReservedRegion::closeRange(size_t from, size_t to)
     mprotect(m_start + from, to - from, PROT_NONE);
 }
 
+void ReservedRegion::discard(size_t from, size_t to)
+{
+    to = to < m_size ? to : m_size;
+    if (from < to)
+        madvise(m_start + from, to - from, MADV_DONTNEED);
+}
+
 void ReservedRegion::keepSmallPages(size_t from, size_t to)
 {
     to = to < m_size ? to : m_size;

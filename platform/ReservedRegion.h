@@ -39,6 +39,9 @@ public:
     // Keeps [from, to) in small pages also where the system would give huge pages unasked;
     // makeUsable does so for what it opens.
     void keepSmallPages(size_t from, size_t to);
+    // Gives the memory of [from, to), an open range, back while it stays open: its pages read
+    // as zeros again, and take memory anew when written.
+    void discard(size_t from, size_t to);
     // Gives the pages of [from, to) in a usable part their memory in one call, where the first
     // write to each small page would otherwise fault on its own; they still read as zeros.
     // False where the system cannot: they then fault one by one.

@@ -192,25 +192,21 @@ void foldArguments(const Operand *call)
 // A payload field, or a node's own payload link. Many fields hold no chain, and most conditions
 // and loop limits are a single step: those cost a test, not a call.
 template <typename Field>
-Q_ALWAYS_INLINE void foldPayloadChain(Field &field)
+Q_ALWAYS_INLINE void foldPayloadChain(const Field &field)
 {
     if (!field)
         return;
-    auto *const before = static_cast<IrNode *>(field);
-    if (!before->next) {
-        const int type = before->type;
+    auto *const chain = static_cast<IrNode *>(field);
+    if (chain->last) {
+        const int type = chain->type;
         if (type == SP_Assign_WORKREG || type == SP_Immediate_VALUE) {
-            foldLine = before->line;
+            foldLine = chain->line;
             if (type == SP_Assign_WORKREG)
-                foldMarked(workStepValueLink(before));
+                foldMarked(workStepValueLink(chain));
             return;
         }
     }
-    IrNode *chain = before;
     foldStatements(chain);
-    // Only a dropped marker at its head changes a chain; the link is not written again otherwise.
-    if (chain != before)
-        field = chain;
 }
 
 void foldStatement(IrNode *node)
@@ -311,23 +307,11 @@ void foldStatement(IrNode *node)
 
 } // namespace
 
-void foldStatements(IrNode *&chain)
+void foldStatements(IrNode *chain)
 {
-    IrNode *previous = nullptr;
-    IrNode *node = chain;
-    while (node) {
-        if (node->type == SP_START_ARRAY_LVALUE) {
-            node = node->next;
-            if (previous)
-                previous->next = node;
-            else
-                chain = node;
-            continue;
-        }
+    for (IrNode *node = chain; node; node = nextNode(node)) {
         foldLine = node->line;
         foldStatement(node);
-        previous = node;
-        node = node->next;
     }
 }
 

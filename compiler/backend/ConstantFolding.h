@@ -3,9 +3,8 @@
 struct IrNode;
 struct Operand;
 
-// Folds the constant parts of every expression of a statement chain in place, and drops
-// the array-target markers that the parser leaves in the chains.
-void foldStatements(IrNode *&chain);
+// Folds the constant parts of every expression of a statement chain in place.
+void foldStatements(IrNode *chain);
 // Folds one expression; the root may be replaced. A tree is looked at only when newOperand
 // marked its root as having something to fold.
 void foldExpression(Operand *&root);

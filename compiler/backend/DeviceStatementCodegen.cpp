@@ -105,14 +105,10 @@ bool isItemStart(const IrNode *node)
 // A string item is generated on its own: the items of a list follow each other in one chain.
 IrNode *generateStringItem(IrNode *start)
 {
-    IrNode *end = start;
-    while (end->next && !isItemStart(end->next))
-        end = end->next;
-    IrNode *rest = end->next;
-    end->next = nullptr;
-    IrNode *last = generateStringExpression(start);
-    end->next = rest;
-    return last;
+    IrNode *stop = nextNode(start);
+    while (stop && !isItemStart(stop))
+        stop = nextNode(stop);
+    return generateStringExpression(start, stop);
 }
 
 IrNode *generateItem(IrNode *node)
@@ -137,7 +133,7 @@ IrNode *generateItem(IrNode *node)
 int generateItemList(IrNode *head)
 {
     int count = 0;
-    for (IrNode *node = head; node; node = node->next) {
+    for (IrNode *node = head; node; node = nextNode(node)) {
         switch (node->type) {
         case SP_PRINT_EXPR:
             continue;
@@ -148,10 +144,10 @@ int generateItemList(IrNode *head)
         case SP_PRN_TAB_Var:
         case SP_PRN_SPC_Var:
             emitByte(translateOpcode(node->type == SP_PRN_TAB_Var ? 238 : 239));
-            if (node->next && node->next->type == SP_PRINT_EXPR)
-                node = node->next;
-            if (node->next)
-                node = generateItem(node->next);
+            if (nextNode(node) && nextNode(node)->type == SP_PRINT_EXPR)
+                node = nextNode(node);
+            if (nextNode(node))
+                node = generateItem(nextNode(node));
             break;
         default:
             node = generateItem(node);

@@ -647,9 +647,9 @@ IrNode *generateExpression(IrNode *start)
     // An opening step is its expression's first step and its result step at once.
     const bool openingStep = start->type != SP_START_EXPR;
     IrNode *result = start;
-    while (!openingStep && result->next && result->next->type != SP_Assign_WORKREG && result->next->type != SP_Immediate_VALUE)
-        result = result->next;
-    IrNode *resultStep = openingStep ? start : result->next;
+    while (!openingStep && nextNode(result) && nextNode(result)->type != SP_Assign_WORKREG && nextNode(result)->type != SP_Immediate_VALUE)
+        result = nextNode(result);
+    IrNode *resultStep = openingStep ? start : nextNode(result);
     const bool framed = resultStep && resultStep->type.stores();
     uint32_t head = 0;
     if (framed) {
@@ -658,7 +658,7 @@ IrNode *generateExpression(IrNode *start)
     }
     openNativeBlock();
     IrNode *last = start;
-    for (IrNode *step = openingStep ? start : start->next; step; step = step->next) {
+    for (IrNode *step = openingStep ? start : nextNode(start); step; step = nextNode(step)) {
         last = step;
         if (step->type == SP_Assign) {
             evaluateAssignment(operandOf(step), t);
@@ -691,10 +691,10 @@ IrNode *generateExpression(IrNode *start)
     return last;
 }
 
-IrNode *generateStringExpression(IrNode *start)
+IrNode *generateStringExpression(IrNode *start, const IrNode *stop)
 {
     bool framed = false;
-    for (IrNode *step = start; step; step = step->next) {
+    for (IrNode *step = start; step != stop; step = nextNode(step)) {
         if (isStringAssignment(step->type) && leftOf(operandOf(step))->symbol() && leftOf(operandOf(step))->symbol()->kind != SP_TempStrVar) {
             framed = true;
             break;
@@ -707,8 +707,8 @@ IrNode *generateStringExpression(IrNode *start)
     }
     openNativeBlock();
     IrNode *last = start;
-    IrNode *step = start->type == SP_START_STR_EXPR ? start->next : start;
-    for (; step; step = step->next) {
+    IrNode *step = start->type == SP_START_STR_EXPR ? nextNode(start) : start;
+    for (; step != stop; step = nextNode(step)) {
         last = step;
         if (step->type == SP_Assign) {
             evaluateAssignment(operandOf(step), TypeLong);
@@ -740,7 +740,7 @@ IrNode *generateProcedureCall(IrNode *start)
     openNativeBlock();
     IrNode *last = start;
     const char *name = "??";
-    for (IrNode *step = start->next; step; step = step->next) {
+    for (IrNode *step = nextNode(start); step; step = nextNode(step)) {
         last = step;
         if (step->type == SP_FuncWithoutRet) {
             emitFunctionCall(operandOf(step), resultNoValue);
@@ -764,11 +764,11 @@ void emitCallArgumentCode(IrNode *start, uint32_t frameShift)
     currentArea().emitByteAligned(MemoryArea::Append, callArgumentBlockStart, backend().target.generation);
     codegen().frameReady = false;
     LocalOffsetShift shift(frameShift);
-    for (IrNode *step = start->next; step; step = step->next) {
+    for (IrNode *step = nextNode(start); step; step = nextNode(step)) {
         if (step->type == SP_Assign || isStringAssignment(step->type))
             shift.add(operandOf(step));
     }
-    for (IrNode *step = start->next; step; step = step->next) {
+    for (IrNode *step = nextNode(start); step; step = nextNode(step)) {
         const Operand *assignment = operandOf(step);
         if (step->type == SP_Assign) {
             const bool real = operandType(leftOf(assignment)) == TypeReal

@@ -10,7 +10,9 @@ struct Operand;
 // returns the last node it used; the statement walk goes on after it.
 IrNode *generateAssignment(IrNode *node);
 IrNode *generateExpression(IrNode *node);
-IrNode *generateStringExpression(IrNode *node);
+// A string expression ends before `stop`, which an item of a device statement's list gives, or
+// with its chain.
+IrNode *generateStringExpression(IrNode *node, const IrNode *stop = nullptr);
 IrNode *generateProcedureCall(IrNode *node);
 void emitImmediateOperand(IrNode *node);
 // A CALL's operand for an array element: code that computes the element's address, published

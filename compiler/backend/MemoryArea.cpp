@@ -103,7 +103,7 @@ void MemoryArea::emitByteGrowing(EmitFlag flag, uint8_t byte)
     uint32_t address = currentAddress();
     const bool appending = at >= length;
     if (m_capacity == 0 || (appending && (uint64_t(length) + 1) % blockSize == 0))
-        growTo(roundDownToBlock(uint64_t(length) + 1) + 2 * blockSize);
+        growTo(roundDownToBlock(uint64_t(length) + 1) + blockSize);
     if (at >= m_capacity)
         growTo(roundDownToBlock(at) + 2 * blockSize);
     if (at >= m_capacity)

@@ -97,11 +97,8 @@ void layoutProgram(SymbolTable *globals)
 {
     // Folding runs over every routine before any address is given out.
     for (SymbolEntry *entry = globals ? globals->first : nullptr; entry; entry = entry->orderLink) {
-        if (entry->kind == SP_Process || entry->kind == SP_Subroutine) {
-            auto *chain = static_cast<IrNode *>(entry->value.code);
-            foldStatements(chain);
-            entry->value.code = chain;
-        }
+        if (entry->kind == SP_Process || entry->kind == SP_Subroutine)
+            foldStatements(static_cast<IrNode *>(entry->value.code));
     }
     layoutVariables(globals, taskCount(), uint32_t(frontendState().taskStackSize));
 }

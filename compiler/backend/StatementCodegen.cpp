@@ -544,7 +544,7 @@ void emitSubroutineAddress(SymbolEntry *subroutine)
 int vGenStat(IrNode *first)
 {
     StatementCodegenState &state = statementCodegen();
-    for (IrNode *node = first; node; node = node->next) {
+    for (IrNode *node = first; node; node = nextNode(node)) {
         if (node->type != SP_LABEL)
             state.currentLine = node->line;
         // Expression statements frame their code and add their line entries themselves, and

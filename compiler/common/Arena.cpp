@@ -26,6 +26,8 @@ void Arena::reserveRegion()
         m_region = std::make_unique<ReservedRegion>(bytes);
         if (m_region->start()) {
             m_laneStart = m_region->size() / 2;
+            m_scratchStart = m_region->size() / 4 * 3;
+            m_scratchBase = reinterpret_cast<uintptr_t>(m_region->start()) + m_scratchStart;
             return;
         }
     }
@@ -98,7 +100,7 @@ __attribute__((noinline)) char *Arena::allocateInNewLanePages(int length, int al
     const size_t needed = size_t(start - base) + size_t(length) + 1;
     if (needed > opened) {
         const size_t end = m_laneStart + ((needed - m_laneStart + openStep - 1) & ~(openStep - 1));
-        if (end > m_region->size() || !m_region->openRange(opened, end))
+        if (end > m_scratchStart || !m_region->openRange(opened, end))
             return reportExhausted();
         m_region->keepSmallPages(opened, end);
         m_laneOpened = end;
@@ -111,6 +113,44 @@ __attribute__((noinline)) char *Arena::allocateInNewLanePages(int length, int al
     m_laneFree.end = base + freeEnd;
     m_laneFree.cursor = start + uintptr_t(length);
     return reinterpret_cast<char *>(start);
+}
+
+__attribute__((noinline)) char *Arena::allocateInNewScratchPages(int length, int alignment)
+{
+    if (length < 0)
+        length = 0;
+    const uintptr_t mask = uintptr_t(alignment) - 1;
+    const uintptr_t start = ((m_scratchFree.cursor ? m_scratchFree.cursor : m_scratchBase) + mask) & ~mask;
+    // A byte more than the record, as the fast path wants one past its end.
+    const size_t needed = size_t(start - m_scratchBase) + size_t(length) + 1;
+    const size_t end = (needed + lanePopulateStep - 1) & ~(lanePopulateStep - 1);
+    if (end > m_scratchOpened) {
+        const size_t open = (end + ReservedRegion::growthStep - 1) & ~(ReservedRegion::growthStep - 1);
+        if (m_scratchStart + open > m_region->size() || !m_region->openRange(m_scratchStart + m_scratchOpened, m_scratchStart + open))
+            return reportExhausted();
+        m_region->keepSmallPages(m_scratchStart + m_scratchOpened, m_scratchStart + open);
+        m_scratchOpened = open;
+    }
+    if (end > m_scratchPopulated) {
+        m_region->populate(m_scratchStart + m_scratchPopulated, m_scratchStart + end);
+        m_scratchPopulated = end;
+    }
+    m_scratchFree.end = m_scratchBase + end;
+    m_scratchFree.cursor = start + uintptr_t(length);
+    return reinterpret_cast<char *>(start);
+}
+
+void Arena::resetScratch()
+{
+    if (!m_region || !m_scratchFree.cursor)
+        return;
+    const size_t used = size_t(m_scratchFree.cursor - m_scratchBase);
+    std::memset(reinterpret_cast<void *>(m_scratchBase), 0, used < scratchKept ? used : scratchKept);
+    if (m_scratchPopulated > scratchKept) {
+        m_region->discard(m_scratchStart + scratchKept, m_scratchStart + m_scratchPopulated);
+        m_scratchPopulated = scratchKept;
+    }
+    m_scratchFree = FreeBytes();
 }
 
 // The lane starts in the middle of a region of whole growth steps, and opens, populates and
@@ -184,6 +224,17 @@ void Arena::releaseAll()
     m_laneOpened = 0;
     m_laneReleased = 0;
     m_shortLived = &m_free;
+    releaseScratch();
+}
+
+void Arena::releaseScratch()
+{
+    if (m_region) {
+        m_region->closeRange(m_scratchStart, m_scratchStart + m_scratchOpened);
+        m_scratchOpened = 0;
+        m_scratchPopulated = 0;
+    }
+    m_scratchFree = FreeBytes();
 }
 
 Arena *ArenaDetail::current = nullptr;

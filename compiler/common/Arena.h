@@ -70,6 +70,30 @@ public:
     size_t laneStart() const { return m_laneStart; }
     size_t laneReleased() const { return m_laneReleased; }
 
+    // A third area, for records that serve only until resetScratch: the region's last quarter,
+    // so that links reach them, while no link to a record elsewhere, nor a number that a link
+    // field carries instead, points into it. Zero-filled like the others; its pages take their
+    // memory a populate step ahead of the records, and serve again after a reset.
+    // An arena whose blocks come from a source has no scratch area: allocateScratch cuts as
+    // allocateAligned does, and nothing is open in it.
+    char *allocateScratch(int length, int alignment)
+    {
+        if (char *record = cut(m_scratchFree, length, alignment))
+            return record;
+        return m_region ? allocateInNewScratchPages(length, alignment) : allocateAligned(length, alignment);
+    }
+    // Where the scratch area begins, and how many of its bytes are open: every record cut from
+    // it lies among them.
+    const char *scratchStart() const { return reinterpret_cast<const char *>(m_scratchBase); }
+    size_t scratchOpened() const { return m_scratchOpened; }
+    // Clears what was cut from the scratch area, which the next record is cut from again; a
+    // stretch beyond scratchKept gives its memory back.
+    void resetScratch();
+    static constexpr size_t scratchKept = 256 * 1024;
+    // Gives back every page the scratch area has taken, once none of its records is read any
+    // more; records cut later take pages anew.
+    void releaseScratch();
+
     int blockSize() const { return m_blockSize; }
     int blockCount() const { return int(m_blocks.size()); }
     int usedInLastBlock() const { return m_blocks.empty() ? 0 : int(m_free.cursor - reinterpret_cast<uintptr_t>(m_blocks.back())); }
@@ -82,6 +106,7 @@ private:
     char *allocateInNewBlock(int length, int alignment);
     char *newBlock(size_t capacity);
     char *allocateInNewLanePages(int length, int alignment);
+    char *allocateInNewScratchPages(int length, int alignment);
     char *reportExhausted();
 
     int m_blockSize;
@@ -117,6 +142,13 @@ private:
     size_t m_laneOpened = 0;
     size_t m_laneReleased = 0;
     FreeBytes *m_shortLived = &m_free;
+    // The scratch area: its free bytes, its offset and first address (none without a region),
+    // and how many of its bytes are open and populated.
+    FreeBytes m_scratchFree;
+    size_t m_scratchStart = 0;
+    uintptr_t m_scratchBase = UINTPTR_MAX;
+    size_t m_scratchOpened = 0;
+    size_t m_scratchPopulated = 0;
 };
 
 namespace ArenaDetail {

@@ -160,6 +160,8 @@ void runPhases()
     compilerCheckpoint(CSS_COMPPASS2, -1);
     initParserStacks();
     runParser();
+    // Every routine's nodes have moved out of the scratch area.
+    currentArena()->releaseScratch();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
     // The scanner has closed the intermediate file: its cached pages go back now, and the
     // output files can take them instead of fresh ones.

@@ -43,12 +43,12 @@ void appendStatement(IrNode *node)
 int countItems(const IrNode *head)
 {
     int count = 0;
-    for (const IrNode *node = head; node; node = node->next) {
+    for (const IrNode *node = head; node; node = nextWhileBuilt(node)) {
         if (isItemOpening(node))
             ++count;
         // The value of TAB( ) and SPC( ) belongs to its code.
-        if ((node->type == SP_PRN_TAB_Var || node->type == SP_PRN_SPC_Var) && node->next)
-            node = node->next;
+        if ((node->type == SP_PRN_TAB_Var || node->type == SP_PRN_SPC_Var) && nextWhileBuilt(node))
+            node = nextWhileBuilt(node);
     }
     return count;
 }
@@ -123,7 +123,7 @@ void appendItem(Operand *value)
     if (result && !startsExpression(result) && result->type != SP_Immediate_VALUE) {
         IrNode *open = newNode(SP_START_STR_EXPR);
         open->line = statementLine();
-        open->next = result;
+        linkWhileBuilt(open) = result;
         result = open;
     }
     appendNode(result);

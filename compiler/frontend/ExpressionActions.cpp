@@ -148,7 +148,7 @@ IrNode *takeTargetIndexChain()
     IrNode *marker = expressions().arrayTargetMarker;
     if (!marker)
         return nullptr;
-    IrNode *chain = marker->next;
+    IrNode *chain = nextWhileBuilt(marker);
     detachFromList(marker, static_cast<IrNode *>(marker->payload));
     return chain;
 }

@@ -6,6 +6,7 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/NodeCompaction.h"
 #include "frontend/ParserStacks.h"
 #include "frontend/RoutineRecords.h"
 #include "frontend/Scopes.h"
@@ -54,6 +55,7 @@ void finishRoutine(int endNodeKind)
         reportUndefinedGotos();
         closeAllStructures();
         checkLoopEntry(innermostTable(), owner);
+        compactRoutine(owner);
     }
     compilerCheckpoint(CSS_COMPPASS2, endLine);
     setScannerMode(ScanDeclaring);

@@ -117,22 +117,15 @@ constexpr PayloadSizeTable makePayloadSizeTable()
 
 constexpr PayloadSizeTable kPayloadSizes = makePayloadSizeTable();
 
-// A payload follows its node in one record, or is cut on its own at a link's alignment
-// (reuseNode): it needs no more than that.
+// A payload is cut on its own at a link's alignment: it needs no more than that.
 template <typename... Payloads>
-constexpr bool alignedBehindANode()
+constexpr bool alignedAsALink()
 {
-    return alignof(IrNode) == alignof(RecordLink<void>) && ((alignof(Payloads) <= alignof(RecordLink<void>)) && ...);
+    return ((alignof(Payloads) <= alignof(RecordLink<void>)) && ...);
 }
-static_assert(alignedBehindANode<PointerPair, PointerTriple, FivePointers, ForPayload, LabelPayload, FormatPayload, FifoPayload,
-                                 ErrorHandlerPayload, InterruptPayload, TaskControlPayload>(),
-              "every payload can follow its node in one record");
-
-size_t payloadSizeOf(int type)
-{
-    const unsigned index = unsigned(type - kFirstTokenCode);
-    return index <= unsigned(kLastTokenCode - kFirstTokenCode) ? kPayloadSizes.size[index] : 0;
-}
+static_assert(alignedAsALink<PointerPair, PointerTriple, FivePointers, ForPayload, LabelPayload, FormatPayload, FifoPayload,
+                             ErrorHandlerPayload, InterruptPayload, TaskControlPayload>(),
+              "every payload is cut at a link's alignment");
 
 NodeList &selectedList()
 {
@@ -143,7 +136,7 @@ NodeList &selectedList()
 void linkChain(NodeList &list, IrNode *first, IrNode *last)
 {
     if (list.head)
-        list.tail->next = first;
+        linkWhileBuilt(list.tail) = first;
     else
         list.head = first;
     list.tail = last;
@@ -154,12 +147,18 @@ void appendTo(NodeList &list, IrNode *chain)
     if (!chain)
         return;
     IrNode *last = chain;
-    while (last->next)
-        last = last->next;
+    while (IrNode *next = nextWhileBuilt(last))
+        last = next;
     linkChain(list, chain, last);
 }
 
 } // namespace
+
+size_t payloadSizeOf(int type)
+{
+    const unsigned index = unsigned(type - kFirstTokenCode);
+    return index <= unsigned(kLastTokenCode - kFirstTokenCode) ? kPayloadSizes.size[index] : 0;
+}
 
 void checkNodeLines(int lastLine)
 {
@@ -174,7 +173,7 @@ void setTypeAndLine(IrNode *node, int type)
     // Type and line in one store, the type's byte lowest: each field on its own would read the
     // word back to merge into it.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the type's byte is the word's lowest");
-    const uint32_t word = uint32_t(NodeType::encode(type)) | uint32_t(compilerState().currentLine - 1) << 8;
+    const uint32_t word = uint32_t(NodeType::encode(type)) | (uint32_t(compilerState().currentLine - 1) & IrNode::maxLine) << 8;
     std::memcpy(reinterpret_cast<char *>(node) + offsetof(IrNode, type), &word, sizeof word);
 }
 
@@ -182,22 +181,22 @@ void setTypeAndLine(IrNode *node, int type)
 
 IrNode *newNode(int type)
 {
-    // The payload follows its node in one record: one cut, and both come zero-filled, so that
-    // only the type, the line and the payload's link are stored.
-    const size_t size = payloadSizeOf(type);
-    auto *node = static_cast<IrNode *>(routineAllocate(sizeof(IrNode) + size, alignof(IrNode)));
+    // The node, behind its link, comes from the scratch area and its payload from its
+    // routine's records, both zero-filled, so that only the type, the line and the payload's
+    // link are stored.
+    char *record = currentArena()->allocateScratch(int(sizeof(RecordLink<IrNode>) + sizeof(IrNode)), alignof(IrNode));
+    auto *node = reinterpret_cast<IrNode *>(record + sizeof(RecordLink<IrNode>));
     setTypeAndLine(node, type);
-    if (size)
-        node->payload = node + 1;
+    if (size_t size = payloadSizeOf(type))
+        node->payload = routineAllocate(size, alignof(RecordLink<void>));
     return node;
 }
 
 IrNode *reuseNode(IrNode *node, int type)
 {
     setTypeAndLine(node, type);
-    node->next = RecordLink<IrNode>();
+    linkWhileBuilt(node) = nullptr;
     node->payload = RecordLink<void>();
-    // Payload records hold links and integers only: they need no more than a link's alignment.
     if (size_t size = payloadSizeOf(type))
         node->payload = routineAllocate(size, alignof(RecordLink<void>));
     return node;
@@ -366,9 +365,9 @@ IrNode *cutLastNode()
         return last;
     }
     IrNode *node = list.head;
-    while (node->next != list.tail)
-        node = node->next;
-    node->next = nullptr;
+    while (nextWhileBuilt(node) != list.tail)
+        node = nextWhileBuilt(node);
+    linkWhileBuilt(node) = nullptr;
     list.tail = node;
     return last;
 }
@@ -381,7 +380,7 @@ void dropStartExpr()
     if (list.head == list.tail)
         list = NodeList{nullptr, nullptr};
     else
-        list.head = list.head->next;
+        list.head = nextWhileBuilt(list.head);
 }
 
 void saveNodeList()
@@ -422,9 +421,9 @@ void detachFromList(IrNode *first, IrNode *before)
         list = NodeList{nullptr, nullptr};
         return;
     }
-    if (!before || before->next != first)
+    if (!before || nextWhileBuilt(before) != first)
         return;
-    before->next = nullptr;
+    linkWhileBuilt(before) = nullptr;
     list.tail = before;
 }
 

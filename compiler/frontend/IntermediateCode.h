@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -84,20 +85,42 @@ private:
 static_assert(kLastTokenCode - kFirstTokenCode + 5 <= UINT8_MAX, "every token code and every kind of work-register step fit a node's type");
 
 // One intermediate-code node; `type` is a token code that the code generator dispatches on.
-// The most numerous record of a compile besides operands: its links take 32 bits each, and
-// its type and line share one word.
+// The most numerous record of a compile besides operands: its payload's link takes 32 bits,
+// and its type, its line and whether it ends its chain share one word. While its routine is
+// parsed, a node lies in the arena's scratch area behind the link to its successor
+// (linkWhileBuilt); when the routine ends, each of its chains moves into an array of its own
+// (compactRoutine), where a node's successor is the node that follows it (nextNode).
 struct IrNode
 {
     // An intermediate file with more lines is refused before its nodes are made.
-    static constexpr int maxLine = (1 << 24) - 1;
+    static constexpr int maxLine = (1 << 23) - 1;
 
-    RecordLink<IrNode> next;
     // The node's operand or payload record; a marker node may carry a number instead.
     RecordLink<void> payload;
     NodeType type;
-    uint32_t line : 24;
+    uint32_t line : 23;
+    uint32_t last : 1;
 };
-static_assert(sizeof(IrNode) == 12, "a node fits 12 bytes");
+static_assert(sizeof(IrNode) == 8, "a node fits 8 bytes");
+
+// The successor of a node of a finished routine; null after the last node of its chain.
+inline IrNode *nextNode(IrNode *node)
+{
+    return node->last ? nullptr : node + 1;
+}
+inline const IrNode *nextNode(const IrNode *node)
+{
+    return node->last ? nullptr : node + 1;
+}
+// The link to a node's successor while its routine is parsed: the word before the node.
+inline RecordLink<IrNode> &linkWhileBuilt(IrNode *node)
+{
+    return *reinterpret_cast<RecordLink<IrNode> *>(reinterpret_cast<char *>(node) - sizeof(RecordLink<IrNode>));
+}
+inline IrNode *nextWhileBuilt(const IrNode *node)
+{
+    return *reinterpret_cast<const RecordLink<IrNode> *>(reinterpret_cast<const char *>(node) - sizeof(RecordLink<IrNode>));
+}
 
 // One node of an operand tree, or one element of an operand list linked through `right`.
 // A leaf names a symbol where an operator links its left operand: the two share one link, so
@@ -426,6 +449,9 @@ struct IntermediateCodeState
 
 // Reports an error when the intermediate file's lines up to lastLine do not all fit a node.
 void checkNodeLines(int lastLine);
+// The size of the payload record that a node of the type carries; 0 where its payload link
+// holds an operand, a chain or a number instead.
+size_t payloadSizeOf(int type);
 IrNode *newNode(int type);
 // A node that left every list serves again, as if newly made with the given type.
 IrNode *reuseNode(IrNode *node, int type);

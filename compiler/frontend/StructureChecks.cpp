@@ -151,7 +151,7 @@ void checkLoopEntry(const SymbolTable *table, const SymbolEntry *routine)
 {
     if (!containsSymbol(table, routine))
         return;
-    for (const auto *node = static_cast<const IrNode *>(routine->value.code); node; node = node->next) {
+    for (const auto *node = static_cast<const IrNode *>(routine->value.code); node; node = nextWhileBuilt(node)) {
         if (node->type != SP_GOTO || !node->payload)
             continue;
         const auto *jump = static_cast<const LabelPayload *>(node->payload);

@@ -86,7 +86,7 @@ private slots:
             IrNode *shift = newNode(SP_SHIFT_OUT);
             static_cast<FivePointers *>(shift->payload)->field[0] = FrontendFixture::immediate(2);
             static_cast<FivePointers *>(shift->payload)->field[3] = record;
-            generate(shift);
+            generate(FrontendFixture::chain({shift}));
             QCOMPARE(code(), QByteArray::fromHex("80c00a00" "2008" "2001" "02000000" "01" "80"));
         }
     }
@@ -138,7 +138,7 @@ private slots:
     void fifoDeclarationLeavesItsBufferToTheList()
     {
         SymbolEntry *declared = fifo(TypeWord, 256);
-        generate(newFifoNode(SP_FIFO, declared, nullptr, nullptr, nullptr));
+        generate(FrontendFixture::chain({newFifoNode(SP_FIFO, declared, nullptr, nullptr, nullptr)}));
         QCOMPARE(code().left(10), QByteArray::fromHex("8050" "0a00" "00007e00" "01" "08"));
         QCOMPARE(currentArea().readValue(10, 4), 0u);
         flushAlignedList();

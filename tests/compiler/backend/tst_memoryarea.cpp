@@ -62,14 +62,14 @@ private slots:
         MemoryArea &area = currentArea();
         QCOMPARE(area.capacity(), 0u);
         area.emitByte(MemoryArea::Append, 1);
-        QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
+        QCOMPARE(area.capacity(), MemoryArea::blockSize);
         area.appendFill(65534, 0xAA);
         QCOMPARE(area.length(), 65535u);
-        QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
+        QCOMPARE(area.capacity(), MemoryArea::blockSize);
         area.emitByte(MemoryArea::Append, 2);
-        QCOMPARE(area.capacity(), 3 * MemoryArea::blockSize);
+        QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
         QVERIFY(area.patchValue(65532, 0x01020304, 4));
-        QCOMPARE(area.capacity(), 3 * MemoryArea::blockSize);
+        QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
         QCOMPARE(area.readValue(0, 1), 1u);
         QCOMPARE(area.readValue(65532, 4), 0x01020304u);
         QCOMPARE(area.currentAddress(), 0x400000u + 65536u);

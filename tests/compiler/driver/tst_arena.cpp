@@ -307,6 +307,47 @@ private slots:
         setCurrentArena(nullptr);
     }
 
+    // The scratch area lies in the region's last quarter, which neither the blocks nor the
+    // lane reach. Its records are zero-filled and follow each other; a reset hands out its first
+    // addresses again, cleared, and gives back the stretch beyond what it keeps; a release gives
+    // back every page. An arena whose blocks come from a source cuts them from its blocks.
+    void theScratchAreaServesAgainAfterAReset()
+    {
+        Arena arena(1024);
+        setCurrentArena(&arena);
+        const char *scratch = arena.scratchStart();
+        QCOMPARE(size_t(scratch - arena.regionStart()), arena.regionSize() / 4 * 3);
+        QCOMPARE(arena.scratchOpened(), size_t(0));
+        for (int round = 0; round < 2; ++round) {
+            char *first = arena.allocateScratch(12, 4);
+            QCOMPARE(static_cast<const char *>(first), scratch);
+            QCOMPARE(arena.allocateScratch(12, 4), first + 12);
+            QVERIFY(arena.scratchOpened() >= Arena::lanePopulateStep);
+            QCOMPARE(RecordLinks::decode(RecordLinks::encode(first)), static_cast<void *>(first));
+            std::memset(first, 0x5A, 24);
+            const int stretch = int(2 * Arena::scratchKept);
+            char *far = arena.allocateScratch(stretch, 4);
+            QCOMPARE(far, first + 24);
+            QVERIFY(far[0] == 0 && far[stretch - 1] == 0);
+            std::memset(far, 0x5A, size_t(stretch));
+            arena.resetScratch();
+            char *again = arena.allocateScratch(24, 4);
+            QCOMPARE(again, first);
+            QVERIFY(again[0] == 0 && again[23] == 0 && again[24] == 0);
+            QVERIFY(scratch[Arena::scratchKept - 1] == 0);
+            QCOMPARE(residentBytes(scratch + Arena::scratchKept, Arena::scratchKept), size_t(0));
+            QVERIFY(scratch[Arena::scratchKept + 100] == 0);
+            arena.releaseScratch();
+            QCOMPARE(arena.scratchOpened(), size_t(0));
+            QVERIFY(!readable(scratch));
+        }
+        Arena sourced(128, {}, [](size_t size) { return new char[size]; });
+        char *record = sourced.allocateScratch(8, 4);
+        QVERIFY(record && record[0] == 0 && record[7] == 0);
+        QCOMPARE(sourced.scratchOpened(), size_t(0));
+        setCurrentArena(nullptr);
+    }
+
     // Small pages take their memory a step ahead of the records, in one call instead of a
     // fault per page, and no further: a small compile stays small.
     void smallPagesTakeMemoryJustAheadOfTheRecords()

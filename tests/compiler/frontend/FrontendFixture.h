@@ -8,6 +8,7 @@
 #include "frontend/DeviceActions.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/NodeCompaction.h"
 #include "frontend/Scanner.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
@@ -88,26 +89,28 @@ public:
         return outer;
     }
 
-    // The nodes linked in their order; the first of them.
+    // The nodes in their order as the code generator reads them: linked, then moved into an
+    // array, with the chains their payloads hold, as at a routine's end; the first of them.
+    // A payload's chain is made with chain() or built with links before its node is chained.
     static IrNode *chain(std::initializer_list<IrNode *> nodes)
     {
         IrNode *first = nullptr;
         IrNode *last = nullptr;
         for (IrNode *node : nodes) {
             if (last)
-                last->next = node;
+                linkWhileBuilt(last) = node;
             else
                 first = node;
             last = node;
         }
-        return first;
+        return compactChain(first, false);
     }
 
     // The first node of the type from the given node on along its chain, or null.
     static IrNode *firstOfType(IrNode *node, int type)
     {
         while (node && node->type != type)
-            node = node->next;
+            node = nextNode(node);
         return node;
     }
 

@@ -58,7 +58,7 @@ QByteArray shape(const Operand *operand)
 QList<int> types(const IrNode *chain)
 {
     QList<int> out;
-    for (const IrNode *node = chain; node; node = node->next)
+    for (const IrNode *node = chain; node; node = nextNode(node))
         out << node->type;
     return out;
 }
@@ -95,7 +95,7 @@ private:
     static QList<Operand *> workValues(IrNode *chain)
     {
         QList<Operand *> values;
-        for (IrNode *node = chain; node; node = node->next) {
+        for (IrNode *node = chain; node; node = nextNode(node)) {
             if (node->type == SP_Assign_WORKREG)
                 values << workStepValue(node);
         }
@@ -110,7 +110,7 @@ private:
     QList<QByteArray> stepValues(IrNode *chain)
     {
         QList<QByteArray> out;
-        for (IrNode *node = chain; node; node = node->next) {
+        for (IrNode *node = chain; node; node = nextNode(node)) {
             switch (node->type) {
             case SP_Assign:
             case SP_Assign_WORKREG:
@@ -276,7 +276,7 @@ private slots:
         IrNode *block = FrontendFixture::firstOfType(chain, SP_IF);
         QVERIFY(block);
         QByteArray shapes;
-        for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = node->next) {
+        for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = nextNode(node)) {
             if (node->type == SP_Assign || node->type == SP_Assign_WORKREG)
                 shapes += shape(stepValue(node)) + ";";
         }
@@ -314,10 +314,10 @@ private slots:
         IrNode *chain = parse(statements);
         QVERIFY(chain);
         QByteArray shapes;
-        for (IrNode *block = chain; block; block = block->next) {
+        for (IrNode *block = chain; block; block = nextNode(block)) {
             if (block->type != SP_IF)
                 continue;
-            for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = node->next) {
+            for (IrNode *node = static_cast<IrNode *>(static_cast<PointerTriple *>(block->payload)->first); node; node = nextNode(node)) {
                 if (node->type == SP_Assign || node->type == SP_Assign_WORKREG)
                     shapes += shape(stepValue(node)) + ";";
             }
@@ -410,7 +410,7 @@ private slots:
         QVERIFY(main);
         const IrNode *step = static_cast<IrNode *>(main->value.code);
         while (step && step->type != SP_StrAssign_Init)
-            step = step->next;
+            step = nextNode(step);
         QVERIFY(step);
         const auto *assignment = static_cast<const Operand *>(step->payload);
         QCOMPARE(leftOf(assignment)->symbol()->kind, int(SP_TempStrVar));
@@ -678,7 +678,7 @@ private slots:
         const QList<int> plain{SP_Assign_WORKREG};
         const QList<int> computedIndex{SP_START_EXPR, SP_Assign, SP_Assign_WORKREG};
         QCOMPARE(types(chain), plain + computedIndex + plain + QList<int>{SP_END_OF_TASK});
-        for (IrNode *node = chain; node; node = node->next)
+        for (IrNode *node = chain; node; node = nextNode(node))
             QCOMPARE(node->type.stores(), node->type == SP_Assign_WORKREG);
     }
 
@@ -690,7 +690,7 @@ private slots:
         QVERIFY(chain);
         QCOMPARE(m_fixture->messageCount(), 0);
         QList<Operand *> targets;
-        for (IrNode *node = chain; node; node = node->next) {
+        for (IrNode *node = chain; node; node = nextNode(node)) {
             if (node->type == SP_Assign_WORKREG && node->type.stores())
                 targets << storedTarget(node);
         }
@@ -745,7 +745,7 @@ private slots:
         IrNode *marker = appendMarkerNode(SP_START_EXPR, 5);
         appendStore(y, 5);
         IrNode *own = listTail();
-        QCOMPARE(marker->next, own);
+        QCOMPARE(nextWhileBuilt(marker), own);
         QCOMPARE(int(own->type), int(SP_Assign_EXPR));
         QCOMPARE(static_cast<Operand *>(own->payload), y);
         QCOMPARE(int(own->line), 5);
@@ -796,16 +796,6 @@ private slots:
         foldExpression(value);
         QCOMPARE(shape(value), folded);
         QCOMPARE(m_fixture->messageCount(), 0);
-    }
-
-    void foldingDropsArrayTargetMarkers()
-    {
-        IrNode *marker = newNode(SP_START_ARRAY_LVALUE);
-        IrNode *label = newNode(SP_NOP);
-        marker->next = label;
-        IrNode *chain = marker;
-        foldStatements(chain);
-        QCOMPARE(chain, label);
     }
 
     void decimalPlacesOfRealValues()

@@ -18,7 +18,7 @@ namespace {
 QList<int> chainTypes(IrNode *node)
 {
     QList<int> types;
-    for (; node; node = node->next)
+    for (; node; node = nextWhileBuilt(node))
         types << node->type;
     return types;
 }
@@ -38,10 +38,12 @@ private slots:
     void appendMovesTailToEndOfChain()
     {
         IrNode *first = newNode(SP_NOP);
-        first->next = newNode(SP_RANDOMIZE);
-        first->next->next = newNode(SP_TOKEN_C0);
+        IrNode *second = newNode(SP_RANDOMIZE);
+        IrNode *third = newNode(SP_TOKEN_C0);
+        linkWhileBuilt(first) = second;
+        linkWhileBuilt(second) = third;
         appendNode(first);
-        QCOMPARE(listTail(), first->next->next);
+        QCOMPARE(listTail(), third);
         appendNode(newNode(SP_RETURN));
         QCOMPARE(chainTypes(listHead()), QList<int>() << SP_NOP << SP_RANDOMIZE << SP_TOKEN_C0 << SP_RETURN);
         appendNode(nullptr);
@@ -140,7 +142,7 @@ private slots:
         QTest::newRow("the first code at the first line") << int(kFirstTokenCode) << 0;
         QTest::newRow("the last code at the last line") << int(kLastTokenCode) << IrNode::maxLine;
         QTest::newRow("a node with a payload past 16 bits") << int(SP_FOR) << 70000;
-        QTest::newRow("a marker at the top bit") << int(SP_START_EXPR) << (1 << 23) + 5;
+        QTest::newRow("a marker at the top bit") << int(SP_START_EXPR) << (1 << 22) + 5;
     }
 
     void nodeFieldsKeepTheirWholeRange()
@@ -151,14 +153,19 @@ private slots:
         IrNode *node = newNode(type);
         QCOMPARE(int(node->type), type);
         QCOMPARE(int(node->line), line);
-        node->next = node;
+        QCOMPARE(node->last, 0u);
+        linkWhileBuilt(node) = node;
         node->payload = node;
         node->line = IrNode::maxLine - line;
         QCOMPARE(int(node->type), type);
         node->type = kFirstTokenCode + kLastTokenCode - type;
         QCOMPARE(int(node->line), IrNode::maxLine - line);
         QCOMPARE(int(node->type), kFirstTokenCode + kLastTokenCode - type);
-        QCOMPARE(node->next, node);
+        QCOMPARE(node->last, 0u);
+        node->last = 1;
+        QCOMPARE(int(node->line), IrNode::maxLine - line);
+        QCOMPARE(int(node->type), kFirstTokenCode + kLastTokenCode - type);
+        QCOMPARE(nextWhileBuilt(node), node);
         QCOMPARE(node->payload, static_cast<void *>(node));
     }
 
@@ -245,17 +252,17 @@ private slots:
             return;
         }
         QCOMPARE(m_fixture->messageIds(), QList<int>() << 6099);
-        QCOMPARE(m_fixture->messageText(0), QString("[99] Program too large. Maximum number of lines limited to 16777215"));
-        QCOMPARE(m_fixture->messageLine(0), 16777216);
+        QCOMPARE(m_fixture->messageText(0), QString("[99] Program too large. Maximum number of lines limited to 8388607"));
+        QCOMPARE(m_fixture->messageLine(0), 8388608);
     }
 
-    // Records of every size, cut one after the other from the lane across the steps in which
-    // it opens, link each other and keep every field: none overlaps its neighbour, and each is
-    // aligned for its links.
+    // Nodes, and records of every size cut one after the other from the lane across the steps
+    // in which it opens, link each other and keep every field: none overlaps its neighbour, and
+    // each is aligned for its links.
     void recordsOfEverySizeRoundTripThroughTheLane()
     {
         const QList<int> types{SP_START_EXPR, SP_FOR, SP_GOTO, SP_IF, SP_CALL, SP_PRINT, SP_RUN_TASK, SP_FIFO_DEV};
-        constexpr int count = 150000;
+        constexpr int count = 200000;
         currentArena()->chooseLane(true);
         IrNode *last = nullptr;
         Operand *lastOperand = nullptr;
@@ -273,21 +280,21 @@ private slots:
             } else {
                 node->payload = operand;
             }
-            node->next = last;
+            linkWhileBuilt(node) = last;
             last = node;
             lastOperand = operand;
         }
         currentArena()->chooseLane(false);
         QVERIFY(currentArena()->laneMark() > 2 * ReservedRegion::growthStep);
         int i = count;
-        for (IrNode *node = last; node; node = node->next) {
+        for (IrNode *node = last; node; node = nextWhileBuilt(node)) {
             --i;
             QCOMPARE(reinterpret_cast<uintptr_t>(node) % alignof(RecordLink<void>), uintptr_t(0));
             QCOMPARE(int(node->type), types[i % types.size()]);
             QCOMPARE(int(node->line), i + 1);
             QCOMPARE(int(lastOperand->kind), kFirstTokenCode + i % 200);
             QCOMPARE(lastOperand->flags, uint8_t(i));
-            QCOMPARE(static_cast<IrNode *>(lastOperand->left()), node->next);
+            QCOMPARE(static_cast<IrNode *>(lastOperand->left()), nextWhileBuilt(node));
             if (node->type == SP_START_EXPR) {
                 QCOMPARE(node->payload, static_cast<void *>(lastOperand));
             } else {
@@ -315,11 +322,11 @@ private slots:
         // A node that serves again is as if new: no link, the current line, a payload of its
         // new type or none.
         compilerState().currentLine = 30;
-        step->next = start;
+        linkWhileBuilt(step) = start;
         step->payload = start;
         IrNode *loop = reuseNode(step, SP_FOR);
         QCOMPARE(loop, step);
-        QCOMPARE(loop->next, nullptr);
+        QCOMPARE(nextWhileBuilt(loop), nullptr);
         QCOMPARE(loop->line, 29);
         QVERIFY(loop->payload != start);
         QCOMPARE(static_cast<ForPayload *>(loop->payload)->body, nullptr);

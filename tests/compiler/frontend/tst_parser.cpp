@@ -110,8 +110,8 @@ private slots:
         for (const char *routine : {"MAIN", "OTHER", "SUBA", "SUBB"}) {
             auto *node = static_cast<IrNode *>(findInScopes(routine)->value.code);
             QVERIFY2(node, routine);
-            while (node->next)
-                node = node->next;
+            while (nextNode(node))
+                node = nextNode(node);
             QCOMPARE(node->type, int(findInScopes(routine)->kind == SP_Process ? SP_END_OF_TASK : SP_END_OF_SUBR));
         }
     }
