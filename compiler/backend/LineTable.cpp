@@ -33,9 +33,10 @@ void LineTable::populateAhead()
 {
     // Every page of the records would fault on its first record: the next pages get their
     // memory in one call instead, as many bytes ahead as the table holds, so that a small
-    // program still takes little: from 4 KB up to 64 KB at a time.
+    // program still takes little: from 4 KB up to 16 KB at a time, as the table grows while
+    // the code image does, at the end of code generation, where the compile's memory peaks.
     constexpr size_t leastAhead = 4096;
-    constexpr size_t mostAhead = 64 * 1024;
+    constexpr size_t mostAhead = 16 * 1024;
     m_populated = qMin(m_used + qBound(leastAhead, m_used, mostAhead), m_reserved);
     m_region->populate(m_used, m_populated);
 }
