@@ -37,10 +37,64 @@ bool foldWalksChainsOf(int type)
     }
 }
 
-bool holdsItsChainItself(int type)
+// Where a node of a type can hold chains: in its payload's link itself (WAIT and a driver
+// instruction), in its payload record's words, and in a record that the record links.
+enum class Below : uint8_t { Nothing, OwnLink, Record, SwitchCases, ShiftRecord, PairRecord };
+
+Below belowOf(int type)
 {
-    return type == SP_WAIT || type == SP_WAIT_FOR || type == SP_WAIT_FOR_NEXT || type == SP_SOMEINSTR;
+    switch (type) {
+    case SP_WAIT:
+    case SP_WAIT_FOR:
+    case SP_WAIT_FOR_NEXT:
+    case SP_SOMEINSTR:
+        return Below::OwnLink;
+    case SP_SWITCH:
+    case SP_SWITCH_INDEX:
+        return Below::SwitchCases;
+    case SP_SHIFT_OUT:
+    case SP_SHIFT_IN:
+        return Below::ShiftRecord;
+    case SP_GET:
+    case SP_OUT:
+    case SP_VIRT_OUT:
+    case SP_DIR_PIN:
+    case SP_DIR_PINS:
+    case SP_DIR_PORT:
+    case SP_DIR_OUT:
+    case SP_DIR_IN:
+    case SP_OTYPE_PORT:
+    case SP_OTYPE_PIN:
+    case SP_PU_PD_PORT:
+    case SP_PU_PD_PIN:
+        return Below::PairRecord;
+    default:
+        // The other nodes without a record hold an operand, a number, or, an array target's
+        // marker, the node before it.
+        return payloadSizeOf(type) ? Below::Record : Below::Nothing;
+    }
 }
+
+// Every node passes through the compaction: what a type holds is looked up in one table.
+struct TypeShape
+{
+    Below below;
+    bool foldWalks;
+    uint8_t words;
+};
+
+struct TypeShapes
+{
+    TypeShape shape[kLastTokenCode - kFirstTokenCode + 1];
+
+    TypeShapes()
+    {
+        for (int type = kFirstTokenCode; type <= kLastTokenCode; ++type)
+            shape[type - kFirstTokenCode] = {belowOf(type), foldWalksChainsOf(type), uint8_t(payloadSizeOf(type) / sizeof(RecordLink<void>))};
+    }
+    const TypeShape &of(int type) const { return shape[type - kFirstTokenCode]; }
+};
+const TypeShapes typeShapes;
 
 // The links into the scratch area, where only nodes lie: no other link, nor a number in a
 // link's place, falls among them.
@@ -78,47 +132,32 @@ void compactRecord(const RecordLink<void> &link, size_t words, bool folded)
 
 void compactPayload(IrNode *node, bool folded)
 {
-    const int type = node->type;
-    const bool below = folded && foldWalksChainsOf(type);
-    const size_t size = payloadSizeOf(type);
-    if (size == 0) {
-        // WAIT and a driver instruction hold their chain in the payload's link itself; the
-        // other nodes an operand, a number, or, an array target's marker, the node before it.
-        if (holdsItsChainItself(type))
-            compactLinks(&node->payload, 1, below);
+    const TypeShape &shape = typeShapes.of(node->type);
+    if (shape.below == Below::Nothing)
+        return;
+    const bool below = folded && shape.foldWalks;
+    if (shape.below == Below::OwnLink) {
+        compactLinks(&node->payload, 1, below);
         return;
     }
     auto *payload = static_cast<FivePointers *>(node->payload);
     if (!payload)
         return;
-    switch (type) {
-    case SP_SWITCH:
-    case SP_SWITCH_INDEX:
+    switch (shape.below) {
+    case Below::SwitchCases:
         for (auto *label = static_cast<PointerTriple *>(payload->field[1]); label; label = static_cast<PointerTriple *>(label->third))
             compactLinks(&label->second, 1, below);
         break;
-    case SP_SHIFT_OUT:
-    case SP_SHIFT_IN:
+    case Below::ShiftRecord:
         compactRecord(payload->field[3], sizeof(FivePointers) / sizeof(RecordLink<void>), below);
         break;
-    case SP_GET:
-    case SP_OUT:
-    case SP_VIRT_OUT:
-    case SP_DIR_PIN:
-    case SP_DIR_PINS:
-    case SP_DIR_PORT:
-    case SP_DIR_OUT:
-    case SP_DIR_IN:
-    case SP_OTYPE_PORT:
-    case SP_OTYPE_PIN:
-    case SP_PU_PD_PORT:
-    case SP_PU_PD_PIN:
+    case Below::PairRecord:
         compactRecord(payload->field[3], sizeof(PointerPair) / sizeof(RecordLink<void>), below);
         break;
     default:
         break;
     }
-    compactLinks(payload, size / sizeof(RecordLink<void>), below);
+    compactLinks(payload, shape.words, below);
 }
 
 bool staysBehind(const IrNode *node, bool folded)
