@@ -89,10 +89,8 @@ public:
         return outer;
     }
 
-    // The nodes in their order as the code generator reads them: linked, then moved into an
-    // array, with the chains their payloads hold, as at a routine's end; the first of them.
-    // A payload's chain is made with chain() or built with links before its node is chained.
-    static IrNode *chain(std::initializer_list<IrNode *> nodes)
+    // The nodes linked in their order, as the parser links them; the first of them.
+    static IrNode *linked(std::initializer_list<IrNode *> nodes)
     {
         IrNode *first = nullptr;
         IrNode *last = nullptr;
@@ -103,8 +101,13 @@ public:
                 first = node;
             last = node;
         }
-        return compactChain(first, false);
+        return first;
     }
+
+    // The nodes in their order as the code generator reads them: linked, then moved into an
+    // array, with the chains their payloads hold, as at a routine's end; the first of them.
+    // A payload's chain is made with chain() or linked() before its node is chained.
+    static IrNode *chain(std::initializer_list<IrNode *> nodes) { return compactChain(linked(nodes), false); }
 
     // The first node of the type from the given node on along its chain, or null.
     static IrNode *firstOfType(IrNode *node, int type)

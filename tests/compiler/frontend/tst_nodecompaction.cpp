@@ -13,21 +13,6 @@
 
 namespace {
 
-// The nodes linked as the parser links them; the first of them.
-IrNode *linked(std::initializer_list<IrNode *> nodes)
-{
-    IrNode *first = nullptr;
-    IrNode *last = nullptr;
-    for (IrNode *node : nodes) {
-        if (last)
-            linkWhileBuilt(last) = node;
-        else
-            first = node;
-        last = node;
-    }
-    return first;
-}
-
 IrNode *node(int type, int line = 0)
 {
     compilerState().currentLine = line + 1;
@@ -72,13 +57,13 @@ private slots:
         Operand *value = newOperand(SP_Plus, nullptr, nullptr);
         IrNode *step = node(SP_Assign_WORKREG, 3);
         step->payload = value;
-        IrNode *condition = linked({node(SP_START_EXPR, 3), step});
-        IrNode *body = linked({node(SP_NOP, 4), node(SP_RANDOMIZE, 5)});
+        IrNode *condition = FrontendFixture::linked({node(SP_START_EXPR, 3), step});
+        IrNode *body = FrontendFixture::linked({node(SP_NOP, 4), node(SP_RANDOMIZE, 5)});
         IrNode *branch = node(SP_IF, 3);
         auto *blocks = static_cast<PointerTriple *>(branch->payload);
         blocks->first = condition;
         blocks->second = body;
-        IrNode *head = linked({node(SP_NOP, 2), branch, node(SP_END_OF_TASK, 6)});
+        IrNode *head = FrontendFixture::linked({node(SP_NOP, 2), branch, node(SP_END_OF_TASK, 6)});
 
         IrNode *array = compactChain(head, true);
         QVERIFY(!inScratch(array));
@@ -99,7 +84,7 @@ private slots:
     // of WAIT itself; a number in a link's place stays as it is.
     void chainsInEveryKindOfRecordMove()
     {
-        const auto single = [](int type) { return linked({node(type, 7)}); };
+        const auto single = [](int type) { return FrontendFixture::linked({node(type, 7)}); };
         const auto moved = [](const RecordLink<void> &link, int type) {
             const auto *head = static_cast<const IrNode *>(link);
             return head && !inScratch(head) && head->last && int(head->type) == type;
@@ -137,7 +122,7 @@ private slots:
         IrNode *wait = node(SP_WAIT);
         wait->payload = single(SP_START_EXPR);
 
-        IrNode *array = compactChain(linked({loop, choice, get, shift, wait}), true);
+        IrNode *array = compactChain(FrontendFixture::linked({loop, choice, get, shift, wait}), true);
         QCOMPARE(arrayOf(array).size(), 5);
         QVERIFY(moved(loopPayload->first, SP_Immediate_VALUE));
         QCOMPARE(loopPayload->third.number(), 1234);
@@ -161,13 +146,13 @@ private slots:
     void arrayTargetMarkersStayBehindWhereFoldingWalks()
     {
         IrNode *print = node(SP_PRINT);
-        static_cast<FivePointers *>(print->payload)->field[3] = linked({node(SP_START_ARRAY_LVALUE), node(SP_START_STR_EXPR)});
+        static_cast<FivePointers *>(print->payload)->field[3] = FrontendFixture::linked({node(SP_START_ARRAY_LVALUE), node(SP_START_STR_EXPR)});
         IrNode *branch = node(SP_IF);
         auto *blocks = static_cast<PointerTriple *>(branch->payload);
-        blocks->first = linked({node(SP_START_ARRAY_LVALUE), node(SP_Assign_WORKREG)});
-        blocks->second = linked({node(SP_START_ARRAY_LVALUE)});
-        blocks->third = linked({node(SP_START_ARRAY_LVALUE), print});
-        IrNode *head = linked({node(SP_START_ARRAY_LVALUE), branch});
+        blocks->first = FrontendFixture::linked({node(SP_START_ARRAY_LVALUE), node(SP_Assign_WORKREG)});
+        blocks->second = FrontendFixture::linked({node(SP_START_ARRAY_LVALUE)});
+        blocks->third = FrontendFixture::linked({node(SP_START_ARRAY_LVALUE), print});
+        IrNode *head = FrontendFixture::linked({node(SP_START_ARRAY_LVALUE), branch});
 
         IrNode *array = compactChain(head, true);
         QCOMPARE(int(array->type), int(SP_IF));
@@ -179,7 +164,7 @@ private slots:
         const auto *items = static_cast<IrNode *>(static_cast<FivePointers *>(elseBody->payload)->field[3]);
         QCOMPARE(arrayOf(items), (QList<QPair<int, int>>{{SP_START_ARRAY_LVALUE, 0}, {SP_START_STR_EXPR, 0}}));
 
-        IrNode *unfolded = compactChain(linked({node(SP_START_ARRAY_LVALUE), node(SP_NOP)}), false);
+        IrNode *unfolded = compactChain(FrontendFixture::linked({node(SP_START_ARRAY_LVALUE), node(SP_NOP)}), false);
         QCOMPARE(arrayOf(unfolded).size(), 2);
     }
 
@@ -197,7 +182,7 @@ private slots:
         QFETCH(bool, listOpen);
         SymbolEntry *routine = lookupName("R", true);
         IrNode *first = node(SP_NOP, 8);
-        routine->value.code = linked({first, node(SP_END_OF_SUBR, 9)});
+        routine->value.code = FrontendFixture::linked({first, node(SP_END_OF_SUBR, 9)});
         frontendState().expressions.expressionResult = first;
         if (listOpen)
             saveNodeList();
