@@ -150,6 +150,9 @@ private slots:
         row("real dimension", "ARRAY A(2.5) OF BYTE", {at + "Error[6033]: [33] REAL constants invalid at this position"});
         row("string too long", "STRING V$(40000)", {at + "Error[6036]: [36] String too long. Maximum length of string: 32765"});
         row("array too large", "ARRAY A(65536, 65536) OF LONG", {at + "Error[-1]: Array too large to be addressed: A"});
+        // Dimensions whose product, or whose value itself, passes 64 bits.
+        row("array past 64 bits", "ARRAY A(4, 4611686018427387904) OF BYTE", {at + "Error[-1]: Array too large to be addressed: A"});
+        row("dimension past 64 bits", "ARRAY A(" + QByteArray(40, '7') + ") OF BYTE", {at + "Error[-1]: Array too large to be addressed: A"});
         row("rom constant as dimension", "CONST LONG K = 5\r\nARRAY A(K) OF BYTE", {});
         row("local constant from a global one", "CONST LONG K = 5\r\nSUB S1()\r\n  CONST LONG J = K\r\nEND", {});
     }
