@@ -195,9 +195,10 @@ void addArrayDimension(SymbolEntry *count)
         reportSourceMessage(MessageId::ArrayDimensionZero, QByteArray(), compilerState().currentLine - 1, SeverityError);
         n = 0;
     }
-    // A dimension past 64 bits is too large as any past the largest array, and so is a product
-    // of dimensions: neither may wrap around to a small count.
-    const auto extent = n < 0x1p64 ? uint64_t(n) : UINT64_MAX;
+    // A dimension past the largest array makes the array too large to be addressed, however far
+    // past it lies: it counts one more, so that neither the dimension nor the product of the
+    // dimensions wraps around to a small count, and the bounds stay within every integer type.
+    const auto extent = n <= double(largestArrayBytes) ? uint64_t(n) : largestArrayBytes + 1;
     TypeDescriptor *level = newTypeDescriptor(-1, TypeArray, nullptr);
     TypeDescriptor *index = newTypeDescriptor(extent < 256 ? 1 : 2, extent < 256 ? TypeByte : TypeWord, nullptr);
     index->upper = double(extent);
@@ -208,8 +209,7 @@ void addArrayDimension(SymbolEntry *count)
     else
         pending.firstDimension = level;
     pending.lastDimension = level;
-    pending.elementCount = pending.elementCount > largestArrayBytes || extent > largestArrayBytes ? qMax(pending.elementCount, extent)
-                                                                                                : pending.elementCount * extent;
+    pending.elementCount = pending.elementCount > largestArrayBytes ? pending.elementCount : pending.elementCount * extent;
 }
 
 void setArrayElementType(SymbolEntry *typeName, SymbolEntry *length)

@@ -153,6 +153,8 @@ private slots:
         // Dimensions whose product, or whose value itself, passes 64 bits.
         row("array past 64 bits", "ARRAY A(4, 4611686018427387904) OF BYTE", {at + "Error[-1]: Array too large to be addressed: A"});
         row("dimension past 64 bits", "ARRAY A(" + QByteArray(40, '7') + ") OF BYTE", {at + "Error[-1]: Array too large to be addressed: A"});
+        row("parameter dimension past 64 bits", "SUB S(ARRAY A(1, " + QByteArray(40, '2') + ", 3) OF STRING(4); VAR LONG X)\r\nEND",
+            {at + "Error[-1]: Array too large to be addressed: A"});
         row("rom constant as dimension", "CONST LONG K = 5\r\nARRAY A(K) OF BYTE", {});
         row("local constant from a global one", "CONST LONG K = 5\r\nSUB S1()\r\n  CONST LONG J = K\r\nEND", {});
     }
