@@ -144,8 +144,6 @@ void Arena::resetScratch()
 {
     if (!m_region || !m_scratchFree.cursor)
         return;
-    const size_t used = size_t(m_scratchFree.cursor - m_scratchBase);
-    std::memset(reinterpret_cast<void *>(m_scratchBase), 0, used < scratchKept ? used : scratchKept);
     if (m_scratchPopulated > scratchKept) {
         m_region->discard(m_scratchStart + scratchKept, m_scratchStart + m_scratchPopulated);
         m_scratchPopulated = scratchKept;

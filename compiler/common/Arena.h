@@ -72,8 +72,9 @@ public:
 
     // A third area, for records that serve only until resetScratch: the region's last quarter,
     // so that links reach them, while no link to a record elsewhere, nor a number that a link
-    // field carries instead, points into it. Zero-filled like the others; its pages take their
-    // memory a populate step ahead of the records, and serve again after a reset.
+    // field carries instead, points into it. Its pages take their memory a populate step ahead
+    // of the records, and serve again after a reset: a record cut from them is zero-filled the
+    // first time only, and after a reset holds what was written there before.
     // An arena whose blocks come from a source has no scratch area: allocateScratch cuts as
     // allocateAligned does, and nothing is open in it.
     char *allocateScratch(int length, int alignment)
@@ -86,8 +87,8 @@ public:
     // it lies among them.
     const char *scratchStart() const { return reinterpret_cast<const char *>(m_scratchBase); }
     size_t scratchOpened() const { return m_scratchOpened; }
-    // Clears what was cut from the scratch area, which the next record is cut from again; a
-    // stretch beyond scratchKept gives its memory back.
+    // The scratch area's records are done with: the next record is cut from its start again,
+    // and a stretch beyond scratchKept gives its memory back.
     void resetScratch();
     static constexpr size_t scratchKept = 256 * 1024;
     // Gives back every page the scratch area has taken, once none of its records is read any

@@ -181,14 +181,14 @@ void setTypeAndLine(IrNode *node, int type)
 
 IrNode *newNode(int type)
 {
-    // The node, behind its link, comes from the scratch area and its payload from its
-    // routine's records, both zero-filled, so that only the type, the line and the payload's
-    // link are stored.
+    // The node, behind its link, comes from the scratch area, which serves every routine
+    // anew, and its payload zero-filled from its routine's records.
     char *record = currentArena()->allocateScratch(int(sizeof(RecordLink<IrNode>) + sizeof(IrNode)), alignof(IrNode));
     auto *node = reinterpret_cast<IrNode *>(record + sizeof(RecordLink<IrNode>));
+    linkWhileBuilt(node) = nullptr;
     setTypeAndLine(node, type);
-    if (size_t size = payloadSizeOf(type))
-        node->payload = routineAllocate(size, alignof(RecordLink<void>));
+    const size_t size = payloadSizeOf(type);
+    node->payload = size ? routineAllocate(size, alignof(RecordLink<void>)) : nullptr;
     return node;
 }
 

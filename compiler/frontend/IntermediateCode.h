@@ -49,6 +49,12 @@ public:
         return *this;
     }
     operator int() const { return kCodes.code[m_offset]; }
+    // Whether the node is of a type that no other byte stands for, without the table.
+    bool isOnly(int type) const
+    {
+        Q_ASSERT(type != SP_Assign_WORKREG);
+        return m_offset == encode(type);
+    }
     // The type that an opening step computes its expression in; 0 for every other node.
     int openingType() const
     {

@@ -162,7 +162,7 @@ void compactPayload(IrNode *node, bool folded)
 
 bool staysBehind(const IrNode *node, bool folded)
 {
-    return folded && node->type == SP_START_ARRAY_LVALUE;
+    return folded && node->type.isOnly(SP_START_ARRAY_LVALUE);
 }
 
 IrNode *compactLinked(IrNode *head, bool folded)

@@ -308,9 +308,10 @@ private slots:
     }
 
     // The scratch area lies in the region's last quarter, which neither the blocks nor the
-    // lane reach. Its records are zero-filled and follow each other; a reset hands out its first
-    // addresses again, cleared, and gives back the stretch beyond what it keeps; a release gives
-    // back every page. An arena whose blocks come from a source cuts them from its blocks.
+    // lane reach. Its records are zero-filled at first and follow each other; a reset hands out
+    // its first addresses again, as they were written, and gives back the stretch beyond what
+    // it keeps, which reads as zeros; a release gives back every page. An arena whose blocks
+    // come from a source cuts them from its blocks.
     void theScratchAreaServesAgainAfterAReset()
     {
         Arena arena(1024);
@@ -331,11 +332,10 @@ private slots:
             QVERIFY(far[0] == 0 && far[stretch - 1] == 0);
             std::memset(far, 0x5A, size_t(stretch));
             arena.resetScratch();
+            QCOMPARE(residentBytes(scratch + Arena::scratchKept, Arena::scratchKept), size_t(0));
             char *again = arena.allocateScratch(24, 4);
             QCOMPARE(again, first);
-            QVERIFY(again[0] == 0 && again[23] == 0 && again[24] == 0);
-            QVERIFY(scratch[Arena::scratchKept - 1] == 0);
-            QCOMPARE(residentBytes(scratch + Arena::scratchKept, Arena::scratchKept), size_t(0));
+            QVERIFY(again[0] == 0x5A && again[23] == 0x5A && scratch[Arena::scratchKept - 1] == 0x5A);
             QVERIFY(scratch[Arena::scratchKept + 100] == 0);
             arena.releaseScratch();
             QCOMPARE(arena.scratchOpened(), size_t(0));
