@@ -123,7 +123,7 @@ __attribute__((noinline)) char *Arena::allocateInNewScratchPages(int length, int
     const uintptr_t start = ((m_scratchFree.cursor ? m_scratchFree.cursor : m_scratchBase) + mask) & ~mask;
     // A byte more than the record, as the fast path wants one past its end.
     const size_t needed = size_t(start - m_scratchBase) + size_t(length) + 1;
-    const size_t end = (needed + lanePopulateStep - 1) & ~(lanePopulateStep - 1);
+    const size_t end = (needed + scratchPopulateStep - 1) & ~(scratchPopulateStep - 1);
     if (end > m_scratchOpened) {
         const size_t open = (end + ReservedRegion::growthStep - 1) & ~(ReservedRegion::growthStep - 1);
         if (m_scratchStart + open > m_region->size() || !m_region->openRange(m_scratchStart + m_scratchOpened, m_scratchStart + open))
@@ -164,6 +164,8 @@ static_assert(isPowerOfTwo(ReservedRegion::growthStep) && isPowerOfTwo(Arena::la
               "the lane's steps are rounded with masks");
 static_assert(ReservedRegion::growthStep % (2 * Arena::lanePopulateStep) == 0, "the lane's start and openings fall on populate steps");
 static_assert(Arena::laneReleaseStep % Arena::lanePopulateStep == 0, "a release ends where a populate step begins");
+static_assert(isPowerOfTwo(Arena::scratchPopulateStep) && Arena::scratchKept % Arena::scratchPopulateStep == 0,
+              "the scratch area keeps whole populate steps");
 
 size_t Arena::laneMark() const
 {

@@ -72,9 +72,10 @@ public:
 
     // A third area, for records that serve only until resetScratch: the region's last quarter,
     // so that links reach them, while no link to a record elsewhere, nor a number that a link
-    // field carries instead, points into it. Its pages take their memory a populate step ahead
-    // of the records, and serve again after a reset: a record cut from them is zero-filled the
-    // first time only, and after a reset holds what was written there before.
+    // field carries instead, points into it. Its pages take their memory a step of their own
+    // ahead of the records, a small one, as a routine's nodes take a few kilobytes; they serve
+    // again after a reset: a record cut from them is zero-filled the first time only, and after
+    // a reset holds what was written there before.
     // An arena whose blocks come from a source has no scratch area: allocateScratch cuts as
     // allocateAligned does, and nothing is open in it.
     char *allocateScratch(int length, int alignment)
@@ -91,6 +92,7 @@ public:
     // and a stretch beyond scratchKept gives its memory back.
     void resetScratch();
     static constexpr size_t scratchKept = 256 * 1024;
+    static constexpr size_t scratchPopulateStep = 16 * 1024;
     // Gives back every page the scratch area has taken, once none of its records is read any
     // more; records cut later take pages anew.
     void releaseScratch();
