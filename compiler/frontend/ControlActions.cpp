@@ -126,10 +126,12 @@ void beginFor()
 
 namespace {
 
+// FOR and LOOP share their stack, which a faulty program can leave with the other kind on top:
+// each fills only a payload of its own kind, which are of different sizes.
 ForPayload *openFor()
 {
     BlockSlot *slot = topFor();
-    return slot && slot->node ? static_cast<ForPayload *>(slot->node->payload) : nullptr;
+    return slot && slot->node && slot->node->type == SP_FOR ? static_cast<ForPayload *>(slot->node->payload) : nullptr;
 }
 
 } // namespace
@@ -178,10 +180,12 @@ void finishFor(int direction, int nextLine)
     closeLoopBlock();
     if (!slot.node)
         return;
-    auto *payload = static_cast<ForPayload *>(slot.node->payload);
-    payload->direction = direction == SP_TO ? 1 : 0;
-    payload->body = body;
-    payload->nextLine = nextLine;
+    if (slot.node->type == SP_FOR) {
+        auto *payload = static_cast<ForPayload *>(slot.node->payload);
+        payload->direction = direction == SP_TO ? 1 : 0;
+        payload->body = body;
+        payload->nextLine = nextLine;
+    }
     appendStatement(slot.node, slot.line);
 }
 
@@ -196,7 +200,7 @@ void beginLoop()
 void setLoopCount(Operand *count)
 {
     IrNode *result = finishParameter(count);
-    if (BlockSlot *slot = topFor(); slot && slot->node)
+    if (BlockSlot *slot = topFor(); slot && slot->node && slot->node->type == SP_LOOP)
         static_cast<PointerTriple *>(slot->node->payload)->first = result;
     saveNodeList();
 }
@@ -209,9 +213,11 @@ void finishLoop(int endLine)
     closeLoopBlock();
     if (!slot.node)
         return;
-    auto *payload = static_cast<PointerTriple *>(slot.node->payload);
-    payload->second = body;
-    payload->third = RecordLink<void>::fromNumber(endLine);
+    if (slot.node->type == SP_LOOP) {
+        auto *payload = static_cast<PointerTriple *>(slot.node->payload);
+        payload->second = body;
+        payload->third = RecordLink<void>::fromNumber(endLine);
+    }
     appendStatement(slot.node, slot.line);
 }
 

@@ -1,11 +1,13 @@
 #include "FrontendFixture.h"
 
+#include "frontend/GrammarActions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/ParserStacks.h"
 #include "frontend/Temporaries.h"
 #include "frontend/TypeDescriptor.h"
 
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 // The bounded stacks of the parser, the temporary pools and the dimension factors.
@@ -177,6 +179,33 @@ private slots:
     }
 
     // A jump may leave blocks but not enter one: a label's block must enclose the jump's.
+    // FOR and LOOP share a stack: a NEXT that meets a LOOP, or an ENDLOOP that meets a FOR, as a
+    // faulty program makes them, fills neither payload as the other kind's, whose sizes differ:
+    // the records behind them keep their bytes, and the statement still takes its place.
+    void loopEndsMeetingTheOtherKindLeaveItsPayload_data()
+    {
+        QTest::addColumn<bool>("loopOpen");
+        QTest::newRow("NEXT after LOOP") << true;
+        QTest::newRow("ENDLOOP after FOR") << false;
+    }
+
+    void loopEndsMeetingTheOtherKindLeaveItsPayload()
+    {
+        QFETCH(bool, loopOpen);
+        currentArena()->chooseLane(true);
+        openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n"));
+        loopOpen ? beginLoop() : beginFor();
+        auto *behind = static_cast<unsigned char *>(routineAllocate(32, 4));
+        std::memset(behind, 0xA5, 32);
+        const IrNode *node = topFor()->node;
+        const QByteArray payloadBefore(static_cast<const char *>(static_cast<void *>(node->payload)), loopOpen ? 12 : 28);
+        loopOpen ? finishFor(SP_TO, 9) : finishLoop(9);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(behind), 32), QByteArray(32, char(0xA5)));
+        QCOMPARE(QByteArray(static_cast<const char *>(static_cast<void *>(node->payload)), payloadBefore.size()), payloadBefore);
+        QCOMPARE(listTail(), node);
+        currentArena()->chooseLane(false);
+    }
+
     void loopBlocksKnowTheirEnclosingBlocks()
     {
         const ParserStacksState &stacks = frontendState().stacks;
