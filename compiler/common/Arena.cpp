@@ -125,8 +125,11 @@ __attribute__((noinline)) char *Arena::allocateInNewScratchPages(int length, int
     const size_t needed = size_t(start - m_scratchBase) + size_t(length) + 1;
     const size_t end = (needed + scratchPopulateStep - 1) & ~(scratchPopulateStep - 1);
     if (end > m_scratchOpened) {
-        const size_t open = (end + ReservedRegion::growthStep - 1) & ~(ReservedRegion::growthStep - 1);
-        if (m_scratchStart + open > m_region->size() || !m_region->openRange(m_scratchStart + m_scratchOpened, m_scratchStart + open))
+        // In growth steps, up to the region's end: a small region's last quarter may be less.
+        const size_t room = m_region->size() - m_scratchStart;
+        const size_t step = (end + ReservedRegion::growthStep - 1) & ~(ReservedRegion::growthStep - 1);
+        const size_t open = step < room ? step : room;
+        if (end > open || !m_region->openRange(m_scratchStart + m_scratchOpened, m_scratchStart + open))
             return reportExhausted();
         m_region->keepSmallPages(m_scratchStart + m_scratchOpened, m_scratchStart + open);
         m_scratchOpened = open;

@@ -248,6 +248,34 @@ private slots:
         QCOMPARE(static_cast<const void *>(record), static_cast<const void *>(start));
     }
 
+    // A region of a single growth step, all that a tight address space leaves, still has room
+    // for scratch records in its last quarter.
+    void aSmallRegionHasRoomForScratchRecords()
+    {
+        const size_t mapped = mappedBytes();
+        QVERIFY(mapped > 0);
+        size_t size = 0;
+        const char *scratch = nullptr;
+        char *record = nullptr;
+        {
+            AddressSpaceLimit limit(mapped + 3 * ReservedRegion::growthStep / 2);
+            if (limit.alreadyLower())
+                QSKIP("the address space is limited below what the test sets already");
+            QVERIFY(limit.applied());
+            Arena arena(1024);
+            size = arena.regionSize();
+            scratch = arena.scratchStart();
+            if (size)
+                record = arena.allocateScratch(1000, 4);
+            if (record)
+                record[999] = 1;
+            scratch = record == scratch ? scratch : nullptr;
+        }
+        QCOMPARE(size, ReservedRegion::growthStep);
+        QVERIFY(record);
+        QVERIFY(scratch);
+    }
+
     // Requests beyond the region end the compile as a failed block does; the region's pages
     // are only reserved, so filling its addresses costs no memory.
     void aFullRegionIsAFatalMessage()
