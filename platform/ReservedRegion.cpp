@@ -41,9 +41,7 @@ bool ReservedRegion::makeUsable(size_t bytes)
 
 void ReservedRegion::clear(size_t bytes)
 {
-    bytes = bytes < m_usable ? bytes : m_usable;
-    if (bytes > 0)
-        madvise(m_start, bytes, MADV_DONTNEED);
+    discard(0, bytes < m_usable ? bytes : m_usable);
 }
 
 bool ReservedRegion::openRange(size_t from, size_t to)
@@ -60,7 +58,7 @@ void ReservedRegion::closeRange(size_t from, size_t to)
     to = to < m_size ? to : m_size;
     if (from >= to)
         return;
-    madvise(m_start + from, to - from, MADV_DONTNEED);
+    discard(from, to);
     mprotect(m_start + from, to - from, PROT_NONE);
 }
 

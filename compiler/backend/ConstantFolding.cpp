@@ -209,6 +209,9 @@ Q_ALWAYS_INLINE void foldPayloadChain(const Field &field)
     foldStatements(chain);
 }
 
+// The compaction of a routine's chains leaves the array-target markers out of exactly the chains
+// that this walks (foldWalksChainsOf in NodeCompaction.cpp): a statement that folds another
+// chain is to be named there too.
 void foldStatement(IrNode *node)
 {
     switch (node->type) {

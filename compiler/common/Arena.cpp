@@ -27,7 +27,6 @@ void Arena::reserveRegion()
         if (m_region->start()) {
             m_laneStart = m_region->size() / 2;
             m_scratchStart = m_region->size() / 4 * 3;
-            m_scratchBase = reinterpret_cast<uintptr_t>(m_region->start()) + m_scratchStart;
             return;
         }
     }
@@ -119,10 +118,11 @@ __attribute__((noinline)) char *Arena::allocateInNewScratchPages(int length, int
 {
     if (length < 0)
         length = 0;
+    const auto base = reinterpret_cast<uintptr_t>(scratchStart());
     const uintptr_t mask = uintptr_t(alignment) - 1;
-    const uintptr_t start = ((m_scratchFree.cursor ? m_scratchFree.cursor : m_scratchBase) + mask) & ~mask;
+    const uintptr_t start = ((m_scratchFree.cursor ? m_scratchFree.cursor : base) + mask) & ~mask;
     // A byte more than the record, as the fast path wants one past its end.
-    const size_t needed = size_t(start - m_scratchBase) + size_t(length) + 1;
+    const size_t needed = size_t(start - base) + size_t(length) + 1;
     const size_t end = (needed + scratchPopulateStep - 1) & ~(scratchPopulateStep - 1);
     if (end > m_scratchOpened) {
         // In growth steps, up to the region's end: a small region's last quarter may be less.
@@ -138,7 +138,7 @@ __attribute__((noinline)) char *Arena::allocateInNewScratchPages(int length, int
         m_region->populate(m_scratchStart + m_scratchPopulated, m_scratchStart + end);
         m_scratchPopulated = end;
     }
-    m_scratchFree.end = m_scratchBase + end;
+    m_scratchFree.end = base + end;
     m_scratchFree.cursor = start + uintptr_t(length);
     return reinterpret_cast<char *>(start);
 }

@@ -86,7 +86,7 @@ public:
     }
     // Where the scratch area begins, and how many of its bytes are open: every record cut from
     // it lies among them.
-    const char *scratchStart() const { return reinterpret_cast<const char *>(m_scratchBase); }
+    const char *scratchStart() const { return m_region ? m_region->start() + m_scratchStart : nullptr; }
     size_t scratchOpened() const { return m_scratchOpened; }
     // The scratch area's records are done with: the next record is cut from its start again,
     // and a stretch beyond scratchKept gives its memory back.
@@ -145,11 +145,10 @@ private:
     size_t m_laneOpened = 0;
     size_t m_laneReleased = 0;
     FreeBytes *m_shortLived = &m_free;
-    // The scratch area: its free bytes, its offset and first address (none without a region),
-    // and how many of its bytes are open and populated.
+    // The scratch area: its free bytes, its offset in the region, and how many of its bytes
+    // are open and populated.
     FreeBytes m_scratchFree;
     size_t m_scratchStart = 0;
-    uintptr_t m_scratchBase = UINTPTR_MAX;
     size_t m_scratchOpened = 0;
     size_t m_scratchPopulated = 0;
 };
