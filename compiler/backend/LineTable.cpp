@@ -55,8 +55,10 @@ bool LineTable::append(const LineRecord &record)
         populateAhead();
     const uint32_t lineStep = uint32_t(record.line) - uint32_t(m_lastLine);
     const uint32_t valueStep = record.value - m_lastValue;
-    if (record.kind == LineRecord::Statement && lineStep < fullMark && valueStep <= 0xFF) {
-        m_bytes[m_used++] = uint8_t(lineStep);
+    if (record.kind == LineRecord::Statement && lineStep == 1 && valueStep < pairMark) {
+        m_bytes[m_used++] = uint8_t(valueStep);
+    } else if (record.kind == LineRecord::Statement && lineStep < fullMark - pairMark && valueStep <= 0xFF) {
+        m_bytes[m_used++] = uint8_t(pairMark + lineStep);
         m_bytes[m_used++] = uint8_t(valueStep);
     } else {
         m_bytes[m_used++] = fullMark;
@@ -64,7 +66,8 @@ bool LineTable::append(const LineRecord &record)
         m_used += sizeof record;
     }
     ++m_count;
-    m_shortEnd = qMin(m_populated, m_used + 2 * size_t(m_capacity - m_count));
+    // Every record takes at least a byte, so short records within this bound stay within the capacity.
+    m_shortEnd = qMin(m_populated, m_used + size_t(m_capacity - m_count));
     m_lastLine = record.line;
     if (record.kind == LineRecord::Statement)
         m_lastValue = record.value;
@@ -96,8 +99,13 @@ const std::vector<LineRecord> &LineTable::records()
     bool inOrder = true;
     for (size_t at = 0; at < m_used;) {
         const int32_t last = line;
-        if (m_bytes[at] != fullMark) {
-            line = int32_t(uint32_t(line) + m_bytes[at]);
+        if (m_bytes[at] < pairMark) {
+            line = int32_t(uint32_t(line) + 1);
+            value += m_bytes[at];
+            at += 1;
+            m_sorted.emplace_back(LineRecord::Statement, line, value);
+        } else if (m_bytes[at] != fullMark) {
+            line = int32_t(uint32_t(line) + uint32_t(m_bytes[at] - pairMark));
             value += m_bytes[at + 1];
             at += 2;
             m_sorted.emplace_back(LineRecord::Statement, line, value);

@@ -32,8 +32,9 @@ static_assert(sizeof(LineRecord) == 10, "a line record has no padding");
 // The table of line points that the debugger maps code addresses with: sorted by line,
 // records of one line in the order they were added, at most `capacity` records. It is kept
 // until the run file is written, beside the whole code image, so records are kept in the
-// order they arrive, in two bytes where a statement follows the one before it closely (as
-// code is generated nearly always), and sorted when they are read. Its memory is used as
+// order they arrive, in one byte where a statement lies on the line after the one before it
+// with little code in between (as most do), in two where it follows it closely (as code is
+// generated nearly always), and sorted when they are read. Its memory is used as
 // records arrive: a small program does not pay for the largest table.
 class LineTable
 {
@@ -54,8 +55,14 @@ public:
     {
         const uint32_t lineStep = uint32_t(line) - uint32_t(m_lastLine);
         const uint32_t valueStep = value - m_lastValue;
-        if (lineStep < fullMark && valueStep <= 0xFF && m_used + 2 <= m_shortEnd) {
-            m_bytes[m_used] = uint8_t(lineStep);
+        if (lineStep == 1 && valueStep < pairMark && m_used + 1 <= m_shortEnd) {
+            m_bytes[m_used] = uint8_t(valueStep);
+            m_used += 1;
+            ++m_count;
+            m_lastLine = line;
+            m_lastValue = value;
+        } else if (lineStep < fullMark - pairMark && valueStep <= 0xFF && m_used + 2 <= m_shortEnd) {
+            m_bytes[m_used] = uint8_t(pairMark + lineStep);
             m_bytes[m_used + 1] = uint8_t(valueStep);
             m_used += 2;
             ++m_count;
@@ -83,7 +90,10 @@ public:
     std::vector<LineRecord> takeRecords();
 
 private:
-    // A first byte that no line step takes: the record follows in full.
+    // A first byte below pairMark is the code step of a statement on the next line; from it up
+    // to fullMark it is pairMark plus the line step, and the code step follows; fullMark: the
+    // record follows in full.
+    static constexpr uint8_t pairMark = 0x80;
     static constexpr uint8_t fullMark = 0xFF;
     static constexpr size_t fullSize = 1 + sizeof(LineRecord);
     // False when the record was dropped.

@@ -63,16 +63,17 @@ private slots:
         QCOMPARE(area.capacity(), 0u);
         area.emitByte(MemoryArea::Append, 1);
         QCOMPARE(area.capacity(), MemoryArea::blockSize);
-        area.appendFill(65534, 0xAA);
-        QCOMPARE(area.length(), 65535u);
+        const uint32_t block = MemoryArea::blockSize;
+        area.appendFill(block - 2, 0xAA);
+        QCOMPARE(area.length(), block - 1);
         QCOMPARE(area.capacity(), MemoryArea::blockSize);
         area.emitByte(MemoryArea::Append, 2);
         QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
-        QVERIFY(area.patchValue(65532, 0x01020304, 4));
+        QVERIFY(area.patchValue(block - 4, 0x01020304, 4));
         QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
         QCOMPARE(area.readValue(0, 1), 1u);
-        QCOMPARE(area.readValue(65532, 4), 0x01020304u);
-        QCOMPARE(area.currentAddress(), 0x400000u + 65536u);
+        QCOMPARE(area.readValue(block - 4, 4), 0x01020304u);
+        QCOMPARE(area.currentAddress(), 0x400000u + block);
     }
 
     // A fill appends exactly its bytes, across the pieces it is written in; a fill of none
@@ -105,11 +106,12 @@ private slots:
     void appendedStringsKeepOneSpareBlock()
     {
         MemoryArea &area = currentArea();
-        const QByteArray big(70000, 'b');
-        QCOMPARE(area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(big.constData()), 70000), 70000u);
+        const uint32_t size = MemoryArea::blockSize + MemoryArea::blockSize / 2;
+        const QByteArray big(int(size), 'b');
+        QCOMPARE(area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(big.constData()), size), size);
         QCOMPARE(area.capacity(), 2 * MemoryArea::blockSize);
         QCOMPARE(area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>("xyz"), 0), 3u);
-        QCOMPARE(area.length(), 70003u);
+        QCOMPARE(area.length(), size + 3);
         QCOMPARE(image(area).right(3), QByteArray("xyz"));
     }
 
@@ -120,9 +122,10 @@ private slots:
         QTest::addColumn<uint>("blocks");
         QTest::newRow("into an empty image") << 0u << 20u << 1u;
         QTest::newRow("inside the block") << 10u << 20u << 1u;
-        QTest::newRow("up to the block's last byte") << 65500u << 35u << 1u;
-        QTest::newRow("completing the block") << 65500u << 36u << 2u;
-        QTest::newRow("past the block") << 65500u << 100u << 2u;
+        const uint block = MemoryArea::blockSize;
+        QTest::newRow("up to the block's last byte") << block - 36 << 35u << 1u;
+        QTest::newRow("completing the block") << block - 36 << 36u << 2u;
+        QTest::newRow("past the block") << block - 36 << 100u << 2u;
     }
     void bytesAppendedInPlaceGrowAsBefore()
     {
@@ -285,17 +288,18 @@ private slots:
         QTest::addColumn<uint>("leading");
         QTest::addColumn<uint>("overwritten");
         QTest::addColumn<int>("width");
+        const uint block = MemoryArea::blockSize;
         QTest::newRow("empty image") << 0u << 0u << 4;
-        QTest::newRow("ends just before a block") << 65532u << 0u << 4;
-        QTest::newRow("last byte completes a block") << 65531u << 0u << 5;
-        QTest::newRow("first byte completes a block") << 65535u << 0u << 2;
-        QTest::newRow("straddles a block") << 65534u << 0u << 8;
-        QTest::newRow("spare block ends inside the bytes") << 131070u << 0u << 4;
+        QTest::newRow("ends just before a block") << block - 4 << 0u << 4;
+        QTest::newRow("last byte completes a block") << block - 5 << 0u << 5;
+        QTest::newRow("first byte completes a block") << block - 1 << 0u << 2;
+        QTest::newRow("straddles a block") << block - 2 << 0u << 8;
+        QTest::newRow("spare block ends inside the bytes") << 2 * block - 2 << 0u << 4;
         QTest::newRow("after bytes overwritten beyond the end") << 10u << 3u << 4;
-        QTest::newRow("overwritten up to a block") << 65530u << 5u << 4;
-        QTest::newRow("eight bytes fit before the block's last byte") << 65527u << 0u << 4;
-        QTest::newRow("eight bytes would complete the block") << 65528u << 0u << 3;
-        QTest::newRow("no bytes") << 65535u << 0u << 0;
+        QTest::newRow("overwritten up to a block") << block - 6 << 5u << 4;
+        QTest::newRow("eight bytes fit before the block's last byte") << block - 9 << 0u << 4;
+        QTest::newRow("eight bytes would complete the block") << block - 8 << 0u << 3;
+        QTest::newRow("no bytes") << block - 1 << 0u << 0;
     }
     void valuesGrowTheImageAsSingleBytesDo()
     {

@@ -123,8 +123,10 @@ private slots:
         QTest::addColumn<QList<int>>("lines");
         QTest::addColumn<QList<uint>>("values");
         QTest::addColumn<int>("start");
-        QTest::newRow("the largest short steps") << QList<int>{254, 508, 508} << QList<uint>{255, 510, 510} << -1;
-        QTest::newRow("just past the short steps") << QList<int>{255, 255, 510} << QList<uint>{0, 256, 256} << -1;
+        QTest::newRow("the largest one-byte steps") << QList<int>{1, 2, 3} << QList<uint>{127, 254, 254} << -1;
+        QTest::newRow("just past the one-byte steps") << QList<int>{1, 2, 2} << QList<uint>{128, 256, 256} << -1;
+        QTest::newRow("the largest two-byte steps") << QList<int>{126, 252, 252} << QList<uint>{255, 510, 510} << -1;
+        QTest::newRow("just past the two-byte steps") << QList<int>{127, 127, 254} << QList<uint>{0, 256, 256} << -1;
         QTest::newRow("backward steps") << QList<int>{10, 9, 9} << QList<uint>{100, 101, 99} << -1;
         QTest::newRow("the ends of the ranges")
             << QList<int>{INT32_MIN, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX} << QList<uint>{0xFFFFFFFFu, 0, 0xFFFFFFFEu, 0xFFFFFFFFu} << -1;
@@ -169,8 +171,8 @@ private slots:
     {
         QTest::addColumn<int>("capacity");
         QTest::addColumn<bool>("reused");
-        // Records in line order take two bytes each.
-        const int step = 4096 / 2;
+        // Records on consecutive lines, a code byte apart, take one byte each.
+        const int step = 4096;
         QTest::newRow("one step of records") << step << false;
         QTest::newRow("a record into the second step") << step + 1 << false;
         QTest::newRow("past the largest step") << 12000 << false;

@@ -521,7 +521,9 @@ private slots:
         QCOMPARE(residentBytes(start, 32768 + 40001), size_t(0));
         QCOMPARE(laneRecord[63], char(0x44));
         char *later = arena.allocate(8);
-        QCOMPARE(static_cast<const void *>(later), static_cast<const void *>(start + Arena::lanePopulateStep * 2));
+        // The next block starts on the first populate step past the blocks given back.
+        const size_t step = Arena::lanePopulateStep;
+        QCOMPARE(static_cast<const void *>(later), static_cast<const void *>(start + (32768 + 40001 + step - 1) / step * step));
         QVERIFY(later[0] == 0 && later[7] == 0);
         std::memset(later, 0x33, 8);
         arena.releaseBlocks();
