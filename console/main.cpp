@@ -16,6 +16,9 @@ int main(int argc, char *argv[])
     // pool thread costs a round of processor interrupts. The process is short-lived.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // One compile runs at a time: its thread shares the heap of the main thread, whose free
+    // pages it reuses, instead of growing a second heap beside it.
+    mallopt(M_ARENA_MAX, 1);
     Utf8LocaleCodec::install();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
