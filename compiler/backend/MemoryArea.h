@@ -48,7 +48,7 @@ public:
         Append = 0,
         Overwrite = 1
     };
-    static constexpr uint32_t blockSize = 16384;
+    static constexpr uint32_t blockSize = 65536;
 
     // Constant: the areas are ready before any static initialiser could reach them.
     constexpr MemoryArea(Type type, uint32_t defaultBase, uint32_t defaultEnd)

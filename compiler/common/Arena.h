@@ -64,8 +64,8 @@ public:
     void releaseLaneBelow(size_t mark);
     // Gives back every page the lane has taken, once none of its records is read any more.
     void releaseLane();
-    static constexpr size_t lanePopulateStep = 16 * 1024;
-    static constexpr size_t laneReleaseStep = 16 * 1024;
+    static constexpr size_t lanePopulateStep = 64 * 1024;
+    static constexpr size_t laneReleaseStep = 64 * 1024;
     // Where the lane begins in the region, and how much of it has been given back.
     size_t laneStart() const { return m_laneStart; }
     size_t laneReleased() const { return m_laneReleased; }
