@@ -66,7 +66,8 @@ bool LineTable::append(const LineRecord &record)
         m_used += sizeof record;
     }
     ++m_count;
-    // Every record takes at least a byte, so short records within this bound stay within the capacity.
+    // Every record takes at least a byte: short records within this bound stay within the
+    // capacity.
     m_shortEnd = qMin(m_populated, m_used + size_t(m_capacity - m_count));
     m_lastLine = record.line;
     if (record.kind == LineRecord::Statement)
