@@ -55,12 +55,8 @@ bool LineTable::append(const LineRecord &record)
         populateAhead();
     const uint32_t lineStep = uint32_t(record.line) - uint32_t(m_lastLine);
     const uint32_t valueStep = record.value - m_lastValue;
-    if (record.kind == LineRecord::Statement && lineStep == 1 && valueStep < pairMark) {
-        m_bytes[m_used++] = uint8_t(valueStep);
-    } else if (record.kind == LineRecord::Statement && lineStep < fullMark - pairMark && valueStep <= 0xFF) {
-        m_bytes[m_used++] = uint8_t(pairMark + lineStep);
-        m_bytes[m_used++] = uint8_t(valueStep);
-    } else {
+    // The populated bytes hold a record in full, so a short one always fits them.
+    if (record.kind != LineRecord::Statement || !storeShort(lineStep, valueStep, m_populated)) {
         m_bytes[m_used++] = fullMark;
         std::memcpy(&m_bytes[m_used], &record, sizeof record);
         m_used += sizeof record;

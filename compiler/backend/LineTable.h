@@ -55,16 +55,7 @@ public:
     {
         const uint32_t lineStep = uint32_t(line) - uint32_t(m_lastLine);
         const uint32_t valueStep = value - m_lastValue;
-        if (lineStep == 1 && valueStep < pairMark && m_used + 1 <= m_shortEnd) {
-            m_bytes[m_used] = uint8_t(valueStep);
-            m_used += 1;
-            ++m_count;
-            m_lastLine = line;
-            m_lastValue = value;
-        } else if (lineStep < fullMark - pairMark && valueStep <= 0xFF && m_used + 2 <= m_shortEnd) {
-            m_bytes[m_used] = uint8_t(pairMark + lineStep);
-            m_bytes[m_used + 1] = uint8_t(valueStep);
-            m_used += 2;
+        if (storeShort(lineStep, valueStep, m_shortEnd)) {
             ++m_count;
             m_lastLine = line;
             m_lastValue = value;
@@ -96,6 +87,21 @@ private:
     static constexpr uint8_t pairMark = 0x80;
     static constexpr uint8_t fullMark = 0xFF;
     static constexpr size_t fullSize = 1 + sizeof(LineRecord);
+    // Writes a statement's record in one or two bytes where its steps fit them and the bytes fit
+    // up to `end`; false, and nothing written, otherwise.
+    bool storeShort(uint32_t lineStep, uint32_t valueStep, size_t end)
+    {
+        if (lineStep == 1 && valueStep < pairMark && m_used + 1 <= end) {
+            m_bytes[m_used++] = uint8_t(valueStep);
+            return true;
+        }
+        if (lineStep < fullMark - pairMark && valueStep <= 0xFF && m_used + 2 <= end) {
+            m_bytes[m_used++] = uint8_t(pairMark + lineStep);
+            m_bytes[m_used++] = uint8_t(valueStep);
+            return true;
+        }
+        return false;
+    }
     // False when the record was dropped.
     bool append(const LineRecord &record);
     void populateAhead();

@@ -177,18 +177,24 @@ void setTypeAndLine(IrNode *node, int type)
     std::memcpy(reinterpret_cast<char *>(node) + offsetof(IrNode, type), &word, sizeof word);
 }
 
+// A node's zero-filled payload record, from its routine's records; null for a type without one.
+void *newPayload(int type)
+{
+    const size_t size = payloadSizeOf(type);
+    return size ? routineAllocate(size, alignof(RecordLink<void>)) : nullptr;
+}
+
 } // namespace
 
 IrNode *newNode(int type)
 {
     // The node, behind its link, comes from the scratch area, which serves every routine
-    // anew, and its payload zero-filled from its routine's records.
+    // anew.
     char *record = currentArena()->allocateScratch(int(sizeof(RecordLink<IrNode>) + sizeof(IrNode)), alignof(IrNode));
     auto *node = reinterpret_cast<IrNode *>(record + sizeof(RecordLink<IrNode>));
     linkWhileBuilt(node) = nullptr;
     setTypeAndLine(node, type);
-    const size_t size = payloadSizeOf(type);
-    node->payload = size ? routineAllocate(size, alignof(RecordLink<void>)) : nullptr;
+    node->payload = newPayload(type);
     return node;
 }
 
@@ -196,9 +202,7 @@ IrNode *reuseNode(IrNode *node, int type)
 {
     setTypeAndLine(node, type);
     linkWhileBuilt(node) = nullptr;
-    node->payload = RecordLink<void>();
-    if (size_t size = payloadSizeOf(type))
-        node->payload = routineAllocate(size, alignof(RecordLink<void>));
+    node->payload = newPayload(type);
     return node;
 }
 

@@ -178,7 +178,6 @@ private slots:
         QCOMPARE(m_fixture->messageIds(), QList<int>{6456});
     }
 
-    // A jump may leave blocks but not enter one: a label's block must enclose the jump's.
     // FOR and LOOP share a stack: a NEXT that meets a LOOP, or an ENDLOOP that meets a FOR, as a
     // faulty program makes them, fills neither payload as the other kind's, whose sizes differ:
     // the records behind them keep their bytes, and the statement still takes its place.
@@ -206,6 +205,7 @@ private slots:
         currentArena()->chooseLane(false);
     }
 
+    // A jump may leave blocks but not enter one: a label's block must enclose the jump's.
     void loopBlocksKnowTheirEnclosingBlocks()
     {
         const ParserStacksState &stacks = frontendState().stacks;
