@@ -62,6 +62,8 @@ bool LineTable::append(const LineRecord &record)
         m_used += sizeof record;
     }
     ++m_count;
+    // Short records step forward only.
+    m_outOfOrder = m_outOfOrder || record.line < m_lastLine;
     // Every record takes at least a byte: short records within this bound stay within the
     // capacity.
     m_shortEnd = qMin(m_populated, m_used + size_t(m_capacity - m_count));
@@ -87,25 +89,21 @@ void LineTable::compact()
     m_shortEnd = m_used;
 }
 
-const std::vector<LineRecord> &LineTable::records()
+void LineTable::decode(const std::function<void(const LineRecord &)> &take) const
 {
-    m_sorted.clear();
-    m_sorted.reserve(size_t(m_count));
     int32_t line = 0;
     uint32_t value = 0;
-    bool inOrder = true;
     for (size_t at = 0; at < m_used;) {
-        const int32_t last = line;
         if (m_bytes[at] < pairMark) {
             line = int32_t(uint32_t(line) + 1);
             value += m_bytes[at];
             at += 1;
-            m_sorted.emplace_back(LineRecord::Statement, line, value);
+            take(LineRecord(LineRecord::Statement, line, value));
         } else if (m_bytes[at] != fullMark) {
             line = int32_t(uint32_t(line) + uint32_t(m_bytes[at] - pairMark));
             value += m_bytes[at + 1];
             at += 2;
-            m_sorted.emplace_back(LineRecord::Statement, line, value);
+            take(LineRecord(LineRecord::Statement, line, value));
         } else {
             LineRecord record;
             std::memcpy(&record, &m_bytes[at + 1], sizeof record);
@@ -117,13 +115,27 @@ const std::vector<LineRecord> &LineTable::records()
                 const size_t procedure = record.value - 1;
                 record.value = procedure < m_procedureSlots.size() ? m_procedureSlots[procedure] : 0;
             }
-            m_sorted.push_back(record);
+            take(record);
         }
-        inOrder = inOrder && last <= line;
     }
+}
+
+void LineTable::forEachInLineOrder(const std::function<void(const LineRecord &)> &take) const
+{
+    Q_ASSERT(inLineOrder());
+    decode(take);
+    if (m_zeroRecordAtEnd)
+        take(LineRecord());
+}
+
+const std::vector<LineRecord> &LineTable::records()
+{
+    m_sorted.clear();
+    m_sorted.reserve(size_t(m_count));
+    decode([this](const LineRecord &record) { m_sorted.push_back(record); });
     // Records mostly come in the order of their lines: the few that do not move back past
     // the later lines, and keep their order among records of their own line.
-    if (!inOrder) {
+    if (m_outOfOrder) {
         for (size_t i = 1; i < m_sorted.size(); ++i) {
             if (m_sorted[i - 1].line <= m_sorted[i].line)
                 continue;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,11 @@ public:
     }
     // Leaves exactly one unused (all-zero) record at the end when the capacity is not used up.
     void compact();
+    // True while every record's line is at least the one before it, as statements are
+    // generated: the records are then in line order as they were added.
+    bool inLineOrder() const { return !m_outOfOrder; }
+    // Hands over the records of a table in line order one by one, without a copy of the table.
+    void forEachInLineOrder(const std::function<void(const LineRecord &)> &take) const;
     // The records in use, in line order: each call decodes and sorts the whole table again,
     // and a reference from an earlier call is stale once records have been added since.
     const std::vector<LineRecord> &records();
@@ -105,6 +111,8 @@ private:
     // False when the record was dropped.
     bool append(const LineRecord &record);
     void populateAhead();
+    // Decodes the records in the order they were added, with the procedure starts' slots.
+    void decode(const std::function<void(const LineRecord &)> &take) const;
 
     // The records in the order they were added, in pages of their own that go back whole
     // when the table is taken or cleared; the first `m_used` bytes are in use.
@@ -127,6 +135,7 @@ private:
     std::vector<const void *> m_procedures;
     std::vector<uint32_t> m_procedureSlots;
     bool m_zeroRecordAtEnd = false;
+    bool m_outOfOrder = false;
     bool m_overflowReported = false;
     std::vector<LineRecord> m_sorted;
 };

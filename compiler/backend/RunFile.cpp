@@ -111,26 +111,32 @@ void layOut(Contents &contents, const ByteSink &sink)
         section.extra = offset;
         offset += section.size;
     }
-    if (contents.stringTable.isEmpty()) {
+    const StreamedTables *streamed = contents.streamed;
+    if (!streamed && contents.stringTable.isEmpty()) {
         ByteWriter lengthOnly;
         lengthOnly.u32(4);
         contents.stringTable = lengthOnly.bytes();
     }
+    const size_t lineCount = streamed ? streamed->lineCount : contents.lines.size();
+    const uint32_t slotBytes = streamed ? streamed->slotCount * uint32_t(symbolSlotSize) : uint32_t(contents.symbolSlots.size());
+    const uint32_t stringTableLength = streamed ? streamed->stringTableLength : uint32_t(contents.stringTable.size());
     ProgramInfo &info = contents.info;
     info.includeCount = uint16_t(contents.includes.size());
-    info.lineCount = uint16_t(contents.lines.size());
-    info.symbolSlotCount = uint16_t(contents.symbolSlots.size() / symbolSlotSize);
-    info.stringTableExtra = uint16_t(contents.stringTable.size() - 4);
+    info.lineCount = uint16_t(lineCount);
+    info.symbolSlotCount = uint16_t(slotBytes / symbolSlotSize);
+    info.stringTableExtra = uint16_t(stringTableLength - 4);
 
     const uint32_t includeOffset = offset;
     const uint32_t lineOffset = includeOffset + includeRecordSize * uint32_t(contents.includes.size());
-    const uint32_t symbolOffset = lineOffset + lineRecordSize * uint32_t(contents.lines.size());
-    const uint32_t stringOffset = symbolOffset + uint32_t(contents.symbolSlots.size());
+    const uint32_t symbolOffset = lineOffset + lineRecordSize * uint32_t(lineCount);
+    const uint32_t stringOffset = symbolOffset + slotBytes;
 
     const QDate date = contents.compileTime.date();
     const QTime time = contents.compileTime.time();
     const uint64_t relocationBytes = contents.hasRelocations ? 16 + 4 * uint64_t(contents.fixups.size() + contents.operandAddresses.size()) : 0;
-    PieceWriter pieces(sink, sectionDataStart(n) + uint64_t(symbolOffset - includeOffset) + relocationBytes);
+    // Streamed tables pass through the buffer of small fields as well.
+    const uint64_t streamedBytes = streamed ? uint64_t(slotBytes) + stringTableLength : 0;
+    PieceWriter pieces(sink, sectionDataStart(n) + uint64_t(symbolOffset - includeOffset) + relocationBytes + streamedBytes);
     ByteWriter &out = pieces.fields();
     out.raw(padded(contents.magic, 2, ' '));
     out.u16(uint16_t(n));
@@ -188,22 +194,43 @@ void layOut(Contents &contents, const ByteSink &sink)
         pieces.spill();
     }
     // Laid out in place and appended a batch at a time: the table holds up to 65535 records.
+    // Only a record's first ten bytes are written: the rest of the batch stays zero.
     constexpr size_t linesPerBatch = directSize / lineRecordSize;
-    for (size_t first = 0; first < contents.lines.size(); first += linesPerBatch) {
-        const size_t count = std::min(linesPerBatch, contents.lines.size() - first);
-        uint8_t batch[linesPerBatch * lineRecordSize] = {};
-        for (size_t i = 0; i < count; ++i) {
-            const LineEntry &line = contents.lines[first + i];
-            uint8_t *record = batch + i * lineRecordSize;
-            qToLittleEndian<uint16_t>(line.kind, record);
-            qToLittleEndian<uint32_t>(uint32_t(line.line), record + 2);
-            qToLittleEndian<uint32_t>(line.value, record + 6);
+    uint8_t batch[linesPerBatch * lineRecordSize] = {};
+    size_t inBatch = 0;
+    const auto addLine = [&](const LineEntry &line) {
+        uint8_t *record = batch + inBatch * lineRecordSize;
+        qToLittleEndian<uint16_t>(line.kind, record);
+        qToLittleEndian<uint32_t>(uint32_t(line.line), record + 2);
+        qToLittleEndian<uint32_t>(line.value, record + 6);
+        if (++inBatch == linesPerBatch) {
+            out.raw(batch, uint32_t(inBatch * lineRecordSize));
+            pieces.spill();
+            inBatch = 0;
         }
-        out.raw(batch, uint32_t(count * lineRecordSize));
+    };
+    if (streamed) {
+        streamed->forEachLine(addLine);
+    } else {
+        for (const LineEntry &line : contents.lines)
+            addLine(line);
+    }
+    if (inBatch > 0) {
+        out.raw(batch, uint32_t(inBatch * lineRecordSize));
         pieces.spill();
     }
-    pieces.block(contents.symbolSlots);
-    pieces.block(contents.stringTable);
+    if (streamed) {
+        const ByteSink toFields = [&](const char *bytes, uint32_t n) {
+            out.raw(reinterpret_cast<const uint8_t *>(bytes), n);
+            pieces.spill();
+        };
+        streamed->writeSlots(toFields);
+        out.u32(stringTableLength);
+        streamed->writeLongNames(toFields);
+    } else {
+        pieces.block(contents.symbolSlots);
+        pieces.block(contents.stringTable);
+    }
     if (contents.hasRelocations) {
         for (const std::vector<uint32_t> *list : {&contents.fixups, &contents.operandAddresses}) {
             out.u32(uint32_t(list->size()));
@@ -409,20 +436,22 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
         info.dataTotal = table.sumSizes(".OVDATA") + table.sumSizes(".OVSTRINIT") + table.sumFlashSectionSizes();
         info.driverTotal = table.sumSizes(".OVDDRV");
     }
-    if (sources.lines)
+    contents.streamed = sources.streamed;
+    if (sources.lines && !sources.streamed)
         contents.lines = sources.lines->takeRecords();
-    if (sources.symbols) {
+    if (sources.symbols && !sources.streamed) {
         contents.symbolSlots = sources.symbols->slotBytes();
         contents.stringTable = sources.symbols->stringTable();
     }
     // The program-info block counts these tables in 16 bits; the reason names the table.
+    const RunFile::StreamedTables *streamed = sources.streamed;
     const struct
     {
         size_t count;
         const char *what;
     } counted[] = {{contents.includes.size(), "include files"},
-                   {contents.lines.size(), "line records"},
-                   {size_t(contents.symbolSlots.size() / RunFile::symbolSlotSize), "symbol-table slots"}};
+                   {streamed ? streamed->lineCount : contents.lines.size(), "line records"},
+                   {streamed ? size_t(streamed->slotCount) : size_t(contents.symbolSlots.size() / RunFile::symbolSlotSize), "symbol-table slots"}};
     for (const auto &table : counted) {
         if (table.count > 65535) {
             if (reason)

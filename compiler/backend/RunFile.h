@@ -57,6 +57,23 @@ struct ProgramInfo
 
 using LineEntry = LineRecord;
 
+// Receives a laid-out file piece by piece, in file order.
+using ByteSink = std::function<void(const char *bytes, uint32_t n)>;
+
+// The line records and the symbol table as their owners hand them to the writer while it lays
+// the file out, so that no second copy of them is held beside the code image.
+struct StreamedTables
+{
+    size_t lineCount = 0;
+    // Hands over every line record, in line order.
+    std::function<void(const std::function<void(const LineEntry &)> &)> forEachLine;
+    uint32_t slotCount = 0;
+    uint32_t stringTableLength = 4; // with its length word
+    std::function<void(const ByteSink &)> writeSlots;
+    // The string table behind its length word.
+    std::function<void(const ByteSink &)> writeLongNames;
+};
+
 // Everything a run file holds, as the writer takes it and the reader gives it back.
 struct Contents
 {
@@ -72,13 +89,12 @@ struct Contents
     std::vector<LineEntry> lines;
     QByteArray symbolSlots;
     QByteArray stringTable; // with its length word
+    // Written, where set, in place of the three tables above; the reader never sets it.
+    const StreamedTables *streamed = nullptr;
     bool hasRelocations = false;
     std::vector<uint32_t> fixups;
     std::vector<uint32_t> operandAddresses;
 };
-
-// Receives a laid-out file piece by piece, in file order.
-using ByteSink = std::function<void(const char *bytes, uint32_t n)>;
 
 // The bytes before the checksum, with the header's table offsets and the sections' file
 // offsets filled in from the contents; the first form hands them over in pieces of bounded
@@ -110,6 +126,8 @@ struct RunFileSources
     const SectionTable *sections = nullptr;
     LineTable *lines = nullptr; // its records move into the contents
     const SymbolSlots *symbols = nullptr;
+    // Where set, the contents take the two tables from it instead of `lines` and `symbols`.
+    const RunFile::StreamedTables *streamed = nullptr;
     const IntList *fixups = nullptr;
     const IntList *operandAddresses = nullptr;
 };

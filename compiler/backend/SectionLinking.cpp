@@ -31,6 +31,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 constexpr uint32_t updateAreaSize = 128;
@@ -244,9 +247,6 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
             selectMemoryArea(MemoryArea::Standard);
             if (options.library)
                 state.sections.addSectionRecord(".OVSERV", 0, standard.base(), options.ramBase);
-            buildSymbolTable(inputs.globals);
-            if (inputs.releaseRecords)
-                currentArena()->releaseBlocks();
             state.lines.compact();
             if (!compile.errorFlag)
                 writeOutputFiles(inputs);
@@ -259,27 +259,12 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
         reportMessageId(id, standard.overflowText().toLatin1(), statementCodegen().currentLine);
 }
 
-bool writeOutputFiles(const LinkInputs &inputs)
+namespace {
+
+// The run or library file, then the transport files asked for; a failed write is reported.
+bool writeRunAndTransportFiles(const LinkInputs &inputs, const RunFileSources &sources)
 {
-    // Not const: the run file takes the line table's records.
-    BackendState &state = backend();
-    const TargetOptions &options = state.options;
-    RunFileSources sources;
-    sources.generation = options.generation;
-    sources.library = options.library;
-    sources.compileTime = compileTime(state.header);
-    sources.programId = state.header.programId;
-    sources.securityFieldPosition = uint16_t(state.header.securityFieldPosition);
-    sources.ramSize = options.ramSize;
-    sources.ramUsed = inputs.ramUsed;
-    sources.sectorSize = options.sectorSize;
-    sources.driverCount = inputs.driverCount;
-    sources.includes = inputs.includes;
-    sources.sections = &state.sections;
-    sources.lines = &state.lines;
-    sources.symbols = &state.symbols;
-    sources.fixups = &state.fixupRelocations;
-    sources.operandAddresses = &state.operandRelocations;
+    const TargetOptions &options = backend().options;
     RunFile::Contents contents;
     QString reason;
     if (!collectRunFileContents(sources, contents, &reason)) {
@@ -304,6 +289,61 @@ bool writeOutputFiles(const LinkInputs &inputs)
             }
         }
     }
-    recordCompileStamp(dateDigits(state.header.date), timeDigits(state.header.time));
     return true;
+}
+
+} // namespace
+
+bool writeOutputFiles(const LinkInputs &inputs)
+{
+    // Not const: the run file takes the line table's records.
+    BackendState &state = backend();
+    const TargetOptions &options = state.options;
+    RunFileSources sources;
+    sources.generation = options.generation;
+    sources.library = options.library;
+    sources.compileTime = compileTime(state.header);
+    sources.programId = state.header.programId;
+    sources.securityFieldPosition = uint16_t(state.header.securityFieldPosition);
+    sources.ramSize = options.ramSize;
+    sources.ramUsed = inputs.ramUsed;
+    sources.sectorSize = options.sectorSize;
+    sources.driverCount = inputs.driverCount;
+    sources.includes = inputs.includes;
+    sources.sections = &state.sections;
+    sources.lines = &state.lines;
+    sources.symbols = &state.symbols;
+    sources.fixups = &state.fixupRelocations;
+    sources.operandAddresses = &state.operandRelocations;
+    // The line records, when in line order as generated, and the symbol table are written
+    // straight from the compile's own records, which go back once the files are written: the
+    // compile's memory peaks here, and a copy of either table would come on top of the whole
+    // code image and the symbols. Records to be sorted are copied out once the symbols have
+    // gone, behind a symbol table built from them.
+    const bool streamTables = state.lines.inLineOrder();
+    std::optional<SymbolTableStream> symbols;
+    RunFile::StreamedTables streamed;
+    if (streamTables) {
+        symbols.emplace(inputs.globals);
+        streamed.lineCount = size_t(state.lines.count());
+        streamed.forEachLine = [&state](const std::function<void(const LineRecord &)> &take) { state.lines.forEachInLineOrder(take); };
+        streamed.slotCount = symbols->slotCount();
+        streamed.stringTableLength = symbols->stringTableLength();
+        streamed.writeSlots = [&symbols](const RunFile::ByteSink &sink) { symbols->writeSlots(sink); };
+        streamed.writeLongNames = [&symbols](const RunFile::ByteSink &sink) { symbols->writeLongNames(sink); };
+        sources.streamed = &streamed;
+    } else {
+        buildSymbolTable(inputs.globals);
+        if (inputs.releaseRecords)
+            currentArena()->releaseBlocks();
+    }
+    const bool written = writeRunAndTransportFiles(inputs, sources);
+    if (streamTables) {
+        state.lines.clear();
+        if (inputs.releaseRecords)
+            currentArena()->releaseBlocks();
+    }
+    if (written)
+        recordCompileStamp(dateDigits(state.header.date), timeDigits(state.header.time));
+    return written;
 }

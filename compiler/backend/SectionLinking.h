@@ -39,8 +39,9 @@ struct LinkInputs
     QString remoteLoadingFilePath; // empty: none wanted
     uint16_t driverCount = 0;
     // Whether the caller reads no record of the compile arena after the link: the lane's last
-    // pages then go back once the code is generated, and every other record's once the symbol
-    // table is built, before the run file is laid out.
+    // pages then go back once the code is generated, and every other record's once the run
+    // file is written (or, where its line records must be sorted, once the symbol table is
+    // built, before the run file is laid out).
     bool releaseRecords = false;
 };
 

@@ -9,6 +9,24 @@ void SymbolSlots::clear()
 {
     m_slots.clear();
     m_strings.clear();
+    m_sink = nullptr;
+    m_count = 0;
+    m_stringBytes = 0;
+}
+
+void SymbolSlots::streamTo(SlotSink sink)
+{
+    clear();
+    m_sink = std::move(sink);
+}
+
+void SymbolSlots::add(const char *slot)
+{
+    if (m_sink)
+        m_sink(slot);
+    else
+        m_slots.append(slot, slotSize);
+    ++m_count;
 }
 
 void SymbolSlots::reserve(int slotCount, int stringBytes)
@@ -35,8 +53,11 @@ int SymbolSlots::addSymbol(const Symbol &symbol)
         std::copy(symbol.name.begin(), symbol.name.end(), bytes + 5);
     } else {
         qToLittleEndian<uint32_t>(stringTableLength(), bytes + 9);
-        m_strings.append(symbol.name.data(), int(symbol.name.size()));
-        m_strings += '\0';
+        if (!m_sink) {
+            m_strings.append(symbol.name.data(), int(symbol.name.size()));
+            m_strings += '\0';
+        }
+        m_stringBytes += uint32_t(symbol.name.size()) + 1;
     }
     qToLittleEndian<uint16_t>(symbol.kind, bytes + 15);
     qToLittleEndian<uint16_t>(symbol.typeCode, bytes + 17);
@@ -45,7 +66,7 @@ int SymbolSlots::addSymbol(const Symbol &symbol)
     qToLittleEndian<uint32_t>(symbol.size, bytes + 21);
     qToLittleEndian<uint32_t>(symbol.address, bytes + 25);
     qToLittleEndian<int32_t>(symbol.parent, bytes + 29);
-    m_slots.append(reinterpret_cast<const char *>(bytes), slotSize);
+    add(reinterpret_cast<const char *>(bytes));
     return index;
 }
 
@@ -56,7 +77,7 @@ int SymbolSlots::addSymbol(const Symbol &symbol, const std::vector<uint32_t> &di
     bytes[0] = 2;
     for (size_t i = 0; i < dimensions.size() && i < size_t(maxDimensions); ++i)
         qToLittleEndian<uint32_t>(dimensions[i], bytes + 1 + 4 * i);
-    m_slots.append(reinterpret_cast<const char *>(bytes), slotSize);
+    add(reinterpret_cast<const char *>(bytes));
     return index;
 }
 

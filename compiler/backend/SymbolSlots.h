@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -26,15 +27,21 @@ public:
         int32_t parent = -1;
     };
 
+    // Receives each slot's bytes as it is made.
+    using SlotSink = std::function<void(const char *slot)>;
+
+    // Keeps the slots and long names that follow.
     void clear();
+    // Hands the slots that follow to the sink and counts the long names' bytes, keeping neither.
+    void streamTo(SlotSink sink);
     // Room for at most `slotCount` slots and `stringBytes` bytes of long names, taken at once and
     // given its pages in one call: the tables are then written without a copy or a fault per page.
     void reserve(int slotCount, int stringBytes);
-    int count() const { return int(m_slots.size() / slotSize); }
+    int count() const { return m_count; }
     const QByteArray &slotBytes() const { return m_slots; }
     // The string table: its 32-bit total length, then the long names, each ending in 0.
     QByteArray stringTable() const;
-    uint32_t stringTableLength() const { return 4 + uint32_t(m_strings.size()); }
+    uint32_t stringTableLength() const { return 4 + m_stringBytes; }
 
     // Returns the index of the symbol's slot. A second slot carries the dimension lengths
     // of a multi-dimensional or string array (at most 8 of them).
@@ -42,8 +49,13 @@ public:
     int addSymbol(const Symbol &symbol, const std::vector<uint32_t> &dimensions);
 
 private:
+    void add(const char *slot);
+
     QByteArray m_slots;
     QByteArray m_strings;
+    SlotSink m_sink;
+    int m_count = 0;
+    uint32_t m_stringBytes = 0;
 };
 
 SymbolSlots &symbolSlots();

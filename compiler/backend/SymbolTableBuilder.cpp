@@ -81,17 +81,12 @@ void forEachListedEntry(const SymbolTable *globals, Global global, Routine routi
 
 } // namespace
 
-void buildSymbolTable(const SymbolTable *globals)
+namespace {
+
+// Adds the slots of every listed entry, and gives the line table's procedure starts their
+// slot indices.
+void addListedEntries(const SymbolTable *globals, SymbolSlots &slots)
 {
-    SymbolSlots &slots = symbolSlots();
-    slots.clear();
-    if (!globals)
-        return;
-    int slotCount = 0;
-    int stringBytes = 0;
-    const auto count = [&](const SymbolEntry *entry) { countEntry(entry, slotCount, stringBytes); };
-    forEachListedEntry(globals, count, count, count);
-    slots.reserve(slotCount, stringBytes);
     // Sorted by procedure once all are in, for a search per procedure start.
     std::vector<std::pair<const void *, uint32_t>> procedureSlots;
     int routineSlot = 0;
@@ -110,4 +105,54 @@ void buildSymbolTable(const SymbolTable *globals)
         const auto found = std::lower_bound(procedureSlots.begin(), procedureSlots.end(), std::make_pair(procedure, 0u), byProcedure);
         return found != procedureSlots.end() && found->first == procedure ? found->second : 0u;
     });
+}
+
+} // namespace
+
+void buildSymbolTable(const SymbolTable *globals)
+{
+    SymbolSlots &slots = symbolSlots();
+    slots.clear();
+    if (!globals)
+        return;
+    int slotCount = 0;
+    int stringBytes = 0;
+    const auto count = [&](const SymbolEntry *entry) { countEntry(entry, slotCount, stringBytes); };
+    forEachListedEntry(globals, count, count, count);
+    slots.reserve(slotCount, stringBytes);
+    addListedEntries(globals, slots);
+}
+
+SymbolTableStream::SymbolTableStream(const SymbolTable *globals)
+    : m_globals(globals)
+{
+    if (!globals)
+        return;
+    SymbolSlots counter;
+    counter.streamTo([](const char *) {});
+    addListedEntries(globals, counter);
+    m_slotCount = uint32_t(counter.count());
+    m_stringTableLength = counter.stringTableLength();
+}
+
+void SymbolTableStream::writeSlots(const std::function<void(const char *, uint32_t)> &sink) const
+{
+    if (!m_globals)
+        return;
+    SymbolSlots slots;
+    slots.streamTo([&sink](const char *slot) { sink(slot, SymbolSlots::slotSize); });
+    addListedEntries(m_globals, slots);
+}
+
+void SymbolTableStream::writeLongNames(const std::function<void(const char *, uint32_t)> &sink) const
+{
+    if (!m_globals)
+        return;
+    const auto name = [&sink](const SymbolEntry *entry) {
+        if (entry->nameLength > SymbolSlots::maxInlineName) {
+            sink(entry->name, uint32_t(entry->nameLength));
+            sink("", 1);
+        }
+    };
+    forEachListedEntry(m_globals, name, name, name);
 }

@@ -87,20 +87,24 @@ private slots:
         QTest::addColumn<int>("capacity");
         QTest::addColumn<QList<int>>("lines");
         QTest::addColumn<QList<uint>>("addresses");
-        QTest::newRow("in line order") << 8 << QList<int>{1, 2, 7} << QList<uint>{0, 1, 2};
-        QTest::newRow("one line keeps arrival order") << 8 << QList<int>{4, 4, 4} << QList<uint>{0, 1, 2};
+        // Whether the kept records came in line order.
+        QTest::addColumn<bool>("inOrder");
+        QTest::newRow("in line order") << 8 << QList<int>{1, 2, 7} << QList<uint>{0, 1, 2} << true;
+        QTest::newRow("one line keeps arrival order") << 8 << QList<int>{4, 4, 4} << QList<uint>{0, 1, 2} << true;
         QTest::newRow("an earlier line goes before later ones")
-            << 8 << QList<int>{3, 6, 6, 2, 6, 9} << QList<uint>{3, 0, 1, 2, 4, 5};
-        QTest::newRow("an earlier line goes after its equals") << 8 << QList<int>{5, 8, 5} << QList<uint>{0, 2, 1};
-        QTest::newRow("in-order ones beyond the capacity are dropped") << 2 << QList<int>{1, 2, 3} << QList<uint>{0, 1};
-        QTest::newRow("earlier ones beyond the capacity are dropped") << 2 << QList<int>{5, 6, 1} << QList<uint>{0, 1};
-        QTest::newRow("a table without capacity keeps none") << 0 << QList<int>{1} << QList<uint>{};
+            << 8 << QList<int>{3, 6, 6, 2, 6, 9} << QList<uint>{3, 0, 1, 2, 4, 5} << false;
+        QTest::newRow("an earlier line goes after its equals") << 8 << QList<int>{5, 8, 5} << QList<uint>{0, 2, 1} << false;
+        QTest::newRow("a line before the first") << 8 << QList<int>{-1, 2} << QList<uint>{0, 1} << false;
+        QTest::newRow("in-order ones beyond the capacity are dropped") << 2 << QList<int>{1, 2, 3} << QList<uint>{0, 1} << true;
+        QTest::newRow("earlier ones beyond the capacity are dropped") << 2 << QList<int>{5, 6, 1} << QList<uint>{0, 1} << true;
+        QTest::newRow("a table without capacity keeps none") << 0 << QList<int>{1} << QList<uint>{} << true;
     }
     void statementRecordsKeepLineOrder()
     {
         QFETCH(int, capacity);
         QFETCH(QList<int>, lines);
         QFETCH(QList<uint>, addresses);
+        QFETCH(bool, inOrder);
         LineTable table;
         table.allocate(capacity);
         for (int i = 0; i < lines.size(); ++i)
@@ -111,6 +115,39 @@ private slots:
             kept.append(record.value);
         }
         QCOMPARE(kept, addresses);
+        QCOMPARE(table.inLineOrder(), inOrder);
+        if (inOrder) {
+            QList<uint> handedOver;
+            table.forEachInLineOrder([&handedOver](const LineRecord &record) { handedOver.append(record.value); });
+            QCOMPARE(handedOver, addresses);
+        }
+    }
+
+    // A table in line order is handed over as records() reads it: procedure starts with their
+    // slots, and the zero record that closes a table short of its capacity.
+    void tableInLineOrderIsHandedOverAsRead()
+    {
+        LineTable table;
+        table.allocate(6);
+        int procedure = 0;
+        table.addProcedureStart(3, &procedure);
+        table.addLineRecord(4, 0x40);
+        table.addLineRecord(4, 0x48);
+        table.addLineRecord(900, 0x5000);
+        table.resolveProcedureSlots([&procedure](const void *symbol) { return symbol == &procedure ? 12u : 0u; });
+        table.compact();
+        QVERIFY(table.inLineOrder());
+        std::vector<LineRecord> handedOver;
+        table.forEachInLineOrder([&handedOver](const LineRecord &record) { handedOver.push_back(record); });
+        const std::vector<LineRecord> &read = table.records();
+        QCOMPARE(handedOver.size(), size_t(5));
+        QCOMPARE(size_t(table.count()), handedOver.size());
+        QVERIFY(std::equal(read.begin(), read.end(), handedOver.begin(), handedOver.end(), [](const LineRecord &a, const LineRecord &b) {
+            return a.kind == b.kind && a.line == b.line && a.value == b.value;
+        }));
+        QCOMPARE(handedOver[0].value, 12u);
+        QCOMPARE(handedOver[4].line, 0);
+        QCOMPARE(handedOver[4].value, 0u);
     }
 
     // Records are kept short while a statement follows the last one closely and in full

@@ -244,6 +244,68 @@ private slots:
         QCOMPARE(read.info.stringTableExtra, uint16_t(7000u * 16u));
     }
 
+    // Tables handed over while the file is laid out give the file that the same tables
+    // collected beforehand give: line records over several batches, with procedure starts and
+    // the closing zero record, slots, and long names in the string table; their counts are
+    // bounded as the collected ones are.
+    void streamedTablesLayOutTheSameFile()
+    {
+        RunFileSources sources = program(3, false);
+        m_lines.allocate(1000);
+        const int procedures[] = {0, 1};
+        for (int line = 1; m_lines.count() < 999; ++line) {
+            // Every form of record: one-byte steps, a longer line step now and then, and code
+            // steps too far for the short forms.
+            const int at = line + line / 50 * 3;
+            if (line % 101 == 0)
+                m_lines.addProcedureStart(at, &procedures[line % 2]);
+            else
+                m_lines.addLineRecord(at, uint32_t(line) * (line % 7 == 0 ? 300 : 5));
+        }
+        m_lines.resolveProcedureSlots([&procedures](const void *procedure) { return procedure == &procedures[0] ? 3u : 4u; });
+        m_lines.compact();
+        QVERIFY(m_lines.inLineOrder());
+        SymbolSlots::Symbol longName;
+        longName.name = "TEMPERATURE";
+        m_symbols.addSymbol(longName);
+        const QByteArray slotBytes = m_symbols.slotBytes();
+        const QByteArray longNames = m_symbols.stringTable().mid(4);
+
+        RunFile::StreamedTables streamed;
+        streamed.lineCount = size_t(m_lines.count());
+        streamed.forEachLine = [this](const std::function<void(const LineRecord &)> &take) { m_lines.forEachInLineOrder(take); };
+        streamed.slotCount = uint32_t(m_symbols.count());
+        streamed.stringTableLength = m_symbols.stringTableLength();
+        streamed.writeSlots = [&slotBytes](const RunFile::ByteSink &sink) {
+            for (int at = 0; at < slotBytes.size(); at += SymbolSlots::slotSize)
+                sink(slotBytes.constData() + at, SymbolSlots::slotSize);
+        };
+        streamed.writeLongNames = [&longNames](const RunFile::ByteSink &sink) { sink(longNames.constData(), uint32_t(longNames.size())); };
+        sources.streamed = &streamed;
+        RunFile::Contents handedOver;
+        QString reason;
+        QVERIFY(collectRunFileContents(sources, handedOver, &reason));
+        QVERIFY(handedOver.lines.empty());
+        const QByteArray body = RunFile::layOut(handedOver);
+
+        sources.streamed = nullptr;
+        RunFile::Contents collected;
+        QVERIFY(collectRunFileContents(sources, collected, &reason));
+        QCOMPARE(collected.lines.size(), size_t(1000));
+        QCOMPARE(RunFile::layOut(collected), body);
+        RunFile::Contents read;
+        QVERIFY2(RunFile::read(sealed(body), read, &reason), qPrintable(reason));
+        QCOMPARE(read.lines.size(), size_t(1000));
+        QCOMPARE(read.lines[100].kind, uint16_t(LineRecord::ProcedureStart));
+        QCOMPARE(read.lines[100].value, 4u);
+        QCOMPARE(read.stringTable, QByteArray("\x10\0\0\0TEMPERATURE\0", 16));
+
+        streamed.slotCount = 65536;
+        sources.streamed = &streamed;
+        QVERIFY(!collectRunFileContents(sources, handedOver, &reason));
+        QCOMPARE(reason, QStringLiteral("too many symbol-table slots for the run file: 65536, at most 65535"));
+    }
+
     // A full line table goes into the file as the table holds it, sorted by line with every
     // procedure start's slot, and the table is left empty: the contents took its records.
     void theWholeLineTableIsLaidOutInItsOrder()

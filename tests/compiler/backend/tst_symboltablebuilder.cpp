@@ -60,15 +60,9 @@ class TestSymbolTableBuilder : public QObject
                 qFromLittleEndian<int32_t>(data + 29)};
     }
 
-private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<FrontendFixture>();
-        resetBackend();
-    }
-    void cleanup() { m_fixture.reset(); }
-
-    void globalsThenProceduresWithTheirLocals()
+    // Globals of every listed kind and a temporary, a task with a local of a long name and a
+    // subroutine, with the procedure starts of both in the line table.
+    static SymbolTable *program()
     {
         SymbolTable *globals = globalTable();
         SymbolEntry *counter = symbol(globals, SP_Variable, "COUNTER", type(2, 4));
@@ -87,8 +81,20 @@ private slots:
         backend().lines.allocate(3);
         backend().lines.addProcedureStart(7, task);
         backend().lines.addProcedureStart(3, subroutine);
+        return globals;
+    }
 
-        buildSymbolTable(globals);
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<FrontendFixture>();
+        resetBackend();
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void globalsThenProceduresWithTheirLocals()
+    {
+        buildSymbolTable(program());
 
         // COUNTER, GRID (two slots), ROW, NAMES (two slots), TABLE, MAIN, its local, SUB.
         QCOMPARE(symbolSlots().count(), 10);
@@ -117,6 +123,42 @@ private slots:
         // Each procedure start, in line order, carries its own procedure's slot.
         QCOMPARE(backend().lines.records()[0].value, 9u);
         QCOMPARE(backend().lines.records()[1].value, 7u);
+    }
+
+    // The table handed over as the run file is laid out is the built one, counted exactly
+    // beforehand (ROW takes one slot, where the built table reserves two), and the procedure
+    // starts get their slots when it is counted.
+    void streamedTableIsTheBuiltOne()
+    {
+        SymbolTable *globals = program();
+        buildSymbolTable(globals);
+        const QByteArray slotBytes = symbolSlots().slotBytes();
+        const QByteArray strings = symbolSlots().stringTable();
+        backend().lines.resolveProcedureSlots([](const void *) { return 0u; });
+
+        const SymbolTableStream stream(globals);
+        QCOMPARE(stream.slotCount(), 10u);
+        QCOMPARE(stream.stringTableLength(), uint32_t(strings.size()));
+        QCOMPARE(backend().lines.records()[0].value, 9u);
+        QCOMPARE(backend().lines.records()[1].value, 7u);
+        QByteArray streamed;
+        int pieces = 0;
+        const auto append = [&streamed, &pieces](const char *bytes, uint32_t n) {
+            streamed.append(bytes, int(n));
+            ++pieces;
+        };
+        stream.writeSlots(append);
+        QCOMPARE(streamed, slotBytes);
+        QCOMPARE(pieces, 10);
+        streamed = strings.left(4);
+        stream.writeLongNames(append);
+        QCOMPARE(streamed, strings);
+
+        const SymbolTableStream none(nullptr);
+        QCOMPARE(none.slotCount(), 0u);
+        QCOMPARE(none.stringTableLength(), 4u);
+        none.writeSlots(append);
+        QCOMPARE(streamed, strings);
     }
 };
 
