@@ -84,7 +84,8 @@ public:
     }
 
 private:
-    static constexpr uint32_t bufferSize = 64 * 1024;
+    // Small: the file is written at the compile's memory peak, beside the whole code image.
+    static constexpr uint32_t bufferSize = 16 * 1024;
     // The most that one record, one batch of line records or one small block adds beyond a
     // full buffer.
     static constexpr uint32_t fieldsPerSpill = includeRecordSize + directSize;
