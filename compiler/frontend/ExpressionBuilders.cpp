@@ -211,7 +211,7 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         TempEntry *entry = acquireTemp(front.temporaries.strings, TempStringName, uint8_t(allocationMode));
         temporary = declareTemporary(entry, false);
         const int32_t length = stringResultLength(value);
-        temporary->type = newTemporaryStringType(length);
+        temporary->type = newStringType(length, nullptr);
         temporary->size = length;
         recordStringTemporary(front.temporaries, length + ModuleGenerations::stringLengthWidth(compilerState().options.generation));
         nodeType = SP_StrAssign_Init;

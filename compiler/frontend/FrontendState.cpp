@@ -19,7 +19,7 @@ void initCompilerCore()
 {
     clearScopes();
     // The ranges lie in the arena of the compile before.
-    frontendState().temporaries.stringRanges.clear();
+    frontendState().types.stringRanges.clear();
     registerKeywords();
     pushScope(nullptr, nullptr);
     initConstantTables();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 struct TypeDescriptor;
@@ -36,9 +35,6 @@ struct TemporaryPools
     // statement needed: the size of the block that holds them at run time.
     int32_t stringSpace;
     int32_t stringSpacePeak;
-    // The index range of the string temporaries' types by length: nothing changes a range once
-    // it is made, so the temporaries of one length share it.
-    std::unordered_map<int32_t, TypeDescriptor *> stringRanges;
 };
 
 enum TempNameKind {

@@ -48,32 +48,17 @@ TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double l
     return type;
 }
 
-static TypeDescriptor *newByteRange(int32_t upper)
-{
-    TypeDescriptor *range = newTypeDescriptor(1, TypeByte, nullptr);
-    range->upper = upper;
-    return range;
-}
-
-static TypeDescriptor *withByteElements(TypeDescriptor *type, TypeDescriptor *range)
-{
-    type->indexType = range;
-    type->elementType = basicTypes().byteType;
-    return type;
-}
-
 TypeDescriptor *newStringType(int32_t length, SymbolEntry *owner)
 {
     TypeDescriptor *type = newTypeDescriptor(length, TypeString, owner);
-    return withByteElements(type, newByteRange(length));
-}
-
-TypeDescriptor *newTemporaryStringType(int32_t length)
-{
-    TypeDescriptor *&range = frontendState().temporaries.stringRanges[length];
-    if (!range)
-        range = newByteRange(length);
-    return withByteElements(newTypeDescriptor(length, TypeString, nullptr), range);
+    TypeDescriptor *&range = frontendState().types.stringRanges[length];
+    if (!range) {
+        range = newTypeDescriptor(1, TypeByte, nullptr);
+        range->upper = length;
+    }
+    type->indexType = range;
+    type->elementType = basicTypes().byteType;
+    return type;
 }
 
 static TypeDescriptor *declareBasicType(const char *name, int32_t code, int32_t size, double upper, double lower)

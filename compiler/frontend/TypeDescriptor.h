@@ -3,6 +3,7 @@
 #include "common/RecordLink.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 struct SymbolEntry;
 
@@ -34,6 +35,9 @@ struct BasicTypes
     TypeDescriptor *longType;
     TypeDescriptor *realType;
     TypeDescriptor *stringsType;
+    // The index range of string types by length: nothing changes a range once it is made, so
+    // the strings of one length share it.
+    std::unordered_map<int32_t, TypeDescriptor *> stringRanges;
 };
 
 // The codes 8 to 36 in steps of 4: a parameter that takes a set of argument kinds, loaded by
@@ -45,10 +49,9 @@ inline bool isVectorTypeCode(int typeCode)
 
 TypeDescriptor *newTypeDescriptor(int32_t size, int32_t code, SymbolEntry *owner);
 TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double lower, SymbolEntry *owner, bool create);
-// A STRING type of the given length: a one-byte index range up to the length, BYTE elements.
+// A STRING type of the given length: a one-byte index range up to the length, which the
+// strings of that length share, and BYTE elements.
 TypeDescriptor *newStringType(int32_t length, SymbolEntry *owner);
-// The same for a string temporary, whose range the temporaries of its length share.
-TypeDescriptor *newTemporaryStringType(int32_t length);
 
 // Enters BYTE, WORD, LONG, REAL and STRINGS as type names into the innermost scope.
 void initBasicTypes();
