@@ -75,9 +75,35 @@ void growIndex(SymbolTable *table)
     }
 }
 
+// A scope's table of few entries is searched along its one chain, as most routines' tables are:
+// an index would take more memory than their entries' names, for searches hardly faster.
+constexpr int32_t chainedEntries = 8;
+
+bool searchedAlongChain(const SymbolTable *table)
+{
+    return table->indexCapacity == 0 && table->bucketCount == 1;
+}
+
 // The newest entry of a name is the one lookups find, as the bucket chains put it first.
 void indexEntry(SymbolTable *table, SymbolEntry *entry)
 {
+    if (searchedAlongChain(table)) {
+        // Until then the count is of entries.
+        if (table->indexUsed < chainedEntries) {
+            ++table->indexUsed;
+            return;
+        }
+        table->indexUsed = 0;
+        growIndex(table);
+        // The chain holds the newest entry of a name first; this one is not on it yet.
+        for (SymbolEntry *chained = entry->bucketLink; chained; chained = chained->bucketLink) {
+            RecordLink<SymbolEntry> *place = indexPlace(table, chained->name, chained->nameLength, chained->nameCheck);
+            if (!*place) {
+                *place = chained;
+                ++table->indexUsed;
+            }
+        }
+    }
     if ((table->indexUsed + 1) * 4 > table->indexCapacity * 3)
         growIndex(table);
     RecordLink<SymbolEntry> *place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
@@ -107,6 +133,10 @@ void clearIndexPlace(SymbolTable *table, uint32_t hole)
 // (the newest one left) takes its index place.
 void unindexEntry(SymbolTable *table, SymbolEntry *entry, SymbolEntry *chainAfter)
 {
+    if (searchedAlongChain(table)) {
+        --table->indexUsed;
+        return;
+    }
     if (!table->indexCapacity)
         return;
     RecordLink<SymbolEntry> *place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
@@ -125,6 +155,12 @@ void unindexEntry(SymbolTable *table, SymbolEntry *entry, SymbolEntry *chainAfte
 
 SymbolEntry *findWithKey(const SymbolTable *table, const char *bytes, int length, const NameKey &key)
 {
+    if (searchedAlongChain(table)) {
+        SymbolEntry *entry = table->buckets[0];
+        while (entry && !hasName(entry, bytes, length, key.check))
+            entry = entry->bucketLink;
+        return entry;
+    }
     if (!table->indexCapacity)
         return nullptr;
     return *indexPlace(table, bytes, length, key.check);

@@ -64,10 +64,11 @@ struct SymbolTable
     RecordLink<SymbolEntry> beforeLast;
     int32_t bucketCount;
     // Open addressing by the finer hash: each name's newest entry, the one the bucket chain
-    // meets first, so a lookup costs the same however long the chains grow.
+    // meets first, so a lookup costs the same however long the chains grow. A scope's table
+    // of a few entries has none.
     RecordLink<SymbolEntry> *index;
     int32_t indexCapacity; // a power of two, 0 before the first entry
-    int32_t indexUsed;
+    int32_t indexUsed;     // the places in use; a scope's table without an index: its entries
 };
 static_assert(sizeof(void *) != 8 || sizeof(SymbolTable) == 40, "a symbol table fits 40 bytes");
 

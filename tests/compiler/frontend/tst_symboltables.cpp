@@ -267,8 +267,41 @@ private slots:
         removeCheckingProbes(table, entries, 0, 53);
     }
 
+    // A scope's table of few entries has no index: its chain finds a name's newest entry, and
+    // the index made once it holds more finds the same ones.
+    void smallScopeTablesSearchTheirChain()
+    {
+        SymbolTable *table = newSymbolTable(3);
+        std::vector<SymbolEntry *> a;
+        std::vector<SymbolEntry *> b;
+        for (int i = 0; i < 4; ++i) {
+            a.push_back(insertSymbol(table, SP_Name, "A", 1));
+            b.push_back(insertSymbol(table, SP_Name, "B", 1));
+        }
+        QCOMPARE(table->indexCapacity, 0);
+        QCOMPARE(findBytes(table, "A", 1), a[3]);
+        QCOMPARE(findBytes(table, "B", 1), b[3]);
+        removeSymbol(table, a[3]);
+        QCOMPARE(findBytes(table, "A", 1), a[2]);
+        SymbolEntry *c = insertSymbol(table, SP_Name, "C", 1);
+        QCOMPARE(table->indexCapacity, 0);
+        QCOMPARE(findBytes(table, "D", 1), nullptr);
+        SymbolEntry *d = insertSymbol(table, SP_Name, "D", 1);
+        QVERIFY(table->indexCapacity > 0);
+        QCOMPARE(table->indexUsed, 4);
+        QCOMPARE(findBytes(table, "A", 1), a[2]);
+        QCOMPARE(findBytes(table, "B", 1), b[3]);
+        QCOMPARE(findBytes(table, "C", 1), c);
+        QCOMPARE(findBytes(table, "D", 1), d);
+        removeSymbol(table, a[2]);
+        QCOMPARE(findBytes(table, "A", 1), a[1]);
+        QVERIFY(containsSymbol(table, a[0]));
+        QVERIFY(!containsSymbol(table, a[3]));
+    }
+
     // A probe run that starts at the index's last places goes on at its first ones: entries
     // there sit below their home, and removals before and after the end must keep them found.
+    // The table is one of the constants', indexed from its first entry.
     void removalsKeepProbesThatWrapWhole()
     {
         const uint32_t capacity = 16;
@@ -283,7 +316,7 @@ private slots:
                 names.push_back(name);
         }
         for (size_t first = 0; first < names.size(); ++first) {
-            SymbolTable *table = newSymbolTable(3);
+            SymbolTable *table = newSymbolTable(1);
             std::vector<SymbolEntry *> entries;
             for (const QByteArray &name : names)
                 entries.push_back(insertSymbol(table, SP_Name, name.constData(), name.size()));
