@@ -87,8 +87,13 @@ namespace {
 // slot indices.
 void addListedEntries(const SymbolTable *globals, SymbolSlots &slots)
 {
-    // Sorted by procedure once all are in, for a search per procedure start.
+    // Sorted by procedure once all are in, for a search per procedure start. Taken at its
+    // size: it is made beside the whole code image.
     std::vector<std::pair<const void *, uint32_t>> procedureSlots;
+    size_t routines = 0;
+    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink)
+        routines += entry->kind == SP_Process || entry->kind == SP_Subroutine;
+    procedureSlots.reserve(routines);
     int routineSlot = 0;
     forEachListedEntry(
         globals, [&](const SymbolEntry *entry) { addEntry(slots, entry, -1); },

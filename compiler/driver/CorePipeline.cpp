@@ -152,6 +152,9 @@ void runPhases()
     if (!prepareImage())
         return;
     startFrontEnd(SourceFileNames::toFileSystemPath(state.options.intermediateName));
+    // The preprocessing and the loading leave freed heap memory behind, which would stay
+    // resident beside the routines' records at the end of the parse.
+    malloc_trim(0);
     compilerCheckpoint(CSS_COMPPASS1, -1);
     runFirstPass();
     compilerCheckpoint(CSS_NOSTATESHOW, -1);
