@@ -4,10 +4,10 @@
 // luac5.4 -p on a Lua program of the same line count. The generated program uses every
 // statement family and calls every subroutine, so that all of them are generated; it must
 // compile without errors, or the benchmark fails. Reports the processor time, wall time and
-// peak memory of each compiler and the ratios; the best of five runs (by processor time)
-// counts. Both compilers run under child_usage, which measures their peak memory fairly.
-#include "BestOf.h"
-
+// peak memory of each compiler and the ratios. The two run in turn, nine times each, so that
+// a change in the machine's load meets both alike: the best times count, and the median of the
+// peak memory, which the kernel reads only approximately in any one run. Both compilers run
+// under child_usage, which measures their peak memory fairly.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -15,10 +15,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 int kLines = 100000;
-const int kRuns = 5;
+const int kRuns = 9;
 
 // Globals of every type, MAIN with the device, FIFO, FLASH data, error handler and task
 // statements, a second task and an error handler; MAIN calls S0.
@@ -256,9 +259,22 @@ bool failed(const Measure &m)
     return m.status != 0;
 }
 
-bool operator<(const Measure &a, const Measure &b)
+// The best times and the median peak memory of the runs, or the first failed run.
+Measure figures(const std::vector<Measure> &runs)
 {
-    return a.processorSeconds < b.processorSeconds;
+    const auto failedRun = std::find_if(runs.begin(), runs.end(), [](const Measure &m) { return failed(m); });
+    if (runs.empty() || failedRun != runs.end())
+        return runs.empty() ? Measure() : *failedRun;
+    Measure result = runs.front();
+    std::vector<long> peaks;
+    for (const Measure &m : runs) {
+        result.seconds = std::min(result.seconds, m.seconds);
+        result.processorSeconds = std::min(result.processorSeconds, m.processorSeconds);
+        peaks.push_back(m.peakKilobytes);
+    }
+    std::nth_element(peaks.begin(), peaks.begin() + long(peaks.size() / 2), peaks.end());
+    result.peakKilobytes = peaks[peaks.size() / 2];
+    return result;
 }
 
 // Runs the program in the folder under child_usage, its standard output into outputFile.
@@ -327,9 +343,16 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString compilerOutput = dir.filePath("compiler-output.txt");
-    const Measure compile = bestOf(kRuns, [&] {
-        return run(programDir + "/OrvanConsoleCompiler", {"bench.omf"}, dir.path(), compilerOutput);
-    });
+    std::vector<Measure> compileRuns;
+    std::vector<Measure> luacRuns;
+    for (int i = 0; i < kRuns; ++i) {
+        compileRuns.push_back(run(programDir + "/OrvanConsoleCompiler", {"bench.omf"}, dir.path(), compilerOutput));
+        luacRuns.push_back(run("/usr/bin/luac5.4", {"-p", "bench.lua"}, dir.path(), dir.filePath("luac-output.txt")));
+        if (failed(compileRuns.back()) || failed(luacRuns.back()))
+            break;
+    }
+    const Measure compile = figures(compileRuns);
+    const Measure luac = figures(luacRuns);
     report(out, "OrvanConsoleCompiler", compile);
     // A compile that reports errors measures the wrong thing: say so and fail.
     const QByteArray output = readFile(compilerOutput);
@@ -341,7 +364,6 @@ int main(int argc, char **argv)
         out << "OrvanConsoleCompiler did not compile the generated program without errors\n";
         return 1;
     }
-    const Measure luac = bestOf(kRuns, [&] { return run("/usr/bin/luac5.4", {"-p", "bench.lua"}, dir.path(), dir.filePath("luac-output.txt")); });
     report(out, "luac5.4 -p", luac);
     if (failed(compile) || failed(luac))
         return 1;
