@@ -496,7 +496,7 @@ void emitVectorArgument(const Operand *argument, size_t index)
 void emitFunctionCall(const Operand *call, int resultType)
 {
     const SymbolEntry *function = call->symbol();
-    const FunctionDefinition *definition = findFunctionDef(builtinDefinitions(), function->name);
+    const FunctionDefinition *definition = findFunctionDef(builtinDefinitions(), function->name());
     if (!definition)
         return;
     const FunctionRecord *record = lookupFunctionRecord(definition->number, true);
@@ -603,7 +603,7 @@ void emitStringAssembly(const Operand *step, bool append)
             first = false;
             if (append)
                 return;
-            const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol()->name);
+            const bool plainCall = isCall(element) && isPlainStringFunction(element->symbol()->name());
             emitIndexedInline(plainCall ? Indexed::startPlainFunction : Indexed::startString, true, 0);
         }
         emitStringElement(element);
@@ -745,7 +745,7 @@ IrNode *generateProcedureCall(IrNode *start)
         if (step->type == SP_FuncWithoutRet) {
             emitFunctionCall(operandOf(step), resultNoValue);
             if (const Operand *call = operandOf(step); call && call->symbol())
-                name = call->symbol()->name;
+                name = call->symbol()->name();
             break;
         }
         if (step->type == SP_Assign)

@@ -45,14 +45,14 @@ void clearFixupLists()
 void addLabelFixup(const SymbolEntry *label, uint32_t position)
 {
     // A jump to a label without a name can never be resolved.
-    if (label && label->name)
-        fixupLists().labels[std::string_view(label->name)].push_back(pending(label, position));
+    if (label && label->nameLength > 0)
+        fixupLists().labels[std::string_view(label->name())].push_back(pending(label, position));
 }
 
 void resolveLabelFixups(const SymbolEntry *label, uint32_t address)
 {
-    if (label->name)
-        resolve(fixupLists().labels, std::string_view(label->name), address);
+    if (label->nameLength > 0)
+        resolve(fixupLists().labels, std::string_view(label->name()), address);
 }
 
 void addCallFixup(const SymbolEntry *subroutine, uint32_t position)

@@ -43,13 +43,13 @@ uint32_t emitString(const SymbolEntry *element, int kind)
         emitted += uint32_t(width);
     }
     if (length > 0)
-        currentArea().appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(element->name), length);
+        currentArea().appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(element->name()), length);
     return emitted + length;
 }
 
 uint32_t emitFile(const SymbolEntry *element, uint32_t offset, uint32_t length, int line)
 {
-    const QByteArray written(element->name);
+    const QByteArray written(element->name());
     QByteArray name = written;
     BinaryFile file;
     if (!findDataFile(name) || !file.open(SourceFileNames::toFileSystemPath(name), BinaryFile::Read)) {

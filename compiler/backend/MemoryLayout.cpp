@@ -144,7 +144,7 @@ QByteArray textOf(const InitialValue *value)
 {
     if (!value || !value->text)
         return QByteArray();
-    return QByteArray(value->text->name, value->length > 0 ? value->length : 0);
+    return QByteArray(value->text->name(), value->length > 0 ? value->length : 0);
 }
 
 // Values without an initialiser are 0, texts without one a single zero byte.
@@ -259,7 +259,7 @@ void emitStringLiterals()
             entry->value.words[0] = int32_t(currentAddress());
             entry->value.words[1] = 0;
             emitLength(length);
-            emitBytes(entry->name, length);
+            emitBytes(entry->name(), length);
         }
     }
 }

@@ -40,8 +40,8 @@ int lengthWidth()
 // The RAM a variable takes, by its kind; temporaries are recognised by their names.
 uint64_t ramSizeOf(const SymbolEntry *symbol, bool &isTemporary)
 {
-    const bool stringTemporary = std::strncmp(symbol->name, "$MTEMP_$$", 9) == 0;
-    isTemporary = !stringTemporary && std::strncmp(symbol->name, "$MTEMP_$", 8) == 0;
+    const bool stringTemporary = std::strncmp(symbol->name(), "$MTEMP_$$", 9) == 0;
+    isTemporary = !stringTemporary && std::strncmp(symbol->name(), "$MTEMP_$", 8) == 0;
     if (symbol->kind == SP_ARRAYStrVar) {
         const TypeDescriptor *element = symbol->type;
         while (element && element->code == TypeArray)

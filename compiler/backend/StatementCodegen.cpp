@@ -301,7 +301,7 @@ void generateSwitch(IrNode *node)
             tooBig = tooBig || length > 255;
             emitByte(uint8_t(qMin(length, 255)));
             for (int i = 0; i < qMin(length, 255); ++i)
-                emitByte(uint8_t(label.constant->name[i]));
+                emitByte(uint8_t(label.constant->name()[i]));
         }
         label.entry = emitAddressPlaceholder();
     }
@@ -349,7 +349,7 @@ void generateSwitchIndex(IrNode *node)
 // The last definition of the subroutine: the one the first pass kept for its body.
 const ParameterDefinition *formalParameters(const SymbolEntry *subroutine)
 {
-    const FunctionDefinition *found = lastFunctionDef(subroutineDefinitions(), subroutine->name);
+    const FunctionDefinition *found = lastFunctionDef(subroutineDefinitions(), subroutine->name());
     return found ? found->parameters : nullptr;
 }
 
@@ -461,8 +461,8 @@ void generateBody(const SymbolEntry *routine, void (*emitEnd)())
 void generateTask(SymbolEntry *task)
 {
     StatementCodegenState &state = statementCodegen();
-    state.currentTaskIndex = taskIndexOf(task->name);
-    setTaskValue(task->name, int32_t(currentCodeAddress()));
+    state.currentTaskIndex = taskIndexOf(task->name());
+    setTaskValue(task->name(), int32_t(currentCodeAddress()));
     setCodeAddress(task, currentCodeAddress());
     lineTable().addProcedureStart(declarationLine(task), task);
     if (state.currentTaskIndex == 0)

@@ -15,7 +15,7 @@ namespace {
 
 bool isListed(const SymbolEntry *entry)
 {
-    return entry->name && entry->name[0] != '$';
+    return entry->name()[0] != '$';
 }
 
 bool isGlobalData(int kind)
@@ -27,7 +27,7 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
 {
     SymbolSlots::Symbol symbol;
     // The name stays in the compile arena while the slots are built: no copy of it is needed.
-    symbol.name = std::string_view(entry->name, size_t(entry->nameLength));
+    symbol.name = std::string_view(entry->name(), size_t(entry->nameLength));
     symbol.kind = uint16_t(entry->kind);
     symbol.parent = parent;
     if (entry->kind == SP_Process || entry->kind == SP_Subroutine)
@@ -155,7 +155,7 @@ void SymbolTableStream::writeLongNames(const std::function<void(const char *, ui
         return;
     const auto name = [&sink](const SymbolEntry *entry) {
         if (entry->nameLength > SymbolSlots::maxInlineName) {
-            sink(entry->name, uint32_t(entry->nameLength));
+            sink(entry->name(), uint32_t(entry->nameLength));
             sink("", 1);
         }
     };

@@ -214,7 +214,7 @@ void generateVarInit(const SymbolTable *scope, bool subroutine)
     std::array<std::vector<Item>, classCount> lists;
     bool any = false;
     for (const SymbolEntry *entry = scope ? scope->first : nullptr; entry; entry = entry->orderLink) {
-        if (entry->name[0] == '$' || entry->storageClass == 2 || entry->marker == romConstantMarker)
+        if (entry->name()[0] == '$' || entry->storageClass == 2 || entry->marker == romConstantMarker)
             continue;
         Item item{};
         const int index = classOf(entry, item);

@@ -462,7 +462,7 @@ void finishCall(SymbolEntry *subroutine, Operand *arguments)
     // the statement's own first line, also when its arguments go on over continuations.
     if (!reported) {
         const ScopedMessageLine line(statementLineSlot());
-        resolveCall(subroutineDefinitions(), arguments, subroutine->name);
+        resolveCall(subroutineDefinitions(), arguments, subroutine->name());
     }
     attachList(callee, arguments);
     releaseStatementTemporaries();
@@ -539,7 +539,7 @@ void shutDownStatement(IrNode *port, IrNode *mask, IrNode *state)
 
 void taskStatement(int type, SymbolEntry *task, IrNode *priority)
 {
-    const char *name = task ? task->name : "___";
+    const char *name = task ? task->name() : "___";
     if (std::strcmp(name, "MAIN") == 0) {
         if (type == SP_RUN_TASK) {
             reportSourceMessage(MessageId::MainTaskCannotBeStarted, QByteArray(), statementLineSlot(), SeverityError);
@@ -557,7 +557,7 @@ void taskStatement(int type, SymbolEntry *task, IrNode *priority)
 
 void interruptStatement(int type, SymbolEntry *task, IrNode *first, IrNode *second, IrNode *third)
 {
-    IrNode *node = newInterruptNode(type, task ? task->name : nullptr, first, second, third);
+    IrNode *node = newInterruptNode(type, task ? task->name() : nullptr, first, second, third);
     appendStatement(node, statementLineSlot());
 }
 
@@ -580,7 +580,7 @@ bool errorHandlerStatement(int type, SymbolEntry *label, SymbolEntry *subroutine
         target = newLabelReference(label);
     } else if (subroutine) {
         // A handler is called without arguments.
-        if (countParameters(subroutineDefinitions(), subroutine->name) != 0) {
+        if (countParameters(subroutineDefinitions(), subroutine->name()) != 0) {
             reportSourceMessage(MessageId::IncorrectParameterCount, QByteArray(), 0, SeverityError);
             return false;
         }

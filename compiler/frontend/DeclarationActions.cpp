@@ -25,7 +25,7 @@ ParserFlags &parser()
 
 QByteArray nameOf(const SymbolEntry *entry)
 {
-    return QByteArray(entry->name, entry->nameLength);
+    return QByteArray(entry->name(), entry->nameLength);
 }
 
 InitialValue *newInitialValue(double number, const SymbolEntry *text)
@@ -82,7 +82,7 @@ double constantValue(const SymbolEntry *value)
     if (!value)
         return 0;
     if (value->kind == SP_Process)
-        return taskIndexOf(value->name);
+        return taskIndexOf(value->name());
     if (value->kind == SP_Variable) {
         const InitialValue *initial = initialValueOf(value);
         return initial ? initial->number : 0;

@@ -215,7 +215,7 @@ void formatStatement(int type, SymbolEntry *task, Operand *format)
     IrNode *result = expressionResult();
     if (result)
         result->line = statementLine();
-    appendStatement(newFormatNode(type, task ? task->name : nullptr, result));
+    appendStatement(newFormatNode(type, task ? task->name() : nullptr, result));
 }
 
 void portStatement(int type, IrNode *port, IrNode *first, IrNode *second, IrNode *mask)
@@ -291,7 +291,7 @@ int32_t fifoSizeFor(int64_t bytes)
 void declareFifo(SymbolEntry *name, SymbolEntry *count, SymbolEntry *elementType)
 {
     const SymbolEntry *owner = innermostOwner();
-    if (!owner || owner->kind != SP_Process || std::strcmp(owner->name, "MAIN") != 0)
+    if (!owner || owner->kind != SP_Process || std::strcmp(owner->name(), "MAIN") != 0)
         reportSourceMessage(MessageId::FifoOnlyInMainTask, QByteArray(), statementLine(), SeverityError);
     SymbolEntry *fifo = declareFifoName(name);
     if (!fifo)

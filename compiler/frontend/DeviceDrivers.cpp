@@ -87,7 +87,7 @@ void installDeviceStatement(SymbolEntry *mainDevice, const SymbolEntry *fileName
 {
     if (!mainDevice || !fileName)
         return;
-    const QByteArray name(fileName->name, fileName->type && fileName->type->size > 0 ? fileName->type->size : 0);
+    const QByteArray name(fileName->name(), fileName->type && fileName->type->size > 0 ? fileName->type->size : 0);
     // Far outside the slots a number still reads as one that is too large or negative.
     const double number = qBound(-1.0, constantValue(mainDevice), double(DriverTable::slotCount) * 1000);
     if (!installDevice(int(number), name))

@@ -276,11 +276,11 @@ Operand *unaryMinus(Operand *operand)
         if (constant->type != basicTypes().realType)
             // Integer constants beyond 64 bits keep their value too.
             text = constant->value.number == 0 ? QByteArray("0") : QByteArray::number(-constant->value.number, 'f', 0);
-        else if (constant->name[0] == '-')
+        else if (constant->name()[0] == '-')
             // Negating a negative text drops its sign, so a value negated twice reads as before.
-            text = constant->name + 1;
+            text = constant->name() + 1;
         else
-            text = "-" + QByteArray(constant->name);
+            text = "-" + QByteArray(constant->name());
         return symbolLeaf(SP_Num, internConstant(text.constData(), SP_Num, 0));
     }
     return newConstantOperator("0", SP_Num, SP_Minus, nullptr, operand);
@@ -297,7 +297,7 @@ Operand *constantOperand(SymbolEntry *constant)
     if (constant->kind == SP_Process) {
         // A task name used as a number stands for its index in the task table.
         char text[16];
-        std::snprintf(text, sizeof(text), "%d", taskIndexOf(constant->name));
+        std::snprintf(text, sizeof(text), "%d", taskIndexOf(constant->name()));
         return newSymbolOperand(SP_Num, internConstant(text, SP_Num, 0));
     }
     return symbolLeaf(constant->kind, constant);
@@ -312,11 +312,11 @@ Operand *finishFunctionCall(SymbolEntry *function, Operand *arguments)
 {
     const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
-    const int result = resolveBuiltinCall(arguments, function->name);
+    const int result = resolveBuiltinCall(arguments, function->name());
     attachList(callee, arguments);
     int type = TypeLong;
     if (result == resultNoValue)
-        reportSourceMessage(MessageId::FunctionWithoutValueInExpression, QByteArray(function->name), 0, SeverityError);
+        reportSourceMessage(MessageId::FunctionWithoutValueInExpression, QByteArray(function->name()), 0, SeverityError);
     else if (result == TypeReal)
         type = TypeReal;
     callee->setCallType(type);
@@ -329,7 +329,7 @@ Operand *finishStringFunctionCall(SymbolEntry *function, Operand *arguments)
 {
     const ScopedMessageLine line(statementLine());
     Operand *callee = newSymbolOperand(function->kind, function);
-    resolveBuiltinCall(arguments, function->name);
+    resolveBuiltinCall(arguments, function->name());
     attachList(callee, arguments);
     leaveCall();
     return callee;
@@ -425,7 +425,7 @@ Operand *arrayWithoutIndexes(SymbolEntry *array)
 {
     // A whole array is an argument of a call; elsewhere it needs its indices.
     if (!expressions().insideArguments)
-        reportSourceMessage(MessageId::ArrayNeedsIndexes, QByteArray(array->name), 0, SeverityError);
+        reportSourceMessage(MessageId::ArrayNeedsIndexes, QByteArray(array->name()), 0, SeverityError);
     return newSymbolOperand(array->kind == SP_ARRAYStrVar ? SP_ARRAYStrVar : SP_Variable, array);
 }
 
@@ -449,7 +449,7 @@ void indexedSimpleVariable()
 
 Operand *indexedStringVariable(SymbolEntry *variable)
 {
-    reportSourceMessage(MessageId::StringElementAccess, QByteArray(variable->name), 0, SeverityError);
+    reportSourceMessage(MessageId::StringElementAccess, QByteArray(variable->name()), 0, SeverityError);
     return newSymbolOperand(SP_STRINGVar, variable);
 }
 

@@ -317,10 +317,10 @@ int resolveBuiltinCall(Operand *arguments, const char *name)
 IrNode *newProcedureCallNode(SymbolEntry *function, Operand *arguments, int type, int line)
 {
     Operand *callee = newSymbolOperand(function->kind, function);
-    const int result = resolveBuiltinCall(arguments, function->name);
+    const int result = resolveBuiltinCall(arguments, function->name());
     attachList(callee, arguments);
     if (result != -1 && result != resultNoValue) {
-        reportSourceMessage(MessageId::FunctionHasReturnValue, QByteArray(function->name), line, SeverityError);
+        reportSourceMessage(MessageId::FunctionHasReturnValue, QByteArray(function->name()), line, SeverityError);
         callee->setCallType(resultNoValue);
     }
     return appendOperandNode(type, callee, line);

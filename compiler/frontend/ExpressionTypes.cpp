@@ -104,7 +104,7 @@ bool namesTarget(const Operand *element, const Operand *target)
         return false;
     const int kind = element->symbol()->kind;
     if (kind == SP_STRINGVar || kind == SP_TempStrVar)
-        return std::strcmp(element->symbol()->name, target->symbol()->name) == 0;
+        return std::strcmp(element->symbol()->name(), target->symbol()->name()) == 0;
     if (kind == SP_ARRAYStrVar)
         return sameElement(element, target);
     return false;
@@ -294,7 +294,7 @@ int32_t stringResultLength(const Operand *value)
                 if (argument && isLeaf(argument))
                     sum += elementLength(argument);
             }
-            sum += builtinStringLength(element->symbol()->name);
+            sum += builtinStringLength(element->symbol()->name());
         } else {
             sum += elementLength(element);
         }
@@ -340,8 +340,8 @@ int stringAssignmentKind(const Operand *target, const Operand *value)
                 continue;
             const bool usesTarget = v->symbol()->kind == SP_ARRAYStrVar
                                         ? sameElement(v, target)
-                                        : std::strcmp(v->symbol()->name, target->symbol()->name) == 0
-                                              && !isPlainStringFunction(element->symbol()->name);
+                                        : std::strcmp(v->symbol()->name(), target->symbol()->name()) == 0
+                                              && !isPlainStringFunction(element->symbol()->name());
             if (usesTarget) {
                 throughTemporary = true;
                 return false;
@@ -356,13 +356,13 @@ int stringAssignmentKind(const Operand *target, const Operand *value)
 
 bool sameElement(const Operand *a, const Operand *b)
 {
-    if (!a->symbol() || !b->symbol() || std::strcmp(a->symbol()->name, b->symbol()->name) != 0)
+    if (!a->symbol() || !b->symbol() || std::strcmp(a->symbol()->name(), b->symbol()->name()) != 0)
         return false;
     const int count = std::min(listCount(a), listCount(b));
     for (int i = 0; i < count; ++i) {
         const Operand *u = operandList(a)->item(i);
         const Operand *v = operandList(b)->item(i);
-        if (!u || !v || !u->symbol() || !v->symbol() || std::strcmp(u->symbol()->name, v->symbol()->name) != 0)
+        if (!u || !v || !u->symbol() || !v->symbol() || std::strcmp(u->symbol()->name(), v->symbol()->name()) != 0)
             return false;
     }
     return true;

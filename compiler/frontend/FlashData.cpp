@@ -67,17 +67,14 @@ void advance(uint32_t size)
 
 SymbolEntry *fileNameConstant(const QByteArray &path)
 {
-    auto *entry = frontendMake<SymbolEntry>();
+    SymbolEntry *entry = newSymbolEntry(path.constData(), path.size());
     entry->kind = SP_FileName_Const;
-    entry->name = static_cast<char *>(frontendAllocate(size_t(path.size()) + 1, 1));
-    std::memcpy(entry->name, path.constData(), size_t(path.size()));
-    entry->nameLength = path.size();
     return entry;
 }
 
 QByteArray textOf(const SymbolEntry *value)
 {
-    return value ? QByteArray(value->name, stringLength(value)) : QByteArray();
+    return value ? QByteArray(value->name(), stringLength(value)) : QByteArray();
 }
 
 std::vector<double> parameterValues(const DataConstantList *list)
@@ -237,14 +234,14 @@ void declareDataLabel(SymbolEntry *name)
     label->kind = SP_DataLabel;
     label->type = basicTypes().longType;
     label->value.number = 0;
-    theFlashData.dataLabels.addNamed(QByteArray(label->name, label->nameLength));
+    theFlashData.dataLabels.addNamed(QByteArray(label->name(), label->nameLength));
 }
 
 void defineDataLabel(SymbolEntry *label)
 {
     if (!label)
         return;
-    const QByteArray name(label->name, label->nameLength);
+    const QByteArray name(label->name(), label->nameLength);
     if (theFlashData.dataLabels.markDone(name)) {
         reportSourceMessage(MessageId::DataLabelDefinedTwice, name, compilerState().currentLine - 1, SeverityError);
         return;

@@ -26,7 +26,7 @@ void openRoutine(SymbolEntry *routine, int kind)
     pushScope(routine->routineTable, routine);
     state.parser.insideRoutine = true;
     currentArena()->chooseLane(true);
-    state.currentTaskIndex = kind == SP_Subroutine ? -1 : taskIndexOf(routine->name);
+    state.currentTaskIndex = kind == SP_Subroutine ? -1 : taskIndexOf(routine->name());
     state.stacks.blockDepth = 0;
     state.stacks.blockNumber = 0;
     compilerCheckpoint(CSS_COMPPASS2, compilerState().currentLine - 1);

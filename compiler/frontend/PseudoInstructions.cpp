@@ -55,7 +55,7 @@ QByteArray textOf(const SymbolEntry *text)
 {
     if (!text)
         return QByteArray();
-    return QByteArray(text->name, text->type && text->type->size > 0 ? text->type->size : 0);
+    return QByteArray(text->name(), text->type && text->type->size > 0 ? text->type->size : 0);
 }
 
 bool validKeyCharacter(char c)

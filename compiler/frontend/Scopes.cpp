@@ -188,7 +188,7 @@ SymbolEntry *promoteToOuterScope(SymbolEntry *entry)
     ScopeState &scopes = frontendState().scopes;
     scopes.innermost = outer;
     --scopes.depth;
-    SymbolEntry *moved = insertSymbol(outer->table, entry->kind, entry->name, entry->nameLength);
+    SymbolEntry *moved = insertSymbol(outer->table, entry->kind, entry->name(), entry->nameLength);
     scopes.innermost = inner;
     ++scopes.depth;
     removeSymbol(inner->table, entry);

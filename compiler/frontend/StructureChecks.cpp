@@ -99,7 +99,7 @@ bool checkGotoScope(const SymbolEntry *label, const SymbolTable *scope)
 void addPendingGoto(SymbolEntry *label, SymbolTable *scope)
 {
     StructureCheckState &state = checks();
-    std::vector<PendingGoto *> &waiting = state.pendingByName[std::string_view(label->name)];
+    std::vector<PendingGoto *> &waiting = state.pendingByName[std::string_view(label->name())];
     for (const PendingGoto *record : waiting) {
         if (record->scope == scope)
             return;
@@ -119,7 +119,7 @@ void addPendingGoto(SymbolEntry *label, SymbolTable *scope)
 void defineLabel(const SymbolEntry *label)
 {
     StructureCheckState &state = checks();
-    const auto found = state.pendingByName.find(std::string_view(label->name));
+    const auto found = state.pendingByName.find(std::string_view(label->name()));
     if (found == state.pendingByName.end())
         return;
     std::vector<PendingGoto *> &waiting = found->second;
@@ -144,7 +144,7 @@ void reportUndefinedGotos()
     state.pendingTail = nullptr;
     state.pendingByName.clear();
     for (; record; record = record->next)
-        reportSourceMessage(MessageId::NoLabelForGoto, QByteArray(record->label->name), 0, SeverityError);
+        reportSourceMessage(MessageId::NoLabelForGoto, QByteArray(record->label->name()), 0, SeverityError);
 }
 
 void checkLoopEntry(const SymbolTable *table, const SymbolEntry *routine)

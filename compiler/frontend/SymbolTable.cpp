@@ -71,7 +71,7 @@ void growIndex(SymbolTable *table)
         frontendAllocate(sizeof(RecordLink<SymbolEntry>) * size_t(table->indexCapacity), alignof(RecordLink<SymbolEntry>)));
     for (int32_t i = 0; i < oldCapacity; ++i) {
         if (const SymbolEntry *entry = old[i])
-            *indexPlace(table, entry->name, entry->nameLength, entry->nameCheck) = old[i];
+            *indexPlace(table, entry->name(), entry->nameLength, entry->nameCheck) = old[i];
     }
 }
 
@@ -97,7 +97,7 @@ void indexEntry(SymbolTable *table, SymbolEntry *entry)
         growIndex(table);
         // The chain holds the newest entry of a name first; this one is not on it yet.
         for (SymbolEntry *chained = entry->bucketLink; chained; chained = chained->bucketLink) {
-            RecordLink<SymbolEntry> *place = indexPlace(table, chained->name, chained->nameLength, chained->nameCheck);
+            RecordLink<SymbolEntry> *place = indexPlace(table, chained->name(), chained->nameLength, chained->nameCheck);
             if (!*place) {
                 *place = chained;
                 ++table->indexUsed;
@@ -106,7 +106,7 @@ void indexEntry(SymbolTable *table, SymbolEntry *entry)
     }
     if ((table->indexUsed + 1) * 4 > table->indexCapacity * 3)
         growIndex(table);
-    RecordLink<SymbolEntry> *place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
+    RecordLink<SymbolEntry> *place = indexPlace(table, entry->name(), entry->nameLength, entry->nameCheck);
     if (!*place)
         ++table->indexUsed;
     *place = entry;
@@ -139,11 +139,11 @@ void unindexEntry(SymbolTable *table, SymbolEntry *entry, SymbolEntry *chainAfte
     }
     if (!table->indexCapacity)
         return;
-    RecordLink<SymbolEntry> *place = indexPlace(table, entry->name, entry->nameLength, entry->nameCheck);
+    RecordLink<SymbolEntry> *place = indexPlace(table, entry->name(), entry->nameLength, entry->nameCheck);
     if (*place != entry)
         return;
     SymbolEntry *next = chainAfter;
-    while (next && !hasName(next, entry->name, entry->nameLength, entry->nameCheck))
+    while (next && !hasName(next, entry->name(), entry->nameLength, entry->nameCheck))
         next = next->bucketLink;
     if (next)
         *place = next;
@@ -199,13 +199,19 @@ void forgetFoundIn(const SymbolTable *table)
     }
 }
 
+SymbolEntry *newSymbolEntry(const char *name, int length)
+{
+    // Zero-filled: the name ends in 0.
+    auto *entry = static_cast<SymbolEntry *>(frontendAllocate(sizeof(SymbolEntry) + size_t(length) + 1, alignof(SymbolEntry)));
+    std::memcpy(entry->name(), name, size_t(length));
+    entry->nameLength = length;
+    return entry;
+}
+
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length)
 {
-    SymbolEntry *entry = frontendMake<SymbolEntry>();
+    SymbolEntry *entry = newSymbolEntry(name, length);
     entry->kind = kind;
-    entry->name = static_cast<char *>(frontendAllocate(size_t(length) + 1, 1));
-    std::memcpy(entry->name, name, size_t(length));
-    entry->nameLength = length;
     entry->nameCheck = keyOf(name, length).check;
     forgetRecentName(entry->nameCheck);
     entry->owner = innermostOwner();
@@ -237,7 +243,7 @@ SymbolEntry *findBytes(const SymbolTable *table, const char *bytes, int length)
 void removeSymbol(SymbolTable *table, SymbolEntry *entry)
 {
     forgetRecentName(entry->nameCheck);
-    RecordLink<SymbolEntry> *link = &table->buckets[bucketOf(table, entry->name, entry->nameLength)];
+    RecordLink<SymbolEntry> *link = &table->buckets[bucketOf(table, entry->name(), entry->nameLength)];
     while (*link && *link != entry)
         link = &(*link)->bucketLink;
     if (*link) {
@@ -268,9 +274,9 @@ bool containsSymbol(const SymbolTable *table, const SymbolEntry *entry)
     if (!table || !entry)
         return false;
     // The index holds a name's newest entry; an older one of the same name is on its bucket chain.
-    if (findBytes(table, entry->name, entry->nameLength) == entry)
+    if (findBytes(table, entry->name(), entry->nameLength) == entry)
         return true;
-    for (const SymbolEntry *e = table->buckets[bucketOf(table, entry->name, entry->nameLength)]; e; e = e->bucketLink) {
+    for (const SymbolEntry *e = table->buckets[bucketOf(table, entry->name(), entry->nameLength)]; e; e = e->bucketLink) {
         if (e == entry)
             return true;
     }

@@ -16,7 +16,6 @@ struct SymbolEntry
     // Ordered by size so that no field is padded: every name of a compile has an entry. The
     // byte sum that picks a name's bucket is summed again where an entry leaves its table (a
     // scope's table, one chain, needs no sum).
-    char *name;         // zero-terminated; for string constants the decoded bytes (length = type size)
     union
     {
         double number;    // constants
@@ -43,8 +42,13 @@ struct SymbolEntry
     uint8_t marker; // 252 not assignable, 253 ROM constant, 251 CASE string
     uint8_t layoutByte;
     int8_t storageClass; // 0 static, 1 local of a subroutine, 2 parameter
+
+    // The name follows the entry, zero-terminated; for string constants the decoded bytes
+    // (length = type size). Every entry is made with its name: see newSymbolEntry.
+    char *name() { return reinterpret_cast<char *>(this + 1); }
+    const char *name() const { return reinterpret_cast<const char *>(this + 1); }
 };
-static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 72, "a symbol entry fits 72 bytes");
+static_assert(sizeof(void *) != 8 || sizeof(SymbolEntry) == 64, "a symbol entry fits 64 bytes");
 
 // No record lies at the last link: it cannot stand for a table.
 inline const RecordLink<void> kUnplacedLabel = RecordLink<void>::fromNumber(-1);
@@ -75,6 +79,8 @@ static_assert(sizeof(void *) != 8 || sizeof(SymbolTable) == 40, "a symbol table 
 // Size index 0 (keywords): 149 buckets; 1 and 2 (the constant tables): 361; 3 (scopes): 1.
 SymbolTable *newSymbolTable(int sizeIndex);
 uint32_t symbolHash(const char *bytes, int length, int bucketCount);
+// A zero-filled entry with its name behind it, in no table.
+SymbolEntry *newSymbolEntry(const char *name, int length);
 SymbolEntry *insertSymbol(SymbolTable *table, int kind, const char *name, int length);
 SymbolEntry *symtabFind(const SymbolTable *table, const char *name);
 
@@ -89,7 +95,7 @@ inline bool hasName(const SymbolEntry *entry, const char *bytes, int length, uin
 {
     if (entry->nameCheck != check || entry->nameLength != length)
         return false;
-    return sameBytes(entry->name, bytes, length);
+    return sameBytes(entry->name(), bytes, length);
 }
 // Everything the scopes' searches found is found no more: the scopes are cleared.
 void forgetRecentlyFound();

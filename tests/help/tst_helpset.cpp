@@ -94,13 +94,13 @@ void readCompilerWords(QStringList& words, QStringList& testTokens)
     setCurrentArena(&arena);
     initCompilerCore();
     for (const SymbolEntry* entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
-        const QString spelling = QString::fromLatin1(entry->name);
+        const QString spelling = QString::fromLatin1(entry->name());
         if (HelpSetSource::isWordName(spelling))
             (spelling.startsWith("TOKEN_") ? testTokens : words).append(spelling);
     }
     for (const SymbolEntry* entry = globalTable()->first; entry; entry = entry->orderLink)
         if (entry->kind == SP_TypeId)
-            words.append(QString::fromLatin1(entry->name));
+            words.append(QString::fromLatin1(entry->name()));
     setCurrentArena(nullptr);
     words += Preprocessor(nullptr, 0, QString(), nullptr, 0).directiveKeywords();
 }

@@ -23,7 +23,7 @@ QByteArray code()
 
 SymbolEntry *fifo(int elementCode, int32_t size)
 {
-    auto *entry = frontendMake<SymbolEntry>();
+    SymbolEntry *entry = newSymbolEntry("", 0);
     entry->kind = SP_FIFOVar;
     entry->size = size;
     entry->type = frontendMake<TypeDescriptor>();

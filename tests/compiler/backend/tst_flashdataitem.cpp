@@ -18,9 +18,9 @@ class TestFlashDataItem : public QObject
 
     static SymbolEntry *element(int kind, const char *name, double number = 0, int size = 0)
     {
-        auto *entry = frontendMake<SymbolEntry>();
+        // A string's bytes may hold zeros: its size is its length.
+        SymbolEntry *entry = newSymbolEntry(name, size > 0 ? size : int(qstrlen(name)));
         entry->kind = kind;
-        entry->name = const_cast<char *>(name);
         entry->value.number = number;
         if (size) {
             entry->type = frontendMake<TypeDescriptor>();

@@ -24,9 +24,9 @@ class TestOperandAccess : public QObject
 
     std::unique_ptr<FrontendFixture> m_fixture;
 
-    static SymbolEntry *symbol(int kind, int typeCode, int size, int storageClass, uint32_t address)
+    static SymbolEntry *symbol(int kind, int typeCode, int size, int storageClass, uint32_t address, const char *name = "")
     {
-        auto *entry = frontendMake<SymbolEntry>();
+        SymbolEntry *entry = newSymbolEntry(name, int(qstrlen(name)));
         entry->kind = kind;
         entry->type = frontendMake<TypeDescriptor>();
         entry->type->code = typeCode;
@@ -362,9 +362,7 @@ private slots:
         QFETCH(int, relocatedAt);
         startRamLayout(0x800100, 0x900000);
         const bool array = kind == SP_ARRAYVar || kind == SP_ARRAYStrVar;
-        SymbolEntry *entry = symbol(kind, array ? TypeArray : typeCode, typeCode == 4 ? 10 : -1, storageClass, 0);
-        entry->name = const_cast<char *>("V");
-        entry->nameLength = 1;
+        SymbolEntry *entry = symbol(kind, array ? TypeArray : typeCode, typeCode == 4 ? 10 : -1, storageClass, 0, "V");
         if (array) {
             entry->type->elementType = frontendMake<TypeDescriptor>();
             entry->type->elementType->code = typeCode;

@@ -18,14 +18,12 @@ class TestRamAllocator : public QObject
 {
     Q_OBJECT
 private:
-    // The entry links its type: the fixture's arena must be current.
-    static SymbolEntry variable(const char *name)
+    // The entry is the fixture's arena's, which must be current.
+    static SymbolEntry *variable(const char *name)
     {
-        SymbolEntry entry{};
-        entry.kind = SP_Variable;
-        entry.name = const_cast<char *>(name);
-        entry.nameLength = int32_t(std::strlen(name));
-        entry.type = basicTypes().longType;
+        SymbolEntry *entry = newSymbolEntry(name, int(std::strlen(name)));
+        entry->kind = SP_Variable;
+        entry->type = basicTypes().longType;
         return entry;
     }
 
@@ -34,17 +32,17 @@ private slots:
     {
         FrontendFixture fixture;
         startRamLayout(0x1000, 0x2000);
-        SymbolEntry g = variable("G");
-        QCOMPARE(symbolAddress(&g, 0, false), 0x1000u);
-        QCOMPARE(symbolAddress(&g, 0, false), 0x1000u);
+        SymbolEntry *g = variable("G");
+        QCOMPARE(symbolAddress(g, 0, false), 0x1000u);
+        QCOMPARE(symbolAddress(g, 0, false), 0x1000u);
         QCOMPARE(ramState().used, uint64_t(4));
         // Without a symbol and size 0: four bytes.
         QCOMPARE(symbolAddress(nullptr, 0, false), 0x1004u);
         QCOMPARE(ramState().next, 0x1008u);
-        SymbolEntry rom = variable("K");
-        rom.marker = 253;
-        rom.value.words[0] = 0x400100;
-        QCOMPARE(symbolAddress(&rom, 0, false), 0x400100u);
+        SymbolEntry *rom = variable("K");
+        rom->marker = 253;
+        rom->value.words[0] = 0x400100;
+        QCOMPARE(symbolAddress(rom, 0, false), 0x400100u);
         QCOMPARE(ramState().used, uint64_t(8));
     }
 

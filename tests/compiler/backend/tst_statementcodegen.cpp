@@ -85,9 +85,8 @@ class TestStatementCodegen : public QObject
 
     static SymbolEntry *text(const char *bytes)
     {
-        auto *entry = frontendMake<SymbolEntry>();
+        SymbolEntry *entry = newSymbolEntry(bytes, int(qstrlen(bytes)));
         entry->kind = SP_STRING_Text;
-        entry->name = const_cast<char *>(bytes);
         entry->type = frontendMake<TypeDescriptor>();
         entry->type->size = int32_t(qstrlen(bytes));
         return entry;
@@ -320,8 +319,7 @@ private slots:
         for (int i = 0; i < count; ++i) {
             SymbolEntry *constant = FrontendFixture::number(i);
             if (stringLength > 0) {
-                constant = text("");
-                constant->name = const_cast<char *>(characters.constData());
+                constant = text(characters.constData());
                 constant->type->size = stringLength;
             }
             auto *record = frontendMake<PointerTriple>();

@@ -58,7 +58,7 @@ class TestStringTemporaries : public QObject
         const uint32_t width = uint32_t(ModuleGenerations::stringLengthWidth(compilerState().options.generation));
         const uint32_t size = symbol->type && symbol->type->size > 0 ? uint32_t(symbol->type->size) : 0;
         const auto start = uint32_t(symbol->value.words[0]);
-        return {symbol->name, start, start + size + width};
+        return {symbol->name(), start, start + size + width};
     }
 
     // Compiles the program through the same phases as the core compile; `parsed` sees it
@@ -239,7 +239,7 @@ private slots:
                     continue;
                 for (TempEntry *entry = frontendState().temporaries.strings.head; entry; entry = entry->next) {
                     if (SymbolEntry *symbol = symtabFind(owner->routineTable, entry->name))
-                        counted.push_back({owner->name, symbol, symbol->type ? symbol->type->size : 0});
+                        counted.push_back({owner->name(), symbol, symbol->type ? symbol->type->size : 0});
                 }
             }
         });
@@ -256,7 +256,7 @@ private slots:
             QVERIFY2(room.start >= block.start && room.end <= block.end, qPrintable(where + " outside " + describe(block)));
             QVERIFY2(temporary.symbol->type, qPrintable(where));
             QCOMPARE(temporary.symbol->type->size, temporary.length);
-            if (temporary.routine == routine && qstrcmp(temporary.symbol->name, "$MTEMP_$$2") == 0) {
+            if (temporary.routine == routine && qstrcmp(temporary.symbol->name(), "$MTEMP_$$2") == 0) {
                 seen = true;
                 QCOMPARE(temporary.length, length + fields * width);
             }

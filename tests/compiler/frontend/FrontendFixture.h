@@ -120,7 +120,7 @@ public:
     // The symbol entry of a numeric constant, as operands refer to it.
     static SymbolEntry *number(double value)
     {
-        auto *entry = frontendMake<SymbolEntry>();
+        SymbolEntry *entry = newSymbolEntry("", 0);
         entry->kind = SP_Num;
         entry->value.number = value;
         return entry;

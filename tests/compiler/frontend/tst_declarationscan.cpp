@@ -166,11 +166,11 @@ private:
             return result << QStringLiteral("stopped");
         for (const SymbolEntry *entry = globalTable()->first; entry; entry = entry->orderLink) {
             if (entry->kind == SP_LabelName)
-                result << QStringLiteral("label %1").arg(entry->name);
+                result << QStringLiteral("label %1").arg(entry->name());
             else if (entry->kind == SP_Process)
-                result << QStringLiteral("task %1").arg(entry->name);
+                result << QStringLiteral("task %1").arg(entry->name());
             else if (entry->kind == SP_Subroutine)
-                result << QStringLiteral("sub %1").arg(entry->name);
+                result << QStringLiteral("sub %1").arg(entry->name());
         }
         for (const FunctionDefinition *definition = subroutineDefinitions().head; definition; definition = definition->next)
             result << QStringLiteral("definition %1 %2").arg(definition->name).arg(definition->parameterCount);

@@ -33,7 +33,7 @@ Operand *rightOf(const Operand *operand)
 
 QByteArray nameOf(const Operand *operand)
 {
-    return operand && operand->symbol() ? QByteArray(operand->symbol()->name) : QByteArray("-");
+    return operand && operand->symbol() ? QByteArray(operand->symbol()->name()) : QByteArray("-");
 }
 
 // A readable form of a tree: leaves by name, operators by token code, a function's arguments
@@ -48,9 +48,9 @@ QByteArray shape(const Operand *operand)
             QByteArrayList arguments;
             for (const Operand *argument : listItems(operand))
                 arguments << shape(argument);
-            return QByteArray(operand->symbol()->name) + "[" + arguments.join(' ') + "]";
+            return QByteArray(operand->symbol()->name()) + "[" + arguments.join(' ') + "]";
         }
-        return operand->symbol()->name;
+        return operand->symbol()->name();
     }
     return "(" + QByteArray::number(operand->kind) + " " + shape(leftOf(operand)) + " " + shape(rightOf(operand)) + ")";
 }

@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(symbolLeaf(SP_Variable, a)->symbol(), a);
 
         // A copied entry does not hand out the leaf of its original.
-        auto *copy = frontendMake<SymbolEntry>();
+        SymbolEntry *copy = newSymbolEntry("", 0);
         *copy = *b;
         QCOMPARE(symbolLeaf(SP_Variable, copy)->symbol(), copy);
     }
@@ -423,7 +423,7 @@ private slots:
         // The first element waits for the next list, the other spare ones on its right: whatever
         // leaf it was made meanwhile, it serves again as an element.
         auto *const spareAfter = static_cast<Operand *>(secondChain->right());
-        secondChain->makeLeaf(SP_Variable, frontendMake<SymbolEntry>());
+        secondChain->makeLeaf(SP_Variable, newSymbolEntry("", 0));
         secondChain->setCallType(TypeReal);
         secondChain->flags = 0xFF;
         secondChain->setRight(spareAfter);

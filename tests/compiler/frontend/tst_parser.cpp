@@ -569,8 +569,8 @@ private slots:
     {
         QList<QByteArray> keywords;
         for (SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
-            if (entry->name[0] >= 'A' && entry->name[0] <= 'Z')
-                keywords << QByteArray(entry->name);
+            if (entry->name()[0] >= 'A' && entry->name()[0] <= 'Z')
+                keywords << QByteArray(entry->name());
         }
         QVERIFY(keywords.size() > 140);
         // A keyword as an assignment's value: each one ends in a message, none in a crash or a hang.

@@ -161,7 +161,7 @@ private slots:
             for (const Token &token : tokens) {
                 QCOMPARE(token.code, int(SP_Num));
                 QVERIFY(token.symbol);
-                QCOMPARE(QByteArray(token.symbol->name, token.symbol->nameLength), token.text);
+                QCOMPARE(QByteArray(token.symbol->name(), token.symbol->nameLength), token.text);
                 QCOMPARE(token.symbol->value.number, token.text.toDouble());
                 QCOMPARE(symtabFind(frontendState().numberTable, token.text.constData()), token.symbol);
                 QCOMPARE(byText.value(token.text, token.symbol), token.symbol);
@@ -222,7 +222,7 @@ private slots:
         QByteArray source;
         QList<QByteArray> words;
         for (const SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
-            const QByteArray spelling(entry->name, entry->nameLength);
+            const QByteArray spelling(entry->name(), entry->nameLength);
             if (spelling[0] < 'A' || spelling[0] > 'Z')
                 continue;
             for (const QByteArray &word : {spelling, spelling + spelling.right(1), spelling.left(spelling.size() - 1)}) {
@@ -279,7 +279,7 @@ private slots:
         QList<Token> tokens = scanAll(FrontendFixture::framed(source + "\r\n"));
         QCOMPARE(tokens[2].code, code);
         QVERIFY(tokens[2].symbol);
-        QCOMPARE(QByteArray(tokens[2].symbol->name, tokens[2].symbol->type->size), bytes);
+        QCOMPARE(QByteArray(tokens[2].symbol->name(), tokens[2].symbol->type->size), bytes);
         QCOMPARE(tokens[3].code, int(SP_LF));
         QCOMPARE(m_fixture->messageIds(), messages);
     }
@@ -287,7 +287,7 @@ private slots:
     void stringContinuation()
     {
         QList<Token> tokens = scanAll(FrontendFixture::framed("\"AB& ' note\r\n CD\"\r\nX\r\n"));
-        QCOMPARE(QByteArray(tokens[2].symbol->name), QByteArray("AB CD"));
+        QCOMPARE(QByteArray(tokens[2].symbol->name()), QByteArray("AB CD"));
         QCOMPARE(m_fixture->messageCount(), 0);
         // The continued line is counted: five lines end, so the counter stands at 6.
         QCOMPARE(compilerState().currentLine, 6);

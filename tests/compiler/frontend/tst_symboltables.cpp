@@ -31,7 +31,7 @@ private:
             removeSymbol(table, entries[i]);
             removed[i] = true;
             for (size_t k = 0; k < entries.size(); ++k)
-                QCOMPARE(findBytes(table, entries[k]->name, entries[k]->nameLength), removed[k] ? nullptr : entries[k]);
+                QCOMPARE(findBytes(table, entries[k]->name(), entries[k]->nameLength), removed[k] ? nullptr : entries[k]);
         }
         QCOMPARE(table->indexUsed, 0);
     }
@@ -67,13 +67,13 @@ private slots:
     {
         int spellings = 0;
         for (const SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
-            const QByteArray spelling(entry->name, entry->nameLength);
-            QCOMPARE(keywordCode(spelling.constData(), spelling.size()), symtabFind(frontendState().keywordTable, entry->name)->kind);
+            const QByteArray spelling(entry->name(), entry->nameLength);
+            QCOMPARE(keywordCode(spelling.constData(), spelling.size()), symtabFind(frontendState().keywordTable, entry->name())->kind);
             QCOMPARE(keywordCode(spelling.constData()), keywordCode(spelling.constData(), spelling.size()));
             const SymbolEntry *first = frontendState().keywordTable->first;
             while (first->kind != entry->kind)
                 first = first->orderLink;
-            QCOMPARE(QByteArray(tokenName(entry->kind)), QByteArray(first->name));
+            QCOMPARE(QByteArray(tokenName(entry->kind)), QByteArray(first->name()));
             ++spellings;
         }
         QVERIFY(spellings > 150);
@@ -91,12 +91,12 @@ private slots:
         // codes come from a hash of the spellings instead.
         QHash<QByteArray, int> codes;
         for (const SymbolEntry *entry = table->first; entry; entry = entry->orderLink)
-            codes.insert(QByteArray(entry->name, entry->nameLength), entry->kind);
+            codes.insert(QByteArray(entry->name(), entry->nameLength), entry->kind);
         int changed = 0;
         for (const SymbolEntry *entry = table->first; entry; entry = entry->orderLink) {
             for (int at = 0; at < entry->nameLength; ++at) {
                 for (char replacement : {'A', '_', '\0'}) {
-                    QByteArray text(entry->name, entry->nameLength);
+                    QByteArray text(entry->name(), entry->nameLength);
                     if (text[at] == replacement)
                         continue;
                     text[at] = replacement;
@@ -115,7 +115,7 @@ private slots:
     {
         QHash<QByteArray, int> codes;
         for (const SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink)
-            codes.insert(QByteArray(entry->name, entry->nameLength), entry->kind);
+            codes.insert(QByteArray(entry->name(), entry->nameLength), entry->kind);
         QList<QByteArray> texts;
         for (const QByteArray &spelling : codes.keys()) {
             texts << spelling << spelling + spelling.right(1) << spelling.left(spelling.size() - 1);
@@ -235,7 +235,7 @@ private slots:
         const auto chainWalk = [table](const QByteArray &name) -> SymbolEntry * {
             const uint32_t bucket = symbolHash(name.constData(), name.size(), table->bucketCount);
             for (SymbolEntry *e = table->buckets[bucket]; e; e = e->bucketLink) {
-                if (e->nameLength == name.size() && std::memcmp(e->name, name.constData(), size_t(name.size())) == 0)
+                if (e->nameLength == name.size() && std::memcmp(e->name(), name.constData(), size_t(name.size())) == 0)
                     return e;
             }
             return nullptr;
@@ -598,7 +598,7 @@ private slots:
         SymbolEntry *closing = internConstant("A>B", SP_STRING_Text, 0);
         QVERIFY(closing != a && closing != escaped);
         QCOMPARE(closing->type->size, 3);
-        QCOMPARE(QByteArray(closing->name, closing->nameLength), QByteArray("A>B"));
+        QCOMPARE(QByteArray(closing->name(), closing->nameLength), QByteArray("A>B"));
     }
 
     void rangeTypes()
