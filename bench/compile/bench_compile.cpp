@@ -262,9 +262,11 @@ bool failed(const Measure &m)
 // The best times and the median peak memory of the runs, or the first failed run.
 Measure figures(const std::vector<Measure> &runs)
 {
+    if (runs.empty())
+        return Measure();
     const auto failedRun = std::find_if(runs.begin(), runs.end(), [](const Measure &m) { return failed(m); });
-    if (runs.empty() || failedRun != runs.end())
-        return runs.empty() ? Measure() : *failedRun;
+    if (failedRun != runs.end())
+        return *failedRun;
     Measure result = runs.front();
     std::vector<long> peaks;
     for (const Measure &m : runs) {

@@ -37,6 +37,17 @@ uint32_t sectionDataStart(size_t sectionCount)
     return uint32_t(headerSize + programInfoSize + sectionRecordSize * sectionCount);
 }
 
+// The line records and symbol slots the file holds, wherever the contents take them from.
+size_t lineCountOf(const Contents &contents)
+{
+    return contents.streamed ? contents.streamed->lineCount : contents.lines.size();
+}
+
+size_t symbolSlotCountOf(const Contents &contents)
+{
+    return contents.streamed ? contents.streamed->slotCount : size_t(contents.symbolSlots.size()) / symbolSlotSize;
+}
+
 bool fail(QString *reason, const QString &text)
 {
     if (reason)
@@ -118,8 +129,8 @@ void layOut(Contents &contents, const ByteSink &sink)
         lengthOnly.u32(4);
         contents.stringTable = lengthOnly.bytes();
     }
-    const size_t lineCount = streamed ? streamed->lineCount : contents.lines.size();
-    const uint32_t slotBytes = streamed ? streamed->slotCount * uint32_t(symbolSlotSize) : uint32_t(contents.symbolSlots.size());
+    const size_t lineCount = lineCountOf(contents);
+    const uint32_t slotBytes = uint32_t(symbolSlotCountOf(contents)) * uint32_t(symbolSlotSize);
     const uint32_t stringTableLength = streamed ? streamed->stringTableLength : uint32_t(contents.stringTable.size());
     ProgramInfo &info = contents.info;
     info.includeCount = uint16_t(contents.includes.size());
@@ -445,14 +456,13 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
         contents.stringTable = sources.symbols->stringTable();
     }
     // The program-info block counts these tables in 16 bits; the reason names the table.
-    const RunFile::StreamedTables *streamed = sources.streamed;
     const struct
     {
         size_t count;
         const char *what;
     } counted[] = {{contents.includes.size(), "include files"},
-                   {streamed ? streamed->lineCount : contents.lines.size(), "line records"},
-                   {streamed ? size_t(streamed->slotCount) : size_t(contents.symbolSlots.size() / RunFile::symbolSlotSize), "symbol-table slots"}};
+                   {RunFile::lineCountOf(contents), "line records"},
+                   {RunFile::symbolSlotCountOf(contents), "symbol-table slots"}};
     for (const auto &table : counted) {
         if (table.count > 65535) {
             if (reason)

@@ -49,7 +49,7 @@ int SymbolSlots::addSymbol(const Symbol &symbol)
     const int index = count();
     uchar bytes[slotSize] = {};
     bytes[0] = 1;
-    if (symbol.name.size() <= maxInlineName) {
+    if (!isLongName(symbol.name.size())) {
         std::copy(symbol.name.begin(), symbol.name.end(), bytes + 5);
     } else {
         qToLittleEndian<uint32_t>(stringTableLength(), bytes + 9);

@@ -14,6 +14,8 @@ public:
     static constexpr int slotSize = 33;
     static constexpr int maxInlineName = 9;
     static constexpr int maxDimensions = 8;
+    // A long name goes into the string table behind the slots.
+    static bool isLongName(size_t length) { return length > size_t(maxInlineName); }
 
     struct Symbol
     {

@@ -55,7 +55,7 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
 void countEntry(const SymbolEntry *entry, int &slots, int &stringBytes)
 {
     slots += entry->kind == SP_ARRAYVar || entry->kind == SP_ARRAYStrVar ? 2 : 1;
-    if (entry->nameLength > SymbolSlots::maxInlineName)
+    if (SymbolSlots::isLongName(size_t(entry->nameLength)))
         stringBytes += entry->nameLength + 1;
 }
 
@@ -79,29 +79,34 @@ void forEachListedEntry(const SymbolTable *globals, Global global, Routine routi
     }
 }
 
-} // namespace
+using ProcedureSlots = std::vector<std::pair<const void *, uint32_t>>;
 
-namespace {
-
-// Adds the slots of every listed entry, and gives the line table's procedure starts their
-// slot indices.
-void addListedEntries(const SymbolTable *globals, SymbolSlots &slots)
+// Adds the slots of every listed entry; each task's and subroutine's slot also goes to the
+// procedure list where one is given.
+void addListedEntries(const SymbolTable *globals, SymbolSlots &slots, ProcedureSlots *procedureSlots)
 {
-    // Sorted by procedure once all are in, for a search per procedure start. Taken at its
-    // size: it is made beside the whole code image.
-    std::vector<std::pair<const void *, uint32_t>> procedureSlots;
-    size_t routines = 0;
-    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink)
-        routines += entry->kind == SP_Process || entry->kind == SP_Subroutine;
-    procedureSlots.reserve(routines);
     int routineSlot = 0;
     forEachListedEntry(
         globals, [&](const SymbolEntry *entry) { addEntry(slots, entry, -1); },
         [&](const SymbolEntry *entry) {
             routineSlot = addEntry(slots, entry, 0);
-            procedureSlots.emplace_back(entry, uint32_t(routineSlot));
+            if (procedureSlots)
+                procedureSlots->emplace_back(entry, uint32_t(routineSlot));
         },
         [&](const SymbolEntry *entry) { addEntry(slots, entry, routineSlot); });
+}
+
+// The same, giving the line table's procedure starts the slots of their procedures: the list
+// of them is taken at its size, as it is made beside the whole code image, and sorted by
+// procedure once all are in, for a search per procedure start.
+void addListedEntriesForProcedures(const SymbolTable *globals, SymbolSlots &slots)
+{
+    size_t routines = 0;
+    for (const SymbolEntry *entry = globals->first; entry; entry = entry->orderLink)
+        routines += entry->kind == SP_Process || entry->kind == SP_Subroutine;
+    ProcedureSlots procedureSlots;
+    procedureSlots.reserve(routines);
+    addListedEntries(globals, slots, &procedureSlots);
     const auto byProcedure = [](const std::pair<const void *, uint32_t> &a, const std::pair<const void *, uint32_t> &b) {
         return std::less<const void *>()(a.first, b.first);
     };
@@ -125,7 +130,7 @@ void buildSymbolTable(const SymbolTable *globals)
     const auto count = [&](const SymbolEntry *entry) { countEntry(entry, slotCount, stringBytes); };
     forEachListedEntry(globals, count, count, count);
     slots.reserve(slotCount, stringBytes);
-    addListedEntries(globals, slots);
+    addListedEntriesForProcedures(globals, slots);
 }
 
 SymbolTableStream::SymbolTableStream(const SymbolTable *globals)
@@ -135,7 +140,7 @@ SymbolTableStream::SymbolTableStream(const SymbolTable *globals)
         return;
     SymbolSlots counter;
     counter.streamTo([](const char *) {});
-    addListedEntries(globals, counter);
+    addListedEntriesForProcedures(globals, counter);
     m_slotCount = uint32_t(counter.count());
     m_stringTableLength = counter.stringTableLength();
 }
@@ -146,7 +151,7 @@ void SymbolTableStream::writeSlots(const std::function<void(const char *, uint32
         return;
     SymbolSlots slots;
     slots.streamTo([&sink](const char *slot) { sink(slot, SymbolSlots::slotSize); });
-    addListedEntries(m_globals, slots);
+    addListedEntries(m_globals, slots, nullptr);
 }
 
 void SymbolTableStream::writeLongNames(const std::function<void(const char *, uint32_t)> &sink) const
@@ -154,7 +159,7 @@ void SymbolTableStream::writeLongNames(const std::function<void(const char *, ui
     if (!m_globals)
         return;
     const auto name = [&sink](const SymbolEntry *entry) {
-        if (entry->nameLength > SymbolSlots::maxInlineName) {
+        if (SymbolSlots::isLongName(size_t(entry->nameLength))) {
             sink(entry->name(), uint32_t(entry->nameLength));
             sink("", 1);
         }

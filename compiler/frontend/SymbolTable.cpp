@@ -84,16 +84,20 @@ bool searchedAlongChain(const SymbolTable *table)
     return table->indexCapacity == 0 && table->bucketCount == 1;
 }
 
+// Whether the chain from this entry on holds at least `count` entries.
+bool chainHolds(const SymbolEntry *entry, int32_t count)
+{
+    for (; entry && count > 0; entry = entry->bucketLink)
+        --count;
+    return count == 0;
+}
+
 // The newest entry of a name is the one lookups find, as the bucket chains put it first.
 void indexEntry(SymbolTable *table, SymbolEntry *entry)
 {
     if (searchedAlongChain(table)) {
-        // Until then the count is of entries.
-        if (table->indexUsed < chainedEntries) {
-            ++table->indexUsed;
+        if (!chainHolds(entry->bucketLink, chainedEntries))
             return;
-        }
-        table->indexUsed = 0;
         growIndex(table);
         // The chain holds the newest entry of a name first; this one is not on it yet.
         for (SymbolEntry *chained = entry->bucketLink; chained; chained = chained->bucketLink) {
@@ -133,10 +137,6 @@ void clearIndexPlace(SymbolTable *table, uint32_t hole)
 // (the newest one left) takes its index place.
 void unindexEntry(SymbolTable *table, SymbolEntry *entry, SymbolEntry *chainAfter)
 {
-    if (searchedAlongChain(table)) {
-        --table->indexUsed;
-        return;
-    }
     if (!table->indexCapacity)
         return;
     RecordLink<SymbolEntry> *place = indexPlace(table, entry->name(), entry->nameLength, entry->nameCheck);

@@ -72,7 +72,7 @@ struct SymbolTable
     // of a few entries has none.
     RecordLink<SymbolEntry> *index;
     int32_t indexCapacity; // a power of two, 0 before the first entry
-    int32_t indexUsed;     // the places in use; a scope's table without an index: its entries
+    int32_t indexUsed;
 };
 static_assert(sizeof(void *) != 8 || sizeof(SymbolTable) == 40, "a symbol table fits 40 bytes");
 
