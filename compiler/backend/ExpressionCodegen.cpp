@@ -72,6 +72,7 @@ constexpr char assignmentName[] = "assignment";
 // widths up to a REAL's 8 bytes.
 constexpr unsigned formKinds = 4;
 constexpr unsigned formWidths = 9;
+constexpr unsigned keptFormCount = unsigned(listedOperatorCount) * formKinds * formWidths;
 
 struct ExpressionCodegenState
 {
@@ -84,9 +85,9 @@ struct ExpressionCodegenState
     // Whether the system image offers an operator's form, by operator, operand kind and width
     // (0: not asked yet, 1: offered, 2: not): asking reads the image's tables, and the answer
     // holds for the whole compile.
-    std::array<uint8_t, unsigned(listedOperatorCount) * formKinds * formWidths> offeredForms = {};
+    std::array<uint8_t, keptFormCount> offeredForms = {};
     // Likewise whether an offered form works on its operand directly (1) or not (2).
-    std::array<uint8_t, unsigned(listedOperatorCount) * formKinds * formWidths> directForms = {};
+    std::array<uint8_t, keptFormCount> directForms = {};
 };
 
 // At namespace scope: reached for every operand, it needs no guard of its first use.
