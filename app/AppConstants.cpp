@@ -28,8 +28,8 @@ QString userDataFolder()
 QString settingsFolder()
 {
     static const QString folder = userDataFolder() + QDir::separator() + organisationFolderName
-            + QDir::separator() + applicationName + QLatin1Char(' ') + applicationVersion.left(3)
-            + QDir::separator();
+                                  + QDir::separator() + applicationName + QLatin1Char(' ') + applicationVersion.left(3)
+                                  + QDir::separator();
     return folder;
 }
 

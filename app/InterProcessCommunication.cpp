@@ -20,7 +20,8 @@ constexpr int maxMessageLength = 64 * 1024;
 
 } // namespace
 
-InterProcessCommunication::InterProcessCommunication(QObject *parent) : QObject(parent)
+InterProcessCommunication::InterProcessCommunication(QObject *parent)
+    : QObject(parent)
 {
     m_socket = createClientSocket();
     m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
@@ -126,7 +127,8 @@ void InterProcessCommunication::emitOpenFile(const QString &fileName)
 {
     // Delivered from the event queue: a receiver that opens a dialog runs a nested event loop,
     // which must not start inside the socket handling that is still under way.
-    QMetaObject::invokeMethod(this, [this, fileName] { emit signalOpenFile(fileName); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { emit signalOpenFile(fileName); }, Qt::QueuedConnection);
 }
 
 void InterProcessCommunication::slotSocketConnected()
@@ -151,7 +153,8 @@ void InterProcessCommunication::slotSocketError(QLocalSocket::LocalSocketError)
     m_reconnectPending = false;
     // The socket resets itself to unconnected once this signal returns, which would drop a
     // connection started from here; so the reconnection waits for the event loop.
-    QMetaObject::invokeMethod(this, [this] { startServer(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { startServer(true); }, Qt::QueuedConnection);
 }
 
 void InterProcessCommunication::slotSocketDataReceived()

@@ -89,7 +89,7 @@ void mixColumns(quint8 *state, bool inverse)
         const quint8 a[4] = {column[0], column[1], column[2], column[3]};
         for (int r = 0; r < 4; ++r) {
             column[r] = multiply(a[r], factors[0]) ^ multiply(a[(r + 1) % 4], factors[1])
-                    ^ multiply(a[(r + 2) % 4], factors[2]) ^ multiply(a[(r + 3) % 4], factors[3]);
+                        ^ multiply(a[(r + 2) % 4], factors[2]) ^ multiply(a[(r + 3) % 4], factors[3]);
         }
     }
 }
@@ -103,7 +103,9 @@ void xorInto(quint8 *target, const quint8 *source)
 } // namespace
 
 QAESEncryption::QAESEncryption(Aes level, Mode mode, Padding padding, QObject *parent)
-    : QObject(parent), m_mode(mode), m_padding(padding)
+    : QObject(parent)
+    , m_mode(mode)
+    , m_padding(padding)
 {
     switch (level) {
     case AES_128:

@@ -9,14 +9,14 @@ namespace SecurityCode {
 QByteArray key()
 {
     static const QByteArray digest = QCryptographicHash::hash(
-            QByteArrayLiteral("Qw7#Lp2$Vx9&Mz4!Tb6*Hn8@Rk3^Jd5%"), QCryptographicHash::Sha256);
+        QByteArrayLiteral("Qw7#Lp2$Vx9&Mz4!Tb6*Hn8@Rk3^Jd5%"), QCryptographicHash::Sha256);
     return digest;
 }
 
 QByteArray initialisationVector()
 {
     static const QByteArray digest = QCryptographicHash::hash(
-            QByteArrayLiteral("fG3)hJ6+kL9=mN2-pQ5_sT8[vW1]yZ4;"), QCryptographicHash::Md5);
+        QByteArrayLiteral("fG3)hJ6+kL9=mN2-pQ5_sT8[vW1]yZ4;"), QCryptographicHash::Md5);
     return digest;
 }
 

@@ -102,13 +102,13 @@ bool loadDocument(const QString &path, QDomDocument &document, QString *errorMes
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(errorMessage, QStringLiteral("Cannot read the settings file \"%1\": %2")
-                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     // A settings file is a few kilobytes; a huge file is not one and would only exhaust memory.
     if (file.size() > maxDocumentSize) {
         setError(errorMessage, QStringLiteral("The file \"%1\" is too large to be a settings file")
-                 .arg(QDir::toNativeSeparators(path)));
+                                   .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     QString parseError;
@@ -116,7 +116,10 @@ bool loadDocument(const QString &path, QDomDocument &document, QString *errorMes
     int column = 0;
     if (!document.setContent(&file, false, &parseError, &line, &column)) {
         setError(errorMessage, QStringLiteral("The settings file \"%1\" is not valid XML (line %2, column %3: %4)")
-                 .arg(QDir::toNativeSeparators(path)).arg(line).arg(column).arg(parseError));
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .arg(line)
+                                   .arg(column)
+                                   .arg(parseError));
         return false;
     }
     return true;
@@ -238,11 +241,11 @@ bool applyPendingImport(QString *errorMessage)
         if (import.rename(refusedPath)) {
             setError(errorMessage, QStringLiteral("The settings import \"%1\" holds no settings; the current settings "
                                                   "are kept and the import was put aside as \"%2\"")
-                     .arg(QDir::toNativeSeparators(importPath), QDir::toNativeSeparators(refusedPath)));
+                                       .arg(QDir::toNativeSeparators(importPath), QDir::toNativeSeparators(refusedPath)));
         } else {
             setError(errorMessage, QStringLiteral("The settings import \"%1\" holds no settings; the current settings "
                                                   "are kept, and the import could not be put aside: %2")
-                     .arg(QDir::toNativeSeparators(importPath), import.errorString()));
+                                       .arg(QDir::toNativeSeparators(importPath), import.errorString()));
         }
         return false;
     }
@@ -251,7 +254,7 @@ bool applyPendingImport(QString *errorMessage)
     const QByteArray to = QFile::encodeName(xmlFilePath());
     if (std::rename(from.constData(), to.constData()) != 0) {
         setError(errorMessage, QStringLiteral("Cannot replace the settings file \"%1\" by the import: %2")
-                 .arg(QDir::toNativeSeparators(xmlFilePath()), QString::fromLocal8Bit(std::strerror(errno))));
+                                   .arg(QDir::toNativeSeparators(xmlFilePath()), QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     return true;

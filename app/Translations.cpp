@@ -20,7 +20,7 @@ void loadTranslations(QTranslator &framework, QTranslator &environment, QTransla
         return;
     const QString folder = programFolder + QStringLiteral("/translations/");
     const std::pair<QTranslator *, const char *> catalogues[] = {
-            {&framework, "qt_de"}, {&environment, "de"}, {&editor, "qscintilla_de"}};
+        {&framework, "qt_de"}, {&environment, "de"}, {&editor, "qscintilla_de"}};
     // A translator whose catalogue is missing is installed all the same: it translates nothing.
     for (const auto &[translator, name] : catalogues) {
         translator->load(folder + QLatin1String(name));

@@ -25,7 +25,7 @@ bool takeOverSettings()
     if (!SettingsStore::loadDocument(dialog.selectedFilePath(), taken) || !SettingsStore::isSettingsDocument(taken)) {
         QMessageBox::warning(nullptr, title,
                              QCoreApplication::translate("main", "\"%1\" does not contain any OrvanIDE settings.")
-                                     .arg(dialog.selectedFilePath()));
+                                 .arg(dialog.selectedFilePath()));
         return false;
     }
     SettingsStore::removeUntransferredGroups(taken, dialog.takeOverFilesAndWindows(),
@@ -45,7 +45,7 @@ bool takeOverSettings()
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

@@ -10,7 +10,7 @@ inline bool failed(qint64 duration)
     return duration < 0;
 }
 
-template<typename Run>
+template <typename Run>
 auto bestOf(int runs, Run run) -> decltype(run())
 {
     auto best = run();

@@ -1,6 +1,6 @@
-#include "driver/OrvanCompiler.h"
 #include "OrvanConsoleCompiler.h"
 #include "Utf8LocaleCodec.h"
+#include "driver/OrvanCompiler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

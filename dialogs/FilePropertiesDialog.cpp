@@ -9,14 +9,14 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-FilePropertiesDialog::FilePropertiesDialog(const QString& fileName, QWidget* parent)
+FilePropertiesDialog::FilePropertiesDialog(const QString &fileName, QWidget *parent)
     : QDialog(parent)
     , form(new QFormLayout)
 {
     const QFileInfo info(fileName);
     setWindowTitle(tr("Properties of %1").arg(info.fileName()));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
 
     addRow(QStringLiteral("name"), tr("Name:"), info.fileName());
@@ -36,35 +36,41 @@ FilePropertiesDialog::FilePropertiesDialog(const QString& fileName, QWidget* par
         addRow(QStringLiteral("permissions"), tr("Permissions:"), permissionText(info));
     }
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
 
-void FilePropertiesDialog::addRow(const QString& row, const QString& label, const QString& text)
+void FilePropertiesDialog::addRow(const QString &row, const QString &label, const QString &text)
 {
-    auto* value = new QLabel(text, this);
+    auto *value = new QLabel(text, this);
     value->setObjectName(row);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(label, value);
 }
 
-QString FilePropertiesDialog::value(const QString& row) const
+QString FilePropertiesDialog::value(const QString &row) const
 {
-    const QLabel* label = findChild<QLabel*>(row);
+    const QLabel *label = findChild<QLabel *>(row);
     return label ? label->text() : QString();
 }
 
-QString FilePropertiesDialog::permissionText(const QFileInfo& info)
+QString FilePropertiesDialog::permissionText(const QFileInfo &info)
 {
     const QFile::Permissions p = info.permissions();
     const std::pair<QFile::Permission, char> bits[] = {
-        {QFile::ReadOwner, 'r'}, {QFile::WriteOwner, 'w'}, {QFile::ExeOwner, 'x'},
-        {QFile::ReadGroup, 'r'}, {QFile::WriteGroup, 'w'}, {QFile::ExeGroup, 'x'},
-        {QFile::ReadOther, 'r'}, {QFile::WriteOther, 'w'}, {QFile::ExeOther, 'x'},
+        {QFile::ReadOwner, 'r'},
+        {QFile::WriteOwner, 'w'},
+        {QFile::ExeOwner, 'x'},
+        {QFile::ReadGroup, 'r'},
+        {QFile::WriteGroup, 'w'},
+        {QFile::ExeGroup, 'x'},
+        {QFile::ReadOther, 'r'},
+        {QFile::WriteOther, 'w'},
+        {QFile::ExeOther, 'x'},
     };
     QString text;
-    for (const auto& [bit, letter] : bits)
+    for (const auto &[bit, letter] : bits)
         text += (p & bit) ? QLatin1Char(letter) : QLatin1Char('-');
     if (!info.isWritable())
         text += QLatin1Char(' ') + tr("(read-only)");

@@ -4,7 +4,7 @@
 
 #include <QStyle>
 
-ReloadFileDialog::ReloadFileDialog(QWidget* parent)
+ReloadFileDialog::ReloadFileDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::ReloadFileDialog)
 {
@@ -17,12 +17,24 @@ ReloadFileDialog::~ReloadFileDialog()
     delete ui;
 }
 
-void ReloadFileDialog::setInfoText(const QString& text)
+void ReloadFileDialog::setInfoText(const QString &text)
 {
     ui->InfoLabel->setText(text);
 }
 
-void ReloadFileDialog::on_ReloadButton_clicked() { done(1); }
-void ReloadFileDialog::on_ReloadAllButton_clicked() { done(2); }
-void ReloadFileDialog::on_NoButton_clicked() { done(3); }
-void ReloadFileDialog::on_NoToAllButton_clicked() { done(4); }
+void ReloadFileDialog::on_ReloadButton_clicked()
+{
+    done(1);
+}
+void ReloadFileDialog::on_ReloadAllButton_clicked()
+{
+    done(2);
+}
+void ReloadFileDialog::on_NoButton_clicked()
+{
+    done(3);
+}
+void ReloadFileDialog::on_NoToAllButton_clicked()
+{
+    done(4);
+}

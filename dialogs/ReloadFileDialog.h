@@ -12,10 +12,10 @@ class ReloadFileDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReloadFileDialog(QWidget* parent);
+    explicit ReloadFileDialog(QWidget *parent);
     ~ReloadFileDialog() override;
 
-    void setInfoText(const QString& text);
+    void setInfoText(const QString &text);
 
 private slots:
     void on_ReloadButton_clicked();
@@ -24,5 +24,5 @@ private slots:
     void on_NoToAllButton_clicked();
 
 private:
-    Ui::ReloadFileDialog* ui;
+    Ui::ReloadFileDialog *ui;
 };

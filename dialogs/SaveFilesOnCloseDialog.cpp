@@ -4,7 +4,7 @@
 
 #include <QPushButton>
 
-SaveFilesOnCloseDialog::SaveFilesOnCloseDialog(QWidget* parent, const QStringList& files, const QString& infoText)
+SaveFilesOnCloseDialog::SaveFilesOnCloseDialog(QWidget *parent, const QStringList &files, const QString &infoText)
     : QDialog(parent)
     , ui(new Ui::SaveFilesOnCloseDialog)
 {
@@ -26,14 +26,14 @@ void SaveFilesOnCloseDialog::on_listWidget_itemSelectionChanged()
     ui->buttonBox->button(QDialogButtonBox::Save)->setEnabled(!ui->listWidget->selectedItems().isEmpty());
 }
 
-void SaveFilesOnCloseDialog::on_buttonBox_clicked(QAbstractButton* button)
+void SaveFilesOnCloseDialog::on_buttonBox_clicked(QAbstractButton *button)
 {
     m_selectedFiles.clear();
     const QDialogButtonBox::StandardButton which = ui->buttonBox->standardButton(button);
     if (which == QDialogButtonBox::SaveAll)
         ui->listWidget->selectAll();
     if (which == QDialogButtonBox::SaveAll || which == QDialogButtonBox::Save) {
-        for (const QListWidgetItem* item : ui->listWidget->selectedItems())
+        for (const QListWidgetItem *item : ui->listWidget->selectedItems())
             m_selectedFiles << item->text();
     }
 }

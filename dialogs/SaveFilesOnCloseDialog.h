@@ -13,16 +13,16 @@ class SaveFilesOnCloseDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SaveFilesOnCloseDialog(QWidget* parent, const QStringList& files, const QString& infoText);
+    SaveFilesOnCloseDialog(QWidget *parent, const QStringList &files, const QString &infoText);
     ~SaveFilesOnCloseDialog() override;
 
     QStringList selectedFiles() const { return m_selectedFiles; }
 
 private slots:
     void on_listWidget_itemSelectionChanged();
-    void on_buttonBox_clicked(QAbstractButton* button);
+    void on_buttonBox_clicked(QAbstractButton *button);
 
 private:
-    Ui::SaveFilesOnCloseDialog* ui;
+    Ui::SaveFilesOnCloseDialog *ui;
     QStringList m_selectedFiles;
 };

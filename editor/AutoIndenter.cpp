@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-AutoIndenter::AutoIndenter(const QStringList& opening, const QStringList& closing, const QStringList& both,
+AutoIndenter::AutoIndenter(const QStringList &opening, const QStringList &closing, const QStringList &both,
                            int width, bool lineComments, bool blockComments, bool preprocessor)
 {
     init(width, lineComments, blockComments, preprocessor);
@@ -18,28 +18,64 @@ void AutoIndenter::init(int indentWidth, bool indentLineComments, bool indentBlo
     preprocessor = indentPreprocessor;
 }
 
-void AutoIndenter::setKeywords(const QStringList& opening, const QStringList& closing, const QStringList& both)
+void AutoIndenter::setKeywords(const QStringList &opening, const QStringList &closing, const QStringList &both)
 {
-    for (const QString& word : opening)
+    for (const QString &word : opening)
         keywords.insert(word, Opens);
-    for (const QString& word : closing)
+    for (const QString &word : closing)
         keywords.insert(word, Closes);
-    for (const QString& word : both)
+    for (const QString &word : both)
         keywords.insert(word, Both);
 }
 
-void AutoIndenter::clearKeywords() { keywords.clear(); }
-QStringList AutoIndenter::openingKeywords() const { return keywordsOfKind(Opens); }
-QStringList AutoIndenter::closingKeywords() const { return keywordsOfKind(Closes); }
-QStringList AutoIndenter::bothKeywords() const { return keywordsOfKind(Both); }
-int AutoIndenter::indentWidth() const { return width; }
-void AutoIndenter::setIndentWidth(int indentWidth) { width = indentWidth; }
-bool AutoIndenter::indentLineComments() const { return lineComments; }
-void AutoIndenter::setIndentLineComments(bool on) { lineComments = on; }
-bool AutoIndenter::indentBlockComments() const { return blockComments; }
-void AutoIndenter::setIndentBlockComments(bool on) { blockComments = on; }
-bool AutoIndenter::indentPreprocessor() const { return preprocessor; }
-void AutoIndenter::setIndentPreprocessor(bool on) { preprocessor = on; }
+void AutoIndenter::clearKeywords()
+{
+    keywords.clear();
+}
+QStringList AutoIndenter::openingKeywords() const
+{
+    return keywordsOfKind(Opens);
+}
+QStringList AutoIndenter::closingKeywords() const
+{
+    return keywordsOfKind(Closes);
+}
+QStringList AutoIndenter::bothKeywords() const
+{
+    return keywordsOfKind(Both);
+}
+int AutoIndenter::indentWidth() const
+{
+    return width;
+}
+void AutoIndenter::setIndentWidth(int indentWidth)
+{
+    width = indentWidth;
+}
+bool AutoIndenter::indentLineComments() const
+{
+    return lineComments;
+}
+void AutoIndenter::setIndentLineComments(bool on)
+{
+    lineComments = on;
+}
+bool AutoIndenter::indentBlockComments() const
+{
+    return blockComments;
+}
+void AutoIndenter::setIndentBlockComments(bool on)
+{
+    blockComments = on;
+}
+bool AutoIndenter::indentPreprocessor() const
+{
+    return preprocessor;
+}
+void AutoIndenter::setIndentPreprocessor(bool on)
+{
+    preprocessor = on;
+}
 
 QStringList AutoIndenter::keywordsOfKind(int kind) const
 {
@@ -51,7 +87,7 @@ QStringList AutoIndenter::keywordsOfKind(int kind) const
     return result;
 }
 
-QString AutoIndenter::indent(const QString& text, const QString& lineEnd) const
+QString AutoIndenter::indent(const QString &text, const QString &lineEnd) const
 {
     static const QRegularExpression word(QStringLiteral("\\w+"));
     const QStringList lines = text.split(lineEnd);
@@ -59,7 +95,7 @@ QString AutoIndenter::indent(const QString& text, const QString& lineEnd) const
     int depth = 0;
     QString result;
     const int step = qMax(0, width);
-    for (const QString& line : lines) {
+    for (const QString &line : lines) {
         // The key runs from the line start up to and including its first word.
         const QRegularExpressionMatch match = word.match(line);
         const QString key = (match.hasMatch() ? line.left(match.capturedEnd()) : line).trimmed().toLower();

@@ -9,14 +9,18 @@
 class AutoIndenter
 {
 public:
-    enum Kind { Opens = 0, Closes = 1, Both = 2 };
+    enum Kind {
+        Opens = 0,
+        Closes = 1,
+        Both = 2
+    };
 
     AutoIndenter() = default;
-    AutoIndenter(const QStringList& opening, const QStringList& closing, const QStringList& both, int width,
+    AutoIndenter(const QStringList &opening, const QStringList &closing, const QStringList &both, int width,
                  bool lineComments, bool blockComments, bool preprocessor);
 
     void init(int width, bool lineComments, bool blockComments, bool preprocessor);
-    void setKeywords(const QStringList& opening, const QStringList& closing, const QStringList& both);
+    void setKeywords(const QStringList &opening, const QStringList &closing, const QStringList &both);
     void clearKeywords();
     QStringList openingKeywords() const;
     QStringList closingKeywords() const;
@@ -31,7 +35,7 @@ public:
     bool indentPreprocessor() const;
     void setIndentPreprocessor(bool on);
 
-    QString indent(const QString& text, const QString& lineEnd) const;
+    QString indent(const QString &text, const QString &lineEnd) const;
 
 private:
     QStringList keywordsOfKind(int kind) const;

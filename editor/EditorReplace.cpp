@@ -2,7 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
-int replaceAllInEditor(QsciScintilla* editor, const QString& expression, const QString& replaceText,
+int replaceAllInEditor(QsciScintilla *editor, const QString &expression, const QString &replaceText,
                        bool caseSensitive, bool wholeWords)
 {
     if (!editor || expression.isEmpty())

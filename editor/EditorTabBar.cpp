@@ -8,21 +8,28 @@
 #include <QPainter>
 #include <QStyleOptionTab>
 
-const char* const EditorTabBar::mimeType = "application/x-orvanide-tab";
+const char *const EditorTabBar::mimeType = "application/x-orvanide-tab";
 
 namespace {
 // Moving this far above or below the bar still reorders tabs instead of starting a drag.
 constexpr int dragBand = 12;
-}
+} // namespace
 
-EditorTabBar::EditorTabBar(QWidget* parent) : QTabBar(parent)
+EditorTabBar::EditorTabBar(QWidget *parent)
+    : QTabBar(parent)
 {
     setExpanding(false);
     setAcceptDrops(true);
 }
 
-void EditorTabBar::setAllowSingleTabDrag(bool allow) { allowSingleTabDrag = allow; }
-bool EditorTabBar::allowsSingleTabDrag() const { return allowSingleTabDrag; }
+void EditorTabBar::setAllowSingleTabDrag(bool allow)
+{
+    allowSingleTabDrag = allow;
+}
+bool EditorTabBar::allowsSingleTabDrag() const
+{
+    return allowSingleTabDrag;
+}
 
 QSize EditorTabBar::sizeHint() const
 {
@@ -32,7 +39,7 @@ QSize EditorTabBar::sizeHint() const
     return hint;
 }
 
-void EditorTabBar::mousePressEvent(QMouseEvent* event)
+void EditorTabBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         pressPosition = event->localPos().toPoint();
@@ -41,13 +48,13 @@ void EditorTabBar::mousePressEvent(QMouseEvent* event)
     QTabBar::mousePressEvent(event);
 }
 
-void EditorTabBar::mouseReleaseEvent(QMouseEvent* event)
+void EditorTabBar::mouseReleaseEvent(QMouseEvent *event)
 {
     pressedTabIndex = -1;
     QTabBar::mouseReleaseEvent(event);
 }
 
-void EditorTabBar::mouseMoveEvent(QMouseEvent* event)
+void EditorTabBar::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint position = event->localPos().toPoint();
     const bool considered = (event->buttons() & Qt::LeftButton) && pressedTabIndex >= 0;
@@ -80,7 +87,7 @@ QImage EditorTabBar::tabImage(int index) const
     return image;
 }
 
-void EditorTabBar::startDrag(const QPoint& position)
+void EditorTabBar::startDrag(const QPoint &position)
 {
     const int index = pressedTabIndex;
     pressedTabIndex = -1;
@@ -88,9 +95,9 @@ void EditorTabBar::startDrag(const QPoint& position)
     QMouseEvent release(QEvent::MouseButtonRelease, position, mapToGlobal(position), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QTabBar::mouseReleaseEvent(&release);
-    auto* mime = new QMimeData;
+    auto *mime = new QMimeData;
     mime->setData(QString::fromLatin1(mimeType), QByteArray::number(index));
-    auto* drag = new QDrag(this);
+    auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     const QImage image = tabImage(index);
     drag->setPixmap(QPixmap::fromImage(image));
@@ -99,16 +106,16 @@ void EditorTabBar::startDrag(const QPoint& position)
     drag->exec(Qt::MoveAction);
 }
 
-bool EditorTabBar::acceptsDrag(const QDropEvent* event) const
+bool EditorTabBar::acceptsDrag(const QDropEvent *event) const
 {
-    const QMimeData* mime = event->mimeData();
+    const QMimeData *mime = event->mimeData();
     if (!mime || !mime->hasFormat(QString::fromLatin1(mimeType)))
         return false;
-    auto* source = qobject_cast<EditorTabBar*>(event->source());
+    auto *source = qobject_cast<EditorTabBar *>(event->source());
     return source && source != this;
 }
 
-void EditorTabBar::dragEnterEvent(QDragEnterEvent* event)
+void EditorTabBar::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!acceptsDrag(event)) {
         QTabBar::dragEnterEvent(event);
@@ -118,7 +125,7 @@ void EditorTabBar::dragEnterEvent(QDragEnterEvent* event)
     event->accept();
 }
 
-void EditorTabBar::dragMoveEvent(QDragMoveEvent* event)
+void EditorTabBar::dragMoveEvent(QDragMoveEvent *event)
 {
     if (!acceptsDrag(event)) {
         QTabBar::dragMoveEvent(event);
@@ -128,13 +135,13 @@ void EditorTabBar::dragMoveEvent(QDragMoveEvent* event)
     event->accept();
 }
 
-void EditorTabBar::dropEvent(QDropEvent* event)
+void EditorTabBar::dropEvent(QDropEvent *event)
 {
     if (!acceptsDrag(event)) {
         QTabBar::dropEvent(event);
         return;
     }
-    auto* source = qobject_cast<EditorTabBar*>(event->source());
+    auto *source = qobject_cast<EditorTabBar *>(event->source());
     const int fromIndex = event->mimeData()->data(QString::fromLatin1(mimeType)).toInt();
     const int toIndex = tabAt(event->posF().toPoint());
     event->setDropAction(Qt::MoveAction);

@@ -10,9 +10,9 @@ class EditorTabBar : public QTabBar
 {
     Q_OBJECT
 public:
-    static const char* const mimeType;
+    static const char *const mimeType;
 
-    explicit EditorTabBar(QWidget* parent = nullptr);
+    explicit EditorTabBar(QWidget *parent = nullptr);
 
     void setAllowSingleTabDrag(bool allow);
     bool allowsSingleTabDrag() const;
@@ -20,19 +20,19 @@ public:
     QImage tabImage(int index) const;
 
 signals:
-    void signalTabDropped(EditorTabBar* source, int fromIndex, int toIndex);
+    void signalTabDropped(EditorTabBar *source, int fromIndex, int toIndex);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    bool acceptsDrag(const QDropEvent* event) const;
-    void startDrag(const QPoint& position);
+    bool acceptsDrag(const QDropEvent *event) const;
+    void startDrag(const QPoint &position);
 
     QPoint pressPosition;
     int pressedTabIndex = -1;

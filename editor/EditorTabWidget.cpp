@@ -2,13 +2,14 @@
 
 #include "EditorTabBar.h"
 
-EditorTabWidget::EditorTabWidget(QWidget* parent) : QTabWidget(parent)
+EditorTabWidget::EditorTabWidget(QWidget *parent)
+    : QTabWidget(parent)
 {
     setTabBar(new EditorTabBar(this));
     tabBar()->setExpanding(false);
 }
 
-EditorTabBar* EditorTabWidget::editorTabBar() const
+EditorTabBar *EditorTabWidget::editorTabBar() const
 {
-    return static_cast<EditorTabBar*>(tabBar());
+    return static_cast<EditorTabBar *>(tabBar());
 }

@@ -9,7 +9,7 @@ class EditorTabWidget : public QTabWidget
 {
     Q_OBJECT
 public:
-    explicit EditorTabWidget(QWidget* parent = nullptr);
+    explicit EditorTabWidget(QWidget *parent = nullptr);
 
-    EditorTabBar* editorTabBar() const;
+    EditorTabBar *editorTabBar() const;
 };

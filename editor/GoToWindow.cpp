@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-GoToWindow::GoToWindow(QWidget* parent)
+GoToWindow::GoToWindow(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::GoToWindow>())
 {
@@ -53,7 +53,7 @@ void GoToWindow::refreshLabels()
     }
 }
 
-void GoToWindow::slotGoToLineEnditTextChanged(const QString& text)
+void GoToWindow::slotGoToLineEnditTextChanged(const QString &text)
 {
     static const QRegularExpression nonDigits(QStringLiteral("[^0-9]*"));
     const int cursor = ui->goToLineEdit->cursorPosition();

@@ -13,7 +13,7 @@ class GoToWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit GoToWindow(QWidget* parent = nullptr);
+    explicit GoToWindow(QWidget *parent = nullptr);
     ~GoToWindow() override;
 
     // Line counted from 0.
@@ -26,7 +26,7 @@ signals:
     void signalGoToLine(qlonglong line);
 
 public slots:
-    void slotGoToLineEnditTextChanged(const QString& text);
+    void slotGoToLineEnditTextChanged(const QString &text);
     void slotGoButtonPressed();
     void slotCloseGoToWindowRequested();
     void slotRadioButtonsChanged();

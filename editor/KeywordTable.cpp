@@ -2,7 +2,7 @@
 
 #include <QIODevice>
 
-KeywordTable readKeywordTable(QIODevice& device)
+KeywordTable readKeywordTable(QIODevice &device)
 {
     KeywordTable table;
     // The header is the first line with text before its first ";" (a bare line end counts).

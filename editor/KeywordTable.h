@@ -15,4 +15,4 @@ struct KeywordTable
     int errorCount = 0;
 };
 
-KeywordTable readKeywordTable(QIODevice& device);
+KeywordTable readKeywordTable(QIODevice &device);

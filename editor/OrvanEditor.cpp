@@ -15,7 +15,7 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
-int parseHtmlColor(const QString& text)
+int parseHtmlColor(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("\\A#([0-9A-Fa-f]{6})\\z"));
     const QRegularExpressionMatch match = pattern.match(text);
@@ -28,9 +28,9 @@ int parseHtmlColor(const QString& text)
     return static_cast<int>(red | (green << 8) | (blue << 16));
 }
 
-OrvanEditor::OrvanEditor(QWidget* parent, const QFont& font, bool highlighting, bool showLineNumbers,
-                         const SyntaxStyleList& styleList, const QString& wordMarkerColor,
-                         const bool& removeTrailingBlanks, bool evaluationEnabled)
+OrvanEditor::OrvanEditor(QWidget *parent, const QFont &font, bool highlighting, bool showLineNumbers,
+                         const SyntaxStyleList &styleList, const QString &wordMarkerColor,
+                         const bool &removeTrailingBlanks, bool evaluationEnabled)
     : QsciScintilla(nullptr)
 {
     setUtf8(true);
@@ -49,12 +49,12 @@ OrvanEditor::OrvanEditor(QWidget* parent, const QFont& font, bool highlighting, 
     connect(this, &QsciScintilla::modificationChanged, this, &OrvanEditor::slotModificationChange);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, lexer, &OrvanLexer::slotModified, Qt::UniqueConnection);
     connect(this, &QsciScintilla::linesChanged, lexer, &OrvanLexer::slotLineMargin, Qt::UniqueConnection);
-    if (QsciCommand* lineCut = standardCommands()->boundTo(Qt::CTRL | Qt::Key_L))
+    if (QsciCommand *lineCut = standardCommands()->boundTo(Qt::CTRL | Qt::Key_L))
         lineCut->setKey(0);
 
     markerDefine(RightTriangle, InstructionPointerMarker);
     markerDefine(Background, InstructionPointerLineMarker);
-    QStyle* appStyle = QApplication::style();
+    QStyle *appStyle = QApplication::style();
     markerDefine(appStyle->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16), WarningMarker);
     markerDefine(appStyle->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16), ErrorMarker);
     markerDefine(Circle, BreakpointMarker);
@@ -90,15 +90,42 @@ OrvanEditor::OrvanEditor(QWidget* parent, const QFont& font, bool highlighting, 
     connect(setPassCountAction, &QAction::triggered, this, &OrvanEditor::slotSetBreakpointCount);
 }
 
-QString OrvanEditor::fileName() const { return storedFileName; }
-void OrvanEditor::setFileName(const QString& name) { storedFileName = name; }
-QDateTime OrvanEditor::lastModified() const { return storedLastModified; }
-void OrvanEditor::setLastModified(const QDateTime& stamp) { storedLastModified = stamp; }
-bool OrvanEditor::isFileOnDisk() const { return fileOnDisk; }
-void OrvanEditor::setFileOnDisk(bool onDisk) { fileOnDisk = onDisk; }
-bool OrvanEditor::isTextModified() const { return textModified; }
-EditorColors OrvanEditor::colors() const { return storedColors; }
-OrvanLexer* OrvanEditor::orvanLexer() const { return lexer; }
+QString OrvanEditor::fileName() const
+{
+    return storedFileName;
+}
+void OrvanEditor::setFileName(const QString &name)
+{
+    storedFileName = name;
+}
+QDateTime OrvanEditor::lastModified() const
+{
+    return storedLastModified;
+}
+void OrvanEditor::setLastModified(const QDateTime &stamp)
+{
+    storedLastModified = stamp;
+}
+bool OrvanEditor::isFileOnDisk() const
+{
+    return fileOnDisk;
+}
+void OrvanEditor::setFileOnDisk(bool onDisk)
+{
+    fileOnDisk = onDisk;
+}
+bool OrvanEditor::isTextModified() const
+{
+    return textModified;
+}
+EditorColors OrvanEditor::colors() const
+{
+    return storedColors;
+}
+OrvanLexer *OrvanEditor::orvanLexer() const
+{
+    return lexer;
+}
 
 bool OrvanEditor::isChangedOnDisk() const
 {
@@ -161,7 +188,7 @@ void OrvanEditor::removeInstructionPointer()
         setCaretLineVisible(true);
 }
 
-void OrvanEditor::setColors(const EditorColors& colors)
+void OrvanEditor::setColors(const EditorColors &colors)
 {
     storedColors = colors;
     setMarginsBackgroundColor(colors.marginsBackground);
@@ -185,25 +212,25 @@ void OrvanEditor::setColors(const EditorColors& colors)
     setMarkerForegroundColor(colors.breakpointMarker, DisabledBreakpointMarker);
 }
 
-void OrvanEditor::setMenuIcons(const QVector<QIcon>& icons)
+void OrvanEditor::setMenuIcons(const QVector<QIcon> &icons)
 {
     menuIcons = icons;
     menuIcons.resize(10);
-    const QList<QAction*> first = {evaluateExpressionAction, addToWatchAction, evaluateStringAction,
-                                   toggleBreakpointAction};
+    const QList<QAction *> first = {evaluateExpressionAction, addToWatchAction, evaluateStringAction,
+                                    toggleBreakpointAction};
     for (int i = 0; i < first.size(); ++i)
         first.at(i)->setIcon(menuIcons.at(i));
 }
 
-void OrvanEditor::applyStyles(const QFont& font, bool highlighting, const SyntaxStyleList& styleList,
-                              const QString& wordMarkerColor)
+void OrvanEditor::applyStyles(const QFont &font, bool highlighting, const SyntaxStyleList &styleList,
+                              const QString &wordMarkerColor)
 {
     lexer->setHighlighting(highlighting);
     lexer->setFont(font, -1);
     if (styles != styleList)
         styles = styleList;
     for (int position = 0; position < styles.size(); ++position) {
-        const SyntaxStyleEntry& entry = styles.at(position);
+        const SyntaxStyleEntry &entry = styles.at(position);
         lexer->setColor(QColor(entry.foreground), position);
         lexer->setPaper(QColor(entry.background), position);
         QFont styleFont = font;
@@ -214,7 +241,7 @@ void OrvanEditor::applyStyles(const QFont& font, bool highlighting, const Syntax
     SendScintilla(SCI_INDICSETFORE, 0, static_cast<long>(parseHtmlColor(wordMarkerColor)));
 }
 
-bool OrvanEditor::stylesDiffer(const SyntaxStyleList& styleList) const
+bool OrvanEditor::stylesDiffer(const SyntaxStyleList &styleList) const
 {
     return styles != styleList;
 }
@@ -227,12 +254,12 @@ void OrvanEditor::setLineNumbersShown(bool shown)
         lexer->setShowLineNumbers(shown);
 }
 
-void OrvanEditor::setRemoveTrailingBlanksOnReturn(const bool& on)
+void OrvanEditor::setRemoveTrailingBlanksOnReturn(const bool &on)
 {
     removeTrailingBlanksOnReturn = on;
 }
 
-void OrvanEditor::setTextDetectEol(const QString& text)
+void OrvanEditor::setTextDetectEol(const QString &text)
 {
     setText(text);
     if (text.contains(QLatin1String("\r\n")))
@@ -280,7 +307,7 @@ void OrvanEditor::removeTrailingBlanks()
     setFirstVisibleLine(firstVisible);
 }
 
-bool OrvanEditor::reloadWithEncoding(const QString& encodingName)
+bool OrvanEditor::reloadWithEncoding(const QString &encodingName)
 {
     QFile file(storedFileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -314,16 +341,40 @@ QString OrvanEditor::wordAtCursor() const
     return word;
 }
 
-void OrvanEditor::setFunctionKeywords(const QStringList& names) { lexer->setFunctionNames(names); }
-void OrvanEditor::setInstructionKeywords(const QStringList& names) { lexer->setInstructionNames(names); }
-void OrvanEditor::enableLexerTracking() { lexer->enableTracking(); }
-void OrvanEditor::rebuildCommentBlocks() { lexer->rebuildCommentBlocks(); }
-void OrvanEditor::restyle() { lexer->styleVisibleLines(); }
-bool OrvanEditor::lexerHighlighting() const { return lexer->highlighting(); }
-QFont OrvanEditor::lexerFont() const { return lexer->font(0); }
-bool OrvanEditor::lexerShowsLineNumbers() const { return lexer->showLineNumbers(); }
+void OrvanEditor::setFunctionKeywords(const QStringList &names)
+{
+    lexer->setFunctionNames(names);
+}
+void OrvanEditor::setInstructionKeywords(const QStringList &names)
+{
+    lexer->setInstructionNames(names);
+}
+void OrvanEditor::enableLexerTracking()
+{
+    lexer->enableTracking();
+}
+void OrvanEditor::rebuildCommentBlocks()
+{
+    lexer->rebuildCommentBlocks();
+}
+void OrvanEditor::restyle()
+{
+    lexer->styleVisibleLines();
+}
+bool OrvanEditor::lexerHighlighting() const
+{
+    return lexer->highlighting();
+}
+QFont OrvanEditor::lexerFont() const
+{
+    return lexer->font(0);
+}
+bool OrvanEditor::lexerShowsLineNumbers() const
+{
+    return lexer->showLineNumbers();
+}
 
-void OrvanEditor::keyPressEvent(QKeyEvent* event)
+void OrvanEditor::keyPressEvent(QKeyEvent *event)
 {
     beginUndoAction();
     QsciScintilla::keyPressEvent(event);
@@ -356,7 +407,7 @@ void OrvanEditor::applyReturnKeyRule()
     static const QRegularExpression lineEnd(QStringLiteral("\\n|\\r\\n|\\r"));
     const QString indentation = leading.match(indentSource).captured(0);
     const QString replacement = indentation + previous.trimmed() + lineEnd.match(previous).captured(0) + indentation
-            + current.trimmed() + lineEnd.match(current).captured(0);
+                                + current.trimmed() + lineEnd.match(current).captured(0);
     SendScintilla(SCI_SETSEL, from, to);
     replaceSelectedText(replacement);
     setCursorPosition(line, indentation.size());
@@ -371,9 +422,18 @@ int OrvanEditor::breakpointLine() const
     return line;
 }
 
-void OrvanEditor::slotToggleBreakpoint() { emit signalToggleBreakpoint(breakpointLine()); }
-void OrvanEditor::slotEnableDisableBreakpoint() { emit signalEnableDisableBreakpoint(breakpointLine()); }
-void OrvanEditor::slotSetBreakpointCount() { emit signalSetBreakpointCount(breakpointLine()); }
+void OrvanEditor::slotToggleBreakpoint()
+{
+    emit signalToggleBreakpoint(breakpointLine());
+}
+void OrvanEditor::slotEnableDisableBreakpoint()
+{
+    emit signalEnableDisableBreakpoint(breakpointLine());
+}
+void OrvanEditor::slotSetBreakpointCount()
+{
+    emit signalSetBreakpointCount(breakpointLine());
+}
 
 void OrvanEditor::slotEnableActionEvaluateExpression(bool active)
 {
@@ -391,7 +451,7 @@ void OrvanEditor::prepareBreakpointAction(int line)
     enableBreakpointAction->setText(enabled ? tr("Disable breakpoint") : tr("Enable breakpoint"));
 }
 
-void OrvanEditor::slotShowContextMenu(const QPoint& pos)
+void OrvanEditor::slotShowContextMenu(const QPoint &pos)
 {
     const int symbolMarginStart = marginWidth(0);
     if (pos.x() >= symbolMarginStart && pos.x() < symbolMarginStart + marginWidth(1))
@@ -399,9 +459,9 @@ void OrvanEditor::slotShowContextMenu(const QPoint& pos)
     // The margin menu's closing click would otherwise open the text menu right behind it.
     if (marginMenuTimer.isValid() && marginMenuTimer.elapsed() < 500)
         return;
-    QMenu* menu = createStandardContextMenu();
+    QMenu *menu = createStandardContextMenu();
     int iconIndex = 4;
-    for (QAction* action : menu->actions()) {
+    for (QAction *action : menu->actions()) {
         if (!action->isSeparator() && iconIndex < 10)
             action->setIcon(menuIcons.at(iconIndex++));
     }

@@ -13,7 +13,7 @@ class OrvanLexer;
 class QAction;
 
 // "#rrggbb" as the editor component's colour number (red in the low byte), -1 for any other text.
-int parseHtmlColor(const QString& text);
+int parseHtmlColor(const QString &text);
 
 // The text widget of one open source file: the Orvan-BASIC lexer, the margin markers of
 // breakpoints, compile messages and the instruction pointer, the debugging context menus and
@@ -32,18 +32,18 @@ public:
         WarningMarker = 6,
     };
 
-    OrvanEditor(QWidget* parent, const QFont& font, bool highlighting, bool showLineNumbers,
-                const SyntaxStyleList& styles, const QString& wordMarkerColor,
-                const bool& removeTrailingBlanksOnReturn, bool evaluationEnabled);
+    OrvanEditor(QWidget *parent, const QFont &font, bool highlighting, bool showLineNumbers,
+                const SyntaxStyleList &styles, const QString &wordMarkerColor,
+                const bool &removeTrailingBlanksOnReturn, bool evaluationEnabled);
 
     QString fileName() const;
-    void setFileName(const QString& name);
+    void setFileName(const QString &name);
     // The encoding the file is written in. The text itself is always held as UTF-8, so a
     // character typed into a Latin-1 file is kept until the save decides what to do with it.
     bool writesUtf8() const { return fileUtf8; }
     void setWritesUtf8(bool utf8) { fileUtf8 = utf8; }
     QDateTime lastModified() const;
-    void setLastModified(const QDateTime& stamp);
+    void setLastModified(const QDateTime &stamp);
     bool isChangedOnDisk() const;
     bool isFileMissing() const;
     bool isFileOnDisk() const;
@@ -54,27 +54,27 @@ public:
     virtual int addMarker(int line, int type, int lineOffset);
     virtual void removeInstructionPointer();
 
-    void setColors(const EditorColors& colors);
+    void setColors(const EditorColors &colors);
     EditorColors colors() const;
-    void setMenuIcons(const QVector<QIcon>& icons);
-    void applyStyles(const QFont& font, bool highlighting, const SyntaxStyleList& styles,
-                     const QString& wordMarkerColor);
-    bool stylesDiffer(const SyntaxStyleList& styles) const;
+    void setMenuIcons(const QVector<QIcon> &icons);
+    void applyStyles(const QFont &font, bool highlighting, const SyntaxStyleList &styles,
+                     const QString &wordMarkerColor);
+    bool stylesDiffer(const SyntaxStyleList &styles) const;
     void setLineNumbersShown(bool shown);
-    void setRemoveTrailingBlanksOnReturn(const bool& on);
-    void setTextDetectEol(const QString& text);
+    void setRemoveTrailingBlanksOnReturn(const bool &on);
+    void setTextDetectEol(const QString &text);
     void removeTrailingBlanks();
-    bool reloadWithEncoding(const QString& encodingName);
+    bool reloadWithEncoding(const QString &encodingName);
     QString wordAtCursor() const;
-    void setFunctionKeywords(const QStringList& names);
-    void setInstructionKeywords(const QStringList& names);
+    void setFunctionKeywords(const QStringList &names);
+    void setInstructionKeywords(const QStringList &names);
     void enableLexerTracking();
     void rebuildCommentBlocks();
     void restyle();
     bool lexerHighlighting() const;
     QFont lexerFont() const;
     bool lexerShowsLineNumbers() const;
-    OrvanLexer* orvanLexer() const;
+    OrvanLexer *orvanLexer() const;
 
 signals:
     void signalOverwriteModeChanged();
@@ -89,7 +89,7 @@ public slots:
     void slotModificationChange(bool save);
     void slotCursorPositionChanged(int line, int index);
     void slotLinesChanged();
-    void slotShowContextMenu(const QPoint& pos);
+    void slotShowContextMenu(const QPoint &pos);
     void slotEnableDisableBreakpoint();
     void slotToggleBreakpoint();
     void slotSetBreakpointCount();
@@ -98,7 +98,7 @@ public slots:
     void slotEnableActionEvaluateExpression(bool active);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyReturnKeyRule();
@@ -113,13 +113,13 @@ private:
     bool fileOnDisk = true;
     bool fileUtf8 = true;
     bool removeTrailingBlanksOnReturn = false;
-    OrvanLexer* lexer = nullptr;
-    QAction* evaluateExpressionAction = nullptr;
-    QAction* addToWatchAction = nullptr;
-    QAction* evaluateStringAction = nullptr;
-    QAction* toggleBreakpointAction = nullptr;
-    QAction* enableBreakpointAction = nullptr;
-    QAction* setPassCountAction = nullptr;
+    OrvanLexer *lexer = nullptr;
+    QAction *evaluateExpressionAction = nullptr;
+    QAction *addToWatchAction = nullptr;
+    QAction *evaluateStringAction = nullptr;
+    QAction *toggleBreakpointAction = nullptr;
+    QAction *enableBreakpointAction = nullptr;
+    QAction *setPassCountAction = nullptr;
     int contextLine = -1;
     QElapsedTimer marginMenuTimer;
     int instructionPointerArrowHandle = -1;

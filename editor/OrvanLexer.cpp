@@ -14,7 +14,7 @@ bool isWordCharacter(QChar c)
 {
     const ushort u = c.unicode();
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '.'
-            || u == '$' || umlauts.contains(c);
+           || u == '$' || umlauts.contains(c);
 }
 
 bool isSpecialCharacter(QChar c)
@@ -29,7 +29,7 @@ bool isSeparator(QChar c)
     return c.isSpace() || separators.contains(c);
 }
 
-QRegularExpression fullMatch(const QString& pattern, bool caseInsensitive = true)
+QRegularExpression fullMatch(const QString &pattern, bool caseInsensitive = true)
 {
     return QRegularExpression(QStringLiteral("\\A(?:") + pattern + QStringLiteral(")\\z"),
                               caseInsensitive ? QRegularExpression::CaseInsensitiveOption
@@ -43,22 +43,22 @@ struct Patterns
     QRegularExpression hexadecimal = fullMatch(QStringLiteral("\\d+[\\da-f]*h"));
     QRegularExpression octal = fullMatch(QStringLiteral("[0-7]+o"));
     QRegularExpression invalidNumber = fullMatch(QStringLiteral(
-            "((\\..*)|(\\d.*[\u00f6\u00e4\u00fc\u00d6\u00c4\u00dc\u00df].*)|(\\d.*[a-z].*\\d)|(\\d+\\.(\\d*[a-z.]+\\d*)*)"
-            "|(\\d.*[ac-gijlnp-z.]+)|(\\d.*\\D.*[km])|(([2-9]|\\d.*[2-9a-z.]).*b)|(\\d.*[.g-z].*h)"
-            "|(([89]|\\d.*[a-z89.]).*o))"));
+        "((\\..*)|(\\d.*[\u00f6\u00e4\u00fc\u00d6\u00c4\u00dc\u00df].*)|(\\d.*[a-z].*\\d)|(\\d+\\.(\\d*[a-z.]+\\d*)*)"
+        "|(\\d.*[ac-gijlnp-z.]+)|(\\d.*\\D.*[km])|(([2-9]|\\d.*[2-9a-z.]).*b)|(\\d.*[.g-z].*h)"
+        "|(([89]|\\d.*[a-z89.]).*o))"));
     QRegularExpression umlaut = fullMatch(QStringLiteral("(.*[\u00f6\u00e4\u00fc\u00d6\u00c4\u00dc\u00df].*)"), false);
     QRegularExpression special = fullMatch(QStringLiteral("[%&/()=\\]\\[<>,;*~#+-:]+"));
     QRegularExpression blockDirective = QRegularExpression(QStringLiteral(
-            "^\\s*(#(cm|comment|endcm|endcomment))($|[ \\t%&/()=\\]\\[<>,;:\\-+*~#]+)"));
+        "^\\s*(#(cm|comment|endcm|endcomment))($|[ \\t%&/()=\\]\\[<>,;:\\-+*~#]+)"));
     Patterns()
     {
-        for (QRegularExpression* re : {&decimal, &binary, &hexadecimal, &octal, &invalidNumber, &umlaut, &special,
+        for (QRegularExpression *re : {&decimal, &binary, &hexadecimal, &octal, &invalidNumber, &umlaut, &special,
                                        &blockDirective})
             re->optimize();
     }
 };
 
-const Patterns& patterns()
+const Patterns &patterns()
 {
     static const Patterns p;
     return p;
@@ -73,7 +73,8 @@ QString directiveText(QString line)
 
 } // namespace
 
-OrvanLexer::OrvanLexer(QObject* parent) : QsciLexerCustom(nullptr)
+OrvanLexer::OrvanLexer(QObject *parent)
+    : QsciLexerCustom(nullptr)
 {
     setParent(parent);
     const QFont font(QStringLiteral("Consolas"), 12);
@@ -89,7 +90,7 @@ OrvanLexer::OrvanLexer(QObject* parent) : QsciLexerCustom(nullptr)
     setFont(font, -1);
 }
 
-const char* OrvanLexer::language() const
+const char *OrvanLexer::language() const
 {
     return "OrvanBasic";
 }
@@ -99,7 +100,7 @@ QString OrvanLexer::description(int) const
     return QString();
 }
 
-const char* OrvanLexer::wordCharacters() const
+const char *OrvanLexer::wordCharacters() const
 {
     return "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$";
 }
@@ -109,24 +110,26 @@ void OrvanLexer::styleText(int, int)
     styleVisibleLines();
 }
 
-QsciScintilla* OrvanLexer::sci() const
+QsciScintilla *OrvanLexer::sci() const
 {
     return editor();
 }
 
-int OrvanLexer::encodedLength(const QString& text) const
+int OrvanLexer::encodedLength(const QString &text) const
 {
     if (!sci() || !sci()->isUtf8())
         return text.size();
     int bytes = 0;
     for (const QChar c : text) {
         const ushort u = c.unicode();
-        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+        bytes += u < 0x80 ? 1 : u < 0x800     ? 2
+                            : c.isSurrogate() ? 2
+                                              : 3;
     }
     return bytes;
 }
 
-QStringList OrvanLexer::tokenizeLine(const QString& text)
+QStringList OrvanLexer::tokenizeLine(const QString &text)
 {
     QStringList tokens;
     lineStartsInString = stringContinues;
@@ -135,7 +138,7 @@ QStringList OrvanLexer::tokenizeLine(const QString& text)
     QString word;
     QString other;
     bool afterAmpersand = false;
-    auto emitBuffer = [&tokens](QString& buffer) {
+    auto emitBuffer = [&tokens](QString &buffer) {
         if (!buffer.isEmpty()) {
             tokens.append(buffer);
             buffer.clear();
@@ -198,7 +201,7 @@ QStringList OrvanLexer::tokenizeLine(const QString& text)
     return tokens;
 }
 
-int OrvanLexer::styleOfToken(const QString& token) const
+int OrvanLexer::styleOfToken(const QString &token) const
 {
     if (token.startsWith(QLatin1Char('"')))
         return Strings;
@@ -209,7 +212,7 @@ int OrvanLexer::styleOfToken(const QString& token) const
         return Instructions;
     if (functionNames.contains(upper))
         return Functions;
-    const Patterns& p = patterns();
+    const Patterns &p = patterns();
     const QChar first = token.at(0);
     if (first.isDigit() || first == QLatin1Char('.')) {
         if (p.decimal.match(token).hasMatch())
@@ -242,7 +245,7 @@ void OrvanLexer::flushPendingComment()
     pendingCommentLength = 0;
 }
 
-void OrvanLexer::styleOrdinaryLine(QStringList tokens, const QString& significant)
+void OrvanLexer::styleOrdinaryLine(QStringList tokens, const QString &significant)
 {
     flushPendingComment();
     if (lineStartsInString) {
@@ -256,7 +259,7 @@ void OrvanLexer::styleOrdinaryLine(QStringList tokens, const QString& significan
         int preprocessorBytes = 0;
         int restBytes = 0;
         bool inComment = false;
-        for (const QString& token : qAsConst(tokens)) {
+        for (const QString &token : qAsConst(tokens)) {
             if (inComment) {
                 restBytes += encodedLength(token);
                 continue;
@@ -274,13 +277,13 @@ void OrvanLexer::styleOrdinaryLine(QStringList tokens, const QString& significan
         styleBytes(restBytes, Comments);
         return;
     }
-    for (const QString& token : qAsConst(tokens))
+    for (const QString &token : qAsConst(tokens))
         styleBytes(encodedLength(token), styleOfToken(token));
 }
 
 void OrvanLexer::styleVisibleLines()
 {
-    QsciScintilla* editor = sci();
+    QsciScintilla *editor = sci();
     if (!editor)
         return;
     const int lastLine = editor->lines() - 1;
@@ -351,9 +354,9 @@ void OrvanLexer::styleVisibleLines()
     markSelectedWord(startPosition, styledText);
 }
 
-void OrvanLexer::markSelectedWord(int startPosition, const QString& styledText)
+void OrvanLexer::markSelectedWord(int startPosition, const QString &styledText)
 {
-    QsciScintilla* editor = sci();
+    QsciScintilla *editor = sci();
     editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, 0);
     if (startPosition < 0) {
         editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, editor->length());
@@ -403,7 +406,7 @@ void OrvanLexer::markSelectedWord(int startPosition, const QString& styledText)
 int OrvanLexer::depthAt(int line) const
 {
     int depth = 0;
-    for (const CommentDirective& directive : directives) {
+    for (const CommentDirective &directive : directives) {
         if (directive.line >= line)
             break;
         depth = directive.kind == 0 ? depth + 1 : qMax(0, depth - 1);
@@ -413,13 +416,13 @@ int OrvanLexer::depthAt(int line) const
 
 void OrvanLexer::rescanLines(int from, int to)
 {
-    QsciScintilla* editor = sci();
+    QsciScintilla *editor = sci();
     if (!editor)
         return;
     to = qMin(to, editor->lines() - 1);
     if (from < 0 || to < from)
         return;
-    const QRegularExpression& pattern = patterns().blockDirective;
+    const QRegularExpression &pattern = patterns().blockDirective;
     for (int line = from; line <= to; ++line) {
         const QRegularExpressionMatch match = pattern.match(directiveText(editor->text(line)));
         if (!match.hasMatch())
@@ -427,7 +430,7 @@ void OrvanLexer::rescanLines(int from, int to)
         const QString directive = match.captured(1);
         const int kind = directive == QLatin1String("#cm") || directive == QLatin1String("#comment") ? 0 : 1;
         auto position = std::find_if(directives.begin(), directives.end(),
-                                     [line](const CommentDirective& d) { return d.line >= line; });
+                                     [line](const CommentDirective &d) { return d.line >= line; });
         directives.insert(position, CommentDirective{line, kind});
     }
 }
@@ -446,15 +449,15 @@ void OrvanLexer::removeDirectives(int fromLine, int toLine, int shift)
     directives = kept;
 }
 
-void OrvanLexer::slotModified(int startModify, int type, const char* text, int textLen, int, int, int, int, int,
+void OrvanLexer::slotModified(int startModify, int type, const char *text, int textLen, int, int, int, int, int,
                               int)
 {
-    QsciScintilla* editor = sci();
+    QsciScintilla *editor = sci();
     if (!trackingEnabled || !editor)
         return;
     const int startLine = static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, startModify));
     const int endLine =
-            static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, startModify + textLen));
+        static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, startModify + textLen));
     if (type & QsciScintillaBase::SC_MOD_DELETETEXT) {
         rescanLines(deleteStartLine, deleteStartLine);
         textWasDeleted = true;
@@ -481,7 +484,7 @@ void OrvanLexer::slotModified(int startModify, int type, const char* text, int t
 
 void OrvanLexer::slotLineMargin()
 {
-    QsciScintilla* editor = sci();
+    QsciScintilla *editor = sci();
     if (!editor)
         return;
     if (lineNumbersShown) {
@@ -518,12 +521,12 @@ bool OrvanLexer::showLineNumbers() const
     return lineNumbersShown;
 }
 
-void OrvanLexer::setFunctionNames(const QStringList& names)
+void OrvanLexer::setFunctionNames(const QStringList &names)
 {
     functionNames = QSet<QString>(names.cbegin(), names.cend());
 }
 
-void OrvanLexer::setInstructionNames(const QStringList& names)
+void OrvanLexer::setInstructionNames(const QStringList &names)
 {
     instructionNames = QSet<QString>(names.cbegin(), names.cend());
 }
@@ -540,7 +543,7 @@ void OrvanLexer::rebuildCommentBlocks()
         rescanLines(0, sci()->lines() - 1);
 }
 
-void OrvanLexer::setDefaultColors(const QColor& color, const QColor& paper)
+void OrvanLexer::setDefaultColors(const QColor &color, const QColor &paper)
 {
     setDefaultColor(color);
     setDefaultPaper(paper);

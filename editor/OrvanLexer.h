@@ -36,43 +36,43 @@ public:
         int kind; // 0 opens a block, 1 closes one
     };
 
-    explicit OrvanLexer(QObject* parent);
+    explicit OrvanLexer(QObject *parent);
 
-    const char* language() const override;
+    const char *language() const override;
     QString description(int style) const override;
-    const char* wordCharacters() const override;
+    const char *wordCharacters() const override;
     void styleText(int start, int end) override;
 
     void styleVisibleLines();
-    QStringList tokenizeLine(const QString& text);
+    QStringList tokenizeLine(const QString &text);
 
     void setHighlighting(bool on);
     bool highlighting() const;
     void setShowLineNumbers(bool show);
     bool showLineNumbers() const;
-    void setFunctionNames(const QStringList& names);
-    void setInstructionNames(const QStringList& names);
+    void setFunctionNames(const QStringList &names);
+    void setInstructionNames(const QStringList &names);
     void enableTracking();
     void rebuildCommentBlocks();
-    void setDefaultColors(const QColor& color, const QColor& paper);
+    void setDefaultColors(const QColor &color, const QColor &paper);
     QVector<CommentDirective> commentDirectives() const;
 
 public slots:
-    void slotModified(int startModify, int type, const char* text, int textLen, int breakCharLen, int, int, int,
+    void slotModified(int startModify, int type, const char *text, int textLen, int breakCharLen, int, int, int,
                       int, int);
     void slotLineMargin();
 
 private:
-    QsciScintilla* sci() const;
-    int styleOfToken(const QString& token) const;
+    QsciScintilla *sci() const;
+    int styleOfToken(const QString &token) const;
     void styleBytes(int length, int style);
     void flushPendingComment();
-    void styleOrdinaryLine(QStringList tokens, const QString& significant);
-    void markSelectedWord(int startPosition, const QString& styledText);
+    void styleOrdinaryLine(QStringList tokens, const QString &significant);
+    void markSelectedWord(int startPosition, const QString &styledText);
     void rescanLines(int from, int to);
     void removeDirectives(int fromLine, int toLine, int shift);
     int depthAt(int line) const;
-    int encodedLength(const QString& text) const;
+    int encodedLength(const QString &text) const;
 
     bool highlightingOn = true;
     int lineNumberDigits = 3;

@@ -56,14 +56,14 @@ QRect OrvanQsciPrinter::printArea()
     return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-printable.topLeft());
 }
 
-bool OrvanQsciPrinter::printText(OrvanEditor* editor, int fromLine, int toLine, const QFont& font,
+bool OrvanQsciPrinter::printText(OrvanEditor *editor, int fromLine, int toLine, const QFont &font,
                                  int headerAlignment, int footerAlignment)
 {
     if (!editor)
         return false;
     const QString header = QFileInfo(editor->fileName()).fileName() + QStringLiteral(" - ")
-        + QLocale(tr("en_US")).toString(QDateTime::currentDateTime(), QStringLiteral("dd.MMM.yyyy hh:mm:ss"))
-        + QStringLiteral("\n ");
+                           + QLocale(tr("en_US")).toString(QDateTime::currentDateTime(), QStringLiteral("dd.MMM.yyyy hh:mm:ss"))
+                           + QStringLiteral("\n ");
     const QString footer = QStringLiteral("\n ") + tr("Page %1");
 
     const QRect area = printArea();

@@ -14,14 +14,19 @@ class OrvanQsciPrinter : public QsciPrinter
 
 public:
     // Horizontal places of the header and footer; None leaves the line out.
-    enum Placement { None = 0, Left = Qt::AlignLeft, Centre = Qt::AlignHCenter, Right = Qt::AlignRight };
+    enum Placement {
+        None = 0,
+        Left = Qt::AlignLeft,
+        Centre = Qt::AlignHCenter,
+        Right = Qt::AlignRight
+    };
 
     explicit OrvanQsciPrinter(PrinterMode mode = ScreenResolution);
     OrvanQsciPrinter(int left, int top, int right, int bottom, PrinterMode mode = ScreenResolution);
 
     void setMargins(int left, int top, int right, int bottom);
     // Lines fromLine to toLine, both -1 for the whole text; false when nothing could be printed.
-    bool printText(OrvanEditor* editor, int fromLine, int toLine, const QFont& font, int headerAlignment,
+    bool printText(OrvanEditor *editor, int fromLine, int toLine, const QFont &font, int headerAlignment,
                    int footerAlignment);
 
 private:

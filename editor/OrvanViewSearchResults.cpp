@@ -16,12 +16,12 @@ enum HitRole {
     TabIndexRole,
 };
 
-QString fileNameOf(const QString& path)
+QString fileNameOf(const QString &path)
 {
     return QFileInfo(path).fileName();
 }
 
-QTreeWidgetItem* topLevelOf(QTreeWidgetItem* item)
+QTreeWidgetItem *topLevelOf(QTreeWidgetItem *item)
 {
     while (item->parent())
         item = item->parent();
@@ -30,7 +30,7 @@ QTreeWidgetItem* topLevelOf(QTreeWidgetItem* item)
 
 } // namespace
 
-OrvanViewSearchResults::OrvanViewSearchResults(QWidget* parent)
+OrvanViewSearchResults::OrvanViewSearchResults(QWidget *parent)
     : QTreeWidget(parent)
     , copyAction(new QAction(tr("Copy"), this))
     , removeRunAction(new QAction(tr("Remove search run"), this))
@@ -49,7 +49,7 @@ OrvanViewSearchResults::OrvanViewSearchResults(QWidget* parent)
     connect(clearAllAction, &QAction::triggered, this, &OrvanViewSearchResults::slotClearAll);
 }
 
-QString OrvanViewSearchResults::runTitle(const SearchResultSet& results) const
+QString OrvanViewSearchResults::runTitle(const SearchResultSet &results) const
 {
     QString title;
     if (results.files.size() == 1) {
@@ -70,16 +70,16 @@ QString OrvanViewSearchResults::runTitle(const SearchResultSet& results) const
     return title;
 }
 
-void OrvanViewSearchResults::addSearchRun(const SearchResultSet& results)
+void OrvanViewSearchResults::addSearchRun(const SearchResultSet &results)
 {
     const QString title = runTitle(results);
-    auto* run = new QTreeWidgetItem(QStringList(title));
+    auto *run = new QTreeWidgetItem(QStringList(title));
     run->setToolTip(0, title);
     const bool oneFile = results.files.size() == 1;
-    for (const SearchFileResult& file : results.files) {
+    for (const SearchFileResult &file : results.files) {
         if (file.hits.isEmpty())
             continue;
-        QTreeWidgetItem* parentItem = run;
+        QTreeWidgetItem *parentItem = run;
         if (!oneFile) {
             QString fileTitle = tr("%1: %2 hit(s)").arg(fileNameOf(file.path)).arg(file.hits.size());
             if (file.tooManyHits)
@@ -87,8 +87,8 @@ void OrvanViewSearchResults::addSearchRun(const SearchResultSet& results)
             parentItem = new QTreeWidgetItem(run, QStringList(fileTitle));
             parentItem->setToolTip(0, file.path);
         }
-        for (const SearchHit& hit : file.hits) {
-            auto* item = new QTreeWidgetItem(parentItem, QStringList(tr("Line %1:  %2").arg(hit.line + 1).arg(hit.text)));
+        for (const SearchHit &hit : file.hits) {
+            auto *item = new QTreeWidgetItem(parentItem, QStringList(tr("Line %1:  %2").arg(hit.line + 1).arg(hit.text)));
             item->setToolTip(0, file.path);
             item->setData(0, PathRole, file.path);
             item->setData(0, LineRole, hit.line);
@@ -110,7 +110,7 @@ void OrvanViewSearchResults::addSearchRun(const SearchResultSet& results)
         delete takeTopLevelItem(topLevelItemCount() - 1);
 }
 
-void OrvanViewSearchResults::goToItem(QTreeWidgetItem* item)
+void OrvanViewSearchResults::goToItem(QTreeWidgetItem *item)
 {
     if (!item || !item->data(0, PathRole).isValid())
         return;
@@ -119,12 +119,12 @@ void OrvanViewSearchResults::goToItem(QTreeWidgetItem* item)
                        item->data(0, LengthRole).toInt());
 }
 
-void OrvanViewSearchResults::slotItemDoubleClicked(QTreeWidgetItem* item, int)
+void OrvanViewSearchResults::slotItemDoubleClicked(QTreeWidgetItem *item, int)
 {
     goToItem(item);
 }
 
-void OrvanViewSearchResults::keyPressEvent(QKeyEvent* event)
+void OrvanViewSearchResults::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         goToItem(currentItem());
@@ -141,31 +141,31 @@ void OrvanViewSearchResults::slotClearAll()
 
 void OrvanViewSearchResults::slotCopySelection()
 {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
+    const QList<QTreeWidgetItem *> selected = selectedItems();
     if (selected.isEmpty())
         return;
     QStringList texts;
-    for (QTreeWidgetItem* item : selected)
+    for (QTreeWidgetItem *item : selected)
         texts << item->text(0);
     QApplication::clipboard()->setText(texts.join(QLatin1Char('\n')));
 }
 
 void OrvanViewSearchResults::slotRemoveSelectedRun()
 {
-    QList<QTreeWidgetItem*> runs;
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    for (QTreeWidgetItem* item : selected) {
-        QTreeWidgetItem* run = topLevelOf(item);
+    QList<QTreeWidgetItem *> runs;
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    for (QTreeWidgetItem *item : selected) {
+        QTreeWidgetItem *run = topLevelOf(item);
         if (!runs.contains(run))
             runs << run;
     }
     if (runs.isEmpty() && currentItem())
         runs << topLevelOf(currentItem());
-    for (QTreeWidgetItem* run : runs)
+    for (QTreeWidgetItem *run : runs)
         delete takeTopLevelItem(indexOfTopLevelItem(run));
 }
 
-void OrvanViewSearchResults::slotCustomMenuRequested(const QPoint& position)
+void OrvanViewSearchResults::slotCustomMenuRequested(const QPoint &position)
 {
     QMenu menu(this);
     copyAction->setEnabled(!selectedItems().isEmpty());

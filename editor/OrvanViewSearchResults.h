@@ -14,28 +14,28 @@ class OrvanViewSearchResults : public QTreeWidget
 public:
     static const int kMaxRuns = 10;
 
-    explicit OrvanViewSearchResults(QWidget* parent = nullptr);
+    explicit OrvanViewSearchResults(QWidget *parent = nullptr);
 
-    void addSearchRun(const SearchResultSet& results);
+    void addSearchRun(const SearchResultSet &results);
 
 signals:
     void signalGoToHit(QString filename, int editorTabIndex, int line, int index, int length);
 
 public slots:
     void slotClearAll();
-    void slotItemDoubleClicked(QTreeWidgetItem* item, int column);
-    void slotCustomMenuRequested(const QPoint& position);
+    void slotItemDoubleClicked(QTreeWidgetItem *item, int column);
+    void slotCustomMenuRequested(const QPoint &position);
     void slotCopySelection();
     void slotRemoveSelectedRun();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void goToItem(QTreeWidgetItem* item);
-    QString runTitle(const SearchResultSet& results) const;
+    void goToItem(QTreeWidgetItem *item);
+    QString runTitle(const SearchResultSet &results) const;
 
-    QAction* copyAction;
-    QAction* removeRunAction;
-    QAction* clearAllAction;
+    QAction *copyAction;
+    QAction *removeRunAction;
+    QAction *clearAllAction;
 };

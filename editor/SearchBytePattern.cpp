@@ -13,7 +13,7 @@ const int kMibUtf8 = 106;
 
 // ASCII characters that only ASCII characters match without case: 'k', for one, also matches
 // the Kelvin sign. Only these say, as bytes, where a case-blind occurrence may be.
-const std::array<bool, 128>& asciiOnlyCaseClass()
+const std::array<bool, 128> &asciiOnlyCaseClass()
 {
     static const std::array<bool, 128> table = [] {
         std::array<bool, 128> result;
@@ -39,9 +39,9 @@ char asciiLower(char c)
 }
 
 // The longest run of characters that only ASCII characters match without case.
-QByteArray asciiCaseBlindRun(const QString& expression)
+QByteArray asciiCaseBlindRun(const QString &expression)
 {
-    const std::array<bool, 128>& asciiOnly = asciiOnlyCaseClass();
+    const std::array<bool, 128> &asciiOnly = asciiOnlyCaseClass();
     QByteArray best, run;
     for (const QChar c : expression) {
         const ushort u = c.unicode();
@@ -56,7 +56,7 @@ QByteArray asciiCaseBlindRun(const QString& expression)
     return best;
 }
 
-bool hasSurrogateOrReplacement(const QString& expression)
+bool hasSurrogateOrReplacement(const QString &expression)
 {
     for (const QChar c : expression) {
         if (c.isSurrogate() || c == QChar::ReplacementCharacter)
@@ -67,14 +67,14 @@ bool hasSurrogateOrReplacement(const QString& expression)
 
 } // namespace
 
-SearchBytePattern::SearchBytePattern(const QByteArray& bytes, bool asciiCaseBlind)
+SearchBytePattern::SearchBytePattern(const QByteArray &bytes, bool asciiCaseBlind)
     : bytes(bytes)
     , asciiCaseBlind(asciiCaseBlind)
 {
 }
 
-std::optional<SearchBytePattern> SearchBytePattern::forText(const QString& expression, bool caseSensitive,
-                                                            const QTextCodec& codec)
+std::optional<SearchBytePattern> SearchBytePattern::forText(const QString &expression, bool caseSensitive,
+                                                            const QTextCodec &codec)
 {
     const int mib = codec.mibEnum();
     // Lines hold no line ends, so a text with one is never found; the bytes would be found.
@@ -100,16 +100,16 @@ std::optional<SearchBytePattern> SearchBytePattern::forText(const QString& expre
     return SearchBytePattern(expression.toUtf8(), false);
 }
 
-qsizetype SearchBytePattern::find(const char* data, qsizetype size, qsizetype from, qsizetype limit) const
+qsizetype SearchBytePattern::find(const char *data, qsizetype size, qsizetype from, qsizetype limit) const
 {
     const qsizetype length = bytes.size();
     const qsizetype end = qMin(size, limit + length - 1);
     if (from < 0 || end - from < length)
         return -1;
-    const char* pattern = bytes.constData();
+    const char *pattern = bytes.constData();
     if (!asciiCaseBlind) {
-        const void* found = memmem(data + from, static_cast<size_t>(end - from), pattern, static_cast<size_t>(length));
-        return found ? static_cast<const char*>(found) - data : -1;
+        const void *found = memmem(data + from, static_cast<size_t>(end - from), pattern, static_cast<size_t>(length));
+        return found ? static_cast<const char *>(found) - data : -1;
     }
     const char first = pattern[0];
     const char firstUpper = first >= 'a' && first <= 'z' ? static_cast<char>(first - ('a' - 'A')) : first;

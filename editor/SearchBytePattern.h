@@ -14,15 +14,15 @@ class SearchBytePattern
 {
 public:
     // Empty when the encoding or the text gives no such bytes.
-    static std::optional<SearchBytePattern> forText(const QString& expression, bool caseSensitive,
-                                                    const QTextCodec& codec);
+    static std::optional<SearchBytePattern> forText(const QString &expression, bool caseSensitive,
+                                                    const QTextCodec &codec);
 
     int size() const { return bytes.size(); }
     // Start of the first place at or after from that begins before limit, or -1.
-    qsizetype find(const char* data, qsizetype size, qsizetype from, qsizetype limit) const;
+    qsizetype find(const char *data, qsizetype size, qsizetype from, qsizetype limit) const;
 
 private:
-    SearchBytePattern(const QByteArray& bytes, bool asciiCaseBlind);
+    SearchBytePattern(const QByteArray &bytes, bool asciiCaseBlind);
 
     QByteArray bytes;
     bool asciiCaseBlind;

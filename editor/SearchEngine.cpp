@@ -20,14 +20,14 @@ const qint64 kCharactersPerCheck = 262143;
 // Bytes looked at for a NUL that marks a file as binary rather than source text.
 const qint64 kBinaryProbeSize = 65536;
 
-QTextCodec* codecFor(const QString& name)
+QTextCodec *codecFor(const QString &name)
 {
-    QTextCodec* codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
     // An unknown name is read as the default single-byte encoding, which decodes every byte.
     return codec ? codec : QTextCodec::codecForName("ISO 8859-1");
 }
 
-bool isWideEncoding(const QTextCodec* codec)
+bool isWideEncoding(const QTextCodec *codec)
 {
     const QByteArray name = codec->name().toUpper();
     return name.startsWith("UTF-16") || name.startsWith("UTF-32");
@@ -35,7 +35,7 @@ bool isWideEncoding(const QTextCodec* codec)
 
 } // namespace
 
-SearchEngine::SearchEngine(QObject* parent)
+SearchEngine::SearchEngine(QObject *parent)
     : QObject(parent)
 {
     registerSearchMetaTypes();
@@ -92,7 +92,7 @@ void SearchEngine::slotSearch(SearchRequest request)
     emit signalFinished(results);
 }
 
-bool SearchEngine::readSourceBytes(const SearchFile& file, const QTextCodec& codec, QByteArray& bytes)
+bool SearchEngine::readSourceBytes(const SearchFile &file, const QTextCodec &codec, QByteArray &bytes)
 {
     QFile disk(file.path);
     if (!disk.open(QIODevice::ReadOnly) || QFileInfo(file.path).isDir())
@@ -113,14 +113,14 @@ bool SearchEngine::readSourceBytes(const SearchFile& file, const QTextCodec& cod
     return isWideEncoding(&codec) || !memchr(bytes.constData(), '\0', probe);
 }
 
-SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile& file, const QString& codecName)
+SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, const QString &codecName)
 {
     TextOfFile result;
     if (file.inEditor) {
         result.text = file.text;
         return result;
     }
-    QTextCodec* codec = codecFor(codecName);
+    QTextCodec *codec = codecFor(codecName);
     QByteArray bytes;
     if (!readSourceBytes(file, *codec, bytes)) {
         result.readable = false;
@@ -130,22 +130,22 @@ SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile& file, co
     return result;
 }
 
-qint64 SearchEngine::searchFileWeight(const SearchFile& file)
+qint64 SearchEngine::searchFileWeight(const SearchFile &file)
 {
     if (file.inEditor)
         return file.text.size() + 1;
     return QFileInfo(file.path).size() + 1;
 }
 
-void SearchEngine::findAll(const SearchRequest& request, SearchResultSet& results)
+void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &results)
 {
     qint64 sum = 0;
-    for (const SearchFile& file : request.files)
+    for (const SearchFile &file : request.files)
         sum += searchFileWeight(file);
     startProgress(request.runId, sum);
     addProgress(0);
     qint64 done = 0;
-    for (const SearchFile& file : request.files) {
+    for (const SearchFile &file : request.files) {
         results.files.append(searchFile(request, file));
         if (isCancelled(request.runId)) {
             results.cancelled = true;
@@ -157,13 +157,13 @@ void SearchEngine::findAll(const SearchRequest& request, SearchResultSet& result
     }
 }
 
-SearchFileResult SearchEngine::searchFile(const SearchRequest& request, const SearchFile& file)
+SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file)
 {
     SearchFileResult result;
     result.path = file.path;
     result.editorTabIndex = file.editorTabIndex;
     if (!file.inEditor) {
-        const QTextCodec* codec = codecFor(request.codecName);
+        const QTextCodec *codec = codecFor(request.codecName);
         const std::optional<SearchBytePattern> pattern =
             SearchBytePattern::forText(request.expression, request.caseSensitive, *codec);
         if (pattern) {
@@ -196,8 +196,8 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest& request, const Se
     return result;
 }
 
-void SearchEngine::searchFileBytes(const SearchRequest& request, const QTextCodec& codec,
-                                   const SearchBytePattern& pattern, SearchFileResult& result)
+void SearchEngine::searchFileBytes(const SearchRequest &request, const QTextCodec &codec,
+                                   const SearchBytePattern &pattern, SearchFileResult &result)
 {
     SearchLineScan scan(buffer, codec, pattern);
     qsizetype reported = 0;
@@ -214,7 +214,7 @@ void SearchEngine::searchFileBytes(const SearchRequest& request, const QTextCode
     }
 }
 
-bool SearchEngine::addHits(const SearchRequest& request, QStringView line, int lineNumber, SearchFileResult& result)
+bool SearchEngine::addHits(const SearchRequest &request, QStringView line, int lineNumber, SearchFileResult &result)
 {
     const QVector<int> found =
         findOccurrencesInLine(line, request.expression, request.caseSensitive, request.wholeWords);
@@ -230,7 +230,7 @@ bool SearchEngine::addHits(const SearchRequest& request, QStringView line, int l
     return true;
 }
 
-void SearchEngine::findNextAcrossFiles(const SearchRequest& request, SearchResultSet& results)
+void SearchEngine::findNextAcrossFiles(const SearchRequest &request, SearchResultSet &results)
 {
     const int count = request.files.size();
     int start = -1;
@@ -253,7 +253,7 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest& request, SearchResul
             return;
         }
         const int position = ((first + (k - 1) * step) % count + count) % count;
-        const SearchFile& file = request.files.at(position);
+        const SearchFile &file = request.files.at(position);
         int fromLine = -1, fromIndex = 0, toLine = -1, toIndex = 0;
         if (start >= 0 && k == 1) {
             fromLine = request.startLine;
@@ -289,8 +289,8 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest& request, SearchResul
     }
 }
 
-bool SearchEngine::findInFile(const SearchRequest& request, const SearchFile& file, int startLine,
-                              int startIndex, int endLine, int endIndex, SearchHit& hit, bool& unreadable)
+bool SearchEngine::findInFile(const SearchRequest &request, const SearchFile &file, int startLine,
+                              int startIndex, int endLine, int endIndex, SearchHit &hit, bool &unreadable)
 {
     const TextOfFile source = searchFileText(file, request.codecName);
     if (!source.readable) {

@@ -19,7 +19,7 @@ class SearchEngine : public QObject
 public:
     static const int kMaxHitsPerFile = 10000;
 
-    explicit SearchEngine(QObject* parent = nullptr);
+    explicit SearchEngine(QObject *parent = nullptr);
 
     void cancel(quint64 runId);
 
@@ -40,19 +40,19 @@ private:
     bool isCancelled(quint64 runId);
     void addProgress(qint64 units);
     void startProgress(quint64 runId, qint64 total);
-    void findAll(const SearchRequest& request, SearchResultSet& results);
-    SearchFileResult searchFile(const SearchRequest& request, const SearchFile& file);
-    void findNextAcrossFiles(const SearchRequest& request, SearchResultSet& results);
+    void findAll(const SearchRequest &request, SearchResultSet &results);
+    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file);
+    void findNextAcrossFiles(const SearchRequest &request, SearchResultSet &results);
     // A start or end line below 0 means the file's edge in the search direction.
-    bool findInFile(const SearchRequest& request, const SearchFile& file, int startLine, int startIndex,
-                    int endLine, int endIndex, SearchHit& hit, bool& unreadable);
-    void searchFileBytes(const SearchRequest& request, const QTextCodec& codec, const SearchBytePattern& pattern,
-                         SearchFileResult& result);
+    bool findInFile(const SearchRequest &request, const SearchFile &file, int startLine, int startIndex,
+                    int endLine, int endIndex, SearchHit &hit, bool &unreadable);
+    void searchFileBytes(const SearchRequest &request, const QTextCodec &codec, const SearchBytePattern &pattern,
+                         SearchFileResult &result);
     // Adds the hits of a line; false once the file has too many.
-    static bool addHits(const SearchRequest& request, QStringView line, int lineNumber, SearchFileResult& result);
-    static bool readSourceBytes(const SearchFile& file, const QTextCodec& codec, QByteArray& bytes);
-    static TextOfFile searchFileText(const SearchFile& file, const QString& codecName);
-    static qint64 searchFileWeight(const SearchFile& file);
+    static bool addHits(const SearchRequest &request, QStringView line, int lineNumber, SearchFileResult &result);
+    static bool readSourceBytes(const SearchFile &file, const QTextCodec &codec, QByteArray &bytes);
+    static TextOfFile searchFileText(const SearchFile &file, const QString &codecName);
+    static qint64 searchFileWeight(const SearchFile &file);
 
     QByteArray buffer;
     QMutex mutex;

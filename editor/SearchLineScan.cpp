@@ -12,7 +12,7 @@ bool isBreak(char c)
 }
 
 // Line feeds in 8 bytes at a time, without a branch per byte.
-int countLineFeeds(const char* data, qsizetype size)
+int countLineFeeds(const char *data, qsizetype size)
 {
     const quint64 ones = 0x0101010101010101ULL;
     const quint64 low7 = 0x7f7f7f7f7f7f7f7fULL;
@@ -33,7 +33,7 @@ int countLineFeeds(const char* data, qsizetype size)
 
 } // namespace
 
-SearchLineScan::SearchLineScan(const QByteArray& bytes, const QTextCodec& codec, const SearchBytePattern& pattern)
+SearchLineScan::SearchLineScan(const QByteArray &bytes, const QTextCodec &codec, const SearchBytePattern &pattern)
     : data(bytes.constData())
     , size(bytes.size())
     , codec(codec)

@@ -12,7 +12,7 @@ class QTextCodec;
 class SearchLineScan
 {
 public:
-    SearchLineScan(const QByteArray& bytes, const QTextCodec& codec, const SearchBytePattern& pattern);
+    SearchLineScan(const QByteArray &bytes, const QTextCodec &codec, const SearchBytePattern &pattern);
 
     // Moves to the next line with a place of the pattern that starts before limit; false, having
     // moved to limit, when there is none.
@@ -27,10 +27,10 @@ public:
 private:
     int countBreaks(qsizetype from, qsizetype to) const;
 
-    const char* data;
+    const char *data;
     qsizetype size;
-    const QTextCodec& codec;
-    const SearchBytePattern& pattern;
+    const QTextCodec &codec;
+    const SearchBytePattern &pattern;
     qsizetype position = 0;
     qsizetype lineStart = 0;
     qsizetype lineEnd = 0;

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString lineTextWithoutBreak(const QsciScintilla& editor, int line)
+QString lineTextWithoutBreak(const QsciScintilla &editor, int line)
 {
     QString text = editor.text(line);
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
@@ -12,7 +12,7 @@ QString lineTextWithoutBreak(const QsciScintilla& editor, int line)
     return text;
 }
 
-int encodedLength(const QsciScintilla& editor, const QString& text)
+int encodedLength(const QsciScintilla &editor, const QString &text)
 {
     return editor.isUtf8() ? text.toUtf8().size() : text.size();
 }
@@ -21,7 +21,7 @@ int encodedLength(const QsciScintilla& editor, const QString& text)
 
 namespace SearchPosition {
 
-long editorPosition(const QsciScintilla& editor, int line, int index)
+long editorPosition(const QsciScintilla &editor, int line, int index)
 {
     line = qBound(0, line, qMax(0, editor.lines() - 1));
     const QString text = lineTextWithoutBreak(editor, line);
@@ -33,7 +33,7 @@ long editorPosition(const QsciScintilla& editor, int line, int index)
     return start + encodedLength(editor, text.left(index));
 }
 
-void searchLineIndex(const QsciScintilla& editor, long position, int& line, int& index)
+void searchLineIndex(const QsciScintilla &editor, long position, int &line, int &index)
 {
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     position = qBound(0L, position, length);
@@ -45,7 +45,7 @@ void searchLineIndex(const QsciScintilla& editor, long position, int& line, int&
     index = editor.isUtf8() ? QString::fromUtf8(bytes).size() : bytes.size();
 }
 
-void selectHit(QsciScintilla& editor, int line, int index, int length)
+void selectHit(QsciScintilla &editor, int line, int index, int length)
 {
     line = qBound(0, line, qMax(0, editor.lines() - 1));
     const int lineLength = lineTextWithoutBreak(editor, line).size();

@@ -8,11 +8,11 @@ class QsciScintilla;
 namespace SearchPosition {
 
 // Document position of the search index on a line; both are limited to the document.
-long editorPosition(const QsciScintilla& editor, int line, int index);
+long editorPosition(const QsciScintilla &editor, int line, int index);
 // Line and search index of a document position.
-void searchLineIndex(const QsciScintilla& editor, long position, int& line, int& index);
+void searchLineIndex(const QsciScintilla &editor, long position, int &line, int &index);
 // Selects a hit, its line and index limited to the editor's text, makes it visible and focuses
 // the editor.
-void selectHit(QsciScintilla& editor, int line, int index, int length);
+void selectHit(QsciScintilla &editor, int line, int index, int length);
 
 } // namespace SearchPosition

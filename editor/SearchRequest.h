@@ -16,7 +16,11 @@ struct SearchFile
 // What the search engine is asked to do; travels by value to the search thread.
 struct SearchRequest
 {
-    enum Mode { FindAll = 0, Count = 1, FindNext = 2 };
+    enum Mode {
+        FindAll = 0,
+        Count = 1,
+        FindNext = 2
+    };
 
     quint64 runId = 0;
     QString expression;

@@ -5,7 +5,7 @@
 int SearchResultSet::hitCount() const
 {
     int sum = 0;
-    for (const SearchFileResult& file : files)
+    for (const SearchFileResult &file : files)
         sum += file.hitCount;
     return sum;
 }
@@ -13,7 +13,7 @@ int SearchResultSet::hitCount() const
 int SearchResultSet::filesWithHits() const
 {
     int count = 0;
-    for (const SearchFileResult& file : files)
+    for (const SearchFileResult &file : files)
         count += file.hitCount > 0 ? 1 : 0;
     return count;
 }
@@ -21,7 +21,7 @@ int SearchResultSet::filesWithHits() const
 int SearchResultSet::unreadableFileCount() const
 {
     int count = 0;
-    for (const SearchFileResult& file : files)
+    for (const SearchFileResult &file : files)
         count += file.unreadable ? 1 : 0;
     return count;
 }

@@ -8,7 +8,7 @@ bool isSearchWordCharacter(QChar c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$';
 }
 
-QVector<int> findOccurrencesInLine(QStringView line, const QString& expression, bool caseSensitive,
+QVector<int> findOccurrencesInLine(QStringView line, const QString &expression, bool caseSensitive,
                                    bool wholeWords)
 {
     QVector<int> found;
@@ -21,8 +21,7 @@ QVector<int> findOccurrencesInLine(QStringView line, const QString& expression, 
         const qsizetype i = line.indexOf(QStringView(expression), from, cs);
         if (i < 0)
             break;
-        if (wholeWords && ((i > 0 && isSearchWordCharacter(line.at(i - 1)))
-                           || (i + length < line.size() && isSearchWordCharacter(line.at(i + length))))) {
+        if (wholeWords && ((i > 0 && isSearchWordCharacter(line.at(i - 1))) || (i + length < line.size() && isSearchWordCharacter(line.at(i + length))))) {
             from = i + 1;
             continue;
         }
@@ -32,10 +31,10 @@ QVector<int> findOccurrencesInLine(QStringView line, const QString& expression, 
     return found;
 }
 
-QVector<QStringView> splitIntoLines(const QString& text)
+QVector<QStringView> splitIntoLines(const QString &text)
 {
     QVector<QStringView> lines;
-    const QChar* data = text.constData();
+    const QChar *data = text.constData();
     const int size = text.size();
     int start = 0;
     for (int i = 0; i < size; ++i) {

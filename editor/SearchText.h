@@ -11,10 +11,10 @@ namespace SearchText {
 const int kMaxHitLineLength = 200;
 
 bool isSearchWordCharacter(QChar c);
-QVector<int> findOccurrencesInLine(QStringView line, const QString& expression, bool caseSensitive,
+QVector<int> findOccurrencesInLine(QStringView line, const QString &expression, bool caseSensitive,
                                    bool wholeWords);
 // Cut at CR LF, CR and LF; n breaks give n + 1 lines.
-QVector<QStringView> splitIntoLines(const QString& text);
+QVector<QStringView> splitIntoLines(const QString &text);
 QString hitLineText(QStringView line);
 
 } // namespace SearchText

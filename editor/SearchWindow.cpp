@@ -10,7 +10,7 @@ namespace {
 
 const int kHistoryCarried = 10;
 
-QStringList firstEntries(const QComboBox* box)
+QStringList firstEntries(const QComboBox *box)
 {
     QStringList entries;
     for (int i = 0; i < box->count() && i < kHistoryCarried; ++i)
@@ -18,7 +18,7 @@ QStringList firstEntries(const QComboBox* box)
     return entries;
 }
 
-void addToHistory(QComboBox* box)
+void addToHistory(QComboBox *box)
 {
     const QString text = box->currentText();
     const int existing = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -28,7 +28,7 @@ void addToHistory(QComboBox* box)
     box->setCurrentIndex(0);
 }
 
-void selectMatchingEntry(QComboBox* box, const QString& text)
+void selectMatchingEntry(QComboBox *box, const QString &text)
 {
     const int match = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (match >= 0 && match != box->currentIndex()) {
@@ -43,15 +43,15 @@ void selectMatchingEntry(QComboBox* box, const QString& text)
 
 struct SearchWindow::TabWidgets
 {
-    QComboBox* findBox;
-    QComboBox* scopeBox;
-    QCheckBox* wholeWords;
-    QCheckBox* caseSensitive;
-    QCheckBox* wrapAround;
-    QPushButton* findNext;
+    QComboBox *findBox;
+    QComboBox *scopeBox;
+    QCheckBox *wholeWords;
+    QCheckBox *caseSensitive;
+    QCheckBox *wrapAround;
+    QPushButton *findNext;
 };
 
-SearchWindow::SearchWindow(QWidget* parent, const SearchOptions& options)
+SearchWindow::SearchWindow(QWidget *parent, const SearchOptions &options)
     : QDialog(parent)
     , ui(new Ui::SearchWindow)
     , statusBar(new QStatusBar)
@@ -84,22 +84,22 @@ SearchWindow::~SearchWindow()
 SearchWindow::TabWidgets SearchWindow::tabWidgets(int tab) const
 {
     if (tab == 1)
-        return {ui->replaceTabFindLine,     ui->replaceTabScopeBox,      ui->replaceTabWholeWordBox,
+        return {ui->replaceTabFindLine, ui->replaceTabScopeBox, ui->replaceTabWholeWordBox,
                 ui->replaceTabCaseSensitiveBox, ui->replaceTabWrapAroundBox, ui->replaceTabFindNextButton};
-    return {ui->findTabFindLine,     ui->findTabScopeBox,      ui->findTabWholeWordBox,
+    return {ui->findTabFindLine, ui->findTabScopeBox, ui->findTabWholeWordBox,
             ui->findTabCaseSensitiveBox, ui->findTabWrapAroundBox, ui->findTabFindNextButton};
 }
 
-QComboBox* SearchWindow::activeFindBox() const
+QComboBox *SearchWindow::activeFindBox() const
 {
     return ui->findTabWidget->currentIndex() == 1 ? ui->replaceTabFindLine : ui->findTabFindLine;
 }
 
-void SearchWindow::showStatusMessage(const QString& text, int kind)
+void SearchWindow::showStatusMessage(const QString &text, int kind)
 {
-    const QColor color = kind == ErrorMessage ? Theme::errorColor()
-        : kind == LinkMessage                 ? Theme::linkColor()
-                                              : Theme::textColor();
+    const QColor color = kind == ErrorMessage  ? Theme::errorColor()
+                         : kind == LinkMessage ? Theme::linkColor()
+                                               : Theme::textColor();
     statusBar->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
     statusBar->showMessage(text);
 }
@@ -109,9 +109,9 @@ QString SearchWindow::statusMessage() const
     return statusBar->currentMessage();
 }
 
-void SearchWindow::setSearchText(const QString& text)
+void SearchWindow::setSearchText(const QString &text)
 {
-    QComboBox* box = activeFindBox();
+    QComboBox *box = activeFindBox();
     if (!text.isEmpty())
         box->setEditText(text);
     box->lineEdit()->selectAll();
@@ -194,17 +194,17 @@ void SearchWindow::addReplaceTextToHistory()
     addToHistory(ui->replaceTabReplaceLine);
 }
 
-void SearchWindow::on_findTabFindLine_editTextChanged(const QString& text)
+void SearchWindow::on_findTabFindLine_editTextChanged(const QString &text)
 {
     selectMatchingEntry(ui->findTabFindLine, text);
 }
 
-void SearchWindow::on_replaceTabFindLine_editTextChanged(const QString& text)
+void SearchWindow::on_replaceTabFindLine_editTextChanged(const QString &text)
 {
     selectMatchingEntry(ui->replaceTabFindLine, text);
 }
 
-void SearchWindow::on_replaceTabReplaceLine_editTextChanged(const QString& text)
+void SearchWindow::on_replaceTabReplaceLine_editTextChanged(const QString &text)
 {
     selectMatchingEntry(ui->replaceTabReplaceLine, text);
 }
@@ -291,7 +291,7 @@ void SearchWindow::on_findTabWidget_currentChanged(int index)
     setWindowTitle(ui->findTabWidget->tabText(index));
 }
 
-void SearchWindow::closeEvent(QCloseEvent* event)
+void SearchWindow::closeEvent(QCloseEvent *event)
 {
     emit signalApplySearchSettings(true);
     QDialog::closeEvent(event);

@@ -17,14 +17,18 @@ class SearchWindow : public QDialog
 {
     Q_OBJECT
 public:
-    enum MessageKind { NormalMessage = 2, ErrorMessage = 7, LinkMessage = 9 };
+    enum MessageKind {
+        NormalMessage = 2,
+        ErrorMessage = 7,
+        LinkMessage = 9
+    };
 
-    SearchWindow(QWidget* parent, const SearchOptions& options);
+    SearchWindow(QWidget *parent, const SearchOptions &options);
     ~SearchWindow() override;
 
-    void showStatusMessage(const QString& text, int kind);
+    void showStatusMessage(const QString &text, int kind);
     QString statusMessage() const;
-    void setSearchText(const QString& text);
+    void setSearchText(const QString &text);
     void activateFind();
     QString searchText() const;
     void showFindTab();
@@ -43,12 +47,12 @@ signals:
                             bool inSelection);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
-    void on_findTabFindLine_editTextChanged(const QString& text);
-    void on_replaceTabFindLine_editTextChanged(const QString& text);
-    void on_replaceTabReplaceLine_editTextChanged(const QString& text);
+    void on_findTabFindLine_editTextChanged(const QString &text);
+    void on_replaceTabFindLine_editTextChanged(const QString &text);
+    void on_replaceTabReplaceLine_editTextChanged(const QString &text);
     void on_findTabFindNextButton_clicked();
     void on_replaceTabFindNextButton_clicked();
     void on_findTabFindPreviousButton_clicked();
@@ -61,15 +65,15 @@ private slots:
 private:
     struct TabWidgets;
     TabWidgets tabWidgets(int tab) const;
-    QComboBox* activeFindBox() const;
+    QComboBox *activeFindBox() const;
     void addFindTextToHistory();
     void addReplaceTextToHistory();
     void startFind(bool forward);
     void startReplace(bool replaceAll);
     void showTab(int tab);
 
-    Ui::SearchWindow* ui;
-    QStatusBar* statusBar;
+    Ui::SearchWindow *ui;
+    QStatusBar *statusBar;
     int currentTab = 0;
     QString lastSearchText;
     bool findAllRunning = false;

@@ -9,7 +9,7 @@ namespace {
 // Deeper entries are dropped so that a hostile file cannot exhaust the stack.
 constexpr int maximumDepth = 64;
 
-QList<ContentsNode> readChildren(const QDomNode& parent, int depth)
+QList<ContentsNode> readChildren(const QDomNode &parent, int depth)
 {
     QList<ContentsNode> nodes;
     if (depth >= maximumDepth)
@@ -31,7 +31,7 @@ QList<ContentsNode> readChildren(const QDomNode& parent, int depth)
 
 } // namespace
 
-QList<ContentsNode> ContentsFile::read(const QString& filePath)
+QList<ContentsNode> ContentsFile::read(const QString &filePath)
 {
     QDomDocument document;
     if (!readXmlDocument(filePath, document))

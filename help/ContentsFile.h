@@ -15,5 +15,5 @@ namespace ContentsFile {
 // The top-level entries of a contents file; empty when the file cannot be read.
 // Entries without a name or a reference are dropped together with their subtree,
 // and so is everything nested more than 64 levels deep.
-QList<ContentsNode> read(const QString& filePath);
-}
+QList<ContentsNode> read(const QString &filePath);
+} // namespace ContentsFile

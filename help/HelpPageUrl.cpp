@@ -14,7 +14,7 @@ int hexValue(char c)
 }
 
 // Only well-formed escapes are decoded; a lone percent sign stays part of the name.
-QString decodePercentEscapes(const QString& text)
+QString decodePercentEscapes(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     QByteArray decoded;
@@ -32,7 +32,7 @@ QString decodePercentEscapes(const QString& text)
 
 } // namespace
 
-QUrl helpPageUrl(const QString& programDir, const QString& reference)
+QUrl helpPageUrl(const QString &programDir, const QString &reference)
 {
     QString path = reference;
     QString fragment;
@@ -55,7 +55,7 @@ QUrl helpPageUrl(const QString& programDir, const QString& reference)
     return url;
 }
 
-QUrl helpStartPageUrl(const QString& programDir)
+QUrl helpStartPageUrl(const QString &programDir)
 {
     return QUrl::fromLocalFile(programDir + QStringLiteral("/help/index.html"));
 }

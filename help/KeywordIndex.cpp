@@ -4,7 +4,7 @@
 
 #include <QDomElement>
 
-void KeywordIndex::load(const QString& filePath)
+void KeywordIndex::load(const QString &filePath)
 {
     QDomDocument document;
     if (!readXmlDocument(filePath, document))
@@ -26,7 +26,7 @@ QStringList KeywordIndex::keywords() const
     return map.keys();
 }
 
-QString KeywordIndex::reference(const QString& key) const
+QString KeywordIndex::reference(const QString &key) const
 {
     return map.value(key);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool runPrintDialog(QPrinter* printer)
+bool runPrintDialog(QPrinter *printer)
 {
     QPrintDialog dialog(printer);
     return dialog.exec() == QDialog::Accepted;
@@ -32,7 +32,7 @@ void writeWindowIdLine(WId id)
 
 } // namespace
 
-OrvanHelp::OrvanHelp(const QString& keyword, QWidget* parent, const QString& programDir, int inputFd)
+OrvanHelp::OrvanHelp(const QString &keyword, QWidget *parent, const QString &programDir, int inputFd)
     : QWidget(parent)
     , ui(new Ui::OrvanHelp)
     , stdinReader(nullptr, inputFd)
@@ -86,7 +86,7 @@ void OrvanHelp::setPrintDialogRunner(PrintDialogRunner runner)
     printDialogRunner = std::move(runner);
 }
 
-void OrvanHelp::showKeyword(const QString& keyword)
+void OrvanHelp::showKeyword(const QString &keyword)
 {
     const QString key = keyword.toUpper();
     const QString reference = keywordMap.reference(key);
@@ -96,7 +96,7 @@ void OrvanHelp::showKeyword(const QString& keyword)
         return;
     }
     loadReference(reference);
-    const QList<QListWidgetItem*> items =
+    const QList<QListWidgetItem *> items =
         ui->listWidgetIndex->findItems(key, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (!items.isEmpty()) {
         ui->tabWidget->setCurrentIndex(1);
@@ -104,16 +104,16 @@ void OrvanHelp::showKeyword(const QString& keyword)
     }
 }
 
-void OrvanHelp::loadContents(const QString& filePath)
+void OrvanHelp::loadContents(const QString &filePath)
 {
     addContents(ContentsFile::read(filePath), nullptr);
     ui->treeContents->resizeColumnToContents(0);
 }
 
-void OrvanHelp::addContents(const QList<ContentsNode>& nodes, QTreeWidgetItem* parent)
+void OrvanHelp::addContents(const QList<ContentsNode> &nodes, QTreeWidgetItem *parent)
 {
-    for (const ContentsNode& node : nodes) {
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeContents);
+    for (const ContentsNode &node : nodes) {
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->treeContents);
         item->setText(0, node.name);
         item->setText(1, node.ref);
         contentsMap.insert(node.name, node.ref);
@@ -122,13 +122,13 @@ void OrvanHelp::addContents(const QList<ContentsNode>& nodes, QTreeWidgetItem* p
     }
 }
 
-void OrvanHelp::loadReference(const QString& reference)
+void OrvanHelp::loadReference(const QString &reference)
 {
     if (!reference.isEmpty())
         ui->webEngineView->load(helpPageUrl(programDir, reference));
 }
 
-void OrvanHelp::slotProvideContextMenu(const QPoint&)
+void OrvanHelp::slotProvideContextMenu(const QPoint &)
 {
     QMenu menu;
     menu.addAction(printAction.get());
@@ -145,14 +145,14 @@ void OrvanHelp::slotReadyReadFromStdin()
     activateWindow();
 }
 
-void OrvanHelp::slotIndexItemActivated(QListWidgetItem* item)
+void OrvanHelp::slotIndexItemActivated(QListWidgetItem *item)
 {
     showKeyword(item->text());
 }
 
 void OrvanHelp::slotPrint()
 {
-    auto* printer = new QPrinter(QPrinter::HighResolution);
+    auto *printer = new QPrinter(QPrinter::HighResolution);
     if (!printDialogRunner(printer)) {
         delete printer;
         return;
@@ -165,39 +165,39 @@ void OrvanHelp::slotPrint()
     });
 }
 
-void OrvanHelp::on_lineEditIndexFilter_textEdited(const QString& text)
+void OrvanHelp::on_lineEditIndexFilter_textEdited(const QString &text)
 {
     ui->listWidgetIndex->clear();
     ui->listWidgetIndex->addItems(keywordList.filter(QRegExp(text, Qt::CaseInsensitive, QRegExp::Wildcard)));
 }
 
-void OrvanHelp::on_treeContents_itemExpanded(QTreeWidgetItem*)
+void OrvanHelp::on_treeContents_itemExpanded(QTreeWidgetItem *)
 {
     ui->treeContents->resizeColumnToContents(0);
 }
 
-void OrvanHelp::on_treeContents_itemCollapsed(QTreeWidgetItem*)
+void OrvanHelp::on_treeContents_itemCollapsed(QTreeWidgetItem *)
 {
     ui->treeContents->resizeColumnToContents(0);
 }
 
-void OrvanHelp::on_treeContents_itemActivated(QTreeWidgetItem* item, int)
+void OrvanHelp::on_treeContents_itemActivated(QTreeWidgetItem *item, int)
 {
     loadReference(item->text(1));
 }
 
-void OrvanHelp::on_treeContents_itemClicked(QTreeWidgetItem* item, int)
+void OrvanHelp::on_treeContents_itemClicked(QTreeWidgetItem *item, int)
 {
     loadReference(item->text(1));
 }
 
-void OrvanHelp::on_lineEditSearch_textEdited(const QString& text)
+void OrvanHelp::on_lineEditSearch_textEdited(const QString &text)
 {
     ui->listWidgetSearch->clear();
     ui->listWidgetSearch->addItems(contentsNames.filter(QRegExp(text, Qt::CaseInsensitive, QRegExp::Wildcard)));
 }
 
-void OrvanHelp::on_listWidgetSearch_itemActivated(QListWidgetItem* item)
+void OrvanHelp::on_listWidgetSearch_itemActivated(QListWidgetItem *item)
 {
     loadReference(contentsMap.value(item->text()));
 }

@@ -28,35 +28,35 @@ class OrvanHelp : public QWidget
 
 public:
     // Runs the print dialog on the printer; true when the user accepted it.
-    using PrintDialogRunner = std::function<bool(QPrinter*)>;
+    using PrintDialogRunner = std::function<bool(QPrinter *)>;
 
     // programDir is the folder below which "help/" lies; inputFd is where keywords arrive.
-    explicit OrvanHelp(const QString& keyword, QWidget* parent = nullptr,
-                       const QString& programDir = QString(), int inputFd = STDIN_FILENO);
+    explicit OrvanHelp(const QString &keyword, QWidget *parent = nullptr,
+                       const QString &programDir = QString(), int inputFd = STDIN_FILENO);
     ~OrvanHelp() override;
 
-    void showKeyword(const QString& keyword);
-    void loadContents(const QString& filePath);
+    void showKeyword(const QString &keyword);
+    void loadContents(const QString &filePath);
     void setPrintDialogRunner(PrintDialogRunner runner);
 
 private slots:
-    void slotProvideContextMenu(const QPoint& pos);
+    void slotProvideContextMenu(const QPoint &pos);
     void slotReadyReadFromStdin();
-    void slotIndexItemActivated(QListWidgetItem* item);
+    void slotIndexItemActivated(QListWidgetItem *item);
     void slotPrint();
-    void on_lineEditIndexFilter_textEdited(const QString& text);
-    void on_treeContents_itemExpanded(QTreeWidgetItem* item);
-    void on_treeContents_itemCollapsed(QTreeWidgetItem* item);
-    void on_treeContents_itemActivated(QTreeWidgetItem* item, int column);
-    void on_treeContents_itemClicked(QTreeWidgetItem* item, int column);
-    void on_lineEditSearch_textEdited(const QString& text);
-    void on_listWidgetSearch_itemActivated(QListWidgetItem* item);
+    void on_lineEditIndexFilter_textEdited(const QString &text);
+    void on_treeContents_itemExpanded(QTreeWidgetItem *item);
+    void on_treeContents_itemCollapsed(QTreeWidgetItem *item);
+    void on_treeContents_itemActivated(QTreeWidgetItem *item, int column);
+    void on_treeContents_itemClicked(QTreeWidgetItem *item, int column);
+    void on_lineEditSearch_textEdited(const QString &text);
+    void on_listWidgetSearch_itemActivated(QListWidgetItem *item);
 
 private:
-    void addContents(const QList<ContentsNode>& nodes, QTreeWidgetItem* parent);
-    void loadReference(const QString& reference);
+    void addContents(const QList<ContentsNode> &nodes, QTreeWidgetItem *parent);
+    void loadReference(const QString &reference);
 
-    Ui::OrvanHelp* ui;
+    Ui::OrvanHelp *ui;
     KeywordIndex keywordMap;
     StdinReader stdinReader;
     QStringList keywordList;

@@ -1,6 +1,6 @@
 #include "StdinReader.h"
 
-StdinReader::StdinReader(QObject* parent, int inputFd)
+StdinReader::StdinReader(QObject *parent, int inputFd)
     : QObject(parent)
     , worker(inputFd)
 {

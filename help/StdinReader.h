@@ -12,7 +12,7 @@ class StdinReader : public QObject
     Q_OBJECT
 
 public:
-    explicit StdinReader(QObject* parent = nullptr, int inputFd = STDIN_FILENO);
+    explicit StdinReader(QObject *parent = nullptr, int inputFd = STDIN_FILENO);
     ~StdinReader() override;
 
     QByteArray takeData();

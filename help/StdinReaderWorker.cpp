@@ -43,7 +43,7 @@ void StdinReaderWorker::stop()
     wait();
 }
 
-void StdinReaderWorker::appendLines(const QByteArray& lines)
+void StdinReaderWorker::appendLines(const QByteArray &lines)
 {
     bool wasEmpty;
     {

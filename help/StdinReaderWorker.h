@@ -27,7 +27,7 @@ protected:
     void run() override;
 
 private:
-    void appendLines(const QByteArray& lines);
+    void appendLines(const QByteArray &lines);
 
     QMutex mutex;
     QByteArray buffer;

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-bool readXmlDocument(const QString& filePath, QDomDocument& document)
+bool readXmlDocument(const QString &filePath, QDomDocument &document)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     // The web view needs shared GL contexts, set before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

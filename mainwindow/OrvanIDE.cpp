@@ -2,13 +2,13 @@
 
 #include "ConfiguredPaths.h"
 #include "EditorTabWidget.h"
-#include "sysfiles/ModuleFile.h"
-#include "driver/OrvanCompiler.h"
 #include "OrvanEditor.h"
 #include "OrvanViewTextEdit.h"
 #include "QCloseDockWidget.h"
 #include "SearchEngine.h"
 #include "Theme.h"
+#include "driver/OrvanCompiler.h"
+#include "sysfiles/ModuleFile.h"
 #include "ui_OrvanIDE.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ namespace {
 
 QString texts[22];
 
-const char* const textSources[22] = {
+const char *const textSources[22] = {
     QT_TRANSLATE_NOOP("OrvanIDE", "Quick watch"),
     QT_TRANSLATE_NOOP("OrvanIDE", "Watch"),
     QT_TRANSLATE_NOOP("OrvanIDE", "Code Navigator"),
@@ -66,7 +66,7 @@ QString OrvanIDE::translatedText(int number)
     return number >= 1 && number <= 22 ? texts[number - 1] : QString();
 }
 
-OrvanIDE::OrvanIDE(const QString& file, QWidget* parent)
+OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::OrvanIDE())
 {
@@ -178,7 +178,7 @@ OrvanIDE::~OrvanIDE()
     }
     if (m_ipc.isServer())
         m_ipc.sendStartServerToLastActiveClient();
-    for (OrvanEditor* editor : allEditors()) {
+    for (OrvanEditor *editor : allEditors()) {
         editor->setFunctionKeywords({});
         editor->setInstructionKeywords({});
     }
@@ -198,7 +198,7 @@ bool OrvanIDE::isIpcServerListening() const
 
 void OrvanIDE::buildToolBars()
 {
-    QToolBar* main = ui->mainToolBar;
+    QToolBar *main = ui->mainToolBar;
     main->addActions({ui->actionNew_file, ui->actionOpen_file, ui->actionSave_file, ui->actionSave_all, ui->actionPrint});
     main->addSeparator();
     main->addActions({ui->actionCut, ui->actionCopy, ui->actionPaste});
@@ -212,7 +212,7 @@ void OrvanIDE::buildToolBars()
     main->addActions({ui->actionOrvan_status, ui->actionCompile, ui->actionCompile_without_module,
                       ui->actionStart_debug_session, ui->actionAttach_to_running_system});
 
-    QToolBar* debug = ui->debugToolBar;
+    QToolBar *debug = ui->debugToolBar;
     debug->addActions({ui->actionStop_debug_session, ui->actionRun, ui->actionStep_in_task, ui->actionStep,
                        ui->actionStep_over, ui->actionPause, ui->actionReset, ui->actionRestart});
     debug->addSeparator();
@@ -222,7 +222,7 @@ void OrvanIDE::buildToolBars()
 
 void OrvanIDE::setActionIcons()
 {
-    const std::pair<QAction*, const char*> icons[] = {
+    const std::pair<QAction *, const char *> icons[] = {
         {ui->actionNew_file, "newFile"},
         {ui->actionOpen_file, "openFile"},
         {ui->actionSave_file, "save"},
@@ -277,7 +277,7 @@ void OrvanIDE::setActionIcons()
         {ui->actionOptions, "options"},
         {ui->actionORVAN_IDE, "about"},
     };
-    for (const auto& [action, name] : icons) {
+    for (const auto &[action, name] : icons) {
         QIcon icon;
         icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name))), QIcon::Normal,
                        QIcon::Off);
@@ -291,7 +291,7 @@ void OrvanIDE::readKeywordLists()
 {
     OrvanCompiler compiler(QString(), nullptr, 31);
     ModuleFile reader;
-    for (const QString& folder : m_settings.systemFilePaths) {
+    for (const QString &folder : m_settings.systemFilePaths) {
         const QString path = ConfiguredPaths::expandRootDir(folder) + QStringLiteral("/oac0100.oac");
         if (reader.load(path) == 0) {
             m_functionKeywords = reader.functionNames();
@@ -301,21 +301,21 @@ void OrvanIDE::readKeywordLists()
     }
 }
 
-EditorTabWidget* OrvanIDE::currentTabWidget()
+EditorTabWidget *OrvanIDE::currentTabWidget()
 {
     if (!m_activeTabWidget || (m_activeTabWidget == m_secondTabWidget && m_secondTabWidget->count() == 0))
         m_activeTabWidget = ui->editorsTabWidget;
     return m_activeTabWidget;
 }
 
-bool OrvanIDE::setActiveViewFromWidget(QWidget* widget)
+bool OrvanIDE::setActiveViewFromWidget(QWidget *widget)
 {
     if (!widget || !m_secondTabWidget)
         return false;
-    EditorTabWidget* view = nullptr;
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
+    EditorTabWidget *view = nullptr;
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
         if (w == ui->editorsTabWidget || w == m_secondTabWidget) {
-            view = static_cast<EditorTabWidget*>(w);
+            view = static_cast<EditorTabWidget *>(w);
             break;
         }
     }
@@ -324,7 +324,7 @@ bool OrvanIDE::setActiveViewFromWidget(QWidget* widget)
     if (view == m_activeTabWidget || view->count() == 0)
         return true;
     m_activeTabWidget = view;
-    if (OrvanEditor* editor = currentEditor()) {
+    if (OrvanEditor *editor = currentEditor()) {
         updateLinesLabel(editor);
         updateCursorLabel(editor);
         updateSelectionLabel(editor);
@@ -333,7 +333,7 @@ bool OrvanIDE::setActiveViewFromWidget(QWidget* widget)
     return true;
 }
 
-void OrvanIDE::closeEvent(QCloseEvent* event)
+void OrvanIDE::closeEvent(QCloseEvent *event)
 {
     if (maybeSaveAll(tr("The following files have unsaved changes:"))) {
         event->ignore();
@@ -342,19 +342,19 @@ void OrvanIDE::closeEvent(QCloseEvent* event)
     if (!saveSettings())
         askUser(QMessageBox::Warning, tr("Error"),
                 tr("The settings could not be saved; the settings file keeps its previous content.\n%1")
-                        .arg(m_settingsError),
+                    .arg(m_settingsError),
                 QMessageBox::Ok);
     event->accept();
 }
 
-bool OrvanIDE::eventFilter(QObject* watched, QEvent* event)
+bool OrvanIDE::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        setActiveViewFromWidget(qobject_cast<QWidget*>(watched));
+        setActiveViewFromWidget(qobject_cast<QWidget *>(watched));
         break;
     case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
+        auto *key = static_cast<QKeyEvent *>(event);
         if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_D) {
             if (ui->actionStart_debug_session->isEnabled())
                 ui->actionStart_debug_session->trigger();
@@ -363,11 +363,11 @@ bool OrvanIDE::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
+        auto *drop = static_cast<QDropEvent *>(event);
         if (drop->mimeData()->hasFormat(tabDragMimeType))
             break;
         if (!setActiveViewFromWidget(QApplication::widgetAt(QCursor::pos())))
-            setActiveViewFromWidget(qobject_cast<QWidget*>(watched));
+            setActiveViewFromWidget(qobject_cast<QWidget *>(watched));
         dropEvent(drop);
         return true;
     }

@@ -5,9 +5,9 @@
 #include "IdeSettings.h"
 #include "InterProcessCommunication.h"
 #include "OrvanDebugger.h"
+#include "SearchOptions.h"
 #include "SearchRequest.h"
 #include "SearchResultSet.h"
-#include "SearchOptions.h"
 #include "SerialConnection.h"
 #include "WorkspaceSettings.h"
 
@@ -46,7 +46,7 @@ class OrvanIDE : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit OrvanIDE(const QString& file, QWidget* parent = nullptr);
+    explicit OrvanIDE(const QString &file, QWidget *parent = nullptr);
     ~OrvanIDE() override;
 
     bool isIpcServerListening() const;
@@ -55,32 +55,32 @@ public:
     static QString translatedText(int number);
 
     // Information log: type 0 information, 1 warning, 2 error.
-    void logInfo(const QString& message, bool raise, int type);
-    void showStatusInfo(const QString& text);
+    void logInfo(const QString &message, bool raise, int type);
+    void showStatusInfo(const QString &text);
     void setEraseBarRunning(bool running);
     void setStatusIcon();
     void validateSettings();
     bool saveSettings();
     void loadSettings();
 
-    const IdeSettings& settings() const { return m_settings; }
-    const OrvanDebugger& debugger() const { return m_debugger; }
+    const IdeSettings &settings() const { return m_settings; }
+    const OrvanDebugger &debugger() const { return m_debugger; }
 
-    static bool isOrvanFile(const QString& name);
-    bool loadFile(const QString& name, int firstLine);
+    static bool isOrvanFile(const QString &name);
+    bool loadFile(const QString &name, int firstLine);
     bool writeEditorFile(int tab);
-    bool saveEditorAs(int tab, const QString& name);
-    void createEditor(const QString& name, const QString& text, bool utf8, int firstLine);
-    OrvanEditor* currentEditor();
-    OrvanEditor* editorAtCurrentView(int index);
+    bool saveEditorAs(int tab, const QString &name);
+    void createEditor(const QString &name, const QString &text, bool utf8, int firstLine);
+    OrvanEditor *currentEditor();
+    OrvanEditor *editorAtCurrentView(int index);
     QString fileNameOfTab(int tab);
     QString currentFileName();
-    int findEditorForFile(const QString& name);
+    int findEditorForFile(const QString &name);
     bool closeEditorTab(int tab);
-    bool askSaveFiles(const QList<int>& tabs, const QString& heading);
-    bool saveFiles(const QList<int>& tabs);
-    void closeTabs(const QList<int>& tabs);
-    bool maybeSaveAll(const QString& heading);
+    bool askSaveFiles(const QList<int> &tabs, const QString &heading);
+    bool saveFiles(const QList<int> &tabs);
+    void closeTabs(const QList<int> &tabs);
+    bool maybeSaveAll(const QString &heading);
 
     void restoreEditorFiles();
     void checkAllViewsChangedOutside();
@@ -89,21 +89,21 @@ public:
     void keepMissingFile(int tab);
     void keepEditorVersion(int tab);
     void showSearchWindow(bool replace);
-    const AutoIndenter& autoIndenter() const { return m_autoIndenter; }
+    const AutoIndenter &autoIndenter() const { return m_autoIndenter; }
     // The two editor views; tab indices always refer to the active one.
-    EditorTabWidget* currentTabWidget();
-    EditorTabWidget* otherTabWidget(EditorTabWidget* view) const;
-    QList<EditorTabWidget*> editorTabWidgets() const;
-    EditorTabWidget* tabWidgetOfEditor(OrvanEditor* editor) const;
-    QList<OrvanEditor*> allEditors() const;
-    OrvanEditor* findEditorIndex(const QString& name) const;
-    bool activateFileTab(const QString& name);
-    int findFileTab(const QString& name, int preferredIndex);
-    void moveTab(EditorTabWidget* from, int index, EditorTabWidget* to, int position);
+    EditorTabWidget *currentTabWidget();
+    EditorTabWidget *otherTabWidget(EditorTabWidget *view) const;
+    QList<EditorTabWidget *> editorTabWidgets() const;
+    EditorTabWidget *tabWidgetOfEditor(OrvanEditor *editor) const;
+    QList<OrvanEditor *> allEditors() const;
+    OrvanEditor *findEditorIndex(const QString &name) const;
+    bool activateFileTab(const QString &name);
+    int findFileTab(const QString &name, int preferredIndex);
+    void moveTab(EditorTabWidget *from, int index, EditorTabWidget *to, int position);
     void applySettingsToAllEditors();
     // The options take a new appearance over through this; the window, its editors and its views
     // follow at once.
-    void setThemeName(const QString& name);
+    void setThemeName(const QString &name);
     void exportSettings();
     void importSettings();
     // The window handle the help viewer reported, 0 while it has not answered.
@@ -114,43 +114,43 @@ signals:
     void signalStartSearchEngine(SearchRequest request);
 
 public slots:
-    void slotInfoDebug(const QString& data);
-    void slotSetInfoDebugWarning(const QString& message);
-    void slotSetInfoDebugError(const QString& message);
-    void slotPreprocInfo(const QString& fileName, int type);
+    void slotInfoDebug(const QString &data);
+    void slotSetInfoDebugWarning(const QString &message);
+    void slotSetInfoDebugError(const QString &message);
+    void slotPreprocInfo(const QString &fileName, int type);
     void slotExportSettings();
     void slotImportSettings();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
     // Every question to the user goes through these, so that a test can answer them.
-    virtual QMessageBox::StandardButton askUser(QMessageBox::Icon icon, const QString& title, const QString& text,
+    virtual QMessageBox::StandardButton askUser(QMessageBox::Icon icon, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    virtual QString askSaveFileName(const QString& start);
-    virtual QStringList askOpenFileNames(const QString& startFolder);
+    virtual QString askSaveFileName(const QString &start);
+    virtual QStringList askOpenFileNames(const QString &startFolder);
     // False when the user cancelled; otherwise the names to save are in chosen.
-    virtual bool askFilesToSave(const QStringList& files, const QString& heading, QStringList& chosen);
+    virtual bool askFilesToSave(const QStringList &files, const QString &heading, QStringList &chosen);
     // The file of an export or import with the dialog's two check boxes; empty when cancelled.
-    virtual QString askTransferFile(bool exporting, bool& windowsAndFiles, bool& connection);
+    virtual QString askTransferFile(bool exporting, bool &windowsAndFiles, bool &connection);
     // True for "Restart now".
-    virtual bool askRestartNow(const QString& title, const QString& text);
-    virtual bool startProgramDetached(const QString& program, const QStringList& arguments);
+    virtual bool askRestartNow(const QString &title, const QString &text);
+    virtual bool startProgramDetached(const QString &program, const QStringList &arguments);
     // Asks one question of a check for files changed outside; the answer as ReloadFileDialog::exec.
-    virtual int askReload(ReloadFileDialog* dialog, const QString& title, const QString& text, bool withoutCloseButton);
+    virtual int askReload(ReloadFileDialog *dialog, const QString &title, const QString &text, bool withoutCloseButton);
     // False when the user cancelled the print dialog.
-    virtual bool askPrintSettings(QPrinter& printer, bool selectionAvailable);
-    virtual void showFolder(const QString& folder);
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual bool askPrintSettings(QPrinter &printer, bool selectionAvailable);
+    virtual void showFolder(const QString &folder);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void slotEraseBar();
     void slotProgressBar();
     void slotHideStatusBarInfoLabel();
-    void slotOpenOrGetFocusOfFile(const QString& file);
+    void slotOpenOrGetFocusOfFile(const QString &file);
 
     void slotActionInfoDebugViewToggled(bool checked);
     void slotActionCompileViewToggled(bool checked);
@@ -193,7 +193,7 @@ private slots:
     void on_actionSave_all_triggered();
     void on_actionClose_file_triggered();
     void on_actionClose_all_triggered();
-    void slotOpenRecentFile(QAction* action);
+    void slotOpenRecentFile(QAction *action);
     void slotCloseEditTab(int index);
     void slotEditorTabChanged(int index);
     void slotUpdateEditorTabMarking();
@@ -218,10 +218,10 @@ private slots:
     void slotHelpClosed(int exitCode);
     void slotHelpError(QProcess::ProcessError error);
     void slotSystemAppearanceChanged();
-    void slotEditorTabMenuShow(const QPoint& position);
+    void slotEditorTabMenuShow(const QPoint &position);
     void slotTabBarClicked(int index);
     void slotMoveToOtherView();
-    void slotTabDropped(EditorTabBar* source, int fromIndex, int toIndex);
+    void slotTabDropped(EditorTabBar *source, int fromIndex, int toIndex);
     void slotEditorLinesChanged();
     void slotEditorOverwriteModeChanged();
     void slotEditorViewportChanged();
@@ -247,13 +247,13 @@ private:
     void buildTabContextMenu();
     void createStatusBarWidgets();
     void setupStatusBar();
-    void updateLinesLabel(OrvanEditor* editor);
-    void updateCursorLabel(OrvanEditor* editor);
-    void updateSelectionLabel(OrvanEditor* editor);
-    void updateModeLabel(OrvanEditor* editor);
+    void updateLinesLabel(OrvanEditor *editor);
+    void updateCursorLabel(OrvanEditor *editor);
+    void updateSelectionLabel(OrvanEditor *editor);
+    void updateModeLabel(OrvanEditor *editor);
     void readKeywordLists();
     void readKeywordTable();
-    void fitGeometry(const WindowGeometry& stored);
+    void fitGeometry(const WindowGeometry &stored);
     EditorFilesState editorFilesState();
     void applyTheme();
     void refreshThemedWidgets();
@@ -261,59 +261,63 @@ private:
     void forgetHelpViewer();
     void stopHelpViewer();
     void restart();
-    bool setActiveViewFromWidget(QWidget* widget);
+    bool setActiveViewFromWidget(QWidget *widget);
     void setupEditorViews();
     void updateViewSplit();
-    EditorTabWidget* tabWidgetOfTabBar(QTabBar* bar) const;
-    EditorTabWidget* senderTabWidget();
+    EditorTabWidget *tabWidgetOfTabBar(QTabBar *bar) const;
+    EditorTabWidget *senderTabWidget();
     void activateSenderView();
     void noteTabActivated(int index);
-    void rebuildTabHistory(EditorTabWidget* view);
-    bool isTabHistoryInSync(EditorTabWidget* view) const;
+    void rebuildTabHistory(EditorTabWidget *view);
+    bool isTabHistoryInSync(EditorTabWidget *view) const;
     void updateGoToWindow();
     void setLineEnds(int eolMode);
-    void notAvailableYet(const QString& what);
+    void notAvailableYet(const QString &what);
 
-    enum class WriteResult { Written, Failed, Cancelled };
-    WriteResult writeEditorText(OrvanEditor* editor, const QString& path);
+    enum class WriteResult {
+        Written,
+        Failed,
+        Cancelled
+    };
+    WriteResult writeEditorText(OrvanEditor *editor, const QString &path);
     bool saveTab(int tab);
-    void warnSaveFailed(const QString& name);
-    void warnLoadFailed(const QString& name);
-    void markTab(OrvanEditor* editor);
-    void bindTabToFile(int tab, OrvanEditor* editor, const QString& name);
-    void applyEditorSettings(OrvanEditor* editor, bool force);
+    void warnSaveFailed(const QString &name);
+    void warnLoadFailed(const QString &name);
+    void markTab(OrvanEditor *editor);
+    void bindTabToFile(int tab, OrvanEditor *editor, const QString &name);
+    void applyEditorSettings(OrvanEditor *editor, bool force);
     void removeTabAt(int index);
-    static QList<int> tabIndices(EditorTabWidget* view);
-    void setLastEditorDirectory(const QString& fileName);
-    void addRecentFile(const QString& name);
-    void removeRecentFile(const QString& name);
+    static QList<int> tabIndices(EditorTabWidget *view);
+    void setLastEditorDirectory(const QString &fileName);
+    void addRecentFile(const QString &name);
+    void removeRecentFile(const QString &name);
     void rebuildRecentFilesMenu();
 
-    void addDock(const QString& title, QCloseDockWidget*& dock, Qt::DockWidgetArea area);
+    void addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area);
     void showInfoDebugView(bool show);
     void showSearchResultsView(bool show);
-    void viewNotAvailableYet(QAction* action, const QString& title, bool checked);
+    void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
 
     SearchOptions searchOptions() const;
-    bool findInEditor(bool forward, const QString& expression, OrvanEditor* editor);
-    bool startSearchRun(const QString& expression, int scope, int mode, bool forward);
+    bool findInEditor(bool forward, const QString &expression, OrvanEditor *editor);
+    bool startSearchRun(const QString &expression, int scope, int mode, bool forward);
     QVector<SearchFile> buildSearchFileList(int scope);
     // The editor of a file in either view, the tab hint tried first; its view becomes the active one.
-    OrvanEditor* activateEditorOfFile(const QString& path, int tabHint);
-    OrvanEditor* openHitFile(const QString& path);
-    void replaceAllInFiles(const SearchResultSet& results);
-    int replaceAllInEditor(OrvanEditor* editor, const QString& expression, const QString& replaceWith,
+    OrvanEditor *activateEditorOfFile(const QString &path, int tabHint);
+    OrvanEditor *openHitFile(const QString &path);
+    void replaceAllInFiles(const SearchResultSet &results);
+    int replaceAllInEditor(OrvanEditor *editor, const QString &expression, const QString &replaceWith,
                            bool caseSensitive, bool wholeWords);
-    void replaceInEditor(OrvanEditor* editor, bool forward, const QString& expression, const QString& replaceWith,
+    void replaceInEditor(OrvanEditor *editor, bool forward, const QString &expression, const QString &replaceWith,
                          bool replaceAll, bool inSelection);
-    bool selectionMatches(OrvanEditor* editor, const QString& expression) const;
-    void showSearchMessage(const QString& text, int kind);
+    bool selectionMatches(OrvanEditor *editor, const QString &expression) const;
+    void showSearchMessage(const QString &text, int kind);
 
     // Build, download and debug control, reached from construction.
     void resolveSystemPaths();
     void openComPort();
 
-    Ui::OrvanIDE* ui;
+    Ui::OrvanIDE *ui;
     AutoIndenter m_autoIndenter;
     OrvanDebugger m_debugger{nullptr};
     SerialConnection m_serialConnection;
@@ -329,55 +333,55 @@ private:
     QStringList m_functionKeywords;
     QStringList m_instructionKeywords;
     QThread m_searchThread;
-    SearchEngine* m_searchEngine = nullptr;
+    SearchEngine *m_searchEngine = nullptr;
     quint64 m_currentSearchRunId = 0;
-    SearchWindow* m_searchWindow = nullptr;
+    SearchWindow *m_searchWindow = nullptr;
     QRect m_searchWindowGeometry;
     bool m_searchRunActive = false;
     int m_searchRunMode = 0;
     bool m_replaceAllPending = false;
     QString m_replaceAllText;
-    ReloadFileDialog* m_reloadDialog = nullptr;
+    ReloadFileDialog *m_reloadDialog = nullptr;
     QTimer m_stepWatchdog;
     QString m_lastFileError;
     QString m_settingsError;
-    QAction* m_clearRecentFilesAction = nullptr;
+    QAction *m_clearRecentFilesAction = nullptr;
 
-    QLabel* m_programStateLabel = nullptr;
-    QLabel* m_linesLabel = nullptr;
-    QLabel* m_cursorLabel = nullptr;
-    QLabel* m_selectionLabel = nullptr;
-    QLabel* m_modeLabel = nullptr;
-    QLabel* m_comPortLabel = nullptr;
-    QLabel* m_connectionIconLabel = nullptr;
-    QPixmap* m_onlinePixmap = nullptr;
-    QPixmap* m_offlinePixmap = nullptr;
-    QPixmap* m_busyPixmap = nullptr;
-    QProgressBar* m_progressBar = nullptr;
-    QLabel* m_infoLabel = nullptr;
+    QLabel *m_programStateLabel = nullptr;
+    QLabel *m_linesLabel = nullptr;
+    QLabel *m_cursorLabel = nullptr;
+    QLabel *m_selectionLabel = nullptr;
+    QLabel *m_modeLabel = nullptr;
+    QLabel *m_comPortLabel = nullptr;
+    QLabel *m_connectionIconLabel = nullptr;
+    QPixmap *m_onlinePixmap = nullptr;
+    QPixmap *m_offlinePixmap = nullptr;
+    QPixmap *m_busyPixmap = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QLabel *m_infoLabel = nullptr;
     int m_connectionState = 3;
     bool m_progressHidePending = false;
     bool m_infoHidePending = false;
 
-    QMenu* m_tabContextMenu = nullptr;
-    QAction* m_moveToOtherViewAction = nullptr;
-    QAction* m_addToProjectViewAction = nullptr;
-    QAction* m_addToCodeNavigatorAction = nullptr;
-    EditorTabWidget* m_activeTabWidget = nullptr;
-    EditorTabWidget* m_secondTabWidget = nullptr;
-    QSplitter* m_viewSplitter = nullptr;
-    QList<QWidget*> m_tabHistory;
+    QMenu *m_tabContextMenu = nullptr;
+    QAction *m_moveToOtherViewAction = nullptr;
+    QAction *m_addToProjectViewAction = nullptr;
+    QAction *m_addToCodeNavigatorAction = nullptr;
+    EditorTabWidget *m_activeTabWidget = nullptr;
+    EditorTabWidget *m_secondTabWidget = nullptr;
+    QSplitter *m_viewSplitter = nullptr;
+    QList<QWidget *> m_tabHistory;
     bool m_restorePreviousTab = false;
-    GoToWindow* m_goToWindow = nullptr;
+    GoToWindow *m_goToWindow = nullptr;
 
-    QProcess* m_helpProcess = nullptr;
-    QTextStream* m_helpInput = nullptr;
+    QProcess *m_helpProcess = nullptr;
+    QTextStream *m_helpInput = nullptr;
     quint32 m_helpWindowHandle = 0;
     QByteArray m_helpAnswer;
     bool m_helpAnswerPending = false;
 
-    QCloseDockWidget* m_infoDebugDock = nullptr;
-    OrvanViewTextEdit* m_infoDebugView = nullptr;
-    QCloseDockWidget* m_searchResultsDock = nullptr;
-    OrvanViewSearchResults* m_searchResultsView = nullptr;
+    QCloseDockWidget *m_infoDebugDock = nullptr;
+    OrvanViewTextEdit *m_infoDebugView = nullptr;
+    QCloseDockWidget *m_searchResultsDock = nullptr;
+    OrvanViewSearchResults *m_searchResultsView = nullptr;
 };

@@ -10,7 +10,7 @@
 // Closing editor tabs and asking about their unsaved changes. A tab whose save was cancelled
 // or failed always stays open, so no typed text is lost on the way.
 
-bool OrvanIDE::askFilesToSave(const QStringList& files, const QString& heading, QStringList& chosen)
+bool OrvanIDE::askFilesToSave(const QStringList &files, const QString &heading, QStringList &chosen)
 {
     SaveFilesOnCloseDialog dialog(this, files, heading);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -23,20 +23,21 @@ bool OrvanIDE::askFilesToSave(const QStringList& files, const QString& heading, 
 bool OrvanIDE::closeEditorTab(int tab)
 {
     // The go-to window follows whatever tab is current afterwards, closed or not.
-    struct GoToRefresh {
-        OrvanIDE* window;
+    struct GoToRefresh
+    {
+        OrvanIDE *window;
         ~GoToRefresh() { window->updateGoToWindow(); }
     } refresh{this};
 
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     if (!editor)
         return false;
     if (editor->isTextModified()) {
         const QString name = editor->fileName();
         const QMessageBox::StandardButton answer =
-                askUser(QMessageBox::Warning, tr("Save file"),
-                        tr("File %1 has been modified. Save before closing?").arg(QFileInfo(name).fileName()),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
+            askUser(QMessageBox::Warning, tr("Save file"),
+                    tr("File %1 has been modified. Save before closing?").arg(QFileInfo(name).fileName()),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort);
         if (answer == QMessageBox::Yes) {
             QString tried = name;
             bool saved;
@@ -51,7 +52,7 @@ bool OrvanIDE::closeEditorTab(int tab)
                 if (tried.isEmpty() || (editor->isTextModified() && m_lastFileError.isEmpty()))
                     return true;
                 QString text = tr("Saving file \"%1\" failed. \nClose without saving or cancel and keep editor?")
-                                       .arg(tried);
+                                   .arg(tried);
                 if (!m_lastFileError.isEmpty())
                     text += QLatin1Char('\n') + m_lastFileError;
                 if (askUser(QMessageBox::Warning, tr("Error"), text, QMessageBox::Close | QMessageBox::Cancel,
@@ -74,14 +75,14 @@ void OrvanIDE::slotCloseEditTab(int index)
     activateSenderView();
     if (index >= 0)
         closeEditorTab(index);
-    if (OrvanEditor* editor = currentEditor()) {
+    if (OrvanEditor *editor = currentEditor()) {
         updateLinesLabel(editor);
         updateCursorLabel(editor);
         updateSelectionLabel(editor);
         updateModeLabel(editor);
     }
     if (currentTabWidget()->count() == 0) {
-        for (QAction* action : {ui->actionUndo, ui->actionRedo, ui->actionCut, ui->actionCopy, ui->actionPaste,
+        for (QAction *action : {ui->actionUndo, ui->actionRedo, ui->actionCut, ui->actionCopy, ui->actionPaste,
                                 ui->actionDelete, ui->actionSelect_All, ui->actionFind, ui->actionFind_Next,
                                 ui->actionFind_Previous, ui->actionReplace, ui->actionGoTo})
             action->setEnabled(false);
@@ -93,11 +94,11 @@ void OrvanIDE::on_actionClose_file_triggered()
     slotCloseEditTab(currentTabWidget()->currentIndex());
 }
 
-bool OrvanIDE::askSaveFiles(const QList<int>& tabs, const QString& heading)
+bool OrvanIDE::askSaveFiles(const QList<int> &tabs, const QString &heading)
 {
     QStringList names;
     for (int i = tabs.size() - 1; i >= 0; --i) {
-        if (OrvanEditor* editor = editorAtCurrentView(tabs.at(i)); editor && editor->isTextModified())
+        if (OrvanEditor *editor = editorAtCurrentView(tabs.at(i)); editor && editor->isTextModified())
             names << editor->fileName();
     }
     if (names.isEmpty())
@@ -114,12 +115,12 @@ bool OrvanIDE::askSaveFiles(const QList<int>& tabs, const QString& heading)
     return !saveFiles(toSave);
 }
 
-bool OrvanIDE::saveFiles(const QList<int>& tabs)
+bool OrvanIDE::saveFiles(const QList<int> &tabs)
 {
     QString failures;
     bool allSaved = true;
     for (int tab : tabs) {
-        OrvanEditor* editor = editorAtCurrentView(tab);
+        OrvanEditor *editor = editorAtCurrentView(tab);
         if (!editor)
             continue;
         QString name = editor->fileName();
@@ -148,12 +149,12 @@ bool OrvanIDE::saveFiles(const QList<int>& tabs)
     return allSaved;
 }
 
-void OrvanIDE::closeTabs(const QList<int>& tabs)
+void OrvanIDE::closeTabs(const QList<int> &tabs)
 {
     if (askSaveFiles(tabs, tr("The following files have unsaved changes:")))
         return;
     for (int i = tabs.size() - 1; i >= 0; --i) {
-        if (OrvanEditor* editor = editorAtCurrentView(tabs.at(i));
+        if (OrvanEditor *editor = editorAtCurrentView(tabs.at(i));
             editor && editor->isFileOnDisk() && !QFileInfo(editor->fileName()).isRelative())
             addRecentFile(editor->fileName());
         removeTabAt(tabs.at(i));
@@ -162,7 +163,7 @@ void OrvanIDE::closeTabs(const QList<int>& tabs)
 
 void OrvanIDE::slotCloseAllTabsExceptThis()
 {
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     QList<int> tabs = tabIndices(view);
     tabs.removeAll(view->currentIndex());
     closeTabs(tabs);
@@ -180,7 +181,7 @@ void OrvanIDE::slotCloseAllTabsToTheRight()
 
 void OrvanIDE::on_actionClose_all_triggered()
 {
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    for (EditorTabWidget *view : editorTabWidgets()) {
         m_activeTabWidget = view;
         closeTabs(tabIndices(view));
     }
@@ -188,11 +189,11 @@ void OrvanIDE::on_actionClose_all_triggered()
     updateViewSplit();
 }
 
-bool OrvanIDE::maybeSaveAll(const QString& heading)
+bool OrvanIDE::maybeSaveAll(const QString &heading)
 {
-    EditorTabWidget* remembered = currentTabWidget();
+    EditorTabWidget *remembered = currentTabWidget();
     bool cancelled = false;
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    for (EditorTabWidget *view : editorTabWidgets()) {
         if (view->count() == 0)
             continue;
         m_activeTabWidget = view;
@@ -207,12 +208,12 @@ bool OrvanIDE::maybeSaveAll(const QString& heading)
 
 void OrvanIDE::on_actionSave_all_triggered()
 {
-    EditorTabWidget* remembered = currentTabWidget();
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    EditorTabWidget *remembered = currentTabWidget();
+    for (EditorTabWidget *view : editorTabWidgets()) {
         m_activeTabWidget = view;
         QList<int> modified;
         for (int i = view->count() - 1; i >= 0; --i) {
-            if (OrvanEditor* editor = editorAtCurrentView(i); editor && editor->isTextModified())
+            if (OrvanEditor *editor = editorAtCurrentView(i); editor && editor->isTextModified())
                 modified << i;
         }
         if (!modified.isEmpty())

@@ -5,12 +5,12 @@
 #include "QCloseDockWidget.h"
 #include "ui_OrvanIDE.h"
 
-void OrvanIDE::addDock(const QString& title, QCloseDockWidget*& dock, Qt::DockWidgetArea area)
+void OrvanIDE::addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area)
 {
     if (!dock)
         dock = new QCloseDockWidget(title, this);
-    QList<QDockWidget*> inArea;
-    for (QDockWidget* other : findChildren<QDockWidget*>()) {
+    QList<QDockWidget *> inArea;
+    for (QDockWidget *other : findChildren<QDockWidget *>()) {
         if (other != dock && dockWidgetArea(other) == area && !other->isFloating() && other->parentWidget() == this)
             inArea << other;
     }
@@ -46,7 +46,7 @@ void OrvanIDE::slotActionInfoDebugViewToggled(bool checked)
         m_infoDebugDock->raise();
 }
 
-void OrvanIDE::logInfo(const QString& message, bool raise, int type)
+void OrvanIDE::logInfo(const QString &message, bool raise, int type)
 {
     showInfoDebugView(true);
     if (raise)
@@ -54,24 +54,24 @@ void OrvanIDE::logInfo(const QString& message, bool raise, int type)
     m_infoDebugView->appendLine(message, type);
 }
 
-void OrvanIDE::slotInfoDebug(const QString& data)
+void OrvanIDE::slotInfoDebug(const QString &data)
 {
     logInfo(data, false, 0);
 }
 
-void OrvanIDE::slotSetInfoDebugWarning(const QString& message)
+void OrvanIDE::slotSetInfoDebugWarning(const QString &message)
 {
     logInfo(message, true, 1);
 }
 
-void OrvanIDE::slotSetInfoDebugError(const QString& message)
+void OrvanIDE::slotSetInfoDebugError(const QString &message)
 {
     logInfo(message, true, 2);
 }
 
 // The other tool views come with their own subsystem; until then their View actions say so
 // and stay unchecked.
-void OrvanIDE::viewNotAvailableYet(QAction* action, const QString& title, bool checked)
+void OrvanIDE::viewNotAvailableYet(QAction *action, const QString &title, bool checked)
 {
     if (!checked)
         return;

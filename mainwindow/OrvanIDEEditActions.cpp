@@ -16,49 +16,49 @@
 
 void OrvanIDE::on_actionCut_triggered()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->cut();
 }
 
 void OrvanIDE::on_actionCopy_triggered()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->copy();
 }
 
 void OrvanIDE::on_actionPaste_triggered()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->paste();
 }
 
 void OrvanIDE::on_actionDelete_triggered()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->removeSelectedText();
 }
 
 void OrvanIDE::on_actionSelect_All_triggered()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->selectAll();
 }
 
 void OrvanIDE::on_actionUndo_triggered()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->undo();
 }
 
 void OrvanIDE::on_actionRedo_triggered()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->redo();
 }
 
 void OrvanIDE::on_actionAuto_Indent_triggered()
 {
-    OrvanEditor* editor = currentEditor();
+    OrvanEditor *editor = currentEditor();
     if (!editor)
         return;
     int line, index;
@@ -82,7 +82,7 @@ void OrvanIDE::on_actionAuto_Indent_triggered()
 
 void OrvanIDE::on_actionRemove_trailing_spaces_triggered()
 {
-    if (OrvanEditor* editor = currentEditor()) {
+    if (OrvanEditor *editor = currentEditor()) {
         editor->removeTrailingBlanks();
         editor->restyle();
     }
@@ -97,11 +97,11 @@ void OrvanIDE::slotTextSelected(bool selected)
 
 void OrvanIDE::slotEditorTextChanged()
 {
-    OrvanEditor* editor = currentEditor();
+    OrvanEditor *editor = currentEditor();
     if (!editor)
         return;
     const bool hasText = editor->length() > 0;
-    for (QAction* action : {ui->actionSelect_All, ui->actionFind, ui->actionReplace})
+    for (QAction *action : {ui->actionSelect_All, ui->actionFind, ui->actionReplace})
         action->setEnabled(hasText);
     if (!hasText) {
         ui->actionFind_Next->setEnabled(false);
@@ -119,14 +119,14 @@ void OrvanIDE::slotClipboardDataChanged()
 
 void OrvanIDE::slotEditorCursorPositionChanged(int, int)
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         updateCursorLabel(editor);
     updateGoToWindow();
 }
 
 void OrvanIDE::slotEditorSelectionChanged()
 {
-    if (OrvanEditor* editor = currentEditor()) {
+    if (OrvanEditor *editor = currentEditor()) {
         updateSelectionLabel(editor);
         editor->restyle();
     }
@@ -134,19 +134,19 @@ void OrvanIDE::slotEditorSelectionChanged()
 
 void OrvanIDE::slotEditorOverwriteModeChanged()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         updateModeLabel(editor);
 }
 
 void OrvanIDE::slotEditorViewportChanged()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->restyle();
 }
 
 void OrvanIDE::slotGoToLine(qlonglong line)
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->setCursorPosition(int(qMax<qlonglong>(0, line - 1)), 0);
     if (m_goToWindow)
         m_goToWindow->hide();
@@ -154,7 +154,7 @@ void OrvanIDE::slotGoToLine(qlonglong line)
 
 void OrvanIDE::setLineEnds(int eolMode)
 {
-    OrvanEditor* editor = currentEditor();
+    OrvanEditor *editor = currentEditor();
     const auto mode = QsciScintilla::EolMode(eolMode);
     if (!editor || editor->eolMode() == mode)
         return;
@@ -184,12 +184,12 @@ void OrvanIDE::slotShowFileProperties()
     const QString name = fileNameOfTab(currentTabWidget()->currentIndex());
     if (name.isEmpty() || QFileInfo(name).isRelative())
         return;
-    auto* dialog = new FilePropertiesDialog(name, this);
+    auto *dialog = new FilePropertiesDialog(name, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
 
-void OrvanIDE::showFolder(const QString& folder)
+void OrvanIDE::showFolder(const QString &folder)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }

@@ -20,16 +20,16 @@
 
 namespace {
 
-OrvanEditor* editorAt(QTabWidget* view, int index)
+OrvanEditor *editorAt(QTabWidget *view, int index)
 {
-    QWidget* page = view ? view->widget(index) : nullptr;
+    QWidget *page = view ? view->widget(index) : nullptr;
     if (!page)
         return nullptr;
-    const QList<OrvanEditor*> editors = page->findChildren<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<OrvanEditor *> editors = page->findChildren<OrvanEditor *>(QString(), Qt::FindDirectChildrenOnly);
     return editors.isEmpty() ? nullptr : editors.last();
 }
 
-int indexOfEditor(QTabWidget* view, OrvanEditor* editor)
+int indexOfEditor(QTabWidget *view, OrvanEditor *editor)
 {
     if (!view || !editor)
         return -1;
@@ -40,7 +40,7 @@ int indexOfEditor(QTabWidget* view, OrvanEditor* editor)
     return -1;
 }
 
-bool sameFile(const QString& a, const QString& b)
+bool sameFile(const QString &a, const QString &b)
 {
     return ExactCaseFileInfo(a) == ExactCaseFileInfo(b);
 }
@@ -65,14 +65,14 @@ void OrvanIDE::setupEditorViews()
     m_viewSplitter->addWidget(m_secondTabWidget);
     m_activeTabWidget = ui->editorsTabWidget;
 
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    for (EditorTabWidget *view : editorTabWidgets()) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this, &OrvanIDE::slotEditorTabMenuShow,
                 Qt::UniqueConnection);
         connect(view, &QTabWidget::currentChanged, this, &OrvanIDE::slotEditorTabChanged, Qt::QueuedConnection);
         connect(view, &QTabWidget::tabCloseRequested, this, &OrvanIDE::slotCloseEditTab, Qt::QueuedConnection);
         connect(view, &QTabWidget::tabBarClicked, this, &OrvanIDE::slotTabBarClicked, Qt::UniqueConnection);
-        if (EditorTabBar* bar = view->editorTabBar()) {
+        if (EditorTabBar *bar = view->editorTabBar()) {
             connect(bar, &EditorTabBar::signalTabDropped, this, &OrvanIDE::slotTabDropped, Qt::UniqueConnection);
             // The first view cannot be emptied by dragging; the second may give back its last tab.
             bar->setAllowSingleTabDrag(view == m_secondTabWidget);
@@ -83,7 +83,7 @@ void OrvanIDE::setupEditorViews()
 void OrvanIDE::buildTabContextMenu()
 {
     m_tabContextMenu = new QMenu(ui->editorsTabWidget);
-    QMenu* menu = m_tabContextMenu;
+    QMenu *menu = m_tabContextMenu;
     menu->addAction(ui->actionClose_file);
     connect(menu->addAction(tr("Close all except this")), &QAction::triggered, this,
             &OrvanIDE::slotCloseAllTabsExceptThis);
@@ -101,7 +101,7 @@ void OrvanIDE::buildTabContextMenu()
     QIcon refresh;
     refresh.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/16x16/refresh.png")));
     refresh.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/24x24/refresh.png")));
-    QAction* reload = menu->addAction(refresh, tr("Reload file"));
+    QAction *reload = menu->addAction(refresh, tr("Reload file"));
     reload->setObjectName(QStringLiteral("reloadFileAction"));
     connect(reload, &QAction::triggered, this, &OrvanIDE::slotReloadFile);
     menu->addSeparator();
@@ -126,15 +126,15 @@ void OrvanIDE::buildTabContextMenu()
     connect(menu->addAction(tr("File properties")), &QAction::triggered, this, &OrvanIDE::slotShowFileProperties);
 }
 
-EditorTabWidget* OrvanIDE::otherTabWidget(EditorTabWidget* view) const
+EditorTabWidget *OrvanIDE::otherTabWidget(EditorTabWidget *view) const
 {
     return view == m_secondTabWidget ? ui->editorsTabWidget : m_secondTabWidget;
 }
 
-QList<EditorTabWidget*> OrvanIDE::editorTabWidgets() const
+QList<EditorTabWidget *> OrvanIDE::editorTabWidgets() const
 {
     // A window that only handed its file to the running instance never built its views.
-    QList<EditorTabWidget*> views;
+    QList<EditorTabWidget *> views;
     if (ui && ui->editorsTabWidget)
         views << ui->editorsTabWidget;
     if (m_secondTabWidget)
@@ -142,28 +142,28 @@ QList<EditorTabWidget*> OrvanIDE::editorTabWidgets() const
     return views;
 }
 
-EditorTabWidget* OrvanIDE::tabWidgetOfEditor(OrvanEditor* editor) const
+EditorTabWidget *OrvanIDE::tabWidgetOfEditor(OrvanEditor *editor) const
 {
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    for (EditorTabWidget *view : editorTabWidgets()) {
         if (indexOfEditor(view, editor) >= 0)
             return view;
     }
     return nullptr;
 }
 
-EditorTabWidget* OrvanIDE::tabWidgetOfTabBar(QTabBar* bar) const
+EditorTabWidget *OrvanIDE::tabWidgetOfTabBar(QTabBar *bar) const
 {
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    for (EditorTabWidget *view : editorTabWidgets()) {
         if (bar && view->tabBar() == bar)
             return view;
     }
     return nullptr;
 }
 
-EditorTabWidget* OrvanIDE::senderTabWidget()
+EditorTabWidget *OrvanIDE::senderTabWidget()
 {
-    QObject* from = sender();
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    QObject *from = sender();
+    for (EditorTabWidget *view : editorTabWidgets()) {
         if (from && (from == view || from == view->tabBar()))
             return view;
     }
@@ -172,17 +172,17 @@ EditorTabWidget* OrvanIDE::senderTabWidget()
 
 void OrvanIDE::activateSenderView()
 {
-    EditorTabWidget* view = senderTabWidget();
+    EditorTabWidget *view = senderTabWidget();
     if (view->count() > 0)
         m_activeTabWidget = view;
 }
 
-QList<OrvanEditor*> OrvanIDE::allEditors() const
+QList<OrvanEditor *> OrvanIDE::allEditors() const
 {
-    QList<OrvanEditor*> editors;
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    QList<OrvanEditor *> editors;
+    for (EditorTabWidget *view : editorTabWidgets()) {
         for (int i = 0; i < view->count(); ++i) {
-            if (OrvanEditor* editor = editorAt(view, i))
+            if (OrvanEditor *editor = editorAt(view, i))
                 editors << editor;
         }
     }
@@ -191,15 +191,15 @@ QList<OrvanEditor*> OrvanIDE::allEditors() const
 
 void OrvanIDE::applySettingsToAllEditors()
 {
-    for (OrvanEditor* editor : allEditors())
+    for (OrvanEditor *editor : allEditors())
         applyEditorSettings(editor, false);
 }
 
-int OrvanIDE::findEditorForFile(const QString& name)
+int OrvanIDE::findEditorForFile(const QString &name)
 {
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    for (EditorTabWidget *view : editorTabWidgets()) {
         for (int i = view->count() - 1; i >= 0; --i) {
-            if (OrvanEditor* editor = editorAt(view, i); editor && sameFile(editor->fileName(), name)) {
+            if (OrvanEditor *editor = editorAt(view, i); editor && sameFile(editor->fileName(), name)) {
                 m_activeTabWidget = view;
                 return i;
             }
@@ -208,43 +208,43 @@ int OrvanIDE::findEditorForFile(const QString& name)
     return -1;
 }
 
-OrvanEditor* OrvanIDE::findEditorIndex(const QString& name) const
+OrvanEditor *OrvanIDE::findEditorIndex(const QString &name) const
 {
-    for (OrvanEditor* editor : allEditors()) {
+    for (OrvanEditor *editor : allEditors()) {
         if (sameFile(editor->fileName(), name))
             return editor;
     }
     return nullptr;
 }
 
-bool OrvanIDE::activateFileTab(const QString& name)
+bool OrvanIDE::activateFileTab(const QString &name)
 {
-    OrvanEditor* editor = findEditorIndex(name);
+    OrvanEditor *editor = findEditorIndex(name);
     if (!editor)
         return false;
-    EditorTabWidget* view = tabWidgetOfEditor(editor);
+    EditorTabWidget *view = tabWidgetOfEditor(editor);
     m_activeTabWidget = view;
     view->setCurrentIndex(indexOfEditor(view, editor));
     return true;
 }
 
-int OrvanIDE::findFileTab(const QString& name, int preferredIndex)
+int OrvanIDE::findFileTab(const QString &name, int preferredIndex)
 {
-    EditorTabWidget* active = currentTabWidget();
+    EditorTabWidget *active = currentTabWidget();
     if (preferredIndex >= 0 && preferredIndex < active->count()) {
-        if (OrvanEditor* editor = editorAt(active, preferredIndex); editor && editor->fileName() == name)
+        if (OrvanEditor *editor = editorAt(active, preferredIndex); editor && editor->fileName() == name)
             return preferredIndex;
     }
-    for (EditorTabWidget* view : editorTabWidgets()) {
+    for (EditorTabWidget *view : editorTabWidgets()) {
         for (int i = 0; i < view->count(); ++i) {
-            OrvanEditor* editor = editorAt(view, i);
+            OrvanEditor *editor = editorAt(view, i);
             if (!editor)
                 continue;
             const QString file = editor->fileName();
             if (file.compare(name, Qt::CaseInsensitive) == 0
                 || (!file.isEmpty()
                     && QFileInfo(file).absoluteFilePath().compare(QFileInfo(name).absoluteFilePath(), Qt::CaseInsensitive)
-                               == 0)) {
+                           == 0)) {
                 m_activeTabWidget = view;
                 return i;
             }
@@ -255,18 +255,18 @@ int OrvanIDE::findFileTab(const QString& name, int preferredIndex)
     return -1;
 }
 
-OrvanEditor* OrvanIDE::editorAtCurrentView(int index)
+OrvanEditor *OrvanIDE::editorAtCurrentView(int index)
 {
     return editorAt(currentTabWidget(), index);
 }
 
-OrvanEditor* OrvanIDE::currentEditor()
+OrvanEditor *OrvanIDE::currentEditor()
 {
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     return view->count() == 0 ? nullptr : editorAt(view, view->currentIndex());
 }
 
-QList<int> OrvanIDE::tabIndices(EditorTabWidget* view)
+QList<int> OrvanIDE::tabIndices(EditorTabWidget *view)
 {
     QList<int> tabs;
     for (int i = 0; view && i < view->count(); ++i)
@@ -274,13 +274,13 @@ QList<int> OrvanIDE::tabIndices(EditorTabWidget* view)
     return tabs;
 }
 
-void OrvanIDE::createEditor(const QString& name, const QString& text, bool utf8, int firstLine)
+void OrvanIDE::createEditor(const QString &name, const QString &text, bool utf8, int firstLine)
 {
     const ExactCaseFileInfo info(name);
     const QString nativeName = nativeFilePath(info);
-    EditorTabWidget* view = currentTabWidget();
-    auto* page = new QWidget;
-    auto* layout = new QGridLayout(page);
+    EditorTabWidget *view = currentTabWidget();
+    auto *page = new QWidget;
+    auto *layout = new QGridLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     const int index = view->addTab(page, info.fileName());
     m_tabHistory << page;
@@ -288,7 +288,7 @@ void OrvanIDE::createEditor(const QString& name, const QString& text, bool utf8,
     ui->actionGoTo->setEnabled(true);
 
     const bool dark = Theme::themeFromName(m_settings.theme) == 1;
-    auto* editor = new OrvanEditor(page, m_settings.editorFont, m_settings.syntaxHighlighting && isOrvanFile(nativeName),
+    auto *editor = new OrvanEditor(page, m_settings.editorFont, m_settings.syntaxHighlighting && isOrvanFile(nativeName),
                                    m_settings.showLineNumbers,
                                    dark ? m_settings.syntaxStylesDark : m_settings.syntaxStyles,
                                    dark ? m_settings.wordMarkerColorDark : m_settings.wordMarkerColor,
@@ -334,7 +334,7 @@ void OrvanIDE::createEditor(const QString& name, const QString& text, bool utf8,
     editor->rebuildCommentBlocks();
 }
 
-void OrvanIDE::applyEditorSettings(OrvanEditor* editor, bool force)
+void OrvanIDE::applyEditorSettings(OrvanEditor *editor, bool force)
 {
     if (editor->tabWidth() != m_settings.tabSize)
         editor->setTabWidth(m_settings.tabSize);
@@ -349,7 +349,7 @@ void OrvanIDE::applyEditorSettings(OrvanEditor* editor, bool force)
 
     const bool highlighting = m_settings.syntaxHighlighting && isOrvanFile(editor->fileName());
     const bool dark = Theme::themeFromName(m_settings.theme) == 1;
-    const SyntaxStyleList& styles = dark ? m_settings.syntaxStylesDark : m_settings.syntaxStyles;
+    const SyntaxStyleList &styles = dark ? m_settings.syntaxStylesDark : m_settings.syntaxStyles;
     if (!force && editor->lexerHighlighting() == highlighting && !editor->stylesDiffer(styles))
         return;
     editor->applyStyles(m_settings.editorFont, highlighting, styles,
@@ -357,9 +357,9 @@ void OrvanIDE::applyEditorSettings(OrvanEditor* editor, bool force)
     editor->restyle();
 }
 
-void OrvanIDE::markTab(OrvanEditor* editor)
+void OrvanIDE::markTab(OrvanEditor *editor)
 {
-    EditorTabWidget* view = tabWidgetOfEditor(editor);
+    EditorTabWidget *view = tabWidgetOfEditor(editor);
     const int index = indexOfEditor(view, editor);
     if (index < 0)
         return;
@@ -373,16 +373,16 @@ void OrvanIDE::markTab(OrvanEditor* editor)
 
 void OrvanIDE::slotUpdateEditorTabMarking()
 {
-    auto* editor = qobject_cast<OrvanEditor*>(sender());
+    auto *editor = qobject_cast<OrvanEditor *>(sender());
     markTab(editor ? editor : currentEditor());
 }
 
 void OrvanIDE::slotEditorTabChanged(int index)
 {
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     // Queued: a view that is no longer the active one reports an index of its own, which
     // would name another tab of the active view.
-    if (auto* from = qobject_cast<EditorTabWidget*>(sender()); from && from != view)
+    if (auto *from = qobject_cast<EditorTabWidget *>(sender()); from && from != view)
         index = view->currentIndex();
     const QString file = index >= 0 ? fileNameOfTab(index) : QString();
     if (view->count() > 0 && index != -1) {
@@ -395,7 +395,7 @@ void OrvanIDE::slotEditorTabChanged(int index)
         ui->actionAdd_currently_used_file->setVisible(false);
         ui->actionAdd_all_opened_files->setEnabled(false);
     }
-    if (OrvanEditor* editor = currentEditor()) {
+    if (OrvanEditor *editor = currentEditor()) {
         slotTextSelected(editor->hasSelectedText());
         slotEditorTextChanged();
         updateGoToWindow();
@@ -427,11 +427,11 @@ void OrvanIDE::updateViewSplit()
     }
 }
 
-void OrvanIDE::moveTab(EditorTabWidget* from, int index, EditorTabWidget* to, int position)
+void OrvanIDE::moveTab(EditorTabWidget *from, int index, EditorTabWidget *to, int position)
 {
     if (!from || !to || from == to)
         return;
-    QWidget* page = from->widget(index);
+    QWidget *page = from->widget(index);
     if (!page)
         return;
     const QString text = from->tabText(index);
@@ -444,7 +444,7 @@ void OrvanIDE::moveTab(EditorTabWidget* from, int index, EditorTabWidget* to, in
     to->setCurrentIndex(at);
     updateViewSplit();
     m_activeTabWidget = to;
-    if (OrvanEditor* editor = editorAt(to, at)) {
+    if (OrvanEditor *editor = editorAt(to, at)) {
         editor->setFocus();
         updateLinesLabel(editor);
     }
@@ -453,28 +453,28 @@ void OrvanIDE::moveTab(EditorTabWidget* from, int index, EditorTabWidget* to, in
 
 void OrvanIDE::slotMoveToOtherView()
 {
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     if (view == ui->editorsTabWidget && view->count() < 2)
         return;
     moveTab(view, view->currentIndex(), otherTabWidget(view), -1);
 }
 
-void OrvanIDE::slotTabDropped(EditorTabBar* source, int fromIndex, int toIndex)
+void OrvanIDE::slotTabDropped(EditorTabBar *source, int fromIndex, int toIndex)
 {
-    EditorTabWidget* target = tabWidgetOfTabBar(qobject_cast<QTabBar*>(sender()));
+    EditorTabWidget *target = tabWidgetOfTabBar(qobject_cast<QTabBar *>(sender()));
     moveTab(tabWidgetOfTabBar(source), fromIndex, target, toIndex);
 }
 
-void OrvanIDE::slotEditorTabMenuShow(const QPoint& position)
+void OrvanIDE::slotEditorTabMenuShow(const QPoint &position)
 {
-    if (auto* view = qobject_cast<EditorTabWidget*>(sender()))
+    if (auto *view = qobject_cast<EditorTabWidget *>(sender()))
         m_activeTabWidget = view;
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     const int index = view->tabBar()->tabAt(view->tabBar()->mapFrom(view, position));
     if (index < 0)
         return;
     view->setCurrentIndex(index);
-    OrvanEditor* editor = editorAt(view, index);
+    OrvanEditor *editor = editorAt(view, index);
     if (!editor)
         return;
     editor->setFocus();
@@ -489,9 +489,9 @@ void OrvanIDE::slotEditorTabMenuShow(const QPoint& position)
 
 void OrvanIDE::slotTabBarClicked(int index)
 {
-    EditorTabWidget* view = senderTabWidget();
+    EditorTabWidget *view = senderTabWidget();
     m_activeTabWidget = view;
-    if (OrvanEditor* editor = editorAt(view, index)) {
+    if (OrvanEditor *editor = editorAt(view, index)) {
         editor->setFocus();
         updateLinesLabel(editor);
         updateCursorLabel(editor);
@@ -500,7 +500,7 @@ void OrvanIDE::slotTabBarClicked(int index)
     }
 }
 
-bool OrvanIDE::isTabHistoryInSync(EditorTabWidget* view) const
+bool OrvanIDE::isTabHistoryInSync(EditorTabWidget *view) const
 {
     if (m_tabHistory.size() != view->count())
         return false;
@@ -511,20 +511,20 @@ bool OrvanIDE::isTabHistoryInSync(EditorTabWidget* view) const
     return true;
 }
 
-void OrvanIDE::rebuildTabHistory(EditorTabWidget* view)
+void OrvanIDE::rebuildTabHistory(EditorTabWidget *view)
 {
     m_tabHistory.clear();
     for (int i = 0; i < view->count(); ++i) {
         if (i != view->currentIndex())
             m_tabHistory << view->widget(i);
     }
-    if (QWidget* current = view->currentWidget())
+    if (QWidget *current = view->currentWidget())
         m_tabHistory << current;
 }
 
 void OrvanIDE::noteTabActivated(int index)
 {
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     if (!isTabHistoryInSync(view)) {
         rebuildTabHistory(view);
         return;
@@ -538,7 +538,7 @@ void OrvanIDE::noteTabActivated(int index)
             view->setCurrentIndex(previous);
         return;
     }
-    if (QWidget* page = view->widget(index)) {
+    if (QWidget *page = view->widget(index)) {
         m_tabHistory.removeAll(page);
         m_tabHistory << page;
     }
@@ -546,9 +546,9 @@ void OrvanIDE::noteTabActivated(int index)
 
 void OrvanIDE::removeTabAt(int index)
 {
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     const bool wasCurrent = index == view->currentIndex();
-    QWidget* page = view->widget(index);
+    QWidget *page = view->widget(index);
     view->removeTab(index);
     m_tabHistory.removeAll(page);
     if (page)
@@ -567,7 +567,7 @@ void OrvanIDE::updateGoToWindow()
     }
     if (currentTabWidget()->currentIndex() < 0)
         m_goToWindow->hide();
-    OrvanEditor* editor = currentEditor();
+    OrvanEditor *editor = currentEditor();
     int line = 0;
     int index = 0;
     if (editor)
@@ -585,6 +585,6 @@ void OrvanIDE::on_actionGoTo_triggered()
 
 void OrvanIDE::slotEditorLinesChanged()
 {
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         updateLinesLabel(editor);
 }

@@ -14,12 +14,12 @@
 // Moving the settings between machines: export to a file, import from one for the next start,
 // and the restart that takes an import or a new language over.
 
-QString OrvanIDE::askTransferFile(bool exporting, bool& windowsAndFiles, bool& connection)
+QString OrvanIDE::askTransferFile(bool exporting, bool &windowsAndFiles, bool &connection)
 {
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    QCheckBox* windowsBox;
-    QCheckBox* connectionBox;
+    QCheckBox *windowsBox;
+    QCheckBox *connectionBox;
     if (exporting) {
         dialog.setWindowTitle(tr("Export settings"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -38,7 +38,7 @@ QString OrvanIDE::askTransferFile(bool exporting, bool& windowsAndFiles, bool& c
         windowsBox = new QCheckBox(tr("Also take over open files and window positions"), &dialog);
         connectionBox = new QCheckBox(tr("Also take over COM port and security code"), &dialog);
     }
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
         grid->addWidget(windowsBox, grid->rowCount(), 0, 1, -1);
         grid->addWidget(connectionBox, grid->rowCount(), 0, 1, -1);
     }
@@ -49,18 +49,18 @@ QString OrvanIDE::askTransferFile(bool exporting, bool& windowsAndFiles, bool& c
     return dialog.selectedFiles().constFirst();
 }
 
-bool OrvanIDE::askRestartNow(const QString& title, const QString& text)
+bool OrvanIDE::askRestartNow(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    QPushButton* now = box.addButton(tr("Restart now"), QMessageBox::AcceptRole);
-    QPushButton* later = box.addButton(tr("Restart later"), QMessageBox::RejectRole);
+    QPushButton *now = box.addButton(tr("Restart now"), QMessageBox::AcceptRole);
+    QPushButton *later = box.addButton(tr("Restart later"), QMessageBox::RejectRole);
     box.setDefaultButton(now);
     box.setEscapeButton(later);
     box.exec();
     return box.clickedButton() == now;
 }
 
-bool OrvanIDE::startProgramDetached(const QString& program, const QStringList& arguments)
+bool OrvanIDE::startProgramDetached(const QString &program, const QStringList &arguments)
 {
     return QProcess::startDetached(program, arguments);
 }
@@ -73,7 +73,7 @@ void OrvanIDE::restart()
     const QString program = QCoreApplication::applicationFilePath();
     if (!startProgramDetached(program, {QString()})) {
         logInfo(tr("\"%1\" could not be started again. Please restart the IDE yourself.")
-                        .arg(QDir::toNativeSeparators(program)),
+                    .arg(QDir::toNativeSeparators(program)),
                 true, 2);
         return;
     }

@@ -25,14 +25,14 @@ namespace {
 // A program for the module is far smaller; larger files would only make the editor crawl.
 constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
 
-const char* const latin1SettingName = "ISO 8859-1 (Latin1)";
+const char *const latin1SettingName = "ISO 8859-1 (Latin1)";
 
 QString fileDialogFilter()
 {
     return OrvanIDE::tr("Orv files (*.orv);; Inc files (*.inc);; All Orv files (*.orv *.inc);; All files (*.*)");
 }
 
-bool sameFile(const QString& a, const QString& b)
+bool sameFile(const QString &a, const QString &b)
 {
     const QFileInfo first(a);
     const QFileInfo second(b);
@@ -41,12 +41,12 @@ bool sameFile(const QString& a, const QString& b)
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
-QString nativeName(const QString& name)
+QString nativeName(const QString &name)
 {
     return nativeFilePath(ExactCaseFileInfo(name));
 }
 
-bool hasMixedLineEnds(const QString& text)
+bool hasMixedLineEnds(const QString &text)
 {
     int crlf = 0, lf = 0, cr = 0;
     for (int i = 0; i < text.size(); ++i) {
@@ -66,13 +66,13 @@ bool hasMixedLineEnds(const QString& text)
 
 } // namespace
 
-bool OrvanIDE::isOrvanFile(const QString& name)
+bool OrvanIDE::isOrvanFile(const QString &name)
 {
     return name.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive)
            || name.endsWith(QLatin1String(".inc"), Qt::CaseInsensitive);
 }
 
-QMessageBox::StandardButton OrvanIDE::askUser(QMessageBox::Icon icon, const QString& title, const QString& text,
+QMessageBox::StandardButton OrvanIDE::askUser(QMessageBox::Icon icon, const QString &title, const QString &text,
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)
 {
@@ -82,12 +82,12 @@ QMessageBox::StandardButton OrvanIDE::askUser(QMessageBox::Icon icon, const QStr
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QString OrvanIDE::askSaveFileName(const QString& start)
+QString OrvanIDE::askSaveFileName(const QString &start)
 {
     return QFileDialog::getSaveFileName(this, tr("Save File"), start, fileDialogFilter());
 }
 
-QStringList OrvanIDE::askOpenFileNames(const QString& startFolder)
+QStringList OrvanIDE::askOpenFileNames(const QString &startFolder)
 {
     QString selected = tr("Orv files (*.orv)");
     return QFileDialog::getOpenFileNames(this, tr("Open Files"), startFolder, fileDialogFilter(), &selected);
@@ -96,7 +96,7 @@ QStringList OrvanIDE::askOpenFileNames(const QString& startFolder)
 void OrvanIDE::on_actionNew_file_triggered()
 {
     createEditor(QStringLiteral("New"), QString(), m_settings.encoding == QLatin1String("UTF-8"), 0);
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->setFileOnDisk(false);
 }
 
@@ -106,11 +106,11 @@ void OrvanIDE::on_actionOpen_file_triggered()
     const QString current = currentFileName();
     if (!current.isEmpty() && QFileInfo(current).isFile())
         start = QFileInfo(current).absolutePath();
-    for (const QString& name : askOpenFileNames(start))
+    for (const QString &name : askOpenFileNames(start))
         slotOpenOrGetFocusOfFile(name);
 }
 
-void OrvanIDE::warnLoadFailed(const QString& name)
+void OrvanIDE::warnLoadFailed(const QString &name)
 {
     QString text = tr("Loading file \"%1\" failed.").arg(name);
     if (!m_lastFileError.isEmpty())
@@ -118,7 +118,7 @@ void OrvanIDE::warnLoadFailed(const QString& name)
     askUser(QMessageBox::Warning, tr("Error"), text, QMessageBox::Ok);
 }
 
-void OrvanIDE::warnSaveFailed(const QString& name)
+void OrvanIDE::warnSaveFailed(const QString &name)
 {
     QString text = tr("Save file \"%1\" failed.").arg(name);
     if (!m_lastFileError.isEmpty())
@@ -126,7 +126,7 @@ void OrvanIDE::warnSaveFailed(const QString& name)
     askUser(QMessageBox::Warning, tr("Error"), text, QMessageBox::Ok);
 }
 
-bool OrvanIDE::loadFile(const QString& name, int firstLine)
+bool OrvanIDE::loadFile(const QString &name, int firstLine)
 {
     m_lastFileError.clear();
     removeRecentFile(name);
@@ -137,8 +137,8 @@ bool OrvanIDE::loadFile(const QString& name, int firstLine)
     }
     if (info.size() > maximumFileSize) {
         m_lastFileError = tr("The file is too large for the editor (%1 MB; at most %2 MB).")
-                                  .arg(info.size() / (1024 * 1024))
-                                  .arg(maximumFileSize / (1024 * 1024));
+                              .arg(info.size() / (1024 * 1024))
+                              .arg(maximumFileSize / (1024 * 1024));
         return false;
     }
     QFile file(name);
@@ -156,7 +156,7 @@ bool OrvanIDE::loadFile(const QString& name, int firstLine)
     }
 
     const bool wantUtf8 = m_settings.encoding == QLatin1String("UTF-8");
-    QTextCodec* codec = QTextCodec::codecForUtfText(bytes, nullptr);
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
     bool utf8 = wantUtf8;
     if (codec) {
         utf8 = codec->name() == "UTF-8";
@@ -180,12 +180,12 @@ bool OrvanIDE::loadFile(const QString& name, int firstLine)
 
     createEditor(name, text, utf8, firstLine);
     showStatusInfo(tr("Finished loading file \"%1\".").arg(name));
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->setFileOnDisk(true);
     return true;
 }
 
-OrvanIDE::WriteResult OrvanIDE::writeEditorText(OrvanEditor* editor, const QString& path)
+OrvanIDE::WriteResult OrvanIDE::writeEditorText(OrvanEditor *editor, const QString &path)
 {
     m_lastFileError.clear();
     const QString text = editor->text();
@@ -197,9 +197,9 @@ OrvanIDE::WriteResult OrvanIDE::writeEditorText(OrvanEditor* editor, const QStri
         }
         if (!lost.isEmpty()) {
             const QString question =
-                    tr("The file \"%1\" is written in ISO 8859-1 (Latin1), which cannot hold these characters: %2\n"
-                       "Save it in UTF-8 instead?")
-                            .arg(path, lost);
+                tr("The file \"%1\" is written in ISO 8859-1 (Latin1), which cannot hold these characters: %2\n"
+                   "Save it in UTF-8 instead?")
+                    .arg(path, lost);
             if (askUser(QMessageBox::Warning, tr("Save file"), question, QMessageBox::Yes | QMessageBox::Cancel,
                         QMessageBox::Yes)
                 != QMessageBox::Yes)
@@ -228,10 +228,10 @@ OrvanIDE::WriteResult OrvanIDE::writeEditorText(OrvanEditor* editor, const QStri
     return WriteResult::Written;
 }
 
-void OrvanIDE::bindTabToFile(int tab, OrvanEditor* editor, const QString& name)
+void OrvanIDE::bindTabToFile(int tab, OrvanEditor *editor, const QString &name)
 {
     const ExactCaseFileInfo info(name);
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     view->setTabText(tab, info.fileName());
     view->setTabToolTip(tab, nativeFilePath(info));
     editor->setFileName(nativeFilePath(info));
@@ -240,7 +240,7 @@ void OrvanIDE::bindTabToFile(int tab, OrvanEditor* editor, const QString& name)
 
 bool OrvanIDE::writeEditorFile(int tab)
 {
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     if (!editor)
         return false;
     if (writeEditorText(editor, editor->fileName()) != WriteResult::Written)
@@ -249,9 +249,9 @@ bool OrvanIDE::writeEditorFile(int tab)
     return true;
 }
 
-bool OrvanIDE::saveEditorAs(int tab, const QString& name)
+bool OrvanIDE::saveEditorAs(int tab, const QString &name)
 {
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     if (!editor || name.isEmpty())
         return false;
     if (writeEditorText(editor, name) != WriteResult::Written)
@@ -263,7 +263,7 @@ bool OrvanIDE::saveEditorAs(int tab, const QString& name)
 
 bool OrvanIDE::saveTab(int tab)
 {
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     if (!editor)
         return false;
     QString name = editor->fileName();
@@ -293,7 +293,7 @@ void OrvanIDE::on_actionSave_file_triggered()
 void OrvanIDE::on_actionSave_as_triggered()
 {
     const int tab = currentTabWidget()->currentIndex();
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     if (!editor)
         return;
     const QString start = QFileInfo(editor->fileName()).isFile() ? editor->fileName() : m_workspace.editorFolder;
@@ -306,7 +306,7 @@ void OrvanIDE::on_actionSave_as_triggered()
         warnSaveFailed(name);
 }
 
-void OrvanIDE::slotOpenOrGetFocusOfFile(const QString& file)
+void OrvanIDE::slotOpenOrGetFocusOfFile(const QString &file)
 {
     const int index = findEditorForFile(file);
     if (index >= 0) {
@@ -320,28 +320,28 @@ void OrvanIDE::slotOpenOrGetFocusOfFile(const QString& file)
     activateWindow();
 }
 
-void OrvanIDE::dragEnterEvent(QDragEnterEvent* event)
+void OrvanIDE::dragEnterEvent(QDragEnterEvent *event)
 {
     event->acceptProposedAction();
 }
 
-void OrvanIDE::dropEvent(QDropEvent* event)
+void OrvanIDE::dropEvent(QDropEvent *event)
 {
     if (!event->mimeData()->hasUrls())
         return;
     QStringList files;
-    for (const QUrl& url : event->mimeData()->urls().mid(0, 32))
+    for (const QUrl &url : event->mimeData()->urls().mid(0, 32))
         files << url.toLocalFile();
-    for (const QString& file : files)
+    for (const QString &file : files)
         slotOpenOrGetFocusOfFile(file);
 }
 
-void OrvanIDE::setLastEditorDirectory(const QString& fileName)
+void OrvanIDE::setLastEditorDirectory(const QString &fileName)
 {
     m_workspace.editorFolder = QFileInfo(fileName).absolutePath();
 }
 
-void OrvanIDE::addRecentFile(const QString& name)
+void OrvanIDE::addRecentFile(const QString &name)
 {
     if (!name.isEmpty()) {
         for (int i = m_workspace.recentFiles.size() - 1; i >= 0; --i) {
@@ -355,7 +355,7 @@ void OrvanIDE::addRecentFile(const QString& name)
     rebuildRecentFilesMenu();
 }
 
-void OrvanIDE::removeRecentFile(const QString& name)
+void OrvanIDE::removeRecentFile(const QString &name)
 {
     const QString native = nativeName(name);
     for (int i = m_workspace.recentFiles.size() - 1; i >= 0; --i) {
@@ -367,9 +367,9 @@ void OrvanIDE::removeRecentFile(const QString& name)
 
 void OrvanIDE::rebuildRecentFilesMenu()
 {
-    QMenu* menu = ui->menuRecent_files;
+    QMenu *menu = ui->menuRecent_files;
     menu->clear();
-    for (const QString& file : m_workspace.recentFiles)
+    for (const QString &file : m_workspace.recentFiles)
         menu->addAction(file);
     menu->addSeparator();
     if (!m_clearRecentFilesAction)
@@ -378,7 +378,7 @@ void OrvanIDE::rebuildRecentFilesMenu()
     menu->setEnabled(!m_workspace.recentFiles.isEmpty());
 }
 
-void OrvanIDE::slotOpenRecentFile(QAction* action)
+void OrvanIDE::slotOpenRecentFile(QAction *action)
 {
     if (action == m_clearRecentFilesAction) {
         m_workspace.recentFiles.clear();
@@ -401,7 +401,7 @@ void OrvanIDE::slotOpenRecentFile(QAction* action)
 
 QString OrvanIDE::fileNameOfTab(int tab)
 {
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     return editor ? editor->fileName() : QString();
 }
 
@@ -412,7 +412,7 @@ QString OrvanIDE::currentFileName()
 
 void OrvanIDE::slotReloadFile()
 {
-    OrvanEditor* editor = currentEditor();
+    OrvanEditor *editor = currentEditor();
     if (!editor || QFileInfo(editor->fileName()).isRelative())
         return;
     const QString name = editor->fileName();
@@ -429,7 +429,7 @@ void OrvanIDE::slotReloadFile()
         return;
     }
     editor->setFileOnDisk(true);
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     view->setTabText(view->currentIndex(), QFileInfo(name).fileName());
     showStatusInfo(tr("Finished loading file \"%1\".").arg(name));
     applyEditorSettings(editor, true);
@@ -453,7 +453,7 @@ void OrvanIDE::slotCopyFullFilePathToClipboard()
     QGuiApplication::clipboard()->setText(currentFileName(), QClipboard::Clipboard);
 }
 
-bool OrvanIDE::askPrintSettings(QPrinter& printer, bool selectionAvailable)
+bool OrvanIDE::askPrintSettings(QPrinter &printer, bool selectionAvailable)
 {
     QPrintDialog dialog(&printer, nullptr);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionAvailable);
@@ -464,10 +464,10 @@ bool OrvanIDE::askPrintSettings(QPrinter& printer, bool selectionAvailable)
 
 void OrvanIDE::on_actionPrint_triggered()
 {
-    OrvanEditor* editor = currentEditor();
+    OrvanEditor *editor = currentEditor();
     if (!editor)
         return;
-    const PrintMargin& margin = m_settings.printMargins.at(qBound(0, m_settings.printMarginChoice, 3));
+    const PrintMargin &margin = m_settings.printMargins.at(qBound(0, m_settings.printMarginChoice, 3));
     OrvanQsciPrinter printer(margin.left, margin.top, margin.right, margin.bottom);
     printer.setDocName(editor->fileName());
     if (!askPrintSettings(printer, editor->hasSelectedText()))

@@ -12,9 +12,14 @@
 
 namespace {
 
-enum Answer { AnswerYes = 1, AnswerYesToAll = 2, AnswerNo = 3, AnswerNoToAll = 4 };
+enum Answer {
+    AnswerYes = 1,
+    AnswerYesToAll = 2,
+    AnswerNo = 3,
+    AnswerNoToAll = 4
+};
 
-void appendModifiedMark(QTabWidget* view, OrvanEditor* editor)
+void appendModifiedMark(QTabWidget *view, OrvanEditor *editor)
 {
     const int index = view->indexOf(editor->parentWidget());
     if (index >= 0 && !view->tabText(index).endsWith(QLatin1Char('*')))
@@ -23,7 +28,7 @@ void appendModifiedMark(QTabWidget* view, OrvanEditor* editor)
 
 } // namespace
 
-int OrvanIDE::askReload(ReloadFileDialog* dialog, const QString& title, const QString& text, bool withoutCloseButton)
+int OrvanIDE::askReload(ReloadFileDialog *dialog, const QString &title, const QString &text, bool withoutCloseButton)
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (!withoutCloseButton)
@@ -44,8 +49,8 @@ void OrvanIDE::slotFocusChanged(Qt::ApplicationState state)
 
 void OrvanIDE::checkAllViewsChangedOutside()
 {
-    EditorTabWidget* remembered = currentTabWidget();
-    for (EditorTabWidget* view : {ui->editorsTabWidget, m_secondTabWidget}) {
+    EditorTabWidget *remembered = currentTabWidget();
+    for (EditorTabWidget *view : {ui->editorsTabWidget, m_secondTabWidget}) {
         if (view && view->count() > 0) {
             m_activeTabWidget = view;
             checkFilesChangedOutside();
@@ -60,12 +65,12 @@ void OrvanIDE::checkFilesChangedOutside()
         return;
     ReloadFileDialog dialog(this);
     m_reloadDialog = &dialog;
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     bool anotherPass = view->count() > 0;
     while (anotherPass) {
         QList<int> missing;
         for (int i = 0; i < view->count(); ++i) {
-            OrvanEditor* editor = editorAtCurrentView(i);
+            OrvanEditor *editor = editorAtCurrentView(i);
             if (editor && editor->isFileOnDisk() && editor->isFileMissing())
                 missing << i;
         }
@@ -73,12 +78,12 @@ void OrvanIDE::checkFilesChangedOutside()
         int forAll = 0;
         for (int k = missing.size() - 1; k >= 0; --k) {
             const int tab = missing.at(k);
-            OrvanEditor* editor = editorAtCurrentView(tab);
+            OrvanEditor *editor = editorAtCurrentView(tab);
             const int answer = forAll ? forAll
                                       : askReload(&dialog, tr("%1 file(s) can't be found").arg(k + 1),
                                                   tr("The file might have been moved or deleted outside of\n"
                                                      "OrvanIDE:\n\n%1\n\nDo you want to keep it in Editor?")
-                                                          .arg(QFileInfo(editor->fileName()).fileName()),
+                                                      .arg(QFileInfo(editor->fileName()).fileName()),
                                                   true);
             if (answer == AnswerYesToAll || answer == AnswerNoToAll)
                 forAll = answer;
@@ -93,7 +98,7 @@ void OrvanIDE::checkFilesChangedOutside()
         QList<int> modifiedInEditor;
         QList<int> clean;
         for (int i = 0; i < view->count(); ++i) {
-            OrvanEditor* editor = editorAtCurrentView(i);
+            OrvanEditor *editor = editorAtCurrentView(i);
             if (!editor)
                 continue;
             if (editor->isFileOnDisk()) {
@@ -111,11 +116,11 @@ void OrvanIDE::checkFilesChangedOutside()
             const int remaining = changed.size() - k;
             const QString name = QFileInfo(editorAtCurrentView(tab)->fileName()).fileName();
             const QString text =
-                    k < modifiedInEditor.size()
-                            ? tr("The unsaved file was also modified outside of OrvanIDE:\n\n%1\n\n"
-                                 "Reload this file and discard editor changes?")
-                                      .arg(name)
-                            : tr("The file was modified outside of OrvanIDE:\n\n%1\n\nReload this file?").arg(name);
+                k < modifiedInEditor.size()
+                    ? tr("The unsaved file was also modified outside of OrvanIDE:\n\n%1\n\n"
+                         "Reload this file and discard editor changes?")
+                          .arg(name)
+                    : tr("The file was modified outside of OrvanIDE:\n\n%1\n\nReload this file?").arg(name);
             const int answer = forAll ? forAll
                                       : askReload(&dialog,
                                                   remaining == 1 ? tr("1 file has changed - Reload?")
@@ -135,7 +140,7 @@ void OrvanIDE::checkFilesChangedOutside()
 
 void OrvanIDE::reloadEditorTab(int tab)
 {
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     if (!editor)
         return;
     // The file is read back in the encoding the editor writes it in, which the loader chose for
@@ -155,7 +160,7 @@ void OrvanIDE::reloadEditorTab(int tab)
 
 void OrvanIDE::keepMissingFile(int tab)
 {
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     if (!editor)
         return;
     editor->setFileOnDisk(false);
@@ -165,7 +170,7 @@ void OrvanIDE::keepMissingFile(int tab)
 
 void OrvanIDE::keepEditorVersion(int tab)
 {
-    OrvanEditor* editor = editorAtCurrentView(tab);
+    OrvanEditor *editor = editorAtCurrentView(tab);
     if (!editor)
         return;
     editor->setLastModified(QFileInfo(editor->fileName()).lastModified());

@@ -32,7 +32,7 @@ QString helpViewerProgram()
 void OrvanIDE::on_actionContextHelp_triggered()
 {
     QString keyword;
-    if (OrvanEditor* editor = currentEditor()) {
+    if (OrvanEditor *editor = currentEditor()) {
         keyword = editor->selectedText();
         if (keyword.isEmpty())
             keyword = editor->wordAtCursor();
@@ -108,8 +108,8 @@ void OrvanIDE::slotHelpError(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart || !m_helpProcess)
         return;
     logInfo(tr("The help viewer \"%1\" could not be started: %2")
-                    .arg(QDir::toNativeSeparators(QFileInfo(m_helpProcess->program()).absoluteFilePath()),
-                         m_helpProcess->errorString()),
+                .arg(QDir::toNativeSeparators(QFileInfo(m_helpProcess->program()).absoluteFilePath()),
+                     m_helpProcess->errorString()),
             true, 2);
     forgetHelpViewer();
 }

@@ -3,7 +3,7 @@
 // The build, download and debug control reached from the frame. Until it is built, each entry
 // says in the information log that it is not available yet.
 
-void OrvanIDE::notAvailableYet(const QString& what)
+void OrvanIDE::notAvailableYet(const QString &what)
 {
     logInfo(tr("%1 is not available yet.").arg(what), false, 1);
 }

@@ -14,11 +14,11 @@
 EditorFilesState OrvanIDE::editorFilesState()
 {
     EditorFilesState state;
-    if (OrvanEditor* current = currentEditor(); current && QFileInfo(current->fileName()).isAbsolute())
+    if (OrvanEditor *current = currentEditor(); current && QFileInfo(current->fileName()).isAbsolute())
         state.visibleFile = current->fileName();
     if (m_secondTabWidget && m_secondTabWidget->count() > 0) {
-        auto* page = m_secondTabWidget->currentWidget();
-        auto* current = page ? page->findChild<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        auto *page = m_secondTabWidget->currentWidget();
+        auto *current = page ? page->findChild<OrvanEditor *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (current && QFileInfo(current->fileName()).isAbsolute())
             state.visibleFile2 = current->fileName();
         if (const QList<int> sizes = m_viewSplitter->sizes();
@@ -28,9 +28,9 @@ EditorFilesState OrvanIDE::editorFilesState()
         }
     }
     int viewNumber = 1;
-    for (EditorTabWidget* view : {ui->editorsTabWidget, m_secondTabWidget}) {
+    for (EditorTabWidget *view : {ui->editorsTabWidget, m_secondTabWidget}) {
         for (int i = 0; view && i < view->count(); ++i) {
-            auto* editor = view->widget(i)->findChild<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly);
+            auto *editor = view->widget(i)->findChild<OrvanEditor *>(QString(), Qt::FindDirectChildrenOnly);
             if (!editor || !QFileInfo(editor->fileName()).isAbsolute())
                 continue;
             EditorFileEntry entry;
@@ -54,11 +54,11 @@ void OrvanIDE::restoreEditorFiles()
         showStatusInfo(tr("Loading files..."));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    for (const EditorFileEntry& entry : state.files) {
+    for (const EditorFileEntry &entry : state.files) {
         m_activeTabWidget = ui->editorsTabWidget;
         if (!loadFile(entry.name, qMax(0, entry.scrollY)))
             continue;
-        OrvanEditor* editor = editorAtCurrentView(ui->editorsTabWidget->count() - 1);
+        OrvanEditor *editor = editorAtCurrentView(ui->editorsTabWidget->count() - 1);
         if (!editor)
             continue;
         if (entry.lineFrom >= 0)
@@ -75,18 +75,18 @@ void OrvanIDE::restoreEditorFiles()
 
     // Every file opened in the first view; those of the second move there, as long as the
     // first keeps a tab.
-    for (const EditorFileEntry& entry : state.files) {
+    for (const EditorFileEntry &entry : state.files) {
         if (entry.view != 2)
             continue;
         if (ui->editorsTabWidget->count() < 2)
             break;
-        OrvanEditor* editor = findEditorIndex(entry.name);
+        OrvanEditor *editor = findEditorIndex(entry.name);
         if (editor && tabWidgetOfEditor(editor) == ui->editorsTabWidget)
             moveTab(ui->editorsTabWidget, ui->editorsTabWidget->indexOf(editor->parentWidget()), m_secondTabWidget,
                     m_secondTabWidget->count());
     }
     if (!state.visibleFile2.isEmpty()) {
-        OrvanEditor* editor = findEditorIndex(state.visibleFile2);
+        OrvanEditor *editor = findEditorIndex(state.visibleFile2);
         if (editor && tabWidgetOfEditor(editor) == m_secondTabWidget)
             m_secondTabWidget->setCurrentIndex(m_secondTabWidget->indexOf(editor->parentWidget()));
     }
@@ -98,7 +98,7 @@ void OrvanIDE::restoreEditorFiles()
         if (const int index = findEditorForFile(state.visibleFile); index >= 0)
             ui->editorsTabWidget->setCurrentIndex(index);
     }
-    if (OrvanEditor* editor = currentEditor()) {
+    if (OrvanEditor *editor = currentEditor()) {
         editor->setFocus();
         updateLinesLabel(editor);
         updateCursorLabel(editor);

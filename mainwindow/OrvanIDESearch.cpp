@@ -15,12 +15,12 @@
 
 namespace {
 
-bool samePath(const QString& a, const QString& b)
+bool samePath(const QString &a, const QString &b)
 {
     return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
 }
 
-int tabIndexOf(QTabWidget* view, OrvanEditor* editor)
+int tabIndexOf(QTabWidget *view, OrvanEditor *editor)
 {
     return view && editor ? view->indexOf(editor->parentWidget()) : -1;
 }
@@ -29,7 +29,7 @@ int tabIndexOf(QTabWidget* view, OrvanEditor* editor)
 
 SearchOptions OrvanIDE::searchOptions() const
 {
-    const SearchSettings& s = m_workspace.search;
+    const SearchSettings &s = m_workspace.search;
     SearchOptions options;
     options.wholeWords = s.wholeWords;
     options.caseSensitive = s.caseSensitive;
@@ -54,7 +54,7 @@ void OrvanIDE::showSearchWindow(bool replace)
         connect(m_searchWindow, &SearchWindow::signalCancelSearchAll, this, &OrvanIDE::slotCancelEditorSearchAll);
         connect(m_searchWindow, &SearchWindow::signalStartReplace, this, &OrvanIDE::slotlStartReplace);
     }
-    if (OrvanEditor* editor = currentEditor()) {
+    if (OrvanEditor *editor = currentEditor()) {
         QString text = editor->selectedText();
         if (text.isEmpty())
             text = editor->wordAtCursor();
@@ -100,7 +100,7 @@ void OrvanIDE::slotApplySearchSettings(bool hide)
         m_searchWindowGeometry = m_searchWindow->geometry();
     }
     const SearchOptions o = m_searchWindow->searchSettings();
-    SearchSettings& s = m_workspace.search;
+    SearchSettings &s = m_workspace.search;
     s.wholeWords = o.wholeWords;
     s.caseSensitive = o.caseSensitive;
     s.wrapAround = o.wrapAround;
@@ -112,19 +112,19 @@ void OrvanIDE::slotApplySearchSettings(bool hide)
     s.inSelection = o.inSelection;
 }
 
-void OrvanIDE::showSearchMessage(const QString& text, int kind)
+void OrvanIDE::showSearchMessage(const QString &text, int kind)
 {
     if (m_searchWindow)
         m_searchWindow->showStatusMessage(text, kind);
 }
 
-bool OrvanIDE::findInEditor(bool forward, const QString& expression, OrvanEditor* editor)
+bool OrvanIDE::findInEditor(bool forward, const QString &expression, OrvanEditor *editor)
 {
     if (!editor)
         return false;
-    const SearchSettings& s = m_workspace.search;
+    const SearchSettings &s = m_workspace.search;
     const bool found =
-            editor->findFirst(expression, false, s.caseSensitive, s.wholeWords, s.wrapAround, forward, -1, -1, true);
+        editor->findFirst(expression, false, s.caseSensitive, s.wholeWords, s.wrapAround, forward, -1, -1, true);
     // Backwards the first call finds the selection itself; the next one moves on.
     return forward ? found : editor->findNext();
 }
@@ -133,7 +133,7 @@ void OrvanIDE::slotStartEditorSearch(bool forward, QString expression)
 {
     ui->actionFind_Next->setEnabled(true);
     ui->actionFind_Previous->setEnabled(true);
-    const SearchSettings& s = m_workspace.search;
+    const SearchSettings &s = m_workspace.search;
     if (s.scope == 0 || s.inSelection) {
         if (findInEditor(forward, expression, currentEditor()))
             showSearchMessage(QString(), SearchWindow::NormalMessage);
@@ -172,21 +172,21 @@ void OrvanIDE::slotCancelEditorSearchAll()
 QVector<SearchFile> OrvanIDE::buildSearchFileList(int scope)
 {
     QVector<SearchFile> files;
-    QList<OrvanEditor*> editors;
+    QList<OrvanEditor *> editors;
     if (scope == 0) {
-        if (OrvanEditor* editor = currentEditor())
+        if (OrvanEditor *editor = currentEditor())
             editors << editor;
     } else if (scope == 1) {
         editors = allEditors();
     }
     // Scope 2 lists the files of the project view, which this window does not have yet.
-    for (OrvanEditor* editor : editors) {
+    for (OrvanEditor *editor : editors) {
         SearchFile file;
         file.inEditor = true;
         file.text = editor->text();
-        QTabWidget* view = ui->editorsTabWidget->indexOf(editor->parentWidget()) >= 0
-                ? static_cast<QTabWidget*>(ui->editorsTabWidget)
-                : m_secondTabWidget;
+        QTabWidget *view = ui->editorsTabWidget->indexOf(editor->parentWidget()) >= 0
+                               ? static_cast<QTabWidget *>(ui->editorsTabWidget)
+                               : m_secondTabWidget;
         file.editorTabIndex = tabIndexOf(view, editor);
         if (!editor->fileName().isEmpty())
             file.path = QFileInfo(editor->fileName()).absoluteFilePath();
@@ -199,7 +199,7 @@ QVector<SearchFile> OrvanIDE::buildSearchFileList(int scope)
     return files;
 }
 
-bool OrvanIDE::startSearchRun(const QString& expression, int scope, int mode, bool forward)
+bool OrvanIDE::startSearchRun(const QString &expression, int scope, int mode, bool forward)
 {
     if (!m_searchWindow)
         return false;
@@ -231,9 +231,9 @@ bool OrvanIDE::startSearchRun(const QString& expression, int scope, int mode, bo
     request.forward = forward;
     request.wrapAround = m_workspace.search.wrapAround;
     request.codecName = m_settings.encoding == QLatin1String("ISO 8859-1 (Latin1)") ? QStringLiteral("ISO 8859-1")
-                                                                                     : m_settings.encoding;
+                                                                                    : m_settings.encoding;
     if (mode == SearchRequest::FindNext) {
-        if (OrvanEditor* editor = currentEditor()) {
+        if (OrvanEditor *editor = currentEditor()) {
             int lineFrom, indexFrom, lineTo, indexTo;
             editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
             if (lineFrom < 0) {
@@ -270,7 +270,7 @@ void OrvanIDE::slotSearchAllFinished(SearchResultSet results)
     if (!m_searchWindow)
         return;
     m_searchWindow->setFindAllRunning(false, 0);
-    const QString& expression = results.expression;
+    const QString &expression = results.expression;
 
     if (m_searchRunMode == SearchRequest::Count) {
         if (results.cancelled)
@@ -280,9 +280,9 @@ void OrvanIDE::slotSearchAllFinished(SearchResultSet results)
                               SearchWindow::LinkMessage);
         else
             showSearchMessage(tr("Counting \"%1\":  %2 in %3 file(s)")
-                                      .arg(expression)
-                                      .arg(results.hitCount())
-                                      .arg(results.filesWithHits()),
+                                  .arg(expression)
+                                  .arg(results.hitCount())
+                                  .arg(results.filesWithHits()),
                               SearchWindow::LinkMessage);
         if (const int unreadable = results.unreadableFileCount(); unreadable > 0)
             logInfo(tr("Counting: %1 file(s) could not be read.").arg(unreadable), false, 1);
@@ -290,11 +290,11 @@ void OrvanIDE::slotSearchAllFinished(SearchResultSet results)
     }
 
     if (m_searchRunMode == SearchRequest::FindNext) {
-        for (const SearchFileResult& file : results.files) {
+        for (const SearchFileResult &file : results.files) {
             if (file.hits.isEmpty())
                 continue;
             showSearchMessage(QString(), SearchWindow::NormalMessage);
-            const SearchHit& hit = file.hits.first();
+            const SearchHit &hit = file.hits.first();
             slotSearchResultGoToHit(file.path, file.editorTabIndex, hit.line, hit.index, hit.length);
             return;
         }
@@ -322,14 +322,14 @@ void OrvanIDE::slotSearchAllFinished(SearchResultSet results)
                               SearchWindow::LinkMessage);
         else
             showSearchMessage(tr("Find all \"%1\":  %2 in %3 file(s)")
-                                      .arg(expression)
-                                      .arg(results.hitCount())
-                                      .arg(results.filesWithHits()),
+                                  .arg(expression)
+                                  .arg(results.hitCount())
+                                  .arg(results.filesWithHits()),
                               SearchWindow::LinkMessage);
     } else {
         showSearchMessage(tr("Find all: \"%1\" not found!").arg(expression), SearchWindow::ErrorMessage);
     }
-    for (const SearchFileResult& file : results.files) {
+    for (const SearchFileResult &file : results.files) {
         if (file.unreadable)
             logInfo(tr("Find all: could not read file \"%1\".").arg(file.path), false, 1);
     }
@@ -338,22 +338,22 @@ void OrvanIDE::slotSearchAllFinished(SearchResultSet results)
         m_searchResultsView->addSearchRun(results);
 }
 
-OrvanEditor* OrvanIDE::activateEditorOfFile(const QString& path, int tabHint)
+OrvanEditor *OrvanIDE::activateEditorOfFile(const QString &path, int tabHint)
 {
-    auto editorIn = [](QTabWidget* view, int index) -> OrvanEditor* {
-        QWidget* page = view ? view->widget(index) : nullptr;
-        return page ? page->findChild<OrvanEditor*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    auto editorIn = [](QTabWidget *view, int index) -> OrvanEditor * {
+        QWidget *page = view ? view->widget(index) : nullptr;
+        return page ? page->findChild<OrvanEditor *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     };
-    EditorTabWidget* active = currentTabWidget();
-    if (OrvanEditor* editor = editorIn(active, tabHint); editor && samePath(editor->fileName(), path)) {
+    EditorTabWidget *active = currentTabWidget();
+    if (OrvanEditor *editor = editorIn(active, tabHint); editor && samePath(editor->fileName(), path)) {
         active->setCurrentIndex(tabHint);
         return editor;
     }
-    for (EditorTabWidget* view : {ui->editorsTabWidget, m_secondTabWidget}) {
+    for (EditorTabWidget *view : {ui->editorsTabWidget, m_secondTabWidget}) {
         if (!view)
             continue;
         for (int i = 0; i < view->count(); ++i) {
-            if (OrvanEditor* editor = editorIn(view, i); editor && samePath(editor->fileName(), path)) {
+            if (OrvanEditor *editor = editorIn(view, i); editor && samePath(editor->fileName(), path)) {
                 m_activeTabWidget = view;
                 view->setCurrentIndex(i);
                 return editor;
@@ -363,7 +363,7 @@ OrvanEditor* OrvanIDE::activateEditorOfFile(const QString& path, int tabHint)
     return nullptr;
 }
 
-OrvanEditor* OrvanIDE::openHitFile(const QString& path)
+OrvanEditor *OrvanIDE::openHitFile(const QString &path)
 {
     const QString native = nativeFilePath(ExactCaseFileInfo(path));
     if (!loadFile(native, 0))
@@ -374,7 +374,7 @@ OrvanEditor* OrvanIDE::openHitFile(const QString& path)
 
 void OrvanIDE::slotSearchResultGoToHit(QString filename, int editorTabIndex, int line, int index, int length)
 {
-    OrvanEditor* editor = activateEditorOfFile(filename, editorTabIndex);
+    OrvanEditor *editor = activateEditorOfFile(filename, editorTabIndex);
     if (!editor) {
         if (!QFileInfo(filename).isFile()) {
             logInfo(tr("Find all: \"%1\" is not open anymore.").arg(filename), true, 1);
@@ -398,20 +398,20 @@ void OrvanIDE::slotSearchResultGoToHit(QString filename, int editorTabIndex, int
     editor->setFocus();
 }
 
-bool OrvanIDE::selectionMatches(OrvanEditor* editor, const QString& expression) const
+bool OrvanIDE::selectionMatches(OrvanEditor *editor, const QString &expression) const
 {
     return editor->selectedText().compare(expression, m_workspace.search.caseSensitive ? Qt::CaseSensitive
-                                                                                      : Qt::CaseInsensitive)
+                                                                                       : Qt::CaseInsensitive)
            == 0;
 }
 
 void OrvanIDE::slotlStartReplace(bool forward, QString expression, QString replaceWith, bool replaceAll,
                                  bool inSelection)
 {
-    const SearchSettings& s = m_workspace.search;
+    const SearchSettings &s = m_workspace.search;
     if (!s.inSelection && s.scope != 0) {
         if (!replaceAll) {
-            OrvanEditor* editor = currentEditor();
+            OrvanEditor *editor = currentEditor();
             if (editor && selectionMatches(editor, expression)) {
                 editor->replaceSelectedText(replaceWith);
                 showSearchMessage(tr("Replace: 1 occurence was replaced."), SearchWindow::LinkMessage);
@@ -426,14 +426,14 @@ void OrvanIDE::slotlStartReplace(bool forward, QString expression, QString repla
         }
         return;
     }
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         replaceInEditor(editor, forward, expression, replaceWith, replaceAll, inSelection || s.inSelection);
 }
 
-void OrvanIDE::replaceInEditor(OrvanEditor* editor, bool forward, const QString& expression,
-                               const QString& replaceWith, bool replaceAll, bool inSelection)
+void OrvanIDE::replaceInEditor(OrvanEditor *editor, bool forward, const QString &expression,
+                               const QString &replaceWith, bool replaceAll, bool inSelection)
 {
-    const SearchSettings& s = m_workspace.search;
+    const SearchSettings &s = m_workspace.search;
     if (!replaceAll) {
         bool replaced = false;
         if (selectionMatches(editor, expression)) {
@@ -516,17 +516,17 @@ void OrvanIDE::replaceInEditor(OrvanEditor* editor, bool forward, const QString&
         showSearchMessage(tr("Replace: %1 occurences were replaced.").arg(count), SearchWindow::LinkMessage);
 }
 
-void OrvanIDE::replaceAllInFiles(const SearchResultSet& results)
+void OrvanIDE::replaceAllInFiles(const SearchResultSet &results)
 {
-    QList<const SearchFileResult*> withHits;
+    QList<const SearchFileResult *> withHits;
     int notOpen = 0;
-    EditorTabWidget* const activeBefore = currentTabWidget();
-    for (const SearchFileResult& file : results.files) {
+    EditorTabWidget *const activeBefore = currentTabWidget();
+    for (const SearchFileResult &file : results.files) {
         if (file.hitCount <= 0 && file.hits.isEmpty())
             continue;
         withHits << &file;
         bool open = false;
-        for (OrvanEditor* editor : allEditors())
+        for (OrvanEditor *editor : allEditors())
             open = open || samePath(editor->fileName(), file.path);
         if (!open)
             ++notOpen;
@@ -550,8 +550,8 @@ void OrvanIDE::replaceAllInFiles(const SearchResultSet& results)
     const int rememberedTab = activeBefore->currentIndex();
     int total = 0;
     int changedFiles = 0;
-    for (const SearchFileResult* file : withHits) {
-        OrvanEditor* editor = activateEditorOfFile(file->path, file->editorTabIndex);
+    for (const SearchFileResult *file : withHits) {
+        OrvanEditor *editor = activateEditorOfFile(file->path, file->editorTabIndex);
         if (!editor && QFileInfo(file->path).isFile())
             editor = openHitFile(file->path);
         if (!editor) {
@@ -565,15 +565,15 @@ void OrvanIDE::replaceAllInFiles(const SearchResultSet& results)
             ++changedFiles;
         }
     }
-    EditorTabWidget* view = currentTabWidget();
+    EditorTabWidget *view = currentTabWidget();
     if (rememberedTab >= 0 && rememberedTab < view->count())
         view->setCurrentIndex(rememberedTab);
     if (changedFiles > 1) {
         showSearchMessage(tr("Replace: %1 occurences were replaced in %2 file(s).").arg(total).arg(changedFiles),
                           SearchWindow::LinkMessage);
         logInfo(tr("Replace All: %1 occurence(s) replaced in %2 file(s). The files are not saved yet.")
-                        .arg(total)
-                        .arg(changedFiles),
+                    .arg(total)
+                    .arg(changedFiles),
                 true, 0);
     } else if (total == 1) {
         showSearchMessage(tr("Replace All: 1 occurence was replaced."), SearchWindow::LinkMessage);
@@ -582,7 +582,7 @@ void OrvanIDE::replaceAllInFiles(const SearchResultSet& results)
     }
 }
 
-int OrvanIDE::replaceAllInEditor(OrvanEditor* editor, const QString& expression, const QString& replaceWith,
+int OrvanIDE::replaceAllInEditor(OrvanEditor *editor, const QString &expression, const QString &replaceWith,
                                  bool caseSensitive, bool wholeWords)
 {
     if (!editor)

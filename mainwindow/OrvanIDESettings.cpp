@@ -32,7 +32,7 @@ bool OrvanIDE::saveSettings()
     settings.comPort = m_currentComPort.isEmpty() ? m_settings.comPort : m_currentComPort;
     workspace.breakpoints.clear();
     for (int i = 0; i < m_breakpoints.size(); ++i) {
-        const Breakpoint& b = m_breakpoints.at(i);
+        const Breakpoint &b = m_breakpoints.at(i);
         if (b.isRunToCursor())
             continue;
         workspace.breakpoints << StoredBreakpoint{i, QDir::toNativeSeparators(b.file().absoluteFilePath()), b.line(),
@@ -48,9 +48,9 @@ bool OrvanIDE::saveSettings()
 }
 
 // A window stored on a screen that is gone or smaller than it was is pulled back into reach.
-void OrvanIDE::fitGeometry(const WindowGeometry& stored)
+void OrvanIDE::fitGeometry(const WindowGeometry &stored)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableVirtualGeometry();
@@ -89,7 +89,7 @@ void OrvanIDE::loadSettings()
         m_autoIndenter.setIndentBlockComments(checked.indentBlockComments);
         m_autoIndenter.setIndentPreprocessor(checked.indentPreprocessor);
         m_breakpoints.clear();
-        for (const StoredBreakpoint& stored : m_workspace.breakpoints) {
+        for (const StoredBreakpoint &stored : m_workspace.breakpoints) {
             Breakpoint b(ExactCaseFileInfo(stored.filePath), stored.line);
             b.setEnabled(stored.enabled);
             b.setPassCount(stored.passCount);

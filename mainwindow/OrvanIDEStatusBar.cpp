@@ -53,19 +53,19 @@ void OrvanIDE::setupStatusBar()
     statusBar()->addWidget(m_infoLabel);
     m_programStateLabel->setMinimumWidth(90);
     m_programStateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (QLabel* label : {m_programStateLabel, m_linesLabel, m_cursorLabel, m_selectionLabel, m_modeLabel,
+    for (QLabel *label : {m_programStateLabel, m_linesLabel, m_cursorLabel, m_selectionLabel, m_modeLabel,
                           m_comPortLabel, m_connectionIconLabel})
         statusBar()->addPermanentWidget(label);
     m_comPortLabel->setText(tr("No ComPort!"));
     m_connectionIconLabel->setPixmap(*m_offlinePixmap);
 }
 
-void OrvanIDE::updateLinesLabel(OrvanEditor* editor)
+void OrvanIDE::updateLinesLabel(OrvanEditor *editor)
 {
     m_linesLabel->setText(editor ? tr("  Lines: %1 ").arg(editor->lines()) : tr("  Lines: "));
 }
 
-void OrvanIDE::updateCursorLabel(OrvanEditor* editor)
+void OrvanIDE::updateCursorLabel(OrvanEditor *editor)
 {
     if (!editor) {
         m_cursorLabel->setText(tr("  Ln:   Col: "));
@@ -77,7 +77,7 @@ void OrvanIDE::updateCursorLabel(OrvanEditor* editor)
     m_cursorLabel->setText(tr("  Ln: %1   Col: %2 ").arg(line + 1).arg(index + 1));
 }
 
-void OrvanIDE::updateSelectionLabel(OrvanEditor* editor)
+void OrvanIDE::updateSelectionLabel(OrvanEditor *editor)
 {
     if (!editor) {
         m_selectionLabel->setText(tr("  Sel: | "));
@@ -90,11 +90,11 @@ void OrvanIDE::updateSelectionLabel(OrvanEditor* editor)
     editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     const bool selected = editor->hasSelectedText();
     m_selectionLabel->setText(tr("  Sel: %1 | %2 ")
-                                      .arg(selected ? lineTo - lineFrom + 1 : 0)
-                                      .arg(selected ? editor->selectedText().length() : 0));
+                                  .arg(selected ? lineTo - lineFrom + 1 : 0)
+                                  .arg(selected ? editor->selectedText().length() : 0));
 }
 
-void OrvanIDE::updateModeLabel(OrvanEditor* editor)
+void OrvanIDE::updateModeLabel(OrvanEditor *editor)
 {
     if (!editor)
         m_modeLabel->setText(QStringLiteral("      "));
@@ -102,7 +102,7 @@ void OrvanIDE::updateModeLabel(OrvanEditor* editor)
         m_modeLabel->setText(editor->overwriteMode() ? tr("  OVR ") : tr("  INS "));
 }
 
-void OrvanIDE::showStatusInfo(const QString& text)
+void OrvanIDE::showStatusInfo(const QString &text)
 {
     m_infoLabel->setText(text);
     m_infoLabel->setMaximumWidth(QFontMetrics(m_infoLabel->font()).boundingRect(text).width());
@@ -112,7 +112,7 @@ void OrvanIDE::showStatusInfo(const QString& text)
     m_infoHidePending = true;
 }
 
-void OrvanIDE::slotPreprocInfo(const QString& fileName, int type)
+void OrvanIDE::slotPreprocInfo(const QString &fileName, int type)
 {
     if (type == 3)
         showStatusInfo(tr("Updating project view: ") + fileName);
@@ -164,7 +164,7 @@ void OrvanIDE::setStatusIcon()
     *m_onlinePixmap = Theme::loadPixmap(QStringLiteral(":/on_smile.png"));
     *m_offlinePixmap = Theme::loadPixmap(QStringLiteral(":/off_smile.png"));
     *m_busyPixmap = Theme::loadPixmap(QStringLiteral(":/busy_smile.png"));
-    const QPixmap* shown[3] = {m_onlinePixmap, m_offlinePixmap, m_busyPixmap};
+    const QPixmap *shown[3] = {m_onlinePixmap, m_offlinePixmap, m_busyPixmap};
     if (m_connectionIconLabel && m_connectionState >= 0 && m_connectionState <= 2)
         m_connectionIconLabel->setPixmap(*shown[m_connectionState]);
 }

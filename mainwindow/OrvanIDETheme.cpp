@@ -15,11 +15,11 @@
 
 QVector<QIcon> OrvanIDE::setEditorActionIcons()
 {
-    const auto both = [](const char* name) {
+    const auto both = [](const char *name) {
         return Theme::icon(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)),
                            QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name)));
     };
-    const auto small = [](const char* name) {
+    const auto small = [](const char *name) {
         return Theme::icon(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)), QString());
     };
     return {both("quickWatch"), both("watch"), both("evaluateString"), both("toggleBreakpoint"), small("undo"),
@@ -36,14 +36,14 @@ void OrvanIDE::applyTheme()
     const EditorColors colors = Theme::editorColors();
     const QVector<QIcon> icons = setEditorActionIcons();
     const bool dark = themeId == 1;
-    for (OrvanEditor* editor : allEditors()) {
+    for (OrvanEditor *editor : allEditors()) {
         editor->setColors(colors);
         editor->setMenuIcons(icons);
         editor->applyStyles(m_settings.editorFont, m_settings.syntaxHighlighting && isOrvanFile(editor->fileName()),
                             dark ? m_settings.syntaxStylesDark : m_settings.syntaxStyles,
                             dark ? m_settings.wordMarkerColorDark : m_settings.wordMarkerColor);
     }
-    if (OrvanEditor* editor = currentEditor())
+    if (OrvanEditor *editor = currentEditor())
         editor->restyle();
     refreshThemedWidgets();
 }
@@ -57,8 +57,8 @@ void OrvanIDE::refreshThemedWidgets()
     buttons.setBrush(QPalette::All, QPalette::Button, Theme::windowColor());
     buttons.setBrush(QPalette::All, QPalette::Window, Theme::windowColor());
     buttons.setBrush(QPalette::All, QPalette::ButtonText, Theme::textColor());
-    for (EditorTabWidget* view : editorTabWidgets()) {
-        for (QToolButton* button : view->editorTabBar()->findChildren<QToolButton*>())
+    for (EditorTabWidget *view : editorTabWidgets()) {
+        for (QToolButton *button : view->editorTabBar()->findChildren<QToolButton *>())
             button->setPalette(buttons);
     }
 
@@ -66,7 +66,7 @@ void OrvanIDE::refreshThemedWidgets()
         m_infoDebugView->applyStyle();
 }
 
-void OrvanIDE::setThemeName(const QString& name)
+void OrvanIDE::setThemeName(const QString &name)
 {
     if (name == m_settings.theme)
         return;

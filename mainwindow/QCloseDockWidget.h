@@ -7,11 +7,11 @@ class QCloseDockWidget : public QDockWidget
 {
     Q_OBJECT
 public:
-    QCloseDockWidget(const QString& title, QWidget* parent);
+    QCloseDockWidget(const QString &title, QWidget *parent);
 
 signals:
     void tabIsVisible(bool visible);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent *event) override;
 };

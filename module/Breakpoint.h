@@ -10,7 +10,10 @@ class Breakpoint
 {
 public:
     Breakpoint() = default;
-    Breakpoint(const QFileInfo &file, int line) : m_file(file), m_line(line) {}
+    Breakpoint(const QFileInfo &file, int line)
+        : m_file(file)
+        , m_line(line)
+    { }
 
     QFileInfo file() const { return m_file; }
     int line() const { return m_line; }

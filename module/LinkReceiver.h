@@ -22,7 +22,9 @@ public:
         QByteArray data;
     };
 
-    explicit LinkReceiver(LinkProtocol &protocol) : m_protocol(protocol) {}
+    explicit LinkReceiver(LinkProtocol &protocol)
+        : m_protocol(protocol)
+    { }
 
     void append(const QByteArray &chunk) { m_accumulator.append(chunk); }
     // False when nothing more can be taken before further bytes arrive.

@@ -1,8 +1,8 @@
 #include "Loader.h"
 
+#include "backend/RunFile.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/OutputChecksum.h"
-#include "backend/RunFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -81,7 +81,9 @@ DebugVariableRecord variableRecord(const ByteView &slot)
 } // namespace
 
 Loader::Loader(quint32 windowBase, quint32 windowSize, QObject *parent)
-    : QObject(parent), m_windowBase(windowBase), m_windowSize(windowSize)
+    : QObject(parent)
+    , m_windowBase(windowBase)
+    , m_windowSize(windowSize)
 {
 }
 

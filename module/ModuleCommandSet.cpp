@@ -66,13 +66,13 @@ const CommandRow commandRows[CommandCount] = {
      [](const ModuleCommand &c, QChar) {
          return QStringLiteral(",") + accessCode + "," + c.attribute + "," + hex(c.parameter(0));
      }},
-    {'F', 'T', Ending::FinalAnswer, none},                                                 // GETTOKENADDRLIST
+    {'F', 'T', Ending::FinalAnswer, none},                                                          // GETTOKENADDRLIST
     {'D', 'I', Ending::Status, [](const ModuleCommand &, QChar) { return QStringLiteral(",BA"); }}, // DOWNLOADINIT
-    {'D', 'S', Ending::Status, [](const ModuleCommand &c, QChar) { return "," + c.attribute; }},   // DOWNLOADSTART
-    {'D', 'A', Ending::Status,                                                              // DOWNLOADABS
+    {'D', 'S', Ending::Status, [](const ModuleCommand &c, QChar) { return "," + c.attribute; }},    // DOWNLOADSTART
+    {'D', 'A', Ending::Status,                                                                      // DOWNLOADABS
      [](const ModuleCommand &c, QChar) { return "," + c.attribute + ",," + hex(c.parameter(0)) + ","; }},
     {'D', 'E', Ending::FinalAnswer, [](const ModuleCommand &c, QChar) { return "," + c.attribute; }}, // DOWNLOADEND
-    {'P', 0, Ending::Speed,                                                                // ORVANSPEED
+    {'P', 0, Ending::Speed,                                                                           // ORVANSPEED
      [](const ModuleCommand &c, QChar) {
          switch (c.parameter(0)) {
          case 312500: return QStringLiteral(",Y,d");
@@ -80,22 +80,22 @@ const CommandRow commandRows[CommandCount] = {
          default: return QStringLiteral(",V,d");
          }
      }},
-    {'Z', 0, Ending::HardwareTest,                                                          // HARDWARETEST
+    {'Z', 0, Ending::HardwareTest, // HARDWARETEST
      [](const ModuleCommand &, QChar) { return QStringLiteral(",") + accessCode + ",0x88"; }},
-    {'M', 0, Ending::Status, none},                                                         // ONLINESTATUS
-    {'S', 0, Ending::Status, [](const ModuleCommand &, QChar) { return QStringLiteral(",7f,-1"); }},     // STARTPROGRAM
-    {'S', 0, Ending::FinalAnswer, [](const ModuleCommand &, QChar) { return QStringLiteral(",7f,1"); }}, // DEBUGSTEPALL
-    {'T', 0, Ending::FinalAnswer, [](const ModuleCommand &, QChar) { return QStringLiteral(",0,1"); }},  // DEBUGSTEPOVER
+    {'M', 0, Ending::Status, none},                                                                        // ONLINESTATUS
+    {'S', 0, Ending::Status, [](const ModuleCommand &, QChar) { return QStringLiteral(",7f,-1"); }},       // STARTPROGRAM
+    {'S', 0, Ending::FinalAnswer, [](const ModuleCommand &, QChar) { return QStringLiteral(",7f,1"); }},   // DEBUGSTEPALL
+    {'T', 0, Ending::FinalAnswer, [](const ModuleCommand &, QChar) { return QStringLiteral(",0,1"); }},    // DEBUGSTEPOVER
     {'S', 0, Ending::FinalAnswer, [](const ModuleCommand &c, QChar) { return "," + c.attribute + ",1"; }}, // DEBUGSTEPTASK
-    {'H', 0, Ending::FinalAnswer, none},                                                    // PAUSEPROGRAM
-    {'P', 0, Ending::Status,                                                                // SETINTPCMODE
+    {'H', 0, Ending::FinalAnswer, none},                                                                   // PAUSEPROGRAM
+    {'P', 0, Ending::Status,                                                                               // SETINTPCMODE
      [](const ModuleCommand &c, QChar) { return ",i,$" + hex(c.parameter(0) & 0xFF); }},
-    {'F', 0, Ending::FinalAnswer,                                                           // CALCSYSADDR
+    {'F', 0, Ending::FinalAnswer, // CALCSYSADDR
      [](const ModuleCommand &c, QChar) { return hex(c.parameter(0)) + "," + hex(c.parameter(1)); }},
-    {'Y', 'P', Ending::FinalAnswer, none},                                                  // ORVANPROGRAMREPORT
-    {'U', 0, Ending::Status,                                                                // USERSECURITY
+    {'Y', 'P', Ending::FinalAnswer, none}, // ORVANPROGRAMREPORT
+    {'U', 0, Ending::Status,               // USERSECURITY
      [](const ModuleCommand &c, QChar) { return "," + hex(quint32(c.attribute.size())) + "," + c.attribute; }},
-    {'V', 0, Ending::FinalAnswer,                                                           // DEBUGREADVARIABLE
+    {'V', 0, Ending::FinalAnswer, // DEBUGREADVARIABLE
      [](const ModuleCommand &c, QChar) { return hex(c.parameter(0)) + "," + hex(c.parameter(1)); }},
     {'B', 'N', Ending::Status, none}, // NoBREAKONRUNTIMEERROR
     {'B', 'B', Ending::Status, none}, // BREAKONRUNTIMEERROR

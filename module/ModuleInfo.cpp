@@ -82,14 +82,22 @@ void applyFlashLine(ModuleInfo &info, const QString &line)
 {
     const QStringList fields = fieldsOf(line);
     const int n = fields.size();
-    if (n > 1) info.programFlashBase = hex(fields.at(1));
-    if (n > 2) info.flashField2 = number(fields.at(2), 10);
-    if (n > 3) info.flashSectorCount = hex(fields.at(3));
-    if (n > 4) info.flashSectorSize = hex(fields.at(4));
-    if (n > 5) info.flashField5 = hex(fields.at(5));
-    if (n > 6) info.sectorMap = fields.at(6);
-    if (n > 7) info.programFlashSize = hex(fields.at(7));
-    if (n > 8) info.flashField8 = hex(fields.at(8));
+    if (n > 1)
+        info.programFlashBase = hex(fields.at(1));
+    if (n > 2)
+        info.flashField2 = number(fields.at(2), 10);
+    if (n > 3)
+        info.flashSectorCount = hex(fields.at(3));
+    if (n > 4)
+        info.flashSectorSize = hex(fields.at(4));
+    if (n > 5)
+        info.flashField5 = hex(fields.at(5));
+    if (n > 6)
+        info.sectorMap = fields.at(6);
+    if (n > 7)
+        info.programFlashSize = hex(fields.at(7));
+    if (n > 8)
+        info.flashField8 = hex(fields.at(8));
 }
 
 void applyProgramBlock(ModuleInfo &info, const QStringList &lines, int b)

@@ -22,7 +22,8 @@ DebuggerCommand step(const char *command, const QString &attribute = QString(), 
 
 } // namespace
 
-OrvanDebugger::OrvanDebugger(AbstractSerialIO *serialIO, QObject *parent) : QThread(parent)
+OrvanDebugger::OrvanDebugger(AbstractSerialIO *serialIO, QObject *parent)
+    : QThread(parent)
 {
     setSerialConnection(serialIO);
     connect(this, &OrvanDebugger::signalIsReady, this, &OrvanDebugger::slotIsReady, Qt::QueuedConnection);

@@ -12,7 +12,9 @@ constexpr int LineSettingsWait = 5000;
 constexpr int WorkerWait = 1000;
 } // namespace
 
-SerialConnection::SerialConnection(QObject *parent) : AbstractSerialIO(parent), m_wrapper(new SerialPortWrapper)
+SerialConnection::SerialConnection(QObject *parent)
+    : AbstractSerialIO(parent)
+    , m_wrapper(new SerialPortWrapper)
 {
     connect(&m_workerThread, &QThread::started, m_wrapper, &SerialPortWrapper::slotDoStartupStuff);
     connect(this, &SerialConnection::signalOpen, m_wrapper, &SerialPortWrapper::slotOpen);

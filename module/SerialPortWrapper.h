@@ -12,7 +12,9 @@ class SerialPortWrapper : public QObject
 {
     Q_OBJECT
 public:
-    explicit SerialPortWrapper(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SerialPortWrapper(QObject *parent = nullptr)
+        : QObject(parent)
+    { }
 
     // Called from other threads.
     bool openResult();

@@ -34,7 +34,9 @@ bool is(const QString &name, const char *command)
 } // namespace
 
 StateMachine::StateMachine(AbstractSerialIO *serialIO, QObject *parent)
-    : QObject(parent), m_timer(this), m_receiver(m_protocol)
+    : QObject(parent)
+    , m_timer(this)
+    , m_receiver(m_protocol)
 {
     qRegisterMetaType<QVector<quint32>>("QVector<quint32>");
     m_timer.setSingleShot(true);

@@ -21,7 +21,12 @@ class StateMachine : public QObject
 {
     Q_OBJECT
 public:
-    enum State { INAKTIVE = 0, WAITQUITTANCE = 1, WAITSTATUS = 2, WAITANSWER = 3 };
+    enum State {
+        INAKTIVE = 0,
+        WAITQUITTANCE = 1,
+        WAITSTATUS = 2,
+        WAITANSWER = 3
+    };
     Q_ENUM(State)
 
     explicit StateMachine(AbstractSerialIO *serialIO, QObject *parent = nullptr);
@@ -66,7 +71,12 @@ public slots:
     void slotReadyRead();
 
 private:
-    enum class Event { NewCommand, Acknowledge, Status, Answer };
+    enum class Event {
+        NewCommand,
+        Acknowledge,
+        Status,
+        Answer
+    };
 
     void classifyAnswer();
     void handleEvent(Event event);

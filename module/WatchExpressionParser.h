@@ -15,8 +15,20 @@
 class WatchExpressionParser : public DebugIntelligence
 {
 public:
-    enum Result { Complete = 0, Failed = 1, NeedValue = 2, StringElement = 3, ArrayElement = 4, BlockItem = 5 };
-    enum FailureKind { FailedByAction = 0, FailedRange = 1, FailedSyntax = 2, FailedToken = 3 };
+    enum Result {
+        Complete = 0,
+        Failed = 1,
+        NeedValue = 2,
+        StringElement = 3,
+        ArrayElement = 4,
+        BlockItem = 5
+    };
+    enum FailureKind {
+        FailedByAction = 0,
+        FailedRange = 1,
+        FailedSyntax = 2,
+        FailedToken = 3
+    };
 
     static constexpr int maxIndices = 8;
     static constexpr int maxTokenLength = 31;
@@ -48,10 +60,28 @@ public:
 
 private:
     enum TokenClass {
-        Invalid = 0, Name, StringName, BlockName, Number, Open, Close, Plus, Minus, Comma, Semicolon, End
+        Invalid = 0,
+        Name,
+        StringName,
+        BlockName,
+        Number,
+        Open,
+        Close,
+        Plus,
+        Minus,
+        Comma,
+        Semicolon,
+        End
     };
-    enum class Mode { Name, Format };
-    enum class ItemKind { None, String, Block };
+    enum class Mode {
+        Name,
+        Format
+    };
+    enum class ItemKind {
+        None,
+        String,
+        Block
+    };
     struct Token
     {
         int tokenClass = Invalid;

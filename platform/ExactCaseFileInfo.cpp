@@ -75,8 +75,8 @@ QString ExactCaseFileInfo::uniqueCaseMatch(const QString &folder, const QString 
             if (name.startsWith(QLatin1Char('.')) || name.compare(wanted, Qt::CaseInsensitive) != 0)
                 continue;
             const bool regular = entry->d_type == DT_REG
-                || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-                    && QFileInfo(folder + QLatin1Char('/') + name).isFile());
+                                 || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                                     && QFileInfo(folder + QLatin1Char('/') + name).isFile());
             if (!regular)
                 continue;
             if (!match.isEmpty()) {

@@ -35,7 +35,6 @@ public:
     static constexpr size_t hugePageSize = 2 * 1024 * 1024;
 
 private:
-
     uint8_t *m_data = nullptr;
     size_t m_size = 0;
 };

@@ -9,9 +9,20 @@
 class NativeFile
 {
 public:
-    enum Access { NoAccess = 0, ReadAccess = 1, WriteAccess = 2 };
-    enum Disposition { OpenExisting, CreateAlways, OpenAlways };
-    enum Origin { FromStart, FromCurrent };
+    enum Access {
+        NoAccess = 0,
+        ReadAccess = 1,
+        WriteAccess = 2
+    };
+    enum Disposition {
+        OpenExisting,
+        CreateAlways,
+        OpenAlways
+    };
+    enum Origin {
+        FromStart,
+        FromCurrent
+    };
 
     NativeFile() = default;
     ~NativeFile();
@@ -27,14 +38,14 @@ public:
     bool openTemporary(const QString &path);
     bool isOpen() const { return m_fd >= 0; }
 
-    qint64 size() const;                      // -1 when not known
-    qint64 read(void *destination, qint64 n); // bytes delivered, -1 on failure
+    qint64 size() const;                        // -1 when not known
+    qint64 read(void *destination, qint64 n);   // bytes delivered, -1 on failure
     qint64 write(const void *source, qint64 n); // bytes written before any failure
     // Writes first and then second, in one call to the system where it takes them whole: a
     // caller with bytes in two places need not join them first.
     qint64 write(const void *first, qint64 firstSize, const void *second, qint64 secondSize);
     bool seek(qint64 distance, Origin origin);
-    bool close();                             // false when the system reports a failure
+    bool close(); // false when the system reports a failure
 
     static bool isReadOnly(const QString &path);
     // Deletes the file; false when it could not be deleted or was not there.

@@ -8,7 +8,11 @@
 class ScriptExpression
 {
 public:
-    enum Outcome { Value, NoValue, EngineMissing };
+    enum Outcome {
+        Value,
+        NoValue,
+        EngineMissing
+    };
 
     struct Result
     {

@@ -7,7 +7,7 @@ namespace {
 QMutex sourceMutex;
 std::function<QDateTime()> nowSource;
 std::function<quint32()> randomSource;
-}
+} // namespace
 
 namespace SystemClock {
 

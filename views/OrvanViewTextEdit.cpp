@@ -49,7 +49,7 @@ void OrvanViewTextEdit::createLogTable()
     m_logTable = cursor.insertTable(1, 2, format);
 }
 
-void OrvanViewTextEdit::appendLine(const QString& text, int level)
+void OrvanViewTextEdit::appendLine(const QString &text, int level)
 {
     const int row = m_logTable->rows() - 1;
     QTextCursor iconCursor = m_logTable->cellAt(row, 0).firstCursorPosition();
@@ -75,7 +75,7 @@ void OrvanViewTextEdit::scrollToEnd()
 void OrvanViewTextEdit::applyStyle()
 {
     setStyleSheet(QStringLiteral("QTextEdit { background-color: %1; color: %2; }")
-                          .arg(Theme::baseColor().name(), Theme::textColor().name()));
+                      .arg(Theme::baseColor().name(), Theme::textColor().name()));
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Theme::baseColor());
     colours.setColor(QPalette::Window, Theme::baseColor());
@@ -89,13 +89,13 @@ void OrvanViewTextEdit::applyStyle()
     all.mergeCharFormat(format);
 }
 
-QMenu* OrvanViewTextEdit::createContextMenu()
+QMenu *OrvanViewTextEdit::createContextMenu()
 {
-    QMenu* menu = createStandardContextMenu();
-    const QList<QAction*> entries = menu->actions();
+    QMenu *menu = createStandardContextMenu();
+    const QList<QAction *> entries = menu->actions();
     if (!entries.isEmpty())
         entries.first()->setIcon(Theme::icon(QStringLiteral(":icons/16x16/copy.png"), QString()));
-    QAction* second = entries.size() > 1 ? entries.at(1) : nullptr;
+    QAction *second = entries.size() > 1 ? entries.at(1) : nullptr;
     menu->insertAction(second, m_clearAction);
     menu->insertAction(second, m_saveAction);
     const bool hasLines = lineCount() > 0;
@@ -106,7 +106,7 @@ QMenu* OrvanViewTextEdit::createContextMenu()
 
 void OrvanViewTextEdit::slotProvideContextMenu()
 {
-    QMenu* menu = createContextMenu();
+    QMenu *menu = createContextMenu();
     menu->exec(QCursor::pos());
     delete menu;
 }
@@ -146,7 +146,7 @@ void OrvanViewTextEdit::slotSaveInfoDebugWindow()
         return;
     }
     QTextStream stream(&file);
-    for (const QString& line : toPlainText().split(QLatin1Char('\n'))) {
+    for (const QString &line : toPlainText().split(QLatin1Char('\n'))) {
         if (!line.isEmpty())
             stream << line << "\n";
     }

@@ -16,10 +16,10 @@ class OrvanViewTextEdit : public QTextEdit
 public:
     OrvanViewTextEdit();
 
-    void appendLine(const QString& text, int level);
+    void appendLine(const QString &text, int level);
     void applyStyle();
     QString savePath() const { return m_savePath; }
-    void setSavePath(const QString& path) { m_savePath = path; }
+    void setSavePath(const QString &path) { m_savePath = path; }
     int lineCount() const;
 
 private slots:
@@ -30,15 +30,15 @@ private slots:
 private:
     void createLogTable();
     void scrollToEnd();
-    QMenu* createContextMenu();
+    QMenu *createContextMenu();
     QString startFolderForSave();
 
     QIcon m_warningIcon;
     QIcon m_errorIcon;
     QImage m_warningImage;
     QImage m_errorImage;
-    QTextTable* m_logTable = nullptr;
+    QTextTable *m_logTable = nullptr;
     QString m_savePath;
-    QAction* m_clearAction = nullptr;
-    QAction* m_saveAction = nullptr;
+    QAction *m_clearAction = nullptr;
+    QAction *m_saveAction = nullptr;
 };

@@ -13,11 +13,11 @@ extern const QString defaultDeviceDriverPaths;
 extern const QString defaultFlashFilePaths;
 
 // A stored list: entries joined by ";"; reading keeps empty entries.
-QStringList split(const QString& joined);
-QString join(const QStringList& paths);
+QStringList split(const QString &joined);
+QString join(const QStringList &paths);
 
 // Every "@RootDir" (any letter case) replaced by the program folder in native form.
-QString expandRootDir(const QString& path);
-QStringList resolvePathList(const QStringList& paths);
+QString expandRootDir(const QString &path);
+QStringList resolvePathList(const QStringList &paths);
 
 } // namespace ConfiguredPaths

@@ -12,18 +12,18 @@ int inRangeOr(int value, int low, int high, int replacement)
     return value >= low && value <= high ? value : replacement;
 }
 
-bool isColourName(const QString& name)
+bool isColourName(const QString &name)
 {
     return QColor::isValidColor(name);
 }
 
 } // namespace
 
-void validateSyntaxStyles(SyntaxStyleList& styles, int themeId)
+void validateSyntaxStyles(SyntaxStyleList &styles, int themeId)
 {
     const SyntaxStyleList defaults = Theme::defaultSyntaxStyles(themeId);
     for (int i = 0; i < styles.size(); ++i) {
-        SyntaxStyleEntry& entry = styles[i];
+        SyntaxStyleEntry &entry = styles[i];
         if (!isColourName(entry.foreground))
             entry.foreground = i < defaults.size() ? defaults.at(i).foreground : QStringLiteral("#000000");
         if (!isColourName(entry.background))
@@ -33,7 +33,7 @@ void validateSyntaxStyles(SyntaxStyleList& styles, int themeId)
     }
 }
 
-void validateSettings(IdeSettings& settings)
+void validateSettings(IdeSettings &settings)
 {
     settings.tabSize = inRangeOr(settings.tabSize, 1, 32, 4);
     settings.indentWidth = inRangeOr(settings.indentWidth, 1, 32, 4);
@@ -57,7 +57,7 @@ void validateSettings(IdeSettings& settings)
         settings.wordMarkerColorDark = Theme::wordMarkerColorName(1);
 }
 
-void applyStartDefaults(IdeSettings& settings, const QString& comPort)
+void applyStartDefaults(IdeSettings &settings, const QString &comPort)
 {
     settings.moduleName = QStringLiteral("KRW-1/4-PLUS");
     settings.ramSize = 131072;

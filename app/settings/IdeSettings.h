@@ -17,7 +17,7 @@ struct PrintMargin
     quint32 right = 0;
     quint32 bottom = 0;
 
-    bool operator==(const PrintMargin& other) const
+    bool operator==(const PrintMargin &other) const
     {
         return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
     }
@@ -77,10 +77,10 @@ struct IdeSettings
 
 // The defaults the main window gives before it reads the settings file: the fields that have
 // no initial value of their own, and the editor, path and module choices of a fresh start.
-void applyStartDefaults(IdeSettings& settings, const QString& comPort);
+void applyStartDefaults(IdeSettings &settings, const QString &comPort);
 
 // Repairs what a settings file may hold out of range, in the order the window relies on.
-void validateSettings(IdeSettings& settings);
+void validateSettings(IdeSettings &settings);
 // Entries with colours that no colour can be set from take the theme's default of their
 // position; a font style outside 0 to 2 becomes 0.
-void validateSyntaxStyles(SyntaxStyleList& styles, int themeId);
+void validateSyntaxStyles(SyntaxStyleList &styles, int themeId);

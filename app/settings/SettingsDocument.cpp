@@ -12,13 +12,13 @@ namespace SettingsDocument {
 namespace {
 
 // A decimal number with a sign that toLongLong cannot hold is out of range, not garbage.
-bool isDecimal(const QString& text)
+bool isDecimal(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
     return digits.match(text).hasMatch();
 }
 
-qint64 number(const QString& text, qint64 low, qint64 high, qint64 fallback)
+qint64 number(const QString &text, qint64 low, qint64 high, qint64 fallback)
 {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
@@ -27,33 +27,33 @@ qint64 number(const QString& text, qint64 low, qint64 high, qint64 fallback)
     return isDecimal(text) ? fallback : 0;
 }
 
-int toInt(const QString& text, int fallback)
+int toInt(const QString &text, int fallback)
 {
     return int(number(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), fallback));
 }
 
-quint32 toUnsigned(const QString& text, quint32 fallback)
+quint32 toUnsigned(const QString &text, quint32 fallback)
 {
     return quint32(number(text, 0, std::numeric_limits<quint32>::max(), fallback));
 }
 
-bool toFlag(const QString& text, bool fallback)
+bool toFlag(const QString &text, bool fallback)
 {
     return toInt(text, fallback ? 1 : 0) != 0;
 }
 
 // Attribute readers: a missing attribute gives the fall-back.
-int intAttr(const QDomElement& e, const QString& key, int fallback)
+int intAttr(const QDomElement &e, const QString &key, int fallback)
 {
     return e.hasAttribute(key) ? toInt(e.attribute(key), fallback) : fallback;
 }
 
-quint32 unsignedAttr(const QDomElement& e, const QString& key, quint32 fallback)
+quint32 unsignedAttr(const QDomElement &e, const QString &key, quint32 fallback)
 {
     return e.hasAttribute(key) ? toUnsigned(e.attribute(key), fallback) : fallback;
 }
 
-bool flagAttr(const QDomElement& e, const QString& key, bool fallback)
+bool flagAttr(const QDomElement &e, const QString &key, bool fallback)
 {
     return e.hasAttribute(key) ? toFlag(e.attribute(key), fallback) : fallback;
 }
@@ -63,22 +63,22 @@ QString flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QDomElement appendSection(QDomDocument& document, QDomElement& parent, const QString& name)
+QDomElement appendSection(QDomDocument &document, QDomElement &parent, const QString &name)
 {
     QDomElement section = document.createElement(name);
     parent.appendChild(section);
     return section;
 }
 
-void writeList(QDomDocument& document, QDomElement& parent, const QString& section, const QString& prefix,
-               const QString& attribute, const QStringList& entries)
+void writeList(QDomDocument &document, QDomElement &parent, const QString &section, const QString &prefix,
+               const QString &attribute, const QStringList &entries)
 {
     QDomElement list = appendSection(document, parent, section);
     for (int i = 0; i < entries.size(); ++i)
         appendSection(document, list, prefix + QString::number(i)).setAttribute(attribute, entries.at(i));
 }
 
-void readList(const QDomElement& parent, const QString& section, const QString& attribute, QStringList& entries)
+void readList(const QDomElement &parent, const QString &section, const QString &attribute, QStringList &entries)
 {
     const QDomElement list = parent.firstChildElement(section);
     if (list.isNull())
@@ -88,7 +88,7 @@ void readList(const QDomElement& parent, const QString& section, const QString& 
         entries << e.attribute(attribute);
 }
 
-void writeGeometry(QDomDocument& d, QDomElement& root, const WindowGeometry& g)
+void writeGeometry(QDomDocument &d, QDomElement &root, const WindowGeometry &g)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("Geometry"));
     e.setAttribute(QStringLiteral("XPOS"), g.x);
@@ -98,7 +98,7 @@ void writeGeometry(QDomDocument& d, QDomElement& root, const WindowGeometry& g)
     e.setAttribute(QStringLiteral("MAXIMIZED"), flag(g.maximized));
 }
 
-void readGeometry(const QDomElement& e, WindowGeometry& g)
+void readGeometry(const QDomElement &e, WindowGeometry &g)
 {
     g.x = intAttr(e, QStringLiteral("XPOS"), 0);
     g.y = intAttr(e, QStringLiteral("YPOS"), 0);
@@ -107,7 +107,7 @@ void readGeometry(const QDomElement& e, WindowGeometry& g)
     g.maximized = flagAttr(e, QStringLiteral("MAXIMIZED"), false);
 }
 
-void writeEditorOptions(QDomDocument& d, QDomElement& root, const IdeSettings& s)
+void writeEditorOptions(QDomDocument &d, QDomElement &root, const IdeSettings &s)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("EditorOptions"));
     appendTextElement(d, e, QStringLiteral("tabsize"), QString::number(s.tabSize));
@@ -130,10 +130,10 @@ void writeEditorOptions(QDomDocument& d, QDomElement& root, const IdeSettings& s
     writeKeywordStyles(d, e, QStringLiteral("EditorKeywordsDark"), s.syntaxStylesDark);
     appendSection(d, e, QStringLiteral("EditorWordMarkerColor")).setAttribute(QStringLiteral("COLOR"), s.wordMarkerColor);
     appendSection(d, e, QStringLiteral("EditorWordMarkerColorDark"))
-            .setAttribute(QStringLiteral("COLOR"), s.wordMarkerColorDark);
+        .setAttribute(QStringLiteral("COLOR"), s.wordMarkerColorDark);
 }
 
-void readEditorOptions(const QDomElement& section, IdeSettings& s)
+void readEditorOptions(const QDomElement &section, IdeSettings &s)
 {
     for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString name = e.tagName();
@@ -185,7 +185,7 @@ void readEditorOptions(const QDomElement& section, IdeSettings& s)
         s.wordMarkerColorDark = markerDark.attribute(QStringLiteral("COLOR"));
 }
 
-void writeSearch(QDomDocument& d, QDomElement& root, const SearchSettings& s)
+void writeSearch(QDomDocument &d, QDomElement &root, const SearchSettings &s)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("SearchOptions"));
     e.setAttribute(QStringLiteral("WHOLEWORDS"), flag(s.wholeWords));
@@ -199,7 +199,7 @@ void writeSearch(QDomDocument& d, QDomElement& root, const SearchSettings& s)
     writeList(d, e, QStringLiteral("ReplaceWords"), QStringLiteral("WORD"), QStringLiteral("NAME"), s.replaceWords);
 }
 
-void readSearch(const QDomElement& e, SearchSettings& s)
+void readSearch(const QDomElement &e, SearchSettings &s)
 {
     s.wholeWords = flagAttr(e, QStringLiteral("WHOLEWORDS"), false);
     s.caseSensitive = flagAttr(e, QStringLiteral("CASESENSITIVE"), false);
@@ -213,7 +213,7 @@ void readSearch(const QDomElement& e, SearchSettings& s)
     readList(e, QStringLiteral("ReplaceWords"), QStringLiteral("NAME"), s.replaceWords);
 }
 
-void writeFlashView(QDomDocument& d, QDomElement& root, const FlashViewState& s)
+void writeFlashView(QDomDocument &d, QDomElement &root, const FlashViewState &s)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("FlashView"));
     e.setAttribute(QStringLiteral("ADDRESSEDIT"), s.addressText);
@@ -224,7 +224,7 @@ void writeFlashView(QDomDocument& d, QDomElement& root, const FlashViewState& s)
     writeList(d, e, QStringLiteral("LengthHistory"), QStringLiteral("LEN"), QStringLiteral("NUM"), s.lengthHistory);
 }
 
-void readFlashView(const QDomElement& e, FlashViewState& s)
+void readFlashView(const QDomElement &e, FlashViewState &s)
 {
     s.addressText = e.attribute(QStringLiteral("ADDRESSEDIT"));
     s.lengthText = e.attribute(QStringLiteral("LENGTHEDIT"));
@@ -234,7 +234,7 @@ void readFlashView(const QDomElement& e, FlashViewState& s)
     readList(e, QStringLiteral("LengthHistory"), QStringLiteral("NUM"), s.lengthHistory);
 }
 
-void writeStringView(QDomDocument& d, QDomElement& root, const StringViewState& s)
+void writeStringView(QDomDocument &d, QDomElement &root, const StringViewState &s)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("StringView"));
     e.setAttribute(QStringLiteral("NAMEEDIT"), s.nameText);
@@ -249,7 +249,7 @@ void writeStringView(QDomDocument& d, QDomElement& root, const StringViewState& 
     writeList(d, e, QStringLiteral("LengthHistory"), QStringLiteral("LENGTH"), QStringLiteral("NUM"), s.lengthHistory);
 }
 
-void readStringView(const QDomElement& e, StringViewState& s)
+void readStringView(const QDomElement &e, StringViewState &s)
 {
     s.nameText = e.attribute(QStringLiteral("NAMEEDIT"));
     s.useMaxLength = flagAttr(e, QStringLiteral("USEMAXLENGTH"), false);
@@ -266,13 +266,13 @@ void readStringView(const QDomElement& e, StringViewState& s)
 const QString marginSides[4] = {QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("right"),
                                 QStringLiteral("bottom")};
 
-quint32& side(PrintMargin& m, int i)
+quint32 &side(PrintMargin &m, int i)
 {
-    quint32* sides[4] = {&m.left, &m.top, &m.right, &m.bottom};
+    quint32 *sides[4] = {&m.left, &m.top, &m.right, &m.bottom};
     return *sides[i];
 }
 
-void writePrint(QDomDocument& d, QDomElement& root, const IdeSettings& s)
+void writePrint(QDomDocument &d, QDomElement &root, const IdeSettings &s)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("PrintSettings"));
     appendTextElement(d, e, QStringLiteral("printLineNumbers"), flag(s.printLineNumbers));
@@ -287,7 +287,7 @@ void writePrint(QDomDocument& d, QDomElement& root, const IdeSettings& s)
     }
 }
 
-void readPrint(const QDomElement& section, IdeSettings& s)
+void readPrint(const QDomElement &section, IdeSettings &s)
 {
     for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString name = e.tagName();
@@ -312,7 +312,7 @@ void readPrint(const QDomElement& section, IdeSettings& s)
     }
 }
 
-void writeCompiler(QDomDocument& d, QDomElement& root, const IdeSettings& s)
+void writeCompiler(QDomDocument &d, QDomElement &root, const IdeSettings &s)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("CompilerOptions"));
     e.setAttribute(QStringLiteral("OPTIONSAVEALLBEFORECOMPILE"), flag(s.saveAllBeforeCompile));
@@ -331,12 +331,12 @@ void writeCompiler(QDomDocument& d, QDomElement& root, const IdeSettings& s)
     e.setAttribute(QStringLiteral("SYSTEMFILESPATHS"), ConfiguredPaths::join(s.systemFilePaths));
 }
 
-QStringList pathListAttr(const QDomElement& e, const QString& key, const QString& fallback)
+QStringList pathListAttr(const QDomElement &e, const QString &key, const QString &fallback)
 {
     return ConfiguredPaths::split(e.hasAttribute(key) ? e.attribute(key) : fallback);
 }
 
-void readCompiler(const QDomElement& e, IdeSettings& s)
+void readCompiler(const QDomElement &e, IdeSettings &s)
 {
     s.saveAllBeforeCompile = flagAttr(e, QStringLiteral("OPTIONSAVEALLBEFORECOMPILE"), true);
     s.createDownloaderFile = flagAttr(e, QStringLiteral("OPTIONCREATEDOWNLOADERFILE"), true);
@@ -355,7 +355,7 @@ void readCompiler(const QDomElement& e, IdeSettings& s)
     s.systemFilePaths = pathListAttr(e, QStringLiteral("SYSTEMFILESPATHS"), ConfiguredPaths::defaultSystemFilePaths);
 }
 
-void writeEditorFiles(QDomDocument& d, QDomElement& root, const EditorFilesState& s)
+void writeEditorFiles(QDomDocument &d, QDomElement &root, const EditorFilesState &s)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("EditorFiles"));
     if (!s.visibleFile.isEmpty())
@@ -367,7 +367,7 @@ void writeEditorFiles(QDomDocument& d, QDomElement& root, const EditorFilesState
         e.setAttribute(QStringLiteral("VIEWWIDTH2"), s.viewWidth2);
     }
     for (int i = 0; i < s.files.size(); ++i) {
-        const EditorFileEntry& f = s.files.at(i);
+        const EditorFileEntry &f = s.files.at(i);
         QDomElement file = appendSection(d, e, QStringLiteral("FILE") + QString::number(i));
         file.setAttribute(QStringLiteral("NAME"), f.name);
         file.setAttribute(QStringLiteral("VIEW"), f.view);
@@ -384,7 +384,7 @@ void writeEditorFiles(QDomDocument& d, QDomElement& root, const EditorFilesState
     }
 }
 
-void readEditorFiles(const QDomElement& e, EditorFilesState& s)
+void readEditorFiles(const QDomElement &e, EditorFilesState &s)
 {
     s = EditorFilesState();
     s.visibleFile = e.attribute(QStringLiteral("VISIBLEFILE"));
@@ -409,10 +409,10 @@ void readEditorFiles(const QDomElement& e, EditorFilesState& s)
     }
 }
 
-void writeBreakpoints(QDomDocument& d, QDomElement& root, const QList<StoredBreakpoint>& breakpoints)
+void writeBreakpoints(QDomDocument &d, QDomElement &root, const QList<StoredBreakpoint> &breakpoints)
 {
     QDomElement e = appendSection(d, root, QStringLiteral("BreakpointsList"));
-    for (const StoredBreakpoint& b : breakpoints) {
+    for (const StoredBreakpoint &b : breakpoints) {
         QDomElement entry = appendSection(d, e, QStringLiteral("BREAKPOINT") + QString::number(b.position));
         entry.setAttribute(QStringLiteral("ABSOLUTEFILEPATH"), b.filePath);
         entry.setAttribute(QStringLiteral("LINENUMBER"), b.line);
@@ -422,7 +422,7 @@ void writeBreakpoints(QDomDocument& d, QDomElement& root, const QList<StoredBrea
     }
 }
 
-void readBreakpoints(const QDomElement& e, QList<StoredBreakpoint>& breakpoints)
+void readBreakpoints(const QDomElement &e, QList<StoredBreakpoint> &breakpoints)
 {
     breakpoints.clear();
     for (QDomElement entry = e.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
@@ -448,18 +448,18 @@ void readBreakpoints(const QDomElement& e, QList<StoredBreakpoint>& breakpoints)
 
 } // namespace
 
-void appendTextElement(QDomDocument& document, QDomElement& parent, const QString& name, const QString& text)
+void appendTextElement(QDomDocument &document, QDomElement &parent, const QString &name, const QString &text)
 {
     QDomElement element = document.createElement(name);
     element.appendChild(document.createTextNode(text));
     parent.appendChild(element);
 }
 
-void writeKeywordStyles(QDomDocument& document, QDomElement& parent, const QString& section,
-                        const SyntaxStyleList& styles)
+void writeKeywordStyles(QDomDocument &document, QDomElement &parent, const QString &section,
+                        const SyntaxStyleList &styles)
 {
     QDomElement list = appendSection(document, parent, section);
-    for (const SyntaxStyleEntry& entry : styles) {
+    for (const SyntaxStyleEntry &entry : styles) {
         QDomElement keyword = appendSection(document, list, QStringLiteral("Keyword"));
         keyword.setAttribute(QStringLiteral("id"), entry.styleId);
         appendTextElement(document, keyword, QStringLiteral("Style"), QString::number(entry.fontStyle));
@@ -468,14 +468,14 @@ void writeKeywordStyles(QDomDocument& document, QDomElement& parent, const QStri
     }
 }
 
-void readKeywordStyles(const QDomElement& parent, const QString& section, SyntaxStyleList& styles)
+void readKeywordStyles(const QDomElement &parent, const QString &section, SyntaxStyleList &styles)
 {
     const QDomElement list = parent.firstChildElement(section);
     if (list.isNull())
         return;
     for (QDomElement keyword = list.firstChildElement(); !keyword.isNull(); keyword = keyword.nextSiblingElement()) {
         const int id = toInt(keyword.attribute(QStringLiteral("id"), QStringLiteral("-1")), -1);
-        auto entry = std::find_if(styles.begin(), styles.end(), [id](const SyntaxStyleEntry& e) { return e.styleId == id; });
+        auto entry = std::find_if(styles.begin(), styles.end(), [id](const SyntaxStyleEntry &e) { return e.styleId == id; });
         if (entry == styles.end())
             continue;
         for (QDomElement value = keyword.firstChildElement(); !value.isNull(); value = value.nextSiblingElement()) {
@@ -490,7 +490,7 @@ void readKeywordStyles(const QDomElement& parent, const QString& section, Syntax
     }
 }
 
-QDomDocument build(const IdeSettings& s, const WorkspaceSettings& w)
+QDomDocument build(const IdeSettings &s, const WorkspaceSettings &w)
 {
     QDomDocument d = SettingsStore::newDocument();
     d.insertBefore(d.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")),
@@ -532,10 +532,10 @@ QDomDocument build(const IdeSettings& s, const WorkspaceSettings& w)
     return d;
 }
 
-void read(const QDomDocument& document, IdeSettings& s, WorkspaceSettings& w)
+void read(const QDomDocument &document, IdeSettings &s, WorkspaceSettings &w)
 {
     const QDomElement root = document.documentElement();
-    auto section = [&root](const char* name) { return root.firstChildElement(QLatin1String(name)); };
+    auto section = [&root](const char *name) { return root.firstChildElement(QLatin1String(name)); };
 
     if (const QDomElement e = section("Geometry"); !e.isNull())
         readGeometry(e, w.geometry);

@@ -11,14 +11,14 @@
 // not fit their field keep the fall-back rather than wrap.
 namespace SettingsDocument {
 
-void appendTextElement(QDomDocument& document, QDomElement& parent, const QString& name, const QString& text);
-void writeKeywordStyles(QDomDocument& document, QDomElement& parent, const QString& section,
-                        const SyntaxStyleList& styles);
-void readKeywordStyles(const QDomElement& parent, const QString& section, SyntaxStyleList& styles);
+void appendTextElement(QDomDocument &document, QDomElement &parent, const QString &name, const QString &text);
+void writeKeywordStyles(QDomDocument &document, QDomElement &parent, const QString &section,
+                        const SyntaxStyleList &styles);
+void readKeywordStyles(const QDomElement &parent, const QString &section, SyntaxStyleList &styles);
 
 // A whole document, stamped with the version and the save date.
-QDomDocument build(const IdeSettings& settings, const WorkspaceSettings& workspace);
+QDomDocument build(const IdeSettings &settings, const WorkspaceSettings &workspace);
 // Sections that are missing leave what they would set as it was.
-void read(const QDomDocument& document, IdeSettings& settings, WorkspaceSettings& workspace);
+void read(const QDomDocument &document, IdeSettings &settings, WorkspaceSettings &workspace);
 
 } // namespace SettingsDocument

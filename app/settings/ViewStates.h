@@ -13,10 +13,10 @@ struct FlashViewState
     QString path;
     int fileFilter = 0;
 
-    bool operator==(const FlashViewState& o) const
+    bool operator==(const FlashViewState &o) const
     {
         return addressHistory == o.addressHistory && addressText == o.addressText && lengthHistory == o.lengthHistory
-                && lengthText == o.lengthText && path == o.path && fileFilter == o.fileFilter;
+               && lengthText == o.lengthText && path == o.path && fileFilter == o.fileFilter;
     }
 };
 
@@ -34,11 +34,11 @@ struct StringViewState
     QString path;
     int fileFilter = 0;
 
-    bool operator==(const StringViewState& o) const
+    bool operator==(const StringViewState &o) const
     {
         return nameHistory == o.nameHistory && nameText == o.nameText && useMaxLength == o.useMaxLength
-                && startHistory == o.startHistory && startText == o.startText && lengthHistory == o.lengthHistory
-                && lengthText == o.lengthText && wholeString == o.wholeString && path == o.path
-                && fileFilter == o.fileFilter;
+               && startHistory == o.startHistory && startText == o.startText && lengthHistory == o.lengthHistory
+               && lengthText == o.lengthText && wholeString == o.wholeString && path == o.path
+               && fileFilter == o.fileFilter;
     }
 };

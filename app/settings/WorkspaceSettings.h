@@ -15,7 +15,7 @@ struct WindowGeometry
     int height = 500;
     bool maximized = false;
 
-    bool operator==(const WindowGeometry& o) const
+    bool operator==(const WindowGeometry &o) const
     {
         return x == o.x && y == o.y && width == o.width && height == o.height && maximized == o.maximized;
     }
@@ -34,11 +34,11 @@ struct SearchSettings
     QStringList findWords;
     QStringList replaceWords;
 
-    bool operator==(const SearchSettings& o) const
+    bool operator==(const SearchSettings &o) const
     {
         return wholeWords == o.wholeWords && caseSensitive == o.caseSensitive && wrapAround == o.wrapAround
-                && inSelection == o.inSelection && scope == o.scope && findText == o.findText
-                && replaceText == o.replaceText && findWords == o.findWords && replaceWords == o.replaceWords;
+               && inSelection == o.inSelection && scope == o.scope && findText == o.findText
+               && replaceText == o.replaceText && findWords == o.findWords && replaceWords == o.replaceWords;
     }
 };
 
@@ -56,11 +56,11 @@ struct EditorFileEntry
     int lineTo = -1;
     int indexTo = -1;
 
-    bool operator==(const EditorFileEntry& o) const
+    bool operator==(const EditorFileEntry &o) const
     {
         return name == o.name && view == o.view && cursorLine == o.cursorLine && cursorPosition == o.cursorPosition
-                && scrollX == o.scrollX && scrollY == o.scrollY && lineFrom == o.lineFrom
-                && indexFrom == o.indexFrom && lineTo == o.lineTo && indexTo == o.indexTo;
+               && scrollX == o.scrollX && scrollY == o.scrollY && lineFrom == o.lineFrom
+               && indexFrom == o.indexFrom && lineTo == o.lineTo && indexTo == o.indexTo;
     }
 };
 
@@ -72,10 +72,10 @@ struct EditorFilesState
     int viewWidth2 = 0;
     QList<EditorFileEntry> files;
 
-    bool operator==(const EditorFilesState& o) const
+    bool operator==(const EditorFilesState &o) const
     {
         return visibleFile == o.visibleFile && visibleFile2 == o.visibleFile2 && viewWidth1 == o.viewWidth1
-                && viewWidth2 == o.viewWidth2 && files == o.files;
+               && viewWidth2 == o.viewWidth2 && files == o.files;
     }
 };
 
@@ -90,10 +90,10 @@ struct StoredBreakpoint
     quint32 passCount = 1;
     QString lineText;
 
-    bool operator==(const StoredBreakpoint& o) const
+    bool operator==(const StoredBreakpoint &o) const
     {
         return filePath == o.filePath && line == o.line && enabled == o.enabled && passCount == o.passCount
-                && lineText == o.lineText;
+               && lineText == o.lineText;
     }
 };
 

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry>& entries, QWidget* parent)
+SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry> &entries, QWidget *parent)
     : QDialog(parent)
     , m_entries(entries)
 {
@@ -20,8 +20,8 @@ SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry>& e
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(520, 380);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(tr("There are no settings for this version yet. You can take over the settings of an "
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(tr("There are no settings for this version yet. You can take over the settings of an "
                                 "earlier version or of another workstation."),
                              this);
     intro->setWordWrap(true);
@@ -29,13 +29,13 @@ SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry>& e
     m_versionRadio = new QRadioButton(tr("Take over from an earlier version:"), this);
     layout->addWidget(m_versionRadio);
     m_versionList = new QListWidget(this);
-    for (const SettingsFileEntry& entry : m_entries)
+    for (const SettingsFileEntry &entry : m_entries)
         m_versionList->addItem(
-                tr("Version %1   (%2)").arg(entry.version, entry.lastModified.toString(QStringLiteral("dd.MM.yyyy hh:mm"))));
+            tr("Version %1   (%2)").arg(entry.version, entry.lastModified.toString(QStringLiteral("dd.MM.yyyy hh:mm"))));
     layout->addWidget(m_versionList);
     m_fileRadio = new QRadioButton(tr("Take over from a file:"), this);
     layout->addWidget(m_fileRadio);
-    auto* fileRow = new QHBoxLayout;
+    auto *fileRow = new QHBoxLayout;
     m_chooseFileButton = new QPushButton(tr("Choose file ..."), this);
     m_chosenFileLabel = new QLabel(this);
     m_chosenFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -63,7 +63,7 @@ SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry>& e
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_chooseFileButton, &QPushButton::clicked, this, &SettingsTransferDialog::slotChooseFile);
-    for (QRadioButton* radio : {m_versionRadio, m_fileRadio, m_defaultsRadio})
+    for (QRadioButton *radio : {m_versionRadio, m_fileRadio, m_defaultsRadio})
         connect(radio, &QRadioButton::toggled, this, &SettingsTransferDialog::slotSelectionChanged);
     connect(m_versionList, &QListWidget::currentRowChanged, this, &SettingsTransferDialog::slotSelectionChanged);
     (m_entries.isEmpty() ? m_fileRadio : m_versionRadio)->setChecked(true);
@@ -117,7 +117,7 @@ void SettingsTransferDialog::slotChooseFile()
 
 void SettingsTransferDialog::updateCheckText()
 {
-    QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok);
+    QPushButton *ok = m_buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     if (m_defaultsRadio->isChecked()) {
         m_checkLabel->setText(tr("The IDE starts with its default settings."));
@@ -143,8 +143,8 @@ void SettingsTransferDialog::updateCheckText()
         return;
     }
     QString text = tr("Settings of version %1")
-                           .arg(root.hasAttribute(QStringLiteral("IDEVERSION")) ? root.attribute(QStringLiteral("IDEVERSION"))
-                                                                                  : tr("unknown"));
+                       .arg(root.hasAttribute(QStringLiteral("IDEVERSION")) ? root.attribute(QStringLiteral("IDEVERSION"))
+                                                                            : tr("unknown"));
     const QString saveDate = root.attribute(QStringLiteral("SAVEDATE"));
     if (!saveDate.isEmpty())
         text += QStringLiteral("   (%1)").arg(saveDate);

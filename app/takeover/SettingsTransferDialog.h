@@ -17,7 +17,7 @@ class SettingsTransferDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SettingsTransferDialog(const QList<SettingsFileEntry>& entries, QWidget* parent = nullptr);
+    SettingsTransferDialog(const QList<SettingsFileEntry> &entries, QWidget *parent = nullptr);
 
     QString selectedFilePath() const;
     bool takeOverFilesAndWindows() const;
@@ -36,14 +36,14 @@ private:
 
     QList<SettingsFileEntry> m_entries;
     QString m_chosenFilePath;
-    QRadioButton* m_versionRadio;
-    QListWidget* m_versionList;
-    QRadioButton* m_fileRadio;
-    QPushButton* m_chooseFileButton;
-    QLabel* m_chosenFileLabel;
-    QRadioButton* m_defaultsRadio;
-    QCheckBox* m_takeOverFilesCheck;
-    QCheckBox* m_takeOverComPortCheck;
-    QLabel* m_checkLabel;
-    QDialogButtonBox* m_buttons;
+    QRadioButton *m_versionRadio;
+    QListWidget *m_versionList;
+    QRadioButton *m_fileRadio;
+    QPushButton *m_chooseFileButton;
+    QLabel *m_chosenFileLabel;
+    QRadioButton *m_defaultsRadio;
+    QCheckBox *m_takeOverFilesCheck;
+    QCheckBox *m_takeOverComPortCheck;
+    QLabel *m_checkLabel;
+    QDialogButtonBox *m_buttons;
 };

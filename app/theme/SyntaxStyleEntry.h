@@ -13,12 +13,12 @@ struct SyntaxStyleEntry
     int fontStyle = 0; // 0 normal, 1 bold, 2 italic
     QString background;
 
-    bool operator==(const SyntaxStyleEntry& other) const
+    bool operator==(const SyntaxStyleEntry &other) const
     {
         return styleId == other.styleId && name == other.name && foreground == other.foreground
-                && fontStyle == other.fontStyle && background == other.background;
+               && fontStyle == other.fontStyle && background == other.background;
     }
-    bool operator!=(const SyntaxStyleEntry& other) const { return !(*this == other); }
+    bool operator!=(const SyntaxStyleEntry &other) const { return !(*this == other); }
 };
 
 using SyntaxStyleList = QList<SyntaxStyleEntry>;

@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-bool SystemThemeWatcher::eventFilter(QObject* watched, QEvent* event)
+bool SystemThemeWatcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ApplicationPaletteChange && !Theme::detail::settingPalette())
         Theme::detail::checkSystemPreference();

@@ -10,7 +10,7 @@ class SystemThemeWatcher : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 namespace Theme::detail {

@@ -30,10 +30,10 @@ struct State
     bool desktopPaletteKnown = false;
     std::function<bool()> probe;
     QHash<QString, QIcon> iconCache;
-    SystemThemeWatcher* systemWatcher = nullptr;
+    SystemThemeWatcher *systemWatcher = nullptr;
 };
 
-State& state()
+State &state()
 {
     static State s;
     return s;
@@ -41,21 +41,21 @@ State& state()
 
 bool desktopPaletteIsDark()
 {
-    State& s = state();
-    const QPalette palette = s.desktopPaletteKnown ? s.desktopPalette
+    State &s = state();
+    const QPalette palette = s.desktopPaletteKnown      ? s.desktopPalette
                              : s.initialPaletteCaptured ? s.initialPalette
                                                         : QGuiApplication::palette();
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
-QColor pick(const char* light, const char* dark)
+QColor pick(const char *light, const char *dark)
 {
     return QColor(isDark() ? dark : light);
 }
 
 void captureInitialPalette()
 {
-    State& s = state();
+    State &s = state();
     if (!s.initialPaletteCaptured) {
         s.initialPalette = QApplication::palette();
         s.initialPaletteCaptured = true;
@@ -73,7 +73,7 @@ bool settingPalette()
 
 void checkSystemPreference()
 {
-    State& s = state();
+    State &s = state();
     s.desktopPalette = QApplication::palette();
     s.desktopPaletteKnown = true;
     const bool prefersDark = systemPrefersDark();
@@ -100,7 +100,7 @@ QString nameOf(int themeId)
     return themeId == 1 ? AppConstants::themeNameDark : AppConstants::themeNameLight;
 }
 
-QString normalizedName(const QString& text)
+QString normalizedName(const QString &text)
 {
     if (text.compare(AppConstants::themeNameLight, Qt::CaseInsensitive) == 0)
         return AppConstants::themeNameLight;
@@ -109,7 +109,7 @@ QString normalizedName(const QString& text)
     return AppConstants::themeNameSystem;
 }
 
-int themeFromName(const QString& text)
+int themeFromName(const QString &text)
 {
     if (text.compare(AppConstants::themeNameLight, Qt::CaseInsensitive) == 0)
         return 0;
@@ -120,7 +120,7 @@ int themeFromName(const QString& text)
 
 bool systemPrefersDark()
 {
-    const State& s = state();
+    const State &s = state();
     return s.probe ? s.probe() : desktopPaletteIsDark();
 }
 
@@ -131,7 +131,7 @@ void setSystemPreferenceProbe(std::function<bool()> probe)
 
 void setFollowSystem(bool on)
 {
-    State& s = state();
+    State &s = state();
     if (on == s.followSystem)
         return;
     s.followSystem = on;
@@ -152,15 +152,15 @@ bool followsSystem()
     return state().followSystem;
 }
 
-Notifier* notifier()
+Notifier *notifier()
 {
-    static Notifier* one = new Notifier;
+    static Notifier *one = new Notifier;
     return one;
 }
 
 void setTheme(int themeId)
 {
-    State& s = state();
+    State &s = state();
     s.current = themeId;
     s.iconCache.clear();
     apply();
@@ -168,16 +168,16 @@ void setTheme(int themeId)
 
 void apply()
 {
-    State& s = state();
+    State &s = state();
     if (!qApp)
         return;
     if (s.initialStyleName.isEmpty() && QApplication::style())
         s.initialStyleName = QApplication::style()->objectName();
     if (isDark()) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
             QApplication::setStyle(new ThemedStyle(fusion));
     } else if (!s.initialStyleName.isEmpty()) {
-        if (QStyle* initial = QStyleFactory::create(s.initialStyleName))
+        if (QStyle *initial = QStyleFactory::create(s.initialStyleName))
             QApplication::setStyle(new ThemedStyle(initial));
     }
     captureInitialPalette();
@@ -189,11 +189,11 @@ void apply()
         qApp->installEventFilter(new WindowWatcher(qApp));
     }
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows)
+    for (QWidget *window : windows)
         applyTitleBar(window);
 }
 
-void applyTitleBar(QWidget* window)
+void applyTitleBar(QWidget *window)
 {
     // Title bars belong to the window manager on this platform; the theme has no say in them.
     Q_UNUSED(window);
@@ -211,18 +211,27 @@ QPalette palette()
         QPalette::ColorRole role;
         QColor color;
     } roles[] = {
-        {QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},  {QPalette::WindowText, QColor(0xdc, 0xdc, 0xdc)},
-        {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},    {QPalette::AlternateBase, QColor(0x26, 0x26, 0x26)},
-        {QPalette::Text, QColor(0xdc, 0xdc, 0xdc)},    {QPalette::Button, QColor(0x2b, 0x2b, 0x2b)},
-        {QPalette::ButtonText, QColor(0xdc, 0xdc, 0xdc)}, {QPalette::BrightText, QColor(0xff, 0xff, 0xff)},
-        {QPalette::Light, QColor(0x3c, 0x3c, 0x3c)},   {QPalette::Midlight, QColor(0x3c, 0x3c, 0x3c)},
-        {QPalette::Dark, QColor(0x15, 0x15, 0x15)},    {QPalette::Mid, QColor(0x20, 0x20, 0x20)},
-        {QPalette::Shadow, QColor(0x10, 0x10, 0x10)},  {QPalette::Highlight, QColor(0x3a, 0x5a, 0x8c)},
-        {QPalette::HighlightedText, QColor(0xff, 0xff, 0xff)}, {QPalette::Link, QColor(0xa0, 0xb9, 0xde)},
-        {QPalette::LinkVisited, linkVisited},          {QPalette::ToolTipBase, QColor(0x2b, 0x2b, 0x2b)},
+        {QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},
+        {QPalette::WindowText, QColor(0xdc, 0xdc, 0xdc)},
+        {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+        {QPalette::AlternateBase, QColor(0x26, 0x26, 0x26)},
+        {QPalette::Text, QColor(0xdc, 0xdc, 0xdc)},
+        {QPalette::Button, QColor(0x2b, 0x2b, 0x2b)},
+        {QPalette::ButtonText, QColor(0xdc, 0xdc, 0xdc)},
+        {QPalette::BrightText, QColor(0xff, 0xff, 0xff)},
+        {QPalette::Light, QColor(0x3c, 0x3c, 0x3c)},
+        {QPalette::Midlight, QColor(0x3c, 0x3c, 0x3c)},
+        {QPalette::Dark, QColor(0x15, 0x15, 0x15)},
+        {QPalette::Mid, QColor(0x20, 0x20, 0x20)},
+        {QPalette::Shadow, QColor(0x10, 0x10, 0x10)},
+        {QPalette::Highlight, QColor(0x3a, 0x5a, 0x8c)},
+        {QPalette::HighlightedText, QColor(0xff, 0xff, 0xff)},
+        {QPalette::Link, QColor(0xa0, 0xb9, 0xde)},
+        {QPalette::LinkVisited, linkVisited},
+        {QPalette::ToolTipBase, QColor(0x2b, 0x2b, 0x2b)},
         {QPalette::ToolTipText, QColor(0xdc, 0xdc, 0xdc)},
     };
-    for (const auto& entry : roles)
+    for (const auto &entry : roles)
         result.setColor(QPalette::All, entry.role, entry.color);
     const QColor disabled(0x6e, 0x6e, 0x6e);
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
@@ -269,9 +278,9 @@ SyntaxStyleList defaultSyntaxStyles(int themeId)
 {
     struct Row
     {
-        const char* name;
-        const char* light;
-        const char* dark;
+        const char *name;
+        const char *light;
+        const char *dark;
         int fontStyle;
     };
     static const Row rows[] = {
@@ -290,7 +299,7 @@ SyntaxStyleList defaultSyntaxStyles(int themeId)
     };
     SyntaxStyleList list;
     int id = 0;
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         SyntaxStyleEntry entry;
         entry.styleId = id++;
         entry.name = QObject::tr(row.name);
@@ -307,39 +316,90 @@ QString wordMarkerColorName(int themeId)
     return themeId == 1 ? QStringLiteral("#3a5a8c") : QStringLiteral("#00ff00");
 }
 
-QString focusFrameStyleSheet(const QString& widgetClassName)
+QString focusFrameStyleSheet(const QString &widgetClassName)
 {
     return QStringLiteral("%1:focus { border: 1px solid %2; }").arg(widgetClassName, focusBorderColor().name());
 }
 
-QColor windowColor() { return pick("#f0f0f0", "#2b2b2b"); }
-QColor baseColor() { return pick("#ffffff", "#1e1e1e"); }
-QColor alternateBaseColor() { return pick("#f0f0f0", "#262626"); }
-QColor lightColor() { return pick("#d8d8d8", "#3c3c3c"); }
-QColor focusBorderColor() { return pick("#7a7a7a", "#5a5a5a"); }
-QColor textColor() { return pick("#000000", "#dcdcdc"); }
-QColor midTextColor() { return pick("#777777", "#a0a0a0"); }
-QColor disabledTextColor() { return pick("#a0a0a0", "#6e6e6e"); }
-QColor linkColor() { return pick("#0000ff", "#a0b9de"); }
-QColor highlightColor() { return pick("#cde8ff", "#3a5a8c"); }
-QColor highlightedTextColor() { return pick("#000000", "#ffffff"); }
-QColor errorColor() { return pick("#ff0000", "#ff6b6b"); }
-QColor warningColor() { return pick("#b58900", "#ffc266"); }
-QColor okColor() { return pick("#008000", "#7bc47b"); }
-QColor sectorErasedColor() { return pick("#6aa84f", "#7fbf62"); }
-QColor sectorNotErasedColor() { return pick("#cc4125", "#e0603f"); }
-QColor sectorUnknownColor() { return pick("#bebebe", "#707070"); }
+QColor windowColor()
+{
+    return pick("#f0f0f0", "#2b2b2b");
+}
+QColor baseColor()
+{
+    return pick("#ffffff", "#1e1e1e");
+}
+QColor alternateBaseColor()
+{
+    return pick("#f0f0f0", "#262626");
+}
+QColor lightColor()
+{
+    return pick("#d8d8d8", "#3c3c3c");
+}
+QColor focusBorderColor()
+{
+    return pick("#7a7a7a", "#5a5a5a");
+}
+QColor textColor()
+{
+    return pick("#000000", "#dcdcdc");
+}
+QColor midTextColor()
+{
+    return pick("#777777", "#a0a0a0");
+}
+QColor disabledTextColor()
+{
+    return pick("#a0a0a0", "#6e6e6e");
+}
+QColor linkColor()
+{
+    return pick("#0000ff", "#a0b9de");
+}
+QColor highlightColor()
+{
+    return pick("#cde8ff", "#3a5a8c");
+}
+QColor highlightedTextColor()
+{
+    return pick("#000000", "#ffffff");
+}
+QColor errorColor()
+{
+    return pick("#ff0000", "#ff6b6b");
+}
+QColor warningColor()
+{
+    return pick("#b58900", "#ffc266");
+}
+QColor okColor()
+{
+    return pick("#008000", "#7bc47b");
+}
+QColor sectorErasedColor()
+{
+    return pick("#6aa84f", "#7fbf62");
+}
+QColor sectorNotErasedColor()
+{
+    return pick("#cc4125", "#e0603f");
+}
+QColor sectorUnknownColor()
+{
+    return pick("#bebebe", "#707070");
+}
 
-QPixmap loadPixmap(const QString& path)
+QPixmap loadPixmap(const QString &path)
 {
     QPixmap pixmap;
     pixmap.load(path);
     return pixmap;
 }
 
-QIcon icon(const QString& path16, const QString& path24)
+QIcon icon(const QString &path16, const QString &path24)
 {
-    State& s = state();
+    State &s = state();
     const QString key = path16 + QLatin1Char('|') + path24;
     const auto cached = s.iconCache.constFind(key);
     if (cached != s.iconCache.constEnd())
@@ -357,13 +417,13 @@ QIcon icon(const QString& path16, const QString& path24)
     return result;
 }
 
-QPixmap lightenedPixmap(const QPixmap& pixmap)
+QPixmap lightenedPixmap(const QPixmap &pixmap)
 {
     if (pixmap.isNull())
         return pixmap;
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int alpha = qAlpha(line[x]);
             if (alpha == 0)

@@ -26,8 +26,8 @@ signals:
 int current();
 bool isDark();
 QString nameOf(int themeId);
-QString normalizedName(const QString& text);
-int themeFromName(const QString& text);
+QString normalizedName(const QString &text);
+int themeFromName(const QString &text);
 
 bool systemPrefersDark();
 // Replaces how the desktop's preference is read (tests inject it); an empty function restores
@@ -35,11 +35,11 @@ bool systemPrefersDark();
 void setSystemPreferenceProbe(std::function<bool()> probe);
 void setFollowSystem(bool on);
 bool followsSystem();
-Notifier* notifier();
+Notifier *notifier();
 
 void setTheme(int themeId);
 void apply();
-void applyTitleBar(QWidget* window);
+void applyTitleBar(QWidget *window);
 QPalette palette();
 QPalette initialPalette();
 QString initialStyleName();
@@ -47,7 +47,7 @@ QString initialStyleName();
 EditorColors editorColors();
 SyntaxStyleList defaultSyntaxStyles(int themeId);
 QString wordMarkerColorName(int themeId);
-QString focusFrameStyleSheet(const QString& widgetClassName);
+QString focusFrameStyleSheet(const QString &widgetClassName);
 
 QColor windowColor();
 QColor baseColor();
@@ -67,8 +67,8 @@ QColor sectorErasedColor();
 QColor sectorNotErasedColor();
 QColor sectorUnknownColor();
 
-QPixmap loadPixmap(const QString& path);
-QIcon icon(const QString& path16, const QString& path24);
-QPixmap lightenedPixmap(const QPixmap& pixmap);
+QPixmap loadPixmap(const QString &path);
+QIcon icon(const QString &path16, const QString &path24);
+QPixmap lightenedPixmap(const QPixmap &pixmap);
 
 } // namespace Theme

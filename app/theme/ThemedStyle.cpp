@@ -12,7 +12,7 @@ namespace {
 
 // Tool bars keep the metrics of the desktop's style in the dark theme, so switching theme does
 // not resize them; one instance serves the whole run.
-QStyle* toolBarMetricsStyle()
+QStyle *toolBarMetricsStyle()
 {
     static std::unique_ptr<QStyle> style;
     static bool tried = false;
@@ -23,7 +23,7 @@ QStyle* toolBarMetricsStyle()
     return style.get();
 }
 
-void drawResizeHandleDots(const QRect& rect, QPainter* painter)
+void drawResizeHandleDots(const QRect &rect, QPainter *painter)
 {
     if (rect.width() < 2 || rect.height() < 2)
         return;
@@ -37,7 +37,7 @@ void drawResizeHandleDots(const QRect& rect, QPainter* painter)
     }
 }
 
-void drawTabCloseX(const QStyleOption* option, QPainter* painter)
+void drawTabCloseX(const QStyleOption *option, QPainter *painter)
 {
     const QRect box = option->rect.adjusted(4, 4, -4, -4);
     const bool hovered = option->state & QStyle::State_MouseOver;
@@ -76,10 +76,12 @@ bool isLightenedIcon(QStyle::StandardPixmap icon)
 
 } // namespace
 
-ThemedStyle::ThemedStyle(QStyle* base) : QProxyStyle(base) {}
+ThemedStyle::ThemedStyle(QStyle *base)
+    : QProxyStyle(base)
+{ }
 
-void ThemedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                const QWidget* widget) const
+void ThemedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
 {
     if (element == PE_IndicatorTabClose && Theme::isDark()) {
         drawTabCloseX(option, painter);
@@ -90,7 +92,7 @@ void ThemedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         drawResizeHandleDots(option->rect, painter);
 }
 
-int ThemedStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+int ThemedStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     if (Theme::isDark()) {
         switch (metric) {
@@ -100,7 +102,7 @@ int ThemedStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
         case PM_ToolBarItemMargin:
         case PM_ToolBarSeparatorExtent:
         case PM_ToolBarIconSize:
-            if (QStyle* initial = toolBarMetricsStyle())
+            if (QStyle *initial = toolBarMetricsStyle())
                 return initial->pixelMetric(metric, option, widget);
             break;
         default:
@@ -110,8 +112,8 @@ int ThemedStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-int ThemedStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                           QStyleHintReturn* returnData) const
+int ThemedStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                           QStyleHintReturn *returnData) const
 {
     // Sliding tab animations fight with tabs that are dragged between the two editor views.
     if (hint == SH_Widget_Animation_Duration && widget && widget->inherits("EditorTabBar"))
@@ -119,7 +121,7 @@ int ThemedStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWi
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
-QIcon ThemedStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+QIcon ThemedStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
 {
     const QIcon base = QProxyStyle::standardIcon(icon, option, widget);
     if (!Theme::isDark() || !isLightenedIcon(icon))
@@ -128,7 +130,7 @@ QIcon ThemedStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
     QList<QSize> sizes = base.availableSizes();
     if (sizes.isEmpty())
         sizes.append(QSize(16, 16));
-    for (const QSize& size : sizes)
+    for (const QSize &size : sizes)
         lightened.addPixmap(Theme::lightenedPixmap(base.pixmap(size, QIcon::Normal, QIcon::Off)),
                             QIcon::Normal, QIcon::Off);
     return lightened;

@@ -5,10 +5,10 @@
 #include <QEvent>
 #include <QWidget>
 
-bool WindowWatcher::eventFilter(QObject* watched, QEvent* event)
+bool WindowWatcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
+        auto *widget = static_cast<QWidget *>(watched);
         if (widget->isWindow())
             Theme::applyTitleBar(widget);
     }

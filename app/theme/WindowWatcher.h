@@ -8,5 +8,5 @@ class WindowWatcher : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

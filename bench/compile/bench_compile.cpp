@@ -203,7 +203,7 @@ const char *const kLuaBody[] = {
     "end",
 };
 
-template<size_t N>
+template <size_t N>
 int countOf(const char *const (&)[N])
 {
     return int(N);
@@ -211,7 +211,7 @@ int countOf(const char *const (&)[N])
 
 // The head, then as many routines as fit into kLines, each calling the next; the last one
 // calls nothing. Padded with empty lines to exactly kLines.
-template<size_t H, size_t B>
+template <size_t H, size_t B>
 QByteArray generate(const char *const (&head)[H], const char *const (&body)[B], const QByteArray &noCall,
                     const char *lineEnd)
 {

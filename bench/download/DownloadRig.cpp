@@ -9,7 +9,7 @@
 
 namespace {
 
-template<typename Condition>
+template <typename Condition>
 bool waitFor(Condition condition, int msecs)
 {
     QDeadlineTimer deadline(msecs);

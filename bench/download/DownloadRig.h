@@ -19,7 +19,11 @@ public:
     OrvanDebugger &debugger() { return *m_debugger; }
     bool readStatus(int msecs);
 
-    enum class Outcome { Done, Failed, Hung };
+    enum class Outcome {
+        Done,
+        Failed,
+        Hung
+    };
     // Runs one download; the outcome is Hung when nothing is reported within msecs.
     Outcome download(const QString &programFile, int msecs);
 

@@ -18,9 +18,10 @@ const int kLines = 100000;
 
 QString source()
 {
-    const char* const body[] = {
+    const char *const body[] = {
         "  count = ABS(-12) + 0fh + 101b + 17o + 1.5 ' numbers of every form",
-        "  PRINT \"Gr\xc3\xbc\xc3\x9f" "e & \", count; text$",
+        "  PRINT \"Gr\xc3\xbc\xc3\x9f"
+        "e & \", count; text$",
         "  IF count > 10 THEN",
         "    text$ = \"a\\\"b\" + \"c\"",
         "  ENDIF",
@@ -40,7 +41,7 @@ QString source()
 
 } // namespace
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const bool removeBlanks = true;

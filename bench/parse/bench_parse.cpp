@@ -1,21 +1,21 @@
 // Scans and parses a generated program of 200,000 lines that uses every statement form,
 // both passes of the front end over the intermediate file held in memory, and reports the
 // lines per second and the peak memory of the process.
-#include "common/Arena.h"
 #include "BestOf.h"
+#include "common/Arena.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
+#include "common/MessageTable.h"
+#include "driver/OrvanCompiler.h"
 #include "frontend/DeclarationScan.h"
 #include "frontend/DeviceDrivers.h"
 #include "frontend/FrontendState.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/ParserStacks.h"
+#include "frontend/Scanner.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
-#include "common/MessageTable.h"
-#include "driver/OrvanCompiler.h"
-#include "frontend/Scanner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,15 +29,32 @@ namespace {
 
 const int kLines = 200000;
 
-const char* const kDeclarations[] = {
-    "USER_STACK_SIZE 1024", "LONG G, H", "CONST LONG K = 5", "STRING S$, T$(20)", "ARRAY A(10) OF LONG",
-    "ARRAY SA(5) OF STRING", "DATALABEL DL", "REAL R",
-    "TASK MAIN", "  FIFO F(16) OF LONG", "  INSTALL_DEVICE #1, \"UART.ODV\", 9600", "  RUN TASK OTHER, 2", "END",
-    "TASK OTHER", "  DATA LONG 1, 2, -3; \"text\"; FILE \"x.bin\", 0, 4", "DL::", "  NOP", "END", "INTTASK TICK", "  NOP", "END",
+const char *const kDeclarations[] = {
+    "USER_STACK_SIZE 1024",
+    "LONG G, H",
+    "CONST LONG K = 5",
+    "STRING S$, T$(20)",
+    "ARRAY A(10) OF LONG",
+    "ARRAY SA(5) OF STRING",
+    "DATALABEL DL",
+    "REAL R",
+    "TASK MAIN",
+    "  FIFO F(16) OF LONG",
+    "  INSTALL_DEVICE #1, \"UART.ODV\", 9600",
+    "  RUN TASK OTHER, 2",
+    "END",
+    "TASK OTHER",
+    "  DATA LONG 1, 2, -3; \"text\"; FILE \"x.bin\", 0, 4",
+    "DL::",
+    "  NOP",
+    "END",
+    "INTTASK TICK",
+    "  NOP",
+    "END",
 };
 
 // One routine body; %1 makes its labels unique.
-const char* const kBody[] = {
+const char *const kBody[] = {
     "  BYTE B",
     "  G = 1 + 2 * (3 - H) / 4 BITAND K",
     "  S$ = \"abc\" + T$",
@@ -134,7 +151,7 @@ QByteArray generateProgram()
 {
     QByteArray text = "?\r\n";
     int lines = 0;
-    for (const char* line : kDeclarations) {
+    for (const char *line : kDeclarations) {
         text += line;
         text += "\r\n";
         ++lines;
@@ -145,7 +162,7 @@ QByteArray generateProgram()
     for (int routine = 0; lines + bodyLines + 2 <= kLines; ++routine) {
         const QByteArray number = QByteArray::number(routine);
         text += "SUB S" + number + "\r\n";
-        for (const char* line : kBody) {
+        for (const char *line : kBody) {
             text += QByteArray(line).replace("%1", number);
             text += "\r\n";
         }
@@ -202,14 +219,14 @@ long peakKilobytes()
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     char breakFlag = 0;
     OrvanCompiler job(QString(), &breakFlag, OrvanCompiler::englishLanguage);
     int messages = 0;
-    QObject::connect(&job, &OrvanCompiler::signalCompileMessage, [&](const QString& text, int, const QString&, int line, int) {
+    QObject::connect(&job, &OrvanCompiler::signalCompileMessage, [&](const QString &text, int, const QString &, int line, int) {
         if (++messages <= 5)
             out << "message at line " << line << ": " << text << "\n";
     });

@@ -21,7 +21,8 @@ constexpr int DefineEvery = 500;
 constexpr int BlockEvery = 1000;
 constexpr int Runs = 3;
 
-struct Dialect {
+struct Dialect
+{
     const char *define;
     const char *ifdef;
     const char *elseWord;
@@ -48,7 +49,12 @@ QString line(const Dialect &d, int f, int n)
     if (inBlock == 11)
         return QString::fromLatin1(d.endif);
     return QStringLiteral("    x%1 = x%2 + F%3_M%4 * 2%5 %6value %1")
-        .arg(n).arg(n - 1).arg(f).arg(macro).arg(d.statementEnd).arg(d.comment);
+        .arg(n)
+        .arg(n - 1)
+        .arg(f)
+        .arg(macro)
+        .arg(d.statementEnd)
+        .arg(d.comment);
 }
 
 bool writeProject(const QString &folder, const Dialect &d, const QString &mainName, const QString &extension)
@@ -102,7 +108,8 @@ int main(int argc, char **argv)
     });
     const qint64 cpp = bestTime([&] {
         return QProcess::execute(QStringLiteral("cpp"), {QStringLiteral("-P"), folder + QStringLiteral("/main.c"),
-                                                         QStringLiteral("-o"), folder + QStringLiteral("/main.i")}) == 0;
+                                                         QStringLiteral("-o"), folder + QStringLiteral("/main.i")})
+               == 0;
     });
     if (ours < 0 || cpp < 0) {
         std::fprintf(stderr, "a run failed (preprocessor errors: %d, cpp %s)\n", errors, cpp < 0 ? "failed" : "ran");

@@ -19,9 +19,10 @@ const char kWord[] = "SetPortPin";
 
 QByteArray fileContents(int seed)
 {
-    const char* const body[] = {
+    const char *const body[] = {
         "  count = ABS(-12) + 0fh + 101b + 17o + 1.5 ' numbers of every form\n",
-        "  PRINT \"Gr\xfc\xdf" "e & \", count; text$\n",
+        "  PRINT \"Gr\xfc\xdf"
+        "e & \", count; text$\n",
         "  IF count > 10 THEN\n",
         "    text$ = \"a\\\"b\" + \"c\"\n",
         "  ENDIF\n",
@@ -41,7 +42,7 @@ QByteArray fileContents(int seed)
 
 } // namespace
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
@@ -66,7 +67,7 @@ int main(int argc, char* argv[])
 
     SearchEngine engine;
     SearchResultSet last;
-    QObject::connect(&engine, &SearchEngine::signalFinished, [&](const SearchResultSet& results) { last = results; });
+    QObject::connect(&engine, &SearchEngine::signalFinished, [&](const SearchResultSet &results) { last = results; });
     SearchRequest request;
     request.runId = 1;
     request.expression = QString::fromLatin1(kWord);
@@ -92,7 +93,7 @@ int main(int argc, char* argv[])
             return -1;
         const qint64 elapsed = timer.elapsed();
         grepLines = 0;
-        for (const QByteArray& line : grep.readAllStandardOutput().split('\n'))
+        for (const QByteArray &line : grep.readAllStandardOutput().split('\n'))
             grepLines += line.mid(line.lastIndexOf(':') + 1).toLongLong();
         return elapsed;
     });

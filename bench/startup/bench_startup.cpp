@@ -16,15 +16,15 @@ struct Figure
     qint64 milliseconds = -1;
     qint64 peakKiB = 0;
     bool failed() const { return milliseconds < 0; }
-    bool operator<(const Figure& other) const { return milliseconds < other.milliseconds; }
+    bool operator<(const Figure &other) const { return milliseconds < other.milliseconds; }
 };
 
-bool failed(const Figure& figure)
+bool failed(const Figure &figure)
 {
     return figure.failed();
 }
 
-Figure startOnce(const QStringList& arguments)
+Figure startOnce(const QStringList &arguments)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -53,7 +53,7 @@ Figure startOnce(const QStringList& arguments)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);

@@ -16,9 +16,9 @@ namespace {
 class ExposeWatch : public QObject
 {
 public:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && qobject_cast<QWindow*>(watched)) {
+        if (event->type() == QEvent::Expose && qobject_cast<QWindow *>(watched)) {
             rusage usage = {};
             getrusage(RUSAGE_SELF, &usage);
             std::printf("exposed %ld\n", usage.ru_maxrss);
@@ -32,7 +32,7 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

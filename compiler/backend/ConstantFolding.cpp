@@ -118,7 +118,7 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
 inline bool continuesRun(int code, const Operand *left, const Operand *right)
 {
     return (code == SP_Plus || code == SP_Times) && isNumericConstant(right) && left && !left->symbol() && left->kind == code
-        && isNumericConstant(static_cast<const Operand *>(left->right()));
+           && isNumericConstant(static_cast<const Operand *>(left->right()));
 }
 
 // One operator node whose operands are folded already.

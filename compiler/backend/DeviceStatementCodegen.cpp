@@ -176,7 +176,7 @@ void generateDevice(IrNode *node)
     const bool counted = type == SP_PRINT || type == SP_PRINT_USING || type == SP_UNDEF_DEVICE || type == SP_PUT;
     const bool input = type == SP_INPUT || type == SP_INPUT_LINE;
     const bool constantForm = (type == SP_GET || type == SP_PUT) && p.field[0] && constantOf(p.field[0])
-        && isConstantOrEmpty(p.field[1]) && isConstantOrEmpty(p.field[2]);
+                              && isConstantOrEmpty(p.field[1]) && isConstantOrEmpty(p.field[2]);
     uint8_t opcode = 0;
     switch (type) {
     case SP_GET: opcode = constantForm ? 144 : 145; break;
@@ -284,7 +284,8 @@ void generatePort(IrNode *node)
 int constantWidth(double value)
 {
     const double integer = value < 0 ? -value : value;
-    return integer < 256 ? 1 : integer < 65536 ? 2 : 4;
+    return integer < 256 ? 1 : integer < 65536 ? 2
+                                               : 4;
 }
 
 void generateLowLevelPort(IrNode *node)

@@ -213,7 +213,7 @@ inline void fillSlots(const InstructionRecord &record, int codeLength, const Slo
 // Where the code cannot go in place or its slots are relocated: out of line, so that the usual
 // record saves no registers for the calls here.
 Q_NEVER_INLINE void emitRecordOutOfLine(const InstructionRecord &record, int codeLength, const SlotOperand *x,
-                                              const SlotOperand *y, RecordMode mode, int typeCode)
+                                        const SlotOperand *y, RecordMode mode, int typeCode)
 {
     const uint32_t start = currentArea().writePosition();
     uint8_t *code = appendRecordCode(record, codeLength);

@@ -205,8 +205,8 @@ Q_ALWAYS_INLINE bool emitIndexedInline(int n, bool withValue, uint32_t value)
     const InstructionRecord *record = slot ? *slot : nullptr;
     const uint8_t shape = withValue ? RecordShape::shortCode | RecordShape::firstSlotInside : RecordShape::shortCode;
     uint8_t *code = record && (record->shape & shape) == shape
-        ? currentArea().appendChunkInPlace(record->code.data(), uint32_t(record->codeLength))
-        : nullptr;
+                        ? currentArea().appendChunkInPlace(record->code.data(), uint32_t(record->codeLength))
+                        : nullptr;
     if (!code)
         return IndexedRecordsDetail::emitOutOfLine(n, withValue, value);
     if (withValue)
@@ -221,4 +221,3 @@ void forgetImageLookups();
 // first instruction 7, the rest filling; as many such blocks as the length field needs.
 void emitFiller(uint32_t n);
 uint32_t minimumFillerSize();
-

@@ -165,7 +165,10 @@ public:
     }
     void appendFill(uint32_t n, uint8_t byte);
 
-    bool contains(uint32_t position, uint32_t width) const { return uint64_t(position) + width <= length(); }
+    bool contains(uint32_t position, uint32_t width) const
+    {
+        return uint64_t(position) + width <= length();
+    }
     // Writes the low `width` (1..4) bytes little-endian at a committed position and returns
     // to the end of the committed bytes; false (and nothing written) outside them.
     // Inline: every instruction's length field is patched through it.
@@ -190,12 +193,18 @@ public:
 private:
     // True where `reach` bytes fit behind the committed ones, which end the written ones, and
     // the next `reach` appended bytes complete no block (where single bytes grow the image).
-    bool appendsInPlace(uint32_t reach) const { return reach <= size_t(m_appendLimit - m_cursor); }
+    bool appendsInPlace(uint32_t reach) const
+    {
+        return reach <= size_t(m_appendLimit - m_cursor);
+    }
     // Appends in place keep the length inside its block, so that the limit changes only where
     // the image grows, is overwritten or is rewound.
     void settleAppendLimit();
     // The length and the current address move with the write position.
-    void commitAppended(uint32_t n) { m_cursor += n; }
+    void commitAppended(uint32_t n)
+    {
+        m_cursor += n;
+    }
     void place(uint32_t writePosition, uint32_t length, uint32_t address);
     void emitByteGrowing(EmitFlag flag, uint8_t byte);
     void appendValueGrowing(uint64_t value, int width);
@@ -206,11 +215,11 @@ private:
     uint32_t m_defaultBase;
     uint32_t m_defaultEnd;
     GrowableRegion m_image;
-    uint64_t m_capacity = 0; // positions below it can be written
+    uint64_t m_capacity = 0;  // positions below it can be written
     bool m_hugePages = false; // the image has been offered huge pages
     // Appends move the write position alone: the length and the current address are held
     // as their distance from it.
-    uint8_t *m_cursor = nullptr; // at the write position
+    uint8_t *m_cursor = nullptr;      // at the write position
     uint8_t *m_appendLimit = nullptr; // the end of what appendsInPlace allows
     uint32_t m_lengthLead = 0;
     uint32_t m_addressLead = 0;

@@ -129,9 +129,18 @@ void generateSystemCall(IrNode *node)
     uint8_t opcode = 0;
     int selector = -1;
     switch (node->type) {
-    case SP_RESTART_PROG: opcode = 74; selector = 2; break;
-    case SP_SLEEP_UNTIL_WAKE: opcode = 74; selector = 4; break;
-    case SP_SLEEP_UNTIL_RESET: opcode = 74; selector = 6; break;
+    case SP_RESTART_PROG:
+        opcode = 74;
+        selector = 2;
+        break;
+    case SP_SLEEP_UNTIL_WAKE:
+        opcode = 74;
+        selector = 4;
+        break;
+    case SP_SLEEP_UNTIL_RESET:
+        opcode = 74;
+        selector = 6;
+        break;
     case SP_DELETE_PROG: opcode = 75; break;
     case SP_REFRESH_EPORT: opcode = 165; break;
     case SP_RANDOMIZE: opcode = 125; break;
@@ -147,7 +156,7 @@ void generateErrorHandler(IrNode *node)
 {
     const auto *payload = static_cast<ErrorHandlerPayload *>(node->payload);
     const bool inTask = node->type == SP_ON_ERRTASK_GOTO || node->type == SP_ON_ERRTASK_CALL
-        || node->type == SP_ON_ERRTASK_INACT || node->type == SP_ON_ERRTASK_RESET;
+                        || node->type == SP_ON_ERRTASK_INACT || node->type == SP_ON_ERRTASK_RESET;
     const uint32_t head = emitInstructionHead(inTask ? 66 : 67);
     emitErrorHandlerTarget(payload->mode, payload->target, node->line);
     closeInstruction(head);
@@ -178,7 +187,7 @@ bool isRuntimeStatement(int type)
         break;
     }
     return (type >= SP_ENABLE_TSW && type <= SP_SET_TASK_PRIO) || (type >= SP_ON_ERRTASK_GOTO && type <= SP_ON_ERRSUB_INACT)
-        || (type >= SP_SET_INT && type <= SP_CONFIG_TIMER_INT);
+           || (type >= SP_SET_INT && type <= SP_CONFIG_TIMER_INT);
 }
 
 void generateRuntimeStatement(IrNode *node)

@@ -12,7 +12,7 @@ struct StatementCodegenState
 {
     int currentLine = 0;
     int currentTaskIndex = 0;
-    bool targetMode = false; // the statements being generated compute a variable to be written
+    bool targetMode = false;     // the statements being generated compute a variable to be written
     uint8_t interruptByte = 238; // of the service block: 26 once the program enables an interrupt
 };
 

@@ -26,7 +26,10 @@ const uint8_t endMarker[4] = {0x27, 0x0B, 0xA9, 0x3F};
 // The widths of the program-info block's fields; the include-file, line, symbol-slot and
 // string-table counts (fields 11, 12, 13 and 15) describe tables the download file lacks.
 const int infoFieldWidths[] = {2, 2, 4, 4, 4, 4, 4, 4, 2, 2, 2, 2, 2, 2, 2, 2};
-constexpr bool tableCountField(int field) { return field == 11 || field == 12 || field == 13 || field == 15; }
+constexpr bool tableCountField(int field)
+{
+    return field == 11 || field == 12 || field == 13 || field == 15;
+}
 
 void putBigEndian(ByteWriter &out, uint32_t value, int width)
 {
@@ -104,73 +107,79 @@ uint16_t magicValue(int generation)
 bool writeDownloadFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason)
 {
     const uint16_t magic = magicValue(generation);
-    return writeReplacing(path, [&contents, magic](BinaryFile &file) {
-        OutputChecksum &checksum = OutputChecksum::shared();
-        checksum.reset();
-        KeyStream stream;
-        stream.scrambleSeedWrite();
-        const auto writeScrambled = [&file, &stream](const char *bytes, uint32_t n) {
-            stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(bytes), n);
-        };
-        layOutBody(contents, [&writeScrambled, magic](const QByteArray &head) {
-            const ByteView view(head);
-            uint16_t sectionCount = 0;
-            view.u16(2, sectionCount);
-            ByteWriter out;
-            putBigEndian(out, magic, 2);
-            putBigEndian(out, sectionCount, 2);
-            putBigEndian(out, littleEndian(view, 4, 4), 4);
-            putBigEndian(out, littleEndian(view, 8, 4), 4);
-            out.raw(head.mid(textsOffset, textsSize));
-            for (int i = 0; i < 4; ++i)
-                putBigEndian(out, 0, 4);
-            putBigEndian(out, downloadKindWord, 2);
-            uint64_t offset = RunFile::headerSize;
-            for (int field = 0; field < int(sizeof infoFieldWidths / sizeof infoFieldWidths[0]); ++field) {
-                const int width = infoFieldWidths[field];
-                putBigEndian(out, tableCountField(field) ? 0 : littleEndian(view, offset, width), width);
-                offset += uint64_t(width);
-            }
-            for (int i = 0; i < sectionCount; ++i) {
-                out.raw(head.mid(int(offset), 12));
-                for (int word = 0; word < 3; ++word)
-                    putBigEndian(out, littleEndian(view, offset + 12 + 4 * uint64_t(word), 4), 4);
-                offset += RunFile::sectionRecordSize;
-            }
-            writeScrambled(out.bytes().constData(), out.position());
-        }, writeScrambled);
-        checksum.writeChecksum(file);
-        uint8_t trailer[2];
-        stream.scrambleValue(trailer, magic, 2);
-        file.write(trailer, 2);
-    }, reason);
+    return writeReplacing(
+        path, [&contents, magic](BinaryFile &file) {
+            OutputChecksum &checksum = OutputChecksum::shared();
+            checksum.reset();
+            KeyStream stream;
+            stream.scrambleSeedWrite();
+            const auto writeScrambled = [&file, &stream](const char *bytes, uint32_t n) {
+                stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(bytes), n);
+            };
+            layOutBody(
+                contents, [&writeScrambled, magic](const QByteArray &head) {
+                    const ByteView view(head);
+                    uint16_t sectionCount = 0;
+                    view.u16(2, sectionCount);
+                    ByteWriter out;
+                    putBigEndian(out, magic, 2);
+                    putBigEndian(out, sectionCount, 2);
+                    putBigEndian(out, littleEndian(view, 4, 4), 4);
+                    putBigEndian(out, littleEndian(view, 8, 4), 4);
+                    out.raw(head.mid(textsOffset, textsSize));
+                    for (int i = 0; i < 4; ++i)
+                        putBigEndian(out, 0, 4);
+                    putBigEndian(out, downloadKindWord, 2);
+                    uint64_t offset = RunFile::headerSize;
+                    for (int field = 0; field < int(sizeof infoFieldWidths / sizeof infoFieldWidths[0]); ++field) {
+                        const int width = infoFieldWidths[field];
+                        putBigEndian(out, tableCountField(field) ? 0 : littleEndian(view, offset, width), width);
+                        offset += uint64_t(width);
+                    }
+                    for (int i = 0; i < sectionCount; ++i) {
+                        out.raw(head.mid(int(offset), 12));
+                        for (int word = 0; word < 3; ++word)
+                            putBigEndian(out, littleEndian(view, offset + 12 + 4 * uint64_t(word), 4), 4);
+                        offset += RunFile::sectionRecordSize;
+                    }
+                    writeScrambled(out.bytes().constData(), out.position());
+                },
+                writeScrambled);
+            checksum.writeChecksum(file);
+            uint8_t trailer[2];
+            stream.scrambleValue(trailer, magic, 2);
+            file.write(trailer, 2);
+        },
+        reason);
 }
 
 bool writeRemoteLoadingFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason)
 {
     const uint16_t magic = magicValue(generation);
-    return writeReplacing(path, [&contents, magic](BinaryFile &file) {
-        OutputChecksum &checksum = OutputChecksum::shared();
-        OutputChecksum::writeLengthPlaceholder(file);
-        checksum.reset();
-        checksum.setMode(OutputChecksum::ThreeLanes);
-        layOutBody(contents, [&file, magic](const QByteArray &head) {
+    return writeReplacing(
+        path, [&contents, magic](BinaryFile &file) {
+            OutputChecksum &checksum = OutputChecksum::shared();
+            OutputChecksum::writeLengthPlaceholder(file);
+            checksum.reset();
+            checksum.setMode(OutputChecksum::ThreeLanes);
+            layOutBody(
+                contents, [&file, magic](const QByteArray &head) {
             ByteWriter out;
             out.raw(head);
             out.patchU16(0, magic);
             for (int i = 0; i < 4; ++i)
                 out.patchU32(uint32_t(tableOffsetsOffset + 4 * i), 0);
             out.patchU16(kindWordOffset, remoteLoadingKindWord);
-            file.write(out.bytes().constData(), out.position());
-        }, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
-        ByteWriter trailer;
-        trailer.u16(magic);
-        file.write(trailer.bytes().constData(), trailer.position());
-        const uint32_t count = checksum.byteCount();
-        checksum.writeChecksum(file);
-        file.write(endMarker, sizeof endMarker);
-        OutputChecksum::writeEncodedByteCount(file, count);
-    }, reason);
+            file.write(out.bytes().constData(), out.position()); }, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
+            ByteWriter trailer;
+            trailer.u16(magic);
+            file.write(trailer.bytes().constData(), trailer.position());
+            const uint32_t count = checksum.byteCount();
+            checksum.writeChecksum(file);
+            file.write(endMarker, sizeof endMarker);
+            OutputChecksum::writeEncodedByteCount(file, count);
+        },
+        reason);
 }
 
 } // namespace TransportFiles

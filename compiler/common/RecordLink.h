@@ -65,7 +65,7 @@ class RecordLink : public RecordLinkBase
 {
 public:
     RecordLink() = default;
-    RecordLink(std::nullptr_t) {}
+    RecordLink(std::nullptr_t) { }
     // Explicit, so that a choice between a link and a pointer (`a ? node->next : node`) is a
     // pointer.
     explicit RecordLink(T *record)
@@ -89,7 +89,7 @@ class RecordLink<void> : public RecordLinkBase
 {
 public:
     RecordLink() = default;
-    RecordLink(std::nullptr_t) {}
+    RecordLink(std::nullptr_t) { }
     explicit RecordLink(void *record)
         : RecordLinkBase(record)
     {

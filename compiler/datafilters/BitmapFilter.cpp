@@ -103,7 +103,6 @@ public:
     }
 
 private:
-
     ByteView m_view;
     QByteArray m_path;
     FilterResult &m_result;

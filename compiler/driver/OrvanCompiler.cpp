@@ -109,9 +109,9 @@ QString formatClockTime(const QTime &time)
 QString formatCompileDate(const QDate &date, int language)
 {
     static const char *const english[] = {"January", "February", "March", "April", "May", "June", "July",
-                                           "August", "September", "October", "November", "December"};
+                                          "August", "September", "October", "November", "December"};
     static const char *const german[] = {"Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli",
-                                          "August", "September", "Oktober", "November", "Dezember"};
+                                         "August", "September", "Oktober", "November", "Dezember"};
     const char *month = (language == OrvanCompiler::germanLanguage ? german : english)[date.month() - 1];
     return QStringLiteral("%1 %2 %3").arg(QString::number(date.day()), QString::fromUtf8(month), QString::number(date.year()));
 }

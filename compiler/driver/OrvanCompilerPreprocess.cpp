@@ -1,8 +1,8 @@
 // The compile job's preprocessing step, in the job's own thread.
 #include "common/CompilerState.h"
+#include "common/SourceFileNames.h"
 #include "driver/OrvanCompiler.h"
 #include "sysfiles/SearchPaths.h"
-#include "common/SourceFileNames.h"
 
 int OrvanCompiler::preprocessSource(int &warnings)
 {

@@ -7,7 +7,6 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
-
 namespace {
 
 bool isInteger(int code)

@@ -286,7 +286,9 @@ uint8_t selectorSize(const Operand *selector)
         type = typeCodeOf(symbol);
     else if (symbol->kind == SP_ARRAYVar && selector->right())
         type = elementType(symbol);
-    return type == TypeByte ? 1 : type == TypeWord ? 2 : type == TypeLong ? 4 : 0;
+    return type == TypeByte ? 1 : type == TypeWord ? 2
+                              : type == TypeLong   ? 4
+                                                   : 0;
 }
 
 // The case table holds 32 bits of a value, which matches a wrong selector value when the
@@ -303,7 +305,8 @@ void checkCaseRange(double number)
     }
     const uint8_t size = slot ? slot->selectorSize : 0;
     const double lowest = size == 4 ? double(INT32_MIN) : 0;
-    const double highest = size == 1 ? 255 : size == 2 ? 65535 : double(INT32_MAX);
+    const double highest = size == 1 ? 255 : size == 2 ? 65535
+                                                       : double(INT32_MAX);
     if (size != 0 && (number < lowest || number > highest))
         reportTextMessage("CASE constant outside the range of the SWITCH-variable: ", text(), line, SeverityWarning);
 }

@@ -201,7 +201,8 @@ void defineDeviceStatement(SymbolEntry *main, SymbolEntry *auxiliary, IrNode *pa
     auto *payload = static_cast<FivePointers *>(node->payload);
     const auto number = [](const SymbolEntry *constant) {
         const double value = constant ? std::trunc(constantValue(constant)) : 0;
-        return int32_t(int16_t(value < -32768 ? -32768 : value > 32767 ? 32767 : value));
+        return int32_t(int16_t(value < -32768 ? -32768 : value > 32767 ? 32767
+                                                                       : value));
     };
     payload->field[0] = RecordLink<void>::fromNumber(number(main));
     payload->field[1] = RecordLink<void>::fromNumber(number(auxiliary));

@@ -2,10 +2,10 @@
 
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "frontend/ConstantTable.h"
 #include "frontend/ExpressionTypes.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
-#include "frontend/ConstantTable.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/ParserStacks.h"
 #include "frontend/Scopes.h"

@@ -10,7 +10,7 @@ struct ExpressionState
     bool conditionActive = false; // an IF or WHILE condition is being parsed
     bool comparisonSeen = false;
     bool insideArguments = false;
-    int expressionType = 2; // 0 BYTE .. 3 REAL, of the expression or target just parsed
+    int expressionType = 2;             // 0 BYTE .. 3 REAL, of the expression or target just parsed
     Operand *typedExpression = nullptr; // the completed value whose type expressionType holds
     int expectedType = 2;
     int currentResultType = 2;

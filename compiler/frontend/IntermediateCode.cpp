@@ -565,6 +565,7 @@ IrNode *newDeviceNode(int type, void *main, void *auxiliary, void *function, voi
     payload->field[0] = main;
     payload->field[1] = auxiliary;
     payload->field[2] = function;
-    payload->field[3] = data ? data : variable ? variable : record;
+    payload->field[3] = data ? data : variable ? variable
+                                               : record;
     return node;
 }

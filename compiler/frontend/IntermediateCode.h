@@ -80,7 +80,7 @@ public:
         Q_ASSERT(kCodes.code[m_offset] == SP_Assign_WORKREG && !stores());
         m_offset = m_offset == NodeTypeCodes::openingLong   ? NodeTypeCodes::storingOpeningLong
                    : m_offset == NodeTypeCodes::openingReal ? NodeTypeCodes::storingOpeningReal
-                                                             : NodeTypeCodes::storing;
+                                                            : NodeTypeCodes::storing;
     }
 
 private:

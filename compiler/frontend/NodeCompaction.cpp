@@ -39,7 +39,14 @@ bool foldWalksChainsOf(int type)
 
 // Where a node of a type can hold chains: in its payload's link itself (WAIT and a driver
 // instruction), in its payload record's words, and in a record that the record links.
-enum class Below : uint8_t { Nothing, OwnLink, Record, SwitchCases, ShiftRecord, PairRecord };
+enum class Below : uint8_t {
+    Nothing,
+    OwnLink,
+    Record,
+    SwitchCases,
+    ShiftRecord,
+    PairRecord
+};
 
 Below belowOf(int type)
 {

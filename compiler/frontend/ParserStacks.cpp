@@ -4,7 +4,6 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 
-
 namespace {
 
 ParserStacksState &stacks()

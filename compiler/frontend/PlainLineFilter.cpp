@@ -114,7 +114,8 @@ uint16_t PlainLineFilter::stepFromTokenEnd(State state, uint8_t c) const
         // A colon makes a label, or a message, only after a name. A keyword counts as one after
         // another word: the scanner may join the two into a composite word that is a name.
         // Whether a lone word before a colon is a keyword is looked up when the colon comes.
-        return state == Between ? uint16_t(Between * 256) : state == AfterWord ? uint16_t(ColonAfterWord) : uint16_t(NotPlain);
+        return state == Between ? uint16_t(Between * 256) : state == AfterWord ? uint16_t(ColonAfterWord)
+                                                                               : uint16_t(NotPlain);
     case LineFeed: return LineEnd;
     case Return: return uint16_t(AfterReturn * 256);
     case Other: break;
@@ -149,8 +150,11 @@ void PlainLineFilter::buildSteps()
         // them may make a message or another token.
         const bool digit = c >= '0' && c <= '9';
         const uint16_t afterNumber = stepFromTokenEnd(Between, byte);
-        step[InDigits * 256] = digit ? uint16_t(InDigits * 256) : c == '.' ? uint16_t(InFraction * 256) : nameChar ? uint16_t(NotPlain) : afterNumber;
-        step[InFraction * 256] = digit ? uint16_t(InFraction * 256) : nameChar || c == '.' ? uint16_t(NotPlain) : afterNumber;
+        step[InDigits * 256] = digit ? uint16_t(InDigits * 256) : c == '.' ? uint16_t(InFraction * 256)
+                                                              : nameChar   ? uint16_t(NotPlain)
+                                                                           : afterNumber;
+        step[InFraction * 256] = digit ? uint16_t(InFraction * 256) : nameChar || c == '.' ? uint16_t(NotPlain)
+                                                                                           : afterNumber;
         // Anything up to the line end.
         step[InComment * 256] = c >= 32 || c == '\t' ? uint16_t(InComment * 256) : afterNumber;
         step[AfterReturn * 256] = c == '\n' ? uint16_t(LineEnd) : uint16_t(NotPlain);

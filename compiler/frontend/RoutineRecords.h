@@ -19,9 +19,9 @@ struct RoutineRecordSpan
 
 struct RoutineRecordState
 {
-    std::vector<RoutineRecordSpan> spans; // in the order the routines were parsed
+    std::vector<RoutineRecordSpan> spans;         // in the order the routines were parsed
     std::unordered_set<const SymbolEntry *> done; // done before a span ahead of theirs
-    size_t doneSpans = 0; // the leading spans whose routines are all done
+    size_t doneSpans = 0;                         // the leading spans whose routines are all done
 };
 
 // Notes where the records of the routine just parsed end.

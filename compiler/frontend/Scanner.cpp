@@ -201,7 +201,8 @@ bool readLine()
     // The chunk ends in a zero byte: start[run + 1] is there.
     int length = 0;
     if (run < limit)
-        length = start[run] == '\r' ? (start[run + 1] == '\n' ? run + 2 : 0) : start[run] == '\n' ? run + 1 : 0;
+        length = start[run] == '\r' ? (start[run + 1] == '\n' ? run + 2 : 0) : start[run] == '\n' ? run + 1
+                                                                                                  : 0;
     if (length) {
         s.window = start;
         s.lineLength = length;
@@ -293,8 +294,7 @@ void skipBlanksInLine()
         if (s.current == '\t' || s.current == ' ' || s.current == 26 || s.current == '\r') {
             passRun(s, FlagBlank);
             advanceChar();
-        }
-        else if (s.current == '\'')
+        } else if (s.current == '\'')
             skipToEndOfLine();
         else
             break;
@@ -493,7 +493,12 @@ static int countedToken(ScannerState &s)
 
 // What the current character's class made: names, numbers and strings are never a line end;
 // an operator may be one, or may make no token; the other classes are scanned by scanToken.
-enum class Made { Plain, Operator, Skipped, Later };
+enum class Made {
+    Plain,
+    Operator,
+    Skipped,
+    Later
+};
 
 static inline Made scanAtOnce(int charClass)
 {

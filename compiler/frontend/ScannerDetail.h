@@ -242,7 +242,7 @@ inline void passRunAhead(ScannerState &s, int count)
 
 struct NothingAtLast
 {
-    void operator()() const {}
+    void operator()() const { }
 };
 
 // Takes the run of characters with flag (a neutral one) that starts at the window, handing

@@ -172,7 +172,7 @@ static __attribute__((noinline)) SymbolEntry *declareMissingVariable(const char 
 SymbolEntry *lookupName(const char *name, int length, const NameKey &key, bool declareIfMissing)
 {
     SymbolEntry *entry = frontendState().parser.declaring && insideRoutineScope() ? findForRoutineDeclaration(name, length, key)
-                                                                                 : findRecentOrSearch(name, length, key);
+                                                                                  : findRecentOrSearch(name, length, key);
     if (entry || !declareIfMissing)
         return entry;
     return declareMissingVariable(name);

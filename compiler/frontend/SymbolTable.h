@@ -22,7 +22,7 @@ struct SymbolEntry
         int32_t words[2]; // addresses of variables
         void *code;       // first node of a task or subroutine
     } value;
-    int32_t kind;       // a token code
+    int32_t kind; // a token code
     int32_t nameLength;
     uint32_t nameCheck; // a finer hash of the bytes, compared before them
     int32_t size;
@@ -30,7 +30,7 @@ struct SymbolEntry
     // the table of the scope they are placed in, or kUnplacedLabel before that.
     RecordLink<void> owner;
     RecordLink<TypeDescriptor> type;
-    RecordLink<void> extra; // loop depth of a label as a number, initial-value record of a variable
+    RecordLink<void> extra;               // loop depth of a label as a number, initial-value record of a variable
     RecordLink<SymbolTable> routineTable; // scope table of a task or subroutine
     RecordLink<SymbolEntry> orderLink;
     RecordLink<SymbolEntry> bucketLink;

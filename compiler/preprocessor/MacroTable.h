@@ -53,7 +53,8 @@ public:
         at = skipWhile(at, [this](uchar c) { return m_plainBytes[c]; });
         // The caller reads the byte at the stop again: without this the loop keeps every byte it
         // tests in a register of its own for that, two more instructions for every byte.
-        asm("" : "+r"(at));
+        asm(""
+            : "+r"(at));
         return at;
     }
     // For a scan stop at line[i] in Windows-1252 text: where substitute goes on looking when
@@ -85,7 +86,7 @@ private:
     QHash<QString, QString> m_values;
     QHash<QString, QString> m_expansions; // valid for the current set of definitions
     QHash<QString, QString> m_folded;     // script results never change
-    std::vector<bool> m_firstChars; // upper-case first characters of names defined in the run
+    std::vector<bool> m_firstChars;       // upper-case first characters of names defined in the run
     // The characters below 256 at which the scan of a line stops: quotes, apostrophes and those
     // whose upper case is one of the first characters.
     bool m_scanStops[256];

@@ -33,7 +33,8 @@ int DriverFileHeader::identify(const QString &suffix)
     length = int32_t(data.size());
     uint32_t magic = 0;
     const DriverFileFormat::Kind *kind = length > 3 && ByteView(data).u32(0, magic)
-        ? DriverFileFormat::kindOf(suffix, magic) : nullptr;
+                                             ? DriverFileFormat::kindOf(suffix, magic)
+                                             : nullptr;
     if (!kind)
         return status = UnknownKind;
     m_kind = kind->code;

@@ -167,7 +167,7 @@ const InstructionRecord *keepRecord(InstructionRecordCache &cache, size_t slot, 
 // The record at entry k of a table that the flat index does not hold yet. Out of line, so that
 // the lookups, which nearly always find their record in the index, save no registers for it.
 Q_NEVER_INLINE const InstructionRecord *readOfferedRecord(InstructionRecordCache &cache, size_t slot, Table table, int64_t k,
-                                           const char *systemError)
+                                                          const char *systemError)
 {
     const uint32_t position = entryAt(headerWordOf(table), k);
     if (availabilityAt(position) != 0) {
@@ -301,7 +301,7 @@ const InstructionRecord *rememberRecord(std::array<const InstructionRecord *, Sl
 // The record at entry `entry` of an operator's own table that the flat index does not hold yet;
 // out of line as readOfferedRecord.
 Q_NEVER_INLINE const InstructionRecord *readOperatorRecord(InstructionRecordCache &cache, size_t slot, int operatorIndex,
-                                                          int entry)
+                                                           int entry)
 {
     const uint32_t recordTable = entryAt(headerWordOf(OperatorTable), operatorIndex);
     if (recordTable == 0) {
@@ -382,8 +382,8 @@ const InstructionRecord *lookupLoadStoreInstruction(int16_t type, uint8_t flag)
     int entry = 0;
     if (type >= 0 && type <= 4)
         entry = (type <= 2 ? 78 : type == 3 ? 80
-                                            : 82) +
-                (flag != 0 ? 1 : 0);
+                                            : 82)
+                + (flag != 0 ? 1 : 0);
     return offeredRecord(LoadTable, entry, "303");
 }
 

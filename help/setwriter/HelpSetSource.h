@@ -16,7 +16,7 @@ struct KeywordEntry
 // names in its header line, blank lines and rows without a name skipped.
 namespace HelpSetSource {
 // False with a message when the file cannot be read or lacks a column.
-bool readKeywords(const QString& filePath, QList<KeywordEntry>& keywords, QString& error);
+bool readKeywords(const QString &filePath, QList<KeywordEntry> &keywords, QString &error);
 // Whether a table name is a name a program writes (functions like LEFT$ included), not an operator.
-bool isWordName(const QString& name);
-}
+bool isWordName(const QString &name);
+} // namespace HelpSetSource

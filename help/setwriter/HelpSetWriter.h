@@ -11,22 +11,22 @@
 class HelpSetWriter
 {
 public:
-    HelpSetWriter(const QList<KeywordEntry>& keywords, const QList<FunctionEntry>& functions, const QString& styleSheet);
+    HelpSetWriter(const QList<KeywordEntry> &keywords, const QList<FunctionEntry> &functions, const QString &styleSheet);
 
-    bool write(const QString& helpDir, QString& error) const;
+    bool write(const QString &helpDir, QString &error) const;
 
     // Page of a keyword or function, relative to the viewer's folder.
-    static QString keywordReference(const QString& name);
-    static QString functionReference(const QString& name);
+    static QString keywordReference(const QString &name);
+    static QString functionReference(const QString &name);
 
 private:
-    bool writeFile(const QString& path, const QByteArray& content, QString& error) const;
+    bool writeFile(const QString &path, const QByteArray &content, QString &error) const;
     QByteArray startPage() const;
     QByteArray keywordsPage() const;
     QByteArray functionsPage() const;
-    QByteArray keywordPage(const KeywordEntry& keyword) const;
-    QByteArray functionPage(const FunctionEntry& function) const;
-    QByteArray indexFile(const QString& rootName, bool driversOnly) const;
+    QByteArray keywordPage(const KeywordEntry &keyword) const;
+    QByteArray functionPage(const FunctionEntry &function) const;
+    QByteArray indexFile(const QString &rootName, bool driversOnly) const;
     QByteArray contentsFile() const;
     QStringList groups() const;
 

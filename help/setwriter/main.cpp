@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTextStream>
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();

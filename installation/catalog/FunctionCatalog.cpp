@@ -1,7 +1,7 @@
 #include "FunctionCatalog.h"
 
-#include "sysfiles/FunctionRecordFormat.h"
 #include "SemicolonTable.h"
+#include "sysfiles/FunctionRecordFormat.h"
 
 #include <QHash>
 #include <QSet>
@@ -14,10 +14,7 @@ namespace {
 const QHash<QString, int> &typeCodes()
 {
     static const QHash<QString, int> codes = {
-        {"BYTE", 0}, {"WORD", 1}, {"LONG", 2}, {"REAL", 3}, {"STRING", 4}, {"COMPARISON", 5},
-        {"FIFO", 6}, {"FLASH", 8}, {"STRING/FLASH", 12}, {"ARRAY", 15}, {"ARRAY(Num)", 16},
-        {"STRING/ARRAY(Num)", 20}, {"FLASH/ARRAY(Num)", 24}, {"STRING/FLASH/ARRAY(Num)", 28}, {"ARRAY(String)", 32},
-        {"STRING/ARRAY(String)", 36}, {"NONE", 35}};
+        {"BYTE", 0}, {"WORD", 1}, {"LONG", 2}, {"REAL", 3}, {"STRING", 4}, {"COMPARISON", 5}, {"FIFO", 6}, {"FLASH", 8}, {"STRING/FLASH", 12}, {"ARRAY", 15}, {"ARRAY(Num)", 16}, {"STRING/ARRAY(Num)", 20}, {"FLASH/ARRAY(Num)", 24}, {"STRING/FLASH/ARRAY(Num)", 28}, {"ARRAY(String)", 32}, {"STRING/ARRAY(String)", 36}, {"NONE", 35}};
     return codes;
 }
 

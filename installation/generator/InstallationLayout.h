@@ -29,17 +29,24 @@ constexpr uint32_t internalFlashSize = 0x00040000;
 constexpr uint32_t generation3ImageBase = 0x08040000;
 constexpr uint32_t imageBaseOf(int generation)
 {
-    return generation == 2 ? internalFlashBase : generation == 3 ? generation3ImageBase : imageBase;
+    return generation == 2 ? internalFlashBase : generation == 3 ? generation3ImageBase
+                                                                 : imageBase;
 }
-constexpr uint32_t systemAreaEndOf(int generation) { return imageBaseOf(generation) + (systemAreaEnd - imageBase); }
-constexpr uint32_t paddingEndOf(int generation) { return imageBaseOf(generation) + (paddingEnd - imageBase); }
+constexpr uint32_t systemAreaEndOf(int generation)
+{
+    return imageBaseOf(generation) + (systemAreaEnd - imageBase);
+}
+constexpr uint32_t paddingEndOf(int generation)
+{
+    return imageBaseOf(generation) + (paddingEnd - imageBase);
+}
 
 // Program check block inside the system code (offsets from the start of the system code).
-constexpr uint32_t checkPointerOffset = 4353;   // generations 1, 2: 24-bit address of q
-constexpr uint32_t checkQOffset = 0x1400;       // q; the words at q - 8 and q - 4
+constexpr uint32_t checkPointerOffset = 4353; // generations 1, 2: 24-bit address of q
+constexpr uint32_t checkQOffset = 0x1400;     // q; the words at q - 8 and q - 4
 constexpr uint32_t checkBlockOffset = 0x1500;
 constexpr uint32_t checkBlockLength = 256;
-constexpr uint32_t checkMarker = 0x0104F47F;    // generations 3 to 5, at secondFileSize + 4049
+constexpr uint32_t checkMarker = 0x0104F47F; // generations 3 to 5, at secondFileSize + 4049
 
 // Service-block slots start here in the system code, one after the other, never overlapping.
 constexpr uint32_t firstSlotOffset = 0x0200;
@@ -56,8 +63,14 @@ constexpr int indexedTableEntries = 256;
 // First byte of every instruction record's code; the second names the table, the third the entry.
 constexpr uint8_t instructionCodeTag = 0xC5;
 constexpr uint8_t functionCodeTag = 0xF5;
-enum TableId : uint8_t { OperatorTables = 0x10, LoadTable = 0x40, StoreTable = 0x50,
-                         ElementTableA = 0x60, ElementTableB = 0x70, IndexedTable = 0x80 };
+enum TableId : uint8_t {
+    OperatorTables = 0x10,
+    LoadTable = 0x40,
+    StoreTable = 0x50,
+    ElementTableA = 0x60,
+    ElementTableB = 0x70,
+    IndexedTable = 0x80
+};
 
 // Opcode pairs of images with a format number above 2.
 constexpr uint8_t opcodePairs[8] = {0x10, 0x90, 0x11, 0x91, 0x12, 0x92, 0x13, 0x93};

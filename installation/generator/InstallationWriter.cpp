@@ -1,13 +1,13 @@
 #include "InstallationWriter.h"
 
 #include "DriverFileBuilder.h"
+#include "SystemFileBuilder.h"
 #include "common/Arena.h"
+#include "frontend/KeywordTable.h"
+#include "frontend/TokenCodes.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/InstructionListFile.h"
-#include "frontend/KeywordTable.h"
 #include "sysfiles/ModuleGeneration.h"
-#include "SystemFileBuilder.h"
-#include "frontend/TokenCodes.h"
 
 #include <QDir>
 #include <QSaveFile>

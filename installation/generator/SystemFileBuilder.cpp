@@ -1,10 +1,10 @@
 #include "SystemFileBuilder.h"
 
+#include "InstallationLayout.h"
+#include "backend/ProgramHeader.h"
 #include "sysfiles/ByteWriter.h"
 #include "sysfiles/FunctionRecordFormat.h"
-#include "InstallationLayout.h"
 #include "sysfiles/ModuleGeneration.h"
-#include "backend/ProgramHeader.h"
 #include "sysfiles/SystemImageFormat.h"
 
 #include <vector>
@@ -13,10 +13,10 @@ using namespace InstallationLayout;
 namespace Format = SystemImageFormat;
 
 SystemFileSpec::SystemFileSpec(int generation_)
-    : generation(generation_),
-      formatNumber(SystemFileBuilder::defaultFormatNumber(generation_)),
-      pairTableMagic(Format::pairTableMagic),
-      opcodePairs(reinterpret_cast<const char *>(InstallationLayout::opcodePairs), sizeof InstallationLayout::opcodePairs)
+    : generation(generation_)
+    , formatNumber(SystemFileBuilder::defaultFormatNumber(generation_))
+    , pairTableMagic(Format::pairTableMagic)
+    , opcodePairs(reinterpret_cast<const char *>(InstallationLayout::opcodePairs), sizeof InstallationLayout::opcodePairs)
 {
 }
 
@@ -70,10 +70,10 @@ void writeInstructionRecord(ByteWriter &out, uint8_t formFlag, const QByteArray 
     out.u8(0);
     out.u8(formFlag);
     out.u16(0);
-    out.u8(4);      // operand field 1: four bytes at code position 4
+    out.u8(4); // operand field 1: four bytes at code position 4
     out.u16(4);
     out.u32(0);
-    out.u8(255);    // no operand field 2
+    out.u8(255); // no operand field 2
     out.u16(0);
     out.u32(0);
     out.u16(static_cast<uint16_t>(code.size()));
@@ -114,7 +114,7 @@ void writeFunctionRecord(ByteWriter &out, const SystemFileSpec &spec, const Buil
         out.u8(1);
     }
     const QByteArray code = QByteArray(1, char(functionCodeTag)) + char(number) + char(spec.generation)
-                          + char(function.parameterTypes.size()) + QByteArray(4, '\0');
+                            + char(function.parameterTypes.size()) + QByteArray(4, '\0');
     out.u16(static_cast<uint16_t>(code.size()));
     if (alignsCode(spec.generation))
         out.alignTo(4);
@@ -232,9 +232,13 @@ QByteArray headerInfoFile(const SystemFileSpec &spec)
         switch (word) {
         case 11: return 32 * 4;
         case 13: return 64 * 4;
-        case 15: case 16: case 17: return 8;
+        case 15:
+        case 16:
+        case 17: return 8;
         case 21: return 130;
-        case 28: case 29: case 30: return 34;
+        case 28:
+        case 29:
+        case 30: return 34;
         case 45: return 256;
         case 46: return 4 * (ProgramHeader::firstErrorTextCount + ProgramHeader::secondErrorTextCount);
         case 66: return 12;
@@ -251,9 +255,9 @@ QByteArray headerInfoFile(const SystemFileSpec &spec)
         slot += slotWidth(word);
     }
     if (extended(spec)) {
-        out.u32(slot);          // identification area
+        out.u32(slot); // identification area
         slot += identificationAreaSize;
-        out.u32(slot);          // task kinds
+        out.u32(slot); // task kinds
         slot += 32;
     }
     if (generation >= 2) {

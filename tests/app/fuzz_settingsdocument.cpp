@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SettingsStore::isSettingsDocument(document);
     SettingsStore::readLanguage(document, QStringLiteral("English"));
     SettingsStore::readTheme(document, QStringLiteral("System"));
-    SecurityCode::decipher(document.documentElement().firstChildElement(QStringLiteral("Communications"))
-                                   .attribute(QStringLiteral("SECURITYCODE")));
+    SecurityCode::decipher(document.documentElement().firstChildElement(QStringLiteral("Communications")).attribute(QStringLiteral("SECURITYCODE")));
     SettingsStore::removeUntransferredGroups(document, false, true);
     QDomDocument merged = SettingsStore::newDocument();
     SettingsStore::mergeDocument(merged, document);

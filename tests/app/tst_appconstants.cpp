@@ -8,7 +8,9 @@ class TestAppConstants : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestAppConstants(const QString &dataHome) : m_dataHome(dataHome) {}
+    explicit TestAppConstants(const QString &dataHome)
+        : m_dataHome(dataHome)
+    { }
 
 private slots:
     void settingsFolderIsBelowTheDataFolder()

@@ -61,8 +61,8 @@ private slots:
                 for (int padding = 0; padding < 3; ++padding) {
                     for (int length : {5, 16, 33}) {
                         const QByteArray name = QByteArray("aes-") + QByteArray::number(128 + 64 * level) + '-'
-                                + modeName(QAESEncryption::Mode(mode)) + " padding " + QByteArray::number(padding)
-                                + " length " + QByteArray::number(length);
+                                                + modeName(QAESEncryption::Mode(mode)) + " padding " + QByteArray::number(padding)
+                                                + " length " + QByteArray::number(length);
                         QTest::newRow(name.constData()) << level << mode << padding << length;
                     }
                 }

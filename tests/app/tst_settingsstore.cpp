@@ -13,10 +13,10 @@
 namespace {
 
 const QByteArray fullSettings =
-        "<!DOCTYPE ide>\n<MainWindow CONFIGVERSION=\"1\" IDEVERSION=\"6.2.0\">\n"
-        " <Geometry XPOS=\"10\"/>\n <Communications COMPORT=\"ttyUSB0\"/>\n <Language LANGUAGE=\"Deutsch\"/>\n"
-        " <Appearance THEME=\"Dark\"/>\n <Paths/>\n <EditorOptions/>\n <RecentFiles/>\n <EditorFiles/>\n"
-        " <BreakpointsList/>\n <Geometry XPOS=\"20\"/>\n</MainWindow>\n";
+    "<!DOCTYPE ide>\n<MainWindow CONFIGVERSION=\"1\" IDEVERSION=\"6.2.0\">\n"
+    " <Geometry XPOS=\"10\"/>\n <Communications COMPORT=\"ttyUSB0\"/>\n <Language LANGUAGE=\"Deutsch\"/>\n"
+    " <Appearance THEME=\"Dark\"/>\n <Paths/>\n <EditorOptions/>\n <RecentFiles/>\n <EditorFiles/>\n"
+    " <BreakpointsList/>\n <Geometry XPOS=\"20\"/>\n</MainWindow>\n";
 
 QDomDocument parse(const QByteArray &text)
 {
@@ -77,7 +77,7 @@ private slots:
         QTest::newRow("ini alone") << QByteArray() << fullSettings << "ini";
         QTest::newRow("xml is a folder") << QByteArray("<folder>") << fullSettings << "ini";
         QTest::newRow("ini with language only") << QByteArray()
-                << QByteArray("<MainWindow><Language LANGUAGE=\"Deutsch\"/></MainWindow>") << "";
+                                                << QByteArray("<MainWindow><Language LANGUAGE=\"Deutsch\"/></MainWindow>") << "";
         QTest::newRow("ini root in other case") << QByteArray() << QByteArray("<mainwindow><Geometry/></mainwindow>") << "";
         QTest::newRow("ini not xml") << QByteArray() << QByteArray("[Settings]\nkey=value\n") << "";
     }
@@ -89,8 +89,9 @@ private slots:
         QFETCH(QString, expected);
         place(SettingsStore::xmlFilePath(), xml);
         place(SettingsStore::iniFilePath(), ini);
-        const QString path = expected == "xml" ? SettingsStore::xmlFilePath()
-                                               : expected == "ini" ? SettingsStore::iniFilePath() : QString();
+        const QString path = expected == "xml"   ? SettingsStore::xmlFilePath()
+                             : expected == "ini" ? SettingsStore::iniFilePath()
+                                                 : QString();
         QCOMPARE(SettingsStore::currentFilePath(), path);
         QCOMPARE(SettingsStore::hasNoSettingsFile(), path.isEmpty());
     }
@@ -110,8 +111,7 @@ private slots:
         QTest::newRow("newer version") << QByteArray("<!DOCTYPE ide><MainWindow CONFIGVERSION=\"7\" IDEVERSION=\"9.1.0\">"
                                                      "<Language LANGUAGE=\"Deutsch\"/><Quantum FLUX=\"1\"/></MainWindow>")
                                        << true << true << "Deutsch";
-        QTest::newRow("oversized") << QByteArray(fullSettings).replace("</MainWindow>", "<!--"
-                                              + QByteArray(int(SettingsStore::maxDocumentSize), ' ') + "--></MainWindow>")
+        QTest::newRow("oversized") << QByteArray(fullSettings).replace("</MainWindow>", "<!--" + QByteArray(int(SettingsStore::maxDocumentSize), ' ') + "--></MainWindow>")
                                    << false << false << "English";
         QTest::newRow("language only") << QByteArray("<MainWindow><Language LANGUAGE=\"Deutsch\"/></MainWindow>")
                                        << true << false << "Deutsch";
@@ -138,15 +138,22 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("theme");
-        QTest::newRow("no root") << QByteArray() << "English" << "System";
-        QTest::newRow("no sections") << QByteArray("<MainWindow/>") << "English" << "System";
+        QTest::newRow("no root") << QByteArray() << "English"
+                                 << "System";
+        QTest::newRow("no sections") << QByteArray("<MainWindow/>") << "English"
+                                     << "System";
         QTest::newRow("attributes missing") << QByteArray("<MainWindow><Language/><Appearance/></MainWindow>")
-                                            << "English" << "System";
+                                            << "English"
+                                            << "System";
         QTest::newRow("attributes empty") << QByteArray("<MainWindow><Language LANGUAGE=\"\"/><Appearance THEME=\"\"/></MainWindow>")
-                                          << "" << "";
-        QTest::newRow("first section counts") << fullSettings + "" << "Deutsch" << "Dark";
+                                          << ""
+                                          << "";
+        QTest::newRow("first section counts") << fullSettings + ""
+                                              << "Deutsch"
+                                              << "Dark";
         QTest::newRow("two sections") << QByteArray("<MainWindow><Language LANGUAGE=\"Deutsch\"/><Language LANGUAGE=\"English\"/></MainWindow>")
-                                      << "Deutsch" << "System";
+                                      << "Deutsch"
+                                      << "System";
     }
 
     void readLanguageAndTheme()
@@ -236,7 +243,8 @@ private slots:
         const QString path = SettingsStore::xmlFilePath();
         QVERIFY(SettingsStore::saveDocument(path, document));
         QCOMPARE(contents(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ide>\n<MainWindow>\n"
-                                            " <Paths EDITORFILEPATH=\"Gr\xc3\xbc\xc3\x9f" "e\"/>\n</MainWindow>\n"));
+                                            " <Paths EDITORFILEPATH=\"Gr\xc3\xbc\xc3\x9f"
+                                            "e\"/>\n</MainWindow>\n"));
     }
 
     void saveFailureIsReported_data()
@@ -269,7 +277,7 @@ private slots:
             recent.appendChild(big.createElement(QString("FILE%1").arg(i))).toElement().setAttribute("FILENAME", "/some/long/path/file.orv");
         // A file-size limit makes the write fail half-way, as a full disk would.
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
+        rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit limited = old;
         limited.rlim_cur = 4096;
@@ -358,7 +366,13 @@ private slots:
     {
         const QString organisation = AppConstants::userDataFolder() + "/Dunvik Technology/";
         const QByteArray settings = "<MainWindow><Geometry/></MainWindow>";
-        struct Folder { const char *name; const char *file; QByteArray content; int age; };
+        struct Folder
+        {
+            const char *name;
+            const char *file;
+            QByteArray content;
+            int age;
+        };
         const Folder folders[] = {
             {"OrvanIDE 6.1", "ide.xml", settings, 30},
             {"OrvanIDE 6.2", "ide.xml", settings, 0},
@@ -384,7 +398,7 @@ private slots:
         for (const SettingsFileEntry &entry : SettingsStore::otherVersionSettingsFiles()) {
             QVERIFY(QFileInfo(entry.filePath).isAbsolute());
             listed << entry.version + "|" + QFileInfo(entry.filePath).fileName() + "|"
-                      + QString::number(entry.lastModified.daysTo(base));
+                          + QString::number(entry.lastModified.daysTo(base));
         }
         QCOMPARE(listed, QStringList({"6.0.3|ide.xml|10", "5.9|ide.ini|20", "6.1|ide.xml|30", "5.7|ide.xml|40"}));
     }

@@ -99,7 +99,7 @@ bool handOver(const QString &fileName)
     if (!sender.waitForFinished(scaledTimeout(20000)))
         return false;
     return sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0
-            && sender.readAllStandardOutput().isEmpty();
+           && sender.readAllStandardOutput().isEmpty();
 }
 
 void sendRaw(const QByteArray &bytes)
@@ -196,7 +196,8 @@ private slots:
                 other = &b;
             }
             return owner != nullptr;
-        }, scaledTimeout(10000)));
+        },
+                                scaledTimeout(10000)));
 
         QVERIFY(other->activate());
         QVERIFY(handOver("/work/to-other.orv"));
@@ -286,7 +287,7 @@ private slots:
     void staleSocketOfACrashIsReplaced()
     {
         const QByteArray path = QFile::encodeName(InterProcessCommunication::serverName());
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         QVERIFY(size_t(path.size()) < sizeof address.sun_path);
         qstrcpy(address.sun_path, path.constData());

@@ -11,7 +11,7 @@ class TestTheme : public QObject
 {
     Q_OBJECT
 private:
-    static QImage drawPrimitive(QStyle::PrimitiveElement element, const QRect& rect, QStyle::State state = {})
+    static QImage drawPrimitive(QStyle::PrimitiveElement element, const QRect &rect, QStyle::State state = {})
     {
         QImage image(24, 24, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -23,7 +23,7 @@ private:
         return image;
     }
 
-    static bool hasColour(const QImage& image, const QColor& colour)
+    static bool hasColour(const QImage &image, const QColor &colour)
     {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -38,11 +38,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("normalized");
         QTest::addColumn<int>("themeWhenSystemLight");
-        QTest::newRow("dark any case") << "dARK" << "Dark" << 1;
-        QTest::newRow("light lower case") << "light" << "Light" << 0;
-        QTest::newRow("system") << "System" << "System" << 0;
-        QTest::newRow("empty") << "" << "System" << 0;
-        QTest::newRow("other word") << "Blue" << "System" << 0;
+        QTest::newRow("dark any case") << "dARK"
+                                       << "Dark" << 1;
+        QTest::newRow("light lower case") << "light"
+                                          << "Light" << 0;
+        QTest::newRow("system") << "System"
+                                << "System" << 0;
+        QTest::newRow("empty") << ""
+                               << "System" << 0;
+        QTest::newRow("other word") << "Blue"
+                                    << "System" << 0;
     }
 
     void names()
@@ -65,21 +70,21 @@ private slots:
         const QString initialStyle = QApplication::style()->objectName();
         Theme::setTheme(0);
         const QPalette initial = Theme::initialPalette();
-        QStyle* lightStyle = QApplication::style();
+        QStyle *lightStyle = QApplication::style();
 
         Theme::setTheme(1);
         QVERIFY(Theme::isDark());
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x2b, 0x2b, 0x2b));
         QCOMPARE(QApplication::palette().color(QPalette::Disabled, QPalette::Text), QColor(0x6e, 0x6e, 0x6e));
         QCOMPARE(QApplication::palette().color(QPalette::Inactive, QPalette::Base), QColor(0x1e, 0x1e, 0x1e));
-        auto* dark = qobject_cast<QProxyStyle*>(QApplication::style());
+        auto *dark = qobject_cast<QProxyStyle *>(QApplication::style());
         QVERIFY(dark);
         QCOMPARE(dark->baseStyle()->objectName(), QStringLiteral("fusion"));
         QCOMPARE(Theme::editorColors().paper, QColor(0x1e, 0x1e, 0x1e));
         QCOMPARE(Theme::errorColor(), QColor(0xff, 0x6b, 0x6b));
 
         Theme::setTheme(0);
-        auto* light = qobject_cast<QProxyStyle*>(QApplication::style());
+        auto *light = qobject_cast<QProxyStyle *>(QApplication::style());
         QVERIFY(light);
         QVERIFY(light != lightStyle);
         QCOMPARE(light->baseStyle()->objectName(), initialStyle);

@@ -67,7 +67,8 @@ private slots:
     {
         // The sources that the makefiles below name: the compile preprocesses them first.
         for (const QString &name : {QStringLiteral("fail.orv"), QStringLiteral("ok.orv"), QStringLiteral("my.prog.orv"),
-                                    QString::fromLatin1("pr\xfc" "f.orv")})
+                                    QString::fromLatin1("pr\xfc"
+                                                        "f.orv")})
             writeFile(path(name), "TASK MAIN\r\nEND\r\n");
         writeFile(path(QStringLiteral("warn.orv")), "TASK MAIN\r\n  PRINT #1, \"ab& xyz\r\n  cd\"\r\nEND\r\n");
         // The makefiles name no system paths: the generated system files lie beside the sources.
@@ -172,7 +173,10 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty makefile") << QByteArray() << 1 << "Error[-1]: Error: Compiler accepts only orv-files";
-        QTest::newRow("binary makefile") << QByteArray("\x7f" "ELF\x02\x01\x00\x00", 8) << 1
+        QTest::newRow("binary makefile") << QByteArray("\x7f"
+                                                       "ELF\x02\x01\x00\x00",
+                                                       8)
+                                         << 1
                                          << "Error[-1]: Unexpected character '\\x7f'";
         QTest::newRow("zero bytes") << QByteArray(64, '\0') << 1 << "Error[-1]: Unexpected character '\\x00'";
         QTest::newRow("enormous line") << (QByteArray("-D") + QByteArray(20 * 1024 * 1024, 'd')) << 1
@@ -225,9 +229,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("makefileName");
         QTest::addColumn<QString>("source");
-        QTest::newRow("UTF-8 umlaut") << QByteArray("Mein Pr\xc3\xbc" "fprogramm.orv") << QString::fromUtf8("Mein Pr\xc3\xbc" "fprogramm.orv");
+        QTest::newRow("UTF-8 umlaut") << QByteArray("Mein Pr\xc3\xbc"
+                                                    "fprogramm.orv")
+                                      << QString::fromUtf8("Mein Pr\xc3\xbc"
+                                                           "fprogramm.orv");
         QTest::newRow("UTF-8 euro sign") << QByteArray("\xe2\x82\xac Test.orv") << QString::fromUtf8("\xe2\x82\xac Test.orv");
-        QTest::newRow("Windows-1252 umlaut") << QByteArray("Alt Pr\xfc" "f.orv") << QString::fromUtf8("Alt Pr\xc3\xbc" "f.orv");
+        QTest::newRow("Windows-1252 umlaut") << QByteArray("Alt Pr\xfc"
+                                                           "f.orv")
+                                             << QString::fromUtf8("Alt Pr\xc3\xbc"
+                                                                  "f.orv");
         QTest::newRow("Windows-1252 euro sign") << QByteArray("\x80 Alt.orv") << QString::fromUtf8("\xe2\x82\xac Alt.orv");
     }
 
@@ -246,7 +256,8 @@ private slots:
     void makefileNamedOutsideAscii_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("umlaut") << QString::fromUtf8("Pr\xc3\xbc" "fung.omf");
+        QTest::newRow("umlaut") << QString::fromUtf8("Pr\xc3\xbc"
+                                                     "fung.omf");
         QTest::newRow("euro sign and space") << QString::fromUtf8("\xe2\x82\xac Projekt.omf");
     }
 
@@ -273,7 +284,9 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("runFile");
         QTest::newRow("several dots") << QByteArray("-nmy.prog.orv\n-F4096\n") << "my.ovr";
-        QTest::newRow("latin-1 name") << QByteArray("-npr\xfc" "f.orv\n-F4096\n") << "prüf.ovr";
+        QTest::newRow("latin-1 name") << QByteArray("-npr\xfc"
+                                                    "f.orv\n-F4096\n")
+                                      << "prüf.ovr";
     }
 
     void oddSourceNamesGiveTheirOutputs()

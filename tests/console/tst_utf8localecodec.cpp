@@ -32,8 +32,7 @@ QString decodedInTwo(QTextCodec *codec, const QByteArray &bytes, int split, QTex
 {
     QTextCodec::ConverterState state(flags);
     const QString first = codec->toUnicode(bytes.constData(), split, &state);
-    return first + codec->toUnicode(bytes.constData() + split, bytes.size() - split, &state) +
-           QStringLiteral("|%1|%2").arg(state.invalidChars).arg(state.remainingChars);
+    return first + codec->toUnicode(bytes.constData() + split, bytes.size() - split, &state) + QStringLiteral("|%1|%2").arg(state.invalidChars).arg(state.remainingChars);
 }
 
 QByteArray encodedInTwo(QTextCodec *codec, const QString &text, int split, QTextCodec::ConversionFlags flags)
@@ -87,16 +86,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << QByteArray("prog.orv");
-        QTest::newRow("umlaut and euro sign") << QByteArray("Pr\xc3\xbc" "f \xe2\x82\xac");
+        QTest::newRow("umlaut and euro sign") << QByteArray("Pr\xc3\xbc"
+                                                            "f \xe2\x82\xac");
         QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80");
-        QTest::newRow("byte order mark first") << QByteArray("\xEF\xBB\xBF" "a");
+        QTest::newRow("byte order mark first") << QByteArray("\xEF\xBB\xBF"
+                                                             "a");
         QTest::newRow("byte order mark inside") << QByteArray("a\xEF\xBB\xBF");
         QTest::newRow("byte order mark after a long ascii run") << QByteArray("abcdefghijklmnopqrstuvwxyz\xEF\xBB\xBF");
         QTest::newRow("zero byte inside") << QByteArray("a\0b", 3);
         QTest::newRow("cut sequence at the end") << QByteArray("a\xe2\x82");
         QTest::newRow("overlong") << QByteArray("\xc0\xaf");
         QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80");
-        QTest::newRow("windows-1252") << QByteArray("Pr\xfc" "f");
+        QTest::newRow("windows-1252") << QByteArray("Pr\xfc"
+                                                    "f");
     }
 
     void decodesAsQtsCodec()
@@ -108,7 +110,8 @@ private slots:
     void encodesAsQtsCodec_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("umlaut and euro sign") << QString::fromUtf8("Pr\xc3\xbc" "f \xe2\x82\xac");
+        QTest::newRow("umlaut and euro sign") << QString::fromUtf8("Pr\xc3\xbc"
+                                                                   "f \xe2\x82\xac");
         QTest::newRow("pair") << QString(QChar(0xd83d)) + QChar(0xde00);
         QTest::newRow("high surrogate last") << QStringLiteral("a") + QChar(0xd800);
         QTest::newRow("low surrogate last") << QStringLiteral("a") + QChar(0xdc00);
@@ -158,7 +161,8 @@ private slots:
     {
         QFETCH(int, flags);
         const QTextCodec::ConversionFlags conversion(flags);
-        const QByteArray bytes("\xEF\xBB\xBF" "a\xe2\x82\xac\xff\xf0\x9f\x98\x80\xc3");
+        const QByteArray bytes("\xEF\xBB\xBF"
+                               "a\xe2\x82\xac\xff\xf0\x9f\x98\x80\xc3");
         const QString text = QStringLiteral("\xfeff") + QChar(0xd83d) + QChar(0xde00) + QChar(0xdc00) + QChar(0xd800);
         for (int split = 0; split <= bytes.size(); ++split)
             QCOMPARE(decodedInTwo(m_codec, bytes, split, conversion), decodedInTwo(qtUtf8(), bytes, split, conversion));

@@ -12,13 +12,13 @@ class TestCloseAndReloadDialogs : public QObject
 {
     Q_OBJECT
 private:
-    static QPushButton* button(SaveFilesOnCloseDialog& dialog, QDialogButtonBox::StandardButton which)
+    static QPushButton *button(SaveFilesOnCloseDialog &dialog, QDialogButtonBox::StandardButton which)
     {
-        return dialog.findChild<QDialogButtonBox*>()->button(which);
+        return dialog.findChild<QDialogButtonBox *>()->button(which);
     }
 
-    template<typename Action>
-    static int execWhile(QDialog& dialog, Action action)
+    template <typename Action>
+    static int execWhile(QDialog &dialog, Action action)
     {
         QTimer::singleShot(0, &dialog, action);
         return dialog.exec();
@@ -47,7 +47,7 @@ private slots:
         QFETCH(QStringList, saved);
         SaveFilesOnCloseDialog dialog(nullptr, {"/a.orv", "/b.orv", "/c.inc"}, QStringLiteral("Unsaved:"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Closing files"));
-        auto* list = dialog.findChild<QListWidget*>();
+        auto *list = dialog.findChild<QListWidget *>();
         QCOMPARE(list->selectedItems().size(), 3);
         QVERIFY(button(dialog, QDialogButtonBox::Save)->isEnabled());
         QCOMPARE(button(dialog, QDialogButtonBox::Save)->text(), QStringLiteral("Save selected"));
@@ -86,7 +86,7 @@ private slots:
                 if (buttonName.isEmpty())
                     QTest::keyClick(&dialog, Qt::Key_Escape);
                 else
-                    dialog.findChild<QPushButton*>(buttonName)->click();
+                    dialog.findChild<QPushButton *>(buttonName)->click();
             });
             QCOMPARE(code, result);
         }

@@ -13,13 +13,13 @@ class TestEditorScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget& widget)
+    static QImage grab(QWidget &widget)
     {
         return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     // The share of pixels in the text area's right half, beyond the text, that are the paper colour.
-    static double paperShare(const QImage& image, const QRect& area, QRgb paper)
+    static double paperShare(const QImage &image, const QRect &area, QRgb paper)
     {
         int hits = 0;
         int total = 0;
@@ -32,7 +32,7 @@ private:
         return total ? double(hits) / total : 0;
     }
 
-    static bool hasColourNear(const QImage& image, const QRect& area, QColor wanted, int tolerance)
+    static bool hasColourNear(const QImage &image, const QRect &area, QColor wanted, int tolerance)
     {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {
@@ -50,10 +50,10 @@ private slots:
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
         const QString sample = QStringLiteral(
-                "#CM Sample for the screenshot\n  a comment block\n#ENDCM\n#define LIMIT 10 ' upper bound\n"
-                "TASK MAIN\n  LONG count\n  STRING text$\n  count = ABS(-12) + 0fh + 101b + 17o + 1.5\n"
-                "  text$ = \"Gr\u00fc\u00dfe & \n  weiter\" ' a string across lines\n  PRINT text$; count\n"
-                "  x = 1.2.3 ' invalid number\nEND\n");
+            "#CM Sample for the screenshot\n  a comment block\n#ENDCM\n#define LIMIT 10 ' upper bound\n"
+            "TASK MAIN\n  LONG count\n  STRING text$\n  count = ABS(-12) + 0fh + 101b + 17o + 1.5\n"
+            "  text$ = \"Gr\u00fc\u00dfe & \n  weiter\" ' a string across lines\n  PRINT text$; count\n"
+            "  x = 1.2.3 ' invalid number\nEND\n");
         QImage shots[2];
         const QRgb papers[2] = {qRgb(0xff, 0xff, 0xff), qRgb(0x1e, 0x1e, 0x1e)};
         const QColor comments[2] = {QColor(0x00, 0x00, 0xff), QColor(0x7f, 0x9f, 0xd4)};

@@ -14,7 +14,7 @@ class TwoViews : public QWidget
 public:
     TwoViews()
     {
-        auto* layout = new QHBoxLayout(this);
+        auto *layout = new QHBoxLayout(this);
         layout->addWidget(left);
         layout->addWidget(right);
         for (int i = 0; i < 3; ++i)
@@ -23,15 +23,15 @@ public:
         resize(900, 300);
         move(0, 0);
     }
-    EditorTabWidget* left = new EditorTabWidget;
-    EditorTabWidget* right = new EditorTabWidget;
+    EditorTabWidget *left = new EditorTabWidget;
+    EditorTabWidget *right = new EditorTabWidget;
 };
 
 class TestEditorTabBar : public QObject
 {
     Q_OBJECT
 private:
-    static void send(QWidget* target, QEvent::Type type, const QPoint& globalPos, Qt::MouseButtons buttons)
+    static void send(QWidget *target, QEvent::Type type, const QPoint &globalPos, Qt::MouseButtons buttons)
     {
         const QPoint local = target->mapFromGlobal(globalPos);
         QMouseEvent event(type, local, globalPos, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
@@ -41,7 +41,7 @@ private:
 
     // Presses on a tab of the source bar and moves to a point; inside a drag, the queued steps move on
     // to the drop point and release there. Returns whether a drag ran.
-    static bool pressAndMove(EditorTabBar* bar, int tab, const QPoint& moveTo, const QPoint& dropAt = QPoint())
+    static bool pressAndMove(EditorTabBar *bar, int tab, const QPoint &moveTo, const QPoint &dropAt = QPoint())
     {
         const QPoint press = bar->mapToGlobal(bar->tabRect(tab).center());
         send(bar, QEvent::MouseButtonPress, press, Qt::LeftButton);
@@ -49,10 +49,10 @@ private:
         QTimer inDrag;
         inDrag.setSingleShot(true);
         QObject::connect(&inDrag, &QTimer::timeout, [&] {
-            dragRan = bar->findChild<QDrag*>() != nullptr;
+            dragRan = bar->findChild<QDrag *>() != nullptr;
             if (!dragRan)
                 return;
-            QWidget* target = QApplication::widgetAt(dropAt) ? QApplication::widgetAt(dropAt) : bar;
+            QWidget *target = QApplication::widgetAt(dropAt) ? QApplication::widgetAt(dropAt) : bar;
             send(target, QEvent::MouseMove, dropAt, Qt::LeftButton);
             send(target, QEvent::MouseButtonRelease, dropAt, Qt::NoButton);
         });
@@ -79,15 +79,15 @@ private slots:
         TwoViews views;
         views.show();
         QVERIFY(QTest::qWaitForWindowExposed(&views));
-        EditorTabBar* left = views.left->editorTabBar();
-        EditorTabBar* right = views.right->editorTabBar();
+        EditorTabBar *left = views.left->editorTabBar();
+        EditorTabBar *right = views.right->editorTabBar();
         QSignalSpy droppedRight(right, &EditorTabBar::signalTabDropped);
         QSignalSpy droppedLeft(left, &EditorTabBar::signalTabDropped);
         const QPoint target = onTab ? right->tabRect(0).center() : QPoint(right->width() - 5, right->height() / 2);
         const QPoint below(left->tabRect(1).center().x(), left->height() + 40);
         QVERIFY(pressAndMove(left, 1, below, right->mapToGlobal(target)));
         QTRY_COMPARE_WITH_TIMEOUT(droppedRight.count(), 1, 10000);
-        QCOMPARE(droppedRight.first().at(0).value<EditorTabBar*>(), left);
+        QCOMPARE(droppedRight.first().at(0).value<EditorTabBar *>(), left);
         QCOMPARE(droppedRight.first().at(1).toInt(), 1);
         QCOMPARE(droppedRight.first().at(2).toInt(), onTab ? 0 : -1);
         QCOMPARE(droppedLeft.count(), 0);
@@ -99,7 +99,7 @@ private slots:
         TwoViews views;
         views.show();
         QVERIFY(QTest::qWaitForWindowExposed(&views));
-        EditorTabBar* left = views.left->editorTabBar();
+        EditorTabBar *left = views.left->editorTabBar();
         QSignalSpy dropped(left, &EditorTabBar::signalTabDropped);
         const QPoint below(left->tabRect(0).center().x(), left->height() + 40);
         QVERIFY(pressAndMove(left, 0, below, left->mapToGlobal(left->tabRect(2).center())));
@@ -133,14 +133,15 @@ private slots:
         TwoViews views;
         views.show();
         QVERIFY(QTest::qWaitForWindowExposed(&views));
-        EditorTabBar* left = views.left->editorTabBar();
+        EditorTabBar *left = views.left->editorTabBar();
         if (oneTab) {
             views.left->removeTab(2);
             views.left->removeTab(1);
         }
         left->setAllowSingleTabDrag(singleTabAllowed);
         const QPoint start = left->tabRect(0).center();
-        const int y = dy < 0 ? dy : dy > 0 ? left->height() - 1 + dy : start.y();
+        const int y = dy < 0 ? dy : dy > 0 ? left->height() - 1 + dy
+                                           : start.y();
         const QPoint to(dx < 0 ? left->width() - 1 : start.x() + dx, y);
         QCOMPARE(pressAndMove(left, 0, to, QPoint(-100, -100)), drags);
     }
@@ -150,7 +151,7 @@ private slots:
         TwoViews views;
         views.show();
         QVERIFY(QTest::qWaitForWindowExposed(&views));
-        EditorTabBar* right = views.right->editorTabBar();
+        EditorTabBar *right = views.right->editorTabBar();
         QMimeData text;
         text.setText(QStringLiteral("x"));
         text.setData(QString::fromLatin1(EditorTabBar::mimeType) + QStringLiteral("-not"), "1");
@@ -171,7 +172,7 @@ private slots:
         TwoViews views;
         views.show();
         QVERIFY(QTest::qWaitForWindowExposed(&views));
-        EditorTabBar* left = views.left->editorTabBar();
+        EditorTabBar *left = views.left->editorTabBar();
         const QImage image = left->tabImage(1);
         QCOMPARE(image.size(), left->tabRect(1).size() * left->devicePixelRatioF());
         bool drawn = false;

@@ -11,10 +11,10 @@ class TestGoToWindow : public QObject
 {
     Q_OBJECT
 private:
-    template<typename T>
-    static T* child(GoToWindow& window, const char* name)
+    template <typename T>
+    static T *child(GoToWindow &window, const char *name)
     {
-        auto* widget = window.findChild<T*>(QLatin1String(name));
+        auto *widget = window.findChild<T *>(QLatin1String(name));
         if (!widget)
             qFatal("missing widget %s", name);
         return widget;
@@ -66,7 +66,7 @@ private slots:
     void keepsOnlyDigits()
     {
         GoToWindow window;
-        auto* edit = child<QLineEdit>(window, "goToLineEdit");
+        auto *edit = child<QLineEdit>(window, "goToLineEdit");
         window.show();
         edit->setFocus();
         QTest::keyClicks(edit, "1a2");

@@ -22,14 +22,14 @@ private:
         return editor;
     }
 
-    static bool caretLineVisible(OrvanEditor& editor)
+    static bool caretLineVisible(OrvanEditor &editor)
     {
         return editor.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE) != 0;
     }
 
     // Runs a popup-opening call and returns the texts of the popup's actions (empty when no popup
     // opened); the popup is closed from the event loop it runs in.
-    template<typename Call>
+    template <typename Call>
     static QStringList popupTexts(Call call)
     {
         QStringList texts;
@@ -37,9 +37,9 @@ private:
         QTimer closer;
         closer.setInterval(10);
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
                 opened = true;
-                for (QAction* action : menu->actions()) {
+                for (QAction *action : menu->actions()) {
                     if (!action->isSeparator())
                         texts << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
                 }

@@ -17,19 +17,19 @@ Segments seg(std::initializer_list<QPair<QString, int>> list)
     return Segments(list);
 }
 
-QString sourceOf(const Segments& segments)
+QString sourceOf(const Segments &segments)
 {
     QString text;
-    for (const auto& s : segments)
+    for (const auto &s : segments)
         text += s.first;
     return text;
 }
 
 // The style each stored byte should carry: a character's style repeats over its UTF-8 bytes.
-QVector<int> expectedByteStyles(const Segments& segments)
+QVector<int> expectedByteStyles(const Segments &segments)
 {
     QVector<int> styles;
-    for (const auto& s : segments) {
+    for (const auto &s : segments) {
         for (const QChar c : s.first) {
             const int bytes = QString(c).toUtf8().size();
             for (int i = 0; i < bytes; ++i)
@@ -58,7 +58,7 @@ private:
         return editor;
     }
 
-    QVector<int> byteStyles(OrvanEditor& editor)
+    QVector<int> byteStyles(OrvanEditor &editor)
     {
         QVector<int> styles;
         const int length = editor.length();
@@ -83,31 +83,25 @@ private slots:
     {
         QTest::addColumn<Segments>("segments");
         QTest::newRow("string with apostrophe, comment")
-                << seg({{"PRINT", 2}, {" ", 0}, {"\"it's\"", 5}, {" ", 0}, {"'c", 3}});
+            << seg({{"PRINT", 2}, {" ", 0}, {"\"it's\"", 5}, {" ", 0}, {"'c", 3}});
         QTest::newRow("escaped quote stays in string")
-                << seg({{"x", 0}, {"=", 11}, {"\"a\\\"b'\"", 5}, {" ", 0}, {"'r", 3}});
+            << seg({{"x", 0}, {"=", 11}, {"\"a\\\"b'\"", 5}, {" ", 0}, {"'r", 3}});
         QTest::newRow("instruction wins over function, function")
-                << seg({{"PRINT", 2}, {" ", 0}, {"abs", 1}, {"(", 11}, {"x", 0}, {")", 11}});
+            << seg({{"PRINT", 2}, {" ", 0}, {"abs", 1}, {"(", 11}, {"x", 0}, {")", 11}});
         QTest::newRow("umlauts")
-                << seg({{"Gr\u00f6\u00dfe", 10}, {" ", 0}, {"=", 11}, {" ", 0}, {"\"\u00e4\u00f6\u00fc\"", 5},
-                        {" ", 0}, {"'\u00fcber", 3}});
+            << seg({{"Gr\u00f6\u00dfe", 10}, {" ", 0}, {"=", 11}, {" ", 0}, {"\"\u00e4\u00f6\u00fc\"", 5}, {" ", 0}, {"'\u00fcber", 3}});
         QTest::newRow("number forms")
-                << seg({{"12", 6}, {" ", 0}, {"1.5", 6}, {" ", 0}, {"3k", 6}, {" ", 0}, {"4m", 6}, {" ", 0},
-                        {"101b", 8}, {" ", 0}, {"0fh", 7}, {" ", 0}, {"12abh", 7}, {" ", 0}, {"17o", 9},
-                        {" ", 0}, {"1.2.3", 10}, {" ", 0}, {"18o", 10}, {" ", 0}, {"12b", 10}, {" ", 0},
-                        {"1x", 10}, {" ", 0}, {".", 10}, {" ", 0}, {"1\u00e4", 10}});
+            << seg({{"12", 6}, {" ", 0}, {"1.5", 6}, {" ", 0}, {"3k", 6}, {" ", 0}, {"4m", 6}, {" ", 0}, {"101b", 8}, {" ", 0}, {"0fh", 7}, {" ", 0}, {"12abh", 7}, {" ", 0}, {"17o", 9}, {" ", 0}, {"1.2.3", 10}, {" ", 0}, {"18o", 10}, {" ", 0}, {"12b", 10}, {" ", 0}, {"1x", 10}, {" ", 0}, {".", 10}, {" ", 0}, {"1\u00e4", 10}});
         QTest::newRow("special characters")
-                << seg({{"a", 0}, {"+", 11}, {"b", 0}, {";", 11}, {"c", 0}, {"<", 11}, {">", 11}, {"d", 0}});
+            << seg({{"a", 0}, {"+", 11}, {"b", 0}, {";", 11}, {"c", 0}, {"<", 11}, {">", 11}, {"d", 0}});
         QTest::newRow("string continued after &")
-                << seg({{"PRINT", 2}, {" ", 0}, {"\"ab & \n", 5}, {"c\u00e4d\"", 5}, {" ", 0}, {"+", 11},
-                        {" ", 0}, {"x", 0}});
+            << seg({{"PRINT", 2}, {" ", 0}, {"\"ab & \n", 5}, {"c\u00e4d\"", 5}, {" ", 0}, {"+", 11}, {" ", 0}, {"x", 0}});
         QTest::newRow("comment block with nested directives")
-                << seg({{"#CM ", 4}, {"'note\n", 3}, {"x = 1\n  #cm\n  PRINT\n  #endcm\n", 3},
-                        {"#ENDCM\n", 4}, {"z", 0}});
+            << seg({{"#CM ", 4}, {"'note\n", 3}, {"x = 1\n  #cm\n  PRINT\n  #endcm\n", 3}, {"#ENDCM\n", 4}, {"z", 0}});
         QTest::newRow("no directive: blank inside, dot after")
-                << seg({{"# CM\n", 4}, {"#CM.\n", 4}, {"y", 0}});
+            << seg({{"# CM\n", 4}, {"#CM.\n", 4}, {"y", 0}});
         QTest::newRow("directive followed by parenthesis")
-                << seg({{"#CM(\n", 4}, {"y\n", 3}, {"#ENDCOMMENT\n", 4}, {"IF", 2}});
+            << seg({{"#CM(\n", 4}, {"y\n", 3}, {"#ENDCOMMENT\n", 4}, {"IF", 2}});
     }
 
     void stylesEveryByte()
@@ -119,10 +113,10 @@ private slots:
         QVERIFY(dir.isValid());
         const struct
         {
-            const char* codec;
-            const char* encodingName;
+            const char *codec;
+            const char *encodingName;
         } encodings[] = {{"UTF-8", "UTF-8"}, {"ISO 8859-1", "ISO 8859-1 (Latin1)"}};
-        for (const auto& encoding : encodings) {
+        for (const auto &encoding : encodings) {
             const QString path = dir.filePath(QStringLiteral("sample_%1.orv").arg(QLatin1String(encoding.codec)));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -191,13 +185,14 @@ private slots:
         editor->restyle();
         auto marked = [&editor](int line, int index) {
             return editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, 0,
-                                         editor->positionFromLineIndex(line, index)) != 0;
+                                         editor->positionFromLineIndex(line, index))
+                   != 0;
         };
         QVERIFY(marked(0, 0));
         QVERIFY(marked(0, 6));
         QVERIFY(marked(1, 7));
         QVERIFY(!marked(1, 0)); // CNT2 only begins with the word
-        QVERIFY(marked(2, 2)); // a dot separates words here
+        QVERIFY(marked(2, 2));  // a dot separates words here
         QVERIFY(marked(2, 10)); // after an umlaut: byte positions, not characters
 
         editor->setSelection(0, 0, 0, 5); // "cnt =" holds a blank: nothing is marked

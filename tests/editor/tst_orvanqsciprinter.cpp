@@ -16,7 +16,7 @@ private:
     int printCount = 0;
 
     QStringList printPages(int fromLine, int toLine, int header, int footer,
-                           std::function<void(OrvanQsciPrinter&)> setUp = {}, bool* printed = nullptr)
+                           std::function<void(OrvanQsciPrinter &)> setUp = {}, bool *printed = nullptr)
     {
         const QString pdf = dir.filePath(QStringLiteral("print%1.pdf").arg(++printCount));
         {
@@ -43,9 +43,9 @@ private:
         return pages;
     }
 
-    static QString firstTextLine(const QString& page)
+    static QString firstTextLine(const QString &page)
     {
-        for (const QString& line : page.split(QLatin1Char('\n')))
+        for (const QString &line : page.split(QLatin1Char('\n')))
             if (line.trimmed().startsWith(QLatin1String("row")))
                 return line.trimmed();
         return {};
@@ -75,7 +75,7 @@ private slots:
         const QStringList whole = printPages(-1, -1, OrvanQsciPrinter::Left, OrvanQsciPrinter::Centre);
         QCOMPARE(whole.size(), 5);
         const QStringList pages = printPages(-1, -1, OrvanQsciPrinter::Left, OrvanQsciPrinter::Centre,
-                                             [](OrvanQsciPrinter& p) { p.setFromTo(2, 3); });
+                                             [](OrvanQsciPrinter &p) { p.setFromTo(2, 3); });
         QCOMPARE(pages.size(), 2);
         const QString today = QLocale(QStringLiteral("en_US")).toString(QDate::currentDate(), QStringLiteral("dd.MMM.yyyy"));
         for (int i = 0; i < 2; ++i) {
@@ -83,7 +83,7 @@ private slots:
             QCOMPARE(pages[i].trimmed().split(QLatin1Char('\n')).last().trimmed(), QStringLiteral("Page %1").arg(i + 2));
             QCOMPARE(firstTextLine(pages[i]), firstTextLine(whole[i + 1]));
         }
-        const QStringList reversed = printPages(-1, -1, OrvanQsciPrinter::Right, OrvanQsciPrinter::Right, [](OrvanQsciPrinter& p) {
+        const QStringList reversed = printPages(-1, -1, OrvanQsciPrinter::Right, OrvanQsciPrinter::Right, [](OrvanQsciPrinter &p) {
             p.setFromTo(2, 3);
             p.setPageOrder(QPrinter::LastPageFirst);
         });
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(firstTextLine(reversed[0]), firstTextLine(whole[2]));
         QCOMPARE(firstTextLine(reversed[1]), firstTextLine(whole[1]));
         const QStringList twice = printPages(-1, -1, OrvanQsciPrinter::Left, OrvanQsciPrinter::Left,
-                                             [](OrvanQsciPrinter& p) { p.setCopyCount(2); });
+                                             [](OrvanQsciPrinter &p) { p.setCopyCount(2); });
         QCOMPARE(twice.size(), 10);
         QVERIFY(twice[5].contains(QStringLiteral("Page 1")));
     }
@@ -102,7 +102,7 @@ private slots:
         const QStringList pages = printPages(3, 5, OrvanQsciPrinter::None, OrvanQsciPrinter::None);
         QCOMPARE(pages.size(), 1);
         QStringList lines = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (QString& line : lines)
+        for (QString &line : lines)
             line = line.trimmed();
         lines.removeAll(QString());
         QCOMPARE(lines, (QStringList{"row004 PRINT \"value\"", "row005 PRINT \"value\"", "row006 PRINT \"value\""}));
@@ -114,8 +114,9 @@ private slots:
         printPages(5, 4, OrvanQsciPrinter::Left, OrvanQsciPrinter::Left, {}, &printed);
         QVERIFY(!printed);
         printed = true;
-        printPages(-1, -1, OrvanQsciPrinter::Left, OrvanQsciPrinter::Left,
-                   [](OrvanQsciPrinter& p) { p.setMargins(80, 10, 80, 10); }, &printed);
+        printPages(
+            -1, -1, OrvanQsciPrinter::Left, OrvanQsciPrinter::Left,
+            [](OrvanQsciPrinter &p) { p.setMargins(80, 10, 80, 10); }, &printed);
         QVERIFY(!printed);
         OrvanQsciPrinter printer;
         QVERIFY(!printer.printText(nullptr, -1, -1, QFont(), 1, 1));

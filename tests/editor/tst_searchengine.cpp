@@ -30,20 +30,20 @@ public:
         thread.quit();
         thread.wait();
     }
-    SearchResultSet run(const SearchRequest& request, QList<int>* progress = nullptr)
+    SearchResultSet run(const SearchRequest &request, QList<int> *progress = nullptr)
     {
         QSignalSpy finished(engine, &SearchEngine::signalFinished);
         QSignalSpy percents(engine, &SearchEngine::signalProgress);
         emit signalRequest(request);
         waitFor(finished, 1);
         if (progress) {
-            for (const QList<QVariant>& args : percents)
+            for (const QList<QVariant> &args : percents)
                 if (args.at(0).toULongLong() == request.runId)
                     progress->append(args.at(1).toInt());
         }
         return finished.isEmpty() ? SearchResultSet() : finished.first().first().value<SearchResultSet>();
     }
-    static void waitFor(QSignalSpy& spy, int count)
+    static void waitFor(QSignalSpy &spy, int count)
     {
         QElapsedTimer clock;
         clock.start();
@@ -52,7 +52,7 @@ public:
         QVERIFY(spy.count() >= count);
     }
 
-    SearchEngine* engine;
+    SearchEngine *engine;
     QThread thread;
 
 signals:
@@ -61,7 +61,7 @@ signals:
 
 namespace {
 
-SearchFile editorFile(const QString& path, const QString& text, int tab = 0)
+SearchFile editorFile(const QString &path, const QString &text, int tab = 0)
 {
     SearchFile file;
     file.path = path;
@@ -71,20 +71,20 @@ SearchFile editorFile(const QString& path, const QString& text, int tab = 0)
     return file;
 }
 
-SearchFile diskFile(const QString& path)
+SearchFile diskFile(const QString &path)
 {
     SearchFile file;
     file.path = path;
     return file;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-SearchRequest request(const QString& expression, int mode, const QVector<SearchFile>& files, quint64 runId = 1)
+SearchRequest request(const QString &expression, int mode, const QVector<SearchFile> &files, quint64 runId = 1)
 {
     SearchRequest r;
     r.runId = runId;
@@ -105,7 +105,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("mixed breaks") << "a\r\nb\n\rc" << QStringList{"a", "b", "", "c"};
-        QTest::newRow("trailing break") << "a\n" << QStringList{"a", ""};
+        QTest::newRow("trailing break") << "a\n"
+                                        << QStringList{"a", ""};
         QTest::newRow("empty") << "" << QStringList{""};
         QTest::newRow("lone CRs") << "\r\r" << QStringList{"", "", ""};
     }
@@ -126,16 +127,24 @@ private slots:
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<bool>("wholeWords");
         QTest::addColumn<QVector<int>>("found");
-        QTest::newRow("word before point") << "x abc." << "abc" << false << true << QVector<int>{2};
-        QTest::newRow("dollar joins") << "abc$x" << "abc" << false << true << QVector<int>{};
-        QTest::newRow("underscore joins") << "_abc" << "abc" << false << true << QVector<int>{};
-        QTest::newRow("digit joins") << "abc1" << "abc" << false << true << QVector<int>{};
+        QTest::newRow("word before point") << "x abc."
+                                           << "abc" << false << true << QVector<int>{2};
+        QTest::newRow("dollar joins") << "abc$x"
+                                      << "abc" << false << true << QVector<int>{};
+        QTest::newRow("underscore joins") << "_abc"
+                                          << "abc" << false << true << QVector<int>{};
+        QTest::newRow("digit joins") << "abc1"
+                                     << "abc" << false << true << QVector<int>{};
         QTest::newRow("umlaut separates") << QString::fromUtf8("abc\xc3\xbc") << "abc" << false << true
                                           << QVector<int>{0};
-        QTest::newRow("rejected then accepted") << "abcx abc" << "abc" << false << true << QVector<int>{5};
-        QTest::newRow("no overlap") << "aaaa" << "aa" << false << false << QVector<int>{0, 2};
-        QTest::newRow("case ignored") << "ABC abc" << "abc" << false << false << QVector<int>{0, 4};
-        QTest::newRow("case respected") << "ABC abc" << "abc" << true << false << QVector<int>{4};
+        QTest::newRow("rejected then accepted") << "abcx abc"
+                                                << "abc" << false << true << QVector<int>{5};
+        QTest::newRow("no overlap") << "aaaa"
+                                    << "aa" << false << false << QVector<int>{0, 2};
+        QTest::newRow("case ignored") << "ABC abc"
+                                      << "abc" << false << false << QVector<int>{0, 4};
+        QTest::newRow("case respected") << "ABC abc"
+                                        << "abc" << true << false << QVector<int>{4};
     }
     void findOccurrencesInLine()
     {
@@ -164,10 +173,16 @@ private slots:
         const QString latin1 = dir.filePath("latin1.bas");
         const QString utf8 = dir.filePath("utf8.bas");
         const QString binary = dir.filePath("image.bin");
-        QVERIFY(writeFile(latin1, QByteArray("gr\xfc\xdf" "e = 1\r\nPRINT gr\xfc\xdf" "e\r\n")));
-        QVERIFY(writeFile(utf8, QByteArray("' gr\xc3\xbc\xc3\x9f" "e\nx = 2\n")));
-        QVERIFY(writeFile(binary, QByteArray("gr\xfc\xdf" "e\0\0\x01", 9)));
-        const QString word = QString::fromUtf8("gr\xc3\xbc\xc3\x9f" "e");
+        QVERIFY(writeFile(latin1, QByteArray("gr\xfc\xdf"
+                                             "e = 1\r\nPRINT gr\xfc\xdf"
+                                             "e\r\n")));
+        QVERIFY(writeFile(utf8, QByteArray("' gr\xc3\xbc\xc3\x9f"
+                                           "e\nx = 2\n")));
+        QVERIFY(writeFile(binary, QByteArray("gr\xfc\xdf"
+                                             "e\0\0\x01",
+                                             9)));
+        const QString word = QString::fromUtf8("gr\xc3\xbc\xc3\x9f"
+                                               "e");
         const QVector<SearchFile> files{diskFile(latin1), editorFile("Untitled", "x\n  " + word + " ", 3),
                                         diskFile(dir.filePath("missing.bas")), diskFile(binary), diskFile(utf8)};
 
@@ -210,7 +225,7 @@ private slots:
         SearchRequest count = request(word, SearchRequest::Count, files);
         result = engine.run(count);
         QCOMPARE(result.hitCount(), 3);
-        for (const SearchFileResult& file : result.files)
+        for (const SearchFileResult &file : result.files)
             QVERIFY(file.hits.isEmpty());
 
         QVERIFY(engine.run(request(QString(), SearchRequest::FindAll, files)).files.isEmpty());
@@ -225,7 +240,7 @@ private slots:
         QTest::addColumn<QString>("codecName");
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<bool>("wholeWords");
-        for (const char* codec : {"ISO 8859-1", "UTF-8"}) {
+        for (const char *codec : {"ISO 8859-1", "UTF-8"}) {
             for (int flags = 0; flags < 4; ++flags) {
                 QTest::addRow("%s%s%s", codec, flags & 1 ? ", case" : "", flags & 2 ? ", words" : "")
                     << QString::fromLatin1(codec) << bool(flags & 1) << bool(flags & 2);
@@ -239,12 +254,14 @@ private slots:
         QFETCH(bool, wholeWords);
         const QByteArray pieces[] = {"a", "b", "A", "B", "k", "_", " ", "\r", "\n", "\r\n", "ab", "\xc3\xbc", "\xc3\x9c",
                                      "\xc3", "\xbc", "\xe4\x80", "\xef\xbb\xbf", "\xfc", "\xdc", "\xe2\x84\xaa"};
-        const QStringList words{"ab", "AB", "b a", QString::fromUtf8("a\xc3\xbc"), QString::fromUtf8("\xc3\x9c" "b"),
-                                QString::fromUtf8("\xc3\xbc"), "ka", "_b", QString::fromUtf8("\xef\xbb\xbf" "a")};
+        const QStringList words{"ab", "AB", "b a", QString::fromUtf8("a\xc3\xbc"), QString::fromUtf8("\xc3\x9c"
+                                                                                                     "b"),
+                                QString::fromUtf8("\xc3\xbc"), "ka", "_b", QString::fromUtf8("\xef\xbb\xbf"
+                                                                                             "a")};
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QRandomGenerator random(25);
-        QTextCodec* codec = QTextCodec::codecForName(codecName.toLatin1());
+        QTextCodec *codec = QTextCodec::codecForName(codecName.toLatin1());
         EngineThread engine;
         for (int round = 0; round < 30; ++round) {
             QByteArray bytes;
@@ -252,15 +269,15 @@ private slots:
                 bytes += pieces[random.bounded(int(sizeof(pieces) / sizeof(pieces[0])))];
             const QString path = dir.filePath(QStringLiteral("f%1.bas").arg(round));
             QVERIFY(writeFile(path, bytes));
-            for (const QString& word : words) {
+            for (const QString &word : words) {
                 SearchRequest r = request(word, SearchRequest::FindAll, {diskFile(path), editorFile(path, codec->toUnicode(bytes))});
                 r.codecName = codecName;
                 r.caseSensitive = caseSensitive;
                 r.wholeWords = wholeWords;
                 const SearchResultSet result = engine.run(r);
                 QCOMPARE(result.files.size(), 2);
-                const SearchFileResult& fromBytes = result.files[0];
-                const SearchFileResult& fromText = result.files[1];
+                const SearchFileResult &fromBytes = result.files[0];
+                const SearchFileResult &fromText = result.files[1];
                 QCOMPARE(fromBytes.hitCount, fromText.hitCount);
                 for (int i = 0; i < fromText.hits.size(); ++i) {
                     QCOMPARE(fromBytes.hits[i].line, fromText.hits[i].line);
@@ -282,19 +299,25 @@ private slots:
     void caseBlindUmlautsAndCheckPoints()
     {
         QFETCH(QString, codecName);
-        QTextCodec* codec = QTextCodec::codecForName(codecName.toLatin1());
+        QTextCodec *codec = QTextCodec::codecForName(codecName.toLatin1());
         QTemporaryDir dir;
         const QString path = dir.filePath("umlauts.bas");
-        QVERIFY(writeFile(path, codec->fromUnicode(QString::fromUtf8("x = 1\r\nPRINT \"GR\xc3\x9c\xc3\x9f" "E\", gr\xc3\xbc\xc3\x9f" "e\n"))));
+        QVERIFY(writeFile(path, codec->fromUnicode(QString::fromUtf8("x = 1\r\nPRINT \"GR\xc3\x9c\xc3\x9f"
+                                                                     "E\", gr\xc3\xbc\xc3\x9f"
+                                                                     "e\n"))));
         EngineThread engine;
-        SearchRequest r = request(QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e"), SearchRequest::FindAll, {diskFile(path)});
+        SearchRequest r = request(QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                                                    "e"),
+                                  SearchRequest::FindAll, {diskFile(path)});
         r.codecName = codecName;
         SearchResultSet result = engine.run(r);
         QCOMPARE(result.hitCount(), 2);
         QCOMPARE(result.files[0].hits[0].line, 1);
         QCOMPARE(result.files[0].hits[0].index, 7);
         QCOMPARE(result.files[0].hits[1].index, 15);
-        QCOMPARE(result.files[0].hits[1].text, QString::fromUtf8("PRINT \"GR\xc3\x9c\xc3\x9f" "E\", gr\xc3\xbc\xc3\x9f" "e"));
+        QCOMPARE(result.files[0].hits[1].text, QString::fromUtf8("PRINT \"GR\xc3\x9c\xc3\x9f"
+                                                                 "E\", gr\xc3\xbc\xc3\x9f"
+                                                                 "e"));
         r.caseSensitive = true;
         r.expression = r.expression.toLower();
         QCOMPARE(engine.run(r).files[0].hitCount, 1);

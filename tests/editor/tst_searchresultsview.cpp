@@ -12,12 +12,12 @@
 
 namespace {
 
-SearchHit hit(int line, int index, const QString& text)
+SearchHit hit(int line, int index, const QString &text)
 {
     return {line, index, 3, text};
 }
 
-SearchFileResult fileResult(const QString& path, const QList<SearchHit>& hits, int tab = -1)
+SearchFileResult fileResult(const QString &path, const QList<SearchHit> &hits, int tab = -1)
 {
     SearchFileResult file;
     file.path = path;
@@ -27,7 +27,7 @@ SearchFileResult fileResult(const QString& path, const QList<SearchHit>& hits, i
     return file;
 }
 
-SearchResultSet resultSet(const QString& expression, const QList<SearchFileResult>& files)
+SearchResultSet resultSet(const QString &expression, const QList<SearchFileResult> &files)
 {
     SearchResultSet set;
     set.expression = expression;
@@ -36,7 +36,7 @@ SearchResultSet resultSet(const QString& expression, const QList<SearchFileResul
     return set;
 }
 
-QStringList texts(QTreeWidgetItem* item)
+QStringList texts(QTreeWidgetItem *item)
 {
     QStringList list;
     for (int i = 0; i < item->childCount(); ++i)
@@ -44,7 +44,7 @@ QStringList texts(QTreeWidgetItem* item)
     return list;
 }
 
-std::unique_ptr<OrvanEditor> makeEditor(const QString& text)
+std::unique_ptr<OrvanEditor> makeEditor(const QString &text)
 {
     auto editor = std::make_unique<OrvanEditor>(nullptr, QFont(QStringLiteral("Monospace"), 10), true, true,
                                                 Theme::defaultSyntaxStyles(0), QStringLiteral("#00ff00"), true, true);
@@ -67,11 +67,11 @@ private slots:
         file.tooManyHits = true;
         view.addSearchRun(resultSet("key", {file}));
         QCOMPARE(view.topLevelItemCount(), 1);
-        QTreeWidgetItem* run = view.topLevelItem(0);
+        QTreeWidgetItem *run = view.topLevelItem(0);
         QCOMPARE(run->text(0), QStringLiteral("Search \"key\": 3 hit(s) in main.bas   (13:04:05)"));
         QCOMPARE(run->toolTip(0), run->text(0));
         QCOMPARE(texts(run), (QStringList{"Line 1:  a = key", "Line 5:  key", "Line 10:  x key",
-                                           "- too many hits, search stopped"}));
+                                          "- too many hits, search stopped"}));
         QCOMPARE(run->child(1)->toolTip(0), QStringLiteral("/src/main.bas"));
         QVERIFY(run->isExpanded());
         QCOMPARE(view.currentItem(), run);
@@ -80,7 +80,7 @@ private slots:
         view.slotItemDoubleClicked(run->child(1), 0);
         QCOMPARE(go.count(), 1);
         QCOMPARE(go.first(), (QList<QVariant>{"/src/main.bas", 2, 4, 2, 3}));
-        for (QTreeWidgetItem* item : {run, run->child(3)}) {
+        for (QTreeWidgetItem *item : {run, run->child(3)}) {
             view.setCurrentItem(item);
             QTest::keyClick(&view, Qt::Key_Return);
             view.slotItemDoubleClicked(item, 0);
@@ -104,10 +104,10 @@ private slots:
                                                 fileResult("/src/c.bas", {})});
         set.cancelled = true;
         view.addSearchRun(set);
-        QTreeWidgetItem* run = view.topLevelItem(0);
+        QTreeWidgetItem *run = view.topLevelItem(0);
         QCOMPARE(run->text(0), QStringLiteral("Search \"key\": 3 hit(s) in 2 of 4 file(s)   (13:04:05)   - canceled"));
         QCOMPARE(texts(run), (QStringList{"a.bas: 2 hit(s)", "b.bas: 1 hit(s)   - too many hits, search stopped",
-                                           "- 1 file(s) could not be read"}));
+                                          "- 1 file(s) could not be read"}));
         QCOMPARE(run->child(0)->toolTip(0), QStringLiteral("/src/a.bas"));
         QCOMPARE(texts(run->child(0)), (QStringList{"Line 1:  key", "Line 4:   key"}));
     }
@@ -117,13 +117,13 @@ private slots:
         OrvanViewSearchResults view;
         for (int i = 0; i < 11; ++i)
             view.addSearchRun(resultSet(QString::number(i), {fileResult("/f.bas", {hit(0, 0, "x")}),
-                                                              fileResult("/g.bas", {hit(1, 0, "y")})}));
+                                                             fileResult("/g.bas", {hit(1, 0, "y")})}));
         QCOMPARE(view.topLevelItemCount(), 10);
         QVERIFY(view.topLevelItem(0)->text(0).startsWith("Search \"10\""));
         QVERIFY(view.topLevelItem(9)->text(0).startsWith("Search \"1\""));
         QVERIFY(!view.topLevelItem(1)->isExpanded());
 
-        QTreeWidgetItem* run = view.topLevelItem(2);
+        QTreeWidgetItem *run = view.topLevelItem(2);
         view.clearSelection();
         run->child(0)->setSelected(true);
         run->child(1)->child(0)->setSelected(true);
@@ -153,9 +153,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("word");
-        QTest::newRow("ascii") << "x\nabc key end\n" << "key";
-        QTest::newRow("umlauts before") << QString::fromUtf8("x\n\xc3\xa4\xc3\xb6\xc3\xbc = gr\xc3\xbc\xc3\x9f" "e\n")
-                                        << QString::fromUtf8("gr\xc3\xbc\xc3\x9f" "e");
+        QTest::newRow("ascii") << "x\nabc key end\n"
+                               << "key";
+        QTest::newRow("umlauts before") << QString::fromUtf8("x\n\xc3\xa4\xc3\xb6\xc3\xbc = gr\xc3\xbc\xc3\x9f"
+                                                             "e\n")
+                                        << QString::fromUtf8("gr\xc3\xbc\xc3\x9f"
+                                                             "e");
         QTest::newRow("outside the basic plane") << QString::fromUtf8("x\r\n\xf0\x9d\x84\x9e \xc3\xa9 key\r\n") << "key";
     }
     void goingToHitSelectsIt()
@@ -190,7 +193,8 @@ private slots:
 
     void hitBeyondTheTextIsLimited()
     {
-        auto editor = makeEditor(QString::fromUtf8("\xc3\xa4" "bc\r\nlast"));
+        auto editor = makeEditor(QString::fromUtf8("\xc3\xa4"
+                                                   "bc\r\nlast"));
         SearchPosition::selectHit(*editor, 0, 1, 50);
         QCOMPARE(editor->selectedText(), QStringLiteral("bc"));
         SearchPosition::selectHit(*editor, 9, 2, 5);
@@ -207,10 +211,22 @@ private slots:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("count");
-        QTest::newRow("contains the expression") << "key a key\nkey" << "key" << "[key]" << "[key] a [key]\n[key]" << 3;
-        QTest::newRow("doubles it") << "aa" << "a" << "aa" << "aaaa" << 2;
-        QTest::newRow("removes it") << "xkeyx" << "key" << "" << "xx" << 1;
-        QTest::newRow("none") << "abc" << "key" << "k" << "abc" << 0;
+        QTest::newRow("contains the expression") << "key a key\nkey"
+                                                 << "key"
+                                                 << "[key]"
+                                                 << "[key] a [key]\n[key]" << 3;
+        QTest::newRow("doubles it") << "aa"
+                                    << "a"
+                                    << "aa"
+                                    << "aaaa" << 2;
+        QTest::newRow("removes it") << "xkeyx"
+                                    << "key"
+                                    << ""
+                                    << "xx" << 1;
+        QTest::newRow("none") << "abc"
+                              << "key"
+                              << "k"
+                              << "abc" << 0;
     }
     void replaceAllNeverLoops()
     {

@@ -14,13 +14,13 @@ class TestSearchScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget& widget)
+    static QImage grab(QWidget &widget)
     {
         return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     // Distinct colours in the picture: a window that was not drawn is one flat colour.
-    static int colourCount(const QImage& image)
+    static int colourCount(const QImage &image)
     {
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 2)
@@ -55,8 +55,8 @@ private slots:
         results.addSearchRun(set);
 
         QList<QImage> shots;
-        for (QWidget* window : {static_cast<QWidget*>(&find), static_cast<QWidget*>(&goTo),
-                                static_cast<QWidget*>(&results)}) {
+        for (QWidget *window : {static_cast<QWidget *>(&find), static_cast<QWidget *>(&goTo),
+                                static_cast<QWidget *>(&results)}) {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
             QImage shot;
@@ -65,7 +65,7 @@ private slots:
         }
         int width = 0;
         int height = 0;
-        for (const QImage& shot : shots) {
+        for (const QImage &shot : shots) {
             width += shot.width();
             height = qMax(height, shot.height());
         }
@@ -73,7 +73,7 @@ private slots:
         all.fill(Qt::gray);
         QPainter painter(&all);
         int x = 0;
-        for (const QImage& shot : shots) {
+        for (const QImage &shot : shots) {
             painter.drawImage(x, 0, shot);
             x += shot.width();
         }

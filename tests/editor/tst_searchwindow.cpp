@@ -13,19 +13,19 @@ class TestSearchWindow : public QObject
 {
     Q_OBJECT
 private:
-    template<typename T>
-    static T* child(SearchWindow& window, const char* name)
+    template <typename T>
+    static T *child(SearchWindow &window, const char *name)
     {
-        auto* widget = window.findChild<T*>(QLatin1String(name));
+        auto *widget = window.findChild<T *>(QLatin1String(name));
         if (!widget)
             qFatal("missing widget %s", name);
         return widget;
     }
-    static void click(SearchWindow& window, const char* name)
+    static void click(SearchWindow &window, const char *name)
     {
         QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
     }
-    static QStringList entries(QComboBox* box)
+    static QStringList entries(QComboBox *box)
     {
         QStringList list;
         for (int i = 0; i < box->count(); ++i)
@@ -38,7 +38,7 @@ private slots:
     {
         SearchWindow window(nullptr, SearchOptions());
         window.show();
-        auto* box = child<QComboBox>(window, "findTabFindLine");
+        auto *box = child<QComboBox>(window, "findTabFindLine");
         QSignalSpy search(&window, &SearchWindow::signalStartSearch);
         QSignalSpy apply(&window, &SearchWindow::signalApplySearchSettings);
         box->setEditText("abc");
@@ -63,7 +63,7 @@ private slots:
     {
         SearchWindow window(nullptr, SearchOptions());
         window.show();
-        auto* box = child<QComboBox>(window, "findTabFindLine");
+        auto *box = child<QComboBox>(window, "findTabFindLine");
         QSignalSpy count(&window, &SearchWindow::signalStartSearchCount);
         QSignalSpy all(&window, &SearchWindow::signalStartSearchAll);
         QSignalSpy cancel(&window, &SearchWindow::signalCancelSearchAll);
@@ -122,7 +122,7 @@ private slots:
         QSignalSpy replace(&window, &SearchWindow::signalStartReplace);
         window.showReplaceTab();
         QCOMPARE(window.windowTitle(), QStringLiteral("Replace"));
-        auto* replaceFind = child<QComboBox>(window, "replaceTabFindLine");
+        auto *replaceFind = child<QComboBox>(window, "replaceTabFindLine");
         QCOMPARE(replaceFind->count(), 10);
         QCOMPARE(replaceFind->currentText(), QStringLiteral("typed"));
         QVERIFY(child<QCheckBox>(window, "replaceTabCaseSensitiveBox")->isChecked());
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(child<QComboBox>(window, "replaceTabScopeBox")->currentIndex(), 0);
         QVERIFY(child<QCheckBox>(window, "findTabWrapAroundBox")->isChecked());
         window.showStatusMessage("bad", SearchWindow::ErrorMessage);
-        QVERIFY(window.findChild<QStatusBar*>()->styleSheet().contains(Theme::errorColor().name()));
+        QVERIFY(window.findChild<QStatusBar *>()->styleSheet().contains(Theme::errorColor().name()));
         QSignalSpy apply(&window, &SearchWindow::signalApplySearchSettings);
         window.close();
         QCOMPARE(apply.count(), 1);

@@ -7,7 +7,7 @@
 
 // A small help set below programDir + "/help": every page logs its address to the
 // JavaScript console, so a viewer running as a child process shows what it loaded.
-inline void writeHelpFixtureFile(const QString& path, const QByteArray& content)
+inline void writeHelpFixtureFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
     QFile file(path);
@@ -15,13 +15,13 @@ inline void writeHelpFixtureFile(const QString& path, const QByteArray& content)
         qFatal("cannot write fixture %s", qPrintable(path));
 }
 
-inline QByteArray helpFixturePage(const QByteArray& title, const QByteArray& body = QByteArray())
+inline QByteArray helpFixturePage(const QByteArray &title, const QByteArray &body = QByteArray())
 {
     return "<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" + title + "</h1>" + body
-        + "<script>console.log('loaded:' + location.href)</script></body></html>";
+           + "<script>console.log('loaded:' + location.href)</script></body></html>";
 }
 
-inline void writeHelpFixture(const QString& programDir)
+inline void writeHelpFixture(const QString &programDir)
 {
     const QString help = programDir + QStringLiteral("/help/");
     writeHelpFixtureFile(help + "index.html", helpFixturePage("Start"));

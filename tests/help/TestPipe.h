@@ -24,7 +24,7 @@ struct TestPipe
         closeWriter();
         close(readFd);
     }
-    void write(const QByteArray& bytes)
+    void write(const QByteArray &bytes)
     {
         qint64 done = 0;
         while (done < bytes.size()) {
@@ -41,4 +41,3 @@ struct TestPipe
         writeFd = -1;
     }
 };
-

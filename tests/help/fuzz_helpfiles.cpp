@@ -7,22 +7,22 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryFile* file = [] {
-        auto* f = new QTemporaryFile;
+    static QTemporaryFile *file = [] {
+        auto *f = new QTemporaryFile;
         if (!f->open())
             std::abort();
         return f;
     }();
     file->resize(0);
     file->seek(0);
-    file->write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    file->write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
     file->flush();
 
     KeywordIndex index;
     index.load(file->fileName());
-    for (const QString& key : index.keywords())
+    for (const QString &key : index.keywords())
         if (index.reference(key).isEmpty())
             std::abort();
     ContentsFile::read(file->fileName());

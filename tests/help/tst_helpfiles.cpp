@@ -8,7 +8,7 @@
 namespace {
 
 // A null entry stands for a file that does not exist.
-QString writeFixture(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+QString writeFixture(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
 {
     const QString path = dir.filePath(name);
     if (content.isNull())
@@ -19,10 +19,10 @@ QString writeFixture(const QTemporaryDir& dir, const QString& name, const QByteA
     return path;
 }
 
-QString describe(const QList<ContentsNode>& nodes)
+QString describe(const QList<ContentsNode> &nodes)
 {
     QStringList parts;
-    for (const ContentsNode& node : nodes) {
+    for (const ContentsNode &node : nodes) {
         QString text = node.name + QLatin1Char('=') + node.ref;
         if (!node.children.isEmpty())
             text += QLatin1Char('[') + describe(node.children) + QLatin1Char(']');
@@ -107,7 +107,7 @@ void TestHelpFiles::keywordIndex()
     index.load(writeFixture(dir, "orvanidedrivers.xml", drivers));
 
     QStringList pairs;
-    for (const QString& key : index.keywords())
+    for (const QString &key : index.keywords())
         pairs.append(key + QLatin1Char('=') + index.reference(key));
     QCOMPARE(pairs.join(QLatin1Char(' ')), expected);
 }
@@ -165,7 +165,7 @@ void TestHelpFiles::deepContentsAreCut()
     QTemporaryDir dir;
     const QList<ContentsNode> nodes = ContentsFile::read(writeFixture(dir, "deep.xml", nested(5000)));
     int depth = 0;
-    for (const QList<ContentsNode>* level = &nodes; !level->isEmpty(); level = &level->first().children)
+    for (const QList<ContentsNode> *level = &nodes; !level->isEmpty(); level = &level->first().children)
         ++depth;
     QCOMPARE(depth, 64);
 }
@@ -178,17 +178,50 @@ void TestHelpFiles::pageUrl_data()
     QTest::addColumn<QString>("fragment");
     QTest::addColumn<QString>("query");
 
-    QTest::newRow("plain") << "/opt/orvan/help" << "help/a.html" << "/opt/orvan/help/help/a.html" << "" << "";
-    QTest::newRow("anchor") << "/p" << "help/a.html#GET" << "/p/help/a.html" << "GET" << "";
-    QTest::newRow("query and anchor") << "/p" << "help/a.html?x=1#n" << "/p/help/a.html" << "n" << "x=1";
-    QTest::newRow("escape decoded once") << "/p" << "help/a%20b%2541.html" << "/p/help/a b%41.html" << "" << "";
-    QTest::newRow("escaped number sign is part of the name") << "/p" << "help/c%23.html" << "/p/help/c#.html" << "" << "";
-    QTest::newRow("UTF-8 escape") << "/p" << "help/%C3%BC.html" << QString::fromUtf8("/p/help/\xc3\xbc.html") << "" << "";
-    QTest::newRow("bad escape kept") << "/p" << "help/a%zz.html" << "/p/help/a%zz.html" << "" << "";
-    QTest::newRow("spaces and non-ASCII") << "/p" << QString::fromUtf8("help/gr\xc3\xb6\xc3\x9f" "e seite.html")
-                                       << QString::fromUtf8("/p/help/gr\xc3\xb6\xc3\x9f" "e seite.html") << "" << "";
-    QTest::newRow("program folder with # ? %") << "/tmp/a#b?c%41" << "help/x.html#y" << "/tmp/a#b?c%41/help/x.html"
-                                               << "y" << "";
+    QTest::newRow("plain") << "/opt/orvan/help"
+                           << "help/a.html"
+                           << "/opt/orvan/help/help/a.html"
+                           << ""
+                           << "";
+    QTest::newRow("anchor") << "/p"
+                            << "help/a.html#GET"
+                            << "/p/help/a.html"
+                            << "GET"
+                            << "";
+    QTest::newRow("query and anchor") << "/p"
+                                      << "help/a.html?x=1#n"
+                                      << "/p/help/a.html"
+                                      << "n"
+                                      << "x=1";
+    QTest::newRow("escape decoded once") << "/p"
+                                         << "help/a%20b%2541.html"
+                                         << "/p/help/a b%41.html"
+                                         << ""
+                                         << "";
+    QTest::newRow("escaped number sign is part of the name") << "/p"
+                                                             << "help/c%23.html"
+                                                             << "/p/help/c#.html"
+                                                             << ""
+                                                             << "";
+    QTest::newRow("UTF-8 escape") << "/p"
+                                  << "help/%C3%BC.html" << QString::fromUtf8("/p/help/\xc3\xbc.html") << ""
+                                  << "";
+    QTest::newRow("bad escape kept") << "/p"
+                                     << "help/a%zz.html"
+                                     << "/p/help/a%zz.html"
+                                     << ""
+                                     << "";
+    QTest::newRow("spaces and non-ASCII") << "/p" << QString::fromUtf8("help/gr\xc3\xb6\xc3\x9f"
+                                                                       "e seite.html")
+                                          << QString::fromUtf8("/p/help/gr\xc3\xb6\xc3\x9f"
+                                                               "e seite.html")
+                                          << ""
+                                          << "";
+    QTest::newRow("program folder with # ? %") << "/tmp/a#b?c%41"
+                                               << "help/x.html#y"
+                                               << "/tmp/a#b?c%41/help/x.html"
+                                               << "y"
+                                               << "";
 }
 
 void TestHelpFiles::pageUrl()

@@ -16,7 +16,7 @@ struct HelpProcess
     QByteArray output;
     QByteArray errors;
 
-    HelpProcess(const QString& programDir, const QStringList& arguments)
+    HelpProcess(const QString &programDir, const QStringList &arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_LOGGING_RULES", "js=true");
@@ -31,7 +31,7 @@ struct HelpProcess
         process.waitForFinished(5000);
     }
     // The number of pages at url that the child has loaded so far.
-    int loads(const QString& url) const { return errors.count("loaded:" + url.toUtf8() + "\n"); }
+    int loads(const QString &url) const { return errors.count("loaded:" + url.toUtf8() + "\n"); }
 };
 
 } // namespace
@@ -48,7 +48,7 @@ private slots:
 
 private:
     QTemporaryDir dir;
-    QString url(const QString& page) const { return QUrl::fromLocalFile(dir.path() + "/help/" + page).toString(); }
+    QString url(const QString &page) const { return QUrl::fromLocalFile(dir.path() + "/help/" + page).toString(); }
 };
 
 void TestHelpProcess::initTestCase()

@@ -1,17 +1,17 @@
-#include "common/Arena.h"
-#include "common/CommonState.h"
-#include "common/CompilerState.h"
 #include "ContentsFile.h"
-#include "frontend/FrontendState.h"
 #include "FunctionCatalog.h"
 #include "HelpPageUrl.h"
 #include "HelpSetSource.h"
 #include "HelpSetWriter.h"
 #include "KeywordIndex.h"
-#include "preprocessor/Preprocessor.h"
+#include "common/Arena.h"
+#include "common/CommonState.h"
+#include "common/CompilerState.h"
+#include "frontend/FrontendState.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
+#include "preprocessor/Preprocessor.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@
 
 namespace {
 
-QString writeText(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+QString writeText(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
 {
     QFile file(dir.filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
@@ -27,22 +27,22 @@ QString writeText(const QTemporaryDir& dir, const QString& name, const QByteArra
     return file.fileName();
 }
 
-QByteArray readAll(const QString& path)
+QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void collect(const QList<ContentsNode>& nodes, QStringList& refs)
+void collect(const QList<ContentsNode> &nodes, QStringList &refs)
 {
-    for (const ContentsNode& node : nodes) {
+    for (const ContentsNode &node : nodes) {
         refs.append(node.ref);
         collect(node.children, refs);
     }
 }
 
 // The file a page reference leads to, as the viewer resolves it.
-QString pageFile(const QString& programDir, const QString& reference)
+QString pageFile(const QString &programDir, const QString &reference)
 {
     return helpPageUrl(programDir, reference).toLocalFile();
 }
@@ -50,15 +50,15 @@ QString pageFile(const QString& programDir, const QString& reference)
 // Checks that the help set below programDir + "/help" hangs together: every reference of both index
 // files and of the contents leads to a file, no two keywords share a page, and every page is
 // reachable from the contents.
-void verifyConsistent(const QString& programDir, const QStringList& expectedKeys)
+void verifyConsistent(const QString &programDir, const QStringList &expectedKeys)
 {
     KeywordIndex index;
     index.load(programDir + "/help/orvanidefunctions.xml");
     index.load(programDir + "/help/orvanidedrivers.xml");
-    for (const QString& key : expectedKeys)
+    for (const QString &key : expectedKeys)
         QVERIFY2(!index.reference(key).isEmpty(), qPrintable("not in the index: " + key));
     QSet<QString> indexFiles;
-    for (const QString& key : index.keywords()) {
+    for (const QString &key : index.keywords()) {
         const QString file = pageFile(programDir, index.reference(key));
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(key + ": " + index.reference(key)));
         QVERIFY2(!indexFiles.contains(file), qPrintable("page shared by another keyword: " + key));
@@ -69,7 +69,7 @@ void verifyConsistent(const QString& programDir, const QStringList& expectedKeys
     collect(ContentsFile::read(programDir + "/help/orvanidecontents.xml"), contentsRefs);
     QVERIFY(contentsRefs.contains("help/index.html"));
     QStringList contentsFiles;
-    for (const QString& ref : contentsRefs) {
+    for (const QString &ref : contentsRefs) {
         const QString file = pageFile(programDir, ref);
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(ref));
         contentsFiles.append(QDir(programDir).relativeFilePath(file));
@@ -86,19 +86,19 @@ void verifyConsistent(const QString& programDir, const QStringList& expectedKeys
 // Keyword spellings that are no names (operators, separators, the line end and the frame marks of
 // the preprocessor) are left out: help is looked up by word. The TOKEN_ names are the test tokens of
 // the grammar, not statements of the language; they go to testTokens instead.
-void readCompilerWords(QStringList& words, QStringList& testTokens)
+void readCompilerWords(QStringList &words, QStringList &testTokens)
 {
     Arena arena(32768);
     resetCommonState();
     resetFrontendState();
     setCurrentArena(&arena);
     initCompilerCore();
-    for (const SymbolEntry* entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
+    for (const SymbolEntry *entry = frontendState().keywordTable->first; entry; entry = entry->orderLink) {
         const QString spelling = QString::fromLatin1(entry->name());
         if (HelpSetSource::isWordName(spelling))
             (spelling.startsWith("TOKEN_") ? testTokens : words).append(spelling);
     }
-    for (const SymbolEntry* entry = globalTable()->first; entry; entry = entry->orderLink)
+    for (const SymbolEntry *entry = globalTable()->first; entry; entry = entry->orderLink)
         if (entry->kind == SP_TypeId)
             words.append(QString::fromLatin1(entry->name()));
     setCurrentArena(nullptr);
@@ -200,11 +200,11 @@ void TestHelpSet::installedSetCoversLanguage()
     QVERIFY(HelpSetSource::readKeywords(ORVAN_SOURCE_DIR "/help/set/keywords.csv", keywords, error));
     QVERIFY(FunctionCatalog::readEntries(ORVAN_SOURCE_DIR "/installation/data/functions.csv", functions, error));
     QStringList expected;
-    for (const KeywordEntry& keyword : keywords) {
+    for (const KeywordEntry &keyword : keywords) {
         QVERIFY2(!keyword.summary.isEmpty() && !keyword.group.isEmpty(), qPrintable(keyword.name));
         expected.append(keyword.name);
     }
-    for (const FunctionEntry& function : functions)
+    for (const FunctionEntry &function : functions)
         if (HelpSetSource::isWordName(function.name))
             expected.append(function.name);
     QVERIFY(keywords.size() >= 138);
@@ -217,13 +217,13 @@ void TestHelpSet::installedSetCoversCompilerWords()
     QStringList testTokens;
     readCompilerWords(words, testTokens);
     QCOMPARE(testTokens, (QStringList{"TOKEN_C0", "TOKEN_C1", "TOKEN_FE", "TOKEN_FF"}));
-    for (const QString& word : {"FOR", "DOWNTO", "CONST", "BYTE", "STRINGS", "#INCLUDE", "#CM", "#PROJECT_MODEL"})
+    for (const QString &word : {"FOR", "DOWNTO", "CONST", "BYTE", "STRINGS", "#INCLUDE", "#CM", "#PROJECT_MODEL"})
         QVERIFY2(words.contains(word), qPrintable("not read from the compiler: " + QString(word)));
 
     QList<FunctionEntry> functions;
     QString error;
     QVERIFY(FunctionCatalog::readEntries(ORVAN_SOURCE_DIR "/installation/data/functions.csv", functions, error));
-    for (const FunctionEntry& function : functions)
+    for (const FunctionEntry &function : functions)
         if (function.result != "COMPARISON") // the string comparisons are operators, without a page
             words.append(function.name);
     verifyConsistent(ORVAN_PROGRAM_DIR "/help", words);

@@ -25,27 +25,27 @@ struct Viewer
 {
     TestPipe input;
     std::unique_ptr<OrvanHelp> window;
-    QWebEngineView* view = nullptr;
-    QTabWidget* tabs = nullptr;
-    QListWidget* index = nullptr;
-    QListWidget* search = nullptr;
-    QTreeWidget* tree = nullptr;
+    QWebEngineView *view = nullptr;
+    QTabWidget *tabs = nullptr;
+    QListWidget *index = nullptr;
+    QListWidget *search = nullptr;
+    QTreeWidget *tree = nullptr;
     std::unique_ptr<QSignalSpy> finished;
 
-    Viewer(const QString& programDir, const QString& keyword = QString())
+    Viewer(const QString &programDir, const QString &keyword = QString())
         : window(new OrvanHelp(keyword, nullptr, programDir, input.readFd))
     {
-        view = window->findChild<QWebEngineView*>("webEngineView");
-        tabs = window->findChild<QTabWidget*>("tabWidget");
-        index = window->findChild<QListWidget*>("listWidgetIndex");
-        search = window->findChild<QListWidget*>("listWidgetSearch");
-        tree = window->findChild<QTreeWidget*>("treeContents");
+        view = window->findChild<QWebEngineView *>("webEngineView");
+        tabs = window->findChild<QTabWidget *>("tabWidget");
+        index = window->findChild<QListWidget *>("listWidgetIndex");
+        search = window->findChild<QListWidget *>("listWidgetSearch");
+        tree = window->findChild<QTreeWidget *>("treeContents");
         finished.reset(new QSignalSpy(view, &QWebEngineView::loadFinished));
         window->show();
     }
 
     // Waits until the view shows url and, for a page that exists, its document has loaded from there.
-    bool waitFor(const QUrl& url, bool pageExists = true)
+    bool waitFor(const QUrl &url, bool pageExists = true)
     {
         QElapsedTimer timer;
         timer.start();
@@ -59,7 +59,7 @@ struct Viewer
         return false;
     }
 
-    QStringList items(QListWidget* list) const
+    QStringList items(QListWidget *list) const
     {
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
@@ -67,11 +67,11 @@ struct Viewer
         return texts;
     }
 
-    QVariant evaluate(const QString& script)
+    QVariant evaluate(const QString &script)
     {
         QVariant result;
         bool done = false;
-        view->page()->runJavaScript(script, [&](const QVariant& value) {
+        view->page()->runJavaScript(script, [&](const QVariant &value) {
             result = value;
             done = true;
         });
@@ -146,9 +146,15 @@ void TestHelpWindow::keywordLoadsPageAndSelectsIndexItem_data()
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("item");
-    QTest::newRow("lower case") << "print" << "help/print.html" << "PRINT";
-    QTest::newRow("drivers file") << "Put" << "help/drv/get.html" << "PUT";
-    QTest::newRow("percent escape in reference") << "pct" << "help/a b.html" << "PCT";
+    QTest::newRow("lower case") << "print"
+                                << "help/print.html"
+                                << "PRINT";
+    QTest::newRow("drivers file") << "Put"
+                                  << "help/drv/get.html"
+                                  << "PUT";
+    QTest::newRow("percent escape in reference") << "pct"
+                                                 << "help/a b.html"
+                                                 << "PCT";
 }
 
 void TestHelpWindow::keywordLoadsPageAndSelectsIndexItem()
@@ -168,7 +174,7 @@ void TestHelpWindow::filteredKeywordLoadsPageOnly()
     Viewer viewer(programDir);
     QVERIFY(viewer.waitFor(helpStartPageUrl(programDir)));
     viewer.tabs->setCurrentIndex(1);
-    QTest::keyClicks(viewer.window->findChild<QLineEdit*>("lineEditIndexFilter"), "get");
+    QTest::keyClicks(viewer.window->findChild<QLineEdit *>("lineEditIndexFilter"), "get");
     QCOMPARE(viewer.items(viewer.index), QStringList{"GET"});
     viewer.index->setCurrentRow(0);
     viewer.tabs->setCurrentIndex(2);
@@ -197,7 +203,7 @@ void TestHelpWindow::indexFilter()
     QFETCH(QString, typed);
     QFETCH(QStringList, shown);
     Viewer viewer(programDir);
-    auto* filter = viewer.window->findChild<QLineEdit*>("lineEditIndexFilter");
+    auto *filter = viewer.window->findChild<QLineEdit *>("lineEditIndexFilter");
     QTest::keyClicks(filter, typed);
     QCOMPARE(viewer.items(viewer.index), shown);
 
@@ -252,7 +258,7 @@ void TestHelpWindow::contentsTreeAndSearchList()
 {
     Viewer viewer(programDir);
     QCOMPARE(viewer.tree->topLevelItemCount(), 2);
-    QTreeWidgetItem* start = viewer.tree->topLevelItem(0);
+    QTreeWidgetItem *start = viewer.tree->topLevelItem(0);
     QCOMPARE(start->childCount(), 2);
     QCOMPARE(start->child(1)->text(1), QString("help/pront.html"));
     QCOMPARE(viewer.items(viewer.search), (QStringList{"Start", "Print", "Same", "Same"}));
@@ -271,7 +277,7 @@ void TestHelpWindow::contentsTreeAndSearchList()
     QVERIFY(viewer.waitFor(later));
     QCOMPARE(viewer.tabs->currentIndex(), 2);
 
-    auto* searchFilter = viewer.window->findChild<QLineEdit*>("lineEditSearch");
+    auto *searchFilter = viewer.window->findChild<QLineEdit *>("lineEditSearch");
     QTest::keyClicks(searchFilter, "s*t");
     QCOMPARE(viewer.items(viewer.search), QStringList{"Start"});
 }
@@ -281,7 +287,7 @@ void TestHelpWindow::printsToPdf()
     Viewer viewer(programDir, "print");
     QVERIFY(viewer.waitFor(QUrl::fromLocalFile(programDir + "/help/print.html")));
     const QString pdf = dir.filePath("page.pdf");
-    viewer.window->setPrintDialogRunner([&](QPrinter* printer) {
+    viewer.window->setPrintDialogRunner([&](QPrinter *printer) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
         return true;
@@ -299,7 +305,7 @@ void TestHelpWindow::cancelledPrintPrintsNothing()
     QVERIFY(viewer.waitFor(QUrl::fromLocalFile(programDir + "/help/print.html")));
     const QString pdf = dir.filePath("cancelled.pdf");
     bool asked = false;
-    viewer.window->setPrintDialogRunner([&](QPrinter* printer) {
+    viewer.window->setPrintDialogRunner([&](QPrinter *printer) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
         asked = true;
@@ -339,9 +345,15 @@ void TestHelpWindow::ourHelpSet_data()
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("title");
-    QTest::newRow("statement") << "for" << "help/keywords/for.html" << "FOR";
-    QTest::newRow("device keyword") << "Print" << "help/keywords/print.html" << "PRINT";
-    QTest::newRow("unknown") << "nosuchword" << "help/index.html" << "Orvan-BASIC help";
+    QTest::newRow("statement") << "for"
+                               << "help/keywords/for.html"
+                               << "FOR";
+    QTest::newRow("device keyword") << "Print"
+                                    << "help/keywords/print.html"
+                                    << "PRINT";
+    QTest::newRow("unknown") << "nosuchword"
+                             << "help/index.html"
+                             << "Orvan-BASIC help";
 }
 
 void TestHelpWindow::ourHelpSet()
@@ -357,7 +369,7 @@ void TestHelpWindow::ourHelpSet()
     QVERIFY(viewer.search->count() >= viewer.index->count());
 }
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);

@@ -7,7 +7,6 @@
 
 #include <thread>
 
-
 class TestStdinReader : public QObject
 {
     Q_OBJECT

@@ -1,17 +1,17 @@
+#include "FunctionCatalog.h"
+#include "InstallationLayout.h"
+#include "InstallationWriter.h"
+#include "SysfileFixtures.h"
+#include "backend/InstructionEmitter.h"
+#include "backend/ProgramHeader.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
-#include "FunctionCatalog.h"
 #include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/HeaderInfoFile.h"
-#include "InstallationLayout.h"
 #include "sysfiles/InstalledFile.h"
-#include "backend/InstructionEmitter.h"
 #include "sysfiles/InstructionRecords.h"
-#include "InstallationWriter.h"
 #include "sysfiles/ModuleFile.h"
 #include "sysfiles/ModuleGeneration.h"
-#include "backend/ProgramHeader.h"
-#include "SysfileFixtures.h"
 #include "sysfiles/SystemImage.h"
 
 #include <QDir>
@@ -100,7 +100,7 @@ private slots:
         QStringList notPlain;
         for (const BuiltinFunctionSpec &function : installedFunctions()) {
             const bool readsString = function.resultType == FunctionRecordFormat::stringResultType
-                                  && function.parameterTypes.contains(FunctionRecordFormat::stringResultType);
+                                     && function.parameterTypes.contains(FunctionRecordFormat::stringResultType);
             QVERIFY2(function.stringFlag == (readsString ? 1 : 0), function.name.constData());
             if (function.stringFlag)
                 notPlain << QString::fromLatin1(function.name);
@@ -221,7 +221,8 @@ private slots:
         QVector<BuiltinFunctionSpec> functions;
         QString error;
         QVERIFY2(readCatalog("\r\nLEFT$ ; STRING ;STRING, WORD;First characters.;3;200;1\r\n;;;;;;\r\nTICK;LONG;;Time.;0;0;0\r\n",
-                             functions, error), qPrintable(error));
+                             functions, error),
+                 qPrintable(error));
         QCOMPARE(functions.size(), 2);
         QCOMPARE(functions[0].name, QByteArray("LEFT$"));
         QCOMPARE(functions[0].resultType, uint8_t(4));

@@ -2,10 +2,10 @@
 #include "ConsoleCompilerProcess.h"
 #include "InstallationLayout.h"
 #include "InstalledSystemCopy.h"
-#include "sysfiles/InstalledFile.h"
-#include "sysfiles/ModuleGeneration.h"
 #include "backend/RunFile.h"
 #include "backend/ServiceBlock.h"
+#include "sysfiles/InstalledFile.h"
+#include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImageFormat.h"
 
 #include <QDir>
@@ -199,28 +199,33 @@ private slots:
             QByteArray bytes = readFile(dir.filePath("oac0100.oa3"));
             bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x10);
             writeFile(dir.filePath("oac0100.oa3"), bytes);
-        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oa3" << QString();
+        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oa3"
+                                                    << QString();
         QTest::newRow("only the size word wrong") << "3" << resealed("oac0100.oa3", putWord(4, 1000)) << QString() << QString();
         QTest::newRow("wrong magic") << "P" << resealed("oac0100.oap", putWord(0, 0xC079AA12)) << "Error[6005]: [5] Orvan system file corrupted oac0100.oap" << QString();
         QTest::newRow("image of another generation") << "2" << Damage([](const QDir &dir) {
             QFile::remove(dir.filePath("oac0100.oa2"));
             QFile::copy(dir.filePath("oac0100.oac"), dir.filePath("oac0100.oa2"));
-        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oa2" << QString();
+        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oa2"
+                                                     << QString();
         QTest::newRow("wrong format number") << "4" << resealed("oac0100.oa4", [](QByteArray &b) { b[64 + 12] = 2; })
                                              << "Error[6004]: [4] Orvan system file version invalid oac0100.oa4" << QString();
         QTest::newRow("truncated") << "1" << Damage([](const QDir &dir) {
             const QByteArray bytes = readFile(dir.filePath("oac0100.oac"));
             writeFile(dir.filePath("oac0100.oac"), bytes.left(bytes.size() / 2));
-        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oac" << QString();
+        }) << "Error[6005]: [5] Orvan system file corrupted oac0100.oac"
+                                   << QString();
         QTest::newRow("missing") << "1" << Damage([](const QDir &dir) { QFile::remove(dir.filePath("oac0100.oac")); })
                                  << "Error[6003]: [3] Orvan system file cannot be opened oac0100.oac" << QString();
         QTest::newRow("header-info file truncated") << "3" << Damage([](const QDir &dir) {
             const QByteArray bytes = readFile(dir.filePath("ohinfo0.oh3"));
             writeFile(dir.filePath("ohinfo0.oh3"), bytes.left(100));
-        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.oh3" << QString();
+        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.oh3"
+                                                    << QString();
         QTest::newRow("header-info file cut to a few bytes") << "1" << Damage([](const QDir &dir) {
             writeFile(dir.filePath("ohinfo0.ohi"), "\x01\x02");
-        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.ohi" << QString();
+        }) << "Error[6005]: [5] Orvan system file corrupted ohinfo0.ohi"
+                                                             << QString();
         QTest::newRow("header-info address outside the system code") << "P" << resealed("ohinfo0.ohp", putWord(8 + 4 * 14, 0xFFFFFF00))
                                                                      << "Error[6152]: [152] File is no current version or corrupted: ohinfo0.ohp" << QString();
         QTest::newRow("header-info header longer than the file") << "2" << resealed("ohinfo0.oh2", putWord(4, 0x7FFFFFF0))
@@ -232,7 +237,8 @@ private slots:
         QTest::newRow("padding end far away") << "1" << resealed("oac0100.oac", putWord(second + 26, 0xF0000000))
                                               << "Error[6005]: [5] Orvan system file corrupted oac0100.oac" << QString();
         QTest::newRow("reserved second file far too large") << "3" << resealed("oac0100.oa3", putWord(second + 22, 0xF0000000))
-                                                            << "Error[6005]: [5] Orvan system file corrupted oac0100.oa3" << "-g\n";
+                                                            << "Error[6005]: [5] Orvan system file corrupted oac0100.oa3"
+                                                            << "-g\n";
         QTest::newRow("second file shorter than its size word") << "3" << resealed("oac0100.oa3", putWord(second + 22, 0x10000))
                                                                 << "Error[6152]: [152] File is no current version or corrupted: oac0100_.oa3" << QString();
     }

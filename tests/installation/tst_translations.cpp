@@ -22,7 +22,7 @@ private:
         bool finished = false;
     };
 
-    static QVector<Message> readTs(const QString& path, QString& error)
+    static QVector<Message> readTs(const QString &path, QString &error)
     {
         QVector<Message> messages;
         QFile file(path);
@@ -43,16 +43,16 @@ private:
                 message.comment = m.firstChildElement(QStringLiteral("comment")).text();
                 message.translation = translation.text();
                 message.finished = !translation.isNull() && !translation.hasAttribute(QStringLiteral("type"))
-                        && !message.translation.isEmpty();
+                                   && !message.translation.isEmpty();
                 messages.append(message);
             }
         }
         return messages;
     }
 
-    static QString key(const Message& m) { return m.context + QLatin1Char('\x1f') + m.source + QLatin1Char('\x1f') + m.comment; }
+    static QString key(const Message &m) { return m.context + QLatin1Char('\x1f') + m.source + QLatin1Char('\x1f') + m.comment; }
 
-    static QStringList placeholders(const QString& text)
+    static QStringList placeholders(const QString &text)
     {
         QStringList found;
         QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("%L?\\d+")).globalMatch(text);
@@ -63,7 +63,7 @@ private:
     }
 
     // A single "&" before a character marks a keyboard accelerator; "&&" is a literal ampersand.
-    static bool hasAccelerator(const QString& text)
+    static bool hasAccelerator(const QString &text)
     {
         return QString(text).remove(QStringLiteral("&&")).contains(QLatin1Char('&'));
     }
@@ -97,14 +97,14 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(inCode.size() > 300, "the extraction found too few texts; are the source folders listed?");
         QHash<QString, Message> inSource;
-        for (const Message& m : readTs(sourcePath(), error))
+        for (const Message &m : readTs(sourcePath(), error))
             inSource.insert(key(m), m);
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
-        for (const Message& m : inCode) {
+        for (const Message &m : inCode) {
             const Message german = inSource.value(key(m));
             QTest::addRow("%s: %s", qPrintable(m.context), qPrintable(m.source))
-                    << m.context << m.source << german.translation << german.finished;
+                << m.context << m.source << german.translation << german.finished;
         }
     }
     void everyTextHasGerman()
@@ -126,9 +126,18 @@ private slots:
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("german");
-        QTest::newRow("framework") << "qt_de" << "QPlatformTheme" << "Cancel" << "Abbrechen";
-        QTest::newRow("environment") << "de" << "OrvanIDE" << "File" << "Datei";
-        QTest::newRow("editor component") << "qscintilla_de" << "QsciScintilla" << "&Undo" << "&Rückgängig";
+        QTest::newRow("framework") << "qt_de"
+                                   << "QPlatformTheme"
+                                   << "Cancel"
+                                   << "Abbrechen";
+        QTest::newRow("environment") << "de"
+                                     << "OrvanIDE"
+                                     << "File"
+                                     << "Datei";
+        QTest::newRow("editor component") << "qscintilla_de"
+                                          << "QsciScintilla"
+                                          << "&Undo"
+                                          << "&Rückgängig";
     }
     void cataloguesBesideTheProgram()
     {

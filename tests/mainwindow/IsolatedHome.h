@@ -10,7 +10,7 @@
 // that the window's settings and files never touch the user's; the folder is made private
 // because Qt refuses a runtime folder others can read. The application is named as the
 // program names itself, since its settings paths derive from that name.
-inline void useIsolatedHome(const QTemporaryDir& home)
+inline void useIsolatedHome(const QTemporaryDir &home)
 {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());

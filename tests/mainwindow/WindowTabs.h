@@ -9,17 +9,17 @@
 // The first view's tabs of a window under test, and the editors in them.
 namespace WindowTabs {
 
-inline QTabWidget* tabs(OrvanIDE& window)
+inline QTabWidget *tabs(OrvanIDE &window)
 {
-    return window.findChild<QTabWidget*>(QStringLiteral("editorsTabWidget"));
+    return window.findChild<QTabWidget *>(QStringLiteral("editorsTabWidget"));
 }
 
-inline OrvanEditor* editorAt(OrvanIDE& window, int tab)
+inline OrvanEditor *editorAt(OrvanIDE &window, int tab)
 {
-    return tabs(window)->widget(tab)->findChild<OrvanEditor*>();
+    return tabs(window)->widget(tab)->findChild<OrvanEditor *>();
 }
 
-inline QStringList tabTexts(OrvanIDE& window)
+inline QStringList tabTexts(OrvanIDE &window)
 {
     QStringList texts;
     for (int i = 0; i < tabs(window)->count(); ++i)

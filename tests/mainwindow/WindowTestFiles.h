@@ -8,7 +8,7 @@
 namespace WindowTestFiles {
 
 // Writes the bytes to the path; returns the path, or an empty name when it cannot be written.
-inline QString write(const QString& path, const QByteArray& bytes)
+inline QString write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
@@ -16,7 +16,7 @@ inline QString write(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-inline QByteArray read(const QString& path)
+inline QByteArray read(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");

@@ -22,15 +22,15 @@ class TestOrvanIDE : public QObject
 private:
     QTemporaryDir m_home;
 
-    static QAction* action(QWidget& window, const char* name)
+    static QAction *action(QWidget &window, const char *name)
     {
-        return window.findChild<QAction*>(QLatin1String(name));
+        return window.findChild<QAction *>(QLatin1String(name));
     }
 
-    static QStringList entries(QMenu* menu)
+    static QStringList entries(QMenu *menu)
     {
         QStringList texts;
-        for (QAction* a : menu->actions())
+        for (QAction *a : menu->actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return texts;
     }
@@ -41,7 +41,7 @@ private:
     {
         QStringList names;
         const QDir tasks(QStringLiteral("/proc/self/task"));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
             if (comm.open(QIODevice::ReadOnly))
                 names << QString::fromUtf8(comm.readAll()).trimmed();
@@ -50,10 +50,10 @@ private:
         return names;
     }
 
-    static QStringList permanentTexts(QMainWindow& window)
+    static QStringList permanentTexts(QMainWindow &window)
     {
         QStringList texts;
-        for (QLabel* label : window.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QLabel *label : window.statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
             texts << label->text();
         return texts;
     }
@@ -74,23 +74,23 @@ private slots:
     {
         OrvanIDE window{QString()};
         QCOMPARE(window.windowTitle(), QStringLiteral("OrvanIDE v6.2.0"));
-        QCOMPARE(window.findChildren<QAction*>(QRegularExpression(QStringLiteral("^action"))).size(), 75);
+        QCOMPARE(window.findChildren<QAction *>(QRegularExpression(QStringLiteral("^action"))).size(), 75);
 
         QStringList bar;
-        for (QAction* a : window.menuBar()->actions())
+        for (QAction *a : window.menuBar()->actions())
             bar << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
         QCOMPARE(bar, QStringList({"File", "Edit", "Search", "View", "Debug", "Orvan", "Settings", "Help",
                                    "ALT(hidden)"}));
-        auto* file = window.findChild<QMenu*>(QStringLiteral("menuFile"));
+        auto *file = window.findChild<QMenu *>(QStringLiteral("menuFile"));
         QCOMPARE(entries(file), QStringList({"New file", "Open file", "Recent files", "Add to project view", "-",
                                              "Save file", "Save as", "Save all files", "-", "Close file",
                                              "Close all files", "-", "Print", "Quit"}));
-        auto* debug = window.findChild<QMenu*>(QStringLiteral("menuDebug"));
+        auto *debug = window.findChild<QMenu *>(QStringLiteral("menuDebug"));
         QCOMPARE(entries(debug).count(QStringLiteral("-")), 5);
-        QCOMPARE(entries(window.findChild<QMenu*>(QStringLiteral("menuOrvan"))),
+        QCOMPARE(entries(window.findChild<QMenu *>(QStringLiteral("menuOrvan"))),
                  QStringList({"Orvan status", "-", "Download OVU", "Abort download", "Erase flash", "-", "Compile",
                               "Compile without module", "Abort compile", "-", "Connect"}));
-        QCOMPARE(entries(window.findChild<QMenu*>(QStringLiteral("menuView"))).size(), 11);
+        QCOMPARE(entries(window.findChild<QMenu *>(QStringLiteral("menuView"))).size(), 11);
 
         QCOMPARE(action(window, "actionCopy")->shortcutContext(), Qt::WidgetShortcut);
         QVERIFY(!action(window, "actionCopy")->isEnabled());
@@ -104,11 +104,11 @@ private slots:
         QVERIFY(action(window, "actionAllow_interrupts_while_debugging")->isCheckable());
         QCOMPARE(action(window, "actionWindows")->toolTip(), QStringLiteral("Convert to Windows (CR+LF)"));
 
-        auto* main = window.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+        auto *main = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
         QCOMPARE(main->windowTitle(), QStringLiteral("Toolbar"));
         QCOMPARE(main->actions().size(), 24);
         QCOMPARE(main->actions().last(), action(window, "actionAttach_to_running_system"));
-        auto* debugBar = window.findChild<QToolBar*>(QStringLiteral("debugToolBar"));
+        auto *debugBar = window.findChild<QToolBar *>(QStringLiteral("debugToolBar"));
         QCOMPARE(debugBar->actions().size(), 12);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -127,15 +127,15 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("      ")));
         QVERIFY(texts.contains(QStringLiteral("No ComPort!")));
 
-        auto* log = window.findChild<OrvanViewTextEdit*>();
+        auto *log = window.findChild<OrvanViewTextEdit *>();
         QVERIFY(log);
         QVERIFY(log->isReadOnly());
         const QStringList lines = log->toPlainText().split('\n', Qt::SkipEmptyParts);
         QVERIFY(!lines.isEmpty());
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  \\|\\|  Orvan BASIC IDE started\\.$"))
-                        .match(lines.first())
-                        .hasMatch());
-        auto* dock = qobject_cast<QDockWidget*>(log->parentWidget());
+                    .match(lines.first())
+                    .hasMatch());
+        auto *dock = qobject_cast<QDockWidget *>(log->parentWidget());
         QVERIFY(dock);
         QCOMPARE(dock->windowTitle(), QStringLiteral("Info / Debug"));
         QCOMPARE(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
@@ -146,7 +146,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionInfoDebug_view")->isChecked(), 10000);
         action(window, "actionInfoDebug_view")->setChecked(true);
         QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 10000);
-        QCOMPARE(window.findChild<OrvanViewTextEdit*>(), log);
+        QCOMPARE(window.findChild<OrvanViewTextEdit *>(), log);
 
         const int before = log->lineCount();
         window.slotSetInfoDebugWarning(QStringLiteral("a <b>bold</b> word"));
@@ -160,8 +160,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         action(window, "actionSearch_results_view")->setChecked(true);
-        QDockWidget* results = nullptr;
-        for (QDockWidget* dock : window.findChildren<QDockWidget*>()) {
+        QDockWidget *results = nullptr;
+        for (QDockWidget *dock : window.findChildren<QDockWidget *>()) {
             if (dock->windowTitle() == QLatin1String("Search results"))
                 results = dock;
         }
@@ -179,9 +179,9 @@ private slots:
         OrvanIDE window{QString()};
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QLabel* info = nullptr;
+        QLabel *info = nullptr;
         window.showStatusInfo(QStringLiteral("Updating"));
-        for (QLabel* label : window.statusBar()->findChildren<QLabel*>()) {
+        for (QLabel *label : window.statusBar()->findChildren<QLabel *>()) {
             if (label->text() == QLatin1String("Updating"))
                 info = label;
         }
@@ -198,7 +198,7 @@ private slots:
     void busyBarSweeps()
     {
         OrvanIDE window{QString()};
-        auto* bar = window.statusBar()->findChild<QProgressBar*>();
+        auto *bar = window.statusBar()->findChild<QProgressBar *>();
         QVERIFY(bar);
         QVERIFY(bar->isHidden());
         window.setEraseBarRunning(true);

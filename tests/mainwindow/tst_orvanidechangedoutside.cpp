@@ -15,14 +15,16 @@
 class ReloadingIDE : public OrvanIDE
 {
 public:
-    ReloadingIDE() : OrvanIDE(QString()) {}
+    ReloadingIDE()
+        : OrvanIDE(QString())
+    { }
 
     QList<int> answers;
     QStringList asked;
     bool ranOutOfAnswers = false;
 
 protected:
-    int askReload(ReloadFileDialog*, const QString& title, const QString& text, bool withoutCloseButton) override
+    int askReload(ReloadFileDialog *, const QString &title, const QString &text, bool withoutCloseButton) override
     {
         asked << title + QLatin1Char('|') + text + (withoutCloseButton ? QStringLiteral("|no close") : QString());
         if (answers.isEmpty()) {
@@ -32,15 +34,15 @@ protected:
         }
         return answers.takeFirst();
     }
-    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString&, const QString&,
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &, const QString &,
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         return QMessageBox::No;
     }
 };
 
-using WindowTabs::tabs;
 using WindowTabs::editorAt;
+using WindowTabs::tabs;
 using WindowTabs::tabTexts;
 
 class TestOrvanIDEChangedOutside : public QObject
@@ -52,7 +54,7 @@ private:
 
     // Written with a modification time of its own, so that a rewrite within the file system's
     // time resolution is still seen as a change.
-    QString writeFile(const QString& name, const QByteArray& bytes, int secondsAhead = 0)
+    QString writeFile(const QString &name, const QByteArray &bytes, int secondsAhead = 0)
     {
         const QString path = m_files.filePath(name);
         QFile file(path);
@@ -63,7 +65,7 @@ private:
         return path;
     }
 
-    static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
+    static QByteArray readFile(const QString &path) { return WindowTestFiles::read(path); }
 
     static void activate()
     {
@@ -120,13 +122,13 @@ private slots:
     void vanishedFilesAreKeptOrClosed()
     {
         QStringList paths;
-        for (const char* name : {"gone1.orv", "gone2.orv", "gone3.orv"})
+        for (const char *name : {"gone1.orv", "gone2.orv", "gone3.orv"})
             paths << writeFile(QLatin1String(name), QByteArray("' ") + name + "\r\n", -100);
         ReloadingIDE window;
         window.show();
-        for (const QString& path : paths)
+        for (const QString &path : paths)
             QVERIFY(window.loadFile(path, 0));
-        for (const QString& path : paths)
+        for (const QString &path : paths)
             QVERIFY(QFile::remove(path));
 
         window.answers << 2;

@@ -23,7 +23,8 @@
 class ReadOnlyFolder
 {
 public:
-    explicit ReadOnlyFolder(const QString& folder) : path(QFile::encodeName(folder))
+    explicit ReadOnlyFolder(const QString &folder)
+        : path(QFile::encodeName(folder))
     {
         mounted = ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
         if (mounted
@@ -49,7 +50,9 @@ private:
 class ScriptedIDE : public OrvanIDE
 {
 public:
-    ScriptedIDE() : OrvanIDE(QString()) {}
+    ScriptedIDE()
+        : OrvanIDE(QString())
+    { }
 
     QList<QMessageBox::StandardButton> answers;
     QStringList questions;
@@ -59,7 +62,7 @@ public:
     QStringList listedFiles;
 
 protected:
-    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString& title, const QString& text,
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
     {
         questions << title + QLatin1Char('|') + text;
@@ -67,9 +70,9 @@ protected:
             return answers.takeFirst();
         return (buttons & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
     }
-    QString askSaveFileName(const QString&) override { return saveNames.isEmpty() ? QString() : saveNames.takeFirst(); }
-    QStringList askOpenFileNames(const QString&) override { return {}; }
-    bool askFilesToSave(const QStringList& files, const QString&, QStringList& chosen) override
+    QString askSaveFileName(const QString &) override { return saveNames.isEmpty() ? QString() : saveNames.takeFirst(); }
+    QStringList askOpenFileNames(const QString &) override { return {}; }
+    bool askFilesToSave(const QStringList &files, const QString &, QStringList &chosen) override
     {
         listedFiles = files;
         chosen = filesToSave;
@@ -84,7 +87,7 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_files;
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
+    QString writeFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_files.filePath(name);
         QFile file(path);
@@ -95,19 +98,19 @@ private:
         return path;
     }
 
-    static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
+    static QByteArray readFile(const QString &path) { return WindowTestFiles::read(path); }
 
-    static EditorTabWidget* tabs(OrvanIDE& window)
+    static EditorTabWidget *tabs(OrvanIDE &window)
     {
-        return window.findChild<EditorTabWidget*>(QStringLiteral("editorsTabWidget"));
+        return window.findChild<EditorTabWidget *>(QStringLiteral("editorsTabWidget"));
     }
 
-    static void trigger(OrvanIDE& window, const char* name)
+    static void trigger(OrvanIDE &window, const char *name)
     {
-        window.findChild<QAction*>(QLatin1String(name))->trigger();
+        window.findChild<QAction *>(QLatin1String(name))->trigger();
     }
 
-    static void type(OrvanEditor* editor, const QString& text)
+    static void type(OrvanEditor *editor, const QString &text)
     {
         editor->setFocus();
         QTest::keyClicks(editor, text);
@@ -146,13 +149,13 @@ private slots:
         QVERIFY(window.loadFile(path, 0));
         QCOMPARE(tabs(window)->count(), 1);
         QCOMPARE(tabs(window)->tabText(0), QStringLiteral("keep.orv"));
-        auto* logView = window.findChild<OrvanViewTextEdit*>();
+        auto *logView = window.findChild<OrvanViewTextEdit *>();
         QVERIFY(logView);
         const QString log = logView->toPlainText();
         QCOMPARE(log.contains(QStringLiteral("mixed line ends")), !note.isEmpty());
         if (!note.isEmpty())
             QVERIFY2(log.contains(note), qPrintable(log));
-        OrvanEditor* editor = window.currentEditor();
+        OrvanEditor *editor = window.currentEditor();
         QVERIFY(editor->lexerHighlighting());
         type(editor, QStringLiteral("x"));
         type(editor, QStringLiteral("y"));
@@ -169,7 +172,7 @@ private slots:
     {
         ScriptedIDE window;
         trigger(window, "actionNew_file");
-        OrvanEditor* editor = window.currentEditor();
+        OrvanEditor *editor = window.currentEditor();
         QVERIFY(editor);
         QVERIFY(!editor->lexerHighlighting());
         type(editor, QStringLiteral("Print 1"));
@@ -224,7 +227,7 @@ private slots:
         const QString path = writeFile(QStringLiteral("euro.orv"), "\xe4");
         ScriptedIDE window;
         QVERIFY(window.loadFile(path, 0));
-        OrvanEditor* editor = window.currentEditor();
+        OrvanEditor *editor = window.currentEditor();
         editor->insert(QString(QChar(0x20ac)));
 
         window.answers << QMessageBox::Cancel;
@@ -242,7 +245,7 @@ private slots:
 
         window.answers << QMessageBox::Yes;
         trigger(window, "actionSave_file");
-        QCOMPARE(readFile(path), QString(QChar(0x20ac)) .toUtf8() + QByteArray("\xc3\xa4"));
+        QCOMPARE(readFile(path), QString(QChar(0x20ac)).toUtf8() + QByteArray("\xc3\xa4"));
         QVERIFY(!editor->isTextModified());
     }
 
@@ -250,10 +253,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("vanished") << "vanished" << "does not exist";
-        QTest::newRow("folder") << "folder" << "folder";
-        QTest::newRow("binary") << "binary" << "binary data";
-        QTest::newRow("50 MB") << "large" << "too large";
+        QTest::newRow("vanished") << "vanished"
+                                  << "does not exist";
+        QTest::newRow("folder") << "folder"
+                                << "folder";
+        QTest::newRow("binary") << "binary"
+                                << "binary data";
+        QTest::newRow("50 MB") << "large"
+                               << "too large";
     }
 
     void badFilesAreRefusedWithAMessage()
@@ -283,7 +290,7 @@ private slots:
 
     // Makes writing the file fail: a read-only file (for root, on a read-only mount), or a
     // folder that vanished.
-    static std::unique_ptr<ReadOnlyFolder> blockWriting(const QString& path, bool readOnly)
+    static std::unique_ptr<ReadOnlyFolder> blockWriting(const QString &path, bool readOnly)
     {
         if (!readOnly) {
             QDir(QFileInfo(path).absolutePath()).removeRecursively();
@@ -367,9 +374,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.loadFile(first, 0));
-        OrvanEditor* one = window.currentEditor();
+        OrvanEditor *one = window.currentEditor();
         QVERIFY(window.loadFile(second, 0));
-        OrvanEditor* two = window.currentEditor();
+        OrvanEditor *two = window.currentEditor();
         QVERIFY(one != two);
 
         trigger(window, "actionSelect_All");
@@ -415,7 +422,7 @@ private slots:
         const QString b = writeFile(QStringLiteral("recent-b.orv"), "b");
         QDomDocument seeded = SettingsStore::newDocument();
         QDomElement recent = seeded.createElement(QStringLiteral("RecentFiles"));
-        for (const QString& path : {a, b}) {
+        for (const QString &path : {a, b}) {
             QDomElement entry = seeded.createElement(QStringLiteral("FILE"));
             entry.setAttribute(QStringLiteral("FILENAME"), path);
             recent.appendChild(entry);
@@ -427,8 +434,7 @@ private slots:
             QDomDocument document;
             QStringList names;
             if (SettingsStore::loadDocument(SettingsStore::xmlFilePath(), document)) {
-                for (QDomElement e = document.documentElement().firstChildElement(QStringLiteral("RecentFiles"))
-                                             .firstChildElement();
+                for (QDomElement e = document.documentElement().firstChildElement(QStringLiteral("RecentFiles")).firstChildElement();
                      !e.isNull(); e = e.nextSiblingElement())
                     names << e.attribute(QStringLiteral("FILENAME"));
             }

@@ -20,7 +20,7 @@ QStringList commandLineOf(qint64 pid)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList parts;
-    for (const QByteArray& part : file.readAll().split('\0'))
+    for (const QByteArray &part : file.readAll().split('\0'))
         parts << QString::fromUtf8(part);
     parts.removeLast();
     return parts;
@@ -31,20 +31,20 @@ bool processExists(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0;
 }
 
-QString logText(OrvanIDE& window)
+QString logText(OrvanIDE &window)
 {
-    auto* log = window.findChild<OrvanViewTextEdit*>();
+    auto *log = window.findChild<OrvanViewTextEdit *>();
     return log ? log->toPlainText() : QString();
 }
 
-QProcess* helpProcess(OrvanIDE& window)
+QProcess *helpProcess(OrvanIDE &window)
 {
-    return window.findChild<QProcess*>();
+    return window.findChild<QProcess *>();
 }
 
-void trigger(OrvanIDE& window)
+void trigger(OrvanIDE &window)
 {
-    window.findChild<QAction*>(QStringLiteral("actionContextHelp"))->trigger();
+    window.findChild<QAction *>(QStringLiteral("actionContextHelp"))->trigger();
 }
 
 } // namespace
@@ -69,7 +69,7 @@ private:
         }
     };
 
-    static std::unique_ptr<FakeViewer> fakeViewer(const QByteArray& body, bool executable = true)
+    static std::unique_ptr<FakeViewer> fakeViewer(const QByteArray &body, bool executable = true)
     {
         auto fake = std::make_unique<FakeViewer>();
         if (!fake->folder.isValid() || !QDir(fake->folder.path()).mkdir(QStringLiteral("help")))
@@ -85,7 +85,7 @@ private:
         return fake;
     }
 
-    void openSource(OrvanIDE& window, int index)
+    void openSource(OrvanIDE &window, int index)
     {
         QVERIFY(window.loadFile(m_source, 0));
         window.currentEditor()->setCursorPosition(0, index);
@@ -116,7 +116,7 @@ private slots:
             OrvanIDE window{QString()};
             openSource(window, 8);
             trigger(window);
-            QProcess* viewer = helpProcess(window);
+            QProcess *viewer = helpProcess(window);
             QVERIFY(viewer);
             QVERIFY2(viewer->waitForStarted(30000), qPrintable(viewer->errorString()));
             pid = viewer->processId();
@@ -126,7 +126,7 @@ private slots:
             // The second request goes to the running viewer; no second one starts.
             window.currentEditor()->setSelection(1, 0, 1, 3);
             trigger(window);
-            QCOMPARE(window.findChildren<QProcess*>().size(), 1);
+            QCOMPARE(window.findChildren<QProcess *>().size(), 1);
             QCOMPARE(helpProcess(window)->processId(), pid);
             QTRY_COMPARE_WITH_TIMEOUT(helpProcess(window)->state(), QProcess::Running, 30000);
             QVERIFY(!logText(window).contains(QStringLiteral("help viewer")));
@@ -168,7 +168,7 @@ private slots:
             trigger(window);
             QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:1:\nin:\n"), 30000);
         }
-        QCOMPARE(window.findChildren<QProcess*>().size(), 1);
+        QCOMPARE(window.findChildren<QProcess *>().size(), 1);
     }
 
     void badAnswersLeaveTheHandleUnset_data()

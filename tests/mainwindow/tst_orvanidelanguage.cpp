@@ -20,7 +20,7 @@ class TestOrvanIDELanguage : public QObject
 private:
     QTemporaryDir m_home;
 
-    static void writeLanguage(const QString& path, const QString& language, bool fullSettings)
+    static void writeLanguage(const QString &path, const QString &language, bool fullSettings)
     {
         QDomDocument document = SettingsStore::newDocument();
         QDomElement section = document.createElement(QStringLiteral("Language"));
@@ -35,22 +35,22 @@ private:
         QVERIFY(SettingsStore::saveDocument(path, document));
     }
 
-    static QStringList menuBar(OrvanIDE& window)
+    static QStringList menuBar(OrvanIDE &window)
     {
         QStringList bar;
-        for (QAction* a : window.menuBar()->actions())
+        for (QAction *a : window.menuBar()->actions())
             bar << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
         return bar;
     }
 
-    static const QStringList& englishMenus()
+    static const QStringList &englishMenus()
     {
         static const QStringList menus{"File", "Edit", "Search", "View", "Debug", "Orvan", "Settings", "Help",
                                        "ALT(hidden)"};
         return menus;
     }
 
-    static const QStringList& germanMenus()
+    static const QStringList &germanMenus()
     {
         static const QStringList menus{"Datei", "Bearbeiten", "Suchen", "Ansicht", "Debuggen", "Orvan",
                                        "Einstellungen", "Hilfe", "ALT(hidden)"};
@@ -104,7 +104,7 @@ private slots:
         SettingsTransferDialog dialog{QList<SettingsFileEntry>()};
         QCOMPARE(dialog.windowTitle(), german ? QStringLiteral("Einstellungen übernehmen")
                                               : QStringLiteral("Take over settings"));
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
         QVERIFY(buttons);
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(),
                  german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
@@ -113,13 +113,13 @@ private slots:
 
         OrvanIDE window{QString()};
         QCOMPARE(menuBar(window), german ? germanMenus() : englishMenus());
-        auto* saveAs = window.findChild<QAction*>(QStringLiteral("actionSave_as"));
+        auto *saveAs = window.findChild<QAction *>(QStringLiteral("actionSave_as"));
         QCOMPARE(saveAs->text(), german ? QStringLiteral("Speichern unter") : QStringLiteral("Save as"));
         // Shortcuts pass through the catalogue too; they must still be the keys the user knows.
         QCOMPARE(saveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-        QCOMPARE(window.findChild<QAction*>(QStringLiteral("actionFind_Previous"))->shortcut(),
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("actionFind_Previous"))->shortcut(),
                  QKeySequence(Qt::SHIFT | Qt::Key_F3));
-        QCOMPARE(window.findChild<QAction*>(QStringLiteral("actionDelete"))->shortcut(),
+        QCOMPARE(window.findChild<QAction *>(QStringLiteral("actionDelete"))->shortcut(),
                  QKeySequence(Qt::Key_Delete));
     }
 

@@ -17,10 +17,10 @@
 #include <csignal>
 
 // The settings file the started program keeps under the data folder it is given.
-static QString settingsFileUnder(const QString& dataHome)
+static QString settingsFileUnder(const QString &dataHome)
 {
     return dataHome + '/' + AppConstants::organisationFolderName + '/' + AppConstants::applicationName + ' '
-        + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+           + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
 }
 
 // OrvanIDE as a user starts it: its own process on a real X server, a fresh home with a
@@ -30,7 +30,7 @@ class TestOrvanIDEProcess : public QObject
 {
     Q_OBJECT
 private:
-    static QString windowName(Display* display, Window window)
+    static QString windowName(Display *display, Window window)
     {
         const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
         const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -38,22 +38,22 @@ private:
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
-        unsigned char* data = nullptr;
+        unsigned char *data = nullptr;
         QString name;
         if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
-                    == Success
+                == Success
             && data) {
-            name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+            name = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
             XFree(data);
         }
         return name;
     }
 
-    static Window findWindow(Display* display, Window parent, const QString& title)
+    static Window findWindow(Display *display, Window parent, const QString &title)
     {
         Window root = 0;
         Window up = 0;
-        Window* children = nullptr;
+        Window *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(display, parent, &root, &up, &children, &count))
             return 0;
@@ -69,7 +69,7 @@ private:
         return found;
     }
 
-    static void sendClose(Display* display, Window window)
+    static void sendClose(Display *display, Window window)
     {
         XEvent event = {};
         event.xclient.type = ClientMessage;
@@ -84,7 +84,7 @@ private:
 
     // The environment of an OrvanIDE child with its own home, settings folder and socket folder,
     // on the real X server the test runs under.
-    static QProcessEnvironment windowedEnvironment(const QTemporaryDir& home, const QString& dataHome)
+    static QProcessEnvironment windowedEnvironment(const QTemporaryDir &home, const QString &dataHome)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
@@ -94,7 +94,7 @@ private:
         return environment;
     }
 
-    static int colourCount(const QImage& image)
+    static int colourCount(const QImage &image)
     {
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 4) {
@@ -105,7 +105,7 @@ private:
     }
 
     // The top-level window with this title once it appears; 0 when it never does.
-    static Window waitForWindow(Display* display, const QString& title)
+    static Window waitForWindow(Display *display, const QString &title)
     {
         QDeadlineTimer deadline(60000);
         Window window = 0;
@@ -129,7 +129,7 @@ private:
     }
 
     // A key press and release as the X server delivers them, after giving the window the focus.
-    static void pressKey(Display* display, Window window, KeySym key)
+    static void pressKey(Display *display, Window window, KeySym key)
     {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XEvent event = {};
@@ -153,18 +153,18 @@ private:
     {
         QMap<qint64, QStringList> children;
         const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile list(tasks.filePath(task + QStringLiteral("/children")));
             if (!list.open(QIODevice::ReadOnly))
                 continue;
-            for (const QByteArray& child : list.readAll().split(' ')) {
+            for (const QByteArray &child : list.readAll().split(' ')) {
                 if (child.trimmed().isEmpty())
                     continue;
                 QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(child.trimmed())));
                 if (!commandLine.open(QIODevice::ReadOnly))
                     continue;
                 QStringList parts;
-                for (const QByteArray& part : commandLine.readAll().split('\0'))
+                for (const QByteArray &part : commandLine.readAll().split('\0'))
                     parts << QString::fromUtf8(part);
                 parts.removeLast();
                 children.insert(child.trimmed().toLongLong(), parts);
@@ -185,7 +185,7 @@ private slots:
                 started.reset();
         }
         QVERIFY(started);
-        SimulatorProcess& simulator = *started;
+        SimulatorProcess &simulator = *started;
 
         QTemporaryDir home;
         QVERIFY(home.isValid());
@@ -205,7 +205,7 @@ private slots:
         ide.start();
         QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
 
-        Display* display = XOpenDisplay(nullptr);
+        Display *display = XOpenDisplay(nullptr);
         QVERIFY(display);
         const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
         QVERIFY(window != 0);
@@ -258,7 +258,7 @@ private slots:
         }
         QDomDocument settings = SettingsStore::newDocument();
         QDomElement root = settings.documentElement();
-        auto section = [&settings](QDomElement parent, const QString& name) {
+        auto section = [&settings](QDomElement parent, const QString &name) {
             QDomElement element = settings.createElement(name);
             parent.appendChild(element);
             return element;
@@ -290,10 +290,10 @@ private slots:
         QVERIFY(SettingsStore::saveDocument(settingsPath, settings));
 
         const QProcessEnvironment environment = windowedEnvironment(home, dataHome);
-        Display* display = XOpenDisplay(nullptr);
+        Display *display = XOpenDisplay(nullptr);
         QVERIFY(display);
         // The first start also opens a file of its command line; the second starts bare.
-        for (const QStringList& arguments : {QStringList{second}, QStringList()}) {
+        for (const QStringList &arguments : {QStringList{second}, QStringList()}) {
             QProcess ide;
             ide.setProcessEnvironment(environment);
             ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), arguments);
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(QDir().mkpath(handedFolder));
         const QString first = home.filePath(QStringLiteral("first.orv"));
         const QString second = handedFolder + QStringLiteral("/second.orv");
-        for (const QString& path : {first, second}) {
+        for (const QString &path : {first, second}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("Print 1\r\n");
@@ -393,7 +393,7 @@ private slots:
         ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {first});
         QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
 
-        Display* display = XOpenDisplay(nullptr);
+        Display *display = XOpenDisplay(nullptr);
         QVERIFY(display);
         const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
         QVERIFY(window != 0);
@@ -425,8 +425,7 @@ private slots:
 
         QDomDocument written;
         QVERIFY(SettingsStore::loadDocument(settingsPath, written));
-        QCOMPARE(written.documentElement().firstChildElement(QStringLiteral("Paths")).attribute(
-                         QStringLiteral("EDITORFILEPATH")),
+        QCOMPARE(written.documentElement().firstChildElement(QStringLiteral("Paths")).attribute(QStringLiteral("EDITORFILEPATH")),
                  QDir::toNativeSeparators(handedFolder));
     }
 
@@ -440,7 +439,7 @@ private slots:
         const QString dataHome = home.filePath(QStringLiteral("data"));
         const QString organisation = dataHome + '/' + AppConstants::organisationFolderName + '/';
         const QString settingsPath = organisation + AppConstants::applicationName + ' '
-                + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+                                     + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
         QDomDocument older = SettingsStore::newDocument();
         QDomElement language = older.createElement(QStringLiteral("Language"));
         language.setAttribute(QStringLiteral("LANGUAGE"), QStringLiteral("Deutsch"));
@@ -456,7 +455,7 @@ private slots:
         ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
         QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
 
-        Display* display = XOpenDisplay(nullptr);
+        Display *display = XOpenDisplay(nullptr);
         QVERIFY(display);
         const Window dialog = waitForWindow(display, QStringLiteral("Take over settings"));
         QVERIFY(dialog != 0);
@@ -487,7 +486,7 @@ private slots:
         QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString dataHome = home.filePath(QStringLiteral("data"));
         const QString settingsFolder = dataHome + '/' + AppConstants::organisationFolderName + '/'
-                + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + '/';
+                                       + AppConstants::applicationName + ' ' + AppConstants::applicationVersion.left(3) + '/';
         QDomDocument legacy = SettingsStore::newDocument();
         QDomElement language = legacy.createElement(QStringLiteral("Language"));
         language.setAttribute(QStringLiteral("LANGUAGE"), QStringLiteral("Deutsch"));
@@ -499,7 +498,7 @@ private slots:
         ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
         QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
 
-        Display* display = XOpenDisplay(nullptr);
+        Display *display = XOpenDisplay(nullptr);
         QVERIFY(display);
         const Window dialog = waitForWindow(display, QStringLiteral("Einstellungen übernehmen"));
         QVERIFY(dialog != 0);
@@ -545,7 +544,7 @@ private slots:
         ide.setProcessEnvironment(environment);
         ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {source});
         QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
-        Display* display = XOpenDisplay(nullptr);
+        Display *display = XOpenDisplay(nullptr);
         QVERIFY(display);
         const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
         QVERIFY(window != 0);
@@ -563,14 +562,14 @@ private slots:
             }
         }
         QStringList seen;
-        for (const QStringList& child : childrenOf(ide.processId()))
+        for (const QStringList &child : childrenOf(ide.processId()))
             seen << child.join(QLatin1Char(' '));
         QVERIFY2(viewer, qPrintable(seen.join(QLatin1Char('|'))));
         // Further presses go to the running viewer: the environment keeps one child viewer.
         pressKey(display, window, XK_F1);
         QTest::qWait(200);
         int viewers = 0;
-        for (const QStringList& child : childrenOf(ide.processId()))
+        for (const QStringList &child : childrenOf(ide.processId()))
             viewers += child.value(0) == expected.at(0) ? 1 : 0;
         QCOMPARE(viewers, 1);
 

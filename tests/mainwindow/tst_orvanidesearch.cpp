@@ -20,13 +20,15 @@
 class SearchingIDE : public OrvanIDE
 {
 public:
-    SearchingIDE() : OrvanIDE(QString()) {}
+    SearchingIDE()
+        : OrvanIDE(QString())
+    { }
 
     QList<QMessageBox::StandardButton> answers;
     QStringList questions;
 
 protected:
-    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString& title, const QString& text,
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         questions << title + QLatin1Char('|') + text;
@@ -34,8 +36,8 @@ protected:
     }
 };
 
-using WindowTabs::tabs;
 using WindowTabs::editorAt;
+using WindowTabs::tabs;
 
 class TestOrvanIDESearch : public QObject
 {
@@ -44,34 +46,34 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_files;
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
+    QString writeFile(const QString &name, const QByteArray &bytes)
     {
         return WindowTestFiles::write(m_files.filePath(name), bytes);
     }
 
-    static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
+    static QByteArray readFile(const QString &path) { return WindowTestFiles::read(path); }
 
-    template<typename T>
-    static T* child(QObject& parent, const char* name)
+    template <typename T>
+    static T *child(QObject &parent, const char *name)
     {
-        return parent.findChild<T*>(QLatin1String(name));
+        return parent.findChild<T *>(QLatin1String(name));
     }
 
-    static QString logText(OrvanIDE& window)
+    static QString logText(OrvanIDE &window)
     {
-        auto* log = window.findChild<OrvanViewTextEdit*>();
+        auto *log = window.findChild<OrvanViewTextEdit *>();
         return log ? log->toPlainText() : QString();
     }
 
     // Opens the find and replace window on the tab asked for, with the scope and texts given.
-    static SearchWindow* openSearch(OrvanIDE& window, bool replace, int scope, const QString& find,
-                                    const QString& replaceWith = QString())
+    static SearchWindow *openSearch(OrvanIDE &window, bool replace, int scope, const QString &find,
+                                    const QString &replaceWith = QString())
     {
         window.showSearchWindow(replace);
-        auto* search = window.findChild<SearchWindow*>();
+        auto *search = window.findChild<SearchWindow *>();
         if (!search)
             return nullptr;
-        const char* prefix = replace ? "replaceTab" : "findTab";
+        const char *prefix = replace ? "replaceTab" : "findTab";
         child<QComboBox>(*search, qPrintable(QString::fromLatin1(prefix) + QStringLiteral("ScopeBox")))->setCurrentIndex(scope);
         child<QComboBox>(*search, qPrintable(QString::fromLatin1(prefix) + QStringLiteral("FindLine")))->setEditText(find);
         if (replace)
@@ -99,22 +101,22 @@ private slots:
         editorAt(window, 1)->insertAt(QStringLiteral("print y\r\n"), 1, 0);
         editorAt(window, 0)->insertAt(QStringLiteral("' no print here?\r\n"), 0, 0);
 
-        SearchWindow* search = openSearch(window, false, 1, QStringLiteral("print"));
+        SearchWindow *search = openSearch(window, false, 1, QStringLiteral("print"));
         QVERIFY(search);
         child<QPushButton>(*search, "findTabFindAllButton")->click();
-        OrvanViewSearchResults* results = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((results = window.findChild<OrvanViewSearchResults*>())
-                                         && results->topLevelItemCount() == 1,
+        OrvanViewSearchResults *results = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((results = window.findChild<OrvanViewSearchResults *>())
+                                     && results->topLevelItemCount() == 1,
                                  scaledTimeout(30000));
         QTRY_COMPARE_WITH_TIMEOUT(search->statusMessage(), QStringLiteral("Find all \"print\":  4 in 2 file(s)"),
                                   scaledTimeout(30000));
-        QTreeWidgetItem* run = results->topLevelItem(0);
+        QTreeWidgetItem *run = results->topLevelItem(0);
         QVERIFY2(run->text(0).startsWith(QStringLiteral("Search \"print\": 4 hit(s) in 2 of 2 file(s)")),
                  qPrintable(run->text(0)));
         QVERIFY(results->isVisible());
 
         // The third hit of the first file is "Print 2", now on line 3 of the edited text.
-        QTreeWidgetItem* firstFile = run->child(0);
+        QTreeWidgetItem *firstFile = run->child(0);
         QVERIFY2(firstFile->text(0).startsWith(QStringLiteral("first.orv: 3 hit(s)")), qPrintable(firstFile->text(0)));
         tabs(window)->setCurrentIndex(1);
         results->slotItemDoubleClicked(firstFile->child(2), 0);
@@ -138,7 +140,7 @@ private slots:
         QVERIFY(window.loadFile(second, 0));
         window.currentEditor()->setCursorPosition(1, 2);
 
-        SearchWindow* search = openSearch(window, true, 1, QStringLiteral("print"), QStringLiteral("Out"));
+        SearchWindow *search = openSearch(window, true, 1, QStringLiteral("print"), QStringLiteral("Out"));
         window.answers << QMessageBox::Yes;
         child<QPushButton>(*search, "replaceTabReplaceAllButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(editorAt(window, 1)->text(), QStringLiteral("Dim a\r\nOut a\r\n"),
@@ -149,7 +151,7 @@ private slots:
                                              "changed in the editor only, you have to save them yourself.")}));
         QCOMPARE(search->statusMessage(), QStringLiteral("Replace: 3 occurences were replaced in 2 file(s)."));
         QVERIFY(logText(window).contains(
-                QStringLiteral("Replace All: 3 occurence(s) replaced in 2 file(s). The files are not saved yet.")));
+            QStringLiteral("Replace All: 3 occurence(s) replaced in 2 file(s). The files are not saved yet.")));
         QCOMPARE(tabs(window)->tabText(0), QStringLiteral("replace1.orv*"));
         QCOMPARE(tabs(window)->tabText(1), QStringLiteral("replace2.orv*"));
         QCOMPARE(tabs(window)->currentIndex(), 1);
@@ -164,7 +166,7 @@ private slots:
         QCOMPARE(editorAt(window, 0)->text(), QString::fromLatin1(firstBytes));
         editorAt(window, 0)->redo();
 
-        window.findChild<QAction*>(QStringLiteral("actionSave_all"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("actionSave_all"))->trigger();
         QCOMPARE(readFile(first), QByteArray("Out 1\r\nOut 2\r\n"));
         QCOMPARE(readFile(second), QByteArray("Dim a\r\nOut a\r\n"));
         QCOMPARE(tabs(window)->tabText(0), QStringLiteral("replace1.orv"));
@@ -179,7 +181,7 @@ private slots:
         window.show();
         QVERIFY(window.loadFile(first, 0));
         QVERIFY(window.loadFile(second, 0));
-        SearchWindow* search = openSearch(window, true, 1, QStringLiteral("Print"), QStringLiteral("End"));
+        SearchWindow *search = openSearch(window, true, 1, QStringLiteral("Print"), QStringLiteral("End"));
         window.answers << QMessageBox::No;
         child<QPushButton>(*search, "replaceTabReplaceAllButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(search->statusMessage(), QStringLiteral("Replace All: canceled."),
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(editorAt(window, 0)->text(), QStringLiteral("Print 1\r\n"));
         QVERIFY(!editorAt(window, 0)->isTextModified());
 
-        window.findChild<QAction*>(QStringLiteral("actionClose_file"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("actionClose_file"))->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(tabs(window)->count(), 1, scaledTimeout(30000));
         child<QPushButton>(*search, "replaceTabReplaceAllButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(search->statusMessage(), QStringLiteral("Replace All: 1 occurence was replaced."),
@@ -207,14 +209,27 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("message");
-        QTest::newRow("count in the current file") << 0 << "count" << "dim" << "Counting \"dim\":  2";
-        QTest::newRow("count over both files") << 1 << "count" << "dim" << "Counting \"dim\":  3 in 2 file(s)";
-        QTest::newRow("find all in one file") << 0 << "all" << "dim" << "Find all \"dim\":  2";
-        QTest::newRow("find all, no hit") << 1 << "all" << "zzz" << "Find all: \"zzz\" not found!";
-        QTest::newRow("find all, nothing to find") << 1 << "all" << "" << "Search: nothing to search for!";
-        QTest::newRow("project scope without the view") << 2 << "all" << "dim"
+        QTest::newRow("count in the current file") << 0 << "count"
+                                                   << "dim"
+                                                   << "Counting \"dim\":  2";
+        QTest::newRow("count over both files") << 1 << "count"
+                                               << "dim"
+                                               << "Counting \"dim\":  3 in 2 file(s)";
+        QTest::newRow("find all in one file") << 0 << "all"
+                                              << "dim"
+                                              << "Find all \"dim\":  2";
+        QTest::newRow("find all, no hit") << 1 << "all"
+                                          << "zzz"
+                                          << "Find all: \"zzz\" not found!";
+        QTest::newRow("find all, nothing to find") << 1 << "all"
+                                                   << ""
+                                                   << "Search: nothing to search for!";
+        QTest::newRow("project scope without the view") << 2 << "all"
+                                                        << "dim"
                                                         << "Search: the project view is not open!";
-        QTest::newRow("find next across files, no hit") << 1 << "next" << "zzz" << "Find: \"zzz\" not found!";
+        QTest::newRow("find next across files, no hit") << 1 << "next"
+                                                        << "zzz"
+                                                        << "Find: \"zzz\" not found!";
     }
 
     void runMessages()
@@ -229,7 +244,7 @@ private slots:
         window.show();
         QVERIFY(window.loadFile(second, 0));
         QVERIFY(window.loadFile(first, 0));
-        SearchWindow* search = openSearch(window, false, scope, expression);
+        SearchWindow *search = openSearch(window, false, scope, expression);
         emit search->signalApplySearchSettings(false);
         if (action == QLatin1String("count"))
             emit search->signalStartSearchCount(expression);
@@ -250,12 +265,12 @@ private slots:
         window.show();
         QVERIFY(window.loadFile(first, 0));
         QVERIFY(window.loadFile(second, 0));
-        window.findChild<QAction*>(QStringLiteral("actionFind_Next"))->trigger();
-        QVERIFY(!window.findChild<SearchWindow*>());
+        window.findChild<QAction *>(QStringLiteral("actionFind_Next"))->trigger();
+        QVERIFY(!window.findChild<SearchWindow *>());
 
         tabs(window)->setCurrentIndex(0);
         window.currentEditor()->setCursorPosition(1, 3);
-        SearchWindow* search = openSearch(window, false, 1, QStringLiteral("print"));
+        SearchWindow *search = openSearch(window, false, 1, QStringLiteral("print"));
         child<QPushButton>(*search, "findTabFindNextButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(tabs(window)->currentIndex(), 1, scaledTimeout(30000));
         int lineFrom, indexFrom, lineTo, indexTo;
@@ -279,7 +294,7 @@ private slots:
         window.show();
         QVERIFY(window.loadFile(path, 0));
         window.currentEditor()->setCursorPosition(1, 0);
-        SearchWindow* search = openSearch(window, true, 0, QStringLiteral("x"), QStringLiteral("y"));
+        SearchWindow *search = openSearch(window, true, 0, QStringLiteral("x"), QStringLiteral("y"));
         child<QCheckBox>(*search, "replaceTabWrapAroundBox")->setChecked(false);
         child<QPushButton>(*search, "replaceTabReplaceAllButton")->click();
         QCOMPARE(window.currentEditor()->text(), QStringLiteral("a x\r\nb y\r\nc y\r\n"));
@@ -288,7 +303,7 @@ private slots:
         QCOMPARE(window.currentEditor()->text(), QStringLiteral("a x\r\nb y\r\nc x\r\n"));
 
         // In the selection only, undone in one step.
-        OrvanEditor* editor = window.currentEditor();
+        OrvanEditor *editor = window.currentEditor();
         editor->setText(QStringLiteral("x x\r\nx x\r\nx x\r\n"));
         editor->setSelection(0, 2, 1, 3);
         child<QCheckBox>(*search, "replaceTabInSelectionBox")->setChecked(true);
@@ -307,7 +322,7 @@ private slots:
         SearchingIDE window;
         window.show();
         QVERIFY(window.loadFile(open, 0));
-        auto goTo = [&window](const QString& path, int line, int index, int length) {
+        auto goTo = [&window](const QString &path, int line, int index, int length) {
             QVERIFY(QMetaObject::invokeMethod(&window, "slotSearchResultGoToHit", Q_ARG(QString, path), Q_ARG(int, 0),
                                               Q_ARG(int, line), Q_ARG(int, index), Q_ARG(int, length)));
         };

@@ -22,12 +22,14 @@
 class RecordingIDE : public OrvanIDE
 {
 public:
-    RecordingIDE() : OrvanIDE(QString()) {}
+    RecordingIDE()
+        : OrvanIDE(QString())
+    { }
 
     QStringList questions;
 
 protected:
-    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString& title, const QString& text,
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         questions << title + QLatin1Char('|') + text;
@@ -39,9 +41,11 @@ protected:
 class SettingsFile
 {
 public:
-    SettingsFile() : document(SettingsStore::newDocument()) {}
+    SettingsFile()
+        : document(SettingsStore::newDocument())
+    { }
 
-    QDomElement section(const QString& name, QDomElement parent = QDomElement())
+    QDomElement section(const QString &name, QDomElement parent = QDomElement())
     {
         QDomElement element = document.createElement(name);
         (parent.isNull() ? document.documentElement() : parent).appendChild(element);
@@ -53,8 +57,8 @@ public:
     QDomDocument document;
 };
 
-using WindowTabs::tabs;
 using WindowTabs::editorAt;
+using WindowTabs::tabs;
 using WindowTabs::tabTexts;
 
 class TestOrvanIDESettings : public QObject
@@ -64,28 +68,28 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_files;
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
+    QString writeFile(const QString &name, const QByteArray &bytes)
     {
         return WindowTestFiles::write(m_files.filePath(name), bytes);
     }
 
-    static QStringList recentFiles(OrvanIDE& window)
+    static QStringList recentFiles(OrvanIDE &window)
     {
         QStringList files;
-        for (QAction* action : window.findChild<QMenu*>(QStringLiteral("menuRecent_files"))->actions()) {
+        for (QAction *action : window.findChild<QMenu *>(QStringLiteral("menuRecent_files"))->actions()) {
             if (!action->isSeparator() && action->text() != QLatin1String("Clear list"))
                 files << action->text();
         }
         return files;
     }
 
-    static QString logText(OrvanIDE& window)
+    static QString logText(OrvanIDE &window)
     {
-        auto* log = window.findChild<OrvanViewTextEdit*>();
+        auto *log = window.findChild<OrvanViewTextEdit *>();
         return log ? log->toPlainText() : QString();
     }
 
-    static QList<int> cursorOf(OrvanEditor* editor)
+    static QList<int> cursorOf(OrvanEditor *editor)
     {
         int line, index;
         editor->getCursorPosition(&line, &index);
@@ -118,7 +122,7 @@ private slots:
         SettingsFile settings;
         QDomElement files = settings.section(QStringLiteral("EditorFiles"));
         files.setAttribute(QStringLiteral("VISIBLEFILE"), second);
-        auto addFile = [&](const QString& name, const QList<int>& cursor, const QList<int>& selection) {
+        auto addFile = [&](const QString &name, const QList<int> &cursor, const QList<int> &selection) {
             QDomElement file = settings.section(QStringLiteral("FILE%1").arg(files.childNodes().size()), files);
             file.setAttribute(QStringLiteral("NAME"), name);
             file.setAttribute(QStringLiteral("VIEW"), 1);
@@ -172,7 +176,7 @@ private slots:
         QVERIFY(settings.save());
         {
             RecordingIDE window;
-            auto* second = window.findChild<QTabWidget*>(QStringLiteral("secondEditorsTabWidget"));
+            auto *second = window.findChild<QTabWidget *>(QStringLiteral("secondEditorsTabWidget"));
             QVERIFY(second);
             QCOMPARE(tabTexts(window), QStringList({QStringLiteral("view3.orv")}));
             QCOMPARE(second->count(), 2);
@@ -188,7 +192,7 @@ private slots:
         QStringList views;
         for (QDomElement file = saved.firstChildElement(); !file.isNull(); file = file.nextSiblingElement())
             views << QFileInfo(file.attribute(QStringLiteral("NAME"))).fileName() + QLatin1Char(':')
-                            + file.attribute(QStringLiteral("VIEW"));
+                         + file.attribute(QStringLiteral("VIEW"));
         QCOMPARE(views, QStringList({"view3.orv:1", "view1.orv:2", "view2.orv:2"}));
     }
 
@@ -203,7 +207,7 @@ private slots:
             window.setGeometry(40, 50, 700, 520);
             window.show();
             QVERIFY(window.loadFile(closed, 0));
-            window.findChild<QAction*>(QStringLiteral("actionClose_file"))->trigger();
+            window.findChild<QAction *>(QStringLiteral("actionClose_file"))->trigger();
             QTRY_COMPARE(tabs(window)->count(), 0);
             QVERIFY(window.loadFile(first, 0));
             QVERIFY(window.loadFile(second, 0));
@@ -211,11 +215,11 @@ private slots:
             tabs(window)->setCurrentIndex(0);
 
             window.showSearchWindow(false);
-            auto* search = window.findChild<SearchWindow*>();
-            search->findChild<QComboBox*>(QStringLiteral("findTabScopeBox"))->setCurrentIndex(1);
-            search->findChild<QCheckBox*>(QStringLiteral("findTabCaseSensitiveBox"))->setChecked(true);
-            search->findChild<QComboBox*>(QStringLiteral("findTabFindLine"))->setEditText(QStringLiteral("Dim"));
-            search->findChild<QPushButton*>(QStringLiteral("findTabCountButton"))->click();
+            auto *search = window.findChild<SearchWindow *>();
+            search->findChild<QComboBox *>(QStringLiteral("findTabScopeBox"))->setCurrentIndex(1);
+            search->findChild<QCheckBox *>(QStringLiteral("findTabCaseSensitiveBox"))->setChecked(true);
+            search->findChild<QComboBox *>(QStringLiteral("findTabFindLine"))->setEditText(QStringLiteral("Dim"));
+            search->findChild<QPushButton *>(QStringLiteral("findTabCountButton"))->click();
             search->close();
             QVERIFY(window.close());
             QVERIFY(window.questions.isEmpty());
@@ -227,10 +231,10 @@ private slots:
         QCOMPARE(recentFiles(window), QStringList({closed}));
         QCOMPARE(window.geometry().size(), QSize(700, 520));
         window.showSearchWindow(false);
-        auto* search = window.findChild<SearchWindow*>();
-        QCOMPARE(search->findChild<QComboBox*>(QStringLiteral("findTabScopeBox"))->currentIndex(), 1);
-        QVERIFY(search->findChild<QCheckBox*>(QStringLiteral("findTabCaseSensitiveBox"))->isChecked());
-        auto* history = search->findChild<QComboBox*>(QStringLiteral("findTabFindLine"));
+        auto *search = window.findChild<SearchWindow *>();
+        QCOMPARE(search->findChild<QComboBox *>(QStringLiteral("findTabScopeBox"))->currentIndex(), 1);
+        QVERIFY(search->findChild<QCheckBox *>(QStringLiteral("findTabCaseSensitiveBox"))->isChecked());
+        auto *history = search->findChild<QComboBox *>(QStringLiteral("findTabFindLine"));
         QVERIFY(history->count() >= 1);
         QCOMPARE(history->itemText(0), QStringLiteral("Dim"));
     }
@@ -244,13 +248,13 @@ private slots:
         QTest::newRow("inside") << QRect(area.left() + 10, area.top() + 20, 300, 200) << false
                                 << QRect(area.left() + 10, area.top() + 20, 300, 200);
         QTest::newRow("beyond the right and bottom edges")
-                << QRect(area.right() + 3000, area.bottom() + 500, 300, 200) << false
-                << QRect(area.right() - 300, area.bottom() - 200, 300, 200);
+            << QRect(area.right() + 3000, area.bottom() + 500, 300, 200) << false
+            << QRect(area.right() - 300, area.bottom() - 200, 300, 200);
         QTest::newRow("left of and above the area") << QRect(area.left() - 400, area.top() - 50, 300, 200) << false
                                                     << QRect(area.left(), area.top(), 300, 200);
         QTest::newRow("wider and higher than the area")
-                << QRect(area.left(), area.top(), area.width() + 900, area.height() + 900) << false
-                << QRect(area.left(), area.top(), area.width(), area.height());
+            << QRect(area.left(), area.top(), area.width() + 900, area.height() + 900) << false
+            << QRect(area.left(), area.top(), area.width(), area.height());
         QTest::newRow("maximised") << QRect(area.left() + 5, area.top() + 5, 300, 200) << true
                                    << QRect(area.left() + 5, area.top() + 5, 300, 200);
     }
@@ -278,7 +282,7 @@ private slots:
     {
         SettingsFile settings;
         QDomElement options = settings.section(QStringLiteral("EditorOptions"));
-        for (const auto& [name, value] : {std::pair<QString, QString>{"whitespacesnumber", "0"},
+        for (const auto &[name, value] : {std::pair<QString, QString>{"whitespacesnumber", "0"},
                                           {"indentblockcomments", "1"}}) {
             QDomElement e = settings.section(name, options);
             e.appendChild(settings.document.createTextNode(value));

@@ -17,14 +17,14 @@
 
 namespace {
 
-QImage grab(QWidget& window, QWidget& part)
+QImage grab(QWidget &window, QWidget &part)
 {
     const QImage whole = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     return whole.copy(QRect(part.mapTo(&window, QPoint(0, 0)), part.size()));
 }
 
 // The mean lightness of a picture, 0 black to 255 white.
-int lightness(const QImage& image)
+int lightness(const QImage &image)
 {
     qint64 sum = 0;
     qint64 count = 0;
@@ -35,29 +35,29 @@ int lightness(const QImage& image)
     return count ? int(sum / count) : -1;
 }
 
-void keep(const QImage& image, const QString& name)
+void keep(const QImage &image, const QString &name)
 {
     QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
     QVERIFY2(image.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name), qPrintable(name));
 }
 
 // The editor's context-menu actions that show an icon of the current theme.
-int iconCount(OrvanEditor* editor)
+int iconCount(OrvanEditor *editor)
 {
     int count = 0;
-    for (QAction* action : editor->findChildren<QAction*>())
+    for (QAction *action : editor->findChildren<QAction *>())
         count += action->icon().isNull() ? 0 : 1;
     return count;
 }
 
-int logCount(OrvanIDE& window, const QString& line)
+int logCount(OrvanIDE &window, const QString &line)
 {
-    auto* log = window.findChild<OrvanViewTextEdit*>();
+    auto *log = window.findChild<OrvanViewTextEdit *>();
     return log ? log->toPlainText().count(line) : 0;
 }
 
 // The first syntax style whose text colour differs between the two themes.
-SyntaxStyleEntry differingStyle(const IdeSettings& settings, bool dark)
+SyntaxStyleEntry differingStyle(const IdeSettings &settings, bool dark)
 {
     for (int i = 0; i < settings.syntaxStyles.size() && i < settings.syntaxStylesDark.size(); ++i) {
         if (QColor(settings.syntaxStyles.at(i).foreground) != QColor(settings.syntaxStylesDark.at(i).foreground))
@@ -67,7 +67,7 @@ SyntaxStyleEntry differingStyle(const IdeSettings& settings, bool dark)
 }
 
 const QString appearanceChanged = QStringLiteral(
-        "The appearance was changed. Windows which are open at the moment keep their colours until they are opened again.");
+    "The appearance was changed. Windows which are open at the moment keep their colours until they are opened again.");
 
 } // namespace
 
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(SettingsStore::saveDocument(SettingsStore::xmlFilePath(), settings));
         const QString source = m_home.filePath(QStringLiteral("main.orv"));
         const QString notes = m_home.filePath(QStringLiteral("notes.txt"));
-        for (const QString& path : {notes, source}) {
+        for (const QString &path : {notes, source}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             for (int i = 0; i < 30; ++i)
@@ -111,15 +111,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.loadFile(notes, 0));
         QVERIFY(window.loadFile(source, 0));
-        auto* tabs = window.findChild<EditorTabWidget*>(QStringLiteral("editorsTabWidget"));
+        auto *tabs = window.findChild<EditorTabWidget *>(QStringLiteral("editorsTabWidget"));
         QVERIFY(tabs);
-        const QList<OrvanEditor*> editors = window.findChildren<OrvanEditor*>();
+        const QList<OrvanEditor *> editors = window.findChildren<OrvanEditor *>();
         QCOMPARE(editors.size(), 2);
-        OrvanEditor* sourceEditor = window.currentEditor();
-        OrvanEditor* notesEditor = editors.at(0) == sourceEditor ? editors.at(1) : editors.at(0);
-        const QList<QToolButton*> tabButtons = tabs->editorTabBar()->findChildren<QToolButton*>();
+        OrvanEditor *sourceEditor = window.currentEditor();
+        OrvanEditor *notesEditor = editors.at(0) == sourceEditor ? editors.at(1) : editors.at(0);
+        const QList<QToolButton *> tabButtons = tabs->editorTabBar()->findChildren<QToolButton *>();
         QVERIFY(!tabButtons.isEmpty());
-        auto* toolBar = window.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+        auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
         QVERIFY(toolBar);
         const SyntaxStyleEntry lightStyle = differingStyle(window.settings(), false);
         const SyntaxStyleEntry darkStyle = differingStyle(window.settings(), true);
@@ -134,7 +134,7 @@ private slots:
             window.setThemeName(dark ? QStringLiteral("Dark") : QStringLiteral("Light"));
             QCOMPARE(Theme::isDark(), dark);
             const EditorColors colors = Theme::editorColors();
-            for (OrvanEditor* editor : editors) {
+            for (OrvanEditor *editor : editors) {
                 QCOMPARE(iconCount(editor), 4);
                 QCOMPARE(editor->colors().paper, colors.paper);
                 QCOMPARE(editor->colors().marginsBackground, colors.marginsBackground);
@@ -144,9 +144,9 @@ private slots:
             // Only the source file is highlighted, with the syntax colours of the new theme.
             QVERIFY(sourceEditor->lexerHighlighting());
             QVERIFY(!notesEditor->lexerHighlighting());
-            const SyntaxStyleEntry& expected = dark ? darkStyle : lightStyle;
+            const SyntaxStyleEntry &expected = dark ? darkStyle : lightStyle;
             QCOMPARE(sourceEditor->orvanLexer()->color(expected.styleId), QColor(expected.foreground));
-            for (QToolButton* button : tabButtons) {
+            for (QToolButton *button : tabButtons) {
                 QCOMPARE(button->palette().color(QPalette::Button), Theme::windowColor());
                 QCOMPARE(button->palette().color(QPalette::ButtonText), Theme::textColor());
             }

@@ -26,31 +26,31 @@ public:
     QStringList started;
 
 protected:
-    QString askTransferFile(bool, bool& windows, bool& port) override
+    QString askTransferFile(bool, bool &windows, bool &port) override
     {
         windows = windowsAndFiles;
         port = connection;
         return chosenFile;
     }
-    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString& title, const QString& text,
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {
         messages << title + QStringLiteral(": ") + text;
         return QMessageBox::Ok;
     }
-    bool askRestartNow(const QString& title, const QString& text) override
+    bool askRestartNow(const QString &title, const QString &text) override
     {
         messages << title + QStringLiteral(": ") + text;
         return restartNow;
     }
-    bool startProgramDetached(const QString& program, const QStringList& arguments) override
+    bool startProgramDetached(const QString &program, const QStringList &arguments) override
     {
         started << program << arguments;
         return true;
     }
 };
 
-QStringList groupsOf(const QString& path)
+QStringList groupsOf(const QString &path)
 {
     QDomDocument document;
     if (!SettingsStore::loadDocument(path, document))
@@ -62,7 +62,7 @@ QStringList groupsOf(const QString& path)
 }
 
 // The settings of a file without the time stamp of its last save.
-QString settingsOf(const QString& path)
+QString settingsOf(const QString &path)
 {
     QDomDocument document;
     if (!SettingsStore::loadDocument(path, document))
@@ -71,9 +71,9 @@ QString settingsOf(const QString& path)
     return document.toString();
 }
 
-QString logText(OrvanIDE& window)
+QString logText(OrvanIDE &window)
 {
-    auto* log = window.findChild<OrvanViewTextEdit*>();
+    auto *log = window.findChild<OrvanViewTextEdit *>();
     return log ? log->toPlainText() : QString();
 }
 
@@ -93,7 +93,7 @@ class TestOrvanIDETransfer : public QObject
 private:
     QTemporaryDir m_home;
 
-    QString place(const QString& name, const QByteArray& content)
+    QString place(const QString &name, const QByteArray &content)
     {
         const QString path = m_home.filePath(name);
         QFile file(path);
@@ -138,14 +138,14 @@ private slots:
 
         // The export is taken from the settings file that the export itself has just written.
         const QStringList all = groupsOf(SettingsStore::xmlFilePath());
-        for (const char* group : {"Geometry", "RecentFiles", "Paths", "Communications", "Language",
+        for (const char *group : {"Geometry", "RecentFiles", "Paths", "Communications", "Language",
                                   "Appearance", "EditorOptions"})
             QVERIFY2(all.contains(QLatin1String(group)), group);
         const QStringList exported = groupsOf(window.chosenFile);
-        for (const char* group : {"Geometry", "RecentFiles", "Paths"})
+        for (const char *group : {"Geometry", "RecentFiles", "Paths"})
             QCOMPARE(exported.contains(QLatin1String(group)), windowsAndFiles);
         QCOMPARE(exported.contains(QStringLiteral("Communications")), connection);
-        for (const char* group : {"Language", "Appearance", "EditorOptions"})
+        for (const char *group : {"Language", "Appearance", "EditorOptions"})
             QVERIFY2(exported.contains(QLatin1String(group)), group);
         QVERIFY(SettingsStore::fileHoldsSettings(window.chosenFile));
         QVERIFY(logText(window).contains(QStringLiteral("Settings exported to \"%1\".").arg(window.chosenFile)));
@@ -163,7 +163,7 @@ private slots:
                                                  "Please choose another file.";
         QTest::newRow("read-only folder") << m_home.filePath(QStringLiteral("locked/export.xml"))
                                           << "Export settings: \"" + m_home.filePath(QStringLiteral("locked/export.xml"))
-                        + "\" could not be written.";
+                                                 + "\" could not be written.";
         QTest::newRow("cancelled") << QString() << QString();
     }
 
@@ -202,7 +202,9 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("broken xml") << QByteArray(otherMachine).left(otherMachine.size() / 2);
         QTest::newRow("other document") << QByteArray("<project><Language LANGUAGE=\"Deutsch\"/></project>");
-        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10);
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0",
+                                              10);
         QTest::newRow("empty") << QByteArray();
         // A valid export padded to 100 MB: refused unread, without the memory of a parse.
         QByteArray huge = otherMachine;
@@ -222,7 +224,8 @@ private slots:
 
         window.importSettings();
         QCOMPARE(window.messages, QStringList{QStringLiteral("Import settings: \"%1\" does not contain any OrvanIDE "
-                                                             "settings.").arg(window.chosenFile)});
+                                                             "settings.")
+                                                  .arg(window.chosenFile)});
         QVERIFY(!QFile::exists(SettingsStore::pendingImportFilePath()));
         QCOMPARE(settingsOf(SettingsStore::xmlFilePath()), settingsBefore);
         QCOMPARE(window.settings().language, QStringLiteral("English"));
@@ -253,7 +256,8 @@ private slots:
             QCOMPARE(window.messages.first(), QStringLiteral("Import settings: The settings were imported.\nThey are "
                                                              "active after a restart of the IDE."));
             QVERIFY(logText(window).contains(QStringLiteral("Settings imported from \"%1\". They are taken over with "
-                                                            "the next start.").arg(window.chosenFile)));
+                                                            "the next start.")
+                                                 .arg(window.chosenFile)));
             QVERIFY(window.started.isEmpty());
             // The running window keeps its settings; the import waits beside them.
             QCOMPARE(window.settings().language, QStringLiteral("English"));

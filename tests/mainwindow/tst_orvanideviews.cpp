@@ -23,7 +23,9 @@
 class ViewsIDE : public OrvanIDE
 {
 public:
-    ViewsIDE() : OrvanIDE(QString()) {}
+    ViewsIDE()
+        : OrvanIDE(QString())
+    { }
 
     QList<QMessageBox::StandardButton> answers;
     QStringList questions;
@@ -34,7 +36,7 @@ public:
     QStringList shownFolders;
 
 protected:
-    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString& title, const QString& text,
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
     {
         questions << title + QLatin1Char('|') + text;
@@ -42,15 +44,15 @@ protected:
             return answers.takeFirst();
         return (buttons & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
     }
-    QString askSaveFileName(const QString&) override { return QString(); }
-    QStringList askOpenFileNames(const QString&) override { return {}; }
-    bool askFilesToSave(const QStringList& files, const QString&, QStringList& chosen) override
+    QString askSaveFileName(const QString &) override { return QString(); }
+    QStringList askOpenFileNames(const QString &) override { return {}; }
+    bool askFilesToSave(const QStringList &files, const QString &, QStringList &chosen) override
     {
         listedFiles << files;
         chosen.clear();
         return fileListAnswers.isEmpty() || fileListAnswers.takeFirst();
     }
-    bool askPrintSettings(QPrinter& printer, bool selectionAvailable) override
+    bool askPrintSettings(QPrinter &printer, bool selectionAvailable) override
     {
         if (printFile.isEmpty())
             return false;
@@ -60,7 +62,7 @@ protected:
             printer.setPrintRange(QPrinter::Selection);
         return true;
     }
-    void showFolder(const QString& folder) override { shownFolders << folder; }
+    void showFolder(const QString &folder) override { shownFolders << folder; }
 };
 
 class TestOrvanIDEViews : public QObject
@@ -70,34 +72,34 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_files;
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
+    QString writeFile(const QString &name, const QByteArray &bytes)
     {
         return WindowTestFiles::write(m_files.filePath(name), bytes);
     }
 
-    static QByteArray readFile(const QString& path) { return WindowTestFiles::read(path); }
+    static QByteArray readFile(const QString &path) { return WindowTestFiles::read(path); }
 
-    static EditorTabWidget* first(OrvanIDE& window)
+    static EditorTabWidget *first(OrvanIDE &window)
     {
-        return window.findChild<EditorTabWidget*>(QStringLiteral("editorsTabWidget"));
+        return window.findChild<EditorTabWidget *>(QStringLiteral("editorsTabWidget"));
     }
 
-    static EditorTabWidget* second(OrvanIDE& window)
+    static EditorTabWidget *second(OrvanIDE &window)
     {
-        return window.findChild<EditorTabWidget*>(QStringLiteral("secondEditorsTabWidget"));
+        return window.findChild<EditorTabWidget *>(QStringLiteral("secondEditorsTabWidget"));
     }
 
-    static void call(OrvanIDE& window, const char* slot)
+    static void call(OrvanIDE &window, const char *slot)
     {
         QVERIFY2(QMetaObject::invokeMethod(&window, slot), slot);
     }
 
-    static void trigger(OrvanIDE& window, const char* name)
+    static void trigger(OrvanIDE &window, const char *name)
     {
-        window.findChild<QAction*>(QLatin1String(name))->trigger();
+        window.findChild<QAction *>(QLatin1String(name))->trigger();
     }
 
-    static QStringList tabTexts(QTabWidget* view)
+    static QStringList tabTexts(QTabWidget *view)
     {
         QStringList texts;
         for (int i = 0; i < view->count(); ++i)
@@ -105,14 +107,14 @@ private:
         return texts;
     }
 
-    static QString log(OrvanIDE& window)
+    static QString log(OrvanIDE &window)
     {
-        auto* view = window.findChild<OrvanViewTextEdit*>();
+        auto *view = window.findChild<OrvanViewTextEdit *>();
         return view ? view->toPlainText() : QString();
     }
 
     // Opens the files a.orv, b.orv, ... in the first view, the last one current.
-    QStringList openFiles(OrvanIDE& window, int count)
+    QStringList openFiles(OrvanIDE &window, int count)
     {
         QStringList paths;
         for (int i = 0; i < count; ++i) {
@@ -147,7 +149,7 @@ private slots:
         QVERIFY(second(window)->editorTabBar()->allowsSingleTabDrag());
 
         QVERIFY(window.loadFile(writeFile(QStringLiteral("b.orv"), "b"), 0));
-        OrvanEditor* moved = window.currentEditor();
+        OrvanEditor *moved = window.currentEditor();
         call(window, "slotMoveToOtherView");
         QCOMPARE(tabTexts(first(window)), QStringList{QStringLiteral("a.orv")});
         QCOMPARE(tabTexts(second(window)), QStringList{QStringLiteral("b.orv")});
@@ -155,7 +157,7 @@ private slots:
         QCOMPARE(window.currentTabWidget(), second(window));
         QCOMPARE(window.currentEditor(), moved);
         QCOMPARE(second(window)->tabToolTip(0), moved->fileName());
-        const QList<int> sizes = window.findChild<QSplitter*>()->sizes();
+        const QList<int> sizes = window.findChild<QSplitter *>()->sizes();
         QCOMPARE(sizes.size(), 2);
         QVERIFY2(qAbs(sizes.at(0) - sizes.at(1)) <= 20, qPrintable(QStringLiteral("%1 %2").arg(sizes.at(0)).arg(sizes.at(1))));
 
@@ -166,7 +168,7 @@ private slots:
 
         emit first(window)->editorTabBar()->signalTabDropped(second(window)->editorTabBar(), 1, -1);
         QCOMPARE(window.currentTabWidget(), first(window));
-        QTabBar* secondBar = second(window)->tabBar();
+        QTabBar *secondBar = second(window)->tabBar();
         QTest::mouseClick(secondBar, Qt::LeftButton, Qt::NoModifier, secondBar->tabRect(0).center());
         QCOMPARE(window.currentTabWidget(), second(window));
         call(window, "slotMoveToOtherView");
@@ -184,12 +186,12 @@ private slots:
         QVERIFY(!openFiles(window, 1).isEmpty());
         const QString include = writeFile(QStringLiteral("defs.inc"), "x");
         QVERIFY(window.loadFile(include, 0));
-        auto* move = window.findChild<QAction*>(QStringLiteral("moveToOtherViewAction"));
+        auto *move = window.findChild<QAction *>(QStringLiteral("moveToOtherViewAction"));
         QVERIFY(move);
-        auto* context = qobject_cast<QMenu*>(move->associatedWidgets().value(0));
+        auto *context = qobject_cast<QMenu *>(move->associatedWidgets().value(0));
         QVERIFY(context);
         QStringList entries;
-        for (QAction* action : context->actions())
+        for (QAction *action : context->actions())
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(entries, QStringList({"Close file", "Close all except this", "Close all to the left",
                                        "Close all to the right", "-", "Save file", "-", "Move to the second view", "-",
@@ -199,14 +201,14 @@ private slots:
                                        "File properties"}));
         auto addEntriesEnabled = [context] {
             QStringList enabled;
-            for (QAction* action : context->actions()) {
+            for (QAction *action : context->actions()) {
                 if (action->text().startsWith(QLatin1String("Add to")))
                     enabled << QString::number(action->isEnabled());
             }
             return enabled;
         };
-        auto showMenuAtTab = [&window](EditorTabWidget* view, int index) {
-            QTabBar* bar = view->tabBar();
+        auto showMenuAtTab = [&window](EditorTabWidget *view, int index) {
+            QTabBar *bar = view->tabBar();
             return QMetaObject::invokeMethod(&window, "slotEditorTabMenuShow",
                                              Q_ARG(QPoint, bar->mapTo(view, bar->tabRect(index).center())));
         };
@@ -248,8 +250,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QStringList paths = openFiles(window, 2);
         QVERIFY(!paths.isEmpty());
-        OrvanEditor* left = window.allEditors().at(0);
-        OrvanEditor* right = window.allEditors().at(1);
+        OrvanEditor *left = window.allEditors().at(0);
+        OrvanEditor *right = window.allEditors().at(1);
         window.moveTab(first(window), 1, second(window), -1);
         QCOMPARE(window.currentEditor(), right);
 
@@ -308,7 +310,7 @@ private slots:
 
         QCOMPARE(window.findEditorForFile(paths.at(0)), 0);
         QCOMPARE(window.currentTabWidget(), first(window));
-        OrvanEditor* inSecond = window.findEditorIndex(paths.at(1));
+        OrvanEditor *inSecond = window.findEditorIndex(paths.at(1));
         QVERIFY(inSecond);
         QCOMPARE(window.tabWidgetOfEditor(inSecond), second(window));
         QCOMPARE(window.currentTabWidget(), first(window));
@@ -341,7 +343,7 @@ private slots:
         ViewsIDE window;
         const QStringList paths = openFiles(window, 4);
         QVERIFY(!paths.isEmpty());
-        for (OrvanEditor* editor : window.allEditors())
+        for (OrvanEditor *editor : window.allEditors())
             editor->insert(QStringLiteral("+"));
         first(window)->setCurrentIndex(current);
         call(window, slot.constData());
@@ -356,7 +358,7 @@ private slots:
         const QStringList paths = openFiles(window, 3);
         QVERIFY(!paths.isEmpty());
         window.moveTab(first(window), 2, second(window), -1);
-        for (OrvanEditor* editor : window.allEditors())
+        for (OrvanEditor *editor : window.allEditors())
             editor->insert(QStringLiteral("+"));
 
         window.fileListAnswers << false << true;
@@ -382,7 +384,7 @@ private slots:
         QVERIFY(window.loadFile(writeFile(QStringLiteral("lines.orv"), "one\ntwo\nthree\n"), 0));
         window.currentEditor()->setCursorPosition(2, 3);
         trigger(window, "actionGoTo");
-        auto* goTo = window.findChild<GoToWindow*>();
+        auto *goTo = window.findChild<GoToWindow *>();
         QVERIFY(goTo && goTo->isVisible());
         emit goTo->signalGoToLine(1);
         int line, index;
@@ -397,7 +399,7 @@ private slots:
         ViewsIDE window;
         const QString path = writeFile(QStringLiteral("reload.orv"), "\xef\xbb\xbf\xc3\xa4 old");
         QVERIFY(window.loadFile(path, 0));
-        OrvanEditor* editor = window.currentEditor();
+        OrvanEditor *editor = window.currentEditor();
         QVERIFY(editor->writesUtf8());
         editor->insert(QStringLiteral("typed "));
         QCOMPARE(first(window)->tabText(0), QStringLiteral("reload.orv*"));
@@ -445,7 +447,7 @@ private slots:
         call(window, "slotOpenFileFolderInExplorer");
         QCOMPARE(window.shownFolders, QStringList{QFileInfo(path).absolutePath()});
         call(window, "slotShowFileProperties");
-        auto* properties = window.findChild<FilePropertiesDialog*>();
+        auto *properties = window.findChild<FilePropertiesDialog *>();
         QVERIFY(properties && properties->isVisible());
         QCOMPARE(properties->value(QStringLiteral("name")), QStringLiteral("copy me.orv"));
         QVERIFY2(properties->value(QStringLiteral("size")).contains(QStringLiteral("(5 bytes)")),
@@ -457,14 +459,14 @@ private slots:
         call(window, "slotOpenFileFolderInExplorer");
         call(window, "slotShowFileProperties");
         QCOMPARE(window.shownFolders.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<FilePropertiesDialog*>(), scaledTimeout(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<FilePropertiesDialog *>(), scaledTimeout(5000));
     }
 
     void lineEndActionsConvertOnlyWhenNeeded()
     {
         ViewsIDE window;
         QVERIFY(window.loadFile(writeFile(QStringLiteral("eol.orv"), "a\r\nb\r\n"), 0));
-        OrvanEditor* editor = window.currentEditor();
+        OrvanEditor *editor = window.currentEditor();
         trigger(window, "actionWindows");
         QVERIFY(!editor->isTextModified());
         trigger(window, "actionLinux");
@@ -479,7 +481,7 @@ private slots:
         ViewsIDE window;
         window.show();
         QVERIFY(window.loadFile(writeFile(QStringLiteral("print.orv"), "Print 1\nPrint 2\nPrint 3\n"), 0));
-        OrvanEditor* editor = window.currentEditor();
+        OrvanEditor *editor = window.currentEditor();
         const int marginWidth = editor->marginWidth(0);
         editor->setSelection(1, 0, 2, 3);
         window.printFile = m_files.filePath(QStringLiteral("out.pdf"));

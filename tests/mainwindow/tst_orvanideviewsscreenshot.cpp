@@ -14,17 +14,17 @@ class TestOrvanIDEViewsScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget& widget)
+    static QImage grab(QWidget &widget)
     {
         return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    static QImage grabArea(QWidget& window, QWidget& part)
+    static QImage grabArea(QWidget &window, QWidget &part)
     {
         return grab(window).copy(QRect(part.mapTo(&window, QPoint(0, 0)), part.size()));
     }
 
-    static int colourCount(const QImage& image)
+    static int colourCount(const QImage &image)
     {
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 2) {
@@ -34,7 +34,7 @@ private:
         return colours.size();
     }
 
-    static void keep(const QImage& image, const QString& name)
+    static void keep(const QImage &image, const QString &name)
     {
         QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
         const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
@@ -49,7 +49,7 @@ private slots:
         QVERIFY(home.isValid());
         useIsolatedHome(home);
         QStringList paths;
-        for (const char* name : {"left.orv", "right.orv"}) {
+        for (const char *name : {"left.orv", "right.orv"}) {
             paths << home.filePath(QLatin1String(name));
             QFile file(paths.last());
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -63,8 +63,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.loadFile(paths.at(0), 0));
         QVERIFY(window.loadFile(paths.at(1), 0));
-        auto* first = window.findChild<EditorTabWidget*>(QStringLiteral("editorsTabWidget"));
-        auto* second = window.findChild<EditorTabWidget*>(QStringLiteral("secondEditorsTabWidget"));
+        auto *first = window.findChild<EditorTabWidget *>(QStringLiteral("editorsTabWidget"));
+        auto *second = window.findChild<EditorTabWidget *>(QStringLiteral("secondEditorsTabWidget"));
         window.moveTab(first, 1, second, -1);
         QVERIFY(second->isVisible());
 

@@ -26,7 +26,7 @@ class TestSettingsTransferDialog : public QObject
 private:
     QTemporaryDir m_dir;
 
-    QString settingsFile(const QString& name, const QByteArray& xml)
+    QString settingsFile(const QString &name, const QByteArray &xml)
     {
         const QString path = m_dir.filePath(name);
         QFile file(path);
@@ -35,31 +35,31 @@ private:
         return path;
     }
 
-    static QString checkText(QDialog& dialog)
+    static QString checkText(QDialog &dialog)
     {
         QString text;
-        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
             if (label->wordWrap() && !label->text().startsWith(QLatin1String("There are no settings")))
                 text = label->text();
         }
         return text;
     }
 
-    static bool okEnabled(QDialog& dialog)
+    static bool okEnabled(QDialog &dialog)
     {
-        return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+        return dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
     }
 
-    static QRadioButton* radio(QDialog& dialog, const QString& text)
+    static QRadioButton *radio(QDialog &dialog, const QString &text)
     {
-        for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) {
+        for (QRadioButton *button : dialog.findChildren<QRadioButton *>()) {
             if (button->text() == text)
                 return button;
         }
         return nullptr;
     }
 
-    static const QByteArray& fullSettings()
+    static const QByteArray &fullSettings()
     {
         static const QByteArray xml = "<MainWindow IDEVERSION=\"6.1.0\" SAVEDATE=\"01.02.2024\">"
                                       "<Language LANGUAGE=\"Deutsch\"/><Geometry XPOS=\"1\"/>"
@@ -75,7 +75,7 @@ private slots:
         const QDateTime when(QDate(2024, 2, 1), QTime(9, 5));
         PickingDialog dialog({{newer, QStringLiteral("6.1"), when}, {older, QStringLiteral("6.0"), when}});
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Take over settings"));
-        auto* list = dialog.findChild<QListWidget*>();
+        auto *list = dialog.findChild<QListWidget *>();
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QStringLiteral("Version 6.1   (01.02.2024 09:05)"));
         QVERIFY(radio(dialog, QStringLiteral("Take over from an earlier version:"))->isChecked());
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(checkText(dialog), QStringLiteral("The IDE starts with its default settings."));
         QVERIFY(okEnabled(dialog));
         QCOMPARE(dialog.selectedFilePath(), QString());
-        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
             QVERIFY(!box->isEnabled());
     }
 
@@ -105,10 +105,10 @@ private slots:
         QTest::newRow("language only") << QByteArray("<MainWindow><Language LANGUAGE=\"Deutsch\"/></MainWindow>")
                                        << "This file does not contain any OrvanIDE settings." << false;
         QTest::newRow("newer version")
-                << QByteArray("<MainWindow IDEVERSION=\"7.0.0\" CONFIGVERSION=\"2\"><Geometry XPOS=\"1\"/>"
-                              "<EditorOptions TABSIZE=\"4\"/></MainWindow>")
-                << "Settings of version 7.0.0\nThe file was written by a newer version, unknown entries are ignored."
-                << true;
+            << QByteArray("<MainWindow IDEVERSION=\"7.0.0\" CONFIGVERSION=\"2\"><Geometry XPOS=\"1\"/>"
+                          "<EditorOptions TABSIZE=\"4\"/></MainWindow>")
+            << "Settings of version 7.0.0\nThe file was written by a newer version, unknown entries are ignored."
+            << true;
         QTest::newRow("no version") << QByteArray("<MainWindow><Geometry XPOS=\"1\"/><EditorOptions TABSIZE=\"4\"/></MainWindow>")
                                     << "Settings of version unknown" << true;
         QTest::newRow("not xml") << QByteArray("<MainWindow") << "The file cannot be read." << false;
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         PickingDialog dialog(QList<SettingsFileEntry>{});
-        QVERIFY(!dialog.findChild<QListWidget*>()->isVisibleTo(&dialog));
+        QVERIFY(!dialog.findChild<QListWidget *>()->isVisibleTo(&dialog));
         QVERIFY(radio(dialog, QStringLiteral("Take over from a file:"))->isChecked());
         QCOMPARE(checkText(dialog), QStringLiteral("Please choose a file."));
         QVERIFY(!okEnabled(dialog));

@@ -62,7 +62,7 @@ struct Link
     ~Link() { close(); }
 };
 
-template<typename Condition>
+template <typename Condition>
 bool waitFor(Condition condition, int msecs = 60000)
 {
     QDeadlineTimer deadline(scaledTimeout(msecs));
@@ -77,14 +77,15 @@ bool waitFor(Condition condition, int msecs = 60000)
 inline std::function<void(OrvanDebugger &)> waitsFrom(const QList<QPair<QString, double>> &changes)
 {
     return [changes](OrvanDebugger &debugger) {
-        QObject::connect(&debugger, &OrvanDebugger::signalExternhandler, &debugger,
-                         [changes](QString name, QString, QVector<quint32>, QByteArray) {
-                             for (const auto &change : changes) {
-                                 if (name == change.first)
-                                     StateMachine::setWaitScale(change.second);
-                             }
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &debugger, &OrvanDebugger::signalExternhandler, &debugger,
+            [changes](QString name, QString, QVector<quint32>, QByteArray) {
+                for (const auto &change : changes) {
+                    if (name == change.first)
+                        StateMachine::setWaitScale(change.second);
+                }
+            },
+            Qt::DirectConnection);
     };
 }
 

@@ -153,8 +153,10 @@ private slots:
         QTest::addColumn<QString>("reported");
         QTest::addColumn<bool>("timeout");
         QTest::addColumn<bool>("abortReset");
-        QTest::newRow("module error on a block") << "at !DA status 12" << "12H" << false << true;
-        QTest::newRow("block not acknowledged") << "at !DA noack 1" << "DOWNLOADABS" << true << true;
+        QTest::newRow("module error on a block") << "at !DA status 12"
+                                                 << "12H" << false << true;
+        QTest::newRow("block not acknowledged") << "at !DA noack 1"
+                                                << "DOWNLOADABS" << true << true;
         QTest::newRow("flash write error") << "at !DA status 1F" << QString() << false << false;
         QTest::newRow("garbage between frames") << "at !DA garbage" << QString() << false << false;
         QTest::newRow("late answer") << "at !DA delay 300" << QString() << false << false;

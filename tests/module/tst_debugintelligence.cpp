@@ -31,22 +31,21 @@ private slots:
         writeFile(m_main, "main\n");
         writeFile(m_lib, "lib\n");
         RunFile::Contents c = contents(4, {{".OVCODE", 0, "code"}});
-        c.includes = {{QFile::encodeName(m_main), 1, 10, 0}, {QFile::encodeName(m_lib), 11, 14, 0},
-                      {QFile::encodeName(m_main), 15, 20, 10}};
+        c.includes = {{QFile::encodeName(m_main), 1, 10, 0}, {QFile::encodeName(m_lib), 11, 14, 0}, {QFile::encodeName(m_main), 15, 20, 10}};
         c.lines = {{0, 2, 0x100}, {0, 3, 0x110}, {1, 5, 1}, {0, 6, 0x200}, {0, 7, 0x210}, {1, 12, 7}, {0, 13, 0x300}};
         ByteWriter strings;
         strings.u32(4 + 17);
         strings.raw(QByteArray("A_VERY_LONG_NAME", 17));
         c.stringTable = strings.bytes();
-        c.symbolSlots = variable("COUNTER", 400, 3, 0, 0, 4, 0x1000)             // 0
-                        + variable("SUB1", 441, 0, 0, 0, 0, 0)                    // 1
-                        + variable("COUNTER", 400, 3, 1, 0, 4, 8)                 // 2
-                        + variable("NAMES", 436, 9, 0, 2, 60, 0x2000)             // 3
-                        + dimensions(2, {3, 0, 0, 0, 0, 0, 0})                    // 4
-                        + longNameVariable(4, 8, 0x3000)                          // 5
-                        + longNameVariable(0xFFFFFF, 8, 0x3100)                   // 6
-                        + variable("LIBSCOPE", 442, 0, 0, 0, 0, 0, 1)             // 7
-                        + variable("COUNTER", 400, 5, 2, 0, 2, 0x40);             // 8
+        c.symbolSlots = variable("COUNTER", 400, 3, 0, 0, 4, 0x1000)  // 0
+                        + variable("SUB1", 441, 0, 0, 0, 0, 0)        // 1
+                        + variable("COUNTER", 400, 3, 1, 0, 4, 8)     // 2
+                        + variable("NAMES", 436, 9, 0, 2, 60, 0x2000) // 3
+                        + dimensions(2, {3, 0, 0, 0, 0, 0, 0})        // 4
+                        + longNameVariable(4, 8, 0x3000)              // 5
+                        + longNameVariable(0xFFFFFF, 8, 0x3100)       // 6
+                        + variable("LIBSCOPE", 442, 0, 0, 0, 0, 0, 1) // 7
+                        + variable("COUNTER", 400, 5, 2, 0, 2, 0x40); // 8
         QVERIFY(write(m_dir.filePath("program.ovr"), c));
         QVERIFY(!m_debug.isValid());
         QCOMPARE(m_debug.load(m_dir.filePath("program.ovr"), WatchProgramFixture::plusModule()), 0);
@@ -143,15 +142,24 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<bool>("globalOnly");
         QTest::addColumn<int>("index");
-        QTest::newRow("global outside any scope") << "counter" << "main.orv" << 2 << false << 0;
-        QTest::newRow("local shadows the global") << "Counter" << "main.orv" << 6 << false << 2;
-        QTest::newRow("global only") << "COUNTER" << "main.orv" << 6 << true << 0;
-        QTest::newRow("scope without local search") << "counter" << "lib.inc" << 2 << false << 0;
-        QTest::newRow("array") << "names" << "main.orv" << 6 << false << 3;
-        QTest::newRow("long name") << "a_very_long_name" << "main.orv" << 2 << false << 5;
-        QTest::newRow("scopes never match") << "SUB1" << "main.orv" << 2 << false << -1;
-        QTest::newRow("unknown") << "nothing" << "main.orv" << 2 << false << -1;
-        QTest::newRow("outside the program") << "counter" << "other.orv" << 2 << false << -1;
+        QTest::newRow("global outside any scope") << "counter"
+                                                  << "main.orv" << 2 << false << 0;
+        QTest::newRow("local shadows the global") << "Counter"
+                                                  << "main.orv" << 6 << false << 2;
+        QTest::newRow("global only") << "COUNTER"
+                                     << "main.orv" << 6 << true << 0;
+        QTest::newRow("scope without local search") << "counter"
+                                                    << "lib.inc" << 2 << false << 0;
+        QTest::newRow("array") << "names"
+                               << "main.orv" << 6 << false << 3;
+        QTest::newRow("long name") << "a_very_long_name"
+                                   << "main.orv" << 2 << false << 5;
+        QTest::newRow("scopes never match") << "SUB1"
+                                            << "main.orv" << 2 << false << -1;
+        QTest::newRow("unknown") << "nothing"
+                                 << "main.orv" << 2 << false << -1;
+        QTest::newRow("outside the program") << "counter"
+                                             << "other.orv" << 2 << false << -1;
         QTest::newRow("name over 64 bytes") << QString(65, 'A') << "main.orv" << 2 << false << -1;
     }
     void variableLookup()

@@ -27,7 +27,10 @@ private:
                && waitFor([&] { return !link.debugger->isBusy(); });
     }
 
-    static bool idle(Link &link) { return waitFor([&] { return !link.debugger->isBusy(); }); }
+    static bool idle(Link &link)
+    {
+        return waitFor([&] { return !link.debugger->isBusy(); });
+    }
 
     // The bytes of a variable as the debugger reads them; empty on any failure.
     static QByteArray read(Link &link, quint32 address, quint32 length, QList<uint> *progress = nullptr)

@@ -25,7 +25,8 @@ private slots:
         // First generation: 0x80, token, 16-bit length, body; two address bytes.
         QTest::newRow("first generation, two records")
             << QChar('T') << QByteArray::fromHex("8005020011228007000033")
-            << QByteArray::fromHex("05c0020011220" "7c0000033");
+            << QByteArray::fromHex("05c0020011220"
+                                   "7c0000033");
         // Later generations: 0x80, token, two bytes, 16-bit length, body; four address bytes.
         QTest::newRow("fourth generation with an erased tail")
             << QChar('G') << QByteArray::fromHex("80090000010077ffffff")

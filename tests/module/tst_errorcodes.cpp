@@ -30,24 +30,32 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("german");
-        QTest::newRow("0") << 0 << "No error occurred." << "Es ist kein Fehler aufgetreten.";
-        QTest::newRow("1 busy") << 1 << "ERROR: Orvan is busy!" << "FEHLER: Orvan ist beschäftigt!";
-        QTest::newRow("10 flash write") << 10 << "Flash Write-Error" << "Flash-Schreibfehler";
+        QTest::newRow("0") << 0 << "No error occurred."
+                           << "Es ist kein Fehler aufgetreten.";
+        QTest::newRow("1 busy") << 1 << "ERROR: Orvan is busy!"
+                                << "FEHLER: Orvan ist beschäftigt!";
+        QTest::newRow("10 flash write") << 10 << "Flash Write-Error"
+                                        << "Flash-Schreibfehler";
         QTest::newRow("1001") << 1001 << "sm: No more retries, command abort"
                               << "sm: Keine weiteren Wiederholungen, Befehl abgebrochen";
-        QTest::newRow("1005") << 1005 << "ERROR: Reset is NOT completed!" << "FEHLER: Reset ist NICHT abgeschlossen!";
+        QTest::newRow("1005") << 1005 << "ERROR: Reset is NOT completed!"
+                              << "FEHLER: Reset ist NICHT abgeschlossen!";
         QTest::newRow("1006") << 1006 << "ERROR: download is finished with errors, CRC does NOT match!"
                               << "FEHLER: Download mit Fehlern beendet, CRC stimmt NICHT!";
         QTest::newRow("1008") << 1008 << "ERROR: Executing command failed!"
                               << "FEHLER: Ausführen des Befehls fehlgeschlagen!";
         QTest::newRow("1009") << 1009 << "ERROR: Erase mode is not supported!"
                               << "FEHLER: Löschmodus wird nicht unterstützt!";
-        QTest::newRow("1017") << 1017 << "ERROR: FLOWCONTROL" << "FEHLER: FLOWCONTROL";
+        QTest::newRow("1017") << 1017 << "ERROR: FLOWCONTROL"
+                              << "FEHLER: FLOWCONTROL";
         QTest::newRow("2009") << 2009 << "ERROR: Orvan FLASH sector size is 0!"
                               << "FEHLER: Orvan-FLASH-Sektorgröße ist 0!";
-        QTest::newRow("7 unknown") << 7 << "Error: Unknown error" << "Fehler: Unbekannter Fehler";
-        QTest::newRow("2011 unknown") << 2011 << "Error: Unknown error" << "Fehler: Unbekannter Fehler";
-        QTest::newRow("-1 unknown") << -1 << "Error: Unknown error" << "Fehler: Unbekannter Fehler";
+        QTest::newRow("7 unknown") << 7 << "Error: Unknown error"
+                                   << "Fehler: Unbekannter Fehler";
+        QTest::newRow("2011 unknown") << 2011 << "Error: Unknown error"
+                                      << "Fehler: Unbekannter Fehler";
+        QTest::newRow("-1 unknown") << -1 << "Error: Unknown error"
+                                    << "Fehler: Unbekannter Fehler";
     }
     void linkErrorTexts()
     {
@@ -64,14 +72,30 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("german");
-        QTest::newRow("10H") << "10H" << "BASIC program is running" << "BASIC-Programm läuft";
-        QTest::newRow("1FH") << "1FH" << "FLASH write error !" << "FLASH-Schreibfehler !";
-        QTest::newRow("2DH") << "2DH" << "no valid authorisation" << "keine gültige Berechtigung";
-        QTest::newRow("30H") << "30H" << "external command error" << "externer Befehlsfehler";
-        QTest::newRow("lower-case digits") << "2dH" << "no valid authorisation" << "keine gültige Berechtigung";
-        QTest::newRow("beyond 30H") << "31H" << "unknown module error 31H" << "unbekannter Modulfehler 31H";
-        QTest::newRow("FFH") << "FFH" << "unknown module error FFH" << "unbekannter Modulfehler FFH";
-        QTest::newRow("status code") << "0FH" << "unknown module error 0FH" << "unbekannter Modulfehler 0FH";
+        QTest::newRow("10H") << "10H"
+                             << "BASIC program is running"
+                             << "BASIC-Programm läuft";
+        QTest::newRow("1FH") << "1FH"
+                             << "FLASH write error !"
+                             << "FLASH-Schreibfehler !";
+        QTest::newRow("2DH") << "2DH"
+                             << "no valid authorisation"
+                             << "keine gültige Berechtigung";
+        QTest::newRow("30H") << "30H"
+                             << "external command error"
+                             << "externer Befehlsfehler";
+        QTest::newRow("lower-case digits") << "2dH"
+                                           << "no valid authorisation"
+                                           << "keine gültige Berechtigung";
+        QTest::newRow("beyond 30H") << "31H"
+                                    << "unknown module error 31H"
+                                    << "unbekannter Modulfehler 31H";
+        QTest::newRow("FFH") << "FFH"
+                             << "unknown module error FFH"
+                             << "unbekannter Modulfehler FFH";
+        QTest::newRow("status code") << "0FH"
+                                     << "unknown module error 0FH"
+                                     << "unbekannter Modulfehler 0FH";
     }
     void moduleErrorTexts()
     {

@@ -1,6 +1,6 @@
-#include "sysfiles/KeyTables.h"
 #include "LinkProtocol.h"
 #include "LinkReceiver.h"
+#include "sysfiles/KeyTables.h"
 
 #include <QtTest>
 

@@ -172,9 +172,9 @@ private slots:
     {
         const int tableSize = 92 + 208 * 2;
         const QString path = fixture("table.ovr", relocationSections({
-            {Placement{5, 3, patchAt(0, tableSize)}, Placement{3, 3, patchAt(3, tableSize)}, Placement{}},
-            {Placement{16, 0, patchAt(6, tableSize)}, Placement{2, 255, patchAt(9, tableSize)}, Placement{}},
-        }));
+                                                      {Placement{5, 3, patchAt(0, tableSize)}, Placement{3, 3, patchAt(3, tableSize)}, Placement{}},
+                                                      {Placement{16, 0, patchAt(6, tableSize)}, Placement{2, 255, patchAt(9, tableSize)}, Placement{}},
+                                                  }));
         Loader loader(0xFA0000, 0x50000);
         QCOMPARE(loader.load(path, module('T')), 0);
         const QByteArray payload = loader.payload();

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(info.dataFlashBase, 0x80000000u);
         QCOMPARE(info.auxAreaSize, 0x2000u);
         QCOMPARE(info.programFlashBase, 0x08000000u);
-        QCOMPARE(info.flashField2, 10u); // decimal
+        QCOMPARE(info.flashField2, 10u);      // decimal
         QCOMPARE(info.flashSectorCount, 16u); // hexadecimal
         QCOMPARE(info.flashSectorSize, 0x10000u);
         QCOMPARE(info.sectorMap, QString("nnss"));
@@ -167,15 +167,24 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("normalised");
-        QTest::newRow("V1.07j") << "V1.07j" << "0.00";
-        QTest::newRow("V1.08p") << "V1.08p" << "0.22";
-        QTest::newRow("V1.09a") << "V1.09a" << "1.00";
-        QTest::newRow("V1.09b") << "V1.09b" << "1.01";
-        QTest::newRow("V1.10a") << "V1.10a" << "1.16";
-        QTest::newRow("too short") << "V1.1" << "V1.1";
-        QTest::newRow("not digits") << "Vx.10a" << "Vx.10a";
-        QTest::newRow("upper-case letter") << "V1.10A" << "V1.10A";
-        QTest::newRow("below the first release") << "V0.00a" << "V0.00a";
+        QTest::newRow("V1.07j") << "V1.07j"
+                                << "0.00";
+        QTest::newRow("V1.08p") << "V1.08p"
+                                << "0.22";
+        QTest::newRow("V1.09a") << "V1.09a"
+                                << "1.00";
+        QTest::newRow("V1.09b") << "V1.09b"
+                                << "1.01";
+        QTest::newRow("V1.10a") << "V1.10a"
+                                << "1.16";
+        QTest::newRow("too short") << "V1.1"
+                                   << "V1.1";
+        QTest::newRow("not digits") << "Vx.10a"
+                                    << "Vx.10a";
+        QTest::newRow("upper-case letter") << "V1.10A"
+                                           << "V1.10A";
+        QTest::newRow("below the first release") << "V0.00a"
+                                                 << "V0.00a";
     }
     void versionNormalisation()
     {

@@ -162,31 +162,43 @@ private slots:
         QTest::addColumn<QVector<quint32>>("parameters");
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("RESET") << "RESET" << "" << QVector<quint32>{0} << "!J,71CA3;" << QStringList{"ready:RESET"};
-        QTest::newRow("ORVANIDENTIFY") << "ORVANIDENTIFY" << "" << QVector<quint32>{} << "!I;"
+        QTest::newRow("RESET") << "RESET"
+                               << "" << QVector<quint32>{0} << "!J,71CA3;" << QStringList{"ready:RESET"};
+        QTest::newRow("ORVANIDENTIFY") << "ORVANIDENTIFY"
+                                       << "" << QVector<quint32>{} << "!I;"
                                        << QStringList{"type:G", "ready:ORVANIDENTIFY"};
-        QTest::newRow("ERASE") << "ERASE" << "A" << QVector<quint32>{0x20000} << "!E,71CA3,A,20000;"
+        QTest::newRow("ERASE") << "ERASE"
+                               << "A" << QVector<quint32>{0x20000} << "!E,71CA3,A,20000;"
                                << QStringList{"ready:ERASE"};
         QTest::newRow("token list in three frames")
-            << "GETTOKENADDRLIST" << "" << QVector<quint32>{} << "!FT;"
+            << "GETTOKENADDRLIST"
+            << "" << QVector<quint32>{} << "!FT;"
             << QStringList{tokensEvent(), "ready:GETTOKENADDRLIST"};
         QTest::newRow("variable")
-            << "DEBUGREADVARIABLE" << "" << QVector<quint32>{0x8000, 4} << "!V8000,4;"
+            << "DEBUGREADVARIABLE"
+            << "" << QVector<quint32>{0x8000, 4} << "!V8000,4;"
             << QStringList{"ready:DEBUGREADVARIABLE", "variable:00,00,00,00;"};
-        QTest::newRow("CALCSYSADDR") << "CALCSYSADDR" << "K" << QVector<quint32>{1, 2} << "!FK1,2;"
+        QTest::newRow("CALCSYSADDR") << "CALCSYSADDR"
+                                     << "K" << QVector<quint32>{1, 2} << "!FK1,2;"
                                      << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
-        QTest::newRow("ORVANSPEED") << "ORVANSPEED" << "" << QVector<quint32>{115200} << "!P,V,d;"
+        QTest::newRow("ORVANSPEED") << "ORVANSPEED"
+                                    << "" << QVector<quint32>{115200} << "!P,V,d;"
                                     << QStringList{"ready:ORVANSPEED"};
-        QTest::newRow("ORVANPROGRAMREPORT") << "ORVANPROGRAMREPORT" << "" << QVector<quint32>{} << "!YP;"
+        QTest::newRow("ORVANPROGRAMREPORT") << "ORVANPROGRAMREPORT"
+                                            << "" << QVector<quint32>{} << "!YP;"
                                             << QStringList{"report:!AP,S,0000,01,00000000;", "ready:ORVANPROGRAMREPORT"};
-        QTest::newRow("DEBUGSTEPALL") << "DEBUGSTEPALL" << "" << QVector<quint32>{} << "!S,7f,1;"
+        QTest::newRow("DEBUGSTEPALL") << "DEBUGSTEPALL"
+                                      << "" << QVector<quint32>{} << "!S,7f,1;"
                                       << QStringList{"debug:!AE,S,0000,01,00000000;", "ready:DEBUGSTEPALL"};
-        QTest::newRow("PAUSEPROGRAM") << "PAUSEPROGRAM" << "" << QVector<quint32>{} << "!H;"
+        QTest::newRow("PAUSEPROGRAM") << "PAUSEPROGRAM"
+                                      << "" << QVector<quint32>{} << "!H;"
                                       << QStringList{"paused", "debug:!AH,S,0000,01,00000000;", "ready:PAUSEPROGRAM"};
-        QTest::newRow("SETBREAKPOINT") << "SETBREAKPOINT" << "" << QVector<quint32>{300, 2} << "!BS,12c,2;"
+        QTest::newRow("SETBREAKPOINT") << "SETBREAKPOINT"
+                                       << "" << QVector<quint32>{300, 2} << "!BS,12c,2;"
                                        << QStringList{"ready:SETBREAKPOINT"};
         QTest::newRow("HARDWARETEST")
-            << "HARDWARETEST" << "" << QVector<quint32>{} << "!Z,71CA3,0x88;"
+            << "HARDWARETEST"
+            << "" << QVector<quint32>{} << "!Z,71CA3,0x88;"
             << QStringList{"hw:RAM test ok\n", "hw:Test end: 0 errors\n", "ready:HARDWARETEST"};
     }
     void commandsAndTheirResults()
@@ -203,7 +215,7 @@ private slots:
         (void)QTest::qWaitFor(
             [&] {
                 return withTestTextJoined(link->recorder.events).size() >= withTestTextJoined(events).size()
-                        && !link->module->received().isEmpty();
+                       && !link->module->received().isEmpty();
             },
             scaledTimeout(10000));
         QCOMPARE(withTestTextJoined(link->recorder.events), withTestTextJoined(events));
@@ -291,16 +303,21 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("2D for a variable") << "2D" << "DEBUGREADVARIABLE"
+        QTest::newRow("2D for a variable") << "2D"
+                                           << "DEBUGREADVARIABLE"
                                            << QStringList{"security", "log:1:0:Timeout(0) DEBUGREADVARIABLE, 500",
                                                           "final:2DH:false"};
-        QTest::newRow("2D elsewhere") << "2D" << "CALCSYSADDR"
+        QTest::newRow("2D elsewhere") << "2D"
+                                      << "CALCSYSADDR"
                                       << QStringList{"log:1:0:Timeout(0) CALCSYSADDR, 500", "final:2DH:false"};
-        QTest::newRow("1F flash write") << "1F" << "DEBUGREADVARIABLE"
+        QTest::newRow("1F flash write") << "1F"
+                                        << "DEBUGREADVARIABLE"
                                         << QStringList{"log:1:0:Flash Write-Error", "error:10"};
-        QTest::newRow("0F is accepted") << "0F" << "CALCSYSADDR"
+        QTest::newRow("0F is accepted") << "0F"
+                                        << "CALCSYSADDR"
                                         << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
-        QTest::newRow("not hexadecimal is accepted") << "G1" << "CALCSYSADDR"
+        QTest::newRow("not hexadecimal is accepted") << "G1"
+                                                     << "CALCSYSADDR"
                                                      << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
     }
     void moduleErrorCodes()
@@ -387,8 +404,10 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("events");
         QTest::newRow("reset without greeting")
-            << "RESET" << "!XX,nonsense;" << QStringList{"log:1:0:!XX,nonsense;", "error:1005"};
-        QTest::newRow("download with CRC error") << "DOWNLOADEND" << "!MX;" << QStringList{"error:1006"};
+            << "RESET"
+            << "!XX,nonsense;" << QStringList{"log:1:0:!XX,nonsense;", "error:1005"};
+        QTest::newRow("download with CRC error") << "DOWNLOADEND"
+                                                 << "!MX;" << QStringList{"error:1006"};
     }
     void wrongFinalAnswers()
     {

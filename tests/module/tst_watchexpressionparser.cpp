@@ -73,7 +73,7 @@ private slots:
         QTest::newRow("two-dimensional element") << "A(2,3)" << Feeds{7} << Results{4, 0} << QStringList{"A"} << QList<int>{128} << 7.0 << 1 << 0;
         QTest::newRow("index beyond its dimension") << "A(12,0)" << Feeds{1} << Results{4, 0} << QStringList{"A"} << QList<int>{48} << 1.0 << 1 << 0;
         QTest::newRow("sum of elements takes the last type") << "V(1)+V(2)" << Feeds{4, 5} << Results{4, 4, 0} << QStringList{"V", "V"}
-                                         << QList<int>{2, 4} << 9.0 << 2 << 0;
+                                                             << QList<int>{2, 4} << 9.0 << 2 << 0;
         QTest::newRow("number minus element") << "5-V(1)" << Feeds{2} << Results{4, 0} << QStringList{"V"} << QList<int>{2} << 3.0 << 1 << 0;
         QTest::newRow("index from a variable") << "V(I)" << Feeds{3.9, 8} << Results{2, 4, 0} << QStringList{"I", "V"}
                                                << QList<int>{0, 6} << 8.0 << 2 << 0;

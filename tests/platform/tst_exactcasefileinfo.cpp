@@ -1,7 +1,7 @@
 #include "ExactCaseFileInfo.h"
 
-#include <QtTest>
 #include <QTemporaryDir>
+#include <QtTest>
 
 class TestExactCaseFileInfo : public QObject
 {
@@ -51,7 +51,8 @@ private slots:
         QTest::newRow("link to a file") << root + "/Proj/LINKED.INC" << root + "/Proj/Linked.inc";
         QTest::newRow("dangling link unchanged") << root + "/Proj/dangling.inc" << root + "/Proj/dangling.inc";
         QTest::newRow("missing folder unchanged") << root + "/None/MAIN.ORV" << root + "/None/MAIN.ORV";
-        QTest::newRow("relative unchanged") << "Proj/MAIN.ORV" << "Proj/MAIN.ORV";
+        QTest::newRow("relative unchanged") << "Proj/MAIN.ORV"
+                                            << "Proj/MAIN.ORV";
     }
 
     void correctsTheFileName()
@@ -71,8 +72,10 @@ private slots:
         const QString root = m_dir.path();
         QTest::newRow("exact file") << root + "/Proj/Main.orv" << root + "/Proj/Main.orv";
         QTest::newRow("other case") << root + "/Proj/MAIN.ORV" << root + "/Proj/Main.orv";
-        QTest::newRow("relative stays relative") << "Proj/MAIN.ORV" << "Proj/Main.orv";
-        QTest::newRow("relative keeps its folder part") << "Proj/../Proj/main.orv" << "Proj/../Proj/Main.orv";
+        QTest::newRow("relative stays relative") << "Proj/MAIN.ORV"
+                                                 << "Proj/Main.orv";
+        QTest::newRow("relative keeps its folder part") << "Proj/../Proj/main.orv"
+                                                        << "Proj/../Proj/Main.orv";
         QTest::newRow("exact twin") << root + "/Proj/TWIN.inc" << root + "/Proj/TWIN.inc";
         QTest::newRow("ambiguous") << root + "/Proj/Twin.inc" << QString();
         QTest::newRow("hidden") << root + "/Proj/.hidden.inc" << QString();

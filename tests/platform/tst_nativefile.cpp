@@ -1,13 +1,13 @@
 #include "NativeFile.h"
 
 #include <QScopeGuard>
-#include <QtTest>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <sys/resource.h>
 
 namespace {
 

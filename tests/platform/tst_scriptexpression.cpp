@@ -1,7 +1,7 @@
 #include "ScriptExpression.h"
 
-#include <QtTest>
 #include <QTemporaryDir>
+#include <QtTest>
 
 namespace {
 

@@ -11,11 +11,11 @@ class TestOrvanViewTextEdit : public QObject
 {
     Q_OBJECT
 private:
-    static int imagesInRow(OrvanViewTextEdit& log, int row)
+    static int imagesInRow(OrvanViewTextEdit &log, int row)
     {
         QTextCursor cursor(log.document());
         cursor.movePosition(QTextCursor::NextBlock);
-        QTextTable* table = cursor.currentTable();
+        QTextTable *table = cursor.currentTable();
         if (!table)
             return -1;
         const QTextTableCell cell = table->cellAt(row, 0);
@@ -41,7 +41,7 @@ private slots:
         const QStringList lines = log.toPlainText().split('\n', Qt::SkipEmptyParts);
         const QRegularExpression row(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  \\|\\|  (.*)$"));
         QStringList messages;
-        for (const QString& line : lines) {
+        for (const QString &line : lines) {
             const auto match = row.match(line);
             if (match.hasMatch())
                 messages << match.captured(1);

@@ -23,13 +23,13 @@ private:
         return settings;
     }
 
-    static QByteArray readFile(const QString& path)
+    static QByteArray readFile(const QString &path)
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static QByteArray saved(const IdeSettings& settings, const WorkspaceSettings& workspace)
+    static QByteArray saved(const IdeSettings &settings, const WorkspaceSettings &workspace)
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("ide.xml"));
@@ -38,7 +38,7 @@ private:
         return readFile(path);
     }
 
-    static QDomDocument documentWith(const QString& sections)
+    static QDomDocument documentWith(const QString &sections)
     {
         QDomDocument document;
         document.setContent(QStringLiteral("<!DOCTYPE ide><MainWindow>%1</MainWindow>").arg(sections));
@@ -183,7 +183,7 @@ private slots:
         QTest::addColumn<QString>("sections");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        auto row = [](const char* name, const char* sections, const char* field, const QString& expected) {
+        auto row = [](const char *name, const char *sections, const char *field, const QString &expected) {
             QTest::newRow(name) << QString::fromUtf8(sections) << QString::fromLatin1(field) << expected;
         };
         row("max errors absent", "<CompilerOptions/>", "maxErrors", "10");
@@ -224,14 +224,15 @@ private slots:
         row("com port empty", "<Communications COMPORT=\"\"/>", "comPort", "");
         row("security code garbage", "<Communications SECURITYCODE=\"%%%\"/>", "securityCode", "");
         row("keyword colour only", "<EditorOptions><EditorKeywords><Keyword id=\"3\"><Color>blue</Color></Keyword>"
-            "</EditorKeywords></EditorOptions>", "style3", "blue|" + QString::number(Theme::defaultSyntaxStyles(0).at(3).fontStyle) + "|" + Theme::defaultSyntaxStyles(0).at(3).background);
+                                   "</EditorKeywords></EditorOptions>",
+            "style3", "blue|" + QString::number(Theme::defaultSyntaxStyles(0).at(3).fontStyle) + "|" + Theme::defaultSyntaxStyles(0).at(3).background);
         row("keyword bad colour", "<EditorOptions><EditorKeywords><Keyword id=\"3\"><Color>#12345</Color>"
-            "<Style>7</Style></Keyword></EditorKeywords></EditorOptions>", "style3",
+                                  "<Style>7</Style></Keyword></EditorKeywords></EditorOptions>",
+            "style3",
             Theme::defaultSyntaxStyles(0).at(3).foreground + "|0|" + Theme::defaultSyntaxStyles(0).at(3).background);
         row("keyword without id", "<EditorOptions><EditorKeywords><Anything><Color>#010203</Color></Anything>"
-            "</EditorKeywords></EditorOptions>", "style3", Theme::defaultSyntaxStyles(0).at(3).foreground + "|"
-            + QString::number(Theme::defaultSyntaxStyles(0).at(3).fontStyle) + "|"
-            + Theme::defaultSyntaxStyles(0).at(3).background);
+                                  "</EditorKeywords></EditorOptions>",
+            "style3", Theme::defaultSyntaxStyles(0).at(3).foreground + "|" + QString::number(Theme::defaultSyntaxStyles(0).at(3).fontStyle) + "|" + Theme::defaultSyntaxStyles(0).at(3).background);
         row("word marker bad", "<EditorOptions><EditorWordMarkerColor COLOR=\"nocolour\"/></EditorOptions>",
             "wordMarkerColor", "#00ff00");
         row("word marker dark absent", "<EditorOptions><EditorWordMarkerColorDark/></EditorOptions>",
@@ -242,16 +243,19 @@ private slots:
         row("flag any non-zero", "<DebugOptions REFRESHWATCH=\"7\"/>", "refreshWatch", "1");
         row("flag not a number", "<DebugOptions STOPONRUNTIMEERROR=\"yes\"/>", "stopOnRuntimeError", "0");
         row("breakpoint count 0", "<BreakpointsList><BREAKPOINT0 ABSOLUTEFILEPATH=\"/a.orv\" LINENUMBER=\"4\" "
-            "COUNT=\"0\"/></BreakpointsList>", "breakpoints", "/a.orv:4:1:1");
+                                  "COUNT=\"0\"/></BreakpointsList>",
+            "breakpoints", "/a.orv:4:1:1");
         row("breakpoint empty line skipped", "<BreakpointsList><BREAKPOINT0 ABSOLUTEFILEPATH=\"/a.orv\" "
-            "LINENUMBER=\"\"/><BREAKPOINT1 ABSOLUTEFILEPATH=\"/b.orv\" LINENUMBER=\"2\" ACTIVE=\"0\"/></BreakpointsList>",
+                                             "LINENUMBER=\"\"/><BREAKPOINT1 ABSOLUTEFILEPATH=\"/b.orv\" LINENUMBER=\"2\" ACTIVE=\"0\"/></BreakpointsList>",
             "breakpoints", "/b.orv:2:0:1");
         row("breakpoint negative line skipped", "<BreakpointsList><BREAKPOINT0 ABSOLUTEFILEPATH=\"/a.orv\" "
-            "LINENUMBER=\"-3\"/></BreakpointsList>", "breakpoints", "");
+                                                "LINENUMBER=\"-3\"/></BreakpointsList>",
+            "breakpoints", "");
         row("second geometry ignored", "<Geometry XPOS=\"5\"/><Geometry XPOS=\"9\"/>", "geometry", "5,0,500x500");
         row("print margins beyond four", "<PrintSettings><PrintMargins><PrintMargin><left>1</left></PrintMargin>"
-            "<Other/><PrintMargin/><PrintMargin/><PrintMargin><top>8</top></PrintMargin><PrintMargin><top>9</top>"
-            "</PrintMargin></PrintMargins></PrintSettings>", "margins", "1,13 19,25 50,25 0,8");
+                                         "<Other/><PrintMargin/><PrintMargin/><PrintMargin><top>8</top></PrintMargin><PrintMargin><top>9</top>"
+                                         "</PrintMargin></PrintMargins></PrintSettings>",
+            "margins", "1,13 19,25 50,25 0,8");
     }
 
     void readAndValidate()
@@ -290,7 +294,7 @@ private slots:
             actual = s.securityCode;
         else if (field == QLatin1String("style3"))
             actual = s.syntaxStyles.at(3).foreground + '|' + QString::number(s.syntaxStyles.at(3).fontStyle) + '|'
-                    + s.syntaxStyles.at(3).background;
+                     + s.syntaxStyles.at(3).background;
         else if (field == QLatin1String("wordMarkerColor"))
             actual = s.wordMarkerColor;
         else if (field == QLatin1String("wordMarkerColorDark"))
@@ -307,12 +311,12 @@ private slots:
             actual = QStringLiteral("%1,%2,%3x%4").arg(w.geometry.x).arg(w.geometry.y).arg(w.geometry.width).arg(w.geometry.height);
         else if (field == QLatin1String("margins")) {
             QStringList sets;
-            for (const PrintMargin& m : s.printMargins)
+            for (const PrintMargin &m : s.printMargins)
                 sets << QStringLiteral("%1,%2").arg(m.left).arg(m.top);
             actual = sets.join(' ');
         } else if (field == QLatin1String("breakpoints")) {
             QStringList entries;
-            for (const StoredBreakpoint& b : w.breakpoints)
+            for (const StoredBreakpoint &b : w.breakpoints)
                 entries << QStringLiteral("%1:%2:%3:%4").arg(b.filePath).arg(b.line).arg(b.enabled).arg(b.passCount);
             actual = entries.join(' ');
         } else {

@@ -58,7 +58,9 @@ struct DriverCompile
         writeFile(dir.filePath("prog.orv"), program);
         const QString makefile = dir.filePath("prog.omf");
         writeFile(makefile, ("-n" + dir.filePath("prog.orv") + "\n-m" + letter + "\n-F4096\n-B" + systemFolder + ";\n-D"
-                             + driverFolder + "\n").toLocal8Bit() + options);
+                             + driverFolder + "\n")
+                                    .toLocal8Bit()
+                                + options);
         return makefile;
     }
 

@@ -140,10 +140,10 @@ private slots:
         QCOMPARE(fields.size(), movedFields);
         for (const ShiftedField &field : fields) {
             QVERIFY2(field.after - field.before == growth, qPrintable(QStringLiteral("field at %1 moved from %2 to %3, the frame by %4")
-                                                                       .arg(field.position)
-                                                                       .arg(field.before)
-                                                                       .arg(field.after)
-                                                                       .arg(growth)));
+                                                                          .arg(field.position)
+                                                                          .arg(field.before)
+                                                                          .arg(field.after)
+                                                                          .arg(growth)));
         }
         if (plainOperand == 0)
             return;

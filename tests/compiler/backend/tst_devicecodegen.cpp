@@ -70,7 +70,10 @@ private slots:
         generate(FrontendFixture::chain({withItems, newNode(SP_SOMEINSTR)}));
         // Opcode 253: the byte 5, the FIFO as a device (0x54 | LONG, its control block), the
         // word 300; then the instruction without items.
-        QCOMPARE(code(), QByteArray::fromHex("80fd0a00" "2005" "5600007e00" "212c01"
+        QCOMPARE(code(), QByteArray::fromHex("80fd0a00"
+                                             "2005"
+                                             "5600007e00"
+                                             "212c01"
                                              "80fd0000"));
     }
 
@@ -87,7 +90,12 @@ private slots:
             static_cast<FivePointers *>(shift->payload)->field[0] = FrontendFixture::immediate(2);
             static_cast<FivePointers *>(shift->payload)->field[3] = record;
             generate(FrontendFixture::chain({shift}));
-            QCOMPARE(code(), QByteArray::fromHex("80c00a00" "2008" "2001" "02000000" "01" "80"));
+            QCOMPARE(code(), QByteArray::fromHex("80c00a00"
+                                                 "2008"
+                                                 "2001"
+                                                 "02000000"
+                                                 "01"
+                                                 "80"));
         }
     }
 
@@ -139,7 +147,11 @@ private slots:
     {
         SymbolEntry *declared = fifo(TypeWord, 256);
         generate(FrontendFixture::chain({newFifoNode(SP_FIFO, declared, nullptr, nullptr, nullptr)}));
-        QCOMPARE(code().left(10), QByteArray::fromHex("8050" "0a00" "00007e00" "01" "08"));
+        QCOMPARE(code().left(10), QByteArray::fromHex("8050"
+                                                      "0a00"
+                                                      "00007e00"
+                                                      "01"
+                                                      "08"));
         QCOMPARE(currentArea().readValue(10, 4), 0u);
         flushAlignedList();
         QCOMPARE(currentArea().readValue(10, 4), 0x820000u - 256);

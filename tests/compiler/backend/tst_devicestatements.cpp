@@ -3,7 +3,6 @@
 #include "CompiledProgram.h"
 #include "ConsoleCompilerProcess.h"
 
-
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -100,7 +99,10 @@ private slots:
         // G, "ab" and the FIFO as a device, in the constant form of the device number.
         const QList<QByteArray> puts = instructions(code, 130);
         QCOMPARE(puts.size(), 1);
-        QCOMPARE(puts[0].left(9), QByteArray::fromHex("03" "0000" "00000000" "0400"));
+        QCOMPARE(puts[0].left(9), QByteArray::fromHex("03"
+                                                      "0000"
+                                                      "00000000"
+                                                      "0400"));
 
         // The FIFO's control block: its RAM address, LONG elements, 2^6 bytes and the buffer,
         // placed from the top of RAM on a boundary of its size.
@@ -122,16 +124,20 @@ private slots:
 
         // A constant written to a low-level port takes the constant form: the value in one
         // byte, then the port address; a variable value keeps the variable form.
-        QCOMPARE(instructions(code, 184), QList<QByteArray>{QByteArray::fromHex("03" "01000000")});
+        QCOMPARE(instructions(code, 184), QList<QByteArray>{QByteArray::fromHex("03"
+                                                                                "01000000")});
         QCOMPARE(instructions(code, 176).size(), 1);
         // SHIFT_OUT ends with the port and the clock and data pin masks.
         const QList<QByteArray> shifts = instructions(code, 192);
         QCOMPARE(shifts.size(), 1);
-        QVERIFY(shifts[0].endsWith(QByteArray::fromHex("01000000" "08" "04")));
+        QVERIFY(shifts[0].endsWith(QByteArray::fromHex("01000000"
+                                                       "08"
+                                                       "04")));
         // A whole port: the port, the mask, the marker of all pins, no second mask.
         const QList<QByteArray> ports = instructions(code, 160);
         QCOMPARE(ports.size(), 1);
-        QVERIFY(ports[0].endsWith(QByteArray::fromHex("21537a" "2000")));
+        QVERIFY(ports[0].endsWith(QByteArray::fromHex("21537a"
+                                                      "2000")));
         for (uint8_t opcode : {uint8_t(128), uint8_t(146), uint8_t(144), uint8_t(62), uint8_t(163), uint8_t(164), uint8_t(194), uint8_t(134)})
             QVERIFY2(instructions(code, opcode).size() == 1, qPrintable(QString::number(opcode)));
     }

@@ -139,8 +139,7 @@ private slots:
         QFETCH(QList<int>, messages);
         QFETCH(int, drivers);
         QTemporaryDir dir;
-        const QList<DriverCompile::Message> reported
-            = DriverCompile::run(dir.path(), "3", "CONST LONG SLOT = 64\r\nTASK MAIN\r\n" + statements + "\r\nEND\r\n", installedDrivers);
+        const QList<DriverCompile::Message> reported = DriverCompile::run(dir.path(), "3", "CONST LONG SLOT = 64\r\nTASK MAIN\r\n" + statements + "\r\nEND\r\n", installedDrivers);
         QCOMPARE(DriverCompile::numbers(reported), messages);
         if (drivers < 0) {
             QVERIFY(!QFile::exists(runFileOf(dir, 3)));
@@ -223,8 +222,7 @@ private slots:
         DriverFileSpec spec(3);
         spec.code = QByteArray(1024 * 1024, char(0x5A));
         QVERIFY(DriverCompile::writeFile(dir.filePath("drivers/UART.od3"), DriverFileBuilder::driverFile(spec)));
-        const QList<DriverCompile::Message> reported
-            = DriverCompile::run(dir.path(), "3", uartProgram, dir.filePath("drivers"), "-u\n");
+        const QList<DriverCompile::Message> reported = DriverCompile::run(dir.path(), "3", uartProgram, dir.filePath("drivers"), "-u\n");
         QVERIFY(!reported.isEmpty());
         QCOMPARE(reported[0].type, 2);
         QVERIFY(!QFile::exists(runFileOf(dir, 3)));

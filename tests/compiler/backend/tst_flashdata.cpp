@@ -100,26 +100,34 @@ private slots:
         auto hex = [](const char *text) { return QByteArray::fromHex(text); };
         QTest::newRow("bytes") << QByteArray("DATA BYTE 1, 2, 3") << QList<uint32_t>{0} << QList<QByteArray>{hex("010203")};
         QTest::newRow("words and a negative long") << QByteArray("DATA WORD 1, 2; LONG -2") << QList<uint32_t>{0} << QList<QByteArray>{hex("01000200feffffff")};
-        QTest::newRow("own types") << QByteArray("DATA 2.5, 7, 300") << QList<uint32_t>{0} << QList<QByteArray>{hex("0000000000000440" "07" "2c01")};
-        QTest::newRow("strings") << QByteArray("DATA STRING \"ab\"; BYTE \"ab\"; \"c\"") << QList<uint32_t>{0} << QList<QByteArray>{hex("02006162" "6162" "010063")};
+        QTest::newRow("own types") << QByteArray("DATA 2.5, 7, 300") << QList<uint32_t>{0} << QList<QByteArray>{hex("0000000000000440"
+                                                                                                                    "07"
+                                                                                                                    "2c01")};
+        QTest::newRow("strings") << QByteArray("DATA STRING \"ab\"; BYTE \"ab\"; \"c\"") << QList<uint32_t>{0} << QList<QByteArray>{hex("02006162"
+                                                                                                                                        "6162"
+                                                                                                                                        "010063")};
         // Each further block starts a section of its own at its data address.
         QTest::newRow("two blocks") << QByteArray("DATA BYTE 1, 2, 3\r\nDATA BYTE 4") << QList<uint32_t>{0, 3} << QList<QByteArray>{hex("010203"), hex("04")};
         QTest::newRow("blocks sorted by address") << QByteArray("SET_DATA_ADDR 100\r\nDATA BYTE 9\r\nSET_DATA_ADDR 50\r\nDATA BYTE 8")
                                                   << QList<uint32_t>{50, 100} << QList<QByteArray>{hex("08"), hex("09")};
         // The whole file counts for the data address, whatever part of it is placed.
         QTest::newRow("file part") << QByteArray("DATA FILE \"hundred.bin\", 10, 20\r\nDATA BYTE 7") << QList<uint32_t>{0, 100}
-                                   << QList<QByteArray>{hex("0a0b0c0d0e0f10111213141516171819" "1a1b1c1d"), hex("07")};
+                                   << QList<QByteArray>{hex("0a0b0c0d0e0f10111213141516171819"
+                                                            "1a1b1c1d"),
+                                                        hex("07")};
         QByteArray rest;
         for (int i = 90; i < 100; ++i)
             rest += char(i);
         QTest::newRow("file from an offset to its end") << QByteArray("DATA FILE \"hundred.bin\", 90, 0") << QList<uint32_t>{0} << QList<QByteArray>{rest};
         QTest::newRow("data label") << QByteArray("DATALABEL L1, L2\r\nDATA BYTE 1, 2, 3\r\nL1::\r\nDATA LONG L1, L2\r\nL2::")
-                                    << QList<uint32_t>{0, 3} << QList<QByteArray>{hex("010203"), hex("03000000" "0b000000")};
+                                    << QList<uint32_t>{0, 3} << QList<QByteArray>{hex("010203"), hex("03000000"
+                                                                                                     "0b000000")};
         QTest::newRow("bitmap filter") << QByteArray("DATA FILTER \"pic.bmp\", \"graphflt\", 0") << QList<uint32_t>{0} << QList<QByteArray>{hex("ff81")};
         QTest::newRow("bitmap with size") << QByteArray("DATA FILTER \"pic.bmp\", \"GRAPHFLT\", 1") << QList<uint32_t>{0}
                                           << QList<QByteArray>{hex("0800020000ff81")};
         QTest::newRow("bit groups") << QByteArray("DATA FILTER \"pic.bmp\", \"GRAPHFLT\", 2, 4, 4") << QList<uint32_t>{0}
-                                    << QList<QByteArray>{hex("f0f0" "8010")};
+                                    << QList<QByteArray>{hex("f0f0"
+                                                             "8010")};
         QTest::newRow("bitmap compressed") << QByteArray("DATA FILTER \"pic.bmp\", \"GRAPHFLT\", 0; \"COMPRESS\", 0") << QList<uint32_t>{0}
                                            << QList<QByteArray>{hex("0001ff810100")};
         QTest::newRow("wave") << QByteArray("DATA FILTER \"tone.wav\", \"WAVEFLT\", 0") << QList<uint32_t>{0} << QList<QByteArray>{hex("0f23")};

@@ -83,7 +83,7 @@ private slots:
         QTest::newRow("numeric array") << QByteArray("  X = ARRAYSUM(A)\r\n") << 16u
                                        << QByteArray::fromHex("ad5901020200040000000800000002000000");
         QTest::newRow("string array before a string") << QByteArray("  X = ARRAYFIND(N$, S$)\r\n") << 32u
-                                                       << QByteArray::fromHex("ad4c0102") + char(10) + '\0' + le32(2) + le32(20);
+                                                      << QByteArray::fromHex("ad4c0102") + char(10) + '\0' + le32(2) + le32(20);
         QTest::newRow("inside a condition") << QByteArray("  IF ARRAYSUM(A) > 0 THEN\r\n    X = 1\r\n  ENDIF\r\n") << 16u
                                             << QByteArray::fromHex("ad5901020200040000000800000002000000");
     }
@@ -127,11 +127,13 @@ private slots:
         QTest::newRow("WORD element second")
             << QByteArray("  S$ = LEFT$(T$, A(1))\r\n")
             << QList<QByteArray>{record(0x80, 52), record(0x80, 53), record(loadTable, 1), record(loadTable, 78), record(0x80, 57),
-                                 record(0x80, 56)} << QStringList();
+                                 record(0x80, 56)}
+            << QStringList();
         QTest::newRow("WORD element third")
             << QByteArray("  S$ = MID$(T$, 1, A(2))\r\n")
             << QList<QByteArray>{record(0x80, 52), record(0x80, 53), record(0x80, 51), record(0x80, 54), record(loadTable, 1),
-                                 record(storeTable, 16), record(0x80, 58), record(0x80, 55), record(0x80, 57), record(0x80, 56)} << QStringList();
+                                 record(storeTable, 16), record(0x80, 58), record(0x80, 55), record(0x80, 57), record(0x80, 56)}
+            << QStringList();
         QTest::newRow("string element first") << QByteArray("  X = LEN(N$(1))\r\n")
                                               << QList<QByteArray>{record(loadTable, 79), indexed(28, 8)} << QStringList();
         QTest::newRow("string element for a string or string array") << QByteArray("  X = ARRAYFIND(N$(1), S$)\r\n")

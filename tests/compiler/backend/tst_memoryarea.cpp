@@ -486,7 +486,7 @@ private slots:
             }
         }
         QCOMPARE(thrown, std::vector<int>({1, 1}));
-        const std::vector<std::pair<int, int>> expected {{6134, 2}, {6134, 2}};
+        const std::vector<std::pair<int, int>> expected{{6134, 2}, {6134, 2}};
         QCOMPARE(reported.numbersAndTypes(), expected);
         QCOMPARE(area.capacity(), 0u);
         QCOMPARE(area.length(), 0u);

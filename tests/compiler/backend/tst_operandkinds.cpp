@@ -64,7 +64,7 @@ private slots:
         QFETCH(QList<QByteArray>, sequence);
         const QByteArray source = "LONG G\r\nTASK MAIN\r\n  CALL S(1)\r\nEND\r\n"
                                   "SUB S(LONG P)\r\n  LONG V\r\n  STRING T$(8)\r\n  "
-                                + statement + "\r\nEND\r\n";
+                                  + statement + "\r\nEND\r\n";
         QFile file(m_dir.filePath("prog.ovr"));
         file.remove();
         QCOMPARE(ConsoleCompilerProcess::compileProgram(m_dir.path(), source), QStringList());

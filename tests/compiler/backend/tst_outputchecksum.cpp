@@ -21,7 +21,10 @@ private slots:
 #endif
     }
 
-    void init() { OutputChecksum::shared().reset(); }
+    void init()
+    {
+        OutputChecksum::shared().reset();
+    }
 
     void lanes_data()
     {

@@ -4,8 +4,8 @@
 #include "backend/MemoryLayout.h"
 #include "backend/RamAllocator.h"
 #include "frontend/Scopes.h"
-#include "frontend/Temporaries.h"
 #include "frontend/SymbolTable.h"
+#include "frontend/Temporaries.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 

@@ -169,7 +169,7 @@ private slots:
         SymbolEntry *outside = label("OUT");
         SymbolEntry *inside = label("IN", 1, 3);
         IrNode *statements = FrontendFixture::chain({labelNode(SP_LABEL, outside), labelNode(SP_GOTO, outside, 2, 1),
-                                    labelNode(SP_GOTO, inside, 0, 0), endOfTask()});
+                                                     labelNode(SP_GOTO, inside, 0, 0), endOfTask()});
         runProgram(procedure(SP_Process, "MAIN", 1, statements));
         // GOTO out of two blocks: leave byte 2 and the label's address.
         QCOMPARE(code().mid(4, 9), QByteArray::fromHex("8034050002") + QByteArray::fromHex("04004000"));
@@ -470,7 +470,8 @@ private slots:
         const int normal = TaskNormal;
         QTest::newRow("RUN_TASK") << Build([] { return taskNode(SP_RUN_TASK, 1); }) << normal << QByteArray::fromHex("801b02002001");
         QTest::newRow("RUN_TASK with priority") << Build([] { return taskNode(SP_RUN_TASK, 1, FrontendFixture::immediate(3)); }) << normal << QByteArray::fromHex("801a040020012003");
-        QTest::newRow("SET_TASK_PRIO") << Build([] { return taskNode(SP_SET_TASK_PRIO, 1, FrontendFixture::immediate(300)); }) << normal << QByteArray::fromHex("801f0500200121" "2c01");
+        QTest::newRow("SET_TASK_PRIO") << Build([] { return taskNode(SP_SET_TASK_PRIO, 1, FrontendFixture::immediate(300)); }) << normal << QByteArray::fromHex("801f0500200121"
+                                                                                                                                                                "2c01");
         QTest::newRow("STOP_TASK") << Build([] { return taskNode(SP_STOP_TASK, 1); }) << normal << QByteArray::fromHex("801c02002001");
         QTest::newRow("CONT_TASK") << Build([] { return taskNode(SP_CONT_TASK, 1); }) << normal << QByteArray::fromHex("801e02002001");
         QTest::newRow("EXIT_TASK") << Build([] { return taskNode(SP_EXIT_TASK, 1); }) << normal << QByteArray::fromHex("801d02002001");
@@ -491,7 +492,11 @@ private slots:
             payload->second = FrontendFixture::immediate(2);
             payload->third = FrontendFixture::immediate(3);
             return node;
-        }) << normal << QByteArray::fromHex("80210700" "03" "2001" "2002" "2003");
+        }) << normal << QByteArray::fromHex("80210700"
+                                            "03"
+                                            "2001"
+                                            "2002"
+                                            "2003");
         QTest::newRow("SHUT_DOWN alone") << Build([] { return newNode(SP_SHUT_DOWN); }) << normal << QByteArray::fromHex("8021010000");
         QTest::newRow("SET_BIT") << Build([] {
             IrNode *node = newNode(SP_SET_BIT);
@@ -509,7 +514,8 @@ private slots:
         QTest::newRow("ON_ERROR_RESET") << Build([] { return handlerNode(SP_ON_ERRTASK_RESET, 126); }) << normal << QByteArray::fromHex("804201007e");
         QTest::newRow("ON_ERRSUB_INACT") << Build([] { return handlerNode(SP_ON_ERRSUB_INACT, 0); }) << normal << QByteArray::fromHex("804301001a");
         QTest::newRow("CONFIG_TIMER_INT") << Build([] { return interruptNode(SP_CONFIG_TIMER_INT, -1, FrontendFixture::immediate(1), FrontendFixture::immediate(2), FrontendFixture::immediate(3)); })
-                                          << normal << QByteArray::fromHex("8073060020012002" "2003");
+                                          << normal << QByteArray::fromHex("8073060020012002"
+                                                                           "2003");
         QTest::newRow("DISABLE_INT") << Build([] { return interruptNode(SP_DISABLE_INT, -1, FrontendFixture::immediate(5)); }) << normal << QByteArray::fromHex("807102002005");
         QTest::newRow("SET_INT") << Build([] { return interruptNode(SP_SET_INT, 1, FrontendFixture::immediate(5)); }) << int(TaskInterrupt) << QByteArray::fromHex("8072040020012005");
     }
@@ -554,12 +560,16 @@ private slots:
         handler->size = 17;
         handler->marker = 1;
         main->value.code = FrontendFixture::chain({handlerNode(SP_ON_ERRTASK_GOTO, 96, reference), handlerNode(SP_ON_ERRTASK_CALL, 202, handler),
-                                  labelNode(SP_LABEL, target), endOfTask()});
+                                                   labelNode(SP_LABEL, target), endOfTask()});
         runProgram(main);
         const QByteArray bytes = code();
-        QCOMPARE(bytes.mid(4, 7), QByteArray::fromHex("80420700" "60" "0100"));
+        QCOMPARE(bytes.mid(4, 7), QByteArray::fromHex("80420700"
+                                                      "60"
+                                                      "0100"));
         QCOMPARE(word(11), base + 26);
-        QCOMPARE(bytes.mid(15, 7), QByteArray::fromHex("80420700" "ca" "1100"));
+        QCOMPARE(bytes.mid(15, 7), QByteArray::fromHex("80420700"
+                                                       "ca"
+                                                       "1100"));
         QCOMPARE(word(22), base + uint32_t(bytes.size()) - 4);
         QCOMPARE(m_fixture->messageCount(), 0);
     }

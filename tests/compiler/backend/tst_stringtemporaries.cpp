@@ -199,7 +199,8 @@ private slots:
         const QByteArray task = "TASK MAIN\r\n  LONG X\r\n  STRING S$(20), T$(20)\r\n";
         const QByteArray firstStatement = "  IF S$ + T$ = FILL$(X, 65) + S$ THEN\r\n    X = 1\r\n  ENDIF\r\n";
         QTest::newRow("raised between statements of a task")
-            << task + firstStatement + "  USER_TEMPSTR_SIZE 4000\r\n  S$ = FILL$(X, 66) + S$\r\nEND\r\n" << QByteArray("MAIN") << 2048 + 20 << 1;
+            << task + firstStatement + "  USER_TEMPSTR_SIZE 4000\r\n  S$ = FILL$(X, 66) + S$\r\nEND\r\n"
+            << QByteArray("MAIN") << 2048 + 20 << 1;
         QTest::newRow("raised between statements of a task, the longer temporary first")
             << task + "  IF FILL$(X, 65) + S$ = T$ + S$ THEN\r\n    X = 1\r\n  ENDIF\r\n  USER_TEMPSTR_SIZE 4000\r\n  S$ = T$ + S$\r\nEND\r\n"
             << QByteArray("MAIN") << 20 + 20 << 2;
@@ -208,14 +209,14 @@ private slots:
             << QByteArray("MAIN") << 3000 + 20 << 1;
         QTest::newRow("raised outside the routines, between a task and a subroutine")
             << task + "  CALL P()\r\n" + firstStatement + "END\r\nUSER_TEMPSTR_SIZE 4000\r\n"
-               "SUB P()\r\n  STRING A$(20)\r\n  A$ = FILL$(1, 66) + A$\r\nEND\r\n"
+                                                          "SUB P()\r\n  STRING A$(20)\r\n  A$ = FILL$(1, 66) + A$\r\nEND\r\n"
             << QByteArray("MAIN") << 2048 + 20 << 1;
         // A string handed over by reference has no known length: it counts as a temporary.
         QTest::newRow("lowered inside a subroutine, a string of unknown length")
             << task + "  CALL P(S$)\r\nEND\r\n"
-               "SUB P(VAR STRING R$)\r\n  LONG X\r\n  STRING A$(20)\r\n"
-               "  IF A$ + A$ = R$ + A$ THEN\r\n    X = 1\r\n  ENDIF\r\n"
-               "  USER_TEMPSTR_SIZE 100\r\n  A$ = FILL$(1, 66) + A$\r\nEND\r\n"
+                      "SUB P(VAR STRING R$)\r\n  LONG X\r\n  STRING A$(20)\r\n"
+                      "  IF A$ + A$ = R$ + A$ THEN\r\n    X = 1\r\n  ENDIF\r\n"
+                      "  USER_TEMPSTR_SIZE 100\r\n  A$ = FILL$(1, 66) + A$\r\nEND\r\n"
             << QByteArray("P") << 2048 + 20 << 1;
     }
 

@@ -28,9 +28,17 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QString>("decoded");
         QTest::newRow("ascii") << QByteArray("prog.orv") << QStringLiteral("prog.orv");
-        QTest::newRow("UTF-8") << QByteArray("Pr\xc3\xbc" "f \xe2\x82\xac.orv") << QString::fromUtf8("Pr\xc3\xbc" "f \xe2\x82\xac.orv");
-        QTest::newRow("Windows-1252") << QByteArray("Pr\xfc" "f \x80.orv") << QString::fromUtf8("Pr\xc3\xbc" "f \xe2\x82\xac.orv");
-        QTest::newRow("byte order mark dropped") << QByteArray("\xEF\xBB\xBF" "a.orv") << QStringLiteral("a.orv");
+        QTest::newRow("UTF-8") << QByteArray("Pr\xc3\xbc"
+                                             "f \xe2\x82\xac.orv")
+                               << QString::fromUtf8("Pr\xc3\xbc"
+                                                    "f \xe2\x82\xac.orv");
+        QTest::newRow("Windows-1252") << QByteArray("Pr\xfc"
+                                                    "f \x80.orv")
+                                      << QString::fromUtf8("Pr\xc3\xbc"
+                                                           "f \xe2\x82\xac.orv");
+        QTest::newRow("byte order mark dropped") << QByteArray("\xEF\xBB\xBF"
+                                                               "a.orv")
+                                                 << QStringLiteral("a.orv");
         QTest::newRow("byte order mark inside kept") << QByteArray("a\xEF\xBB\xBF") << QStringLiteral("a") + QChar(0xfeff);
         QTest::newRow("zero byte inside kept") << QByteArray("a\0\xc3\xbc", 4) << QString::fromUtf8("a\0\xc3\xbc", 4);
         QTest::newRow("cut sequence") << QByteArray("a\xe2\x82") << QString::fromUtf8("a\xc3\xa2\xe2\x80\x9a");

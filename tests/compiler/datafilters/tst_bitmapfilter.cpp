@@ -58,10 +58,22 @@ private slots:
         palette8.replace(4, 4, QByteArray::fromHex("0a141e00"));
         palette8.replace(8, 4, QByteArray::fromHex("28323c00"));
         QTest::newRow("8-bit colour") << bitmap(3, 1, 8, palette8, QByteArray::fromHex("01020100")) << int(BitmapColourPixels) << QVector<double>()
-                                      << QByteArray::fromHex("1e140a00" "3c322800" "1e140a00" "00000000");
+                                      << QByteArray::fromHex("1e140a00"
+                                                             "3c322800"
+                                                             "1e140a00"
+                                                             "00000000");
         QTest::newRow("24-bit colour keeps blue, green, red")
-            << bitmap(1, 2, 24, QByteArray(), QByteArray::fromHex("010203ff" "040506ff")) << int(BitmapColourPixels) << QVector<double>()
-            << QByteArray::fromHex("04050600" "00000000" "00000000" "00000000" "01020300" "00000000" "00000000" "00000000");
+            << bitmap(1, 2, 24, QByteArray(), QByteArray::fromHex("010203ff"
+                                                                  "040506ff"))
+            << int(BitmapColourPixels) << QVector<double>()
+            << QByteArray::fromHex("04050600"
+                                   "00000000"
+                                   "00000000"
+                                   "00000000"
+                                   "01020300"
+                                   "00000000"
+                                   "00000000"
+                                   "00000000");
         QTest::newRow("negative height, no pixels") << bitmap(8, -2, 1, white, QByteArray()) << int(BitmapRowsWithSize) << QVector<double>()
                                                     << QByteArray::fromHex("0800feff00");
     }

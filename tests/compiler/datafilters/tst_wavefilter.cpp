@@ -48,8 +48,12 @@ private slots:
                                                       << bytes({5, 25, 45, 65});
         QTest::newRow("format length 18 and fact") << wave(1, 8000, 8, bytes({9, 8}), 18, true) << QVector<double>{8, 8000} << bytes({9, 8});
         QTest::newRow("8 bits widened to 16") << wave(1, 8000, 8, bytes({128, 129, 0})) << QVector<double>{16, 8000}
-                                              << QByteArray::fromHex("0000" "0001" "0080");
-        QTest::newRow("odd last byte of 16-bit data") << wave(1, 8000, 16, QByteArray::fromHex("0001" "ff")) << QVector<double>{8, 8000} << bytes({128});
+                                              << QByteArray::fromHex("0000"
+                                                                     "0001"
+                                                                     "0080");
+        QTest::newRow("odd last byte of 16-bit data") << wave(1, 8000, 16, QByteArray::fromHex("0001"
+                                                                                               "ff"))
+                                                      << QVector<double>{8, 8000} << bytes({128});
     }
 
     void converts()

@@ -9,9 +9,9 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-#include <memory>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {

@@ -179,8 +179,8 @@ private slots:
         const auto program = [&statement](const QByteArray &number, const QByteArray &text) {
             return "TASK MAIN\r\n  LONG A, B\r\n  ARRAY C(5) OF LONG\r\n  STRING T$(1)\r\n  FIFO F(16) OF LONG\r\n"
                    "  INSTALL_DEVICE #1, \"UART\"\r\n  "
-                + QByteArray(statement).replace("@", number).replace("%", text)
-                + "\r\n  A = 0\r\nEND\r\nSUB S(LONG X; LONG Y)\r\nEND\r\nTASK WORKER\r\nEND\r\n";
+                   + QByteArray(statement).replace("@", number).replace("%", text)
+                   + "\r\n  A = 0\r\nEND\r\nSUB S(LONG X; LONG Y)\r\nEND\r\nTASK WORKER\r\nEND\r\n";
         };
         QByteArray sum = "B";
         QByteArray concatenation = "T$";

@@ -62,8 +62,8 @@ private slots:
         // The flash constants in declaration order, each in its width, the string constant
         // with its length.
         QVERIFY(bytes.contains(QByteArray::fromHex("05000000"
-                                                   "0200") +
-                               "ab" + QByteArray::fromHex("3412")));
+                                                   "0200")
+                               + "ab" + QByteArray::fromHex("3412")));
         // The security key and its two encoded copies are in the service record.
         uint8_t record[400] = {3, 0, 'a', 'b', 'c'};
         encodeSecurityCode(record);

@@ -83,7 +83,7 @@ private:
                 // As the first pass tells a name: no string's text, no keyword.
                 const char first = s.tokenText[0];
                 name = code != SP_STRING_Text && code != SP_STRING_Code && ((first >= 'A' && first <= 'Z') || first == '_' || first == '$')
-                    && keywordCode(s.tokenText, s.tokenLength) == 0;
+                       && keywordCode(s.tokenText, s.tokenLength) == 0;
                 if (code == SP_LF)
                     break;
             }
@@ -241,7 +241,9 @@ private slots:
             << QByteArray("?\r\nX = 1\r\nY\x01 = 2\r\nZ = 3 ' \x02\r\nL16:\r\nW = 4\r\nL16 = 5\r\n!\r\n")
             << QStringList{"message 6079 line 6", "label L16"};
         QTest::newRow("dropped control byte joins a label's name")
-            << QByteArray("?\r\nX = 1\r\nL\x1a" "17:\r\nY = 2\r\nL17 = 3\r\n!\r\n") << QStringList{"message 6079 line 4", "label L17"};
+            << QByteArray("?\r\nX = 1\r\nL\x1a"
+                          "17:\r\nY = 2\r\nL17 = 3\r\n!\r\n")
+            << QStringList{"message 6079 line 4", "label L17"};
         QTest::newRow("lone CR after plain lines")
             << QByteArray("?\r\nX = 1\r\nY = 2\rL18:\r\nZ = 3 ' a\rL18 = 4\r\n!\r\n") << QStringList{"message 6079 line 5", "label L18"};
         QTest::newRow("zero byte after plain lines")
@@ -336,16 +338,15 @@ private slots:
         // blanks up to two words and over, with a TAB anywhere in it, before lines of each kind
         // shifts their bytes through every place in a word.
         const std::pair<QByteArray, bool> afterBlanks[] = {
-            {"X = 1", true}, {"", true}, {"' a: SUB", true}, {"PRINT \"a\"\"b\", \"01\"B", true}, {"L1:", false},
-            {"L1 = 2", false}, {"MY_LABEL = 1", false}, {"MY_LABELS = 1", true}, {"MY = 1", false}, {"SUB S", false}, {"X = 1 TASK", false}, {"X\x01", false}, {"CASE 1: DEFAULT :", true}, {"X = Y:", false},
-            {"speedTask", false}, {"SUBK = TASB", true}, {"SUB", false}};
+            {"X = 1", true}, {"", true}, {"' a: SUB", true}, {"PRINT \"a\"\"b\", \"01\"B", true}, {"L1:", false}, {"L1 = 2", false}, {"MY_LABEL = 1", false}, {"MY_LABELS = 1", true}, {"MY = 1", false}, {"SUB S", false}, {"X = 1 TASK", false}, {"X\x01", false}, {"CASE 1: DEFAULT :", true}, {"X = Y:", false}, {"speedTask", false}, {"SUBK = TASB", true}, {"SUB", false}};
         for (int blanks = 0; blanks <= 17; ++blanks) {
             for (int tab = -1; tab < blanks; tab += 3) {
                 QByteArray lead(blanks, ' ');
                 if (tab >= 0)
                     lead[tab] = '\t';
                 for (const auto &[text, plain] : afterBlanks)
-                    QTest::addRow("%d blanks, TAB at %d: %s", blanks, tab, text.constData()) << lead + text + "\r\n" << plain;
+                    QTest::addRow("%d blanks, TAB at %d: %s", blanks, tab, text.constData()) << lead + text + "\r\n"
+                                                                                             << plain;
             }
         }
     }

@@ -216,25 +216,25 @@ private slots:
         QTest::newRow("-") << QByteArray("-")
                            << QByteArray("(312 A B) (312 (312 A B) C) (313 C D) (312 (313 A B) $MTEMP_$1) (312 0 B) (312 A $MTEMP_$1) (312 0 C) (312 (313 A B) $MTEMP_$1) (312 (311 A B) C) (312 (312 0 A) B) (312 A 2) (312 A B) (313 2 C) (312 A $MTEMP_$1)");
         QTest::newRow("BITOR") << QByteArray("BITOR")
-                           << QByteArray("(317 A B) (317 (317 A B) C) (313 C D) (317 (313 A B) $MTEMP_$1) (312 0 B) (317 A $MTEMP_$1) (312 0 C) (317 (313 A B) $MTEMP_$1) (317 (311 A B) C) (317 (312 0 A) B) (317 A 2) (317 A B) (313 2 C) (317 A $MTEMP_$1)");
+                               << QByteArray("(317 A B) (317 (317 A B) C) (313 C D) (317 (313 A B) $MTEMP_$1) (312 0 B) (317 A $MTEMP_$1) (312 0 C) (317 (313 A B) $MTEMP_$1) (317 (311 A B) C) (317 (312 0 A) B) (317 A 2) (317 A B) (313 2 C) (317 A $MTEMP_$1)");
         QTest::newRow("BITXOR") << QByteArray("BITXOR")
-                           << QByteArray("(318 A B) (318 (318 A B) C) (313 C D) (318 (313 A B) $MTEMP_$1) (312 0 B) (318 A $MTEMP_$1) (312 0 C) (318 (313 A B) $MTEMP_$1) (318 (311 A B) C) (318 (312 0 A) B) (318 A 2) (318 A B) (313 2 C) (318 A $MTEMP_$1)");
+                                << QByteArray("(318 A B) (318 (318 A B) C) (313 C D) (318 (313 A B) $MTEMP_$1) (312 0 B) (318 A $MTEMP_$1) (312 0 C) (318 (313 A B) $MTEMP_$1) (318 (311 A B) C) (318 (312 0 A) B) (318 A 2) (318 A B) (313 2 C) (318 A $MTEMP_$1)");
         QTest::newRow("*") << QByteArray("*")
                            << QByteArray("(313 A B) (313 (313 A B) C) (313 (313 (313 A B) C) D) (312 0 B) (313 A $MTEMP_$1) (312 0 C) (313 (313 A B) $MTEMP_$1) (311 (313 B C) A) (313 (312 0 A) B) (313 A 2) (313 A B) (313 (313 A 2) C)");
         QTest::newRow("/") << QByteArray("/")
                            << QByteArray("(314 A B) (314 (314 A B) C) (313 (314 (313 A B) C) D) (312 0 B) (314 A $MTEMP_$1) (312 0 C) (314 (313 A B) $MTEMP_$1) (311 (314 B C) A) (314 (312 0 A) B) (314 A 2) (314 A B) (313 (314 A 2) C)");
         QTest::newRow("BITAND") << QByteArray("BITAND")
-                           << QByteArray("(316 A B) (316 (316 A B) C) (313 (316 (313 A B) C) D) (312 0 B) (316 A $MTEMP_$1) (312 0 C) (316 (313 A B) $MTEMP_$1) (311 (316 B C) A) (316 (312 0 A) B) (316 A 2) (316 A B) (313 (316 A 2) C)");
+                                << QByteArray("(316 A B) (316 (316 A B) C) (313 (316 (313 A B) C) D) (312 0 B) (316 A $MTEMP_$1) (312 0 C) (316 (313 A B) $MTEMP_$1) (311 (316 B C) A) (316 (312 0 A) B) (316 A 2) (316 A B) (313 (316 A 2) C)");
         QTest::newRow("SHL") << QByteArray("SHL")
-                           << QByteArray("(319 A B) (319 (319 A B) C) (313 (319 (313 A B) C) D) (312 0 B) (319 A $MTEMP_$1) (312 0 C) (319 (313 A B) $MTEMP_$1) (311 (319 B C) A) (319 (312 0 A) B) (319 A 2) (319 A B) (313 (319 A 2) C)");
+                             << QByteArray("(319 A B) (319 (319 A B) C) (313 (319 (313 A B) C) D) (312 0 B) (319 A $MTEMP_$1) (312 0 C) (319 (313 A B) $MTEMP_$1) (311 (319 B C) A) (319 (312 0 A) B) (319 A 2) (319 A B) (313 (319 A 2) C)");
         QTest::newRow("SHR") << QByteArray("SHR")
-                           << QByteArray("(320 A B) (320 (320 A B) C) (313 (320 (313 A B) C) D) (312 0 B) (320 A $MTEMP_$1) (312 0 C) (320 (313 A B) $MTEMP_$1) (311 (320 B C) A) (320 (312 0 A) B) (320 A 2) (320 A B) (313 (320 A 2) C)");
+                             << QByteArray("(320 A B) (320 (320 A B) C) (313 (320 (313 A B) C) D) (312 0 B) (320 A $MTEMP_$1) (312 0 C) (320 (313 A B) $MTEMP_$1) (311 (320 B C) A) (320 (312 0 A) B) (320 A 2) (320 A B) (313 (320 A 2) C)");
         QTest::newRow("SHRA") << QByteArray("SHRA")
-                           << QByteArray("(323 A B) (323 (323 A B) C) (313 (323 (313 A B) C) D) (312 0 B) (323 A $MTEMP_$1) (312 0 C) (323 (313 A B) $MTEMP_$1) (311 (323 B C) A) (323 (312 0 A) B) (323 A 2) (323 A B) (313 (323 A 2) C)");
+                              << QByteArray("(323 A B) (323 (323 A B) C) (313 (323 (313 A B) C) D) (312 0 B) (323 A $MTEMP_$1) (312 0 C) (323 (313 A B) $MTEMP_$1) (311 (323 B C) A) (323 (312 0 A) B) (323 A 2) (323 A B) (313 (323 A 2) C)");
         QTest::newRow("ROL") << QByteArray("ROL")
-                           << QByteArray("(321 A B) (321 (321 A B) C) (313 (321 (313 A B) C) D) (312 0 B) (321 A $MTEMP_$1) (312 0 C) (321 (313 A B) $MTEMP_$1) (311 (321 B C) A) (321 (312 0 A) B) (321 A 2) (321 A B) (313 (321 A 2) C)");
+                             << QByteArray("(321 A B) (321 (321 A B) C) (313 (321 (313 A B) C) D) (312 0 B) (321 A $MTEMP_$1) (312 0 C) (321 (313 A B) $MTEMP_$1) (311 (321 B C) A) (321 (312 0 A) B) (321 A 2) (321 A B) (313 (321 A 2) C)");
         QTest::newRow("ROR") << QByteArray("ROR")
-                           << QByteArray("(322 A B) (322 (322 A B) C) (313 (322 (313 A B) C) D) (312 0 B) (322 A $MTEMP_$1) (312 0 C) (322 (313 A B) $MTEMP_$1) (311 (322 B C) A) (322 (312 0 A) B) (322 A 2) (322 A B) (313 (322 A 2) C)");
+                             << QByteArray("(322 A B) (322 (322 A B) C) (313 (322 (313 A B) C) D) (312 0 B) (322 A $MTEMP_$1) (312 0 C) (322 (313 A B) $MTEMP_$1) (311 (322 B C) A) (322 (312 0 A) B) (322 A 2) (322 A B) (313 (322 A 2) C)");
     }
 
     void everyArithmeticOperatorKeepsItsCode()
@@ -293,15 +293,15 @@ private slots:
         QTest::newRow("<") << QByteArray("<")
                            << QByteArray("(304 A B); (311 A 1);(304 $MTEMP_$1 B); (313 B 2);(304 A $MTEMP_$1); (313 A 2);(311 1 B);(304 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(304 $MTEMP_$1 $MTEMP_$2); (313 C 2);(304 A B);(304 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
         QTest::newRow("<=") << QByteArray("<=")
-                           << QByteArray("(305 A B); (311 A 1);(305 $MTEMP_$1 B); (313 B 2);(305 A $MTEMP_$1); (313 A 2);(311 1 B);(305 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(305 $MTEMP_$1 $MTEMP_$2); (313 C 2);(305 A B);(305 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+                            << QByteArray("(305 A B); (311 A 1);(305 $MTEMP_$1 B); (313 B 2);(305 A $MTEMP_$1); (313 A 2);(311 1 B);(305 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(305 $MTEMP_$1 $MTEMP_$2); (313 C 2);(305 A B);(305 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
         QTest::newRow("=") << QByteArray("=")
                            << QByteArray("(309 A B); (311 A 1);(309 $MTEMP_$1 B); (313 B 2);(309 A $MTEMP_$1); (313 A 2);(311 1 B);(309 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(309 $MTEMP_$1 $MTEMP_$2); (313 C 2);(309 A B);(309 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
         QTest::newRow("<>") << QByteArray("<>")
-                           << QByteArray("(308 A B); (311 A 1);(308 $MTEMP_$1 B); (313 B 2);(308 A $MTEMP_$1); (313 A 2);(311 1 B);(308 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(308 $MTEMP_$1 $MTEMP_$2); (313 C 2);(308 A B);(308 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+                            << QByteArray("(308 A B); (311 A 1);(308 $MTEMP_$1 B); (313 B 2);(308 A $MTEMP_$1); (313 A 2);(311 1 B);(308 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(308 $MTEMP_$1 $MTEMP_$2); (313 C 2);(308 A B);(308 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
         QTest::newRow(">") << QByteArray(">")
                            << QByteArray("(306 A B); (311 A 1);(306 $MTEMP_$1 B); (313 B 2);(306 A $MTEMP_$1); (313 A 2);(311 1 B);(306 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(306 $MTEMP_$1 $MTEMP_$2); (313 C 2);(306 A B);(306 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
         QTest::newRow(">=") << QByteArray(">=")
-                           << QByteArray("(307 A B); (311 A 1);(307 $MTEMP_$1 B); (313 B 2);(307 A $MTEMP_$1); (313 A 2);(311 1 B);(307 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(307 $MTEMP_$1 $MTEMP_$2); (313 C 2);(307 A B);(307 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
+                            << QByteArray("(307 A B); (311 A 1);(307 $MTEMP_$1 B); (313 B 2);(307 A $MTEMP_$1); (313 A 2);(311 1 B);(307 $MTEMP_$1 $MTEMP_$2); (312 0 A);(312 B 1);(307 $MTEMP_$1 $MTEMP_$2); (313 C 2);(307 A B);(307 $MTEMP_$1 D);(316 $MTEMP_$2 $MTEMP_$3); ");
     }
 
     void everyRelationKeepsItsCode()

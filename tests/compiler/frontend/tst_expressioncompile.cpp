@@ -128,7 +128,6 @@ private slots:
     {
         QCOMPARE(compile("  X = Y / 0\r\n"), QStringList());
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestExpressionCompile)

@@ -23,7 +23,7 @@ bool inScratch(const void *record)
 {
     const Arena *arena = currentArena();
     return static_cast<const char *>(record) >= arena->scratchStart()
-        && static_cast<const char *>(record) < arena->scratchStart() + arena->scratchOpened();
+           && static_cast<const char *>(record) < arena->scratchStart() + arena->scratchOpened();
 }
 
 // The types and lines of an array's nodes; every node but the last is followed by the next.

@@ -166,7 +166,9 @@ private slots:
                                         << (QList<int>() << 2 << 2);
         QTest::newRow("FOR without TO over a continuation")
             << QByteArray("TASK MAIN\r\n  FOR I = 1 &\r\n    10\r\n  NEXT\r\nEND\r\n")
-            << (QStringList() << "[11] Syntax error at symbol: 10" << "[60] FOR without TO") << (QList<int>() << 3 << 3);
+            << (QStringList() << "[11] Syntax error at symbol: 10"
+                              << "[60] FOR without TO")
+            << (QList<int>() << 3 << 3);
         QTest::newRow("string name without $") << QByteArray("TASK MAIN\r\n  STRING ABC\r\n  X = 1\r\nEND\r\n")
                                                << (QStringList() << "[10] Parameter probably missing in this instruction"
                                                                  << "[35] String name must end with '$' character")
@@ -248,7 +250,8 @@ private slots:
                                      << (QStringList() << "[114] Illegal use of the keyword: ELSE") << (QList<int>() << 7);
         QTest::newRow("ENDIF in a CASE")
             << head + "  SWITCH X\r\n  CASE 1:\r\n\r\n  CASE 2:\r\n    Y = 1\r\n  ENDIF\r\n  ENDSWITCH\r\nEND\r\n"
-            << (QStringList() << "[114] Illegal use of the keyword: ENDIF" << "[114] Illegal use of the keyword: ENDSWITCH")
+            << (QStringList() << "[114] Illegal use of the keyword: ENDIF"
+                              << "[114] Illegal use of the keyword: ENDSWITCH")
             << (QList<int>() << 9 << 10);
         QTest::newRow("FOR without NEXT") << head + "  FOR X = 1 TO 2\r\n    Y = 1\r\nEND\r\n"
                                           << (QStringList() << "[61] FOR without NEXT") << (QList<int>() << 4);
@@ -284,7 +287,8 @@ private slots:
         // one where a block's closer is due leaves the block open to the routine's END.
         QTest::newRow("lone string variable in place of ENDIF")
             << globals + "  IF X > 1 THEN\r\n    X = 1\r\n  S$\r\n  X = 2\r\nEND\r\n"
-            << (QStringList() << "[10] Parameter probably missing in this instruction" << "[114] Illegal use of the keyword: END")
+            << (QStringList() << "[10] Parameter probably missing in this instruction"
+                              << "[114] Illegal use of the keyword: END")
             << (QList<int>() << 6 << 8);
         QTest::newRow("string elements as a target, a term and a factor in blocks")
             << globals + "  LOOP 2 S$(1) = \"A\"\r\n  ENDLOOP\r\n  IF X > 1 THEN\r\n    S$ = \"A\" = \"B\"\r\n  ELSE\r\n    S$ = S$(2) + \"C\"\r\n  ENDIF\r\nEND\r\n"
@@ -308,17 +312,21 @@ private slots:
         QTest::newRow("after an array element argument") << QByteArray("  X = ABS(A(1) 2)") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("after an array element parameter") << QByteArray("  OUT A(1), 2 3") << (QStringList() << "[11] Syntax error at symbol: 3");
         QTest::newRow("lone array element as a condition") << QByteArray("  IF A(1) THEN THEN")
-                                                            << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
-                                                                              << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
+                                                           << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
+                                                                             << "[114] Illegal use of the keyword: THEN"
+                                                                             << "[62] IF without THEN or false position");
         QTest::newRow("after a lone parenthesis") << QByteArray("  X = (Y) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("parenthesis closed once more") << QByteArray("  X = (1) + (Y))") << (QStringList() << "[146] Illegal use of the symbol: )");
-        QTest::newRow("after a lone FOR limit") << QByteArray("  FOR X = 1 TO 2 3") << (QStringList() << "[11] Syntax error at symbol: 3" << "[60] FOR without TO");
+        QTest::newRow("after a lone FOR limit") << QByteArray("  FOR X = 1 TO 2 3") << (QStringList() << "[11] Syntax error at symbol: 3"
+                                                                                                      << "[60] FOR without TO");
         QTest::newRow("lone number as a condition") << QByteArray("  IF 1 THEN THEN")
                                                     << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
-                                                                      << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
+                                                                      << "[114] Illegal use of the keyword: THEN"
+                                                                      << "[62] IF without THEN or false position");
         QTest::newRow("after a lone variable parameter") << QByteArray("  OUT 1, Y 3") << (QStringList() << "[11] Syntax error at symbol: 3");
         QTest::newRow("after a function and a variable") << QByteArray("  X = ABS(1) + Y Y")
-                                                         << (QStringList() << "[261] Numeric type converted to REAL in function parameter 1" << "[11] Syntax error at symbol: Y");
+                                                         << (QStringList() << "[261] Numeric type converted to REAL in function parameter 1"
+                                                                           << "[11] Syntax error at symbol: Y");
         QTest::newRow("after a term") << QByteArray("  X = Y * 2 3") << (QStringList() << "[11] Syntax error at symbol: 3");
         QTest::newRow("after a sum of terms") << QByteArray("  X = Y * 2 + Y * 3 (") << (QStringList() << "[146] Illegal use of the symbol: (");
         QTest::newRow("sum without its right operand") << QByteArray("  X = Y +") << (QStringList() << "[10] Parameter probably missing in this instruction");
@@ -336,25 +344,37 @@ private slots:
         QTest::newRow("SHRA without its right operand") << QByteArray("  X = 2 SHRA") << (QStringList() << "[10] Parameter probably missing in this instruction");
         QTest::newRow("brace after BITXOR") << QByteArray("  X = Y BITXOR ) 1") << (QStringList() << "[146] Illegal use of the symbol: )");
         QTest::newRow("comma after SHR") << QByteArray("  X = Y SHR , 1") << (QStringList() << "[146] Illegal use of the symbol: ,");
-        QTest::newRow("doubled relation") << QByteArray("  IF X < = 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: =" << "[62] IF without THEN or false position");
+        QTest::newRow("doubled relation") << QByteArray("  IF X < = 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: ="
+                                                                                               << "[62] IF without THEN or false position");
         QTest::newRow("relation without its right operand") << QByteArray("  IF X + 1 <= THEN") << (QStringList() << "[114] Illegal use of the keyword: THEN");
         // Relations take their operands, and string values their terms, without a step of
         // their own: a stray token after each reports as before.
-        QTest::newRow("after a relation of a product and a sum") << QByteArray("  IF X * 2 > Y + 1 Y THEN") << (QStringList() << "[11] Syntax error at symbol: Y" << "[62] IF without THEN or false position");
-        QTest::newRow("after an AND of relations") << QByteArray("  IF X + 1 = Y AND Y * 2 <> X X THEN") << (QStringList() << "[11] Syntax error at symbol: X" << "[62] IF without THEN or false position");
-        QTest::newRow("after an OR of relations") << QByteArray("  IF X < Y OR Y > X 1 THEN") << (QStringList() << "[11] Syntax error at symbol: 1" << "[62] IF without THEN or false position");
-        QTest::newRow("relation of parentheses closed once more") << QByteArray("  IF (X) < (Y) ) THEN") << (QStringList() << "[146] Illegal use of the symbol: )" << "[62] IF without THEN or false position");
+        QTest::newRow("after a relation of a product and a sum") << QByteArray("  IF X * 2 > Y + 1 Y THEN") << (QStringList() << "[11] Syntax error at symbol: Y"
+                                                                                                                              << "[62] IF without THEN or false position");
+        QTest::newRow("after an AND of relations") << QByteArray("  IF X + 1 = Y AND Y * 2 <> X X THEN") << (QStringList() << "[11] Syntax error at symbol: X"
+                                                                                                                           << "[62] IF without THEN or false position");
+        QTest::newRow("after an OR of relations") << QByteArray("  IF X < Y OR Y > X 1 THEN") << (QStringList() << "[11] Syntax error at symbol: 1"
+                                                                                                                << "[62] IF without THEN or false position");
+        QTest::newRow("relation of parentheses closed once more") << QByteArray("  IF (X) < (Y) ) THEN") << (QStringList() << "[146] Illegal use of the symbol: )"
+                                                                                                                           << "[62] IF without THEN or false position");
         QTest::newRow("relation of signed operands without its last one") << QByteArray("  IF -X >= -Y - THEN") << (QStringList() << "[114] Illegal use of the keyword: THEN");
         QTest::newRow("after a WHILE relation with an element") << QByteArray("  WHILE X <> A(1) 1") << (QStringList() << "[11] Syntax error at symbol: 1");
         QTest::newRow("string argument without its right operand") << QByteArray("  X = LEN(S$ +)") << (QStringList() << "[146] Illegal use of the symbol: )");
         QTest::newRow("string item without its right operand") << QByteArray("  PRINT #1, S$ +") << (QStringList() << "[10] Parameter probably missing in this instruction");
-        QTest::newRow("chained relations") << QByteArray("  IF X < Y < 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: <" << "[62] IF without THEN or false position");
-        QTest::newRow("after a relation of a sum and a term") << QByteArray("  IF X + 1 > Y * 2 2 THEN") << (QStringList() << "[11] Syntax error at symbol: 2" << "[62] IF without THEN or false position");
-        QTest::newRow("NOT and a term") << QByteArray("  IF NOT X * 2 THEN THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[114] Illegal use of the keyword: THEN" << "[62] IF without THEN or false position");
-        QTest::newRow("AND after a term") << QByteArray("  IF X * 2 AND Y 1 THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[11] Syntax error at symbol: 1" << "[62] IF without THEN or false position");
+        QTest::newRow("chained relations") << QByteArray("  IF X < Y < 2 THEN") << (QStringList() << "[146] Illegal use of the symbol: <"
+                                                                                                  << "[62] IF without THEN or false position");
+        QTest::newRow("after a relation of a sum and a term") << QByteArray("  IF X + 1 > Y * 2 2 THEN") << (QStringList() << "[11] Syntax error at symbol: 2"
+                                                                                                                           << "[62] IF without THEN or false position");
+        QTest::newRow("NOT and a term") << QByteArray("  IF NOT X * 2 THEN THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
+                                                                                                    << "[114] Illegal use of the keyword: THEN"
+                                                                                                    << "[62] IF without THEN or false position");
+        QTest::newRow("AND after a term") << QByteArray("  IF X * 2 AND Y 1 THEN") << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
+                                                                                                     << "[11] Syntax error at symbol: 1"
+                                                                                                     << "[62] IF without THEN or false position");
         QTest::newRow("after a target variable") << QByteArray("  X Y = 1") << (QStringList() << "[11] Syntax error at symbol: Y");
         QTest::newRow("two assignment signs") << QByteArray("  X = = 1") << (QStringList() << "[146] Illegal use of the symbol: =");
-        QTest::newRow("index on a simple target") << QByteArray("  X(1) = 2") << (QStringList() << "[146] Illegal use of the symbol: =" << "[81] Array not defined");
+        QTest::newRow("index on a simple target") << QByteArray("  X(1) = 2") << (QStringList() << "[146] Illegal use of the symbol: ="
+                                                                                                << "[81] Array not defined");
         QTest::newRow("after an array target") << QByteArray("  A(1) 3 = 2") << (QStringList() << "[11] Syntax error at symbol: 3");
         QTest::newRow("after a string target") << QByteArray("  S$ S$ = \"A\"") << (QStringList() << "[11] Syntax error at symbol: S$");
         QTest::newRow("string sum without its right operand") << QByteArray("  S$ = \"A\" +") << (QStringList() << "[10] Parameter probably missing in this instruction");
@@ -362,7 +382,8 @@ private slots:
         QTest::newRow("after a string function") << QByteArray("  S$ = LEFT$(S$, 1) 2") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("after the value of a string array target") << QByteArray("  T$(1) = S$ S$") << (QStringList() << "[11] Syntax error at symbol: S$");
         QTest::newRow("after a FOR variable") << QByteArray("  FOR X Y = 1 TO 2") << (QStringList() << "[11] Syntax error at symbol: Y");
-        QTest::newRow("index on a FOR variable") << QByteArray("  FOR X(1) = 1 TO 2") << (QStringList() << "[146] Illegal use of the symbol: =" << "[81] Array not defined");
+        QTest::newRow("index on a FOR variable") << QByteArray("  FOR X(1) = 1 TO 2") << (QStringList() << "[146] Illegal use of the symbol: ="
+                                                                                                        << "[81] Array not defined");
         QTest::newRow("index list without its closing brace") << QByteArray("  X = A(1 2") << (QStringList() << "[11] Syntax error at symbol: 2");
         QTest::newRow("empty index list") << QByteArray("  X = A()") << (QStringList() << "[146] Illegal use of the symbol: )");
         QTest::newRow("index list ending in a comma") << QByteArray("  X = A(1,") << (QStringList() << "[10] Parameter probably missing in this instruction");
@@ -385,7 +406,8 @@ private slots:
         QTest::newRow("after a relation of a string constant") << QByteArray("  IF \"A\" < S$ S$ THEN") << (QStringList() << "[11] Syntax error at symbol: S$");
         QTest::newRow("after a string constant argument") << QByteArray("  X = LEN(\"A\" 1)") << (QStringList() << "[11] Syntax error at symbol: 1");
         QTest::newRow("after a lone WHILE variable") << QByteArray("  WHILE X Y")
-                                                     << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE" << "[11] Syntax error at symbol: Y");
+                                                     << (QStringList() << "[264] Comparison operator is missing in condition; LowByte = 0: FALSE, LowByte <> 0: TRUE"
+                                                                       << "[11] Syntax error at symbol: Y");
     }
 
     void faultyOperandsAndTargets() { checkFaultyLine(); }
@@ -397,7 +419,8 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QString syntax = "[11] Syntax error at symbol: ";
         const QString missing = "[10] Parameter probably missing in this instruction";
-        QTest::newRow("IF without THEN") << QByteArray("  IF X > 1 X = 1") << (QStringList() << syntax + "X" << "[62] IF without THEN or false position");
+        QTest::newRow("IF without THEN") << QByteArray("  IF X > 1 X = 1") << (QStringList() << syntax + "X"
+                                                                                             << "[62] IF without THEN or false position");
         QTest::newRow("FOR with an empty STEP") << QByteArray("  FOR X = 1 TO 2 STEP") << (QStringList() << missing << "[60] FOR without TO");
         QTest::newRow("LOOP count and more") << QByteArray("  LOOP X Y") << (QStringList() << missing);
         QTest::newRow("WHILE condition and more") << QByteArray("  WHILE X < 2 Y") << (QStringList() << syntax + "Y");
@@ -441,7 +464,7 @@ private slots:
         QTest::newRow("low-level port task name and more") << QByteArray("  LL_IPORT_OUT MAIN X, 1") << (QStringList() << syntax + "X");
         QTest::newRow("array size and more") << QByteArray("  ARRAY B(2 3) OF LONG") << (QStringList() << syntax + "3");
         QTest::newRow("array size of a task name and more") << QByteArray("  ARRAY B(MAIN 3) OF LONG")
-                                                             << (QStringList() << "[239] Size of Dimensions( >0 ) should be specified in declaration of array" << syntax + "3");
+                                                            << (QStringList() << "[239] Size of Dimensions( >0 ) should be specified in declaration of array" << syntax + "3");
         QTest::newRow("USING a task and a number") << QByteArray("  USING MAIN, 1") << (QStringList() << syntax + "1");
     }
 
@@ -471,10 +494,14 @@ private slots:
             const QByteArray head = declaration.isEmpty() ? QByteArray() : declaration + "\r\n";
             const int line = declaration.isEmpty() ? 3 : 4;
             const QByteArray task = head + "TASK MAIN\r\n  LONG Y\r\n  ";
-            QTest::addRow("%s at its line's end", kind) << task + construct + "\r\n  Y = 2\r\nEND\r\n" << messages << line;
-            QTest::addRow("%s before more tokens", kind) << task + followed + "\r\n  Y = 2\r\nEND\r\n" << messages << line;
-            QTest::addRow("%s before END", kind) << task + construct + "\r\nEND\r\n" << messages << line;
-            QTest::addRow("%s on an early line", kind) << head + "TASK MAIN\r\n  " + construct + "\r\nEND\r\n" << messages << line - 1;
+            QTest::addRow("%s at its line's end", kind) << task + construct + "\r\n  Y = 2\r\nEND\r\n"
+                                                        << messages << line;
+            QTest::addRow("%s before more tokens", kind) << task + followed + "\r\n  Y = 2\r\nEND\r\n"
+                                                         << messages << line;
+            QTest::addRow("%s before END", kind) << task + construct + "\r\nEND\r\n"
+                                                 << messages << line;
+            QTest::addRow("%s on an early line", kind) << head + "TASK MAIN\r\n  " + construct + "\r\nEND\r\n"
+                                                       << messages << line - 1;
         };
         addRows("index count", "ARRAY A(3) OF LONG", "A(1) = A(1, 2)", "A(1) = A(1, 2) + 1",
                 {"[83] Number of dimensions in call does not match number in declaration"});

@@ -5,13 +5,13 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
-#include <string>
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -425,12 +425,13 @@ private slots:
         // The quote inside the comment opens no string: the high byte of the next line's string is allowed.
         QTest::newRow("name before comment with quote")
             << QByteArray("AB'C \"D\r\nE = \"\xfc\"\r\n") << Texts{"AB", "\n", "E", "=", "\xfc", "\n"} << QList<int>() << 4;
-        QTest::newRow("overlong name") << longName + "=1\r\n" << Texts{longName.left(32), "=", "1", "\n"} << QList<int>() << 3;
+        QTest::newRow("overlong name") << longName + "=1\r\n"
+                                       << Texts{longName.left(32), "=", "1", "\n"} << QList<int>() << 3;
         QTest::newRow("names of one to three characters before the line end")
             << QByteArray("A\r\nab\r\nAbC\r\n") << Texts{"A", "\n", "AB", "\n", "ABC", "\n"} << QList<int>() << 5;
         QTest::newRow("names before comments") << QByteArray("x'1\r\nxy'2\r\nxyz'3\r\n") << Texts{"X", "\n", "XY", "\n", "XYZ", "\n"} << QList<int>() << 5;
         QTest::newRow("names of 32 and 33 characters") << longName.left(32) + " " + longName.left(33).toLower() + "\r\n"
-                                                        << Texts{longName.left(32), longName.left(32), "\n"} << QList<int>() << 3;
+                                                       << Texts{longName.left(32), longName.left(32), "\n"} << QList<int>() << 3;
         // Names are upper-cased eight characters at a time: every name character in every place of such a word.
         QTest::newRow("every name character, eight at a time")
             << QByteArray("abcdefghijklmnopqrstuvwxyz_0189$ ZYX_az09$\r\n")
@@ -438,13 +439,16 @@ private slots:
         QTest::newRow("names before TAB, operators and LF line ends")
             << QByteArray("abcdefghi\t=b<=c\nd\ne") << Texts{"ABCDEFGHI", "=", "B", "<=", "C", "\n", "D", "\n", "E", "\n"} << QList<int>() << 5;
         QTest::newRow("first word of a composite keyword before an overlong name")
-            << "set " + longName.toLower() + "\r\n" << Texts{"SET", longName.left(32), "\n"} << QList<int>() << 3;
+            << "set " + longName.toLower() + "\r\n"
+            << Texts{"SET", longName.left(32), "\n"} << QList<int>() << 3;
         // The quote after a name of one character is read once: the high byte after the string is not allowed.
         QTest::newRow("name of one character before a string, then a high byte")
             << QByteArray("X\"s\" \xfc\r\n") << Texts{"X"} << (QList<int>() << 6203) << 2;
         QTest::newRow("names at the input end") << QByteArray("X = Yz") << Texts{"X", "=", "YZ", "\n"} << QList<int>() << 3;
         QTest::newRow("name of one character at the input end") << QByteArray("X = q") << Texts{"X", "=", "Q", "\n"} << QList<int>() << 3;
-        QTest::newRow("name before DEL") << QByteArray("AB\x7f" "CD\r\n") << Texts{"AB", "CD", "\n"} << (QList<int>() << 6459) << 3;
+        QTest::newRow("name before DEL") << QByteArray("AB\x7f"
+                                                       "CD\r\n")
+                                         << Texts{"AB", "CD", "\n"} << (QList<int>() << 6459) << 3;
         QTest::newRow("name before high byte") << QByteArray("ABCD\x80\r\n") << Texts{} << (QList<int>() << 6203) << 2;
         QTest::newRow("name cut with its line") << "X = " + QByteArray(260, 'A') + "\r\nB\r\n"
                                                 << Texts{"X", "=", QByteArray(32, 'A'), "\n", QByteArray(8, 'A'), "\n", "B", "\n"}
@@ -483,7 +487,8 @@ private slots:
         // The quote after the indentation opens the string: the high byte after its close is not allowed.
         QTest::newRow("indentation before a string, then a high byte") << QByteArray("  \"s\" \xfc\r\n") << Texts{} << (QList<int>() << 6203) << 2;
         QTest::newRow("blanks before comment") << QByteArray("X    ' note  \r\n") << Texts{"X", "\n"} << QList<int>() << 3;
-        QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n" << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
+        QTest::newRow("blanks up to the cut") << "X" + QByteArray(300, ' ') + "Y\r\n"
+                                              << Texts{"X", "\n", "Y", "\n"} << QList<int>() << 3;
         QTest::newRow("comment with quotes and high bytes")
             << QByteArray("' \xfc \"\" '' x\r\nY\r\n") << Texts{"\n", "Y", "\n"} << QList<int>() << 4;
         QTest::newRow("binary at line end") << QByteArray("X = 1011B\r\n") << Texts{"X", "=", "11", "\n"} << QList<int>() << 3;
@@ -492,7 +497,8 @@ private slots:
         QTest::newRow("B then H") << QByteArray("11BH\r\n") << Texts{"283", "\n"} << QList<int>() << 3;
         QTest::newRow("lower hex digits") << QByteArray("0abcdefh\r\n") << Texts{"11259375", "\n"} << QList<int>() << 3;
         QTest::newRow("letter after digits") << QByteArray("1g 2\r\n") << Texts{"1", "2", "\n"} << (QList<int>() << 6023) << 3;
-        QTest::newRow("long number") << QByteArray(100, '7') + "\r\n" << Texts{QByteArray(100, '7'), "\n"} << QList<int>() << 3;
+        QTest::newRow("long number") << QByteArray(100, '7') + "\r\n"
+                                     << Texts{QByteArray(100, '7'), "\n"} << QList<int>() << 3;
         QTest::newRow("digits before name characters") << QByteArray("12_A 3$\r\n") << Texts{"12", "_A", "3", "$", "\n"} << QList<int>() << 3;
         QTest::newRow("digits before point and letters") << QByteArray("4.25 16E 9X\r\n") << Texts{"4.25", "16E", "9", "\n"} << (QList<int>() << 6023) << 3;
         QTest::newRow("digits before quote and comment") << QByteArray("5\"s\"6'7\r\n") << Texts{"5", "s", "6", "\n"} << QList<int>() << 3;
@@ -669,16 +675,20 @@ private slots:
     // fall.
     void linesOfEveryKindAcrossChunks()
     {
-        const QByteArray cycle = "SET X\n"                               // backs out over a line read
-                                 "SET\x01 X\n"                          // the same, built
-                                 "A\x01" "B = 1\r\n"                    // a control byte dropped
-                                 "C = 2\rD = 3\n"                       // a lone CR
-                                 "E = 1" + QByteArray(300, ' ') + "+ 2\n" // cut at the longest line
-                                 "F = \"s t\" ' note\n"
-                                 "G\tH = 4\r\n"
-                                 "I = 5" + QByteArray(250, ' ') + "\r\n" // the longest line with CR LF
-                                 "J = 6" + QByteArray(251, ' ') + "\n"    // cut right before its LF
-                                 "K = 7\n";
+        const QByteArray cycle = "SET X\n"     // backs out over a line read
+                                 "SET\x01 X\n" // the same, built
+                                 "A\x01"
+                                 "B = 1\r\n"      // a control byte dropped
+                                 "C = 2\rD = 3\n" // a lone CR
+                                 "E = 1"
+                                 + QByteArray(300, ' ') + "+ 2\n" // cut at the longest line
+                                                          "F = \"s t\" ' note\n"
+                                                          "G\tH = 4\r\n"
+                                                          "I = 5"
+                                 + QByteArray(250, ' ') + "\r\n" // the longest line with CR LF
+                                                          "J = 6"
+                                 + QByteArray(251, ' ') + "\n" // cut right before its LF
+                                                          "K = 7\n";
         const int cycles = 2 * 65536 / cycle.size() + 3;
         for (int padding = 0; padding < cycle.size(); padding += 5) {
             // Blank lines before shift the cycles against the chunk's refills.
@@ -730,8 +740,14 @@ private slots:
         SymbolEntry *array = lookupName("ARR", true);
         array->kind = SP_ARRAYVar;
         const QList<QPair<QByteArray, bool>> lines = {
-            {" : ARR\r\n", true}, {"X = ARR\r\n", false}, {"\tARR(1) = 2\r\n", true}, {"X = ARR(1)\r\n", false},
-            {"ARR = X\r\n", true}, {"X=ARR'c\r\n", false}, {": :arr\r\n", true}, {"X = Y + arr\r\n", false},
+            {" : ARR\r\n", true},
+            {"X = ARR\r\n", false},
+            {"\tARR(1) = 2\r\n", true},
+            {"X = ARR(1)\r\n", false},
+            {"ARR = X\r\n", true},
+            {"X=ARR'c\r\n", false},
+            {": :arr\r\n", true},
+            {"X = Y + arr\r\n", false},
         };
         QByteArray bytes = "?\r\n";
         QList<bool> expected;

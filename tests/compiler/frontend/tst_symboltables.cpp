@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <cstring>
 #include <iterator>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class TestSymbolTables : public QObject
 {
@@ -185,7 +185,8 @@ private slots:
         QTest::newRow("name length") << QByteArray(32, 'A');
         QTest::newRow("first character begins no keyword") << QByteArray("QUIT");
         QTest::newRow("keyword's first character, no keyword of that length") << QByteArray("PRINTS");
-        QTest::newRow("high first byte") << QByteArray("\xC9" "F");
+        QTest::newRow("high first byte") << QByteArray("\xC9"
+                                                       "F");
         QTest::newRow("one character, no operator") << QByteArray("A");
         QTest::newRow("one high byte") << QByteArray("\xBD");
         QTest::newRow("one zero byte") << QByteArray("\0", 1);

@@ -67,7 +67,9 @@ private slots:
             upper.append(char(byte));
         QTest::newRow("every byte of the upper half") << upper << QByteArrayList{upper};
         QTest::newRow("UTF-8 outside the code page")
-            << QByteArray("\xEF\xBB\xBF" "A\xE2\x82\xAC\xE2\x88\x9E\xC3\xBF") << QByteArrayList{"A\x80?\xFF"};
+            << QByteArray("\xEF\xBB\xBF"
+                          "A\xE2\x82\xAC\xE2\x88\x9E\xC3\xBF")
+            << QByteArrayList{"A\x80?\xFF"};
         // The only CR LF of the file is cut by the 256 KB read: its CR ends the first read.
         const QByteArray lines = QByteArray("AAAAAAA\n").repeated(32767) + "AAAAAAA\r\nB";
         QByteArrayList split;
@@ -151,13 +153,19 @@ private slots:
             << QByteArray("?\r\n\r\nA9B\"\x80\"\r\n\r\n!\r\n") << QString();
         QTest::newRow("sharp s is two capitals")
             << QString::fromUtf8("#DEFINE ß 4\nAßB=ss\n")
-            << QByteArray("?\r\n\r\nA\xdf" "B=4\r\n\r\n!\r\n") << QString();
+            << QByteArray("?\r\n\r\nA\xdf"
+                          "B=4\r\n\r\n!\r\n")
+            << QString();
         QTest::newRow("upper controls in strings and comments")
             << QString::fromUtf8("#DEFINE E 1\nPRINT \"€E\" + E ' € E\n")
-            << QByteArray("?\r\n\r\nPRINT \"\x80" "E\" + 1 \r\n\r\n!\r\n") << QString();
+            << QByteArray("?\r\n\r\nPRINT \"\x80"
+                          "E\" + 1 \r\n\r\n!\r\n")
+            << QString();
         QTest::newRow("no-break space is no blank of the statement")
             << QString::fromUtf8("\u00a0INSTALL\u00a0DEVICE #70\n")
-            << QByteArray("?\r\n\xa0INSTALL\xa0" "DEVICE #70\r\n\r\n!\r\n") << QString();
+            << QByteArray("?\r\n\xa0INSTALL\xa0"
+                          "DEVICE #70\r\n\r\n!\r\n")
+            << QString();
         QTest::newRow("device number after a euro sign")
             << QString::fromUtf8("INSTALL DEVICE #70 ' €\n") << QByteArray() << "Error: Maximum device number exceeded: 70";
         QTest::newRow("ellipsis is no blank")
@@ -172,7 +180,8 @@ private slots:
         const QString longLine = QString(PreprocessorMaxLineLength - 4, QLatin1Char('x'));
         QTest::newRow("expansion reaches the longest line")
             << QString::fromUtf8("#DEFINE L ööö\n") + longLine + QString::fromUtf8(" L\n")
-            << "?\r\n\r\n" + longLine.toLatin1() + " \xf6\xf6\xf6\r\n\r\n!\r\n" << QString();
+            << "?\r\n\r\n" + longLine.toLatin1() + " \xf6\xf6\xf6\r\n\r\n!\r\n"
+            << QString();
         QTest::newRow("expansion passes the longest line")
             << QString::fromUtf8("#DEFINE L öööö\n") + longLine + QString::fromUtf8(" L\n") << QByteArray()
             << "Error: Line too long; maximum length is 65536 characters";
@@ -336,7 +345,8 @@ private slots:
             << "Error: Line too long; maximum length is 65536 characters" << 2;
         QTest::newRow("device statement after plain lines")
             << QByteArray("X = 1\nY = 2\n  Install device #99\n") << 0 << "Error: Maximum device number exceeded: 99" << 3;
-        QTest::newRow("binary in a run") << QByteArray("X = 1\nY = 2\nZ") + '\0' + " = 3\nW = 4\n" << 0 << "Error: File contains binary data" << 3;
+        QTest::newRow("binary in a run") << QByteArray("X = 1\nY = 2\nZ") + '\0' + " = 3\nW = 4\n"
+                                         << 0 << "Error: File contains binary data" << 3;
     }
 
     void plainLinesAcrossReadsAndErrors()
@@ -491,7 +501,8 @@ private slots:
     {
         PreprocessorFixture f;
         f.write("main.orv", "#DEFINE W \xe4\n#INCLUDE u8.inc\nW\n#INCLUDE u16.inc\n");
-        f.write("u8.inc", "\xEF\xBB\xBF" "A\xC3\xA4 W\n#INCLUDE cp.inc\nW\xE2\x82\xAC");
+        f.write("u8.inc", "\xEF\xBB\xBF"
+                          "A\xC3\xA4 W\n#INCLUDE cp.inc\nW\xE2\x82\xAC");
         f.write("u16.inc", QByteArray("\xFF\xFEW\0\xAC\x20", 6));
         f.write("cp.inc", "W\x80W\r\n");
         f.run("main.orv");
@@ -628,7 +639,8 @@ private slots:
         QTest::newRow("leading zeros, in range") << QByteArray("install device #00063") << "";
         QTest::newRow("overflowing number") << QByteArray("install device #99999999999999999999999")
                                             << "99999999999999999999999";
-        QTest::newRow("long s") << utf8 + "IN\xC5\xBFTALL DEVICE #70" << "70";
+        QTest::newRow("long s") << utf8 + "IN\xC5\xBFTALL DEVICE #70"
+                                << "70";
         QTest::newRow("blank and underscore") << QByteArray("install _device #70") << "";
         QTest::newRow("underscore and blank") << QByteArray("install_ device #70") << "";
         QTest::newRow("two underscores") << QByteArray("install__device #70") << "";
@@ -636,13 +648,22 @@ private slots:
         QTest::newRow("no digits") << QByteArray("install device # x70") << "";
         QTest::newRow("sign before the digits") << QByteArray("install device #+70") << "";
         QTest::newRow("other character for a blank") << QByteArray("install-device #70") << "";
-        QTest::newRow("no-break space") << utf8 + "install\xC2\xA0" "device #70" << "";
-        QTest::newRow("no-break space first") << utf8 + "\xC2\xA0install device #70" << "";
-        QTest::newRow("ideographic space") << utf8 + "install device #\xE3\x80\x80" "70" << "";
-        QTest::newRow("full-width digits") << utf8 + "install device #\xEF\xBC\x97\xEF\xBC\x90" << "";
-        QTest::newRow("dotted capital I") << utf8 + "\xC4\xB0NSTALL DEVICE #70" << "";
-        QTest::newRow("dotless i") << utf8 + "\xC4\xB1nstall device #70" << "";
-        QTest::newRow("accented letter") << utf8 + "inst\xC3\xA0ll device #70" << "";
+        QTest::newRow("no-break space") << utf8 + "install\xC2\xA0"
+                                                  "device #70"
+                                        << "";
+        QTest::newRow("no-break space first") << utf8 + "\xC2\xA0install device #70"
+                                              << "";
+        QTest::newRow("ideographic space") << utf8 + "install device #\xE3\x80\x80"
+                                                     "70"
+                                           << "";
+        QTest::newRow("full-width digits") << utf8 + "install device #\xEF\xBC\x97\xEF\xBC\x90"
+                                           << "";
+        QTest::newRow("dotted capital I") << utf8 + "\xC4\xB0NSTALL DEVICE #70"
+                                          << "";
+        QTest::newRow("dotless i") << utf8 + "\xC4\xB1nstall device #70"
+                                   << "";
+        QTest::newRow("accented letter") << utf8 + "inst\xC3\xA0ll device #70"
+                                         << "";
     }
 
     void deviceStatementsAreRecognisedExactly()

@@ -82,8 +82,8 @@ private slots:
                                  "#PROJECT_PATH \"../shared;;\\extra/;../shared\" ' two of them\n"
                                  "#INCLUDE shared.inc\n"
                                  "#INCLUDE inpath.inc\n"
-                                 "#INCLUDE \"" +
-                                     f.path("abs.inc").toUtf8() + "\"\n");
+                                 "#INCLUDE \""
+                                     + f.path("abs.inc").toUtf8() + "\"\n");
         f.write("proj/Lib Dir/common.inc", "common");
         f.write("proj/sub/helper.inc", "#INCLUDE near.inc");
         f.write("proj/sub/near.inc", "near");

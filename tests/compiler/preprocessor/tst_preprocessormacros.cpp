@@ -97,8 +97,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(bool, inString);
         MacroTable table;
-        const QList<QPair<QString, QString>> names{{"N", "5"}, {"X1", "(7)"}, {"+", "minus"}, {QString::fromUtf8("\u00c4"), "ae"},
-                                                   {QString::fromUtf8("\u0178"), "y"}, {QString::fromUtf8("\u03a9"), "omega"}};
+        const QList<QPair<QString, QString>> names{{"N", "5"}, {"X1", "(7)"}, {"+", "minus"}, {QString::fromUtf8("\u00c4"), "ae"}, {QString::fromUtf8("\u0178"), "y"}, {QString::fromUtf8("\u03a9"), "omega"}};
         for (const auto &name : names)
             table.define(name.first, name.second);
 

@@ -105,7 +105,7 @@ private slots:
         QVERIFY2(!text.contains(QRegularExpression("[^\r]\n")), "every line ends in CR LF");
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         const QString appFile = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QDir::separator()
-            + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+                                + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         // The report's own time is read right after the file is opened; writing it may end a
         // second or more later on a loaded machine.
         QStringList creationTimes;
@@ -113,11 +113,18 @@ private slots:
             creationTimes << "Created at " + timeText(time);
         QVERIFY2(lines.size() > 2 && creationTimes.contains(lines.at(2)), qPrintable(lines.value(2)));
         const QStringList head = {
-            "[About This File]", "File: " + path("report.txt"), lines.at(2), "",
-            "[Operating System]", QSysInfo::prettyProductName(), "",
-            "[Orvan Application File]", "File: " + appFile,
+            "[About This File]",
+            "File: " + path("report.txt"),
+            lines.at(2),
+            "",
+            "[Operating System]",
+            QSysInfo::prettyProductName(),
+            "",
+            "[Orvan Application File]",
+            "File: " + appFile,
             "Created at " + timeText(QFileInfo(QCoreApplication::applicationFilePath()).lastModified()),
-            "Version: 6.2.0", "",
+            "Version: 6.2.0",
+            "",
         };
         QCOMPARE(lines.mid(0, head.size()), head);
 
@@ -128,36 +135,47 @@ private slots:
             "[Orvan 1 System Files]",
             "oac0100.oac         " + time + "  " + image,
             "oac0100_.oac        " + time + "  ",
-            "ohinfo0.ohi         " + time + "  ", "",
+            "ohinfo0.ohi         " + time + "  ",
+            "",
             "[Orvan 2 System Files]",
             "oac0100.oa2         " + time + "  " + image,
             "oac0100_.oa2        " + time + "  ",
-            "ohinfo0.oh2         " + time + "  ", "",
+            "ohinfo0.oh2         " + time + "  ",
+            "",
             "[Sparo-3V System Files]",
             "oac0100.oa3         " + time + "  " + image,
             "oac0100_.oa3        " + time + "  ",
-            "ohinfo0.oh3         " + time + "  ", "",
+            "ohinfo0.oh3         " + time + "  ",
+            "",
             "[Orvan plus System Files]",
             "oac0100.oap         " + time + "  " + image,
             "oac0100_.oap        " + time + "  ",
-            "ohinfo0.ohp         " + time + "  ", "",
+            "ohinfo0.ohp         " + time + "  ",
+            "",
             "[Orvan 4 System Files]",
             "oac0100.oa4         " + time + "  " + image,
             "oac0100_.oa4        " + time + "  ",
-            "ohinfo0.oh4         " + time + "  ", "",
+            "ohinfo0.oh4         " + time + "  ",
+            "",
             // The longest driver name has 11 characters.
             "[Orvan 1 Device Driver Files]",
             "DRV900.odd   " + time + "  Version: 2.00b  State: Beta      Ram: 176      Flash: 32       ",
             "DRV1000.odd  " + time + "  Version: 1.23a  State: Released  Ram: 176      Flash: 32       ",
-            "UART.odd     " + time + "  " + uart, "",
+            "UART.odd     " + time + "  " + uart,
+            "",
             "[Orvan 2 Device Driver Files]",
-            "UART.od2     " + time + "  " + uart, "",
+            "UART.od2     " + time + "  " + uart,
+            "",
             "[Sparo-3V Device Driver Files]",
-            "UART.od3     " + time + "  " + uart, "",
+            "UART.od3     " + time + "  " + uart,
+            "",
             "[Orvan plus Device Driver Files]",
-            "UART.odp     " + time + "  " + uart, "",
+            "UART.odp     " + time + "  " + uart,
+            "",
             "[Orvan 4 Device Driver Files]",
-            "UART.od4     " + time + "  " + uart, "", "",
+            "UART.od4     " + time + "  " + uart,
+            "",
+            "",
         };
         QCOMPARE(lines.mid(head.size()), body);
     }

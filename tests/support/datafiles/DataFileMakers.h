@@ -35,12 +35,14 @@ inline QByteArray bitmap(qint32 width, qint32 height, quint16 bitCount, const QB
 
 inline QByteArray whiteBlackPalette()
 {
-    return QByteArray::fromHex("ffffff00" "00000000");
+    return QByteArray::fromHex("ffffff00"
+                               "00000000");
 }
 
 inline QByteArray blackWhitePalette()
 {
-    return QByteArray::fromHex("00000000" "ffffff00");
+    return QByteArray::fromHex("00000000"
+                               "ffffff00");
 }
 
 // A monochrome bitmap 8 pixels wide whose stored rows (bottom row first) hold one byte each,

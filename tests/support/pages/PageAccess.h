@@ -1,9 +1,9 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -79,7 +79,7 @@ public:
     bool applied() const { return m_applied; }
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
     bool m_alreadyLower = false;
     bool m_applied = false;
 };

@@ -139,7 +139,8 @@ QList<QByteArray> ModuleModel::memoryAnswers() const
     QList<QByteArray> answers{"!AY," + hex(p.programFlashBase).rightJustified(8, '0') + ",10," + hex(p.sectorCount) + ","
                               + hex(p.sectorSize) + ",0," + m_sectorMap + "," + hex(p.programFlashSize) + ",0\r\n"};
     if (p.type == 'Q') {
-        answers << "!AY2,0,0,0," + hex(p.virtualSectorSize) + "\r\n" << "!AY3,0;";
+        answers << "!AY2,0,0,0," + hex(p.virtualSectorSize) + "\r\n"
+                << "!AY3,0;";
     } else {
         answers << "!AY2,0,0,0,1000;";
     }

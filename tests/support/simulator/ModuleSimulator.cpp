@@ -68,27 +68,46 @@ void ModuleSimulator::control(const QByteArray &line)
     const QByteArray name = space < 0 ? line : line.left(space);
     const QByteArray value = space < 0 ? QByteArray() : line.mid(space + 1);
     const int number = value.toInt();
-    if (name == "noack") m_noAck = number;
-    else if (name == "nak") m_nak = number;
-    else if (name == "badsum") m_badSum = number;
-    else if (name == "repeat") m_repeat = number;
-    else if (name == "split") m_split = number;
-    else if (name == "delay") m_delay = number;
-    else if (name == "garbage") m_garbage = true;
-    else if (name == "cut") m_cut = true;
-    else if (name == "hold") m_hold = true;
-    else if (name == "status") m_statusCode = value;
-    else if (name == "answer") m_answerOverride = value;
-    else if (name == "type") m_model.setType(value.isEmpty() ? ' ' : value.at(0));
-    else if (name == "sectorsize") m_model.setSectorSize(value.toUInt());
-    else if (name == "seq") m_sequence = number & 0xFF;
-    else if (name == "security") m_model.setSecurityCode(value);
-    else if (name == "runfile") m_model.setRunFile(QString::fromLocal8Bit(value));
-    else if (name == "baud") m_baud = m_modelledBaud = number;
+    if (name == "noack")
+        m_noAck = number;
+    else if (name == "nak")
+        m_nak = number;
+    else if (name == "badsum")
+        m_badSum = number;
+    else if (name == "repeat")
+        m_repeat = number;
+    else if (name == "split")
+        m_split = number;
+    else if (name == "delay")
+        m_delay = number;
+    else if (name == "garbage")
+        m_garbage = true;
+    else if (name == "cut")
+        m_cut = true;
+    else if (name == "hold")
+        m_hold = true;
+    else if (name == "status")
+        m_statusCode = value;
+    else if (name == "answer")
+        m_answerOverride = value;
+    else if (name == "type")
+        m_model.setType(value.isEmpty() ? ' ' : value.at(0));
+    else if (name == "sectorsize")
+        m_model.setSectorSize(value.toUInt());
+    else if (name == "seq")
+        m_sequence = number & 0xFF;
+    else if (name == "security")
+        m_model.setSecurityCode(value);
+    else if (name == "runfile")
+        m_model.setRunFile(QString::fromLocal8Bit(value));
+    else if (name == "baud")
+        m_baud = m_modelledBaud = number;
     else if (name == "poke" && value.contains(' '))
         m_run.poke(value.left(value.indexOf(' ')).toUInt(nullptr, 16), QByteArray::fromHex(value.mid(value.indexOf(' ') + 1)));
-    else if (name == "runtime") m_run.armRuntimeError(quint16(value.toUInt(nullptr, 16)));
-    else if (name == "at" && value.contains(' ')) m_armed.append({value.left(value.indexOf(' ')), value.mid(value.indexOf(' ') + 1)});
+    else if (name == "runtime")
+        m_run.armRuntimeError(quint16(value.toUInt(nullptr, 16)));
+    else if (name == "at" && value.contains(' '))
+        m_armed.append({value.left(value.indexOf(' ')), value.mid(value.indexOf(' ') + 1)});
     else if (name == "report") {
         m_queue.append({false, value});
         if (!m_awaitingAck)
@@ -222,8 +241,7 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
         const QByteArray list = m_model.tokenListAnswer().mid(3);
         const int third = list.size() / 3;
         answers << "!M," + list.left(third) << "!M," + list.mid(third, third) << "!M," + list.mid(2 * third);
-    }
-    else if (!debugAnswers.isEmpty())
+    } else if (!debugAnswers.isEmpty())
         answers << debugAnswers;
     else if (command.startsWith('Z')) {
         m_queue.append({true, "RAM test ok\n"});
@@ -246,7 +264,9 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     sendNext();
     if (command.startsWith("P,") && m_modelledBaud != 0 && command.size() >= 3) {
         // The module listens at the new speed once its status is out.
-        m_baud = command.at(2) == 'Y' ? 312500 : command.at(2) == '[' ? 615000 : command.at(2) == 'V' ? 115200 : m_baud;
+        m_baud = command.at(2) == 'Y' ? 312500 : command.at(2) == '[' ? 615000
+                                             : command.at(2) == 'V'   ? 115200
+                                                                      : m_baud;
     }
 }
 

@@ -6,7 +6,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-SimulatorProcess::SimulatorProcess(QObject *parent) : QObject(parent)
+SimulatorProcess::SimulatorProcess(QObject *parent)
+    : QObject(parent)
 {
     m_process.setProgram(QStringLiteral(ORVAN_SIMULATOR_PROGRAM));
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
