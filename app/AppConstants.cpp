@@ -1,4 +1,4 @@
-#include "AppConstants.h"
+#include "app/AppConstants.h"
 
 #include <QDir>
 #include <QStandardPaths>

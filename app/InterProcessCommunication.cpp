@@ -1,4 +1,4 @@
-#include "InterProcessCommunication.h"
+#include "app/InterProcessCommunication.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "QAESEncryption.h"
+#include "app/QAESEncryption.h"
 
 #include <cstring>
 

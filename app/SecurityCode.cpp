@@ -1,6 +1,6 @@
-#include "SecurityCode.h"
+#include "app/SecurityCode.h"
 
-#include "QAESEncryption.h"
+#include "app/QAESEncryption.h"
 
 #include <QCryptographicHash>
 

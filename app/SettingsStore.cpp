@@ -1,7 +1,7 @@
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
 
-#include "AppConstants.h"
-#include "SystemClock.h"
+#include "app/AppConstants.h"
+#include "platform/SystemClock.h"
 
 #include <QDir>
 #include <QFile>

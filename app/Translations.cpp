@@ -1,6 +1,6 @@
-#include "Translations.h"
+#include "app/Translations.h"
 
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <QTranslator>
 

@@ -1,6 +1,6 @@
-#include "OrvanConsoleCompiler.h"
+#include "console/OrvanConsoleCompiler.h"
 
-#include "driver/OrvanCompiler.h"
+#include "compiler/driver/OrvanCompiler.h"
 
 #include <QFileInfo>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "Utf8LocaleCodec.h"
+#include "console/Utf8LocaleCodec.h"
 
 namespace {
 

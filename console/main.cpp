@@ -1,6 +1,6 @@
-#include "OrvanConsoleCompiler.h"
-#include "Utf8LocaleCodec.h"
-#include "driver/OrvanCompiler.h"
+#include "compiler/driver/OrvanCompiler.h"
+#include "console/OrvanConsoleCompiler.h"
+#include "console/Utf8LocaleCodec.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

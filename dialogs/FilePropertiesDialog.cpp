@@ -1,4 +1,4 @@
-#include "FilePropertiesDialog.h"
+#include "dialogs/FilePropertiesDialog.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ReloadFileDialog.h"
+#include "dialogs/ReloadFileDialog.h"
 
 #include "ui_ReloadFileDialog.h"
 

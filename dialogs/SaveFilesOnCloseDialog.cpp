@@ -1,4 +1,4 @@
-#include "SaveFilesOnCloseDialog.h"
+#include "dialogs/SaveFilesOnCloseDialog.h"
 
 #include "ui_SaveFilesOnCloseDialog.h"
 

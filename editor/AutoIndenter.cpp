@@ -1,4 +1,4 @@
-#include "AutoIndenter.h"
+#include "editor/AutoIndenter.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "EditorReplace.h"
+#include "editor/EditorReplace.h"
 
 #include <Qsci/qsciscintilla.h>
 

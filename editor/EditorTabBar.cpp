@@ -1,4 +1,4 @@
-#include "EditorTabBar.h"
+#include "editor/EditorTabBar.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,6 +1,6 @@
-#include "EditorTabWidget.h"
+#include "editor/EditorTabWidget.h"
 
-#include "EditorTabBar.h"
+#include "editor/EditorTabBar.h"
 
 EditorTabWidget::EditorTabWidget(QWidget *parent)
     : QTabWidget(parent)

@@ -1,4 +1,4 @@
-#include "KeywordTable.h"
+#include "editor/KeywordTable.h"
 
 #include <QIODevice>
 

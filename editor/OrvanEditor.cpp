@@ -1,6 +1,6 @@
-#include "OrvanEditor.h"
+#include "editor/OrvanEditor.h"
 
-#include "OrvanLexer.h"
+#include "editor/OrvanLexer.h"
 
 #include <QAction>
 #include <QApplication>

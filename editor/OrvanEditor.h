@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EditorColors.h"
-#include "SyntaxStyleEntry.h"
+#include "app/theme/EditorColors.h"
+#include "app/theme/SyntaxStyleEntry.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

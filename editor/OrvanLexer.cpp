@@ -1,4 +1,4 @@
-#include "OrvanLexer.h"
+#include "editor/OrvanLexer.h"
 
 #include <QColor>
 #include <QFont>

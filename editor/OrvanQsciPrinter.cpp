@@ -1,6 +1,6 @@
-#include "OrvanQsciPrinter.h"
+#include "editor/OrvanQsciPrinter.h"
 
-#include "OrvanEditor.h"
+#include "editor/OrvanEditor.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "OrvanViewSearchResults.h"
+#include "editor/OrvanViewSearchResults.h"
 
 #include <QApplication>
 #include <QClipboard>

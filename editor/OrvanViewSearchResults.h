@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchResultSet.h"
+#include "editor/SearchResultSet.h"
 
 #include <QTreeWidget>
 

@@ -1,4 +1,4 @@
-#include "SearchBytePattern.h"
+#include "editor/SearchBytePattern.h"
 
 #include <QString>
 #include <QTextCodec>

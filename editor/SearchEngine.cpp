@@ -1,7 +1,7 @@
-#include "SearchEngine.h"
+#include "editor/SearchEngine.h"
 
-#include "SearchLineScan.h"
-#include "SearchText.h"
+#include "editor/SearchLineScan.h"
+#include "editor/SearchText.h"
 
 #include <QFile>
 #include <QFileInfo>

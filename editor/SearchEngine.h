@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SearchBytePattern.h"
-#include "SearchRequest.h"
-#include "SearchResultSet.h"
+#include "editor/SearchBytePattern.h"
+#include "editor/SearchRequest.h"
+#include "editor/SearchResultSet.h"
 
 #include <QMutex>
 #include <QObject>

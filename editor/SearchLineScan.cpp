@@ -1,4 +1,4 @@
-#include "SearchLineScan.h"
+#include "editor/SearchLineScan.h"
 
 #include <QTextCodec>
 

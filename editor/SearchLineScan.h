@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchBytePattern.h"
+#include "editor/SearchBytePattern.h"
 
 #include <QString>
 

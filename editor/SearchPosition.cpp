@@ -1,4 +1,4 @@
-#include "SearchPosition.h"
+#include "editor/SearchPosition.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,6 +1,6 @@
-#include "SearchResultSet.h"
+#include "editor/SearchResultSet.h"
 
-#include "SearchRequest.h"
+#include "editor/SearchRequest.h"
 
 int SearchResultSet::hitCount() const
 {

@@ -1,4 +1,4 @@
-#include "SearchText.h"
+#include "editor/SearchText.h"
 
 namespace SearchText {
 

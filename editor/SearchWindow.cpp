@@ -1,6 +1,6 @@
-#include "SearchWindow.h"
+#include "editor/SearchWindow.h"
 
-#include "Theme.h"
+#include "app/theme/Theme.h"
 #include "ui_SearchWindow.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchOptions.h"
+#include "editor/SearchOptions.h"
 
 #include <QDialog>
 

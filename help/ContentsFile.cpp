@@ -1,6 +1,6 @@
-#include "ContentsFile.h"
+#include "help/ContentsFile.h"
 
-#include "XmlDocumentFile.h"
+#include "help/XmlDocumentFile.h"
 
 #include <QDomElement>
 

@@ -1,4 +1,4 @@
-#include "HelpPageUrl.h"
+#include "help/HelpPageUrl.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "KeywordIndex.h"
+#include "help/KeywordIndex.h"
 
-#include "XmlDocumentFile.h"
+#include "help/XmlDocumentFile.h"
 
 #include <QDomElement>
 

@@ -1,7 +1,7 @@
-#include "OrvanHelp.h"
+#include "help/OrvanHelp.h"
 
-#include "ContentsFile.h"
-#include "HelpPageUrl.h"
+#include "help/ContentsFile.h"
+#include "help/HelpPageUrl.h"
 #include "ui_OrvanHelp.h"
 
 #include <QAction>

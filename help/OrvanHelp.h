@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeywordIndex.h"
-#include "StdinReader.h"
+#include "help/KeywordIndex.h"
+#include "help/StdinReader.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "StdinReader.h"
+#include "help/StdinReader.h"
 
 StdinReader::StdinReader(QObject *parent, int inputFd)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StdinReaderWorker.h"
+#include "help/StdinReaderWorker.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "StdinReaderWorker.h"
+#include "help/StdinReaderWorker.h"
 
 #include <QMutexLocker>
 

@@ -1,4 +1,4 @@
-#include "XmlDocumentFile.h"
+#include "help/XmlDocumentFile.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "OrvanHelp.h"
+#include "help/OrvanHelp.h"
 
 #include <QApplication>
 

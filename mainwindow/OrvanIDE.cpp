@@ -1,15 +1,15 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "ConfiguredPaths.h"
-#include "EditorTabWidget.h"
-#include "OrvanEditor.h"
-#include "OrvanViewTextEdit.h"
-#include "QCloseDockWidget.h"
-#include "SearchEngine.h"
-#include "Theme.h"
-#include "driver/OrvanCompiler.h"
-#include "sysfiles/ModuleFile.h"
+#include "app/settings/ConfiguredPaths.h"
+#include "app/theme/Theme.h"
+#include "compiler/driver/OrvanCompiler.h"
+#include "compiler/sysfiles/ModuleFile.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
+#include "editor/SearchEngine.h"
+#include "mainwindow/QCloseDockWidget.h"
 #include "ui_OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "AutoIndenter.h"
-#include "Breakpoint.h"
-#include "IdeSettings.h"
-#include "InterProcessCommunication.h"
-#include "OrvanDebugger.h"
-#include "SearchOptions.h"
-#include "SearchRequest.h"
-#include "SearchResultSet.h"
-#include "SerialConnection.h"
-#include "WorkspaceSettings.h"
+#include "app/InterProcessCommunication.h"
+#include "app/settings/IdeSettings.h"
+#include "app/settings/WorkspaceSettings.h"
+#include "editor/AutoIndenter.h"
+#include "editor/SearchOptions.h"
+#include "editor/SearchRequest.h"
+#include "editor/SearchResultSet.h"
+#include "module/Breakpoint.h"
+#include "module/OrvanDebugger.h"
+#include "module/SerialConnection.h"
 
 #include <QMainWindow>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "EditorTabWidget.h"
-#include "OrvanEditor.h"
-#include "SaveFilesOnCloseDialog.h"
+#include "dialogs/SaveFilesOnCloseDialog.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
 #include "ui_OrvanIDE.h"
 
 #include <QFileInfo>

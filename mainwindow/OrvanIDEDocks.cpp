@@ -1,9 +1,9 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "OrvanViewSearchResults.h"
-#include "OrvanViewTextEdit.h"
-#include "QCloseDockWidget.h"
+#include "editor/OrvanViewSearchResults.h"
+#include "mainwindow/QCloseDockWidget.h"
 #include "ui_OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 void OrvanIDE::addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area)
 {

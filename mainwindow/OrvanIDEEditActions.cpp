@@ -1,9 +1,9 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "EditorTabWidget.h"
-#include "FilePropertiesDialog.h"
-#include "GoToWindow.h"
-#include "OrvanEditor.h"
+#include "dialogs/FilePropertiesDialog.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/GoToWindow.h"
+#include "editor/OrvanEditor.h"
 #include "ui_OrvanIDE.h"
 
 #include <QClipboard>

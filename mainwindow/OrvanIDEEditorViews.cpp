@@ -1,11 +1,11 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "EditorTabBar.h"
-#include "EditorTabWidget.h"
-#include "ExactCaseFileInfo.h"
-#include "GoToWindow.h"
-#include "OrvanEditor.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "editor/EditorTabBar.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/GoToWindow.h"
+#include "editor/OrvanEditor.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "ui_OrvanIDE.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "EditorTabWidget.h"
-#include "ExactCaseFileInfo.h"
-#include "OrvanEditor.h"
-#include "OrvanQsciPrinter.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
+#include "editor/OrvanQsciPrinter.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "ui_OrvanIDE.h"
 
 #include <QClipboard>

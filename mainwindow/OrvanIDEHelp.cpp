@@ -1,6 +1,6 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "OrvanEditor.h"
+#include "editor/OrvanEditor.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
 // The build, download and debug control reached from the frame. Until it is built, each entry
 // says in the information log that it is not available yet.

@@ -1,7 +1,7 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "EditorTabWidget.h"
-#include "OrvanEditor.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
 #include "ui_OrvanIDE.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "EditorTabWidget.h"
-#include "ExactCaseFileInfo.h"
-#include "OrvanEditor.h"
-#include "OrvanViewSearchResults.h"
-#include "SearchEngine.h"
-#include "SearchWindow.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
+#include "editor/OrvanViewSearchResults.h"
+#include "editor/SearchEngine.h"
+#include "editor/SearchWindow.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "ui_OrvanIDE.h"
 
 #include <QFileInfo>

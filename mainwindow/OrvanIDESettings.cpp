@@ -1,11 +1,11 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "AppConstants.h"
-#include "ExactCaseFileInfo.h"
-#include "KeywordTable.h"
-#include "OrvanViewTextEdit.h"
-#include "SettingsDocument.h"
-#include "SettingsStore.h"
+#include "app/AppConstants.h"
+#include "app/SettingsStore.h"
+#include "app/settings/SettingsDocument.h"
+#include "editor/KeywordTable.h"
+#include "platform/ExactCaseFileInfo.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QDir>
 #include <QFile>

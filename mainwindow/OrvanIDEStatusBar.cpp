@@ -1,7 +1,7 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "OrvanEditor.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "editor/OrvanEditor.h"
 #include "ui_OrvanIDE.h"
 
 #include <QFontMetrics>

@@ -1,12 +1,12 @@
-#include "OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
-#include "AppConstants.h"
-#include "EditorTabBar.h"
-#include "EditorTabWidget.h"
-#include "OrvanEditor.h"
-#include "OrvanViewTextEdit.h"
-#include "Theme.h"
+#include "app/AppConstants.h"
+#include "app/theme/Theme.h"
+#include "editor/EditorTabBar.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
 #include "ui_OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QToolButton>
 

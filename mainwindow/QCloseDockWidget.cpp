@@ -1,4 +1,4 @@
-#include "QCloseDockWidget.h"
+#include "mainwindow/QCloseDockWidget.h"
 
 QCloseDockWidget::QCloseDockWidget(const QString &title, QWidget *parent)
     : QDockWidget(title, parent)

@@ -1,4 +1,4 @@
-#include "AbstractSerialIO.h"
+#include "module/AbstractSerialIO.h"
 
 QByteArray AbstractSerialIO::readAll()
 {

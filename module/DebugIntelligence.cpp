@@ -1,4 +1,4 @@
-#include "DebugIntelligence.h"
+#include "module/DebugIntelligence.h"
 
 #include <QFileInfo>
 #include <QtEndian>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Breakpoint.h"
-#include "DebugTables.h"
-#include "Loader.h"
-#include "ModuleInfo.h"
+#include "module/Breakpoint.h"
+#include "module/DebugTables.h"
+#include "module/Loader.h"
+#include "module/ModuleInfo.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "OrvanDebugger.h"
+#include "module/OrvanDebugger.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "OrvanDebugger.h"
+#include "module/OrvanDebugger.h"
 
 // The debugging session: run, steps, pause, breakpoints, program reports, stop positions,
 // variable addresses and reads of variables and flash.

@@ -1,4 +1,4 @@
-#include "ErrorCodes.h"
+#include "module/ErrorCodes.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "LinkProtocol.h"
+#include "module/LinkProtocol.h"
 
-#include "sysfiles/KeyTables.h"
+#include "compiler/sysfiles/KeyTables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LinkReceiver.h"
+#include "module/LinkReceiver.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LinkProtocol.h"
+#include "module/LinkProtocol.h"
 
 #include <QByteArray>
 #include <QVector>

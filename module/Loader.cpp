@@ -1,8 +1,8 @@
-#include "Loader.h"
+#include "module/Loader.h"
 
-#include "backend/RunFile.h"
-#include "sysfiles/ByteView.h"
-#include "sysfiles/OutputChecksum.h"
+#include "compiler/backend/RunFile.h"
+#include "compiler/sysfiles/ByteView.h"
+#include "compiler/sysfiles/OutputChecksum.h"
 
 #include <QFile>
 #include <QtEndian>

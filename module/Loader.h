@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DebugTables.h"
-#include "ModuleInfo.h"
+#include "module/DebugTables.h"
+#include "module/ModuleInfo.h"
 
 #include <QByteArray>
 #include <QDateTime>

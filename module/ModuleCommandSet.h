@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleCommand.h"
+#include "module/ModuleCommand.h"
 
 #include <QChar>
 #include <QString>

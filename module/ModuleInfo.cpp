@@ -1,4 +1,4 @@
-#include "ModuleInfo.h"
+#include "module/ModuleInfo.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "OrvanDebugger.h"
+#include "module/OrvanDebugger.h"
 
-#include "AbstractSerialIO.h"
-#include "StateMachine.h"
+#include "module/AbstractSerialIO.h"
+#include "module/StateMachine.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMutexLocker>

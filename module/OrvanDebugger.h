@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DebuggerCommand.h"
-#include "DownloadBlocks.h"
-#include "ModuleInfo.h"
-#include "WatchExpressionParser.h"
+#include "module/DebuggerCommand.h"
+#include "module/DownloadBlocks.h"
+#include "module/ModuleInfo.h"
+#include "module/WatchExpressionParser.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -1,6 +1,6 @@
-#include "SerialConnection.h"
+#include "module/SerialConnection.h"
 
-#include "SerialPortWrapper.h"
+#include "module/SerialPortWrapper.h"
 
 #include <QFileInfo>
 #include <QSerialPort>

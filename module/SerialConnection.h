@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AbstractSerialIO.h"
+#include "module/AbstractSerialIO.h"
 
 #include <QRecursiveMutex>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "SerialPortWrapper.h"
+#include "module/SerialPortWrapper.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

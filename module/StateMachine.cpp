@@ -1,7 +1,7 @@
-#include "StateMachine.h"
+#include "module/StateMachine.h"
 
-#include "AbstractSerialIO.h"
-#include "ModuleCommandSet.h"
+#include "module/AbstractSerialIO.h"
+#include "module/ModuleCommandSet.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LinkProtocol.h"
-#include "LinkReceiver.h"
-#include "ModuleCommand.h"
+#include "module/LinkProtocol.h"
+#include "module/LinkReceiver.h"
+#include "module/ModuleCommand.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -1,4 +1,4 @@
-#include "WatchExpressionParser.h"
+#include "module/WatchExpressionParser.h"
 
 #include <cmath>
 #include <limits>

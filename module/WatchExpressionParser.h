@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DebugIntelligence.h"
+#include "module/DebugIntelligence.h"
 
 #include <QByteArray>
 #include <QString>

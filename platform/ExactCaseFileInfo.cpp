@@ -1,4 +1,4 @@
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "GrowableRegion.h"
+#include "platform/GrowableRegion.h"
 
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 #include <cstdint>
 #include <sys/mman.h>

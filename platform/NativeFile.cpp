@@ -1,4 +1,4 @@
-#include "NativeFile.h"
+#include "platform/NativeFile.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 #include <cstdint>
 #include <sys/mman.h>

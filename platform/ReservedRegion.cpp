@@ -1,6 +1,6 @@
-#include "ReservedRegion.h"
+#include "platform/ReservedRegion.h"
 
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 #include <cstdint>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
-#include "ScriptExpression.h"
+#include "platform/ScriptExpression.h"
 
-#include "script/ScriptModuleEntry.h"
+#include "platform/script/ScriptModuleEntry.h"
 
 #include <QFileInfo>
 #include <QLibrary>

@@ -1,6 +1,6 @@
-#include "OrvanViewTextEdit.h"
+#include "views/OrvanViewTextEdit.h"
 
-#include "Theme.h"
+#include "app/theme/Theme.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ConfiguredPaths.h"
+#include "app/settings/ConfiguredPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "IdeSettings.h"
+#include "app/settings/IdeSettings.h"
 
-#include "ConfiguredPaths.h"
-#include "Theme.h"
+#include "app/settings/ConfiguredPaths.h"
+#include "app/theme/Theme.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SyntaxStyleEntry.h"
+#include "app/theme/SyntaxStyleEntry.h"
 
 #include <QChar>
 #include <QFont>

@@ -1,8 +1,8 @@
-#include "SettingsDocument.h"
+#include "app/settings/SettingsDocument.h"
 
-#include "ConfiguredPaths.h"
-#include "SecurityCode.h"
-#include "SettingsStore.h"
+#include "app/SecurityCode.h"
+#include "app/SettingsStore.h"
+#include "app/settings/ConfiguredPaths.h"
 
 #include <QRegularExpression>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IdeSettings.h"
-#include "WorkspaceSettings.h"
+#include "app/settings/IdeSettings.h"
+#include "app/settings/WorkspaceSettings.h"
 
 #include <QDomDocument>
 #include <QDomElement>

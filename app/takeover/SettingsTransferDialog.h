@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "SystemThemeWatcher.h"
+#include "app/theme/SystemThemeWatcher.h"
 
 #include <QEvent>
 

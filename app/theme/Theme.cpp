@@ -1,9 +1,9 @@
-#include "Theme.h"
+#include "app/theme/Theme.h"
 
-#include "AppConstants.h"
-#include "SystemThemeWatcher.h"
-#include "ThemedStyle.h"
-#include "WindowWatcher.h"
+#include "app/AppConstants.h"
+#include "app/theme/SystemThemeWatcher.h"
+#include "app/theme/ThemedStyle.h"
+#include "app/theme/WindowWatcher.h"
 
 #include <QApplication>
 #include <QHash>

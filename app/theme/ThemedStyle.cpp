@@ -1,6 +1,6 @@
-#include "ThemedStyle.h"
+#include "app/theme/ThemedStyle.h"
 
-#include "Theme.h"
+#include "app/theme/Theme.h"
 
 #include <QPainter>
 #include <QStyleFactory>

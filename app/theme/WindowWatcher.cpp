@@ -1,6 +1,6 @@
-#include "WindowWatcher.h"
+#include "app/theme/WindowWatcher.h"
 
-#include "Theme.h"
+#include "app/theme/Theme.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OrvanDebugger.h"
-#include "SerialConnection.h"
 #include "SimulatorProcess.h"
+#include "module/OrvanDebugger.h"
+#include "module/SerialConnection.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 // divided alike, so that faults and their order are what real waits would see.
 #include "DownloadRig.h"
 #include "ExpectedFlash.h"
-#include "StateMachine.h"
+#include "module/StateMachine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

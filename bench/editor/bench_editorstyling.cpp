@@ -3,9 +3,9 @@
 // every keystroke would cost if styling were not limited to the lines on screen.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "BestOf.h"
-#include "OrvanEditor.h"
-#include "OrvanLexer.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "editor/OrvanEditor.h"
+#include "editor/OrvanLexer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // same project written in C, and prints both times.
 //   bench_preprocess [folder]   (default: a temporary folder)
 #include "BestOf.h"
-#include "preprocessor/Preprocessor.h"
+#include "compiler/preprocessor/Preprocessor.h"
 
 #include <QCoreApplication>
 #include <QDir>

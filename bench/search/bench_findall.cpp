@@ -2,7 +2,7 @@
 // run on the same tree, counts its lines with grep -rcF. The tree lives in a temporary folder
 // that is removed at the end. Prints both times (best of three) and their ratio.
 #include "BestOf.h"
-#include "SearchEngine.h"
+#include "editor/SearchEngine.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 // Starts like OrvanIDE (or, as the reference, an empty main window) and ends at the first
 // expose of the window, writing the peak memory in KiB to standard output.
-#include "AppConstants.h"
-#include "OrvanIDE.h"
+#include "app/AppConstants.h"
+#include "mainwindow/OrvanIDE.h"
 
 #include <QApplication>
 #include <QMainWindow>

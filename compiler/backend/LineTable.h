@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReservedRegion.h"
+#include "platform/ReservedRegion.h"
 
 #include <cstddef>
 #include <cstdint>

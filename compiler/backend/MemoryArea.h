@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GrowableRegion.h"
+#include "platform/GrowableRegion.h"
 
 #include <QString>
 #include <cstdint>

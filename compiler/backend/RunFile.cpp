@@ -1,12 +1,12 @@
 #include "backend/RunFile.h"
 
-#include "NativeFile.h"
 #include "backend/IntList.h"
 #include "backend/LineTable.h"
 #include "backend/MemoryArea.h"
 #include "backend/ProgramHeader.h"
 #include "backend/SymbolSlots.h"
 #include "common/Arena.h"
+#include "platform/NativeFile.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/ByteWriter.h"

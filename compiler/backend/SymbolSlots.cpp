@@ -1,7 +1,7 @@
 #include "backend/SymbolSlots.h"
 
-#include "PagePopulation.h"
 #include "backend/BackendState.h"
+#include "platform/PagePopulation.h"
 
 #include <QtEndian>
 

@@ -1,7 +1,7 @@
 #include "backend/TransportFiles.h"
 
-#include "NativeFile.h"
 #include "backend/RunFile.h"
+#include "platform/NativeFile.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/ByteWriter.h"

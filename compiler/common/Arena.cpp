@@ -1,10 +1,10 @@
 #include "common/Arena.h"
 
-#include "SystemClock.h"
 #include "common/CommonState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "common/RecordLink.h"
+#include "platform/SystemClock.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "common/SourceFileNames.h"
 
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -23,7 +23,7 @@
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImage.h"
 
-#include "NativeFile.h"
+#include "platform/NativeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

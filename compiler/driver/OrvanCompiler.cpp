@@ -1,8 +1,5 @@
 #include "driver/OrvanCompiler.h"
 
-#include "NativeFile.h"
-#include "PagePopulation.h"
-#include "SystemClock.h"
 #include "common/Arena.h"
 #include "common/CommonState.h"
 #include "common/CompileStamp.h"
@@ -14,6 +11,9 @@
 #include "driver/DriverState.h"
 #include "driver/MakefileReader.h"
 #include "frontend/FrontendState.h"
+#include "platform/NativeFile.h"
+#include "platform/PagePopulation.h"
+#include "platform/SystemClock.h"
 #include "sysfiles/InstructionListFile.h"
 #include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImage.h"

@@ -1,5 +1,5 @@
 #include "preprocessor/IncludeFileTree.h"
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "preprocessor/PreprocessorCodePage.h"
 
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 namespace {
 

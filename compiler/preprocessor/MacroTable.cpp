@@ -1,5 +1,5 @@
 #include "preprocessor/MacroTable.h"
-#include "ScriptExpression.h"
+#include "platform/ScriptExpression.h"
 #include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 

@@ -1,5 +1,5 @@
 // "#INCLUDE" and the project path directives of the preprocessor.
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "preprocessor/Preprocessor.h"
 #include "preprocessor/PreprocessorTexts.h"
 #include "preprocessor/PreprocessorWords.h"

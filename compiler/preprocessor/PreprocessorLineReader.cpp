@@ -3,7 +3,7 @@
 #include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 #include <QFileInfo>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "sysfiles/OutputChecksum.h"
 
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NativeFile.h"
+#include "platform/NativeFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "sysfiles/ByteWriter.h"
 
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 void ByteWriter::reserve(uint32_t size, uint32_t filled)
 {

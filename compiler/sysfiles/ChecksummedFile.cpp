@@ -3,7 +3,7 @@
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/WeightedChecksum.h"
 
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 #include <QIODevice>
 

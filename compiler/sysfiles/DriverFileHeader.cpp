@@ -1,6 +1,6 @@
 #include "sysfiles/DriverFileHeader.h"
 
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/DriverFileFormat.h"
 

@@ -1,6 +1,6 @@
 #include "sysfiles/HeaderInfoFile.h"
 
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>

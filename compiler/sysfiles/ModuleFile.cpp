@@ -1,6 +1,6 @@
 #include "sysfiles/ModuleFile.h"
 
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/SystemImageFormat.h"

@@ -1,6 +1,6 @@
 #include "sysfiles/OrvanSystemInformation.h"
 
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "sysfiles/DriverFileHeader.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/ModuleFile.h"

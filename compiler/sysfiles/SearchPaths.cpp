@@ -1,8 +1,8 @@
 #include "sysfiles/SearchPaths.h"
 
-#include "ExactCaseFileInfo.h"
 #include "common/CompilerState.h"
 #include "common/SourceFileNames.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SysfilesState.h"
 

@@ -1,6 +1,6 @@
 #include "sysfiles/SystemImageFormat.h"
 
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "sysfiles/ModuleGeneration.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "HelpSetSource.h"
+#include "help/setwriter/HelpSetSource.h"
 
-#include "SemicolonTable.h"
+#include "installation/catalog/SemicolonTable.h"
 
 #include <QRegExp>
 

@@ -1,4 +1,4 @@
-#include "HelpSetWriter.h"
+#include "help/setwriter/HelpSetWriter.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FunctionCatalog.h"
-#include "HelpSetSource.h"
+#include "help/setwriter/HelpSetSource.h"
+#include "installation/catalog/FunctionCatalog.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // Writes our default help set from the keyword table, the data file of the built-in
 // functions and the style sheet: orvanhelpsetwriter KEYWORDS FUNCTIONS STYLESHEET HELPDIR
-#include "FunctionCatalog.h"
-#include "HelpSetSource.h"
-#include "HelpSetWriter.h"
+#include "help/setwriter/HelpSetSource.h"
+#include "help/setwriter/HelpSetWriter.h"
+#include "installation/catalog/FunctionCatalog.h"
 
 #include <QCoreApplication>
 #include <QFile>

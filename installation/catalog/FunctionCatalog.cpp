@@ -1,7 +1,7 @@
-#include "FunctionCatalog.h"
+#include "installation/catalog/FunctionCatalog.h"
 
-#include "SemicolonTable.h"
-#include "sysfiles/FunctionRecordFormat.h"
+#include "compiler/sysfiles/FunctionRecordFormat.h"
+#include "installation/catalog/SemicolonTable.h"
 
 #include <QHash>
 #include <QSet>

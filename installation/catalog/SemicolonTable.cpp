@@ -1,4 +1,4 @@
-#include "SemicolonTable.h"
+#include "installation/catalog/SemicolonTable.h"
 
 #include <QFile>
 #include <QRegExp>

@@ -1,8 +1,8 @@
-#include "DriverFileBuilder.h"
+#include "installation/generator/DriverFileBuilder.h"
 
-#include "sysfiles/ByteWriter.h"
-#include "sysfiles/DriverFileFormat.h"
-#include "sysfiles/InstalledFile.h"
+#include "compiler/sysfiles/ByteWriter.h"
+#include "compiler/sysfiles/DriverFileFormat.h"
+#include "compiler/sysfiles/InstalledFile.h"
 
 using namespace DriverFileFormat;
 

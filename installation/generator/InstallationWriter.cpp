@@ -1,13 +1,13 @@
-#include "InstallationWriter.h"
+#include "installation/generator/InstallationWriter.h"
 
-#include "DriverFileBuilder.h"
-#include "SystemFileBuilder.h"
-#include "common/Arena.h"
-#include "frontend/KeywordTable.h"
-#include "frontend/TokenCodes.h"
-#include "sysfiles/InstalledFile.h"
-#include "sysfiles/InstructionListFile.h"
-#include "sysfiles/ModuleGeneration.h"
+#include "compiler/common/Arena.h"
+#include "compiler/frontend/KeywordTable.h"
+#include "compiler/frontend/TokenCodes.h"
+#include "compiler/sysfiles/InstalledFile.h"
+#include "compiler/sysfiles/InstructionListFile.h"
+#include "compiler/sysfiles/ModuleGeneration.h"
+#include "installation/generator/DriverFileBuilder.h"
+#include "installation/generator/SystemFileBuilder.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FunctionCatalog.h"
+#include "installation/catalog/FunctionCatalog.h"
 
 #include <QByteArray>
 #include <QList>

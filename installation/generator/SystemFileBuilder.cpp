@@ -1,11 +1,11 @@
-#include "SystemFileBuilder.h"
+#include "installation/generator/SystemFileBuilder.h"
 
-#include "InstallationLayout.h"
-#include "backend/ProgramHeader.h"
-#include "sysfiles/ByteWriter.h"
-#include "sysfiles/FunctionRecordFormat.h"
-#include "sysfiles/ModuleGeneration.h"
-#include "sysfiles/SystemImageFormat.h"
+#include "compiler/backend/ProgramHeader.h"
+#include "compiler/sysfiles/ByteWriter.h"
+#include "compiler/sysfiles/FunctionRecordFormat.h"
+#include "compiler/sysfiles/ModuleGeneration.h"
+#include "compiler/sysfiles/SystemImageFormat.h"
+#include "installation/generator/InstallationLayout.h"
 
 #include <vector>
 

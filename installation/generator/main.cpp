@@ -1,6 +1,6 @@
 // Writes our default installation into the program folder of the build tree.
-#include "FunctionCatalog.h"
-#include "InstallationWriter.h"
+#include "installation/catalog/FunctionCatalog.h"
+#include "installation/generator/InstallationWriter.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

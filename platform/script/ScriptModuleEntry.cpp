@@ -1,4 +1,4 @@
-#include "ScriptModuleEntry.h"
+#include "platform/script/ScriptModuleEntry.h"
 
 #include <QScriptEngine>
 

@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a settings file and runs everything start-up and the take-over
 // do with a loaded document.
-#include "SecurityCode.h"
-#include "SettingsStore.h"
+#include "app/SecurityCode.h"
+#include "app/SettingsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

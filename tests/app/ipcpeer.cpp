@@ -1,7 +1,7 @@
 // A stand-in for the environment's main window around the single-instance link: started with
 // a file while another instance runs, it hands the file over and ends; otherwise it stays and
 // prints what the link does. Commands on standard input: activate, status, quit.
-#include "InterProcessCommunication.h"
+#include "app/InterProcessCommunication.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "QAESEncryption.h"
-#include "SecurityCode.h"
+#include "app/QAESEncryption.h"
+#include "app/SecurityCode.h"
 
 #include <QProcess>
 #include <QtTest>

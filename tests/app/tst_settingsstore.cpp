@@ -1,6 +1,6 @@
-#include "AppConstants.h"
-#include "SettingsStore.h"
-#include "SystemClock.h"
+#include "app/AppConstants.h"
+#include "app/SettingsStore.h"
+#include "platform/SystemClock.h"
 
 #include <QCoreApplication>
 #include <QDir>

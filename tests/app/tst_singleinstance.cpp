@@ -1,5 +1,5 @@
-#include "InterProcessCommunication.h"
 #include "TestTimeouts.h"
+#include "app/InterProcessCommunication.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>

@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "app/theme/Theme.h"
 
 #include <QApplication>
 #include <QPainter>

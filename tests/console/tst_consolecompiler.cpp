@@ -1,9 +1,9 @@
 #include "ConsoleCompilerProcess.h"
 #include "InstalledSystemCopy.h"
 
-#include "backend/RunFile.h"
-#include "sysfiles/KeyStream.h"
-#include "sysfiles/OutputChecksum.h"
+#include "compiler/backend/RunFile.h"
+#include "compiler/sysfiles/KeyStream.h"
+#include "compiler/sysfiles/OutputChecksum.h"
 
 #include <QDir>
 #include <QFile>

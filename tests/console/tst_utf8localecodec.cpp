@@ -1,5 +1,5 @@
 #include "Utf8EdgeBytes.h"
-#include "Utf8LocaleCodec.h"
+#include "console/Utf8LocaleCodec.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "ReloadFileDialog.h"
-#include "SaveFilesOnCloseDialog.h"
+#include "dialogs/ReloadFileDialog.h"
+#include "dialogs/SaveFilesOnCloseDialog.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>

@@ -1,5 +1,5 @@
-#include "EditorTabBar.h"
-#include "EditorTabWidget.h"
+#include "editor/EditorTabBar.h"
+#include "editor/EditorTabWidget.h"
 
 #include <QApplication>
 #include <QDrag>

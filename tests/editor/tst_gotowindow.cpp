@@ -1,4 +1,4 @@
-#include "GoToWindow.h"
+#include "editor/GoToWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "OrvanEditor.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "editor/OrvanEditor.h"
 
 #include <QApplication>
 #include <QFile>

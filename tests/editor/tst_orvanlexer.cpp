@@ -1,6 +1,6 @@
-#include "OrvanEditor.h"
-#include "OrvanLexer.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "editor/OrvanEditor.h"
+#include "editor/OrvanLexer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "OrvanEditor.h"
-#include "OrvanQsciPrinter.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "editor/OrvanEditor.h"
+#include "editor/OrvanQsciPrinter.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "SearchEngine.h"
-#include "SearchText.h"
+#include "editor/SearchEngine.h"
+#include "editor/SearchText.h"
 
 #include <QFile>
 #include <QRandomGenerator>

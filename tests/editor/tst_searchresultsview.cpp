@@ -1,9 +1,9 @@
-#include "EditorReplace.h"
-#include "OrvanEditor.h"
-#include "OrvanViewSearchResults.h"
-#include "SearchEngine.h"
-#include "SearchPosition.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "editor/EditorReplace.h"
+#include "editor/OrvanEditor.h"
+#include "editor/OrvanViewSearchResults.h"
+#include "editor/SearchEngine.h"
+#include "editor/SearchPosition.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "GoToWindow.h"
-#include "OrvanViewSearchResults.h"
-#include "SearchWindow.h"
+#include "editor/GoToWindow.h"
+#include "editor/OrvanViewSearchResults.h"
+#include "editor/SearchWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "SearchWindow.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "editor/SearchWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the readers of the help index and contents files.
-#include "ContentsFile.h"
-#include "KeywordIndex.h"
+#include "help/ContentsFile.h"
+#include "help/KeywordIndex.h"
 
 #include <QTemporaryFile>
 

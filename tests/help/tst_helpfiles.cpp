@@ -1,6 +1,6 @@
-#include "ContentsFile.h"
-#include "HelpPageUrl.h"
-#include "KeywordIndex.h"
+#include "help/ContentsFile.h"
+#include "help/HelpPageUrl.h"
+#include "help/KeywordIndex.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "HelpFixture.h"
-#include "HelpPageUrl.h"
-#include "OrvanHelp.h"
 #include "TestPipe.h"
 #include "TestTimeouts.h"
+#include "help/HelpPageUrl.h"
+#include "help/OrvanHelp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "StdinReader.h"
 #include "TestPipe.h"
+#include "help/StdinReader.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,12 +1,12 @@
 // The console compiler on the generated installation and on damaged copies of it.
 #include "ConsoleCompilerProcess.h"
-#include "InstallationLayout.h"
 #include "InstalledSystemCopy.h"
-#include "backend/RunFile.h"
-#include "backend/ServiceBlock.h"
-#include "sysfiles/InstalledFile.h"
-#include "sysfiles/ModuleGeneration.h"
-#include "sysfiles/SystemImageFormat.h"
+#include "compiler/backend/RunFile.h"
+#include "compiler/backend/ServiceBlock.h"
+#include "compiler/sysfiles/InstalledFile.h"
+#include "compiler/sysfiles/ModuleGeneration.h"
+#include "compiler/sysfiles/SystemImageFormat.h"
+#include "installation/generator/InstallationLayout.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppConstants.h"
+#include "app/AppConstants.h"
 
 #include <QCoreApplication>
 #include <QFile>

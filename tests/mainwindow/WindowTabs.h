@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
+#include "editor/OrvanEditor.h"
+#include "mainwindow/OrvanIDE.h"
 
 #include <QStringList>
 #include <QTabWidget>

@@ -1,8 +1,8 @@
 #include "IsolatedHome.h"
-#include "OrvanIDE.h"
-#include "OrvanViewTextEdit.h"
-#include "SettingsStore.h"
 #include "TestTimeouts.h"
+#include "app/SettingsStore.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QApplication>
 #include <QDockWidget>

@@ -1,8 +1,8 @@
 #include "IsolatedHome.h"
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
+#include "editor/OrvanEditor.h"
+#include "mainwindow/OrvanIDE.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
-#include "AutoIndenter.h"
-#include "EditorTabWidget.h"
 #include "IsolatedHome.h"
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
-#include "OrvanViewTextEdit.h"
-#include "SettingsStore.h"
 #include "TestTimeouts.h"
 #include "WindowTestFiles.h"
+#include "app/SettingsStore.h"
+#include "editor/AutoIndenter.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
 #include <QApplication>

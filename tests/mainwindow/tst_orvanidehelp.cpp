@@ -1,8 +1,8 @@
 #include "IsolatedHome.h"
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
-#include "OrvanViewTextEdit.h"
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
+#include "editor/OrvanEditor.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
 #include <QProcess>

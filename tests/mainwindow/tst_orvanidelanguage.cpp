@@ -1,8 +1,8 @@
 #include "IsolatedHome.h"
-#include "OrvanIDE.h"
-#include "SettingsStore.h"
-#include "SettingsTransferDialog.h"
-#include "Translations.h"
+#include "app/SettingsStore.h"
+#include "app/Translations.h"
+#include "app/takeover/SettingsTransferDialog.h"
+#include "mainwindow/OrvanIDE.h"
 
 #include <QDialogButtonBox>
 #include <QMenuBar>

@@ -1,6 +1,6 @@
-#include "AppConstants.h"
-#include "SettingsStore.h"
 #include "SimulatorProcess.h"
+#include "app/AppConstants.h"
+#include "app/SettingsStore.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "IsolatedHome.h"
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
-#include "OrvanViewSearchResults.h"
-#include "OrvanViewTextEdit.h"
-#include "SearchWindow.h"
 #include "TestTimeouts.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
+#include "editor/OrvanEditor.h"
+#include "editor/OrvanViewSearchResults.h"
+#include "editor/SearchWindow.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
 #include <QCheckBox>

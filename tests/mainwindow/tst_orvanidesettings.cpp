@@ -1,11 +1,11 @@
 #include "IsolatedHome.h"
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
-#include "OrvanViewTextEdit.h"
-#include "SearchWindow.h"
-#include "SettingsStore.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
+#include "app/SettingsStore.h"
+#include "editor/OrvanEditor.h"
+#include "editor/SearchWindow.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

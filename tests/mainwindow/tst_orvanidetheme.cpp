@@ -1,12 +1,12 @@
-#include "EditorTabBar.h"
-#include "EditorTabWidget.h"
 #include "IsolatedHome.h"
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
-#include "OrvanLexer.h"
-#include "OrvanViewTextEdit.h"
-#include "SettingsStore.h"
-#include "Theme.h"
+#include "app/SettingsStore.h"
+#include "app/theme/Theme.h"
+#include "editor/EditorTabBar.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
+#include "editor/OrvanLexer.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
 #include <QScreen>

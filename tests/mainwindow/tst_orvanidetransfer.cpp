@@ -1,7 +1,7 @@
 #include "IsolatedHome.h"
-#include "OrvanIDE.h"
-#include "OrvanViewTextEdit.h"
-#include "SettingsStore.h"
+#include "app/SettingsStore.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
-#include "EditorTabBar.h"
-#include "EditorTabWidget.h"
-#include "FilePropertiesDialog.h"
-#include "GoToWindow.h"
 #include "IsolatedHome.h"
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
-#include "OrvanViewTextEdit.h"
 #include "TestTimeouts.h"
 #include "WindowTestFiles.h"
+#include "dialogs/FilePropertiesDialog.h"
+#include "editor/EditorTabBar.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/GoToWindow.h"
+#include "editor/OrvanEditor.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
 #include <QApplication>

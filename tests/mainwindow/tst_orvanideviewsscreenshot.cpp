@@ -1,8 +1,8 @@
-#include "EditorTabWidget.h"
-#include "FilePropertiesDialog.h"
 #include "IsolatedHome.h"
-#include "OrvanEditor.h"
-#include "OrvanIDE.h"
+#include "dialogs/FilePropertiesDialog.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
+#include "mainwindow/OrvanIDE.h"
 
 #include <QScreen>
 #include <QTemporaryDir>

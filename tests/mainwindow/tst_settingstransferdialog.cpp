@@ -1,4 +1,4 @@
-#include "SettingsTransferDialog.h"
+#include "app/takeover/SettingsTransferDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "OpenLine.h"
-#include "OrvanDebugger.h"
-#include "SerialConnection.h"
 #include "SimulatorProcess.h"
-#include "StateMachine.h"
 #include "TestTimeouts.h"
+#include "module/OrvanDebugger.h"
+#include "module/SerialConnection.h"
+#include "module/StateMachine.h"
 
 #include <QDeadlineTimer>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SerialConnection.h"
 #include "TestTimeouts.h"
+#include "module/SerialConnection.h"
 
 #include <QDeadlineTimer>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "RunFileFixture.h"
 
-#include "sysfiles/ByteWriter.h"
-#include "sysfiles/OutputChecksum.h"
+#include "compiler/sysfiles/ByteWriter.h"
+#include "compiler/sysfiles/OutputChecksum.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/RunFile.h"
+#include "compiler/backend/RunFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleInfo.h"
+#include "module/ModuleInfo.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The debug tables of a program file are untrusted: the input is a run file, its checksum made
 // right, and every question of a debug session is asked of it.
-#include "DebugIntelligence.h"
 #include "RunFileFixture.h"
+#include "module/DebugIntelligence.h"
 
 #include <QTemporaryDir>
 

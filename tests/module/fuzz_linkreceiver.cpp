@@ -1,6 +1,6 @@
 // Bytes from the serial line are untrusted: the first input byte cuts the rest into
 // chunks and switches hardware-test mode, the remainder goes through the receiver.
-#include "LinkReceiver.h"
+#include "module/LinkReceiver.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Program files are untrusted: the first input byte picks the module, the rest is the file,
 // its checksum made right so that the headers, tables and relocation are reached.
-#include "Loader.h"
 #include "RunFileFixture.h"
+#include "module/Loader.h"
 
 #include <QTemporaryDir>
 

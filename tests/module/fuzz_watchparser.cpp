@@ -1,8 +1,8 @@
 // Watch expressions come from the user's keyboard and settings: the input is an expression,
 // parsed against tables with arrays of up to eight dimensions, strings and blocks, and every
 // value the parser asks for is fed back, taken from the input bytes.
-#include "WatchExpressionParser.h"
 #include "WatchProgramFixture.h"
+#include "module/WatchExpressionParser.h"
 
 #include <QTemporaryDir>
 

@@ -2,11 +2,11 @@
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
 #include "ExpectedFlash.h"
-#include "OrvanDebugger.h"
 #include "RunFileFixture.h"
-#include "SerialConnection.h"
 #include "SimulatorProcess.h"
-#include "StateMachine.h"
+#include "module/OrvanDebugger.h"
+#include "module/SerialConnection.h"
+#include "module/StateMachine.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "ConsoleCompilerProcess.h"
-#include "DebugIntelligence.h"
 #include "RunFileFixture.h"
 #include "WatchProgramFixture.h"
+#include "module/DebugIntelligence.h"
 
-#include "sysfiles/ByteWriter.h"
+#include "compiler/sysfiles/ByteWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "AnswerWaits.h"
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
-#include "StateMachine.h"
 #include "WatchProgramFixture.h"
+#include "module/StateMachine.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "DownloadBlocks.h"
+#include "module/DownloadBlocks.h"
 
 #include <QtTest>
 

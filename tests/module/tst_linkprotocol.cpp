@@ -1,6 +1,6 @@
-#include "LinkProtocol.h"
-#include "LinkReceiver.h"
-#include "sysfiles/KeyTables.h"
+#include "compiler/sysfiles/KeyTables.h"
+#include "module/LinkProtocol.h"
+#include "module/LinkReceiver.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "Loader.h"
 #include "RunFileFixture.h"
+#include "module/Loader.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "ModuleCommandSet.h"
+#include "module/ModuleCommandSet.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
 #include "AnswerWaits.h"
 #include "ConsoleCompilerProcess.h"
-#include "Loader.h"
-#include "ModuleInfo.h"
 #include "OpenLine.h"
 #include "RunFileFixture.h"
-#include "SerialConnection.h"
 #include "SimulatorProcess.h"
-#include "StateMachine.h"
 #include "TestTimeouts.h"
+#include "module/Loader.h"
+#include "module/ModuleInfo.h"
+#include "module/SerialConnection.h"
+#include "module/StateMachine.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "OpenLine.h"
 #include "PseudoTerminal.h"
-#include "SerialConnection.h"
-#include "SerialPortWrapper.h"
 #include "TestTimeouts.h"
+#include "module/SerialConnection.h"
+#include "module/SerialPortWrapper.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>

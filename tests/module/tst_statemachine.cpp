@@ -1,10 +1,10 @@
 #include "AnswerWaits.h"
-#include "LinkProtocol.h"
 #include "OpenLine.h"
-#include "SerialConnection.h"
 #include "SimulatorProcess.h"
-#include "StateMachine.h"
 #include "TestTimeouts.h"
+#include "module/LinkProtocol.h"
+#include "module/SerialConnection.h"
+#include "module/StateMachine.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,5 +1,5 @@
-#include "WatchExpressionParser.h"
 #include "WatchProgramFixture.h"
+#include "module/WatchExpressionParser.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

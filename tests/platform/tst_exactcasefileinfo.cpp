@@ -1,4 +1,4 @@
-#include "ExactCaseFileInfo.h"
+#include "platform/ExactCaseFileInfo.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "GrowableRegion.h"
 #include "PageAccess.h"
+#include "platform/GrowableRegion.h"
 
 #include <QtTest>
 #include <cstdint>

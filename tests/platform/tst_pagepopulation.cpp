@@ -1,5 +1,5 @@
 #include "PageAccess.h"
-#include "PagePopulation.h"
+#include "platform/PagePopulation.h"
 
 #include <QtTest>
 #include <sys/mman.h>

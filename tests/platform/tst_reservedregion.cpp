@@ -1,5 +1,5 @@
 #include "PageAccess.h"
-#include "ReservedRegion.h"
+#include "platform/ReservedRegion.h"
 
 #include <QtTest>
 #include <algorithm>

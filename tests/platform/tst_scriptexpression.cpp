@@ -1,4 +1,4 @@
-#include "ScriptExpression.h"
+#include "platform/ScriptExpression.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

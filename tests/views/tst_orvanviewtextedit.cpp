@@ -1,5 +1,5 @@
-#include "OrvanViewTextEdit.h"
-#include "Theme.h"
+#include "app/theme/Theme.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a settings file into the settings record, validates it and writes it
 // back, as the main window does at start and on closing.
-#include "IdeSettings.h"
-#include "SettingsDocument.h"
+#include "app/settings/IdeSettings.h"
+#include "app/settings/SettingsDocument.h"
 
 #include <QApplication>
 

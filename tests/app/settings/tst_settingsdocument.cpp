@@ -1,9 +1,9 @@
-#include "ConfiguredPaths.h"
-#include "IdeSettings.h"
-#include "SettingsDocument.h"
-#include "SettingsStore.h"
-#include "SystemClock.h"
-#include "Theme.h"
+#include "app/SettingsStore.h"
+#include "app/settings/ConfiguredPaths.h"
+#include "app/settings/IdeSettings.h"
+#include "app/settings/SettingsDocument.h"
+#include "app/theme/Theme.h"
+#include "platform/SystemClock.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // A whole compile job, makefile to run file, compared byte for byte with golden files.
 #include "GoldenFile.h"
 
-#include "SystemClock.h"
 #include "backend/RunFile.h"
 #include "driver/OrvanCompiler.h"
+#include "platform/SystemClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Device drivers installed by a program and linked into its run file, through whole compiles.
 #include "DriverCompile.h"
-#include "DriverFileBuilder.h"
+#include "installation/generator/DriverFileBuilder.h"
 
 #include "backend/DriverLinking.h"
 #include "backend/RunFile.h"

@@ -1,5 +1,3 @@
-#include "InstallationLayout.h"
-#include "SystemFileBuilder.h"
 #include "SystemImageInstall.h"
 #include "backend/BackendState.h"
 #include "backend/InstructionEmitter.h"
@@ -7,6 +5,8 @@
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
+#include "installation/generator/InstallationLayout.h"
+#include "installation/generator/SystemFileBuilder.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImage.h"
 

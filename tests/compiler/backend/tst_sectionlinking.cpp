@@ -1,9 +1,6 @@
 #include "../frontend/FrontendFixture.h"
 #include "GoldenFile.h"
 
-#include "InstallationLayout.h"
-#include "SystemClock.h"
-#include "SystemFileBuilder.h"
 #include "backend/BackendState.h"
 #include "backend/CodegenSymbols.h"
 #include "backend/RamAllocator.h"
@@ -17,6 +14,9 @@
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
+#include "installation/generator/InstallationLayout.h"
+#include "installation/generator/SystemFileBuilder.h"
+#include "platform/SystemClock.h"
 #include "sysfiles/SystemImage.h"
 
 #include <QtEndian>

@@ -1,6 +1,3 @@
-#include "InstallationLayout.h"
-#include "SystemClock.h"
-#include "SystemFileBuilder.h"
 #include "backend/BackendState.h"
 #include "backend/ServiceBlock.h"
 #include "backend/SystemLinking.h"
@@ -10,6 +7,9 @@
 #include "common/RuntimeErrorTexts.h"
 #include "driver/OrvanCompiler.h"
 #include "frontend/PseudoInstructions.h"
+#include "installation/generator/InstallationLayout.h"
+#include "installation/generator/SystemFileBuilder.h"
+#include "platform/SystemClock.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleGeneration.h"
 

@@ -1,11 +1,11 @@
 #include "PageAccess.h"
-#include "SystemClock.h"
 #include "common/Arena.h"
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
 #include "common/MessageTable.h"
 #include "common/RecordLink.h"
 #include "driver/OrvanCompiler.h"
+#include "platform/SystemClock.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "InstalledSystemCopy.h"
-#include "SystemClock.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
+#include "platform/SystemClock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The header reader of device-driver files, on our generated drivers and damaged copies.
-#include "DriverFileBuilder.h"
+#include "installation/generator/DriverFileBuilder.h"
 
 #include "sysfiles/DriverFileHeader.h"
 #include "sysfiles/InstalledFile.h"

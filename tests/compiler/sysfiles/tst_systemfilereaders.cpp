@@ -1,6 +1,6 @@
 #include "SeededBytes.h"
 #include "SysfileFixtures.h"
-#include "SystemFileBuilder.h"
+#include "installation/generator/SystemFileBuilder.h"
 #include "sysfiles/DriverFileHeader.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/InstalledFile.h"

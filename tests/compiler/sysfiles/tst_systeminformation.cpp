@@ -1,5 +1,5 @@
 // The installation report over a copy of the generated installation.
-#include "DriverFileBuilder.h"
+#include "installation/generator/DriverFileBuilder.h"
 
 #include "sysfiles/OrvanSystemInformation.h"
 

@@ -1,6 +1,6 @@
 #include "CompiledProgram.h"
 
-#include "sysfiles/ModuleGeneration.h"
+#include "compiler/sysfiles/ModuleGeneration.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "InstalledSystemCopy.h"
 
 #include "ConsoleCompilerProcess.h"
-#include "sysfiles/InstalledFile.h"
-#include "sysfiles/ModuleGeneration.h"
+#include "compiler/sysfiles/InstalledFile.h"
+#include "compiler/sysfiles/ModuleGeneration.h"
 
 #include <QDir>
 #include <QFile>

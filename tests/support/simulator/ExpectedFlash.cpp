@@ -1,8 +1,8 @@
 #include "ExpectedFlash.h"
 
-#include "DownloadBlocks.h"
-#include "Loader.h"
 #include "ModuleModel.h"
+#include "module/DownloadBlocks.h"
+#include "module/Loader.h"
 
 namespace ExpectedFlash {
 

@@ -1,6 +1,6 @@
 #include "ModuleModel.h"
 
-#include "backend/RunFile.h"
+#include "compiler/backend/RunFile.h"
 
 #include <QFile>
 #include <QFileInfo>

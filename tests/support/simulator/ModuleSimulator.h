@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LinkProtocol.h"
-#include "LinkReceiver.h"
 #include "ModuleModel.h"
 #include "ProgramRun.h"
 #include "PseudoTerminal.h"
+#include "module/LinkProtocol.h"
+#include "module/LinkReceiver.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/CommonState.h"
-#include "common/CompilerState.h"
-#include "sysfiles/InstalledFile.h"
-#include "sysfiles/SystemImage.h"
+#include "compiler/common/CommonState.h"
+#include "compiler/common/CompilerState.h"
+#include "compiler/sysfiles/InstalledFile.h"
+#include "compiler/sysfiles/SystemImage.h"
 
 #include <QDir>
 #include <QFile>

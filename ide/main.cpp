@@ -1,9 +1,9 @@
-#include "AppConstants.h"
-#include "OrvanIDE.h"
-#include "SettingsStore.h"
-#include "SettingsTransferDialog.h"
-#include "Theme.h"
-#include "Translations.h"
+#include "app/AppConstants.h"
+#include "app/SettingsStore.h"
+#include "app/Translations.h"
+#include "app/takeover/SettingsTransferDialog.h"
+#include "app/theme/Theme.h"
+#include "mainwindow/OrvanIDE.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

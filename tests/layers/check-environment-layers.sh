@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Fails when a source of the environment includes a header of a higher layer, names a header of
+# the tree without its folder, or reaches the compiler library without "compiler/" in front.
+# Argument: the tree's root. Layers, lowest first; folders of one layer may include each other.
+set -u
+root=$1
+layers=(
+    "platform"
+    "compiler"
+    "app app/theme app/settings app/takeover"
+    "editor views dialogs module"
+    "mainwindow"
+    "ide console help installation"
+)
+compilerLayers=" common sysfiles datafilters preprocessor frontend backend driver "
+
+# Sets `ranked` to the layer of a path below the root: that of the longest folder listed that
+# holds it; -1 for none.
+rank() {
+    local path=$1 best=-1 bestLength=0 i folder
+    for i in "${!layers[@]}"; do
+        for folder in ${layers[$i]}; do
+            case "$path/" in
+            "$folder"/*)
+                if [ ${#folder} -gt "$bestLength" ]; then
+                    best=$i
+                    bestLength=${#folder}
+                fi
+                ;;
+            esac
+        done
+    done
+    ranked=$best
+}
+
+declare -A headers
+while IFS= read -r name; do
+    headers[$name]=1
+done < <(find "$root" \( -path "$root/tests" -o -path "$root/build*" -o -path "$root/.git" \) -prune -o -name '*.h' -printf '%f\n')
+
+failures=0
+fail() {
+    echo "$1"
+    failures=$((failures + 1))
+}
+
+while IFS=: read -r relative line target; do
+    rank "$relative"
+    own=$ranked
+    [ "$own" -ge 0 ] || continue
+    [ "$own" -eq 1 ] && continue # the compiler's own check guards its inside
+    if [ "${target%%/*}" = "$target" ]; then
+        [ -n "${headers[$target]:-}" ] && fail "$relative:$line: \"$target\" names no folder"
+        continue
+    fi
+    case "$compilerLayers" in
+    *" ${target%%/*} "*)
+        fail "$relative:$line: \"$target\" reaches the compiler library without \"compiler/\""
+        continue
+        ;;
+    esac
+    rank "$target"
+    if [ "$ranked" -gt "$own" ]; then
+        fail "$relative:$line: \"$target\" is a header of a higher layer"
+    fi
+done < <(cd "$root" && grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' --include='*.cpp' --include='*.h' \
+    --exclude-dir=tests --exclude-dir=bench --exclude-dir='build*' --exclude-dir=.git . |
+    sed -E 's#^\./##; s/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/')
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures include(s) break the environment's layers"
+    exit 1
+fi
+echo "the environment's layers hold"
