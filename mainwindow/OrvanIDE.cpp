@@ -1,15 +1,17 @@
 #include "mainwindow/OrvanIDE.h"
 
-#include "app/settings/ConfiguredPaths.h"
 #include "app/theme/Theme.h"
-#include "compiler/driver/OrvanCompiler.h"
-#include "compiler/sysfiles/ModuleFile.h"
+#include "editor/EditorTabBar.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
-#include "editor/SearchEngine.h"
-#include "mainwindow/QCloseDockWidget.h"
+#include "mainwindow/DockViews.h"
+#include "mainwindow/EditorSetup.h"
+#include "mainwindow/EditorTabMenu.h"
+#include "mainwindow/EditorViews.h"
+#include "mainwindow/HelpViewerLink.h"
+#include "mainwindow/SearchController.h"
+#include "mainwindow/StatusIndicators.h"
 #include "ui_OrvanIDE.h"
-#include "views/OrvanViewTextEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +20,6 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QTabBar>
 #include <QThreadPool>
 
@@ -81,11 +82,12 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
         return;
     }
     connect(&m_ipc, &InterProcessCommunication::signalOpenFile, this, &OrvanIDE::slotOpenOrGetFocusOfFile);
+    connect(&m_helpViewer, &HelpViewerLink::signalWarning, this, &OrvanIDE::slotSetInfoDebugWarning);
+    connect(&m_helpViewer, &HelpViewerLink::signalError, this, &OrvanIDE::slotSetInfoDebugError);
 
     ui->setupUi(this);
     ui->editorsTabWidget->tabBar()->setExpanding(false);
-    m_baseTitle = QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion();
-    setWindowTitle(m_baseTitle);
+    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());
     setActionIcons();
     ui->actionAdd_currently_used_file->setVisible(false);
     ui->actionAdd_all_opened_files->setEnabled(false);
@@ -94,10 +96,11 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_workspace.editorFolder = QCoreApplication::applicationDirPath();
     m_workspace.downloadFolder = QCoreApplication::applicationDirPath();
 
-    createStatusBarWidgets();
+    m_status = std::make_unique<StatusIndicators>(this, m_control);
     m_stepWatchdog.setSingleShot(true);
     connect(&m_stepWatchdog, &QTimer::timeout, this, &OrvanIDE::slotStepTakesLong);
 
+    m_docks = std::make_unique<DockViews>(*this, *ui, m_workspace);
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
     connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);
@@ -112,18 +115,11 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     connect(ui->actionAllow_interrupts_while_debugging, &QAction::toggled, this,
             &OrvanIDE::slotAllowInterruptsWhileDebuggingToggled);
 
-    qRegisterMetaType<SearchRequest>("SearchRequest");
-    qRegisterMetaType<SearchResultSet>("SearchResultSet");
-    m_searchEngine = new SearchEngine;
-    m_searchEngine->moveToThread(&m_searchThread);
-    connect(&m_searchThread, &QThread::finished, m_searchEngine, &QObject::deleteLater);
-    connect(this, &OrvanIDE::signalStartSearchEngine, m_searchEngine, &SearchEngine::slotSearch);
-    connect(m_searchEngine, &SearchEngine::signalProgress, this, &OrvanIDE::slotSearchAllProgress);
-    connect(m_searchEngine, &SearchEngine::signalFinished, this, &OrvanIDE::slotSearchAllFinished);
-    m_searchThread.start(QThread::InheritPriority);
+    m_search = std::make_unique<SearchController>(*this, *m_docks, m_workspace.search, ui->actionFind_Next,
+                                                  ui->actionFind_Previous);
 
     ui->actionInfoDebug_view->setChecked(true);
-    buildTabContextMenu();
+    m_tabMenu = std::make_unique<EditorTabMenu>(*this, *ui);
     setupEditorViews();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
@@ -140,19 +136,16 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_settings.comPort = m_currentComPort;
 
     loadSettings();
-    validateSettings();
     connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this,
             &OrvanIDE::slotSystemAppearanceChanged);
     applyTheme();
     rebuildRecentFilesMenu();
     ui->actionAllow_interrupts_while_debugging->setChecked(m_settings.allowInterrupts);
 
-    readKeywordLists();
+    m_editorSetup.readKeywordLists();
     resolveSystemPaths();
     connect(ui->menuRecent_files, &QMenu::triggered, this, &OrvanIDE::slotOpenRecentFile, Qt::UniqueConnection);
-    setupStatusBar();
-    connect(&m_progressHideTimer, &QTimer::timeout, this, &OrvanIDE::slotProgressBar, Qt::UniqueConnection);
-    connect(&m_infoHideTimer, &QTimer::timeout, this, &OrvanIDE::slotHideStatusBarInfoLabel, Qt::UniqueConnection);
+    m_status->setupStatusBar(statusBar());
     openComPort();
 
     qApp->installEventFilter(this);
@@ -168,32 +161,40 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
 OrvanIDE::~OrvanIDE()
 {
     qApp->removeEventFilter(this);
-    stopHelpViewer();
+    m_helpViewer.stop();
     QThreadPool::globalInstance()->waitForDone();
-    if (m_searchEngine) {
-        m_searchEngine->cancel(m_currentSearchRunId);
-        m_searchThread.quit();
-        m_searchThread.wait();
-        m_searchEngine = nullptr;
-    }
+    m_search.reset();
     if (m_ipc.isServer())
         m_ipc.sendStartServerToLastActiveClient();
-    for (OrvanEditor *editor : allEditors()) {
-        editor->setFunctionKeywords({});
-        editor->setInstructionKeywords({});
-    }
+    EditorSetup::releaseKeywords(allEditors());
     delete ui;
     ui = nullptr;
     m_debugger.shutdown();
     m_debugger.wait();
-    delete m_onlinePixmap;
-    delete m_offlinePixmap;
-    delete m_busyPixmap;
 }
 
 bool OrvanIDE::isIpcServerListening() const
 {
     return m_ipc.isServer();
+}
+
+void OrvanIDE::setupEditorViews()
+{
+    m_views = std::make_unique<EditorViews>(ui->editorsTabWidget, this);
+    connect(m_views.get(), &EditorViews::signalCurrentEditorChanged, m_status.get(),
+            &StatusIndicators::slotCurrentEditorChanged);
+    connect(m_views.get(), &EditorViews::signalGoToLine, this, &OrvanIDE::slotGoToLine);
+    connect(m_views.get(), &EditorViews::signalGoToLine, this, &OrvanIDE::slotEditorViewportChanged);
+    for (EditorTabWidget *view : m_views->editorTabWidgets()) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, &OrvanIDE::slotEditorTabMenuShow,
+                Qt::UniqueConnection);
+        connect(view, &QTabWidget::currentChanged, this, &OrvanIDE::slotEditorTabChanged, Qt::QueuedConnection);
+        connect(view, &QTabWidget::tabCloseRequested, this, &OrvanIDE::slotCloseEditTab, Qt::QueuedConnection);
+        connect(view, &QTabWidget::tabBarClicked, this, &OrvanIDE::slotTabBarClicked, Qt::UniqueConnection);
+        if (EditorTabBar *bar = view->editorTabBar())
+            connect(bar, &EditorTabBar::signalTabDropped, this, &OrvanIDE::slotTabDropped, Qt::UniqueConnection);
+    }
 }
 
 void OrvanIDE::buildToolBars()
@@ -287,52 +288,6 @@ void OrvanIDE::setActionIcons()
     }
 }
 
-void OrvanIDE::readKeywordLists()
-{
-    OrvanCompiler compiler(QString(), nullptr, 31);
-    ModuleFile reader;
-    for (const QString &folder : m_settings.systemFilePaths) {
-        const QString path = ConfiguredPaths::expandRootDir(folder) + QStringLiteral("/oac0100.oac");
-        if (reader.load(path) == 0) {
-            m_functionKeywords = reader.functionNames();
-            m_instructionKeywords = compiler.instructionList();
-            return;
-        }
-    }
-}
-
-EditorTabWidget *OrvanIDE::currentTabWidget()
-{
-    if (!m_activeTabWidget || (m_activeTabWidget == m_secondTabWidget && m_secondTabWidget->count() == 0))
-        m_activeTabWidget = ui->editorsTabWidget;
-    return m_activeTabWidget;
-}
-
-bool OrvanIDE::setActiveViewFromWidget(QWidget *widget)
-{
-    if (!widget || !m_secondTabWidget)
-        return false;
-    EditorTabWidget *view = nullptr;
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w == ui->editorsTabWidget || w == m_secondTabWidget) {
-            view = static_cast<EditorTabWidget *>(w);
-            break;
-        }
-    }
-    if (!view)
-        return false;
-    if (view == m_activeTabWidget || view->count() == 0)
-        return true;
-    m_activeTabWidget = view;
-    if (OrvanEditor *editor = currentEditor()) {
-        updateLinesLabel(editor);
-        updateCursorLabel(editor);
-        updateSelectionLabel(editor);
-        updateModeLabel(editor);
-    }
-    return true;
-}
-
 void OrvanIDE::closeEvent(QCloseEvent *event)
 {
     if (maybeSaveAll(tr("The following files have unsaved changes:"))) {
@@ -375,18 +330,8 @@ bool OrvanIDE::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
-        || event->type() == QEvent::KeyPress) {
-        if (m_progressHidePending) {
-            m_progressHidePending = false;
-            m_progressHideTimer.setSingleShot(true);
-            m_progressHideTimer.start(5000);
-        }
-        if (m_infoHidePending) {
-            m_infoHidePending = false;
-            m_infoHideTimer.setSingleShot(true);
-            m_infoHideTimer.start(5000);
-        }
-    }
+        || event->type() == QEvent::KeyPress)
+        m_status->noteUserInput();
     return QMainWindow::eventFilter(watched, event);
 }
 

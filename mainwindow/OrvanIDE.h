@@ -4,44 +4,36 @@
 #include "app/settings/IdeSettings.h"
 #include "app/settings/WorkspaceSettings.h"
 #include "editor/AutoIndenter.h"
-#include "editor/SearchOptions.h"
-#include "editor/SearchRequest.h"
-#include "editor/SearchResultSet.h"
-#include "module/Breakpoint.h"
+#include "mainwindow/ControlState.h"
+#include "mainwindow/EditorSetup.h"
+#include "mainwindow/HelpViewerLink.h"
 #include "module/OrvanDebugger.h"
 #include "module/SerialConnection.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QPointer>
-#include <QProcess>
-#include <QThread>
 #include <QTimer>
+#include <memory>
 
+class DockViews;
 class EditorTabBar;
+class EditorTabMenu;
 class EditorTabWidget;
-class GoToWindow;
+class EditorViews;
 class OrvanEditor;
-class OrvanViewSearchResults;
-class OrvanViewTextEdit;
 class ReloadFileDialog;
-class SearchEngine;
-class SearchWindow;
-class QCloseDockWidget;
-class QLabel;
+class SearchController;
+class StatusIndicators;
 class QAction;
-class QMenu;
 class QPrinter;
-class QProgressBar;
-class QTextStream;
-class QSplitter;
 namespace Ui {
 class OrvanIDE;
 }
 
 // The environment's workspace: menus, tool bars, status bar, dock views and the editor views,
-// with the link to the module and the settings file.
+// with the link to the module and the settings file. The window wires its parts together; the
+// work is done by the rooms it owns (see mainwindow/README.md), and its members that others call
+// hand over to them.
 class OrvanIDE : public QMainWindow
 {
     Q_OBJECT
@@ -59,7 +51,6 @@ public:
     void showStatusInfo(const QString &text);
     void setEraseBarRunning(bool running);
     void setStatusIcon();
-    void validateSettings();
     bool saveSettings();
     void loadSettings();
 
@@ -81,6 +72,7 @@ public:
     bool saveFiles(const QList<int> &tabs);
     void closeTabs(const QList<int> &tabs);
     bool maybeSaveAll(const QString &heading);
+    void setLastEditorDirectory(const QString &fileName);
 
     void restoreEditorFiles();
     void checkAllViewsChangedOutside();
@@ -89,6 +81,8 @@ public:
     void keepMissingFile(int tab);
     void keepEditorVersion(int tab);
     void showSearchWindow(bool replace);
+    void showInfoDebugView(bool show);
+    void showSearchResultsView(bool show);
     const AutoIndenter &autoIndenter() const { return m_autoIndenter; }
     // The two editor views; tab indices always refer to the active one.
     EditorTabWidget *currentTabWidget();
@@ -99,7 +93,11 @@ public:
     OrvanEditor *findEditorIndex(const QString &name) const;
     bool activateFileTab(const QString &name);
     int findFileTab(const QString &name, int preferredIndex);
+    // The editor of a file in either view, the tab hint tried first; its view becomes the active one.
+    OrvanEditor *activateEditorOfFile(const QString &path, int tabHint);
     void moveTab(EditorTabWidget *from, int index, EditorTabWidget *to, int position);
+    bool setActiveViewFromWidget(QWidget *widget);
+    void applyEditorSettings(OrvanEditor *editor, bool force);
     void applySettingsToAllEditors();
     // The options take a new appearance over through this; the window, its editors and its views
     // follow at once.
@@ -108,23 +106,8 @@ public:
     void importSettings();
     // The window handle the help viewer reported, 0 while it has not answered.
     quint32 helpWindowHandle() const;
-
-signals:
-    void signalBasicInstructionPointerDeleted();
-    void signalStartSearchEngine(SearchRequest request);
-
-public slots:
-    void slotInfoDebug(const QString &data);
-    void slotSetInfoDebugWarning(const QString &message);
-    void slotSetInfoDebugError(const QString &message);
-    void slotPreprocInfo(const QString &fileName, int type);
-    void slotExportSettings();
-    void slotImportSettings();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    // Build, download and debug control still to come: says so in the information log.
+    void notAvailableYet(const QString &what);
 
     // Every question to the user goes through these, so that a test can answer them.
     virtual QMessageBox::StandardButton askUser(QMessageBox::Icon icon, const QString &title, const QString &text,
@@ -144,12 +127,18 @@ protected:
     // False when the user cancelled the print dialog.
     virtual bool askPrintSettings(QPrinter &printer, bool selectionAvailable);
     virtual void showFolder(const QString &folder);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
-private slots:
-    void slotEraseBar();
-    void slotProgressBar();
-    void slotHideStatusBarInfoLabel();
+signals:
+    void signalBasicInstructionPointerDeleted();
+
+public slots:
+    void slotInfoDebug(const QString &data);
+    void slotSetInfoDebugWarning(const QString &message);
+    void slotSetInfoDebugError(const QString &message);
+    void slotPreprocInfo(const QString &fileName, int type);
+    void slotExportSettings();
+    void slotImportSettings();
+
     void slotOpenOrGetFocusOfFile(const QString &file);
 
     void slotActionInfoDebugViewToggled(bool checked);
@@ -170,14 +159,6 @@ private slots:
     void on_actionReplace_triggered();
     void on_actionFind_Next_triggered();
     void on_actionFind_Previous_triggered();
-    void slotApplySearchSettings(bool hide);
-    void slotStartEditorSearch(bool forward, QString expression);
-    void slotStartEditorSearchCount(QString expression);
-    void slotStartEditorSearchAll(QString expression, int scope);
-    void slotCancelEditorSearchAll();
-    void slotlStartReplace(bool forward, QString expression, QString replaceWith, bool replaceAll, bool inSelection);
-    void slotSearchAllProgress(qulonglong runId, int percent);
-    void slotSearchAllFinished(SearchResultSet results);
     void slotSearchResultGoToHit(QString filename, int editorTabIndex, int line, int index, int length);
 
     // Build, download and debug control: the frame wires these; they report that they are not
@@ -214,9 +195,6 @@ private slots:
     void slotEditorSelectionChanged();
 
     void on_actionContextHelp_triggered();
-    void slotHelpReadyRead();
-    void slotHelpClosed(int exitCode);
-    void slotHelpError(QProcess::ProcessError error);
     void slotSystemAppearanceChanged();
     void slotEditorTabMenuShow(const QPoint &position);
     void slotTabBarClicked(int index);
@@ -241,38 +219,24 @@ private slots:
     void on_actionLinux_triggered();
     void on_actionMac_triggered();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildToolBars();
     void setActionIcons();
-    void buildTabContextMenu();
-    void createStatusBarWidgets();
-    void setupStatusBar();
-    void updateLinesLabel(OrvanEditor *editor);
-    void updateCursorLabel(OrvanEditor *editor);
-    void updateSelectionLabel(OrvanEditor *editor);
-    void updateModeLabel(OrvanEditor *editor);
-    void readKeywordLists();
+    void setupEditorViews();
+    void connectEditor(OrvanEditor *editor);
     void readKeywordTable();
     void fitGeometry(const WindowGeometry &stored);
     EditorFilesState editorFilesState();
     void applyTheme();
     void refreshThemedWidgets();
-    QVector<QIcon> setEditorActionIcons();
-    void forgetHelpViewer();
-    void stopHelpViewer();
     void restart();
-    bool setActiveViewFromWidget(QWidget *widget);
-    void setupEditorViews();
-    void updateViewSplit();
-    EditorTabWidget *tabWidgetOfTabBar(QTabBar *bar) const;
-    EditorTabWidget *senderTabWidget();
-    void activateSenderView();
-    void noteTabActivated(int index);
-    void rebuildTabHistory(EditorTabWidget *view);
-    bool isTabHistoryInSync(EditorTabWidget *view) const;
-    void updateGoToWindow();
     void setLineEnds(int eolMode);
-    void notAvailableYet(const QString &what);
 
     enum class WriteResult {
         Written,
@@ -283,35 +247,10 @@ private:
     bool saveTab(int tab);
     void warnSaveFailed(const QString &name);
     void warnLoadFailed(const QString &name);
-    void markTab(OrvanEditor *editor);
     void bindTabToFile(int tab, OrvanEditor *editor, const QString &name);
-    void applyEditorSettings(OrvanEditor *editor, bool force);
-    void removeTabAt(int index);
-    static QList<int> tabIndices(EditorTabWidget *view);
-    void setLastEditorDirectory(const QString &fileName);
     void addRecentFile(const QString &name);
     void removeRecentFile(const QString &name);
     void rebuildRecentFilesMenu();
-
-    void addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area);
-    void showInfoDebugView(bool show);
-    void showSearchResultsView(bool show);
-    void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
-
-    SearchOptions searchOptions() const;
-    bool findInEditor(bool forward, const QString &expression, OrvanEditor *editor);
-    bool startSearchRun(const QString &expression, int scope, int mode, bool forward);
-    QVector<SearchFile> buildSearchFileList(int scope);
-    // The editor of a file in either view, the tab hint tried first; its view becomes the active one.
-    OrvanEditor *activateEditorOfFile(const QString &path, int tabHint);
-    OrvanEditor *openHitFile(const QString &path);
-    void replaceAllInFiles(const SearchResultSet &results);
-    int replaceAllInEditor(OrvanEditor *editor, const QString &expression, const QString &replaceWith,
-                           bool caseSensitive, bool wholeWords);
-    void replaceInEditor(OrvanEditor *editor, bool forward, const QString &expression, const QString &replaceWith,
-                         bool replaceAll, bool inSelection);
-    bool selectionMatches(OrvanEditor *editor, const QString &expression) const;
-    void showSearchMessage(const QString &text, int kind);
 
     // Build, download and debug control, reached from construction.
     void resolveSystemPaths();
@@ -321,67 +260,22 @@ private:
     AutoIndenter m_autoIndenter;
     OrvanDebugger m_debugger{nullptr};
     SerialConnection m_serialConnection;
-    QTimer m_busyBarTimer;
-    QTimer m_progressHideTimer;
-    QTimer m_infoHideTimer;
-    QString m_baseTitle;
     QString m_currentComPort;
     IdeSettings m_settings;
     WorkspaceSettings m_workspace;
-    QList<Breakpoint> m_breakpoints;
+    ControlState m_control;
     InterProcessCommunication m_ipc;
-    QStringList m_functionKeywords;
-    QStringList m_instructionKeywords;
-    QThread m_searchThread;
-    SearchEngine *m_searchEngine = nullptr;
-    quint64 m_currentSearchRunId = 0;
-    SearchWindow *m_searchWindow = nullptr;
-    QRect m_searchWindowGeometry;
-    bool m_searchRunActive = false;
-    int m_searchRunMode = 0;
-    bool m_replaceAllPending = false;
-    QString m_replaceAllText;
-    ReloadFileDialog *m_reloadDialog = nullptr;
     QTimer m_stepWatchdog;
+    EditorSetup m_editorSetup{m_settings};
+    HelpViewerLink m_helpViewer{this};
+    std::unique_ptr<StatusIndicators> m_status;
+    std::unique_ptr<DockViews> m_docks;
+    std::unique_ptr<SearchController> m_search;
+    std::unique_ptr<EditorTabMenu> m_tabMenu;
+    std::unique_ptr<EditorViews> m_views;
+
+    ReloadFileDialog *m_reloadDialog = nullptr;
     QString m_lastFileError;
     QString m_settingsError;
     QAction *m_clearRecentFilesAction = nullptr;
-
-    QLabel *m_programStateLabel = nullptr;
-    QLabel *m_linesLabel = nullptr;
-    QLabel *m_cursorLabel = nullptr;
-    QLabel *m_selectionLabel = nullptr;
-    QLabel *m_modeLabel = nullptr;
-    QLabel *m_comPortLabel = nullptr;
-    QLabel *m_connectionIconLabel = nullptr;
-    QPixmap *m_onlinePixmap = nullptr;
-    QPixmap *m_offlinePixmap = nullptr;
-    QPixmap *m_busyPixmap = nullptr;
-    QProgressBar *m_progressBar = nullptr;
-    QLabel *m_infoLabel = nullptr;
-    int m_connectionState = 3;
-    bool m_progressHidePending = false;
-    bool m_infoHidePending = false;
-
-    QMenu *m_tabContextMenu = nullptr;
-    QAction *m_moveToOtherViewAction = nullptr;
-    QAction *m_addToProjectViewAction = nullptr;
-    QAction *m_addToCodeNavigatorAction = nullptr;
-    EditorTabWidget *m_activeTabWidget = nullptr;
-    EditorTabWidget *m_secondTabWidget = nullptr;
-    QSplitter *m_viewSplitter = nullptr;
-    QList<QWidget *> m_tabHistory;
-    bool m_restorePreviousTab = false;
-    GoToWindow *m_goToWindow = nullptr;
-
-    QProcess *m_helpProcess = nullptr;
-    QTextStream *m_helpInput = nullptr;
-    quint32 m_helpWindowHandle = 0;
-    QByteArray m_helpAnswer;
-    bool m_helpAnswerPending = false;
-
-    QCloseDockWidget *m_infoDebugDock = nullptr;
-    OrvanViewTextEdit *m_infoDebugView = nullptr;
-    QCloseDockWidget *m_searchResultsDock = nullptr;
-    OrvanViewSearchResults *m_searchResultsView = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "dialogs/SaveFilesOnCloseDialog.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/EditorViews.h"
 #include "ui_OrvanIDE.h"
 
 #include <QFileInfo>
@@ -26,7 +27,7 @@ bool OrvanIDE::closeEditorTab(int tab)
     struct GoToRefresh
     {
         OrvanIDE *window;
-        ~GoToRefresh() { window->updateGoToWindow(); }
+        ~GoToRefresh() { window->m_views->updateGoToWindow(); }
     } refresh{this};
 
     OrvanEditor *editor = editorAtCurrentView(tab);
@@ -66,21 +67,16 @@ bool OrvanIDE::closeEditorTab(int tab)
     }
     if (editor->isFileOnDisk() && !QFileInfo(editor->fileName()).isRelative())
         addRecentFile(editor->fileName());
-    removeTabAt(tab);
+    m_views->removeTabAt(tab);
     return false;
 }
 
 void OrvanIDE::slotCloseEditTab(int index)
 {
-    activateSenderView();
+    m_views->activateSenderView(sender());
     if (index >= 0)
         closeEditorTab(index);
-    if (OrvanEditor *editor = currentEditor()) {
-        updateLinesLabel(editor);
-        updateCursorLabel(editor);
-        updateSelectionLabel(editor);
-        updateModeLabel(editor);
-    }
+    m_views->announceCurrentEditor();
     if (currentTabWidget()->count() == 0) {
         for (QAction *action : {ui->actionUndo, ui->actionRedo, ui->actionCut, ui->actionCopy, ui->actionPaste,
                                 ui->actionDelete, ui->actionSelect_All, ui->actionFind, ui->actionFind_Next,
@@ -157,36 +153,36 @@ void OrvanIDE::closeTabs(const QList<int> &tabs)
         if (OrvanEditor *editor = editorAtCurrentView(tabs.at(i));
             editor && editor->isFileOnDisk() && !QFileInfo(editor->fileName()).isRelative())
             addRecentFile(editor->fileName());
-        removeTabAt(tabs.at(i));
+        m_views->removeTabAt(tabs.at(i));
     }
 }
 
 void OrvanIDE::slotCloseAllTabsExceptThis()
 {
     EditorTabWidget *view = currentTabWidget();
-    QList<int> tabs = tabIndices(view);
+    QList<int> tabs = EditorViews::tabIndices(view);
     tabs.removeAll(view->currentIndex());
     closeTabs(tabs);
 }
 
 void OrvanIDE::slotCloseAllTabsToTheLeft()
 {
-    closeTabs(tabIndices(currentTabWidget()).mid(0, qMax(0, currentTabWidget()->currentIndex())));
+    closeTabs(EditorViews::tabIndices(currentTabWidget()).mid(0, qMax(0, currentTabWidget()->currentIndex())));
 }
 
 void OrvanIDE::slotCloseAllTabsToTheRight()
 {
-    closeTabs(tabIndices(currentTabWidget()).mid(currentTabWidget()->currentIndex() + 1));
+    closeTabs(EditorViews::tabIndices(currentTabWidget()).mid(currentTabWidget()->currentIndex() + 1));
 }
 
 void OrvanIDE::on_actionClose_all_triggered()
 {
     for (EditorTabWidget *view : editorTabWidgets()) {
-        m_activeTabWidget = view;
-        closeTabs(tabIndices(view));
+        m_views->setActiveView(view);
+        closeTabs(EditorViews::tabIndices(view));
     }
-    m_activeTabWidget = ui->editorsTabWidget;
-    updateViewSplit();
+    m_views->setActiveView(m_views->firstView());
+    m_views->updateViewSplit();
 }
 
 bool OrvanIDE::maybeSaveAll(const QString &heading)
@@ -196,13 +192,13 @@ bool OrvanIDE::maybeSaveAll(const QString &heading)
     for (EditorTabWidget *view : editorTabWidgets()) {
         if (view->count() == 0)
             continue;
-        m_activeTabWidget = view;
-        if (askSaveFiles(tabIndices(view), heading)) {
+        m_views->setActiveView(view);
+        if (askSaveFiles(EditorViews::tabIndices(view), heading)) {
             cancelled = true;
             break;
         }
     }
-    m_activeTabWidget = remembered;
+    m_views->setActiveView(remembered);
     return cancelled;
 }
 
@@ -210,7 +206,7 @@ void OrvanIDE::on_actionSave_all_triggered()
 {
     EditorTabWidget *remembered = currentTabWidget();
     for (EditorTabWidget *view : editorTabWidgets()) {
-        m_activeTabWidget = view;
+        m_views->setActiveView(view);
         QList<int> modified;
         for (int i = view->count() - 1; i >= 0; --i) {
             if (OrvanEditor *editor = editorAtCurrentView(i); editor && editor->isTextModified())
@@ -219,5 +215,5 @@ void OrvanIDE::on_actionSave_all_triggered()
         if (!modified.isEmpty())
             saveFiles(modified);
     }
-    m_activeTabWidget = remembered;
+    m_views->setActiveView(remembered);
 }

@@ -2,8 +2,9 @@
 
 #include "dialogs/FilePropertiesDialog.h"
 #include "editor/EditorTabWidget.h"
-#include "editor/GoToWindow.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/EditorViews.h"
+#include "mainwindow/StatusIndicators.h"
 #include "ui_OrvanIDE.h"
 
 #include <QClipboard>
@@ -120,14 +121,14 @@ void OrvanIDE::slotClipboardDataChanged()
 void OrvanIDE::slotEditorCursorPositionChanged(int, int)
 {
     if (OrvanEditor *editor = currentEditor())
-        updateCursorLabel(editor);
-    updateGoToWindow();
+        m_status->updateCursorLabel(editor);
+    m_views->updateGoToWindow();
 }
 
 void OrvanIDE::slotEditorSelectionChanged()
 {
     if (OrvanEditor *editor = currentEditor()) {
-        updateSelectionLabel(editor);
+        m_status->updateSelectionLabel(editor);
         editor->restyle();
     }
 }
@@ -135,7 +136,7 @@ void OrvanIDE::slotEditorSelectionChanged()
 void OrvanIDE::slotEditorOverwriteModeChanged()
 {
     if (OrvanEditor *editor = currentEditor())
-        updateModeLabel(editor);
+        m_status->updateModeLabel(editor);
 }
 
 void OrvanIDE::slotEditorViewportChanged()
@@ -148,8 +149,7 @@ void OrvanIDE::slotGoToLine(qlonglong line)
 {
     if (OrvanEditor *editor = currentEditor())
         editor->setCursorPosition(int(qMax<qlonglong>(0, line - 1)), 0);
-    if (m_goToWindow)
-        m_goToWindow->hide();
+    m_views->hideGoToWindow();
 }
 
 void OrvanIDE::setLineEnds(int eolMode)

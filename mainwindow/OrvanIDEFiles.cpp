@@ -3,6 +3,7 @@
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "editor/OrvanQsciPrinter.h"
+#include "mainwindow/EditorViews.h"
 #include "platform/ExactCaseFileInfo.h"
 #include "ui_OrvanIDE.h"
 
@@ -235,7 +236,7 @@ void OrvanIDE::bindTabToFile(int tab, OrvanEditor *editor, const QString &name)
     view->setTabText(tab, info.fileName());
     view->setTabToolTip(tab, nativeFilePath(info));
     editor->setFileName(nativeFilePath(info));
-    markTab(editor);
+    m_views->markTab(editor);
 }
 
 bool OrvanIDE::writeEditorFile(int tab)

@@ -3,6 +3,7 @@
 #include "dialogs/ReloadFileDialog.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/EditorViews.h"
 #include "ui_OrvanIDE.h"
 
 #include <QFileInfo>
@@ -50,13 +51,13 @@ void OrvanIDE::slotFocusChanged(Qt::ApplicationState state)
 void OrvanIDE::checkAllViewsChangedOutside()
 {
     EditorTabWidget *remembered = currentTabWidget();
-    for (EditorTabWidget *view : {ui->editorsTabWidget, m_secondTabWidget}) {
-        if (view && view->count() > 0) {
-            m_activeTabWidget = view;
+    for (EditorTabWidget *view : editorTabWidgets()) {
+        if (view->count() > 0) {
+            m_views->setActiveView(view);
             checkFilesChangedOutside();
         }
     }
-    m_activeTabWidget = remembered;
+    m_views->setActiveView(remembered);
 }
 
 void OrvanIDE::checkFilesChangedOutside()
@@ -153,7 +154,7 @@ void OrvanIDE::reloadEditorTab(int tab)
         return;
     }
     applyEditorSettings(editor, true);
-    markTab(editor);
+    m_views->markTab(editor);
     ui->actionUndo->setEnabled(false);
     editor->setFileOnDisk(true);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/EditorViews.h"
 #include "ui_OrvanIDE.h"
 
 #include <QCoreApplication>
@@ -16,20 +17,21 @@ EditorFilesState OrvanIDE::editorFilesState()
     EditorFilesState state;
     if (OrvanEditor *current = currentEditor(); current && QFileInfo(current->fileName()).isAbsolute())
         state.visibleFile = current->fileName();
-    if (m_secondTabWidget && m_secondTabWidget->count() > 0) {
-        auto *page = m_secondTabWidget->currentWidget();
+    EditorTabWidget *second = m_views->secondView();
+    if (second->count() > 0) {
+        auto *page = second->currentWidget();
         auto *current = page ? page->findChild<OrvanEditor *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (current && QFileInfo(current->fileName()).isAbsolute())
             state.visibleFile2 = current->fileName();
-        if (const QList<int> sizes = m_viewSplitter->sizes();
+        if (const QList<int> sizes = m_views->splitter()->sizes();
             sizes.size() == 2 && sizes.at(0) > 0 && sizes.at(1) > 0) {
             state.viewWidth1 = sizes.at(0);
             state.viewWidth2 = sizes.at(1);
         }
     }
     int viewNumber = 1;
-    for (EditorTabWidget *view : {ui->editorsTabWidget, m_secondTabWidget}) {
-        for (int i = 0; view && i < view->count(); ++i) {
+    for (EditorTabWidget *view : editorTabWidgets()) {
+        for (int i = 0; i < view->count(); ++i) {
             auto *editor = view->widget(i)->findChild<OrvanEditor *>(QString(), Qt::FindDirectChildrenOnly);
             if (!editor || !QFileInfo(editor->fileName()).isAbsolute())
                 continue;
@@ -49,16 +51,18 @@ EditorFilesState OrvanIDE::editorFilesState()
 
 void OrvanIDE::restoreEditorFiles()
 {
+    EditorTabWidget *first = m_views->firstView();
+    EditorTabWidget *second = m_views->secondView();
     const EditorFilesState state = m_workspace.editorFiles;
     if (!state.files.isEmpty()) {
         showStatusInfo(tr("Loading files..."));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     for (const EditorFileEntry &entry : state.files) {
-        m_activeTabWidget = ui->editorsTabWidget;
+        m_views->setActiveView(first);
         if (!loadFile(entry.name, qMax(0, entry.scrollY)))
             continue;
-        OrvanEditor *editor = editorAtCurrentView(ui->editorsTabWidget->count() - 1);
+        OrvanEditor *editor = editorAtCurrentView(first->count() - 1);
         if (!editor)
             continue;
         if (entry.lineFrom >= 0)
@@ -78,31 +82,28 @@ void OrvanIDE::restoreEditorFiles()
     for (const EditorFileEntry &entry : state.files) {
         if (entry.view != 2)
             continue;
-        if (ui->editorsTabWidget->count() < 2)
+        if (first->count() < 2)
             break;
         OrvanEditor *editor = findEditorIndex(entry.name);
-        if (editor && tabWidgetOfEditor(editor) == ui->editorsTabWidget)
-            moveTab(ui->editorsTabWidget, ui->editorsTabWidget->indexOf(editor->parentWidget()), m_secondTabWidget,
-                    m_secondTabWidget->count());
+        if (editor && tabWidgetOfEditor(editor) == first)
+            moveTab(first, first->indexOf(editor->parentWidget()), second,
+                    second->count());
     }
     if (!state.visibleFile2.isEmpty()) {
         OrvanEditor *editor = findEditorIndex(state.visibleFile2);
-        if (editor && tabWidgetOfEditor(editor) == m_secondTabWidget)
-            m_secondTabWidget->setCurrentIndex(m_secondTabWidget->indexOf(editor->parentWidget()));
+        if (editor && tabWidgetOfEditor(editor) == second)
+            second->setCurrentIndex(second->indexOf(editor->parentWidget()));
     }
-    if (m_secondTabWidget->count() > 0 && state.viewWidth1 > 0 && state.viewWidth2 > 0)
-        m_viewSplitter->setSizes({state.viewWidth1, state.viewWidth2});
+    if (second->count() > 0 && state.viewWidth1 > 0 && state.viewWidth2 > 0)
+        m_views->splitter()->setSizes({state.viewWidth1, state.viewWidth2});
 
-    m_activeTabWidget = ui->editorsTabWidget;
+    m_views->setActiveView(first);
     if (!state.visibleFile.isEmpty()) {
         if (const int index = findEditorForFile(state.visibleFile); index >= 0)
-            ui->editorsTabWidget->setCurrentIndex(index);
+            first->setCurrentIndex(index);
     }
     if (OrvanEditor *editor = currentEditor()) {
         editor->setFocus();
-        updateLinesLabel(editor);
-        updateCursorLabel(editor);
-        updateSelectionLabel(editor);
-        updateModeLabel(editor);
+        m_views->announceCurrentEditor();
     }
 }

@@ -4,6 +4,7 @@
 #include "app/SettingsStore.h"
 #include "app/settings/SettingsDocument.h"
 #include "editor/KeywordTable.h"
+#include "mainwindow/DockViews.h"
 #include "platform/ExactCaseFileInfo.h"
 #include "views/OrvanViewTextEdit.h"
 
@@ -14,25 +15,21 @@
 
 // The settings file: read once while the window is built, written when it closes.
 
-void OrvanIDE::validateSettings()
-{
-    ::validateSettings(m_settings);
-}
-
 bool OrvanIDE::saveSettings()
 {
     WorkspaceSettings workspace = m_workspace;
     const QRect frame = normalGeometry();
     workspace.geometry = WindowGeometry{frame.x(), frame.y(), frame.width(), frame.height(), isMaximized()};
-    workspace.hasLogSavePath = m_infoDebugView != nullptr;
-    if (m_infoDebugView)
-        workspace.logSavePath = m_infoDebugView->savePath();
+    const OrvanViewTextEdit *log = m_docks->infoDebugView();
+    workspace.hasLogSavePath = log != nullptr;
+    if (log)
+        workspace.logSavePath = log->savePath();
     workspace.editorFiles = editorFilesState();
     IdeSettings settings = m_settings;
     settings.comPort = m_currentComPort.isEmpty() ? m_settings.comPort : m_currentComPort;
     workspace.breakpoints.clear();
-    for (int i = 0; i < m_breakpoints.size(); ++i) {
-        const Breakpoint &b = m_breakpoints.at(i);
+    for (int i = 0; i < m_control.breakpoints.size(); ++i) {
+        const Breakpoint &b = m_control.breakpoints.at(i);
         if (b.isRunToCursor())
             continue;
         workspace.breakpoints << StoredBreakpoint{i, QDir::toNativeSeparators(b.file().absoluteFilePath()), b.line(),
@@ -75,26 +72,22 @@ void OrvanIDE::loadSettings()
     const QString path = SettingsStore::currentFilePath();
     if (!path.isEmpty() && SettingsStore::loadDocument(path, document) && SettingsStore::isSettingsDocument(document)) {
         SettingsDocument::read(document, m_settings, m_workspace);
-        if (m_infoDebugView && m_workspace.hasLogSavePath)
-            m_infoDebugView->setSavePath(m_workspace.logSavePath);
+        if (OrvanViewTextEdit *log = m_docks->infoDebugView(); log && m_workspace.hasLogSavePath)
+            log->setSavePath(m_workspace.logSavePath);
         m_currentComPort = m_settings.comPort;
         if (!document.documentElement().firstChildElement(QStringLiteral("Geometry")).isNull())
             fitGeometry(m_workspace.geometry);
-        // The indenter works with these values before the window validates its settings, so
-        // it gets them validated: a width of 0 would indent nothing, a huge one flood the line.
-        IdeSettings checked = m_settings;
-        ::validateSettings(checked);
-        m_autoIndenter.setIndentWidth(checked.indentWidth);
-        m_autoIndenter.setIndentLineComments(checked.indentLineComments);
-        m_autoIndenter.setIndentBlockComments(checked.indentBlockComments);
-        m_autoIndenter.setIndentPreprocessor(checked.indentPreprocessor);
-        m_breakpoints.clear();
+        m_autoIndenter.setIndentWidth(m_settings.indentWidth);
+        m_autoIndenter.setIndentLineComments(m_settings.indentLineComments);
+        m_autoIndenter.setIndentBlockComments(m_settings.indentBlockComments);
+        m_autoIndenter.setIndentPreprocessor(m_settings.indentPreprocessor);
+        m_control.breakpoints.clear();
         for (const StoredBreakpoint &stored : m_workspace.breakpoints) {
             Breakpoint b(ExactCaseFileInfo(stored.filePath), stored.line);
             b.setEnabled(stored.enabled);
             b.setPassCount(stored.passCount);
             b.setLineText(stored.lineText);
-            m_breakpoints << b;
+            m_control.breakpoints << b;
         }
     }
     readKeywordTable();

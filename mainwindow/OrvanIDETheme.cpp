@@ -5,26 +5,13 @@
 #include "editor/EditorTabBar.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/DockViews.h"
 #include "ui_OrvanIDE.h"
-#include "views/OrvanViewTextEdit.h"
 
 #include <QToolButton>
 
 // The appearance of the window: the theme of the settings reaching the editors, the tab bars,
 // the dock views and the icons, at start and whenever it changes.
-
-QVector<QIcon> OrvanIDE::setEditorActionIcons()
-{
-    const auto both = [](const char *name) {
-        return Theme::icon(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)),
-                           QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name)));
-    };
-    const auto small = [](const char *name) {
-        return Theme::icon(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)), QString());
-    };
-    return {both("quickWatch"), both("watch"), both("evaluateString"), both("toggleBreakpoint"), small("undo"),
-            small("redo"), small("cut"), small("copy"), small("paste"), small("delete")};
-}
 
 void OrvanIDE::applyTheme()
 {
@@ -33,16 +20,7 @@ void OrvanIDE::applyTheme()
     Theme::setFollowSystem(m_settings.theme.compare(AppConstants::themeNameSystem, Qt::CaseInsensitive) == 0);
     Theme::applyTitleBar(this);
 
-    const EditorColors colors = Theme::editorColors();
-    const QVector<QIcon> icons = setEditorActionIcons();
-    const bool dark = themeId == 1;
-    for (OrvanEditor *editor : allEditors()) {
-        editor->setColors(colors);
-        editor->setMenuIcons(icons);
-        editor->applyStyles(m_settings.editorFont, m_settings.syntaxHighlighting && isOrvanFile(editor->fileName()),
-                            dark ? m_settings.syntaxStylesDark : m_settings.syntaxStyles,
-                            dark ? m_settings.wordMarkerColorDark : m_settings.wordMarkerColor);
-    }
+    m_editorSetup.applyTheme(allEditors());
     if (OrvanEditor *editor = currentEditor())
         editor->restyle();
     refreshThemedWidgets();
@@ -62,8 +40,7 @@ void OrvanIDE::refreshThemedWidgets()
             button->setPalette(buttons);
     }
 
-    if (m_infoDebugView)
-        m_infoDebugView->applyStyle();
+    m_docks->applyStyle();
 }
 
 void OrvanIDE::setThemeName(const QString &name)

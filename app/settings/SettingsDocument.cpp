@@ -581,6 +581,7 @@ void read(const QDomDocument &document, IdeSettings &s, WorkspaceSettings &w)
         readEditorFiles(e, w.editorFiles);
     if (const QDomElement e = section("BreakpointsList"); !e.isNull())
         readBreakpoints(e, w.breakpoints);
+    validateSettings(s);
 }
 
 } // namespace SettingsDocument

@@ -18,7 +18,8 @@ void readKeywordStyles(const QDomElement &parent, const QString &section, Syntax
 
 // A whole document, stamped with the version and the save date.
 QDomDocument build(const IdeSettings &settings, const WorkspaceSettings &workspace);
-// Sections that are missing leave what they would set as it was.
+// Sections that are missing leave what they would set as it was; what was read is validated
+// (validateSettings), so every reader of the record finds it in range.
 void read(const QDomDocument &document, IdeSettings &settings, WorkspaceSettings &workspace);
 
 } // namespace SettingsDocument

@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as a settings file into the settings record, validates it and writes it
-// back, as the main window does at start and on closing.
+// Reads arbitrary bytes as a settings file into the settings record, which the reader validates,
+// and writes it back, as the main window does at start and on closing.
 #include "app/settings/IdeSettings.h"
 #include "app/settings/SettingsDocument.h"
 
@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     applyStartDefaults(settings, QStringLiteral("ttyUSB0"));
     WorkspaceSettings workspace;
     SettingsDocument::read(document, settings, workspace);
-    validateSettings(settings);
     SettingsDocument::build(settings, workspace).toByteArray(1);
     return 0;
 }

@@ -266,7 +266,6 @@ private slots:
         IdeSettings s = startSettings();
         WorkspaceSettings w;
         SettingsDocument::read(documentWith(sections), s, w);
-        validateSettings(s);
         QString actual;
         if (field == QLatin1String("maxErrors"))
             actual = QString::number(s.maxErrors);

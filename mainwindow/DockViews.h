@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+class OrvanIDE;
+class OrvanViewSearchResults;
+class OrvanViewTextEdit;
+class QAction;
+class QCloseDockWidget;
+struct WorkspaceSettings;
+
+namespace Ui {
+class OrvanIDE;
+}
+
+// The tool views that the main window docks beside the editors, each created on first use and
+// owned by its dock, with the View action that shows it.
+class DockViews
+{
+public:
+    DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings &workspace);
+
+    // Appends a line to the information log: type 0 information, 1 warning, 2 error; raising brings
+    // the log to the front.
+    void logInfo(const QString &message, bool raise, int type);
+    OrvanViewTextEdit *infoDebugView() const { return m_infoDebugView; }
+    OrvanViewSearchResults *searchResultsView() const { return m_searchResultsView; }
+
+    void showInfoDebugView(bool show);
+    void showSearchResultsView(bool show);
+    // The View actions' toggles.
+    void infoDebugViewToggled(bool checked);
+    void searchResultsViewToggled(bool checked);
+    // The views of the tool views still to come say so in the log and stay unchecked.
+    void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
+    // The log follows the theme.
+    void applyStyle();
+
+private:
+    void addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area);
+
+    OrvanIDE &m_window;
+    Ui::OrvanIDE &ui;
+    const WorkspaceSettings &m_workspace;
+    QCloseDockWidget *m_infoDebugDock = nullptr;
+    OrvanViewTextEdit *m_infoDebugView = nullptr;
+    QCloseDockWidget *m_searchResultsDock = nullptr;
+    OrvanViewSearchResults *m_searchResultsView = nullptr;
+};

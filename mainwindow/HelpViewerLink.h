@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+
+class OrvanEditor;
+class QTextStream;
+
+// The help viewer as a child process: started with the first keyword, fed every later one
+// through its standard input, and read once for the handle of its window.
+class HelpViewerLink : public QObject
+{
+    Q_OBJECT
+public:
+    // The viewer's process becomes a child of the parent.
+    explicit HelpViewerLink(QObject *processParent);
+    ~HelpViewerLink() override;
+
+    // Shows the help of the editor's selection, else of the word at its cursor.
+    void showHelp(OrvanEditor *editor);
+    // Ends a running viewer and waits for it.
+    void stop();
+    // The window handle the viewer reported, 0 while it has not answered.
+    quint32 windowHandle() const { return m_windowHandle; }
+
+signals:
+    void signalWarning(const QString &message);
+    void signalError(const QString &message);
+
+private slots:
+    void slotHelpReadyRead();
+    void slotHelpClosed(int exitCode);
+    void slotHelpError(QProcess::ProcessError error);
+
+private:
+    void forgetHelpViewer();
+
+    QObject *m_processParent;
+    QProcess *m_process = nullptr;
+    QTextStream *m_input = nullptr;
+    quint32 m_windowHandle = 0;
+    QByteArray m_answer;
+    bool m_answerPending = false;
+};
