@@ -5,11 +5,17 @@
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/DockViews.h"
+#include "mainwindow/EditorClosing.h"
+#include "mainwindow/EditorFiles.h"
 #include "mainwindow/EditorSetup.h"
 #include "mainwindow/EditorTabMenu.h"
 #include "mainwindow/EditorViews.h"
 #include "mainwindow/HelpViewerLink.h"
+#include "mainwindow/OpenEditors.h"
+#include "mainwindow/OutsideChanges.h"
+#include "mainwindow/RecentFiles.h"
 #include "mainwindow/SearchController.h"
+#include "mainwindow/SettingsFile.h"
 #include "mainwindow/StatusIndicators.h"
 #include "ui_OrvanIDE.h"
 
@@ -121,6 +127,13 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     ui->actionInfoDebug_view->setChecked(true);
     m_tabMenu = std::make_unique<EditorTabMenu>(*this, *ui);
     setupEditorViews();
+    m_recentFiles = std::make_unique<RecentFiles>(m_workspace.recentFiles, ui->menuRecent_files, this);
+    m_files = std::make_unique<EditorFiles>(*this, *m_views, *m_recentFiles, m_workspace);
+    m_closing = std::make_unique<EditorClosing>(*this, *m_views, *m_files, *m_recentFiles, m_workspace);
+    m_openEditors = std::make_unique<OpenEditors>(*this, *m_views);
+    m_outsideChanges = std::make_unique<OutsideChanges>(*this, *m_views, ui->actionUndo);
+    m_settingsFile = std::make_unique<SettingsFile>(*this, m_settings, m_workspace, m_control, m_currentComPort,
+                                                    m_autoIndenter, *m_docks, *m_openEditors);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());
@@ -139,7 +152,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this,
             &OrvanIDE::slotSystemAppearanceChanged);
     applyTheme();
-    rebuildRecentFilesMenu();
+    m_recentFiles->rebuildRecentFilesMenu();
     ui->actionAllow_interrupts_while_debugging->setChecked(m_settings.allowInterrupts);
 
     m_editorSetup.readKeywordLists();
@@ -297,7 +310,7 @@ void OrvanIDE::closeEvent(QCloseEvent *event)
     if (!saveSettings())
         askUser(QMessageBox::Warning, tr("Error"),
                 tr("The settings could not be saved; the settings file keeps its previous content.\n%1")
-                    .arg(m_settingsError),
+                    .arg(m_settingsFile->lastError()),
                 QMessageBox::Ok);
     event->accept();
 }

@@ -16,13 +16,19 @@
 #include <memory>
 
 class DockViews;
+class EditorClosing;
+class EditorFiles;
 class EditorTabBar;
 class EditorTabMenu;
 class EditorTabWidget;
 class EditorViews;
+class OpenEditors;
 class OrvanEditor;
+class OutsideChanges;
+class RecentFiles;
 class ReloadFileDialog;
 class SearchController;
+class SettingsFile;
 class StatusIndicators;
 class QAction;
 class QPrinter;
@@ -230,27 +236,10 @@ private:
     void setActionIcons();
     void setupEditorViews();
     void connectEditor(OrvanEditor *editor);
-    void readKeywordTable();
-    void fitGeometry(const WindowGeometry &stored);
-    EditorFilesState editorFilesState();
     void applyTheme();
     void refreshThemedWidgets();
-    void restart();
     void setLineEnds(int eolMode);
-
-    enum class WriteResult {
-        Written,
-        Failed,
-        Cancelled
-    };
-    WriteResult writeEditorText(OrvanEditor *editor, const QString &path);
-    bool saveTab(int tab);
-    void warnSaveFailed(const QString &name);
-    void warnLoadFailed(const QString &name);
-    void bindTabToFile(int tab, OrvanEditor *editor, const QString &name);
-    void addRecentFile(const QString &name);
-    void removeRecentFile(const QString &name);
-    void rebuildRecentFilesMenu();
+    void disableEditActionsWithoutTabs();
 
     // Build, download and debug control, reached from construction.
     void resolveSystemPaths();
@@ -273,9 +262,10 @@ private:
     std::unique_ptr<SearchController> m_search;
     std::unique_ptr<EditorTabMenu> m_tabMenu;
     std::unique_ptr<EditorViews> m_views;
-
-    ReloadFileDialog *m_reloadDialog = nullptr;
-    QString m_lastFileError;
-    QString m_settingsError;
-    QAction *m_clearRecentFilesAction = nullptr;
+    std::unique_ptr<RecentFiles> m_recentFiles;
+    std::unique_ptr<EditorFiles> m_files;
+    std::unique_ptr<EditorClosing> m_closing;
+    std::unique_ptr<OpenEditors> m_openEditors;
+    std::unique_ptr<OutsideChanges> m_outsideChanges;
+    std::unique_ptr<SettingsFile> m_settingsFile;
 };

@@ -1,8 +1,7 @@
 #include "mainwindow/OrvanIDE.h"
 
-#include "app/SettingsStore.h"
+#include "mainwindow/SettingsFile.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
@@ -11,8 +10,8 @@
 #include <QProcess>
 #include <QPushButton>
 
-// Moving the settings between machines: export to a file, import from one for the next start,
-// and the restart that takes an import or a new language over.
+// Moving the settings between machines: the questions it asks, and export and import handed to
+// the settings file.
 
 QString OrvanIDE::askTransferFile(bool exporting, bool &windowsAndFiles, bool &connection)
 {
@@ -65,83 +64,14 @@ bool OrvanIDE::startProgramDetached(const QString &program, const QStringList &a
     return QProcess::startDetached(program, arguments);
 }
 
-void OrvanIDE::restart()
-{
-    if (maybeSaveAll(tr("The following files have unsaved changes:")))
-        return;
-    saveSettings();
-    const QString program = QCoreApplication::applicationFilePath();
-    if (!startProgramDetached(program, {QString()})) {
-        logInfo(tr("\"%1\" could not be started again. Please restart the IDE yourself.")
-                    .arg(QDir::toNativeSeparators(program)),
-                true, 2);
-        return;
-    }
-    QCoreApplication::quit();
-}
-
 void OrvanIDE::exportSettings()
 {
-    saveSettings();
-    const QString title = tr("Export settings");
-    bool windowsAndFiles = false;
-    bool connection = false;
-    const QString target = askTransferFile(true, windowsAndFiles, connection);
-    if (target.isEmpty())
-        return;
-    const QString absolute = QFileInfo(target).absoluteFilePath();
-    if (absolute == QFileInfo(SettingsStore::xmlFilePath()).absoluteFilePath()
-        || absolute == QFileInfo(SettingsStore::iniFilePath()).absoluteFilePath()) {
-        askUser(QMessageBox::Warning, title, tr("This is the configuration file of the IDE itself. Please choose another file."),
-                QMessageBox::Ok);
-        return;
-    }
-    QDomDocument document;
-    if (!SettingsStore::loadDocument(SettingsStore::xmlFilePath(), document)) {
-        askUser(QMessageBox::Warning, title, tr("The settings could not be read."), QMessageBox::Ok);
-        return;
-    }
-    SettingsStore::removeUntransferredGroups(document, windowsAndFiles, connection);
-    if (!SettingsStore::saveDocument(target, document)) {
-        askUser(QMessageBox::Warning, title, tr("\"%1\" could not be written.").arg(target), QMessageBox::Ok);
-        return;
-    }
-    logInfo(tr("Settings exported to \"%1\".").arg(target), true, 0);
+    m_settingsFile->exportSettings();
 }
 
 void OrvanIDE::importSettings()
 {
-    const QString title = tr("Import settings");
-    if (m_debugger.isDebugInfoValid()) {
-        askUser(QMessageBox::Information, title, tr("Please finish the debug session and the compilation first."),
-                QMessageBox::Ok);
-        return;
-    }
-    bool windowsAndFiles = false;
-    bool connection = false;
-    const QString source = askTransferFile(false, windowsAndFiles, connection);
-    if (source.isEmpty())
-        return;
-    QDomDocument imported;
-    if (!SettingsStore::loadDocument(source, imported) || !SettingsStore::isSettingsDocument(imported)) {
-        askUser(QMessageBox::Warning, title, tr("\"%1\" does not contain any OrvanIDE settings.").arg(source),
-                QMessageBox::Ok);
-        return;
-    }
-    saveSettings();
-    SettingsStore::removeUntransferredGroups(imported, windowsAndFiles, connection);
-    QDomDocument settings;
-    if (!SettingsStore::loadDocument(SettingsStore::xmlFilePath(), settings))
-        settings = SettingsStore::newDocument();
-    SettingsStore::mergeDocument(settings, imported);
-    SettingsStore::stampVersion(settings);
-    if (!SettingsStore::saveAsPendingImport(settings)) {
-        askUser(QMessageBox::Warning, title, tr("The settings could not be written."), QMessageBox::Ok);
-        return;
-    }
-    logInfo(tr("Settings imported from \"%1\". They are taken over with the next start.").arg(source), true, 0);
-    if (askRestartNow(title, tr("The settings were imported.\nThey are active after a restart of the IDE.")))
-        restart();
+    m_settingsFile->importSettings();
 }
 
 void OrvanIDE::slotExportSettings()

@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 // The runs of the search engine on their own: a run still going is cancelled by a new one and its
-// result never arrives, and a cancelled run reports itself so. A named pipe holds a run in the
-// engine until the test lets it go, so no run can finish before the test has done its part.
+// result never arrives, and a cancelled run reports itself so. A run that reads a named pipe waits
+// in the engine until the test opens the pipe's other end, so no run can finish before the test
+// has done its part.
 class TestSearchRuns : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,8 @@ private:
         return path;
     }
 
-    // Writes a line into the pipe once the engine has opened it for reading, and closes it.
+    // Opens and closes the pipe's writing end once the engine waits at its reading end; the
+    // engine then reads an empty file.
     static bool releasePipe(const QString &path)
     {
         int fd = -1;
@@ -45,9 +47,8 @@ private:
             QTest::qWait(10);
         if (fd < 0)
             return false;
-        const bool written = ::write(fd, "x x\n", 4) == 4;
         ::close(fd);
-        return written;
+        return true;
     }
 
 private slots:

@@ -1,36 +1,41 @@
-#include "mainwindow/OrvanIDE.h"
+#include "mainwindow/OpenEditors.h"
 
+#include "app/settings/WorkspaceSettings.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/EditorViews.h"
-#include "ui_OrvanIDE.h"
+#include "mainwindow/OrvanIDE.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QSplitter>
 
-// The editors open when the window was last closed: what is stored of them and how they come back.
+OpenEditors::OpenEditors(OrvanIDE &window, EditorViews &views)
+    : m_window(window)
+    , m_views(views)
+{
+}
 
-EditorFilesState OrvanIDE::editorFilesState()
+EditorFilesState OpenEditors::editorFilesState() const
 {
     EditorFilesState state;
-    if (OrvanEditor *current = currentEditor(); current && QFileInfo(current->fileName()).isAbsolute())
+    if (OrvanEditor *current = m_views.currentEditor(); current && QFileInfo(current->fileName()).isAbsolute())
         state.visibleFile = current->fileName();
-    EditorTabWidget *second = m_views->secondView();
+    EditorTabWidget *second = m_views.secondView();
     if (second->count() > 0) {
         auto *page = second->currentWidget();
         auto *current = page ? page->findChild<OrvanEditor *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (current && QFileInfo(current->fileName()).isAbsolute())
             state.visibleFile2 = current->fileName();
-        if (const QList<int> sizes = m_views->splitter()->sizes();
+        if (const QList<int> sizes = m_views.splitter()->sizes();
             sizes.size() == 2 && sizes.at(0) > 0 && sizes.at(1) > 0) {
             state.viewWidth1 = sizes.at(0);
             state.viewWidth2 = sizes.at(1);
         }
     }
     int viewNumber = 1;
-    for (EditorTabWidget *view : editorTabWidgets()) {
+    for (EditorTabWidget *view : m_views.editorTabWidgets()) {
         for (int i = 0; i < view->count(); ++i) {
             auto *editor = view->widget(i)->findChild<OrvanEditor *>(QString(), Qt::FindDirectChildrenOnly);
             if (!editor || !QFileInfo(editor->fileName()).isAbsolute())
@@ -49,20 +54,19 @@ EditorFilesState OrvanIDE::editorFilesState()
     return state;
 }
 
-void OrvanIDE::restoreEditorFiles()
+void OpenEditors::restoreEditorFiles(const EditorFilesState &state)
 {
-    EditorTabWidget *first = m_views->firstView();
-    EditorTabWidget *second = m_views->secondView();
-    const EditorFilesState state = m_workspace.editorFiles;
+    EditorTabWidget *first = m_views.firstView();
+    EditorTabWidget *second = m_views.secondView();
     if (!state.files.isEmpty()) {
-        showStatusInfo(tr("Loading files..."));
+        m_window.showStatusInfo(OrvanIDE::tr("Loading files..."));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     for (const EditorFileEntry &entry : state.files) {
-        m_views->setActiveView(first);
-        if (!loadFile(entry.name, qMax(0, entry.scrollY)))
+        m_views.setActiveView(first);
+        if (!m_window.loadFile(entry.name, qMax(0, entry.scrollY)))
             continue;
-        OrvanEditor *editor = editorAtCurrentView(first->count() - 1);
+        OrvanEditor *editor = m_views.editorAtCurrentView(first->count() - 1);
         if (!editor)
             continue;
         if (entry.lineFrom >= 0)
@@ -75,7 +79,7 @@ void OrvanIDE::restoreEditorFiles()
             editor->verticalScrollBar()->setValue(entry.scrollY);
     }
     if (!state.files.isEmpty())
-        showStatusInfo(tr("Finished loading files."));
+        m_window.showStatusInfo(OrvanIDE::tr("Finished loading files."));
 
     // Every file opened in the first view; those of the second move there, as long as the
     // first keeps a tab.
@@ -84,26 +88,26 @@ void OrvanIDE::restoreEditorFiles()
             continue;
         if (first->count() < 2)
             break;
-        OrvanEditor *editor = findEditorIndex(entry.name);
-        if (editor && tabWidgetOfEditor(editor) == first)
-            moveTab(first, first->indexOf(editor->parentWidget()), second,
-                    second->count());
+        OrvanEditor *editor = m_views.findEditorIndex(entry.name);
+        if (editor && m_views.tabWidgetOfEditor(editor) == first)
+            m_views.moveTab(first, first->indexOf(editor->parentWidget()), second,
+                            second->count());
     }
     if (!state.visibleFile2.isEmpty()) {
-        OrvanEditor *editor = findEditorIndex(state.visibleFile2);
-        if (editor && tabWidgetOfEditor(editor) == second)
+        OrvanEditor *editor = m_views.findEditorIndex(state.visibleFile2);
+        if (editor && m_views.tabWidgetOfEditor(editor) == second)
             second->setCurrentIndex(second->indexOf(editor->parentWidget()));
     }
     if (second->count() > 0 && state.viewWidth1 > 0 && state.viewWidth2 > 0)
-        m_views->splitter()->setSizes({state.viewWidth1, state.viewWidth2});
+        m_views.splitter()->setSizes({state.viewWidth1, state.viewWidth2});
 
-    m_views->setActiveView(first);
+    m_views.setActiveView(first);
     if (!state.visibleFile.isEmpty()) {
-        if (const int index = findEditorForFile(state.visibleFile); index >= 0)
+        if (const int index = m_views.findEditorForFile(state.visibleFile); index >= 0)
             first->setCurrentIndex(index);
     }
-    if (OrvanEditor *editor = currentEditor()) {
+    if (OrvanEditor *editor = m_views.currentEditor()) {
         editor->setFocus();
-        m_views->announceCurrentEditor();
+        m_views.announceCurrentEditor();
     }
 }

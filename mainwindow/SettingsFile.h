@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+struct ControlState;
+struct IdeSettings;
+struct WindowGeometry;
+struct WorkspaceSettings;
+class AutoIndenter;
+class DockViews;
+class OpenEditors;
+class OrvanIDE;
+
+// The window's settings file: read once while the window is built, written when it closes, and
+// carried to another machine by export and import.
+class SettingsFile
+{
+public:
+    SettingsFile(OrvanIDE &window, IdeSettings &settings, WorkspaceSettings &workspace, ControlState &control,
+                 QString &currentComPort, AutoIndenter &autoIndenter, DockViews &docks, OpenEditors &openEditors);
+
+    // Reads the settings, places the window, hands the indenter its options and keyword table,
+    // and restores the breakpoints. A missing or unreadable file leaves the defaults.
+    void loadSettings();
+    // False, with the reason in lastError and in the log, when the file could not be written.
+    bool saveSettings();
+    QString lastError() const { return m_settingsError; }
+    void exportSettings();
+    void importSettings();
+
+private:
+    void fitGeometry(const WindowGeometry &stored);
+    void readKeywordTable();
+    void restart();
+
+    OrvanIDE &m_window;
+    IdeSettings &m_settings;
+    WorkspaceSettings &m_workspace;
+    ControlState &m_control;
+    QString &m_currentComPort;
+    AutoIndenter &m_autoIndenter;
+    DockViews &m_docks;
+    OpenEditors &m_openEditors;
+    QString m_settingsError;
+};
