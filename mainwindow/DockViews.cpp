@@ -9,7 +9,7 @@
 
 DockViews::DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings &workspace)
     : m_window(window)
-    , ui(ui)
+    , m_ui(ui)
     , m_workspace(workspace)
 {
 }
@@ -40,12 +40,12 @@ void DockViews::showInfoDebugView(bool show)
         if (m_workspace.hasLogSavePath)
             m_infoDebugView->setSavePath(m_workspace.logSavePath);
         m_infoDebugDock->setWidget(m_infoDebugView);
-        QObject::connect(m_infoDebugDock, &QCloseDockWidget::tabIsVisible, ui.actionInfoDebug_view,
+        QObject::connect(m_infoDebugDock, &QCloseDockWidget::tabIsVisible, m_ui.actionInfoDebug_view,
                          &QAction::setChecked, Qt::QueuedConnection);
         m_infoDebugView->appendLine(OrvanIDE::tr("Orvan BASIC IDE started."), 0);
     }
     m_infoDebugDock->setVisible(show);
-    ui.actionInfoDebug_view->setChecked(show);
+    m_ui.actionInfoDebug_view->setChecked(show);
 }
 
 void DockViews::infoDebugViewToggled(bool checked)
@@ -82,13 +82,13 @@ void DockViews::showSearchResultsView(bool show)
         QObject::connect(m_searchResultsView, &OrvanViewSearchResults::signalGoToHit, &m_window,
                          &OrvanIDE::slotSearchResultGoToHit);
         m_searchResultsDock->setWidget(m_searchResultsView);
-        QObject::connect(m_searchResultsDock, &QCloseDockWidget::tabIsVisible, ui.actionSearch_results_view,
+        QObject::connect(m_searchResultsDock, &QCloseDockWidget::tabIsVisible, m_ui.actionSearch_results_view,
                          &QAction::setChecked, Qt::QueuedConnection);
     }
     m_searchResultsDock->setVisible(show);
     if (show)
         m_searchResultsDock->raise();
-    ui.actionSearch_results_view->setChecked(show);
+    m_ui.actionSearch_results_view->setChecked(show);
 }
 
 void DockViews::searchResultsViewToggled(bool checked)

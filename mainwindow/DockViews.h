@@ -40,7 +40,7 @@ private:
     void addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area);
 
     OrvanIDE &m_window;
-    Ui::OrvanIDE &ui;
+    Ui::OrvanIDE &m_ui;
     const WorkspaceSettings &m_workspace;
     QCloseDockWidget *m_infoDebugDock = nullptr;
     OrvanViewTextEdit *m_infoDebugView = nullptr;

@@ -350,6 +350,15 @@ void EditorViews::noteTabActivated(int index)
     m_tabHistory.noteTabActivated(currentTabWidget(), index);
 }
 
+void EditorViews::currentTabChanged(int index)
+{
+    if (currentEditor()) {
+        updateGoToWindow();
+        announceCurrentEditor();
+    }
+    noteTabActivated(index);
+}
+
 void EditorViews::markTab(OrvanEditor *editor)
 {
     EditorTabWidget *view = tabWidgetOfEditor(editor);

@@ -67,6 +67,8 @@ public:
     void slotTabBarClicked(QObject *sender, int index);
     void updateViewSplit();
     void noteTabActivated(int index);
+    // The tab at the index became the current one of the active view.
+    void currentTabChanged(int index);
     // Adds or removes the "*" of the editor's tab as its text is modified or not.
     void markTab(OrvanEditor *editor);
     // Tells the followers of the current editor which one it is.

@@ -5,6 +5,7 @@
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/DockViews.h"
+#include "mainwindow/EditActions.h"
 #include "mainwindow/EditorClosing.h"
 #include "mainwindow/EditorFiles.h"
 #include "mainwindow/EditorSetup.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/SearchController.h"
 #include "mainwindow/SettingsFile.h"
 #include "mainwindow/StatusIndicators.h"
+#include "mainwindow/WindowTheme.h"
 #include "ui_OrvanIDE.h"
 
 #include <QApplication>
@@ -94,7 +96,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     ui->setupUi(this);
     ui->editorsTabWidget->tabBar()->setExpanding(false);
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());
-    setActionIcons();
+    WindowTheme::setActionIcons(*ui);
     ui->actionAdd_currently_used_file->setVisible(false);
     ui->actionAdd_all_opened_files->setEnabled(false);
     buildToolBars();
@@ -134,6 +136,8 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_outsideChanges = std::make_unique<OutsideChanges>(*this, *m_views, ui->actionUndo);
     m_settingsFile = std::make_unique<SettingsFile>(*this, m_settings, m_workspace, m_control, m_currentComPort,
                                                     m_autoIndenter, *m_docks, *m_openEditors);
+    m_editActions = std::make_unique<EditActions>(*ui, *m_views, m_autoIndenter, m_settings);
+    m_theme = std::make_unique<WindowTheme>(*this, *ui, m_settings, m_editorSetup, *m_views, *m_status, *m_docks);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());
@@ -151,7 +155,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     loadSettings();
     connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this,
             &OrvanIDE::slotSystemAppearanceChanged);
-    applyTheme();
+    m_theme->applyTheme();
     m_recentFiles->rebuildRecentFilesMenu();
     ui->actionAllow_interrupts_while_debugging->setChecked(m_settings.allowInterrupts);
 
@@ -232,73 +236,6 @@ void OrvanIDE::buildToolBars()
     debug->addSeparator();
     debug->addActions({ui->actionEvaluate_expression, ui->actionAdd_to_watch, ui->actionToggle_breakpoint});
     debug->hide();
-}
-
-void OrvanIDE::setActionIcons()
-{
-    const std::pair<QAction *, const char *> icons[] = {
-        {ui->actionNew_file, "newFile"},
-        {ui->actionOpen_file, "openFile"},
-        {ui->actionSave_file, "save"},
-        {ui->actionSave_as, "saveAs"},
-        {ui->actionSave_all, "saveAll"},
-        {ui->actionClose_file, "closeFile"},
-        {ui->actionClose_all, "closeAll"},
-        {ui->actionPrint, "print"},
-        {ui->actionQuit, "exit"},
-        {ui->actionUndo, "undo"},
-        {ui->actionRedo, "redo"},
-        {ui->actionCut, "cut"},
-        {ui->actionCopy, "copy"},
-        {ui->actionPaste, "paste"},
-        {ui->actionDelete, "delete"},
-        {ui->actionFind, "find"},
-        {ui->actionReplace, "replace"},
-        {ui->actionInfoDebug_view, "infoView"},
-        {ui->actionCompile_view, "compileLog"},
-        {ui->actionProject_view, "projectView"},
-        {ui->actionCode_Navigator, "codenavigator"},
-        {ui->actionQuick_watch_view, "quickWatch"},
-        {ui->actionWatch_view, "watch"},
-        {ui->actionBreakpoints_view, "breakpointView"},
-        {ui->actionFlashMemory_view, "evaluateFlash"},
-        {ui->actionEvaluateString_view, "evaluateString"},
-        {ui->actionSearch_results_view, "searchResultsView"},
-        {ui->actionFlashSectors_view, "flashSectorsView"},
-        {ui->actionStart_debug_session, "startDebugSession"},
-        {ui->actionAttach_to_running_system, "attachToRunningSystem"},
-        {ui->actionStop_debug_session, "stopDebugSession"},
-        {ui->actionRun, "run"},
-        {ui->actionRun_to_cursor, "runToCursor"},
-        {ui->actionStep_in_task, "stepInTask"},
-        {ui->actionStep_over, "stepOver"},
-        {ui->actionStep, "stepEverywhere"},
-        {ui->actionPause, "pause"},
-        {ui->actionReset, "reset"},
-        {ui->actionRestart, "restart"},
-        {ui->actionToggle_breakpoint, "toggleBreakpoint"},
-        {ui->actionDelete_all_breakpoints, "deleteAllBreakpoints"},
-        {ui->actionEnable_all_breakpoints, "enableAllBreakpoints"},
-        {ui->actionDisable_all_breakpoints, "disableAllBreakpoints"},
-        {ui->actionOrvan_status, "orvanStatus"},
-        {ui->actionDownload_OVU, "downloadOvu"},
-        {ui->actionAbort_download, "abortDownload"},
-        {ui->actionErase_flash, "eraseFlash"},
-        {ui->actionCompile, "compile"},
-        {ui->actionCompile_without_module, "compileWithoutModule"},
-        {ui->actionAbort_compile, "abortCompile"},
-        {ui->actionConnect, "connect"},
-        {ui->actionOptions, "options"},
-        {ui->actionORVAN_IDE, "about"},
-    };
-    for (const auto &[action, name] : icons) {
-        QIcon icon;
-        icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name))), QIcon::Normal,
-                       QIcon::Off);
-        icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name))), QIcon::Normal,
-                       QIcon::Off);
-        action->setIcon(icon);
-    }
 }
 
 void OrvanIDE::closeEvent(QCloseEvent *event)

@@ -16,6 +16,7 @@
 #include <memory>
 
 class DockViews;
+class EditActions;
 class EditorClosing;
 class EditorFiles;
 class EditorTabBar;
@@ -30,6 +31,7 @@ class ReloadFileDialog;
 class SearchController;
 class SettingsFile;
 class StatusIndicators;
+class WindowTheme;
 class QAction;
 class QPrinter;
 namespace Ui {
@@ -233,13 +235,8 @@ protected:
 
 private:
     void buildToolBars();
-    void setActionIcons();
     void setupEditorViews();
     void connectEditor(OrvanEditor *editor);
-    void applyTheme();
-    void refreshThemedWidgets();
-    void setLineEnds(int eolMode);
-    void disableEditActionsWithoutTabs();
 
     // Build, download and debug control, reached from construction.
     void resolveSystemPaths();
@@ -268,4 +265,6 @@ private:
     std::unique_ptr<OpenEditors> m_openEditors;
     std::unique_ptr<OutsideChanges> m_outsideChanges;
     std::unique_ptr<SettingsFile> m_settingsFile;
+    std::unique_ptr<EditActions> m_editActions;
+    std::unique_ptr<WindowTheme> m_theme;
 };

@@ -2,6 +2,7 @@
 
 #include "dialogs/SaveFilesOnCloseDialog.h"
 #include "editor/EditorTabWidget.h"
+#include "mainwindow/EditActions.h"
 #include "mainwindow/EditorClosing.h"
 #include "mainwindow/EditorViews.h"
 #include "ui_OrvanIDE.h"
@@ -27,17 +28,7 @@ void OrvanIDE::slotCloseEditTab(int index)
     if (index >= 0)
         closeEditorTab(index);
     m_views->announceCurrentEditor();
-    disableEditActionsWithoutTabs();
-}
-
-void OrvanIDE::disableEditActionsWithoutTabs()
-{
-    if (currentTabWidget()->count() > 0)
-        return;
-    for (QAction *action : {ui->actionUndo, ui->actionRedo, ui->actionCut, ui->actionCopy, ui->actionPaste,
-                            ui->actionDelete, ui->actionSelect_All, ui->actionFind, ui->actionFind_Next,
-                            ui->actionFind_Previous, ui->actionReplace, ui->actionGoTo})
-        action->setEnabled(false);
+    m_editActions->disableWithoutTabs();
 }
 
 void OrvanIDE::on_actionClose_file_triggered()

@@ -3,6 +3,7 @@
 #include "dialogs/FilePropertiesDialog.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/EditActions.h"
 #include "mainwindow/EditorViews.h"
 #include "mainwindow/StatusIndicators.h"
 #include "ui_OrvanIDE.h"
@@ -59,63 +60,27 @@ void OrvanIDE::on_actionRedo_triggered()
 
 void OrvanIDE::on_actionAuto_Indent_triggered()
 {
-    OrvanEditor *editor = currentEditor();
-    if (!editor)
-        return;
-    int line, index;
-    editor->getCursorPosition(&line, &index);
-    const int oldLength = editor->text(line).size();
-    QString lineEnd = QStringLiteral("\n");
-    if (editor->eolMode() == QsciScintilla::EolMac)
-        lineEnd = QStringLiteral("\r");
-    else if (editor->eolMode() == QsciScintilla::EolWindows)
-        lineEnd = QStringLiteral("\r\n");
-    const QString indented = m_autoIndenter.indent(editor->text(), lineEnd);
-    if (indented == editor->text())
-        return;
-    const int firstVisible = editor->firstVisibleLine();
-    editor->selectAll();
-    editor->replaceSelectedText(indented);
-    editor->setCursorPosition(line, qMax(0, index + editor->text(line).size() - oldLength));
-    editor->setFirstVisibleLine(firstVisible);
-    editor->restyle();
+    m_editActions->autoIndent();
 }
 
 void OrvanIDE::on_actionRemove_trailing_spaces_triggered()
 {
-    if (OrvanEditor *editor = currentEditor()) {
-        editor->removeTrailingBlanks();
-        editor->restyle();
-    }
+    m_editActions->removeTrailingSpaces();
 }
 
 void OrvanIDE::slotTextSelected(bool selected)
 {
-    ui->actionCut->setEnabled(selected);
-    ui->actionCopy->setEnabled(selected);
-    ui->actionDelete->setEnabled(selected);
+    m_editActions->textSelected(selected);
 }
 
 void OrvanIDE::slotEditorTextChanged()
 {
-    OrvanEditor *editor = currentEditor();
-    if (!editor)
-        return;
-    const bool hasText = editor->length() > 0;
-    for (QAction *action : {ui->actionSelect_All, ui->actionFind, ui->actionReplace})
-        action->setEnabled(hasText);
-    if (!hasText) {
-        ui->actionFind_Next->setEnabled(false);
-        ui->actionFind_Previous->setEnabled(false);
-    }
-    ui->actionUndo->setEnabled(editor->isUndoAvailable());
-    ui->actionRedo->setEnabled(editor->isRedoAvailable());
+    m_editActions->editorTextChanged();
 }
 
 void OrvanIDE::slotClipboardDataChanged()
 {
-    if (currentEditor())
-        ui->actionPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    m_editActions->clipboardDataChanged();
 }
 
 void OrvanIDE::slotEditorCursorPositionChanged(int, int)
@@ -152,31 +117,19 @@ void OrvanIDE::slotGoToLine(qlonglong line)
     m_views->hideGoToWindow();
 }
 
-void OrvanIDE::setLineEnds(int eolMode)
-{
-    OrvanEditor *editor = currentEditor();
-    const auto mode = QsciScintilla::EolMode(eolMode);
-    if (!editor || editor->eolMode() == mode)
-        return;
-    editor->setEolMode(mode);
-    editor->convertEols(mode);
-    if (m_settings.showLineBreakCharacters)
-        editor->restyle();
-}
-
 void OrvanIDE::on_actionWindows_triggered()
 {
-    setLineEnds(QsciScintilla::EolWindows);
+    m_editActions->setLineEnds(QsciScintilla::EolWindows);
 }
 
 void OrvanIDE::on_actionLinux_triggered()
 {
-    setLineEnds(QsciScintilla::EolUnix);
+    m_editActions->setLineEnds(QsciScintilla::EolUnix);
 }
 
 void OrvanIDE::on_actionMac_triggered()
 {
-    setLineEnds(QsciScintilla::EolMac);
+    m_editActions->setLineEnds(QsciScintilla::EolMac);
 }
 
 void OrvanIDE::slotShowFileProperties()

@@ -2,6 +2,7 @@
 
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/EditActions.h"
 #include "mainwindow/EditorTabMenu.h"
 #include "mainwindow/EditorViews.h"
 #include "mainwindow/StatusIndicators.h"
@@ -140,29 +141,12 @@ void OrvanIDE::slotUpdateEditorTabMarking()
 
 void OrvanIDE::slotEditorTabChanged(int index)
 {
-    EditorTabWidget *view = currentTabWidget();
     // Queued: a view that is no longer the active one reports an index of its own, which
     // would name another tab of the active view.
-    if (auto *from = qobject_cast<EditorTabWidget *>(sender()); from && from != view)
-        index = view->currentIndex();
-    const QString file = index >= 0 ? fileNameOfTab(index) : QString();
-    if (view->count() > 0 && index != -1) {
-        const QString bareName = QFileInfo(file).fileName();
-        ui->actionAdd_currently_used_file->setVisible(true);
-        ui->actionAdd_currently_used_file->setEnabled(bareName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive));
-        ui->actionAdd_all_opened_files->setEnabled(true);
-        ui->actionAdd_currently_used_file->setText(tr("Add \"%1\"").arg(bareName));
-    } else {
-        ui->actionAdd_currently_used_file->setVisible(false);
-        ui->actionAdd_all_opened_files->setEnabled(false);
-    }
-    if (OrvanEditor *editor = currentEditor()) {
-        slotTextSelected(editor->hasSelectedText());
-        slotEditorTextChanged();
-        m_views->updateGoToWindow();
-        m_views->announceCurrentEditor();
-    }
-    m_views->noteTabActivated(index);
+    if (auto *from = qobject_cast<EditorTabWidget *>(sender()); from && from != currentTabWidget())
+        index = currentTabWidget()->currentIndex();
+    m_editActions->currentTabChanged(index);
+    m_views->currentTabChanged(index);
 }
 
 void OrvanIDE::slotMoveToOtherView()
