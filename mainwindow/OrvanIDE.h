@@ -254,6 +254,8 @@ private:
     QTimer m_stepWatchdog;
     EditorSetup m_editorSetup{m_settings};
     HelpViewerLink m_helpViewer{this};
+    // Made at their step of the construction, after the form; a window that only hands its file
+    // to the running instance makes none of them.
     std::unique_ptr<StatusIndicators> m_status;
     std::unique_ptr<DockViews> m_docks;
     std::unique_ptr<SearchController> m_search;
