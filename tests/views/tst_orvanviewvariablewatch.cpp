@@ -588,6 +588,16 @@ private slots:
         QTRY_COMPARE(expressions(view), QStringList({"s", "count", ""}));
         QCOMPARE(refreshes.size(), 1);
         QCOMPARE(refreshes.at(0).at(0).value<QVector<QString>>(), QVector<QString>({"count"}));
+
+        // Emptied in its editor, the row goes while the editor closes on it.
+        doubleClick(cell(view, QStringLiteral("1")));
+        editor = view.viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(expressions(view), QStringList({"s", ""}));
+        QTRY_VERIFY(!view.viewport()->findChild<QLineEdit *>());
+        QCOMPARE(refreshes.size(), 1);
     }
 
     void copyGridAndPasteItBack()
