@@ -5,7 +5,9 @@
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/QCloseDockWidget.h"
 #include "ui_OrvanIDE.h"
+#include "views/OrvanViewFlashSectors.h"
 #include "views/OrvanViewTextEdit.h"
+#include "views/OrvanViewVariableWatch.h"
 
 DockViews::DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings &workspace)
     : m_window(window)
@@ -97,8 +99,82 @@ void DockViews::searchResultsViewToggled(bool checked)
         showSearchResultsView(checked);
 }
 
+void DockViews::showDock(QCloseDockWidget *dock, QAction *action, bool show)
+{
+    dock->setVisible(show);
+    if (show)
+        dock->raise();
+    action->setChecked(show);
+}
+
+void DockViews::showWatch(QCloseDockWidget *&dock, OrvanViewVariableWatch *&view, bool quickWatch, QAction *action,
+                          bool show)
+{
+    if (!dock)
+        addDock(OrvanIDE::translatedText(quickWatch ? 1 : 2), dock, Qt::RightDockWidgetArea);
+    if (!view) {
+        view = new OrvanViewVariableWatch(&m_window, quickWatch);
+        if (!m_window.debugger().isDebugInfoValid())
+            view->setRefreshEnabled(false);
+        QObject::connect(&m_window, &OrvanIDE::signalBasicInstructionPointerDeleted, view,
+                         &OrvanViewVariableWatch::slotSetObsolete, Qt::QueuedConnection);
+        dock->setWidget(view);
+        QObject::connect(dock, &QCloseDockWidget::tabIsVisible, action, &QAction::setChecked, Qt::QueuedConnection);
+    }
+    showDock(dock, action, show);
+}
+
+void DockViews::showQuickWatchView(bool show)
+{
+    showWatch(m_quickWatchDock, m_quickWatchView, true, m_ui.actionQuick_watch_view, show);
+}
+
+void DockViews::showWatchView(bool show)
+{
+    showWatch(m_watchDock, m_watchView, false, m_ui.actionWatch_view, show);
+}
+
+void DockViews::quickWatchViewToggled(bool checked)
+{
+    if (!m_quickWatchDock || m_quickWatchDock->isVisible() != checked)
+        showQuickWatchView(checked);
+}
+
+void DockViews::watchViewToggled(bool checked)
+{
+    if (!m_watchDock || m_watchDock->isVisible() != checked)
+        showWatchView(checked);
+}
+
+void DockViews::showFlashSectorsView(bool show)
+{
+    if (!m_flashSectorsDock)
+        addDock(OrvanIDE::translatedText(9), m_flashSectorsDock, Qt::RightDockWidgetArea);
+    if (!m_flashSectorsView) {
+        m_flashSectorsView = new OrvanViewFlashSectors;
+        m_flashSectorsDock->setWidget(m_flashSectorsView);
+        QObject::connect(m_flashSectorsDock, &QCloseDockWidget::tabIsVisible, m_ui.actionFlashSectors_view,
+                         &QAction::setChecked, Qt::QueuedConnection);
+    }
+    showDock(m_flashSectorsDock, m_ui.actionFlashSectors_view, show);
+}
+
+void DockViews::flashSectorsViewToggled(bool checked)
+{
+    if (!m_flashSectorsDock || m_flashSectorsDock->isVisible() != checked)
+        showFlashSectorsView(checked);
+}
+
 void DockViews::applyStyle()
 {
     if (m_infoDebugView)
         m_infoDebugView->applyStyle();
+    for (OrvanViewVariableWatch *watch : {m_quickWatchView, m_watchView}) {
+        if (watch)
+            watch->applyStyle();
+    }
+    if (m_flashSectorsView) {
+        m_flashSectorsView->legendText();
+        m_flashSectorsView->update();
+    }
 }

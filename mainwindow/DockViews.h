@@ -3,8 +3,10 @@
 #include <QString>
 
 class OrvanIDE;
+class OrvanViewFlashSectors;
 class OrvanViewSearchResults;
 class OrvanViewTextEdit;
+class OrvanViewVariableWatch;
 class QAction;
 class QCloseDockWidget;
 struct WorkspaceSettings;
@@ -25,19 +27,32 @@ public:
     void logInfo(const QString &message, bool raise, int type);
     OrvanViewTextEdit *infoDebugView() const { return m_infoDebugView; }
     OrvanViewSearchResults *searchResultsView() const { return m_searchResultsView; }
+    OrvanViewVariableWatch *quickWatchView() const { return m_quickWatchView; }
+    OrvanViewVariableWatch *watchView() const { return m_watchView; }
+    OrvanViewFlashSectors *flashSectorsView() const { return m_flashSectorsView; }
 
     void showInfoDebugView(bool show);
     void showSearchResultsView(bool show);
+    void showQuickWatchView(bool show);
+    void showWatchView(bool show);
+    void showFlashSectorsView(bool show);
     // The View actions' toggles.
     void infoDebugViewToggled(bool checked);
     void searchResultsViewToggled(bool checked);
+    void quickWatchViewToggled(bool checked);
+    void watchViewToggled(bool checked);
+    void flashSectorsViewToggled(bool checked);
     // The views of the tool views still to come say so in the log and stay unchecked.
     void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
-    // The log follows the theme.
+    // The log, the watch views and the flash-sector legend follow the theme.
     void applyStyle();
 
 private:
     void addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area);
+    void showWatch(QCloseDockWidget *&dock, OrvanViewVariableWatch *&view, bool quickWatch, QAction *action,
+                   bool show);
+    // Shows or hides the dock, raised when shown, with its View action checked to match.
+    static void showDock(QCloseDockWidget *dock, QAction *action, bool show);
 
     OrvanIDE &m_window;
     Ui::OrvanIDE &m_ui;
@@ -46,4 +61,10 @@ private:
     OrvanViewTextEdit *m_infoDebugView = nullptr;
     QCloseDockWidget *m_searchResultsDock = nullptr;
     OrvanViewSearchResults *m_searchResultsView = nullptr;
+    QCloseDockWidget *m_quickWatchDock = nullptr;
+    OrvanViewVariableWatch *m_quickWatchView = nullptr;
+    QCloseDockWidget *m_watchDock = nullptr;
+    OrvanViewVariableWatch *m_watchView = nullptr;
+    QCloseDockWidget *m_flashSectorsDock = nullptr;
+    OrvanViewFlashSectors *m_flashSectorsView = nullptr;
 };

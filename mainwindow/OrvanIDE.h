@@ -91,6 +91,9 @@ public:
     void showSearchWindow(bool replace);
     void showInfoDebugView(bool show);
     void showSearchResultsView(bool show);
+    void showQuickWatchView(bool show);
+    void showWatchView(bool show);
+    void showFlashSectorsView(bool show);
     const AutoIndenter &autoIndenter() const { return m_autoIndenter; }
     // The two editor views; tab indices always refer to the active one.
     EditorTabWidget *currentTabWidget();

@@ -13,6 +13,21 @@ void OrvanIDE::showSearchResultsView(bool show)
     m_docks->showSearchResultsView(show);
 }
 
+void OrvanIDE::showQuickWatchView(bool show)
+{
+    m_docks->showQuickWatchView(show);
+}
+
+void OrvanIDE::showWatchView(bool show)
+{
+    m_docks->showWatchView(show);
+}
+
+void OrvanIDE::showFlashSectorsView(bool show)
+{
+    m_docks->showFlashSectorsView(show);
+}
+
 void OrvanIDE::logInfo(const QString &message, bool raise, int type)
 {
     m_docks->logInfo(message, raise, type);
@@ -55,12 +70,12 @@ void OrvanIDE::slotActionProjectViewToggled(bool checked)
 
 void OrvanIDE::slotActionQuickWatchViewToggled(bool checked)
 {
-    m_docks->viewNotAvailableYet(ui->actionQuick_watch_view, translatedText(1), checked);
+    m_docks->quickWatchViewToggled(checked);
 }
 
 void OrvanIDE::slotActionWatchViewToggled(bool checked)
 {
-    m_docks->viewNotAvailableYet(ui->actionWatch_view, translatedText(2), checked);
+    m_docks->watchViewToggled(checked);
 }
 
 void OrvanIDE::slotCodeNavigatorViewToggled(bool checked)
@@ -85,5 +100,5 @@ void OrvanIDE::slotActionEvaluateStringViewToggled(bool checked)
 
 void OrvanIDE::slotActionFlashSectorsViewToggled(bool checked)
 {
-    m_docks->viewNotAvailableYet(ui->actionFlashSectors_view, translatedText(9), checked);
+    m_docks->flashSectorsViewToggled(checked);
 }
