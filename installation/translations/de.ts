@@ -340,6 +340,51 @@
     </message>
 </context>
 <context>
+    <name>FlashSectorMap</name>
+    <message>
+        <source>%1 KByte</source>
+        <translation>%1 KByte</translation>
+    </message>
+    <message>
+        <source>%1 Byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>erased</source>
+        <translation>gelöscht</translation>
+    </message>
+    <message>
+        <source>not erased</source>
+        <translation>nicht gelöscht</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>%1, sector %2
+%3
+%4</source>
+        <translation>%1, Sektor %2
+%3
+%4</translation>
+    </message>
+    <message>
+        <source>%1, sector %2
+Offset 0x%3 - 0x%4
+%5
+%6
+
+Click shows this sector in the flash memory view</source>
+        <translation>%1, Sektor %2
+Offset 0x%3 - 0x%4
+%5
+%6
+
+Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
+    </message>
+</context>
+<context>
     <name>GoToWindow</name>
     <message>
         <source>Go to</source>
@@ -1492,6 +1537,45 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
     </message>
 </context>
 <context>
+    <name>OrvanViewFlashSectors</name>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Read the flash sector states from the orvan module</source>
+        <translation>Die Zustände der Flash-Sektoren aus dem Orvan-Modul lesen</translation>
+    </message>
+    <message>
+        <source>No flash information available.</source>
+        <translation>Keine Flash-Informationen vorhanden.</translation>
+    </message>
+    <message>
+        <source>%1 sectors, %2 erased, %3 used</source>
+        <translation>%1 Sektoren, %2 gelöscht, %3 belegt</translation>
+    </message>
+    <message>
+        <source>sector size %1 KByte</source>
+        <translation>Sektorgröße %1 KByte</translation>
+    </message>
+    <message>
+        <source>status of %1</source>
+        <translation>Stand von %1</translation>
+    </message>
+    <message>
+        <source>erased</source>
+        <translation>gelöscht</translation>
+    </message>
+    <message>
+        <source>not erased</source>
+        <translation>nicht gelöscht</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+</context>
+<context>
     <name>OrvanViewSearchResults</name>
     <message>
         <source>Copy</source>
@@ -1559,6 +1643,77 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
     <message>
         <source>Save log &quot;%1&quot; failed.</source>
         <translation>Das Speichern des Protokolls „%1“ ist fehlgeschlagen.</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanViewVariableWatch</name>
+    <message>
+        <source>Expression</source>
+        <translation>Ausdruck</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Show as decimal</source>
+        <translation>Dezimal anzeigen</translation>
+    </message>
+    <message>
+        <source>Show as hexadecimal</source>
+        <translation>Hexadezimal anzeigen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>Evaluate string</source>
+        <translation>Zeichenkette auswerten</translation>
+    </message>
+    <message>
+        <source>&lt;no such value&gt;</source>
+        <translation>&lt;kein solcher Wert&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;variable not initialized&gt;</source>
+        <translation>&lt;Variable nicht initialisiert&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;wrong security code&gt;</source>
+        <translation>&lt;falscher Sicherheitscode&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;index overflow&gt;</source>
+        <translation>&lt;Indexüberlauf&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;syntax error in expression&gt;</source>
+        <translation>&lt;Syntaxfehler im Ausdruck&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;undefined symbol %1&gt;</source>
+        <translation>&lt;undefiniertes Symbol %1&gt;</translation>
     </message>
 </context>
 <context>
