@@ -817,13 +817,7 @@ void emitImmediateOperand(IrNode *node)
         emitIndexed(Indexed::leaveBlock);
         return;
     }
-    if (isConstantKind(kind)) {
-        const double number = value->symbol()->value.number;
-        if (typeCodeOf(value->symbol()) == TypeReal)
-            emitRealImmediate(number);
-        else
-            emitNumericImmediate(int64_t(number));
-        return;
-    }
-    emitLoad(value, operandType(value), readDirection);
+    // A plain variable, temporary or constant is handed over as its descriptor, which the
+    // module reads in place: no code is run for it.
+    emitVariableOperand(value->symbol(), false, 0);
 }
