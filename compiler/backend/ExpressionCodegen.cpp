@@ -692,6 +692,16 @@ IrNode *generateExpression(IrNode *start)
     return last;
 }
 
+bool startsStringOperand(const IrNode *node)
+{
+    while (node && node->type == SP_Assign && isTemporary(leftOf(operandOf(node))))
+        node = nextNode(node);
+    if (!node || !isStringAssignment(node->type))
+        return false;
+    const Operand *target = leftOf(operandOf(node));
+    return target && target->symbol() && target->symbol()->kind == SP_TempStrVar;
+}
+
 IrNode *generateStringExpression(IrNode *start, const IrNode *stop)
 {
     bool framed = false;

@@ -15,8 +15,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--program")) {
+        // One program of a report again: its file and its generation.
+        QFile file(args[2]);
+        QTemporaryDir folder;
+        if (!file.open(QIODevice::ReadOnly) || !folder.isValid())
+            return 2;
+        GeneratedProgram program;
+        program.source = file.readAll();
+        program.generation = args[3].toInt();
+        const GeneratedProgramCheck check = GeneratedProgramCheck::run(program, folder.path());
+        std::printf("%s\n", check.outcome == GeneratedProgramCheck::Outcome::Holds ? "holds" : qPrintable(check.detail));
+        return check.outcome == GeneratedProgramCheck::Outcome::Holds ? 0 : 1;
+    }
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: compile_campaign <first seed> <count> <report folder>\n");
+        std::fprintf(stderr, "usage: compile_campaign <first seed> <count> <report folder>\n"
+                             "       compile_campaign --program <file> <generation>\n");
         return 2;
     }
     const uint32_t first = args[1].toUInt();

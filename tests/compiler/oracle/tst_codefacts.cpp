@@ -126,7 +126,7 @@ private slots:
             source += "  ENDIF\r\n";
         source += "END\r\n";
         const ProgramCompile c = compile(source);
-        QCOMPARE(c.messages, QStringList{"5: [6012] [12] Undefined variable X1"});
+        QCOMPARE(c.messages, QStringList{"5: Error[6012] [12] Undefined variable X1"});
     }
 
     // A plain variable handed to a statement stands as its descriptor: a global LONG as 0x42

@@ -336,7 +336,9 @@ private:
             if (!literal(p, 2, out, false) || p >= m_end)
                 return failAt(p, QStringLiteral("call without its count"));
             const int count = byte(p++);
-            if (p < m_end && byte(p) == argumentBlock) {
+            // Behind the count the callee's address ends the instruction; anything before it is
+            // the arguments' code and their descriptors.
+            if (p < m_end - 4 && byte(p) == argumentBlock) {
                 DecodedOperand block;
                 if (!native(p, block))
                     return false;

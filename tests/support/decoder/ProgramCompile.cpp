@@ -64,7 +64,7 @@ ProgramCompile ProgramCompile::run(const QString &folder, const QByteArray &sour
         job.setAutoDelete(false);
         QObject::connect(&job, &OrvanCompiler::signalCompileMessage, [&result](QString text, int number, QString, int line, int type) {
             if (type == 1 || type == 2)
-                result.messages.append(QStringLiteral("%1: [%2] %3").arg(line).arg(number).arg(text));
+                result.messages.append(QStringLiteral("%1: %2[%3] %4").arg(line).arg(type == 2 ? "Error" : "Warning").arg(number).arg(text));
         });
         QObject::connect(&job, &OrvanCompiler::signalFinished, [&result](int errors, int warnings) {
             result.errors = errors;

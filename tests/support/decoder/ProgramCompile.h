@@ -18,7 +18,7 @@ struct ProgramCompile
         QByteArray extraMakefileLines;
     };
 
-    QStringList messages; // errors and warnings as "line: [number] text"
+    QStringList messages; // errors and warnings as "line: Error[number] text" or "line: Warning[...] ..."
     int errors = -1;
     int warnings = -1;
     RunFileImage file;

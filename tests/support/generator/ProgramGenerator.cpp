@@ -89,6 +89,8 @@ struct Expression
     std::vector<double> literals;
     std::vector<QByteArray> variables;
     bool plainVariable = false;
+    bool constantOnly = false; // literals alone, which folding may make 0
+    int precedence = 3;        // 1 sums, 2 products, 3 leaves and parentheses
 };
 
 // The facts of one statement line while it is made.
@@ -151,7 +153,7 @@ private:
     Expression stringExpression(int depth);
     Expression stringTerm(int depth);
     Expression condition();
-    Expression comparison();
+    Expression comparison(bool strings);
 
     // Statements.
     void statements(int count, int depth);
@@ -295,6 +297,7 @@ Expression Generator::integerLiteral(bool small)
     }
     e.literalCount = 1;
     e.literals.push_back(double(value));
+    e.constantOnly = true;
     return e;
 }
 
@@ -312,6 +315,7 @@ Expression Generator::realLiteral()
     e.real = true;
     e.literalCount = 1;
     e.literals.push_back(text.toDouble());
+    e.constantOnly = true;
     return e;
 }
 
@@ -443,19 +447,32 @@ Expression Generator::numeric(int depth, bool allowReal)
         op = bitwise[m_random.below(5)];
     else
         op = arithmetic[m_random.below(4)];
-    if (op == "/" && right.literalCount == 1 && right.text.toLongLong() == 0 && !right.text.contains('.'))
+    const auto isZero = [](const Expression &x) { return x.constantOnly && x.literalCount == 1 && x.literals.front() == 0; };
+    if ((op == "/" || op == "*") && (isZero(left) || isZero(right)))
         op = "+";
+    // Parentheses where the operators' precedence would join the operands otherwise, so that
+    // the program's tree is the one made here.
+    const int precedence = (op == "+" || op == "-" || op == "BITOR" || op == "BITXOR") ? 1 : 2;
+    const QByteArray leftText = left.precedence < precedence ? "(" + left.text + ")" : left.text;
+    const QByteArray rightText = right.precedence <= precedence ? "(" + right.text + ")" : right.text;
     Expression e;
-    if (m_random.chance(25))
-        e.text = "(" + left.text + " " + op + " " + right.text + ")";
-    else
-        e.text = left.text + " " + op + " " + right.text;
+    e.precedence = precedence;
+    e.text = leftText + " " + op + " " + rightText;
+    if (m_random.chance(20)) {
+        e.text = "(" + e.text + ")";
+        e.precedence = 3;
+    }
     e.real = real;
     e.literalCount = left.literalCount + right.literalCount;
     e.literals = left.literals;
     e.literals.insert(e.literals.end(), right.literals.begin(), right.literals.end());
     e.variables = left.variables;
     e.variables.insert(e.variables.end(), right.variables.begin(), right.variables.end());
+    e.constantOnly = left.constantOnly && right.constantOnly;
+    // Folding may make a product of constants 0, and a product with 0 is 0 without its variables.
+    const auto mayFoldToZero = [](const Expression &x) { return x.constantOnly && x.literalCount > 1; };
+    if (op == "*" && (mayFoldToZero(left) || mayFoldToZero(right)))
+        e.variables.clear();
     // A product or quotient may drop or shift its constant.
     e.literalUnsafe = left.literalUnsafe || right.literalUnsafe || op == "*" || op == "/" || op == "SHL" || op == "SHR";
     return e;
@@ -483,15 +500,19 @@ Expression Generator::stringTerm(int depth)
             e.variables.push_back(v->name);
         return e;
     }
-    Expression inner = stringTerm(depth - 1);
-    e.variables = inner.variables;
     switch (choice) {
-    case 3:
+    case 3: {
+        const Expression inner = stringTerm(depth - 1);
+        e.variables = inner.variables;
         e.text = (m_random.chance(50) ? "LEFT$(" : "RIGHT$(") + inner.text + ", " + QByteArray::number(m_random.between(0, 9)) + ")";
         break;
-    case 4:
+    }
+    case 4: {
+        const Expression inner = stringTerm(depth - 1);
+        e.variables = inner.variables;
         e.text = "MID$(" + inner.text + ", " + QByteArray::number(m_random.between(1, 5)) + ", " + QByteArray::number(m_random.between(0, 5)) + ")";
         break;
+    }
     default: {
         const Expression n = numeric(1, true);
         e.variables.insert(e.variables.end(), n.variables.begin(), n.variables.end());
@@ -516,11 +537,11 @@ Expression Generator::stringExpression(int depth)
     return e;
 }
 
-Expression Generator::comparison()
+Expression Generator::comparison(bool strings)
 {
     static const char *const relations[] = {"=", "<>", "<", "<=", ">", ">="};
     const QByteArray relation = relations[m_random.below(6)];
-    if (m_random.chance(15)) {
+    if (strings) {
         const Expression a = stringTerm(1);
         const Expression b = stringTerm(1);
         Expression e;
@@ -544,9 +565,11 @@ Expression Generator::comparison()
 
 Expression Generator::condition()
 {
-    Expression e = comparison();
+    // A condition compares numbers or strings; the grammar keeps the two apart.
+    const bool strings = m_random.chance(15);
+    Expression e = comparison(strings);
     if (m_random.chance(30)) {
-        const Expression more = comparison();
+        const Expression more = comparison(strings);
         e.text += (m_random.chance(50) ? " AND " : " OR ") + more.text;
         e.literals.insert(e.literals.end(), more.literals.begin(), more.literals.end());
         e.variables.insert(e.variables.end(), more.variables.begin(), more.variables.end());
@@ -823,7 +846,8 @@ void Generator::fifoStatement()
         return;
     const Variable &fifo = m_fifos[size_t(m_random.below(int(m_fifos.size())))];
     Facts facts;
-    const bool realFifo = fifo.type == Type::Real;
+    // The data of a FIFO statement is a parameter, which is never REAL.
+    const bool realFifo = false;
     switch (m_random.below(5)) {
     case 0:
         line(indent() + "CLEAR_FIFO " + fifo.name);
@@ -838,7 +862,7 @@ void Generator::fifoStatement()
         return;
     }
     case 3: {
-        const Variable *v = pickVariable([&fifo](const Variable &x) { return x.writable() && !x.array() && x.type == fifo.type; });
+        const Variable *v = pickVariable([](const Variable &x) { return x.writable() && !x.array() && isInteger(x.type); });
         if (!v)
             return;
         facts.variables.push_back(v->name);
@@ -1060,10 +1084,13 @@ void Generator::declareGlobals()
 
 void Generator::declareLocals(Routine &routine)
 {
-    const int count = m_random.between(0, 4);
+    // A subroutine's frame must stay below the stack size of 2048 bytes.
+    const int count = m_random.between(0, routine.task ? 4 : 3);
     for (int i = 0; i < count; ++i) {
         const Type type = Type(m_random.below(5));
         Variable v = newVariable(type, true, "L");
+        if (!routine.task && v.dimensions.size() > 1)
+            v.dimensions.resize(1);
         routine.locals.push_back(v);
         line(indent() + declaration(v));
     }
@@ -1131,7 +1158,7 @@ void Generator::routine(Routine &r)
         }
     }
     if (!r.task && m_random.chance(30)) {
-        line("  IF " + comparison().text + " THEN");
+        line("  IF " + comparison(false).text + " THEN");
         line("    RETURN");
         line("  ENDIF");
     }
@@ -1143,7 +1170,7 @@ GeneratedProgram Generator::make()
     if (m_random.chance(20))
         line("USER_VAR_INIT");
     if (m_random.chance(20))
-        line("USER_STACK_SIZE " + QByteArray::number(m_random.between(256, 4096)));
+        line("USER_STACK_SIZE " + QByteArray::number(m_random.between(16384, 32767)));
     declareGlobals();
     if (m_random.chance(60)) {
         const int fifos = m_random.between(1, 2);
