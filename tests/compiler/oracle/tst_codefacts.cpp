@@ -175,6 +175,64 @@ private slots:
             found = found || (operand.typeByte == typeByte && operand.raw == symbol->address);
         QVERIFY2(found, qPrintable(QStringLiteral("no operand 0x%1 with 0x%2").arg(typeByte, 0, 16).arg(symbol->address, 0, 16)));
     }
+
+    // Statements of generated programs that were refused or came out as code the decoder could
+    // not read: each compiles, decodes to the end, and its line names its variables.
+    void foundByGeneratedPrograms_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QByteArrayList>("variables");
+        QTest::newRow("string selector reading a REAL") << QByteArray("SWITCH STR$(R + 1.5)\r\n  CASE \"a\":\r\n  ENDSWITCH")
+                                                        << QByteArrayList{"R"};
+        QTest::newRow("string flash data reading a REAL") << QByteArray("POKE_FLASH L, STR$(R), 4") << QByteArrayList{"L", "R"};
+        QTest::newRow("integer function of a REAL beside SHL") << QByteArray("L = G SHL 3 + INT(R)") << QByteArrayList{"L", "G", "R"};
+        QTest::newRow("REAL element in an integer function beside SHR")
+            << QByteArray("L = G SHR 3 - ROUND(A(1))") << QByteArrayList{"L", "G", "A"};
+        QTest::newRow("REAL in an index beside BITOR") << QByteArray("L = G BITOR B(INT(R), 2)") << QByteArrayList{"L", "G", "B", "R"};
+        QTest::newRow("string selector with a computed argument")
+            << QByteArray("SWITCH STRI$((G * G))\r\n  CASE \"1\":\r\n  ENDSWITCH") << QByteArrayList{"G"};
+        QTest::newRow("string flash data with a computed argument") << QByteArray("POKE_FLASH L, STRI$(G + 1), 4")
+                                                                    << QByteArrayList{"L", "G"};
+        QTest::newRow("string comparison data with a computed argument")
+            << QByteArray("VERIFY_FLASH L, LEFT$(S$, G * 2), G") << QByteArrayList{"L", "G", "S$"};
+    }
+    void foundByGeneratedPrograms()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QByteArrayList, variables);
+        const QByteArray source = lines({"TASK MAIN", "  LONG L, G", "  REAL R", "  ARRAY A(3) OF REAL", "  ARRAY B(3, 3) OF LONG",
+                                         "  STRING S$"})
+                                  + "  " + statement + "\r\nEND\r\n";
+        const ProgramCompile c = compile(source);
+        QCOMPARE(c.errors, 0);
+        QCOMPARE(c.failure, QString());
+        LineFacts facts{7, "MAIN", {}, std::vector<QByteArray>(variables.begin(), variables.end())};
+        QCOMPARE(facts.check(c), QString());
+    }
+
+    // What stays refused: a REAL beside a shift in one expression, a REAL number where a
+    // statement takes an integer; each on the statement's own line.
+    void realWhereItIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QString>("message");
+        const QString shift = QStringLiteral("7: Error[6038] [38] Illegal use of the arithmetic operators with REAL");
+        const QString real = QStringLiteral("7: Error[6034] [34] REAL invalid at this position");
+        QTest::newRow("REAL in parentheses after SHL") << QByteArray("L = G SHL 3 + (R)") << shift;
+        QTest::newRow("REAL in parentheses before SHL") << QByteArray("L = (R) + G SHL 3") << shift;
+        QTest::newRow("REAL element shifted by") << QByteArray("L = G SHL A(1)") << shift;
+        QTest::newRow("REAL numeric selector") << QByteArray("SWITCH R\r\n  CASE 1:\r\n  ENDSWITCH") << real;
+        QTest::newRow("REAL flash data") << QByteArray("POKE_FLASH L, R, 4") << real;
+    }
+    void realWhereItIsRefused()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QString, message);
+        const QByteArray source = lines({"TASK MAIN", "  LONG L, G", "  REAL R", "  ARRAY A(3) OF REAL", "  ARRAY B(3, 3) OF LONG",
+                                         "  STRING S$"})
+                                  + "  " + statement + "\r\nEND\r\n";
+        QCOMPARE(compile(source).messages, QStringList{message});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCodeFacts)
