@@ -210,6 +210,53 @@ private slots:
         QCOMPARE(facts.check(c), QString());
     }
 
+    // A subroutine named only as the error handler of a FIFO or flash statement is called by
+    // the module: it gets its code, and the handler's address lands on it.
+    void handlerSubroutineGetsItsCode_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::newRow("PUT_FIFO") << QByteArray("PUT_FIFO F, 1, ON_ERROR_CALL H");
+        QTest::newRow("GET_FIFO") << QByteArray("GET_FIFO F, L, ON_ERROR_CALL H()");
+        QTest::newRow("PEEK_FLASH") << QByteArray("PEEK_FLASH L, L, 4, ON_ERROR_CALL H");
+        QTest::newRow("ERASE_FLASH") << QByteArray("ERASE_FLASH L, L + 100, ON_ERROR_CALL H");
+    }
+    void handlerSubroutineGetsItsCode()
+    {
+        QFETCH(QByteArray, statement);
+        const QByteArray source = lines({"SUB H", "  WAIT_DURATION 1", "END", "TASK MAIN", "  LONG L", "  FIFO F(16) OF BYTE"}) + "  "
+                                  + statement + "\r\nEND\r\n";
+        const ProgramCompile c = compile(source);
+        QCOMPARE(c.messages, QStringList());
+        QCOMPARE(c.failure, QString());
+        LineFacts body{2, "H", {1}, {}};
+        QCOMPARE(body.check(c), QString());
+    }
+
+    // The constant form of a low-level port statement writes its value in as many bytes as it
+    // needs taken as an unsigned 32-bit number: a negative value keeps its sign in four.
+    void lowLevelPortConstantsKeepTheirValue_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("one byte") << QByteArray("200") << 200.0;
+        QTest::newRow("two bytes") << QByteArray("1000") << 1000.0;
+        QTest::newRow("four bytes") << QByteArray("70000") << 70000.0;
+        QTest::newRow("small negative") << QByteArray("-5") << -5.0;
+        QTest::newRow("negative of two bytes") << QByteArray("-16118") << -16118.0;
+    }
+    void lowLevelPortConstantsKeepTheirValue()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(double, expected);
+        const ProgramCompile c = compile(lines({"TASK MAIN", "  LL_IPORT_OR 3, " + value, "  LL_IPORT_OUT 4, " + value, "END"}));
+        QCOMPARE(c.messages, QStringList());
+        QCOMPARE(c.failure, QString());
+        for (int line : {2, 3}) {
+            LineFacts facts{line, "MAIN", {expected, line == 2 ? 3.0 : 4.0}, {}};
+            QCOMPARE(facts.check(c), QString());
+        }
+    }
+
     // What stays refused: a REAL beside a shift in one expression, a REAL number where a
     // statement takes an integer; each on the statement's own line.
     void realWhereItIsRefused_data()

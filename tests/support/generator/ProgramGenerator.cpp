@@ -30,6 +30,10 @@ private:
     uint64_t m_state;
 };
 
+// Characters of an expression: a line of a program holds at most 256 bytes, longer ones the
+// compiler reads as two lines.
+constexpr int maximumExpression = 60;
+
 enum class Type {
     Byte,
     Word,
@@ -73,6 +77,7 @@ struct Routine
     QByteArray name;
     bool task = true;
     bool speed = false;
+    bool interrupt = false;
     std::vector<Variable> parameters;
     std::vector<Variable> locals;
     std::vector<QByteArray> labels;
@@ -172,7 +177,9 @@ private:
     void fifoStatement();
     void flashStatement();
     void deviceStatement();
+    void portStatement();
     void taskStatement();
+    void returnStatement();
     QByteArray errorHandler();
 
     void routine(Routine &r);
@@ -194,6 +201,7 @@ private:
 
 void Generator::line(const QByteArray &text, const Facts *facts)
 {
+    Q_ASSERT(text.size() <= 256);
     m_lines.append(text);
     if (!facts || (facts->constants.empty() && facts->variables.empty()))
         return;
@@ -439,6 +447,9 @@ Expression Generator::numeric(int depth, bool allowReal)
         return numericLeaf(allowReal);
     Expression left = numeric(depth - 1, allowReal);
     Expression right = numeric(depth - 1, allowReal);
+    // The compiler reads at most 256 bytes of a line: expressions stay short.
+    if (left.text.size() + right.text.size() > maximumExpression)
+        return left;
     const bool real = left.real || right.real;
     static const char *const arithmetic[] = {"+", "-", "*", "/"};
     static const char *const bitwise[] = {"BITAND", "BITOR", "BITXOR", "SHL", "SHR"};
@@ -528,7 +539,7 @@ Expression Generator::stringExpression(int depth)
 {
     Expression e = stringTerm(depth);
     const int more = m_random.chance(40) ? m_random.between(1, 2) : 0;
-    for (int i = 0; i < more; ++i) {
+    for (int i = 0; i < more && e.text.size() < maximumExpression / 2; ++i) {
         const Expression t = stringTerm(depth);
         e.text += " + " + t.text;
         e.variables.insert(e.variables.end(), t.variables.begin(), t.variables.end());
@@ -568,7 +579,7 @@ Expression Generator::condition()
     // A condition compares numbers or strings; the grammar keeps the two apart.
     const bool strings = m_random.chance(15);
     Expression e = comparison(strings);
-    if (m_random.chance(30)) {
+    if (m_random.chance(30) && e.text.size() < maximumExpression) {
         const Expression more = comparison(strings);
         e.text += (m_random.chance(50) ? " AND " : " OR ") + more.text;
         e.literals.insert(e.literals.end(), more.literals.begin(), more.literals.end());
@@ -837,7 +848,68 @@ QByteArray Generator::errorHandler()
 {
     if (m_current && !m_current->labels.empty() && m_random.chance(30))
         return ", ON_ERROR_GOTO " + m_current->labels.front();
+    // A handler subroutine takes no parameters; it is defined above and so called.
+    for (Routine &r : m_routines) {
+        if (!r.task && r.parameters.empty() && &r != m_current && (!m_current || m_current->task || &r < m_current) && m_random.chance(20)) {
+            r.called = true;
+            return ", ON_ERROR_CALL " + r.name;
+        }
+    }
     return QByteArray();
+}
+
+void Generator::portStatement()
+{
+    Facts facts;
+    const Expression port = integerLiteral(true);
+    facts.take(port, false);
+    switch (m_random.below(5)) {
+    case 0: {
+        const Expression mask = numeric(0, false);
+        facts.take(mask, false);
+        static const char *const keywords[] = {"DIR_PORT ", "DIR_OUT ", "DIR_IN ", "DIR_PINS "};
+        line(indent() + keywords[m_random.below(4)] + port.text + ", " + mask.text, &facts);
+        return;
+    }
+    case 1: {
+        const Expression mask = numeric(0, false);
+        const Expression data = numeric(1, false);
+        facts.take(mask, false);
+        facts.take(data, false);
+        line(indent() + (m_random.chance(70) ? "OUT " : "VIRTUAL_OUT ") + port.text + ", " + mask.text + ", " + data.text, &facts);
+        return;
+    }
+    case 2: {
+        const Variable *v = pickVariable([](const Variable &x) { return x.writable() && !x.array() && isInteger(x.type); });
+        if (!v)
+            return;
+        facts.variables.push_back(v->name);
+        line(indent() + "IN " + port.text + ", " + v->name, &facts);
+        return;
+    }
+    case 3: {
+        const Expression bit = integerLiteral(true);
+        facts.take(bit, false);
+        line(indent() + "DIR_PIN " + port.text + ", " + bit.text + ", " + QByteArray::number(m_random.below(2)), &facts);
+        return;
+    }
+    default: {
+        // The low-level ports take constants for the port; the data may be computed.
+        const Expression data = numeric(1, false);
+        facts.take(data, false);
+        static const char *const keywords[] = {"LL_IPORT_OUT ", "LL_IPORT_OR ", "LL_IPORT_AND ", "LL_IPORT_XOR "};
+        line(indent() + keywords[m_random.below(4)] + port.text + ", " + data.text, &facts);
+        return;
+    }
+    }
+}
+
+void Generator::returnStatement()
+{
+    // A RETURN inside loops leaves them by a jump to the subroutine's final return.
+    if (!m_current || m_current->task)
+        return;
+    line(indent() + "RETURN");
 }
 
 void Generator::fifoStatement()
@@ -883,7 +955,22 @@ void Generator::flashStatement()
     Facts facts;
     const Expression address = numeric(1, false);
     facts.take(address, false);
-    switch (m_random.below(4)) {
+    switch (m_random.below(6)) {
+    case 4:
+        if (!m_current || m_current->labels.empty())
+            return;
+        line(indent() + "CHECK_FLASH " + address.text + ", " + m_current->labels.back() + errorHandler(), &facts);
+        return;
+    case 5: {
+        const Variable *v = pickVariable([](const Variable &x) { return x.writable() && !x.array() && isInteger(x.type); });
+        if (!v)
+            return;
+        facts.variables.push_back(v->name);
+        const Expression data = numeric(0, false);
+        facts.take(data, false);
+        line(indent() + "VERIFY_FLASH " + address.text + ", " + data.text + ", " + v->name, &facts);
+        return;
+    }
     case 0: {
         const Variable *v = pickVariable([](const Variable &x) { return x.writable() && !x.array() && x.type != Type::Real; });
         if (!v)
@@ -922,11 +1009,27 @@ void Generator::deviceStatement()
     if (!m_deviceInstalled)
         return;
     Facts facts;
-    switch (m_random.below(4)) {
+    switch (m_random.below(6)) {
+    case 4: {
+        const Variable *v = pickVariable([](const Variable &x) { return x.writable() && !x.array() && isInteger(x.type); });
+        if (!v)
+            return;
+        facts.variables.push_back(v->name);
+        const Expression length = integerLiteral(true);
+        facts.take(length, false);
+        line(indent() + "GET #1, " + length.text + ", " + v->name, &facts);
+        return;
+    }
+    case 5: {
+        static const char *const formats[] = {"\"##.#\"", "\"###\"", "\"#.###\""};
+        static const char *const keywords[] = {"USING ", "TABS ", "FRAME "};
+        line(indent() + keywords[m_random.below(3)] + formats[m_random.below(3)]);
+        return;
+    }
     case 0:
     case 1: {
         QByteArray items;
-        const int count = m_random.between(1, 4);
+        const int count = m_random.between(1, 3);
         for (int i = 0; i < count; ++i) {
             QByteArray item;
             if (m_random.chance(40)) {
@@ -965,9 +1068,28 @@ void Generator::deviceStatement()
 void Generator::taskStatement()
 {
     std::vector<const Routine *> tasks;
+    const Routine *interruptTask = nullptr;
     for (const Routine &r : m_routines) {
-        if (r.task && r.name != "MAIN")
+        if (r.interrupt)
+            interruptTask = &r;
+        else if (r.task && r.name != "MAIN")
             tasks.push_back(&r);
+    }
+    if (interruptTask && m_random.chance(30)) {
+        Facts facts;
+        const Expression number = integerLiteral(true);
+        facts.take(number, false);
+        switch (m_random.below(3)) {
+        case 0:
+            line(indent() + "SET_INT " + interruptTask->name + ", " + number.text, &facts);
+            return;
+        case 1:
+            line(indent() + "ENABLE_INT " + number.text + ", " + QByteArray::number(m_random.below(4)), &facts);
+            return;
+        default:
+            line(indent() + "DISABLE_INT " + number.text, &facts);
+            return;
+        }
     }
     switch (m_random.below(4)) {
     case 0:
@@ -1026,10 +1148,14 @@ void Generator::statement(int depth)
         fifoStatement();
     else if (choice < 50)
         flashStatement();
-    else if (choice < 56)
+    else if (choice < 54)
         deviceStatement();
-    else if (choice < 60)
+    else if (choice < 57)
+        portStatement();
+    else if (choice < 59)
         taskStatement();
+    else if (choice < 60)
+        returnStatement();
     else if (choice < 66)
         callStatement();
     else if (choice < 70)
@@ -1184,7 +1310,7 @@ GeneratedProgram Generator::make()
     }
     // Subroutines first, then MAIN and perhaps a second task.
     const int subroutines = m_random.between(0, 3);
-    m_routines.reserve(size_t(subroutines) + 2);
+    m_routines.reserve(size_t(subroutines) + 3);
     for (int i = 0; i < subroutines; ++i) {
         Routine r;
         r.task = false;
@@ -1200,9 +1326,15 @@ GeneratedProgram Generator::make()
         second.name = newName("T");
         m_routines.push_back(second);
     }
+    if (m_random.chance(15)) {
+        Routine interrupt;
+        interrupt.name = newName("I");
+        interrupt.interrupt = true;
+        m_routines.push_back(interrupt);
+    }
     for (Routine &r : m_routines) {
         if (r.task) {
-            line("TASK " + r.name);
+            line((r.interrupt ? "INTTASK " : "TASK ") + r.name);
         } else {
             const QByteArray parameters = parameterList(r);
             line(QByteArray(r.speed ? "SPEEDSUB " : "SUB ") + r.name + parameters);
