@@ -8,7 +8,7 @@
 namespace {
 
 // Seeds 1 to this many; tools/compile-campaign runs the longer campaign.
-constexpr uint32_t suiteSeeds = 2500;
+constexpr uint32_t suiteSeeds = 2000;
 
 } // namespace
 
