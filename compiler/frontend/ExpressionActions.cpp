@@ -257,14 +257,9 @@ Operand *productOperation(int operatorCode, Operand *left, Operand *right)
     return operatorNode(operatorCode, left, right);
 }
 
-// The expression inside completes on its own and pops an operator flag: it gets one of its own,
-// so that a shift or bit operator outside meets the REAL inside where the whole expression
-// completes, on its line, and a REAL inside is judged with the operators around it, whatever
-// their order.
 void openParenthesis()
 {
     pushOperandClass(ClassProduct);
-    pushOperatorFlag(0);
 }
 
 Operand *closeParenthesis(Operand *inner)

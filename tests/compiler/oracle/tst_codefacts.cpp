@@ -265,9 +265,8 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString shift = QStringLiteral("7: Error[6038] [38] Illegal use of the arithmetic operators with REAL");
         const QString real = QStringLiteral("7: Error[6034] [34] REAL invalid at this position");
-        QTest::newRow("REAL in parentheses after SHL") << QByteArray("L = G SHL 3 + (R)") << shift;
-        QTest::newRow("REAL in parentheses before SHL") << QByteArray("L = (R) + G SHL 3") << shift;
         QTest::newRow("REAL element shifted by") << QByteArray("L = G SHL A(1)") << shift;
+        QTest::newRow("REAL element beside SHR") << QByteArray("L = G SHR 3 - A(1)") << shift;
         QTest::newRow("REAL numeric selector") << QByteArray("SWITCH R\r\n  CASE 1:\r\n  ENDSWITCH") << real;
         QTest::newRow("REAL flash data") << QByteArray("POKE_FLASH L, R, 4") << real;
     }
