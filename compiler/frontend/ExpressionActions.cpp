@@ -257,9 +257,15 @@ Operand *productOperation(int operatorCode, Operand *left, Operand *right)
     return operatorNode(operatorCode, left, right);
 }
 
+// The expression inside completes on its own and pops an operator flag: it gets one of its own
+// while the flag stack has room, so that a parenthesised REAL inside a call's argument does not
+// take the flag of the expression around the call. Deeper than the stack, the inner expressions
+// share the flags around them, as the operand classes allow more levels than the flags.
 void openParenthesis()
 {
     pushOperandClass(ClassProduct);
+    if (frontendState().stacks.operatorFlagCount < ParserStacksState::kOperatorFlagCapacity)
+        pushOperatorFlag(0);
 }
 
 Operand *closeParenthesis(Operand *inner)

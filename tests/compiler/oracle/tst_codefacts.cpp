@@ -189,6 +189,8 @@ private slots:
         QTest::newRow("REAL element in an integer function beside SHR")
             << QByteArray("L = G SHR 3 - ROUND(A(1))") << QByteArrayList{"L", "G", "A"};
         QTest::newRow("REAL in an index beside BITOR") << QByteArray("L = G BITOR B(INT(R), 2)") << QByteArrayList{"L", "G", "B", "R"};
+        QTest::newRow("parenthesised REAL in an integer function beside SHL")
+            << QByteArray("L = G SHL INT((R + 1))") << QByteArrayList{"L", "G", "R"};
         QTest::newRow("string selector with a computed argument")
             << QByteArray("SWITCH STRI$((G * G))\r\n  CASE \"1\":\r\n  ENDSWITCH") << QByteArrayList{"G"};
         QTest::newRow("string flash data with a computed argument") << QByteArray("POKE_FLASH L, STRI$(G + 1), 4")
@@ -265,6 +267,8 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString shift = QStringLiteral("7: Error[6038] [38] Illegal use of the arithmetic operators with REAL");
         const QString real = QStringLiteral("7: Error[6034] [34] REAL invalid at this position");
+        QTest::newRow("REAL in parentheses after SHL") << QByteArray("L = G SHL 3 + (R)") << shift;
+        QTest::newRow("REAL in parentheses before SHL") << QByteArray("L = (R) + G SHL 3") << shift;
         QTest::newRow("REAL element shifted by") << QByteArray("L = G SHL A(1)") << shift;
         QTest::newRow("REAL element beside SHR") << QByteArray("L = G SHR 3 - A(1)") << shift;
         QTest::newRow("REAL numeric selector") << QByteArray("SWITCH R\r\n  CASE 1:\r\n  ENDSWITCH") << real;
