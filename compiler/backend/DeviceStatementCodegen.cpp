@@ -281,9 +281,13 @@ void generatePort(IrNode *node)
     closeStatementInstruction(head, node);
 }
 
+// The width of a constant taken as an unsigned 32-bit number, as a CASE value's: a negative
+// value needs all four bytes to keep its sign.
 int constantWidth(double value)
 {
-    const double integer = value < 0 ? -value : value;
+    if (!(value > -2147483649.0 && value < 4294967296.0))
+        return 4;
+    const auto integer = uint32_t(int64_t(value));
     return integer < 256 ? 1 : integer < 65536 ? 2
                                                : 4;
 }

@@ -692,6 +692,16 @@ IrNode *generateExpression(IrNode *start)
     return last;
 }
 
+bool startsStringOperand(const IrNode *node)
+{
+    while (node && node->type == SP_Assign && isTemporary(leftOf(operandOf(node))))
+        node = nextNode(node);
+    if (!node || !isStringAssignment(node->type))
+        return false;
+    const Operand *target = leftOf(operandOf(node));
+    return target && target->symbol() && target->symbol()->kind == SP_TempStrVar;
+}
+
 IrNode *generateStringExpression(IrNode *start, const IrNode *stop)
 {
     bool framed = false;
@@ -817,13 +827,7 @@ void emitImmediateOperand(IrNode *node)
         emitIndexed(Indexed::leaveBlock);
         return;
     }
-    if (isConstantKind(kind)) {
-        const double number = value->symbol()->value.number;
-        if (typeCodeOf(value->symbol()) == TypeReal)
-            emitRealImmediate(number);
-        else
-            emitNumericImmediate(int64_t(number));
-        return;
-    }
-    emitLoad(value, operandType(value), readDirection);
+    // A plain variable, temporary or constant is handed over as its descriptor, which the
+    // module reads in place: no code is run for it.
+    emitVariableOperand(value->symbol(), false, 0);
 }

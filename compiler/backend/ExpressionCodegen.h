@@ -13,6 +13,10 @@ IrNode *generateExpression(IrNode *node);
 // A string expression ends before `stop`, which an item of a device statement's list gives, or
 // with its chain.
 IrNode *generateStringExpression(IrNode *node, const IrNode *stop = nullptr);
+// Whether the chain from this node is the value of a string operand whose function arguments
+// are computed first: assignments of numeric temporaries, then a string temporary. Its steps
+// go into one block of native code like any string operand, not into statements of their own.
+bool startsStringOperand(const IrNode *node);
 IrNode *generateProcedureCall(IrNode *node);
 void emitImmediateOperand(IrNode *node);
 // A CALL's operand for an array element: code that computes the element's address, published

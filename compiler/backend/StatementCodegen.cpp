@@ -551,7 +551,7 @@ int vGenStat(IrNode *first)
         // those that consume the following steps hand back the last one they used.
         switch (node->type) {
         case SP_Assign:
-            node = generateAssignment(node);
+            node = startsStringOperand(node) ? generateStringExpression(node) : generateAssignment(node);
             continue;
         case SP_START_EXPR:
             node = generateExpression(node);

@@ -164,7 +164,7 @@ void setForStep(Operand *value, int direction)
 {
     if (!value) {
         beginValue();
-        value = constantOperand(direction == SP_DOWNTO ? internConstant("-1", SP_Num, 0) : internNumber("1", SP_Num));
+        value = constantOperand(internConstant(direction == SP_DOWNTO ? "-1" : "1", SP_Num, 0));
     }
     IrNode *result = finishParameter(value);
     if (ForPayload *payload = openFor())

@@ -345,6 +345,9 @@ void *errorSuffix(SymbolEntry *label, SymbolEntry *subroutine)
         record->mode = 96;
         record->target = newLabelReference(label);
     } else if (subroutine) {
+        // Named as a handler, the subroutine is called and so gets its code, like one that a
+        // CALL names.
+        subroutine->marker = 1;
         record->mode = 202;
         record->target = subroutine;
     }

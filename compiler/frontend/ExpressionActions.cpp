@@ -165,7 +165,9 @@ void beginValue()
 
 IrNode *finishValue(Operand *value, int line)
 {
-    if (expressions().expressionType == TypeReal)
+    // A string value may have read a REAL among its functions' arguments (STR$): only a
+    // number can be REAL where a statement wants an integer.
+    if (expressions().expressionType == TypeReal && !isStringValue(value))
         reportSourceMessage(MessageId::RealInvalidHere, QByteArray(), 0, SeverityError);
     finishExpression(value, line > 0 ? line : statementLine(), FinishValue);
     return expressionResult();
@@ -255,9 +257,15 @@ Operand *productOperation(int operatorCode, Operand *left, Operand *right)
     return operatorNode(operatorCode, left, right);
 }
 
+// The expression inside completes on its own and pops an operator flag: it gets one of its own
+// while the flag stack has room, so that a parenthesised REAL inside a call's argument does not
+// take the flag of the expression around the call. Deeper than the stack, the inner expressions
+// share the flags around them, as the operand classes allow more levels than the flags.
 void openParenthesis()
 {
     pushOperandClass(ClassProduct);
+    if (frontendState().stacks.operatorFlagCount < ParserStacksState::kOperatorFlagCapacity)
+        pushOperatorFlag(0);
 }
 
 Operand *closeParenthesis(Operand *inner)
@@ -401,6 +409,7 @@ void openIndexList(SymbolEntry *array)
     else if (array->kind == SP_ARRAYVar)
         stacks.currentIndexType = basicTypes().longType;
     pushIndexType();
+    pushOperatorFlag(0);
     if (!expressions().arrayTargetMarker) {
         // The marker keeps the node before it: a target's indices leave a list of any length
         // at once.
@@ -416,6 +425,7 @@ Operand *closeIndexList(SymbolEntry *array, Operand *indices)
     Operand *operand = newSymbolOperand(array->kind == SP_ARRAYStrVar ? SP_ARRAYStrVar : SP_Variable, array);
     attachList(operand, indices);
     popIndexType();
+    popOperatorFlag();
     if (listCount(operand) != dimensionsOf(array))
         reportSourceMessage(MessageId::DimensionCountMismatch, QByteArray(), 0, SeverityError);
     return operand;
@@ -429,8 +439,11 @@ Operand *arrayWithoutIndexes(SymbolEntry *array)
     return newSymbolOperand(array->kind == SP_ARRAYStrVar ? SP_ARRAYStrVar : SP_Variable, array);
 }
 
+// Each index is an expression of its own and pops an operator flag: like the arguments of a
+// call, it gets a flag of its own from the list.
 Operand *indexElement(Operand *index)
 {
+    pushOperatorFlag(0);
     if (!isPlain(index))
         index = toTemporary(index, statementLine());
     return newListElement(SP_LB, index);
@@ -522,18 +535,24 @@ void finishProcedureCall(SymbolEntry *function, Operand *arguments)
     releaseStatementTemporaries();
 }
 
+// Every numeric argument completes an expression of its own, which pops an operator flag: each
+// gets a flag of its own, so that a REAL argument of a function whose result is an integer
+// (INT(R)) is not taken for REAL beside the shift or bit operator of the expression around it.
 void beginArguments()
 {
     expressions().insideArguments = true;
+    pushOperatorFlag(0);
 }
 
 void endArguments()
 {
     expressions().insideArguments = false;
+    popOperatorFlag();
 }
 
 Operand *numericArgument(Operand *value)
 {
+    pushOperatorFlag(0);
     return makeArgument(value, SP_TempVar);
 }
 

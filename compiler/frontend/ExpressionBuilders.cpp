@@ -81,6 +81,12 @@ void finishCommon(int mode)
 
 } // namespace
 
+bool isStringValue(Operand *value)
+{
+    const SymbolEntry *symbol = leadingSymbol(value);
+    return symbol && (isStringKind(symbol->kind) || symbol->kind == SP_ARRAYStrVar) && !isComparisonCode(value->kind);
+}
+
 void closeExpressionList()
 {
     restoreNodeList();

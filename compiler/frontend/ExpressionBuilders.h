@@ -21,6 +21,8 @@ void beginExpression();
 // free-standing SP_Immediate_VALUE node).
 int finishExpression(Operand *value, int line, int mode);
 IrNode *expressionResult();
+// Whether a finished value is a string (a comparison of strings is a number).
+bool isStringValue(Operand *value);
 // Restores the node list that was selected before the open expression began.
 void closeExpressionList();
 // After a syntax error inside a statement: the lists, temporaries and flags of an

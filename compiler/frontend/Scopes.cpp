@@ -155,10 +155,12 @@ static __attribute__((noinline)) SymbolEntry *findForRoutineDeclaration(const ch
     return nullptr;
 }
 
+// Only the scanner meets a name that nobody declared (the compiler's own names begin with "$"),
+// so the name stands on the scanner's line, also when it is the first of a statement.
 static __attribute__((noinline)) SymbolEntry *declareMissingVariable(const char *name)
 {
     if (frontendState().userVarStrict && name[0] != '$')
-        reportSourceMessage(MessageId::UndefinedVariable, QByteArray(name), 0, SeverityError);
+        reportScannerMessage(MessageId::UndefinedVariable, QByteArray(name), SeverityError);
     SymbolEntry *entry = declareName(name);
     entry->kind = SP_Variable;
     entry->type = basicTypes().longType;

@@ -70,11 +70,13 @@ void writeInstructionRecord(ByteWriter &out, uint8_t formFlag, const QByteArray 
     out.u8(0);
     out.u8(formFlag);
     out.u16(0);
-    out.u8(4); // operand field 1: four bytes at code position 4
+    // Two operand fields of four bytes behind the four bytes that name the record: a REAL
+    // constant needs both, its low word in the first and its high word in the second.
+    out.u8(4);
     out.u16(4);
     out.u32(0);
-    out.u8(255); // no operand field 2
-    out.u16(0);
+    out.u8(4);
+    out.u16(8);
     out.u32(0);
     out.u16(static_cast<uint16_t>(code.size()));
     out.raw(code);
@@ -139,7 +141,7 @@ QByteArray instructionCode(uint8_t table, uint8_t first, uint8_t second)
     code.append(char(table));
     code.append(char(first));
     code.append(char(second));
-    code.append(4, '\0');
+    code.append(8, '\0');
     return code;
 }
 

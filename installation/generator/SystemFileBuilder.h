@@ -31,7 +31,8 @@ QByteArray systemImage(const SystemFileSpec &spec);
 QByteArray secondSystemCodeFile(const SystemFileSpec &spec);
 QByteArray headerInfoFile(const SystemFileSpec &spec);
 
-// The code bytes of instruction records: the tag, the table, then two bytes naming the entry.
+// The code bytes of instruction records: the tag, the table, two bytes naming the entry, then
+// the two four-byte operand fields.
 QByteArray instructionCode(uint8_t table, uint8_t first, uint8_t second);
 
 } // namespace SystemFileBuilder

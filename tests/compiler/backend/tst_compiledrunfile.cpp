@@ -1,4 +1,5 @@
 // A whole compile job, makefile to run file, compared byte for byte with golden files.
+#include "DecodedCode.h"
 #include "GoldenFile.h"
 
 #include "backend/RunFile.h"
@@ -223,6 +224,16 @@ private slots:
         QString reason;
         QVERIFY2(RunFile::read(bytes, contents, &reason), qPrintable(reason));
         QCOMPARE(contents.programId, 0x0BADC0DEu);
+        // The golden file was made by this compiler: read apart from it, its code decodes
+        // instruction by instruction and every code address lands on an instruction.
+        RunFileImage image;
+        QVERIFY2(image.read(bytes, &reason), qPrintable(reason));
+        InstalledRecords records;
+        const int generation = letter.toInt();
+        QVERIFY2(records.load(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"), generation, &reason), qPrintable(reason));
+        DecodedCode code;
+        QVERIFY2(code.decode(image, records, DecodedCode::Options(), &reason), qPrintable(reason));
+        QVERIFY2(code.targetsHold(&reason), qPrintable(reason));
 
         compareWithGolden(bytes, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/") + golden);
     }

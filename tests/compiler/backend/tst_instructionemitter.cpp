@@ -541,7 +541,7 @@ private slots:
             QVERIFY(emitIndexed(57, value));
             char field[4];
             qToLittleEndian<uint32_t>(value + 3, field);
-            wanted += head + QByteArray(field, 4);
+            wanted += head + QByteArray(field, 4) + code.mid(8);
         }
         // Without a value the slot keeps the record's own bytes.
         QVERIFY(emitIndexed(57));

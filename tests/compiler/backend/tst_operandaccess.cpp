@@ -17,7 +17,7 @@
 #include <QtTest>
 
 // Loads and stores through the records of the generated generation-1 system image, whose
-// record code names its table and entry: C5, table, entry, 0, then the 4-byte operand.
+// record code names its table and entry: C5, table, entry, 0, then the two 4-byte operand fields.
 class TestOperandAccess : public QObject
 {
     Q_OBJECT
@@ -41,12 +41,13 @@ class TestOperandAccess : public QObject
         return QByteArray(reinterpret_cast<const char *>(currentArea().data()), int(currentArea().length()));
     }
 
-    static QByteArray record(int table, int entry, uint32_t operand)
+    static QByteArray record(int table, int entry, uint32_t operand, uint32_t second = 0)
     {
         QByteArray bytes = QByteArray::fromHex("c5") + char(table) + char(entry) + '\0';
-        char value[4];
+        char value[8];
         qToLittleEndian<uint32_t>(operand, value);
-        return bytes + QByteArray(value, 4);
+        qToLittleEndian<uint32_t>(second, value + 4);
+        return bytes + QByteArray(value, 8);
     }
 
 private slots:
@@ -78,11 +79,11 @@ private slots:
         QTest::newRow("global LONG read") << int(SP_Variable) << 2 << 0 << 2 << 1 << record(0x40, 4 + 2, 0x20000010) << 1;
         QTest::newRow("BYTE load raised to LONG") << int(SP_Variable) << 0 << 0 << 0 << 1 << record(0x40, 4 + 0, 0x20000010) << 1;
         QTest::newRow("local WORD store") << int(SP_Variable) << 1 << 1 << 2 << 2 << record(0x50, 4 + 1, 0x20000010) << 0;
-        QTest::newRow("global REAL read") << int(SP_Variable) << 3 << 0 << 3 << 1 << record(0x40, 40 + 3, 0x20000010) << 1;
-        QTest::newRow("string through its type") << int(SP_STRINGVar) << 4 << 0 << 4 << 1 << record(0x40, 72, 64) << 0;
-        QTest::newRow("vector through its size") << int(SP_Variable) << 16 << 0 << 16 << 1 << record(0x40, 72, 4) << 0;
-        QTest::newRow("small vector through the marker") << int(SP_Variable) << 8 << 0 << 8 << 1 << record(0x40, 72, 0xFFFD) << 0;
-        QTest::newRow("string as a small vector keeps its size") << int(SP_STRINGVar) << 4 << 0 << 8 << 1 << record(0x40, 72, 64) << 0;
+        QTest::newRow("global REAL read") << int(SP_Variable) << 3 << 0 << 3 << 1 << record(0x40, 40 + 3, 0x20000010, 0x20000010) << 2;
+        QTest::newRow("string through its type") << int(SP_STRINGVar) << 4 << 0 << 4 << 1 << record(0x40, 72, 64, 0x20000010) << 1;
+        QTest::newRow("vector through its size") << int(SP_Variable) << 16 << 0 << 16 << 1 << record(0x40, 72, 4, 0x20000010) << 1;
+        QTest::newRow("small vector through the marker") << int(SP_Variable) << 8 << 0 << 8 << 1 << record(0x40, 72, 0xFFFD, 0x20000010) << 1;
+        QTest::newRow("string as a small vector keeps its size") << int(SP_STRINGVar) << 4 << 0 << 8 << 1 << record(0x40, 72, 64, 0x20000010) << 1;
     }
 
     void loadsAndStores()
@@ -101,20 +102,21 @@ private slots:
     }
 
     // A typed access hands its record the operand's size, a parameter's frame offset or the
-    // small-vector marker, whether its record goes in place or, for a library, the out-of-line
-    // way, which relocates nothing for a size.
+    // small-vector marker, and its address in the second field, whether its record goes in place
+    // or, for a library, the out-of-line way, which relocates nothing for a size but a global's
+    // address.
     void typedAccessSizes_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("typeCode");
         QTest::addColumn<int>("storageClass");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("global string: its size") << int(SP_STRINGVar) << 4 << 0 << record(0x40, 72, 64);
-        QTest::newRow("local string: its size") << int(SP_STRINGVar) << 4 << 1 << record(0x40, 73, 64);
+        QTest::newRow("global string: its size") << int(SP_STRINGVar) << 4 << 0 << record(0x40, 72, 64, 0x18);
+        QTest::newRow("local string: its size") << int(SP_STRINGVar) << 4 << 1 << record(0x40, 73, 64, 0x18);
         QTest::newRow("string parameter: its frame offset") << int(SP_STRINGVar) << 4 << 2 << record(0x40, 74, 0x18);
         QTest::newRow("vector parameter: its frame offset") << int(SP_Variable) << 16 << 2 << record(0x40, 74, 0x18);
         QTest::newRow("small vector parameter: its frame offset") << int(SP_Variable) << 8 << 2 << record(0x40, 74, 0x18);
-        QTest::newRow("local small vector: the marker") << int(SP_Variable) << 8 << 1 << record(0x40, 73, 0xFFFD);
+        QTest::newRow("local small vector: the marker") << int(SP_Variable) << 8 << 1 << record(0x40, 73, 0xFFFD, 0x18);
     }
 
     void typedAccessSizes()
@@ -133,7 +135,7 @@ private slots:
             QVERIFY(emitTypedAccess(newSymbolOperand(kind, variable), typeCode, 1));
             QVERIFY(emitTypedAccess(newSymbolOperand(kind, variable), typeCode, 1));
             QCOMPARE(emitted(), expected + expected);
-            QCOMPARE(backend().operandRelocations.count(), 0);
+            QCOMPARE(backend().operandRelocations.count(), library && storageClass == 0 ? 2 : 0);
         }
     }
 
@@ -288,7 +290,7 @@ private slots:
     {
         SymbolEntry *variable = symbol(SP_Variable, 1, 2, 1, 0x30);
         QVERIFY(emitAddressOperand(newSymbolOperand(SP_Variable, variable), 2, 1, 1));
-        QCOMPARE(emitted(), record(0x40, 76, 0x41));
+        QCOMPARE(emitted(), record(0x40, 76, 0x41, 0x30));
     }
 
     void elementAccessOfAnArray()
@@ -301,9 +303,9 @@ private slots:
         array->type->indexType = range;
         QVERIFY(emitElementAccess(newSymbolOperand(SP_ARRAYVar, array), 2, 4, 0, -1));
         QCOMPARE(emitted(), record(0x60, 4, 0x20000100));
-        QCOMPARE(emitArrayDescriptor(array), currentArea().base() + 8);
-        QCOMPARE(emitted().mid(8, 4), QByteArray::fromHex("ad5a0102"));
-        QCOMPARE(qFromLittleEndian<uint32_t>(emitted().constData() + 8 + 6), 10u);
+        QCOMPARE(emitArrayDescriptor(array), currentArea().base() + 12);
+        QCOMPARE(emitted().mid(12, 4), QByteArray::fromHex("ad5a0102"));
+        QCOMPARE(qFromLittleEndian<uint32_t>(emitted().constData() + 12 + 6), 10u);
     }
 
     void standaloneDescriptors()

@@ -37,6 +37,8 @@ QByteArray globalsProgram(int variables)
 
 // Room for the variables of the largest program.
 const QByteArray largeRam = "-Rb65536\n-Rs1048576\n";
+// Room for the code of the longest program: the standard flash up to 12 MB.
+const QByteArray largeFlash = "-es12582912\n";
 
 } // namespace
 
@@ -91,7 +93,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(int, records);
         QFETCH(bool, endsEmpty);
-        QCOMPARE(compile(statementsProgram(statements)), messages);
+        QCOMPARE(compile(statementsProgram(statements), largeFlash), messages);
         RunFile::Contents contents;
         QVERIFY(readRunFile(contents));
         QCOMPARE(int(contents.lines.size()), records);

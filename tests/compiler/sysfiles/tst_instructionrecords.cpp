@@ -129,7 +129,7 @@ private slots:
         }
         QTEST(codeOf(record), "code");
         QCOMPARE(record->width1, uint8_t(4));
-        QCOMPARE(record->width2, uint8_t(255));
+        QCOMPARE(record->width2, uint8_t(4));
         QCOMPARE(m_numbers, QList<int>());
     }
 

@@ -138,7 +138,14 @@ private slots:
         QTest::newRow("variant 5 with variant flag") << 3 << "oac0100.oa3" << Change([](SystemFileSpec &s) { s.variantId = 5; s.variantFlag = 1; }) << untouched << false << true << -1;
         QTest::newRow("second header beyond the end") << 1 << "oac0100.oac" << none << plain(8, 0xFFFFFF00) << false << false << 6005;
         QTest::newRow("extended second header cut by the end") << 4 << "oac0100.oap" << none
-                                                               << Patch([](QByteArray &b) { putWord(b, 8, uint32_t(b.size() - 35)); }) << false << false << 6005;
+                                                               << Patch([](QByteArray &b) {
+                                                                      // A header of the extended format, whose pair table would run past the end.
+                                                                      const int at = b.size() - 35;
+                                                                      putWord(b, 8, uint32_t(at));
+                                                                      b[at + 12] = 3;
+                                                                      b[at + 13] = 0;
+                                                                  })
+                                                               << false << false << 6005;
         QTest::newRow("size word beyond any installed file") << 1 << "oac0100.oac" << none << plain(4, 0xFFFFFFF0) << false << false << 6005;
     }
     void refusedImages()

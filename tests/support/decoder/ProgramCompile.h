@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DecodedCode.h"
+#include "RunFileImage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A program compiled in this process against the generated installation, its run file taken
+// apart and its code decoded.
+struct ProgramCompile
+{
+    struct Settings
+    {
+        int generation = 1;       // 1 to 5
+        int lengthFieldWidth = 2; // the makefile's -v1 gives 1
+        QByteArray extraMakefileLines;
+    };
+
+    QStringList messages; // errors and warnings as "line: Error[number] text" or "line: Warning[...] ..."
+    int errors = -1;
+    int warnings = -1;
+    RunFileImage file;
+    DecodedCode code;
+    QString failure; // why the run file could not be read or decoded; empty when it was
+
+    // Writes the source as prog.orv into the folder with its makefile and compiles it; with
+    // 0 errors reads the run file and decodes its code with the installed records.
+    static ProgramCompile run(const QString &folder, const QByteArray &source, const Settings &settings);
+    static ProgramCompile run(const QString &folder, const QByteArray &source) { return run(folder, source, Settings()); }
+
+    // The run-file extension of a generation.
+    static QString runFileExtension(int generation);
+};
