@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static int argc = 1;
     static char name[] = "fuzz_idesettings";
     static char *argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Never destroyed: the platform objects it owns stay reachable until the process ends,
+    // where the leak check at exit would otherwise find them.
+    static QApplication *application = new QApplication(argc, argv);
+    Q_UNUSED(application);
     static const bool fontsReady = warmUpFonts();
     if (!fontsReady)
         __builtin_trap();
