@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <cctype>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -161,26 +162,27 @@ void InterProcessCommunication::slotSocketDataReceived()
 {
     if (sender() != m_socket)
         return;
+    readPending(m_socketPending, m_socket);
     QByteArray message;
-    if (!takeMessage(m_socketPending, m_socket, message))
-        return;
-    switch (message.at(0)) {
-    case OpenFile: {
-        const QString fileName = fileNameOf(message);
-        if (!fileName.isEmpty())
-            emitOpenFile(fileName);
-        break;
-    }
-    case StartServer:
-        startServer(false);
-        m_socket->write(QByteArray(1, StartServerAnswer));
-        break;
-    case ConnectionAcknowledged:
-        if (isServer() && m_clients.isEmpty())
-            m_server->close();
-        break;
-    default:
-        break;
+    while (takeMessage(m_socketPending, message)) {
+        switch (message.at(0)) {
+        case OpenFile: {
+            const QString fileName = fileNameOf(message);
+            if (!fileName.isEmpty())
+                emitOpenFile(fileName);
+            break;
+        }
+        case StartServer:
+            startServer(false);
+            m_socket->write(QByteArray(1, StartServerAnswer));
+            break;
+        case ConnectionAcknowledged:
+            if (isServer() && m_clients.isEmpty())
+                m_server->close();
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -206,35 +208,61 @@ void InterProcessCommunication::slotNewConnection()
 
 void InterProcessCommunication::slotClientDataReceived()
 {
-    for (int i = 0; i < m_clients.size(); ++i) {
-        const qint64 pid = processClientMessage(m_clients[i]);
-        if (pid != 0) {
-            m_clients[i].pid = pid;
-            m_clients.move(i, 0);
-        }
-    }
+    // Records move to the front as their messages come, so each is found again by its socket.
+    QList<QLocalSocket *> sockets;
+    for (const ClientRecord &record : qAsConst(m_clients))
+        sockets.append(record.socket);
+    for (QLocalSocket *socket : qAsConst(sockets))
+        processClientMessages(socket);
 }
 
 void InterProcessCommunication::slotClientDisconnected()
 {
-    for (int i = 0; i < m_clients.size();) {
-        ClientRecord &record = m_clients[i];
-        if (record.socket->state() == QLocalSocket::ConnectedState) {
-            ++i;
-            continue;
-        }
-        processClientMessage(record);
-        if (!record.pending.isEmpty())
+    QList<QLocalSocket *> gone;
+    for (const ClientRecord &record : qAsConst(m_clients)) {
+        if (record.socket->state() != QLocalSocket::ConnectedState)
+            gone.append(record.socket);
+    }
+    // The last messages may move the record; the others keep their order.
+    for (QLocalSocket *socket : qAsConst(gone)) {
+        processClientMessages(socket);
+        const int index = recordOf(socket);
+        if (!m_clients.at(index).pending.isEmpty())
             qWarning("Single-instance link: a peer disconnected in the middle of a message; it was dropped");
-        m_clients.removeAt(i);
+        m_clients.removeAt(index);
     }
 }
 
-qint64 InterProcessCommunication::processClientMessage(ClientRecord &record)
+int InterProcessCommunication::recordOf(const QLocalSocket *socket) const
 {
+    for (int i = 0; i < m_clients.size(); ++i) {
+        if (m_clients.at(i).socket == socket)
+            return i;
+    }
+    return -1;
+}
+
+// Handles every whole message that the client has sent, in order: a process id moves the
+// client's record to the front at once, so a file that follows it goes to that client.
+void InterProcessCommunication::processClientMessages(QLocalSocket *socket)
+{
+    int index = recordOf(socket);
+    if (index < 0)
+        return;
+    readPending(m_clients[index].pending, socket);
     QByteArray message;
-    if (!takeMessage(record.pending, record.socket, message))
-        return 0;
+    while (takeMessage(m_clients[index].pending, message)) {
+        const qint64 pid = processClientMessage(message);
+        if (pid != 0) {
+            m_clients[index].pid = pid;
+            m_clients.move(index, 0);
+            index = 0;
+        }
+    }
+}
+
+qint64 InterProcessCommunication::processClientMessage(const QByteArray &message)
+{
     switch (message.at(0)) {
     case ClientPid: {
         bool ok = false;
@@ -246,7 +274,7 @@ qint64 InterProcessCommunication::processClientMessage(ClientRecord &record)
         if (fileName.isEmpty())
             return 0;
         if (!m_clients.isEmpty() && m_clients.first().pid != 0)
-            m_clients.first().socket->write(message.left(message.indexOf('\0') + 1));
+            m_clients.first().socket->write(message);
         else
             emitOpenFile(fileName);
         return 0;
@@ -256,24 +284,47 @@ qint64 InterProcessCommunication::processClientMessage(ClientRecord &record)
     }
 }
 
-bool InterProcessCommunication::takeMessage(QByteArray &pending, QLocalSocket *socket, QByteArray &message)
+void InterProcessCommunication::readPending(QByteArray &pending, QLocalSocket *socket)
 {
-    // Everything available at one read is one message; only a file name whose end has not
-    // arrived yet waits for the rest.
     if (socket->bytesAvailable() > 0)
         pending += socket->readAll();
-    if (pending.isEmpty())
-        return false;
-    if (pending.at(0) == OpenFile && !pending.contains('\0')) {
-        if (pending.size() <= maxMessageLength)
-            return false;
-        qWarning("Single-instance link: an overlong message was dropped");
-        pending.clear();
-        return false;
+}
+
+bool InterProcessCommunication::takeMessage(QByteArray &pending, QByteArray &message)
+{
+    // The messages carry no length: one read may hold several of them, and the last one only
+    // in part. A command byte begins each. A file name ends with its zero byte, so one whose
+    // end has not come yet waits for the rest. A process id ends at the first byte that is no
+    // hexadecimal digit, or with the bytes read: it is written in one piece, which a local
+    // socket delivers whole. The other commands are one byte. Any other byte is skipped.
+    while (!pending.isEmpty()) {
+        const char command = pending.at(0);
+        int length = 0;
+        if (command == OpenFile) {
+            const int end = pending.indexOf('\0', 1);
+            if (end < 0) {
+                if (pending.size() > maxMessageLength) {
+                    qWarning("Single-instance link: an overlong message was dropped");
+                    pending.clear();
+                }
+                return false;
+            }
+            length = end + 1;
+        } else if (command == ClientPid) {
+            length = 1;
+            while (length < pending.size() && isxdigit(uchar(pending.at(length))))
+                ++length;
+        } else if (command == StartServer || command == ConnectionAcknowledged || command == StartServerAnswer) {
+            length = 1;
+        } else {
+            pending.remove(0, 1);
+            continue;
+        }
+        message = pending.left(length);
+        pending.remove(0, length);
+        return true;
     }
-    message.swap(pending);
-    pending.clear();
-    return true;
+    return false;
 }
 
 QString InterProcessCommunication::fileNameOf(const QByteArray &message)

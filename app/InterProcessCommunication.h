@@ -57,9 +57,13 @@ private:
     QLocalSocket *createClientSocket();
     void startServer(bool reconnect);
     void listenUnderServerName();
-    qint64 processClientMessage(ClientRecord &record);
+    int recordOf(const QLocalSocket *socket) const;
+    void processClientMessages(QLocalSocket *socket);
+    qint64 processClientMessage(const QByteArray &message);
     void emitOpenFile(const QString &fileName);
-    static bool takeMessage(QByteArray &pending, QLocalSocket *socket, QByteArray &message);
+    static void readPending(QByteArray &pending, QLocalSocket *socket);
+    // Takes the first whole message out of pending; false when pending holds none.
+    static bool takeMessage(QByteArray &pending, QByteArray &message);
     static QString fileNameOf(const QByteArray &message);
 
     QLocalSocket *m_socket = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/NativeFile.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +9,36 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+namespace {
+
+// Without waiting: the open of a named pipe would wait for a peer. A write-only open of a pipe
+// that nobody reads fails at once, and any file that is not regular is closed again.
+int openRegular(const QByteArray &name, int flags, bool *notRegular = nullptr)
+{
+    int fd;
+    do {
+        fd = ::open(name.constData(), flags | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (notRegular)
+            *notRegular = errno == ENXIO;
+        return -1;
+    }
+    struct stat info;
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        // A folder is no file to open at all, rather than a file of the wrong kind.
+        if (notRegular)
+            *notRegular = known && !S_ISDIR(info.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
 
 NativeFile::~NativeFile()
 {
@@ -43,29 +74,56 @@ bool NativeFile::open(const QString &path, int access, Disposition disposition)
     else if (disposition == CreateAlways)
         flags |= (access & WriteAccess) ? (O_CREAT | O_TRUNC) : O_CREAT;
 
-    int fd;
-    do {
-        fd = ::open(name.constData(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    return adopt(openRegular(name, flags), access);
+}
+
+bool NativeFile::adopt(int fd, int access)
+{
     if (fd < 0)
         return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     m_fd = fd;
     m_access = access;
     return true;
 }
 
-bool NativeFile::openTemporary(const QString &path)
+bool NativeFile::openTemporaryFor(const QString &target, QString &temporaryPath)
 {
-    // A protected leftover that could not go would open for reading only, and a writer with
-    // nothing to write would then rename it into place as its output.
-    if (isReadOnly(path) && !remove(path))
-        return false;
-    return open(path, WriteAccess, CreateAlways);
+    close();
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    // A name that another writer took first, or that a leftover holds, is passed over; many
+    // in a row mean that the folder refuses new files.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString tag(8, QLatin1Char('0'));
+        for (QChar &c : tag)
+            c = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        const QString candidate = target + QLatin1Char('.') + tag + QStringLiteral(".part");
+        const QByteArray name = QFile::encodeName(candidate);
+        int fd;
+        do {
+            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            temporaryPath = candidate;
+            return adopt(fd, WriteAccess);
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+NativeFile::ReadOpen NativeFile::openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode)
+{
+    bool notRegular = false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = name.isEmpty() ? -1 : openRegular(name, O_RDONLY | O_CLOEXEC, &notRegular);
+    if (fd < 0)
+        return notRegular ? NotRegular : NotOpened;
+    if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return NotOpened;
+    }
+    return Opened;
 }
 
 qint64 NativeFile::size() const
@@ -152,13 +210,28 @@ bool NativeFile::remove(const QString &path)
     return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
-// A rename over an existing file makes some file systems write the new file's data out
-// inside the call, and a later truncation of that file waits for the writing; a rename to a
-// free name does neither, so the old file goes first.
+bool NativeFile::canReplace(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return false;
+    bool notRegular = false;
+    const int fd = openRegular(name, O_WRONLY | O_CLOEXEC, &notRegular);
+    if (fd >= 0)
+        ::close(fd);
+    else if (notRegular || errno != ENOENT)
+        return false;
+    NativeFile probe;
+    QString probePath;
+    if (!probe.openTemporaryFor(path, probePath))
+        return false;
+    probe.close();
+    remove(probePath);
+    return true;
+}
+
+// One step: removing the target first would leave neither file after a crash between the two.
 bool NativeFile::replace(const QString &from, const QString &to)
 {
-    const QByteArray target = QFile::encodeName(to);
-    if (::unlink(target.constData()) != 0 && errno != ENOENT)
-        return false;
-    return std::rename(QFile::encodeName(from).constData(), target.constData()) == 0;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }

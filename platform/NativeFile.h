@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
@@ -30,12 +31,14 @@ public:
     NativeFile &operator=(const NativeFile &) = delete;
 
     // An existing file without any write permission keeps its contents: write access is
-    // dropped (and CreateAlways does not truncate it).
+    // dropped (and CreateAlways does not truncate it). Only regular files open: a named pipe
+    // or a device is refused at once instead of waiting for a peer or never ending.
     bool open(const QString &path, int access, Disposition disposition);
-    // Creates a writer's temporary file anew for writing. A write-protected leftover of an
-    // earlier run goes first: open would keep it so, and the run could not write it. One that
-    // cannot go (a write-protected folder) stays, and the open fails.
-    bool openTemporary(const QString &path);
+    // Creates a new file for writing beside target, under a name of its own that no other
+    // writer, in this process or another, is given (target + "." + a random tag + ".part"),
+    // and stores that name in temporaryPath. Writers of one target at the same time never
+    // meet, and a leftover of a writer that was killed is never taken over.
+    bool openTemporaryFor(const QString &target, QString &temporaryPath);
     bool isOpen() const { return m_fd >= 0; }
 
     qint64 size() const;                        // -1 when not known
@@ -47,14 +50,29 @@ public:
     bool seek(qint64 distance, Origin origin);
     bool close(); // false when the system reports a failure
 
+    enum ReadOpen {
+        Opened,
+        NotOpened,
+        NotRegular
+    };
+    // Opens file on the regular file at path for reading (with the extra flags of mode). A named
+    // pipe, a socket or a device is NotRegular, found without waiting for it; a folder does not
+    // open. The file keeps no name of its own: the caller knows the path.
+    static ReadOpen openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
     static bool isReadOnly(const QString &path);
     // Deletes the file; false when it could not be deleted or was not there.
     static bool remove(const QString &path);
-    // Moves `from` to `to`, removing an existing `to` first. A `to` that cannot be removed
-    // stays as it was; when only the move fails, `to` is gone.
+    // Whether a new file can take the place of path: a file there must be a regular file that
+    // takes writes, and the folder must take a new file. Nothing at path is changed.
+    static bool canReplace(const QString &path);
+    // Moves `from` to `to` in one step: a reader of `to` finds the old file or the new one,
+    // never none, and when the move fails `to` stays as it was.
     static bool replace(const QString &from, const QString &to);
 
 private:
+    bool adopt(int fd, int access);
+
     int m_fd = -1;
     int m_access = NoAccess;
 };

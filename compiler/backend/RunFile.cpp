@@ -480,13 +480,13 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
     return true;
 }
 
-bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason)
+bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason, QString *finished)
 {
-    const QString temporary = path + QStringLiteral(".part");
+    QString temporary;
     OutputChecksum &checksum = OutputChecksum::shared();
     checksum.reset();
     BinaryFile file;
-    bool ok = file.openTemporary(temporary);
+    bool ok = file.openTemporaryFor(path, temporary);
     if (ok) {
         RunFile::layOut(contents, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
         checksum.writeChecksum(file);
@@ -495,11 +495,13 @@ bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *rea
         file.close();
         ok = ok && !file.failed();
     }
-    if (ok)
+    if (ok && finished)
+        *finished = temporary;
+    else if (ok)
         ok = NativeFile::replace(temporary, path);
     if (!ok) {
-        QFile::remove(temporary);
-        QFile::remove(path);
+        if (!temporary.isEmpty())
+            NativeFile::remove(temporary);
         if (reason)
             *reason = QStringLiteral("cannot write %1").arg(path);
     }

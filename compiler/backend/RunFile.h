@@ -137,6 +137,7 @@ struct RunFileSources
 bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &contents, QString *reason);
 
 // Writes the file through BinaryFile (so the shared output checksum sums it) under a
-// temporary name and renames it into place; on any failure nothing is left at `path`
-// and false comes back with a reason.
-bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason);
+// temporary name of its own and renames it over `path`; on any failure `path` stays as it
+// was, no temporary file is left, and false comes back with a reason. With `finished`, the
+// written file stays under its temporary name, which goes there, for the caller to move.
+bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason, QString *finished = nullptr);

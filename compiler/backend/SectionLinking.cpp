@@ -271,22 +271,31 @@ bool writeRunAndTransportFiles(const LinkInputs &inputs, const RunFileSources &s
         reportMessageId(MessageId::SystemError, reason.toLatin1(), -1);
         return false;
     }
-    if (!writeRunFile(inputs.runFilePath, contents, &reason)) {
+    QString finished;
+    QString *held = inputs.heldOutputs ? &finished : nullptr;
+    if (!writeRunFile(inputs.runFilePath, contents, &reason, held)) {
         reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(inputs.runFilePath), -1);
         return false;
     }
+    if (held)
+        inputs.heldOutputs->push_back({finished, inputs.runFilePath});
     if (!options.library && !(inputs.downloadFilePath.isEmpty() && inputs.remoteLoadingFilePath.isEmpty())) {
         const struct
         {
             const QString &path;
-            bool (*write)(const QString &, RunFile::Contents &, int, QString *);
-        } transports[] = {{inputs.downloadFilePath, TransportFiles::writeDownloadFile},
-                          {inputs.remoteLoadingFilePath, TransportFiles::writeRemoteLoadingFile}};
+            bool (*write)(const QString &, RunFile::Contents &, int, QString *, QString *);
+            QString *held;
+        } transports[] = {{inputs.downloadFilePath, TransportFiles::writeDownloadFile, held},
+                          {inputs.remoteLoadingFilePath, TransportFiles::writeRemoteLoadingFile, nullptr}};
         for (const auto &transport : transports) {
-            if (!transport.path.isEmpty() && !transport.write(transport.path, contents, options.generation, &reason)) {
+            if (transport.path.isEmpty())
+                continue;
+            if (!transport.write(transport.path, contents, options.generation, &reason, transport.held)) {
                 reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(transport.path), -1);
                 return false;
             }
+            if (transport.held)
+                inputs.heldOutputs->push_back({finished, transport.path});
         }
     }
     return true;

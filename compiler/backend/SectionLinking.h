@@ -27,6 +27,13 @@ void layoutProgram(SymbolTable *globals);
 std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *records);
 
 // What the linking takes from the rest of the compile.
+// A finished output file under its temporary name, waiting to replace its target.
+struct HeldOutput
+{
+    QString temporary;
+    QString target;
+};
+
 struct LinkInputs
 {
     const SymbolTable *globals = nullptr; // tasks and subroutines in declaration order
@@ -37,6 +44,10 @@ struct LinkInputs
     QString runFilePath;
     QString downloadFilePath;      // empty: none wanted
     QString remoteLoadingFilePath; // empty: none wanted
+    // When set, the run (or library) file and the download file stay under their temporary
+    // names, listed here, for the caller to move into place once the compile has succeeded;
+    // the remote-loading file replaces its target at once.
+    std::vector<HeldOutput> *heldOutputs = nullptr;
     uint16_t driverCount = 0;
     // Whether the caller reads no record of the compile arena after the link: the lane's last
     // pages then go back once the code is generated, and every other record's once the run

@@ -75,21 +75,26 @@ void layOutBody(RunFile::Contents &contents, const std::function<void(const QByt
     });
 }
 
-// Writes through BinaryFile (and so the shared output checksum) into a temporary file and
-// renames it into place.
-bool writeReplacing(const QString &path, const std::function<void(BinaryFile &)> &write, QString *reason)
+// Writes through BinaryFile (and so the shared output checksum) into a temporary file of its
+// own and renames it into place, or hands its name to finished.
+bool writeReplacing(const QString &path, const std::function<void(BinaryFile &)> &write, QString *reason, QString *finished)
 {
-    const QString temporary = path + QStringLiteral(".part");
+    QString temporary;
     BinaryFile file;
-    bool ok = file.openTemporary(temporary);
+    bool ok = file.openTemporaryFor(path, temporary);
     if (ok) {
         write(file);
         ok = !file.writeFailed();
         file.close();
-        ok = ok && !file.failed() && NativeFile::replace(temporary, path);
+        ok = ok && !file.failed();
+        if (ok && finished)
+            *finished = temporary;
+        else if (ok)
+            ok = NativeFile::replace(temporary, path);
     }
     if (!ok) {
-        QFile::remove(temporary);
+        if (!temporary.isEmpty())
+            NativeFile::remove(temporary);
         if (reason)
             *reason = QStringLiteral("cannot write %1").arg(path);
     }
@@ -104,7 +109,7 @@ uint16_t magicValue(int generation)
     return uint16_t((uint8_t(magic[0]) << 8) | uint8_t(magic[1]));
 }
 
-bool writeDownloadFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason)
+bool writeDownloadFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason, QString *finished)
 {
     const uint16_t magic = magicValue(generation);
     return writeReplacing(
@@ -150,10 +155,10 @@ bool writeDownloadFile(const QString &path, RunFile::Contents &contents, int gen
             stream.scrambleValue(trailer, magic, 2);
             file.write(trailer, 2);
         },
-        reason);
+        reason, finished);
 }
 
-bool writeRemoteLoadingFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason)
+bool writeRemoteLoadingFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason, QString *finished)
 {
     const uint16_t magic = magicValue(generation);
     return writeReplacing(
@@ -179,7 +184,7 @@ bool writeRemoteLoadingFile(const QString &path, RunFile::Contents &contents, in
             file.write(endMarker, sizeof endMarker);
             OutputChecksum::writeEncodedByteCount(file, count);
         },
-        reason);
+        reason, finished);
 }
 
 } // namespace TransportFiles

@@ -89,8 +89,13 @@ void reportMessage(const MessageRef *message, const MessageRef *extra, int line,
     const bool warningLimitReached = state.warningCount >= state.warningLimit;
     const bool fatal = severity == SeverityFatal || severity == SeverityFatalAlso;
     if (errorLimitReached || warningLimitReached) {
-        if (warningLimitReached)
+        // The text ends the compile as an error line: it counts as one, so that the totals and
+        // the outcome say what the lines said.
+        if (warningLimitReached) {
             emitMessage(QString::fromUtf8(warningLimitMessage()), 0, file, line, 2);
+            ++state.errorCount;
+            state.errorFlag = true;
+        }
     } else if (!fatal && !compileBreakRequested()) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "datafilters/CompressFilter.h"
 #include "datafilters/DataFilterTable.h"
 #include "datafilters/WaveFilter.h"
+#include "platform/NativeFile.h"
 #include "sysfiles/SearchPaths.h"
 
 #include <QFile>
@@ -81,14 +82,15 @@ bool convertFilterStage(QByteArray &name, int line, int code, const std::vector<
         reportMessageId(MessageId::FlashDataFileCannotBeOpened, name, line);
         return false;
     }
-    QFile inputFile(SourceFileNames::toFileSystemPath(found));
-    if (!inputFile.open(QIODevice::ReadOnly)) {
+    QFile inputFile;
+    if (NativeFile::openForReading(inputFile, SourceFileNames::toFileSystemPath(found)) != NativeFile::Opened) {
         reportMessageId(MessageId::FileCannotBeOpened, found, line);
         return false;
     }
     const QByteArray input = inputFile.readAll();
+    const qint64 size = inputFile.size();
     inputFile.close();
-    if (input.size() != QFileInfo(inputFile).size()) {
+    if (input.size() != size) {
         reportMessageId(MessageId::FilterSourceUnreadable, found, line);
         return false;
     }

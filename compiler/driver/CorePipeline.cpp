@@ -56,13 +56,14 @@ bool deleteFile(const QByteArray &name)
     return NativeFile::remove(SourceFileNames::toFileSystemPath(name));
 }
 
-std::unique_ptr<QFile> openForWriting(const QByteArray &name)
+// An output is written whole under a name of its own and then renamed over its name, so a
+// compile that fails leaves the file of an earlier compile as it was. What the open of the
+// output proved at this point is proved without touching it: an existing file must take
+// writes, and its folder a new file.
+void checkWritable(const QByteArray &name)
 {
-    auto file = std::make_unique<QFile>(SourceFileNames::toFileSystemPath(name));
-    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file;
-    reportMessageId(MessageId::FileCannotBeOpened, name, 0);
-    return nullptr;
+    if (!NativeFile::canReplace(SourceFileNames::toFileSystemPath(name)))
+        reportMessageId(MessageId::FileCannotBeOpened, name, 0);
 }
 
 // A download or remote-loading file: a stale one is deleted when none is asked for; a
@@ -80,17 +81,35 @@ bool optionalOutputWanted(bool wanted, const QByteArray &name)
     return true;
 }
 
-// The download file is opened (and so emptied) at once, which proves it writable.
-std::unique_ptr<QFile> optionalOutput(bool wanted, const QByteArray &name)
+void checkOptionalOutput(bool wanted, const QByteArray &name)
 {
-    return optionalOutputWanted(wanted, name) ? openForWriting(name) : nullptr;
+    if (optionalOutputWanted(wanted, name))
+        checkWritable(name);
 }
 
-void closeFile(std::unique_ptr<QFile> &file)
+void discardHeldOutputs()
 {
-    if (file)
-        file->close();
-    file.reset();
+    for (const HeldOutput &output : core.heldOutputs)
+        NativeFile::remove(output.temporary);
+    core.heldOutputs.clear();
+}
+
+// The last step of a successful compile: the intermediate file that is to be kept, then the
+// outputs, each in one rename. A rename that fails is an error, and what is not yet in place
+// is dropped.
+void placeOutputs()
+{
+    if (!settleIntermediateFile())
+        reportMessageId(MessageId::FileCannotBeOpened, compilerState().options.intermediateName, -1);
+    while (!compilerState().errorFlag && !core.heldOutputs.empty()) {
+        const HeldOutput output = core.heldOutputs.front();
+        core.heldOutputs.erase(core.heldOutputs.begin());
+        if (!NativeFile::replace(output.temporary, output.target)) {
+            NativeFile::remove(output.temporary);
+            reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(output.target), -1);
+        }
+    }
+    discardHeldOutputs();
 }
 
 void formNames()
@@ -119,8 +138,7 @@ bool prepareImage()
     return false;
 }
 
-// Sections, code and the run or library file. The file is written under a temporary
-// name and renamed into place, so the handle that proved it writable is closed first.
+// Sections, code and the run or library file, which waits under its temporary name.
 void generateAndWrite()
 {
     LinkInputs inputs;
@@ -136,8 +154,7 @@ void generateAndWrite()
         inputs.downloadFilePath = SourceFileNames::toFileSystemPath(downloadFileName());
     if (options.remoteLoadingFile)
         inputs.remoteLoadingFilePath = SourceFileNames::toFileSystemPath(remoteLoadingFileName());
-    closeFile(core.runFile);
-    closeFile(core.downloadFile);
+    inputs.heldOutputs = &core.heldOutputs;
     linkSections(std::move(inputs), currentSystemImageFacts());
 }
 
@@ -151,7 +168,7 @@ void runPhases()
     buildSystemFunctionTable();
     if (!prepareImage())
         return;
-    startFrontEnd(SourceFileNames::toFileSystemPath(state.options.intermediateName));
+    startFrontEnd(driverState().intermediatePath);
     // The preprocessing and the loading leave freed heap memory behind, which would stay
     // resident beside the routines' records at the end of the parse.
     malloc_trim(0);
@@ -211,18 +228,17 @@ int runCoreCompile()
     }
     formNames();
 
-    core.runFile = openForWriting(runFileName());
-    core.downloadFile = optionalOutput(state.options.downloadFile, downloadFileName());
+    checkWritable(runFileName());
+    checkOptionalOutput(state.options.downloadFile, downloadFileName());
     optionalOutputWanted(state.options.remoteLoadingFile, remoteLoadingFileName());
 
-    if (state.errorFlag) {
-        removeFailedOutputs();
-    } else {
+    if (!state.errorFlag) {
         runPhases();
-        closeOutputFiles();
-        if (state.errorFlag)
-            removeFailedOutputs();
+        if (!state.errorFlag)
+            placeOutputs();
     }
+    if (state.errorFlag)
+        removeFailedOutputs();
     releaseCoreTables();
     releaseCoreArena();
     return state.errorFlag || breakRequested() ? 1 : 0;
@@ -240,7 +256,6 @@ void releaseCoreTables()
 void abortCleanup()
 {
     releaseCoreTables();
-    closeOutputFiles();
     removeFailedOutputs();
     if (Arena *arena = currentArena())
         arena->releaseAll();
@@ -250,26 +265,33 @@ void abortCleanup()
 
 void removeIntermediateFile(bool deleteIt)
 {
-    if (deleteIt && core.hasSourceStem && !core.intermediateRemoved)
-        core.intermediateRemoved = deleteFile(core.sourceStem + ".oip");
+    QString &path = driverState().intermediatePath;
+    if (!deleteIt || path.isEmpty())
+        return;
+    NativeFile::remove(path);
+    path.clear();
+    // Without -L no intermediate file stays beside the source, also none that an earlier
+    // compile kept.
+    NativeFile::remove(SourceFileNames::toFileSystemPath(compilerState().options.intermediateName));
+}
+
+bool settleIntermediateFile()
+{
+    const QString path = driverState().intermediatePath;
+    const MakefileOptions &options = compilerState().options;
+    if (path.isEmpty() || !options.keepIntermediate) {
+        removeIntermediateFile(true);
+        return true;
+    }
+    driverState().intermediatePath.clear();
+    if (NativeFile::replace(path, SourceFileNames::toFileSystemPath(options.intermediateName)))
+        return true;
+    NativeFile::remove(path);
+    return false;
 }
 
 void removeFailedOutputs()
 {
-    if (!core.hasSourceStem)
-        return;
-    const MakefileOptions &options = compilerState().options;
-    removeIntermediateFile(!options.keepIntermediate);
-    closeFile(core.runFile);
-    deleteFile(runFileName());
-    if (options.downloadFile) {
-        closeFile(core.downloadFile);
-        deleteFile(downloadFileName());
-    }
-}
-
-void closeOutputFiles()
-{
-    closeFile(core.runFile);
-    closeFile(core.downloadFile);
+    removeIntermediateFile(!compilerState().options.keepIntermediate);
+    discardHeldOutputs();
 }

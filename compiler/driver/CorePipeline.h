@@ -1,21 +1,23 @@
 #pragma once
 
+#include "backend/SectionLinking.h"
+
 #include <QByteArray>
 #include <memory>
+#include <vector>
 
 class Arena;
-class QFile;
 
-// Names, output files and arena of the core compile.
+// Names, finished output files and arena of the core compile.
 struct CoreCompileState
 {
     QByteArray sourceDirectory;
     bool hasSourceStem = false;
     QByteArray sourceStem;
     QByteArray outputBase;
-    bool intermediateRemoved = false;
-    std::unique_ptr<QFile> runFile;
-    std::unique_ptr<QFile> downloadFile;
+    // The run (or library) file and the download file of this compile, written whole under
+    // names of their own, which replace the outputs only when the compile has succeeded.
+    std::vector<HeldOutput> heldOutputs;
     std::unique_ptr<Arena> arena;
 };
 
@@ -29,10 +31,15 @@ int runCoreCompile();
 void releaseCoreTables();
 // Clean-up of an aborted compile, run by the message report before it throws.
 void abortCleanup();
-// Deletes sourceStem + ".oip" when deleteIt is set, unless it has been deleted already.
+// Deletes the compile's own intermediate file when deleteIt is set, unless it has been
+// deleted already.
 void removeIntermediateFile(bool deleteIt);
-// Deletes the outputs of a failed compile; an earlier remote-loading file stays, since a
-// new one only replaces it once written whole.
+// The compile's own intermediate file, if the compile wrote one, becomes the intermediate
+// file beside the source when the makefile asks to keep it; otherwise it is deleted, and so is
+// an intermediate file beside the source. False when the file was to be kept and could not be
+// moved there (it is deleted then).
+bool settleIntermediateFile();
+// Deletes what a failed compile wrote: its own intermediate file (unless it is to be kept)
+// and its finished outputs, which then never replace anything. Files of earlier compiles,
+// or of compiles running at the same time, stay as they are.
 void removeFailedOutputs();
-// Closes and forgets every open output file.
-void closeOutputFiles();

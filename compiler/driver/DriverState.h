@@ -3,7 +3,7 @@
 #include "common/Arena.h"
 #include "driver/CorePipeline.h"
 
-#include <QFile>
+#include <QString>
 
 class OrvanCompiler;
 
@@ -14,6 +14,9 @@ struct DriverState
 {
     OrvanCompiler *currentJob = nullptr;
     char *breakFlag = nullptr;
+    // The intermediate file under the name of this compile's own, from the preprocessing to
+    // the end of the compile; empty when there is none.
+    QString intermediatePath;
     CoreCompileState core;
 };
 
@@ -25,5 +28,5 @@ inline DriverState &driverState()
 }
 
 // Forgets the names, output files and arena of the last core compile; a new compile does
-// this before anything can use them.
+// this before anything can use them. The intermediate file stays with the job.
 void resetDriverState();

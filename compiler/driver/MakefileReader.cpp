@@ -5,6 +5,8 @@
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImage.h"
 
+#include "platform/NativeFile.h"
+
 #include <QFile>
 
 namespace {
@@ -57,11 +59,13 @@ MakefileReaderTexts MakefileReaderTexts::forLanguage(int language)
     if (language == 42) {
         return {QStringLiteral("Unbekannte Option '-"), QStringLiteral("Maximale Anzahl an Fehlern erreicht"),
                 QStringLiteral("Unerwartetes Zeichen '"), QStringLiteral("Makefile konnte nicht geöffnet werden"),
+                QStringLiteral("Makefile ist keine reguläre Datei (eine benannte Pipe oder ein Gerät)"),
                 QStringLiteral("Der Wert der Option '-%1' ist zu lang; erlaubt sind höchstens %2 Bytes"),
                 QStringLiteral("Die Option '-%1' nennt keine Quelldatei")};
     }
     return {QStringLiteral("Unknown option '-"), QStringLiteral("Maximum number of errors reached"),
             QStringLiteral("Unexpected character '"), QStringLiteral("Makefile could not be opened"),
+            QStringLiteral("Makefile is not a regular file (a named pipe or a device)"),
             QStringLiteral("The value of option '-%1' is too long; at most %2 bytes are allowed"),
             QStringLiteral("The option '-%1' names no source file")};
 }
@@ -77,10 +81,11 @@ MakefileReader::MakefileReader(MakefileOptions &options, QStringList &includePat
 
 int MakefileReader::read(const QString &path)
 {
-    // Opening refuses a folder by itself.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_sink(m_texts.notOpened, -1, 2);
+    // A folder does not open; a named pipe or a device would block the reading or never end.
+    QFile file;
+    const NativeFile::ReadOpen opened = NativeFile::openForReading(file, path);
+    if (opened != NativeFile::Opened) {
+        m_sink(opened == NativeFile::NotRegular ? m_texts.notRegular : m_texts.notOpened, -1, 2);
         return 1;
     }
     return read(file);
@@ -92,6 +97,10 @@ int MakefileReader::read(QIODevice &device)
     QByteArray line;
     bool overlong = false;
     for (int lineNumber = 1; readLine(device, line, overlong); ++lineNumber) {
+        // A text editor may save the file as UTF-8 with a byte-order mark in front.
+        // A file of the mark alone is an empty file.
+        if (lineNumber == 1 && line.startsWith("\xEF\xBB\xBF") && line.remove(0, 3).isEmpty())
+            break;
         if (line.startsWith('#'))
             continue;
         if (line.size() >= 2 && line.startsWith('-')) {

@@ -15,6 +15,7 @@ struct MakefileReaderTexts
     QString errorLimit;
     QString unexpectedCharacter;
     QString notOpened;
+    QString notRegular;
     QString valueTooLong;
     QString missingSourceName;
 

@@ -6,12 +6,10 @@
 #include "common/CompilerState.h"
 #include "common/MessageReport.h"
 #include "common/MessageTable.h"
-#include "common/SourceFileNames.h"
 #include "driver/CorePipeline.h"
 #include "driver/DriverState.h"
 #include "driver/MakefileReader.h"
 #include "frontend/FrontendState.h"
-#include "platform/NativeFile.h"
 #include "platform/PagePopulation.h"
 #include "platform/SystemClock.h"
 #include "sysfiles/InstructionListFile.h"
@@ -47,12 +45,6 @@ const IncludeFileRecord *currentFileTable()
 {
     const OrvanCompiler *job = driverState().currentJob;
     return job ? job->fileTable() : nullptr;
-}
-
-void abortCompile()
-{
-    closeOutputFiles();
-    abortCleanup();
 }
 
 // The compile thread's heap and stack grow into fresh pages, which would fault one by one as
@@ -127,7 +119,7 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
     hooks.fileTable = currentFileTable;
     hooks.sourceStem = sourceStem;
     hooks.breakRequested = breakRequested;
-    hooks.abortCompile = abortCompile;
+    hooks.abortCompile = abortCleanup;
     installMessageReportHooks(hooks);
     state.breakFlag = breakFlagByte ? breakFlagByte : &m_ownBreakFlag;
     *state.breakFlag = 0;
@@ -236,11 +228,7 @@ bool OrvanCompiler::compileAfterMakefile()
         } catch (int thrown) {
             result = thrown;
         }
-    } else if (!state.options.keepIntermediate) {
-        // The core, which deletes the preprocessor's output, never started.
-        NativeFile::remove(SourceFileNames::toFileSystemPath(state.options.intermediateName));
     }
-    closeOutputFiles();
     state.linesRead = 0;
     state.currentLine = 1;
     if (state.errorFlag)
@@ -285,6 +273,8 @@ void OrvanCompiler::run()
         errors = preprocessSource(warnings);
         if (errors == 0 && warnings < compilerState().warningLimit)
             succeeded = compileAfterMakefile();
+        // Whatever ended the compile: a successful one has placed its intermediate file already.
+        settleIntermediateFile();
     }
 
     const CompilerState &state = compilerState();

@@ -1,6 +1,7 @@
 // The compile job's preprocessing step, in the job's own thread.
 #include "common/CompilerState.h"
 #include "common/SourceFileNames.h"
+#include "driver/DriverState.h"
 #include "driver/OrvanCompiler.h"
 #include "sysfiles/SearchPaths.h"
 
@@ -12,8 +13,10 @@ int OrvanCompiler::preprocessSource(int &warnings)
     connect(m_preprocessor.get(), &Preprocessor::signalPreprocessorMessage, this, &OrvanCompiler::signalCompileMessage,
             Qt::DirectConnection);
     m_preprocessor->setIncludePaths(m_includePaths);
+    m_preprocessor->setIntermediateFileKeptPrivate(true);
     const int errors = m_preprocessor->preprocess(SourceFileNames::decodedName(state.options.sourceName), state.warningLimit,
                                                   &warnings);
+    driverState().intermediatePath = m_preprocessor->privateIntermediatePath();
     setIncludeDirectoryList(m_preprocessor->searchPathList());
     if (errors == 0 && warnings < state.warningLimit)
         setFileTable(m_preprocessor->exportFileTable());

@@ -11,6 +11,9 @@
 #include "sysfiles/OutputChecksum.h"
 #include "sysfiles/SystemImage.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr int minimumStackSize = 256;
@@ -41,9 +44,20 @@ bool eportCapable(int port)
     return port != 1 && port != 2 && port != 4 && port != 5;
 }
 
+// A constant may have any number of digits: beyond the 64-bit range it stands at the nearest
+// end of it (a conversion outside the range is undefined), so a value too large meets the
+// check against each maximum and one too small the check against each minimum.
 int64_t integerOf(SymbolEntry *value)
 {
-    return int64_t(constantValue(value));
+    const double number = constantValue(value);
+    constexpr double limit = 9223372036854775808.0; // 2^63, just outside the range
+    if (number >= limit)
+        return std::numeric_limits<int64_t>::max();
+    if (number < -limit)
+        return std::numeric_limits<int64_t>::min();
+    if (std::isnan(number))
+        return 0;
+    return int64_t(number);
 }
 
 ProgramSettings &settings()
@@ -202,6 +216,8 @@ void setPowerOn(SymbolEntry *function, SymbolEntry *value)
     static const int32_t levels[4] = {112, 247, 7, 241};
     const bool mapped = n >= 0 && n <= 3;
     const auto setting = [](int index, int32_t v) { settings().put(Offset::powerOn + 4 * index, uint32_t(v), 4); };
+    // The setting is a signed 32-bit number: a value beyond stays at the nearest end.
+    const auto clamped = [](int64_t v) { return int32_t(qBound<int64_t>(std::numeric_limits<int32_t>::min(), v, std::numeric_limits<int32_t>::max())); };
     constexpr int a = 0, b = 1, c = 2, d = 3, e = 4;
     switch (f) {
     case 101:
@@ -220,10 +236,10 @@ void setPowerOn(SymbolEntry *function, SymbolEntry *value)
         } else if (n == 3) {
             setting(b, 241), setting(c, 241), setting(d, 241);
         }
-        setting(e, int32_t(n));
+        setting(e, clamped(n));
         break;
     default:
-        setting(e, int32_t(n));
+        setting(e, clamped(n));
         break;
     }
 }

@@ -15,7 +15,7 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
     if (m_file.isOpen())
         discard();
     m_path = path;
-    m_partPath = path + QStringLiteral(".part");
+    m_partPath.clear();
     m_used = 0;
     m_writeFailed = false;
     // The buffer keeps its room between flushes: a large block given back and taken again
@@ -25,7 +25,7 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
         m_pending.reset(new char[m_capacity]);
     }
     populateBlock(m_pending.get(), size_t(qBound<qint64>(0, expectedBytes, qint64(m_capacity))));
-    if (!m_file.openTemporary(m_partPath))
+    if (!m_file.openTemporaryFor(path, m_partPath))
         return false;
     append("?\r\n", 3);
     return true;
@@ -92,7 +92,7 @@ void IntermediateFile::flush()
     m_used = 0;
 }
 
-bool IntermediateFile::commit()
+bool IntermediateFile::finish()
 {
     if (!m_file.isOpen())
         return false;
@@ -103,7 +103,18 @@ bool IntermediateFile::commit()
         discard();
         return false;
     }
-    if (!m_file.close() || !NativeFile::replace(m_partPath, m_path)) {
+    if (!m_file.close()) {
+        NativeFile::remove(m_partPath);
+        return false;
+    }
+    return true;
+}
+
+bool IntermediateFile::commit()
+{
+    if (!finish())
+        return false;
+    if (!NativeFile::replace(m_partPath, m_path)) {
         NativeFile::remove(m_partPath);
         return false;
     }

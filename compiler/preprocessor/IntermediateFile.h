@@ -10,10 +10,11 @@
 
 // The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
 // line read from the source and its include files, "!" on the last line; Windows-1252 with
-// CR LF line ends. Lines go to disk as they come into a ".part" file beside it, which replaces
-// an earlier intermediate file only when the run commits it, so a failed run leaves no
-// half-written intermediate file. The file is not forced to disk: it is the compile's own
-// scratch text, read back at once and deleted unless it was asked for.
+// CR LF line ends. Lines go to disk as they come into a file of the run's own beside it (see
+// NativeFile::openTemporaryFor), which replaces an earlier intermediate file only when the run
+// commits it, so a failed run leaves no half-written intermediate file, and runs of one source
+// at the same time never write into each other's file. The file is not forced to disk: it is
+// the compile's own scratch text, read back at once and deleted unless it was asked for.
 class IntermediateFile
 {
 public:
@@ -21,6 +22,8 @@ public:
     // the buffer it fills come in one call.
     bool open(const QString &path, qint64 expectedBytes = 0);
     QString path() const { return m_path; }
+    // The run's own file, under which the lines are written.
+    QString temporaryPath() const { return m_partPath; }
     void appendLine(QStringView line);
     // A line already in the file's code page. Inline: most lines come this way.
     void appendLine(std::string_view line)
@@ -39,7 +42,12 @@ public:
     // Whether the system refused a write since open: the commit will fail. The run learns it
     // from the commit; tests ask before it.
     bool writeFailed() const { return m_writeFailed; }
-    // False when the file was not open or could not be written.
+    // Ends the text and closes the run's own file, which stays where it is under its own name
+    // for a caller that reads it and decides what becomes of it. False when the file was not
+    // open or could not be written; nothing is left then.
+    bool finish();
+    // Finishes the file and moves it over the intermediate file. False when the file was not
+    // open or could not be written or moved; nothing is left then.
     bool commit();
     // Drops what was written; an earlier intermediate file stays as it was.
     void discard();

@@ -252,6 +252,7 @@ void Preprocessor::pushFile(const QString &path, std::unique_ptr<PreprocessorLin
 int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *warningsOut)
 {
     m_status = m_texts[PpOk];
+    m_privateIntermediatePath.clear();
     m_lineCounter = 1;
     m_projectModel = QStringLiteral("PM_FULL");
     m_files.clear();
@@ -270,10 +271,11 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
 
     std::unique_ptr<PreprocessorLineReader> reader(new PreprocessorLineReader);
     const ExactCaseFileInfo info(sourceFile);
+    NativeFile::ReadOpen opened = NativeFile::NotOpened;
     if (!sourceFile.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive)) {
         m_status = errorStatus(m_texts[PpOnlyOrvFiles]);
-    } else if (!reader->open(info.filePath())) {
-        m_status = errorStatus(m_texts[PpCantOpenSource] + sourceFile);
+    } else if ((opened = reader->open(info.filePath())) != NativeFile::Opened) {
+        m_status = errorStatus(m_texts[opened == NativeFile::NotRegular ? PpNotRegularFile : PpCantOpenSource] + sourceFile);
     } else {
         const QString sourcePath = nativeFilePath(info);
         m_mainDirectory = nativePath(info);
@@ -322,8 +324,10 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
             }
         }
         // A file that could not be opened cannot be committed either.
-        if (!failed() && !m_output.commit())
+        if (!failed() && !(m_intermediateKeptPrivate ? m_output.finish() : m_output.commit()))
             m_status = errorStatus(m_texts[PpCannotWriteTemp] + QFileInfo(m_output.path()).fileName());
+        else if (!failed() && m_intermediateKeptPrivate)
+            m_privateIntermediatePath = m_output.temporaryPath();
         m_output.discard();
     }
     if (failed())

@@ -32,6 +32,12 @@ public:
     ~Preprocessor() override;
 
     void setIncludePaths(const QStringList &paths);
+    // A compile reads the intermediate file under the name of its own that the run wrote it
+    // to, and decides itself what becomes of the file: a run for it does not place the file
+    // beside the source, so that compiles of one source at the same time never share it.
+    void setIntermediateFileKeptPrivate(bool keptPrivate) { m_intermediateKeptPrivate = keptPrivate; }
+    // The private intermediate file of the last run, when it succeeded; empty otherwise.
+    QString privateIntermediatePath() const { return m_privateIntermediatePath; }
     // Returns the number of errors; stores the number of warnings through warningsOut.
     int preprocess(const QString &sourceFile, int warningLimit, int *warningsOut);
     void run() override;
@@ -102,10 +108,13 @@ private:
     QString handleCondition(const QStringList &words);
     QString handleInclude(const QString &line);
     QString handlePath(const QString &line);
+    QString fileNameInText(const QString &text) const;
     bool findIncludeFile(const QString &name, QString &path) const;
     QString resolveProjectPath(const QString &entry, bool dynamic);
 
     IntermediateFile m_output;
+    bool m_intermediateKeptPrivate = false;
+    QString m_privateIntermediatePath;
     bool m_stop = false;
     int m_warningLimit;
     char *m_breakFlag;

@@ -1,6 +1,8 @@
 // "#INCLUDE" and the project path directives of the preprocessor.
+#include "common/SourceFileNames.h"
 #include "platform/ExactCaseFileInfo.h"
 #include "preprocessor/Preprocessor.h"
+#include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 #include "preprocessor/PreprocessorWords.h"
 
@@ -22,6 +24,17 @@ QString existingPath(const QString &candidate)
 }
 
 } // namespace
+
+// Names of files and folders follow the rule of the file system's names: in a source without
+// byte-order mark, which came as Windows-1252, bytes that are valid UTF-8 are UTF-8.
+QString Preprocessor::fileNameInText(const QString &text) const
+{
+    if (!m_files.back().reader->givesBytes())
+        return text;
+    QByteArray bytes;
+    PreprocessorCodePage::appendEncoded(text, bytes);
+    return SourceFileNames::decodedName(bytes);
+}
 
 bool Preprocessor::findIncludeFile(const QString &name, QString &path) const
 {
@@ -58,6 +71,7 @@ QString Preprocessor::handleInclude(const QString &line)
         return errorStatus(m_texts[PpTooManyArguments] + QLatin1String("#include"));
     else
         name = words.at(1);
+    name = fileNameInText(name);
 
     QString path;
     if (!findIncludeFile(name, path))
@@ -74,8 +88,9 @@ QString Preprocessor::handleInclude(const QString &line)
     }
 
     std::unique_ptr<PreprocessorLineReader> reader(new PreprocessorLineReader);
-    if (!reader->open(path))
-        return errorStatus(m_texts[PpCantOpenInclude] + name);
+    const NativeFile::ReadOpen opened = reader->open(path);
+    if (opened != NativeFile::Opened)
+        return errorStatus(m_texts[opened == NativeFile::NotRegular ? PpNotRegularFile : PpCantOpenInclude] + name);
     m_records.close(m_lineCounter);
     m_records.start(path, m_lineCounter, 0);
     reportProgress(path);
@@ -135,7 +150,7 @@ QString Preprocessor::handlePath(const QString &line)
             status = errorStatus(words.at(0) + m_texts[PpPathNeedsQuotes]);
         } else {
             QStringList &list = dynamic ? m_dynamicProjectPaths : m_projectPaths;
-            const QStringList parts = QString(argument).remove(QLatin1Char('"')).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            const QStringList parts = fileNameInText(QString(argument).remove(QLatin1Char('"'))).split(QLatin1Char(';'), Qt::SkipEmptyParts);
             for (const QString &part : parts) {
                 QString entry = part.trimmed();
                 // A leading "\" names the source's own folder tree; a leading "/" is a full path.

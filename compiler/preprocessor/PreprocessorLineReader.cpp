@@ -5,7 +5,6 @@
 
 #include "platform/PagePopulation.h"
 
-#include <QFileInfo>
 #include <cstring>
 
 namespace {
@@ -40,14 +39,14 @@ void setLine(std::string_view &line, const char *data, int length)
 
 } // namespace
 
-bool PreprocessorLineReader::open(const QString &path)
+NativeFile::ReadOpen PreprocessorLineReader::open(const QString &path)
 {
-    m_file.setFileName(path);
-    const QFileInfo info(path);
+    m_file.close();
     // Every read is a large one into the chunk: the file's own buffer would only add a copy
     // and fresh pages of its own.
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
+    const NativeFile::ReadOpen opened = NativeFile::openForReading(m_file, path, QIODevice::Unbuffered);
+    if (opened != NativeFile::Opened)
+        return opened;
     const QByteArray head = m_file.peek(3);
     m_codec = nullptr;
     qint64 dataStart = 0;
@@ -66,8 +65,8 @@ bool PreprocessorLineReader::open(const QString &path)
     // first read and kept for every read: a larger block later costs a copy and fresh pages. A
     // file smaller than a read never holds more than its own bytes, and one read more finds
     // its end.
-    m_fileSize = info.isFile() ? info.size() : 0;
-    const qint64 size = info.isFile() ? m_fileSize : ChunkSize;
+    m_fileSize = m_file.size();
+    const qint64 size = m_fileSize;
     m_readSize = int(qMin(ChunkSize, size + 1));
     m_chunk.resize(0);
     m_chunk.reserve(m_readSize + int(qMin<qint64>(size, PreprocessorMaxLineLength + 2)));
@@ -77,7 +76,7 @@ bool PreprocessorLineReader::open(const QString &path)
     m_splitAtCr = !fileHoldsCrLf(dataStart, kept);
     m_chunk.resize(kept);
     m_buffer.resize(0);
-    return kept > 0 || m_file.seek(dataStart);
+    return kept > 0 || m_file.seek(dataStart) ? NativeFile::Opened : NativeFile::NotOpened;
 }
 
 // Decides the line-end convention before the first line is split.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NativeFile.h"
+
 #include <QFile>
 #include <QString>
 #include <QTextCodec>
@@ -22,9 +24,10 @@ public:
         Binary
     };
 
-    // False when the path cannot be opened for reading or is a folder.
-    bool open(const QString &path);
-    // The file's size as found on opening; 0 for what is not a regular file.
+    // Opened, or why not: NotRegular for a named pipe or a device, which would block or never
+    // end; NotOpened for anything else that cannot be read, a folder included.
+    NativeFile::ReadOpen open(const QString &path);
+    // The file's size as found on opening.
     qint64 fileSize() const { return m_fileSize; }
     // True for Windows-1252 text, whose lines next gives in bytes; other text gives them decoded.
     bool givesBytes() const { return !m_decoder; }

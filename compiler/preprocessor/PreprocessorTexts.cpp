@@ -49,6 +49,7 @@ const TextPair texts[PpTextCount] = {
     {"Can not create/write temp file ", "Temp-Datei kann nicht erstellt/überschrieben werden "},
     {"Line too long; maximum length is 65536 characters", "Zeile zu lang; maximale Länge ist 65536 Zeichen"},
     {"File contains binary data", "Datei enthält Binärdaten"},
+    {"Not a regular file (a named pipe or a device): ", "Keine reguläre Datei (eine benannte Pipe oder ein Gerät): "},
 };
 
 } // namespace

@@ -45,6 +45,7 @@ enum PreprocessorText {
     PpCannotWriteTemp,
     PpLineTooLong,
     PpBinaryFile,
+    PpNotRegularFile,
     PpTextCount
 };
 

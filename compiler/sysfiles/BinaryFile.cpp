@@ -18,10 +18,10 @@ void BinaryFile::resetForOpen()
     m_memoryPosition = 0;
 }
 
-bool BinaryFile::openTemporary(const QString &path)
+bool BinaryFile::openTemporaryFor(const QString &target, QString &temporaryPath)
 {
     resetForOpen();
-    if (m_handle.openTemporary(path))
+    if (m_handle.openTemporaryFor(target, temporaryPath))
         return true;
     m_status = OpenFailed;
     return false;

@@ -38,8 +38,9 @@ public:
     BinaryFile &operator=(const BinaryFile &) = delete;
 
     bool open(const QString &path, int modeFlags);
-    // For writing, as a writer's temporary file (see NativeFile::openTemporary).
-    bool openTemporary(const QString &path);
+    // For writing, as a writer's temporary file of its own beside target, whose name goes to
+    // temporaryPath (see NativeFile::openTemporaryFor).
+    bool openTemporaryFor(const QString &target, QString &temporaryPath);
     bool failed() const { return m_status != Ok; }
     Status status() const { return m_status; }
 

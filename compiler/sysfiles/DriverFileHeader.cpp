@@ -1,6 +1,7 @@
 #include "sysfiles/DriverFileHeader.h"
 
 #include "platform/ExactCaseFileInfo.h"
+#include "platform/NativeFile.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/DriverFileFormat.h"
 
@@ -15,8 +16,8 @@ int DriverFileHeader::load(const QString &path)
     m_ramSize = 0;
     m_flashSize = 0;
     const ExactCaseFileInfo info(path);
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (NativeFile::openForReading(file, info.filePath()) != NativeFile::Opened)
         return status = CannotRead;
     // A file that cannot be read whole has no matching checksum.
     if (!readAllWithChecksum(file) || !checksumMatches())

@@ -1,6 +1,7 @@
 #include "sysfiles/HeaderInfoFile.h"
 
 #include "platform/ExactCaseFileInfo.h"
+#include "platform/NativeFile.h"
 #include "sysfiles/SystemImageFormat.h"
 
 #include <QFile>
@@ -11,8 +12,8 @@ HeaderInfoFile::HeaderInfoFile(const QString &path)
         status = WrongExtension;
         return;
     }
-    QFile file(ExactCaseFileInfo(path).filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (NativeFile::openForReading(file, ExactCaseFileInfo(path).filePath()) != NativeFile::Opened) {
         status = CannotOpen;
         return;
     }

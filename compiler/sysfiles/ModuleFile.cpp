@@ -1,6 +1,7 @@
 #include "sysfiles/ModuleFile.h"
 
 #include "platform/ExactCaseFileInfo.h"
+#include "platform/NativeFile.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/SystemImageFormat.h"
@@ -15,8 +16,8 @@ ModuleFile::ModuleFile(const QString &path)
 int ModuleFile::load(const QString &path)
 {
     status = Valid;
-    QFile file(ExactCaseFileInfo(path).filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (NativeFile::openForReading(file, ExactCaseFileInfo(path).filePath()) != NativeFile::Opened)
         return status = CannotOpen;
 
     // A file that cannot be read whole has no matching checksum.

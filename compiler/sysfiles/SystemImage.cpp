@@ -4,6 +4,7 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
+#include "platform/NativeFile.h"
 #include "sysfiles/ByteView.h"
 #include "sysfiles/ChecksummedFile.h"
 #include "sysfiles/InstructionRecords.h"
@@ -33,8 +34,8 @@ bool resolve(QByteArray &name)
 // Opens, checksums and descrambles a whole system file. False when it cannot be read.
 bool readWhole(const QByteArray &path, ChecksummedFile &reader)
 {
-    QFile file(SourceFileNames::toFileSystemPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (NativeFile::openForReading(file, SourceFileNames::toFileSystemPath(path)) != NativeFile::Opened)
         return false;
     return reader.readAllWithChecksum(file);
 }

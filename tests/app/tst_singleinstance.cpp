@@ -2,6 +2,7 @@
 #include "app/InterProcessCommunication.h"
 
 #include <QCoreApplication>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -248,15 +249,112 @@ private slots:
         QCOMPARE(a.status(), QString("status server=1 connected=1"));
     }
 
-    void twoMessagesInOneReadCountAsOne()
+    // The messages carry no length, so one read may hold several, the last one in part: each
+    // is handled, in order, and a part waits for its rest.
+    void severalMessagesInOneReadAreAllHandled()
     {
         Peer a;
         QVERIFY(a.waitForLine("started server=1"));
+        Peer b;
+        QVERIFY(b.waitForLine("started server=0"));
+        QVERIFY(b.activate());
         sendRaw(QByteArray("\x01/one.orv\0\x01/two.orv\0", 20));
-        QVERIFY(a.waitForLine("open /one.orv"));
+        QVERIFY(b.waitForLine("open /two.orv"));
+        // A process id ends where the next command begins: the connection that sent it is now
+        // the most recently active one, and the file after it comes back to it.
+        QLocalSocket active;
+        active.connectToServer(InterProcessCommunication::serverName());
+        QVERIFY(active.waitForConnected(scaledTimeout(5000)));
+        active.write(QByteArray("\0"
+                                "1f2e\x01/three.orv\0",
+                                17));
+        QByteArray received;
+        QVERIFY(QTest::qWaitFor([&] { received += active.readAll(); return received.size() >= 13; }, scaledTimeout(10000)));
+        QCOMPARE(received, QByteArray("\x03\x01/three.orv\0", 13));
+        active.disconnectFromServer();
+        QVERIFY(b.activate());
         QVERIFY(handOver("/work/after.orv"));
-        QVERIFY(a.waitForLine("open /work/after.orv"));
-        QCOMPARE(a.openedFiles(), QStringList({"open /one.orv", "open /work/after.orv"}));
+        QVERIFY(b.waitForLine("open /work/after.orv"));
+        QCOMPARE(b.openedFiles(), QStringList({"open /one.orv", "open /two.orv", "open /work/after.orv"}));
+        QCOMPARE(a.openedFiles(), QStringList());
+    }
+
+    // An instance hears its owner's greeting and the files forwarded to it over one socket.
+    // Played here by the test as the owner, every way the bytes may come in reads is met.
+    void clientTakesEveryMessageOfARead_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("writes");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("greeting and a file in one read") << QList<QByteArray>{QByteArray("\x03\x01/work/greeted.orv\0", 20)}
+                                                         << QStringList{"open /work/greeted.orv"};
+        QTest::newRow("three files in one read") << QList<QByteArray>{"\x03", QByteArray("\x01/a.orv\0\x01/b.orv\0\x01/c.orv\0", 24)}
+                                                 << QStringList{"open /a.orv", "open /b.orv", "open /c.orv"};
+        QTest::newRow("a file in two reads") << QList<QByteArray>{QByteArray("\x03\x01/work/sp"), QByteArray("lit.orv\0\x01/next.orv\0", 19)}
+                                             << QStringList{"open /work/split.orv", "open /next.orv"};
+        QTest::newRow("unknown bytes between files") << QList<QByteArray>{QByteArray("\x03\x01/a.orv\0\x07\xff\x01/b.orv\0", 19)}
+                                                     << QStringList{"open /a.orv", "open /b.orv"};
+    }
+
+    void clientTakesEveryMessageOfARead()
+    {
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(QStringList, opened);
+        QLocalServer owner;
+        // An instance of an earlier test that was killed may have left its socket file behind.
+        QLocalServer::removeServer(InterProcessCommunication::serverName());
+        QVERIFY(owner.listen(InterProcessCommunication::serverName()));
+        Peer b;
+        QVERIFY(QTest::qWaitFor([&] { return owner.hasPendingConnections(); }, scaledTimeout(10000)));
+        std::unique_ptr<QLocalSocket> link(owner.nextPendingConnection());
+        QVERIFY(b.waitForLine("started server=0"));
+        for (const QByteArray &bytes : writes) {
+            link->write(bytes);
+            QVERIFY(link->waitForBytesWritten(scaledTimeout(5000)));
+            // The instance answers from its event loop once it has handled what arrived
+            // before: the next bytes come in a read of their own.
+            QCOMPARE(b.status(), QString("status server=0 connected=1"));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return b.openedFiles().size() >= opened.size(); }, scaledTimeout(10000)));
+        QCOMPARE(b.openedFiles(), opened);
+    }
+
+    // Many files dropped on the environment at once while another instance is the active one:
+    // the owner forwards each over the one socket to that instance, which must open them all.
+    void manyFilesHandedOverAtOnceReachTheActiveInstance()
+    {
+        Peer a;
+        QVERIFY(a.waitForLine("started server=1"));
+        Peer b;
+        QVERIFY(b.waitForLine("started server=0"));
+        QVERIFY(b.activate());
+        constexpr int rounds = 10;
+        constexpr int files = 100;
+        QStringList expected;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<std::unique_ptr<QLocalSocket>> senders;
+            for (int i = 0; i < files; ++i) {
+                senders.push_back(std::make_unique<QLocalSocket>());
+                senders.back()->connectToServer(InterProcessCommunication::serverName());
+            }
+            for (int i = 0; i < files; ++i) {
+                QLocalSocket &sender = *senders[size_t(i)];
+                QVERIFY(sender.state() == QLocalSocket::ConnectedState || sender.waitForConnected(scaledTimeout(5000)));
+                const QString name = QStringLiteral("/work/round %1/file %2.orv").arg(round).arg(i);
+                expected << "open " + name;
+                sender.write(QByteArray(1, InterProcessCommunication::OpenFile) + name.toUtf8() + QByteArray(1, '\0'));
+            }
+            for (const auto &sender : senders) {
+                QVERIFY(sender->bytesToWrite() == 0 || sender->waitForBytesWritten(scaledTimeout(5000)));
+                sender->disconnectFromServer();
+            }
+            QVERIFY2(QTest::qWaitFor([&] { return b.openedFiles().size() >= expected.size(); }, scaledTimeout(20000)),
+                     qPrintable(QString("round %1: %2 of %3 opened").arg(round).arg(b.openedFiles().size()).arg(expected.size())));
+        }
+        QStringList opened = b.openedFiles();
+        opened.sort();
+        expected.sort();
+        QCOMPARE(opened, expected);
+        QCOMPARE(a.openedFiles(), QStringList());
     }
 
     // Many starts with a file at once: each sender ends as soon as its name is written, often

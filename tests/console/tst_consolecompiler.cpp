@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,7 +112,7 @@ private slots:
     }
 
     // Every failed compile exits with 1, also one whose warnings reached the limit: that one
-    // reports its end as an error line but counts no error.
+    // reports its end as an error line, which the totals count.
     void failedCompileLinesAndExitCode_data()
     {
         QTest::addColumn<QByteArray>("makefile");
@@ -128,7 +129,7 @@ private slots:
             << QStringList({"(-1) : Info[-1]: Compile started: T", "warn.orv",
                             "warn.orv(2) : Warning[6265]: [265] Rest of string after \"&\"-character ignored",
                             "warn.orv(2) : Error[0]: Compile aborted. Maximum number of warnings reached.",
-                            "(-1) : Info[-1]: Duration: D", "", "Total number of errors: 0", "Total number of warnings: 1",
+                            "(-1) : Info[-1]: Duration: D", "", "Total number of errors: 1", "Total number of warnings: 1",
                             ""});
     }
 
@@ -271,6 +272,61 @@ private slots:
                  qPrintable(r.output));
     }
 
+    // A named pipe would block the compile until some other program writes to it, and a device
+    // such as /dev/zero never ends: whatever file the compile reads, only a regular file is
+    // read, anything else is refused at once with a message, and nothing of the libraries'
+    // own diagnostics reaches the user.
+    void filesThatAreNoRegularFiles_data()
+    {
+        QTest::addColumn<QByteArray>("makefile"); // written as special.omf, unless that is the special file
+        QTest::addColumn<QString>("special");     // made a named pipe, or with ":" a link to that file
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("makefile a named pipe") << QByteArray() << "special.omf"
+                                               << "special.omf(-1) : Error[-1]: Makefile is not a regular file (a named pipe or a device)";
+        QTest::newRow("source a named pipe") << QByteArray("-nspecial.orv\n-F4096\n") << "special.orv"
+                                             << "Error[-1]: Error: Not a regular file (a named pipe or a device): ";
+        QTest::newRow("source /dev/zero") << QByteArray("-nspecial.orv\n-F4096\n") << "special.orv:/dev/zero"
+                                          << "Error[-1]: Error: Not a regular file (a named pipe or a device): ";
+        QTest::newRow("include a named pipe") << QByteArray("-nincluding.orv\n-F4096\n") << "special.inc"
+                                              << "Error[-1]: Error: Not a regular file (a named pipe or a device): special.inc";
+        QTest::newRow("include /dev/zero") << QByteArray("-nincluding.orv\n-F4096\n") << "special.inc:/dev/zero"
+                                           << "Error[-1]: Error: Not a regular file (a named pipe or a device): special.inc";
+        QTest::newRow("system image a named pipe") << QByteArray("-nok.orv\n-F4096\n-Bsystem;\n") << "system/oac0100.oac"
+                                                   << "Error[6003]: [3] Orvan system file cannot be opened oac0100.oac";
+        QTest::newRow("header-info file a named pipe") << QByteArray("-nok.orv\n-F4096\n-Bsystem;\n") << "system/ohinfo0.ohi"
+                                                       << "Error[6003]: [3] Orvan system file cannot be opened ohinfo0.ohi";
+    }
+
+    void filesThatAreNoRegularFiles()
+    {
+        QFETCH(QByteArray, makefile);
+        QFETCH(QString, special);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        QVERIFY(dir.mkpath(QStringLiteral("system")));
+        QVERIFY(InstalledSystemCopy::copyFiles(folder.filePath(QStringLiteral("system"))));
+        writeFile(folder.filePath(QStringLiteral("ok.orv")), "TASK MAIN\r\nEND\r\n");
+        writeFile(folder.filePath(QStringLiteral("including.orv")), "#INCLUDE \"special.inc\"\r\nTASK MAIN\r\nEND\r\n");
+        if (!makefile.isEmpty())
+            writeFile(folder.filePath(QStringLiteral("special.omf")), makefile);
+        const QString name = folder.filePath(special.section(QLatin1Char(':'), 0, 0));
+        const QString target = special.section(QLatin1Char(':'), 1);
+        QFile::remove(name);
+        if (target.isEmpty())
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(target, name));
+        const Run r = ConsoleCompilerProcess::run(folder.path(), {QStringLiteral("special.omf")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.output.contains(expected), qPrintable(r.output));
+        QVERIFY2(r.output.endsWith(QStringLiteral("Total number of warnings: 0\n")), qPrintable(r.output));
+        QCOMPARE(r.errors, QString());
+        // A compile that stopped this way leaves nothing of its own behind.
+        const QStringList left = dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.oip"), QStringLiteral("*.ovr")}, QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
     void unreadableMakefile()
     {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.omf")));
@@ -367,7 +423,8 @@ private slots:
 
     // Recompiling in one folder replaces every output that is already there: the second
     // program's bytes stand under the final names and no temporary file stays behind. A
-    // failing compile then removes the stale run and download files.
+    // failing compile then replaces and removes none of them: they are the last good
+    // compile's, which may have ended a moment ago beside it.
     void recompileReplacesTheOutputs()
     {
         QTemporaryDir folder;
@@ -392,12 +449,15 @@ private slots:
         const QByteArray remote = readOutput(folder, "prog.o3c");
         QCOMPARE(OutputChecksum::encode(qFromLittleEndian<quint32>(remote.constData()), 23), uint32_t(remote.size() - 20));
         QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+        QList<QByteArray> good;
+        for (const char *name : outputs)
+            good << readOutput(folder, name);
 
         const QStringList failed = ConsoleCompilerProcess::compileProgram(folder.path(), "TASK MAIN\r\n  INSTALL_DEVICE #1, \"NOPE\"\r\nEND\r\n", lines);
         QCOMPARE(failed.size(), 1);
-        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("prog.o3r"))));
-        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("prog.o3u"))));
-        QCOMPARE(readOutput(folder, "prog.o3c"), remote);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(readOutput(folder, outputs[i]) == good[i], outputs[i]);
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
 };
 

@@ -5,7 +5,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,24 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Runs check in a child process, as an ordinary user when this process runs as root (who may
+// write anywhere); its result as the child's exit status: 1 for true, 0 for false.
+int asOrdinaryUser(const std::function<bool()> &check)
+{
+    if (geteuid() != 0)
+        return check() ? 1 : 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(check() ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -42,8 +62,8 @@ private slots:
         QTest::newRow("over an empty file") << QByteArray("new") << QByteArray("") << true << QByteArray() << QByteArray("new");
         QTest::newRow("to a free name") << QByteArray("new") << QByteArray() << true << QByteArray() << QByteArray("new");
         QTest::newRow("onto a folder") << QByteArray("new") << QByteArray("<dir>") << false << QByteArray("new") << QByteArray("<dir>");
-        // The target is removed before the move fails: it is gone.
-        QTest::newRow("missing source over a file") << QByteArray() << QByteArray("old") << false << QByteArray() << QByteArray();
+        // A move that fails leaves the target as it was: it is never removed first.
+        QTest::newRow("missing source over a file") << QByteArray() << QByteArray("old") << false << QByteArray() << QByteArray("old");
     }
 
     void replace()
@@ -89,81 +109,148 @@ private slots:
         QVERIFY(!NativeFile::remove(dir.filePath(QStringLiteral("never"))));
     }
 
-    // A writer's temporary file is created anew over a leftover of an earlier run, also over a
-    // write-protected one; a folder in its place refuses it.
-    void openTemporary_data()
+    // Each writer of a target gets a file of its own beside it, whatever else stands there: the
+    // target itself, a leftover of a writer that was killed, another writer's file.
+    void openTemporaryFor_data()
     {
-        QTest::addColumn<QByteArray>("leftover");
-        QTest::addColumn<bool>("writeProtected");
-        QTest::addColumn<bool>("opened");
-        QTest::newRow("free name") << QByteArray() << false << true;
-        QTest::newRow("leftover") << QByteArray("stale contents") << false << true;
-        QTest::newRow("write-protected leftover") << QByteArray("stale contents") << true << true;
-        QTest::newRow("folder") << QByteArray("<dir>") << false << false;
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("free name") << QByteArray();
+        QTest::newRow("beside a file") << QByteArray("old contents");
+        QTest::newRow("beside a folder") << QByteArray("<dir>");
     }
 
-    void openTemporary()
+    void openTemporaryFor()
     {
-        QFETCH(QByteArray, leftover);
-        QFETCH(bool, writeProtected);
-        QFETCH(bool, opened);
+        QFETCH(QByteArray, target);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("out.bin.part"));
-        if (leftover == "<dir>")
-            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
-        else if (!leftover.isNull())
-            writeFile(path, leftover);
-        if (writeProtected)
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const QString path = dir.filePath(QStringLiteral("out.bin"));
+        if (target == "<dir>")
+            QVERIFY(QDir().mkpath(path));
+        else if (!target.isNull())
+            writeFile(path, target);
+        writeFile(path + QStringLiteral(".leftover.part"), "stale");
 
-        NativeFile file;
-        QCOMPARE(file.openTemporary(path), opened);
-        if (!opened) {
-            QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
-            return;
+        NativeFile first;
+        NativeFile second;
+        QString firstPath;
+        QString secondPath;
+        QVERIFY(first.openTemporaryFor(path, firstPath));
+        QVERIFY(second.openTemporaryFor(path, secondPath));
+        QVERIFY(firstPath != secondPath);
+        for (const QString &made : {firstPath, secondPath}) {
+            QCOMPARE(QFileInfo(made).absolutePath(), QFileInfo(path).absolutePath());
+            QVERIFY2(QFileInfo(made).fileName().startsWith(QStringLiteral("out.bin.")) && made.endsWith(QStringLiteral(".part")), qPrintable(made));
         }
-        QCOMPARE(file.write("new", 3), qint64(3));
-        QVERIFY(file.close());
-        QCOMPARE(readFile(path), QByteArray("new"));
+        QCOMPARE(first.write("first", 5), qint64(5));
+        QCOMPARE(second.write("second", 6), qint64(6));
+        QVERIFY(first.close() && second.close());
+        QCOMPARE(readFile(firstPath), QByteArray("first"));
+        QCOMPARE(readFile(secondPath), QByteArray("second"));
+        QCOMPARE(readFile(path + QStringLiteral(".leftover.part")), QByteArray("stale"));
+        if (target == "<dir>")
+            QVERIFY(QFileInfo(path).isDir());
+        else if (!target.isNull())
+            QCOMPARE(readFile(path), target);
+        else
+            QVERIFY(!QFile::exists(path));
     }
 
-    // A protected leftover in a folder that does not let it go stays as it is, and the open
-    // fails rather than handing out a file that cannot be written. Root may delete anywhere,
-    // so under root the open runs in a child as an ordinary user.
-    void openTemporaryRefusesALeftoverThatCannotGo()
+    // A folder that does not take new files gives no temporary file, and none is left. Root may
+    // write anywhere, so under root the attempt runs in a child as an ordinary user.
+    void openTemporaryForFailsInAFolderThatTakesNoFile()
     {
         QTemporaryDir dir;
+        NativeFile file;
+        QString made;
+        QVERIFY(!file.openTemporaryFor(dir.filePath(QStringLiteral("missing/out.bin")), made));
+        QVERIFY(!file.isOpen());
+
         const QString folder = dir.filePath(QStringLiteral("locked"));
-        const QString path = folder + QStringLiteral("/out.bin.part");
         QVERIFY(QDir().mkpath(folder));
-        writeFile(path, "stale contents");
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         const auto searchable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(dir.path(), searchable | QFile::WriteOwner));
         QVERIFY(QFile::setPermissions(folder, searchable));
         const auto unlock = qScopeGuard([&folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const QString target = folder + QStringLiteral("/out.bin");
+        QCOMPARE(asOrdinaryUser([&target] {
+                     NativeFile locked;
+                     QString lockedPath;
+                     return locked.openTemporaryFor(target, lockedPath) || NativeFile::canReplace(target);
+                 }),
+                 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 
-        bool opened = true;
-        if (geteuid() != 0) {
-            NativeFile file;
-            opened = file.openTemporary(path);
-        } else {
-            const pid_t child = fork();
-            QVERIFY(child >= 0);
-            if (child == 0) {
-                if (setgid(65534) != 0 || setuid(65534) != 0)
-                    _exit(2);
-                NativeFile file;
-                _exit(file.openTemporary(path) ? 1 : 0);
-            }
-            int status = 0;
-            QCOMPARE(waitpid(child, &status, 0), child);
-            QVERIFY(WIFEXITED(status));
-            QVERIFY2(WEXITSTATUS(status) != 2, "the child could not become an ordinary user");
-            opened = WEXITSTATUS(status) == 1;
-        }
-        QVERIFY(!opened);
-        QCOMPARE(readFile(path), QByteArray("stale contents"));
+    // Whether a new file may take a target's place, found without changing anything there.
+    void canReplace_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replaceable");
+        QTest::newRow("free name") << "none" << true;
+        QTest::newRow("regular file") << "file" << true;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("named pipe") << "pipe" << false;
+        QTest::newRow("missing folder") << "missing" << false;
+    }
+
+    void canReplace()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replaceable);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("out.bin"));
+        if (kind == QLatin1String("file"))
+            writeFile(path, "old");
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("missing"))
+            path = dir.filePath(QStringLiteral("missing/out.bin"));
+        QCOMPARE(NativeFile::canReplace(path), replaceable);
+        if (kind == QLatin1String("file"))
+            QCOMPARE(readFile(path), QByteArray("old"));
+        QStringList expected;
+        if (kind != QLatin1String("none") && kind != QLatin1String("missing"))
+            expected << QStringLiteral("out.bin");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), expected);
+    }
+
+    // Only regular files are read: a named pipe would keep the open waiting for a writer, and a
+    // device such as /dev/zero never ends. Both are told apart from a file that is not there.
+    void openForReading_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("regular file") << "file" << int(NativeFile::Opened);
+        QTest::newRow("missing") << "missing" << int(NativeFile::NotOpened);
+        QTest::newRow("folder") << "folder" << int(NativeFile::NotOpened);
+        QTest::newRow("named pipe") << "pipe" << int(NativeFile::NotRegular);
+        QTest::newRow("device") << "/dev/zero" << int(NativeFile::NotRegular);
+    }
+
+    void openForReading()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, outcome);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("in.bin"));
+        if (kind == QLatin1String("file"))
+            writeFile(path, "contents");
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind.startsWith(QLatin1Char('/')))
+            path = kind;
+        QFile file;
+        QCOMPARE(int(NativeFile::openForReading(file, path)), outcome);
+        QCOMPARE(file.isOpen(), outcome == NativeFile::Opened);
+        if (outcome == NativeFile::Opened)
+            QCOMPARE(file.readAll(), QByteArray("contents"));
+        // The compiler's own binary files refuse the same files.
+        NativeFile native;
+        QCOMPARE(native.open(path, NativeFile::ReadAccess, NativeFile::OpenExisting), outcome == NativeFile::Opened);
     }
 
     // Two pieces land in order as one stretch of the file, whichever of them is empty; where

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 class TestBinaryFile : public QObject
@@ -102,17 +104,47 @@ private slots:
         QCOMPARE(check.readAll(), QByteArray("\x01\x01\x01", 3));
     }
 
+    // A write that the system refuses, as on a full disk (here a file size limit of 0, while
+    // the signal that would end the process is ignored), still feeds the checksum.
     void failedWriteStillAdvancesTheChecksumAndIsFlagged()
     {
-        if (!QFile::exists("/dev/full"))
-            QSKIP("no /dev/full on this system");
         OutputChecksum::shared().reset();
         BinaryFile file;
-        QVERIFY(file.open("/dev/full", BinaryFile::ReadWrite));
+        QVERIFY(file.open(m_dir.filePath(QStringLiteral("full.bin")), BinaryFile::Write));
+        rlimit saved;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 0;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
         const QByteArray ten(10, 'z');
-        QCOMPARE(file.write(ten.constData(), 10), 0u);
+        const uint32_t written = file.write(ten.constData(), 10);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+        QCOMPARE(written, 0u);
         QVERIFY(file.writeFailed());
         QCOMPARE(OutputChecksum::shared().byteCount(), 10u);
+    }
+
+    // Devices and named pipes are no files of the compiler's: a device that never ends, or a
+    // pipe that waits for a writer, would hold the compile for ever.
+    void filesThatAreNotRegularDoNotOpen()
+    {
+        const QString pipe = m_dir.filePath(QStringLiteral("pipe.bin"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const struct
+        {
+            QString path;
+            int mode;
+        } cases[] = {{QStringLiteral("/dev/zero"), BinaryFile::Read},
+                     {QStringLiteral("/dev/full"), BinaryFile::ReadWrite},
+                     {pipe, BinaryFile::Read},
+                     {pipe, BinaryFile::Write}};
+        for (const auto &c : cases) {
+            BinaryFile file;
+            QVERIFY2(!file.open(c.path, c.mode), qPrintable(c.path));
+            QCOMPARE(file.status(), BinaryFile::OpenFailed);
+        }
     }
 
     void readOnlyFileOpensWithoutWriteAccess()

@@ -482,12 +482,13 @@ private slots:
         const QString folder = m_dir.filePath("taken.ovr");
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(!writeRunFile(folder, contents, &reason));
-        QVERIFY(!QFile::exists(folder + ".part"));
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("taken.ovr*")}), QStringList{QStringLiteral("taken.ovr")});
     }
 
-    // A write-protected leftover of a run that ended early is replaced: the first write after
-    // it writes what a write to a free name does and leaves no temporary file.
-    void writeProtectedLeftoverIsReplaced()
+    // Leftovers of runs that ended early, write-protected ones too, never keep a later write
+    // from writing what a write to a free name does, and are not the later write's to remove.
+    void leftoversDoNotStandInTheWay()
     {
         RunFile::Contents written;
         const QByteArray fresh = writeProgram(1, false, written);
@@ -502,7 +503,27 @@ private slots:
         QVERIFY(QFile::setPermissions(leftover, QFile::ReadOwner));
         QVERIFY2(writeRunFile(path, contents, &reason), qPrintable(reason));
         QCOMPARE(readAll(path), fresh);
-        QVERIFY(!QFile::exists(leftover));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("leftover.run*")}), (QStringList{QStringLiteral("leftover.run"), QStringLiteral("leftover.run.part")}));
+    }
+
+    // A write whose file is to be moved into place by its caller leaves the target as it was
+    // and hands over the name of the finished file.
+    void writeHeldForTheCaller()
+    {
+        RunFile::Contents written;
+        const QByteArray fresh = writeProgram(1, false, written);
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY(collectRunFileContents(program(1, false), contents, &reason));
+        const QString path = m_dir.filePath(QStringLiteral("held.run"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QString finished;
+        QVERIFY2(writeRunFile(path, contents, &reason, &finished), qPrintable(reason));
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(readAll(finished), fresh);
+        QVERIFY(QFile::remove(finished));
     }
 
     // A large file goes out in pieces: each section image as it lies in memory, the tables

@@ -142,19 +142,23 @@ private slots:
         QCOMPARE(le32(remote, checksum + 8), OutputChecksum::encode(lanes.sum(3), 83));
     }
 
-    // A failed compile deletes its download file but leaves the last good remote-loading file.
-    void failedCompileKeepsTheRemoteLoadingFile()
+    // A failed compile replaces none of the outputs, and removes none that it did not write:
+    // the files of the last good compile stay as they were (another compile of the same
+    // program may have written them a moment ago), and no temporary file is left.
+    void failedCompileLeavesTheOutputsAsTheyWere()
     {
         QTemporaryDir dir;
         QCOMPARE(DriverCompile::numbers(DriverCompile::run(dir.path(), "3", uartProgram, installedDrivers, "-u\n-p\n")), QList<int>());
-        const QByteArray good = DriverCompile::readFile(output(dir, 3, 2));
-        QVERIFY(!good.isEmpty());
+        QList<QByteArray> good;
+        for (int role = 0; role < 3; ++role) {
+            good << DriverCompile::readFile(output(dir, 3, role));
+            QVERIFY(!good.last().isEmpty());
+        }
         const QByteArray broken = "TASK MAIN\r\n  INSTALL_DEVICE #1, \"NOPE\"\r\nEND\r\n";
         QCOMPARE(DriverCompile::numbers(DriverCompile::run(dir.path(), "3", broken, installedDrivers, "-u\n-p\n")), QList<int>{6002});
-        QCOMPARE(DriverCompile::readFile(output(dir, 3, 2)), good);
-        QVERIFY(!QFile::exists(output(dir, 3, 0)));
-        QVERIFY(!QFile::exists(output(dir, 3, 1)));
-        QVERIFY(!QFile::exists(output(dir, 3, 2) + ".part"));
+        for (int role = 0; role < 3; ++role)
+            QCOMPARE(DriverCompile::readFile(output(dir, 3, role)), good[role]);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
 
     // Without -p a stale remote-loading file goes; a library makes neither transport file.
@@ -170,10 +174,10 @@ private slots:
         QVERIFY(!QFile::exists(output(dir, 3, 1)));
     }
 
-    // Write-protected leftovers of a compile that ended early are replaced: the next compile
-    // writes the run, download and remote-loading files as it does into free names and leaves
-    // no temporary file.
-    void writeProtectedLeftoversAreReplaced()
+    // Leftovers of a compile that ended early, write-protected ones too, never keep the next
+    // compile from writing the run, download and remote-loading files as it does into free
+    // names, and stay as they are: they may be another compile's, still running.
+    void leftoversDoNotStandInTheWay()
     {
         SystemClock::setNowSource([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
         SystemClock::setRandomSource([] { return 0x5EED1234u; });
@@ -195,15 +199,17 @@ private slots:
         for (int role = 0; role < 3; ++role) {
             QVERIFY(!fresh[role].isEmpty());
             QCOMPARE(DriverCompile::readFile(output(dir, 3, role)), fresh[role]);
-            QVERIFY(!QFile::exists(output(dir, 3, role) + QStringLiteral(".part")));
+            QCOMPARE(DriverCompile::readFile(output(dir, 3, role) + QStringLiteral(".part")), QByteArray("stale"));
         }
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files).size(), 3);
     }
 
-    // A transport file that cannot be written fails the compile with a message naming it.
+    // A transport file that cannot be written fails the compile with a message naming it, and
+    // the run file written before it is not placed.
     void unwritableRemoteLoadingFile()
     {
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("prog.o3c.part/blocker")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("prog.o3c/blocker")));
         const QList<DriverCompile::Message> reported = DriverCompile::run(dir.path(), "3", uartProgram, installedDrivers, "-p\n");
         QCOMPARE(DriverCompile::numbers(reported), QList<int>{6139});
         QVERIFY(reported[0].text.contains(QStringLiteral("prog.o3c")));

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Message
@@ -178,6 +180,34 @@ private slots:
         QTest::newRow("source name too long") << (QByteArray("-N") + QByteArray(255, 'n') + ".orv\n") << 1
                                               << QStringList{"The value of option '-N' is too long; at most 255 bytes are allowed"}
                                               << QList<int>{1};
+        // A byte-order mark counts only in front of the first line.
+        QTest::newRow("byte-order mark on the second line") << QByteArray("-A\n\xef\xbb\xbf-u\n") << 1
+                                                            << QStringList{"Unexpected character '\\xef'"} << QList<int>{2};
+    }
+
+    // A makefile saved as UTF-8 with a byte-order mark in front reads as one without.
+    void byteOrderMarkInFront_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("option first") << QByteArray("\xef\xbb\xbf-u\n-A\n") << 0;
+        QTest::newRow("comment first") << QByteArray("\xef\xbb\xbf# made by an editor\r\n-u\r\n-A\r\n") << 0;
+        QTest::newRow("mark alone") << QByteArray("\xef\xbb\xbf") << 0;
+        QTest::newRow("mark and an empty line") << QByteArray("\xef\xbb\xbf\n-u\n") << 1;
+    }
+
+    void byteOrderMarkInFront()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, errors);
+        compilerState().options.downloadFile = false;
+        compilerState().options.libraryFile = false;
+        const ReadResult r = readBytes(content);
+        QCOMPARE(r.errors, errors);
+        if (errors == 0 && content.size() > 3) {
+            QVERIFY(compilerState().options.downloadFile);
+            QVERIFY(compilerState().options.libraryFile);
+        }
     }
 
     void errors()
@@ -242,6 +272,15 @@ private slots:
             QCOMPARE(r.messages.at(0).text, QStringLiteral("Makefile could not be opened"));
             QCOMPARE(r.messages.at(0).line, -1);
             QCOMPARE(r.messages.at(0).type, 2);
+        }
+        // A named pipe would keep the reading waiting for a writer, a device would never end.
+        const QString pipe = dir.filePath(QStringLiteral("pipe.omf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
+            const ReadResult r = readFrom(path);
+            QCOMPARE(r.errors, 1);
+            QCOMPARE(r.messages.size(), 1);
+            QCOMPARE(r.messages.at(0).text, QStringLiteral("Makefile is not a regular file (a named pipe or a device)"));
         }
     }
 

@@ -89,7 +89,9 @@ private slots:
         QCOMPARE(message(20).at(1).toInt(), 0);
         QCOMPARE(message(20).at(4).toInt(), 2);
         QCOMPARE(compilerState().warningCount, qint16(20));
-        QCOMPARE(compilerState().errorCount, qint16(0));
+        // The error line that ends the compile counts as an error.
+        QCOMPARE(compilerState().errorCount, qint16(1));
+        QVERIFY(compilerState().errorFlag);
     }
 
     void tenthErrorStopsSilently()

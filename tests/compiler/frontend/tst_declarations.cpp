@@ -128,6 +128,17 @@ private slots:
         row("stack too small", "USER_STACK_SIZE 100", {at + "Error[6090]: [90] Minimum stack size is: 256"});
         row("stack too large", "USER_STACK_SIZE 40000", {at + "Error[6091]: [91] Maximum stack size is: 32767"});
         row("stack at the bounds", "USER_STACK_SIZE 256\r\nUSER_STACK_SIZE 32767", {});
+        // Values past the 64-bit range meet the maximum like any other.
+        const QByteArray huge = QByteArray(67, '9');
+        row("stack of 67 digits", "USER_STACK_SIZE " + huge, {at + "Error[6091]: [91] Maximum stack size is: 32767"});
+        row("stack just past 64 bits", "USER_STACK_SIZE 9223372036854775808", {at + "Error[6091]: [91] Maximum stack size is: 32767"});
+        row("string size of 67 digits", "USER_STRING_SIZE " + huge, {at + "Error[6036]: [36] String too long. Maximum length of string: 32765"});
+        row("temporary string size of 67 digits", "USER_TEMPSTR_SIZE " + huge, {at + "Error[6036]: [36] String too long. Maximum length of string: 32765"});
+        row("eport function of 67 digits", "USER_EPORT " + huge + ", 1", {at + "Error[6095]: [95] Function with this number does not exist for this pseudo-instruction"});
+        row("eport port of 67 digits", "USER_EPORT 2, " + huge, {at + "Error[6096]: [96] Logic port number invalid"});
+        row("eport text start of 67 digits", "USER_EPORT 11, " + huge + ", \"x\"", {at + "Error[6211]: [210] Value should be lower than 256"});
+        row("poweron function of 67 digits", "USER_POWERON " + huge + ", 1", {at + "Error[6095]: [95] Function with this number does not exist for this pseudo-instruction"});
+        row("poweron value of 67 digits", "USER_POWERON 103, " + huge, {});
         row("key too short", "USER_SECURITY \"ab\"", {at + "Error[6092]: [92] Security key too short; minimum length is 3"});
         row("key too long", "USER_SECURITY \"" + QByteArray(33, 'a') + "\"", {at + "Error[6093]: [93] Security key too long; maximum length is 32"});
         row("key with hyphen", "USER_SECURITY \"ab-c\"", {at + "Error[6094]: [94] Valid characters for Security key: [0-9][A-Z][a-z]"});

@@ -36,6 +36,9 @@ public:
         out.write(bytes);
     }
 
+    // The temporary files that writers left in the folder.
+    QStringList temporaryFiles() const { return QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden); }
+
     QByteArray read(const QString &relative) const
     {
         QFile in(path(relative));

@@ -1,5 +1,6 @@
 // The input is a source file; the same bytes are also on disk as "inc.inc" and "sub/inc.inc"
 // so that includes, include cycles and project paths are reached.
+#include "LeakChecksPaused.h"
 #include "preprocessor/Preprocessor.h"
 
 #include <QCoreApplication>
@@ -9,31 +10,14 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVAN_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVAN_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef ORVAN_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 // The script library keeps a few bytes for good on its first use; they are not the
 // preprocessor's, so that first use happens outside the leak check.
 bool warmUpScriptEngine()
 {
-#ifdef ORVAN_LEAK_CHECKS
-    __lsan_disable();
-#endif
-    const bool folded = MacroTable::evaluateScript(QStringLiteral("1+2")) == QLatin1String("3");
-#ifdef ORVAN_LEAK_CHECKS
-    __lsan_enable();
-#endif
-    return folded;
+    [[maybe_unused]] LeakChecksPaused paused;
+    return MacroTable::evaluateScript(QStringLiteral("1+2")) == QLatin1String("3");
 }
 
 void writeFile(const QString &path, const uint8_t *data, size_t size)

@@ -80,7 +80,7 @@ private slots:
         QVERIFY(found);
         QVERIFY(!job->fileTable());
         QVERIFY(!QFile::exists(f.path("bad.oip")));
-        QVERIFY(!QFile::exists(f.path("bad.oip.part")));
+        QCOMPARE(f.temporaryFiles(), QStringList());
     }
 
     void generationSymbolFollowsTheMakefile_data()

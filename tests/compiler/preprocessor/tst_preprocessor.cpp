@@ -6,7 +6,9 @@
 #include <QTextCodec>
 #include <QThreadPool>
 
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 class TestPreprocessor : public QObject
@@ -426,13 +428,13 @@ private slots:
         QVERIFY(file.commit());
         QCOMPARE(f.read("a.oip"), QByteArray("?\r\nA\r\n!\r\n"));
         QVERIFY(!QFile::exists(f.path("b.oip")));
-        QVERIFY(!QFile::exists(f.path("b.oip.part")));
+        QCOMPARE(f.temporaryFiles(), QStringList());
         QCOMPARE(f.read("c.oip"), "?\r\n" + run + "D\r\n\r\n!\r\n");
     }
 
-    // A device that refuses every byte, as a full disk does: the commit fails, whether the
-    // refusal comes at a flush of a full buffer, with a run that fills it or with the last
-    // lines, and leaves no file.
+    // A file that takes no byte, as on a full disk: the commit fails, whether the refusal comes
+    // at a flush of a full buffer, with a run that fills it or with the last lines, and leaves
+    // no file.
     void intermediateRefusedWriteFailsTheCommit_data()
     {
         QTest::addColumn<int>("lines");
@@ -445,39 +447,73 @@ private slots:
     {
         QFETCH(int, lines);
         QFETCH(int, runLines);
-        if (!QFileInfo(QStringLiteral("/dev/full")).exists())
-            QSKIP("this system has no device that refuses writes");
         PreprocessorFixture f;
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), f.path("full.oip.part")));
         IntermediateFile file;
         QVERIFY(file.open(f.path("full.oip")));
+        // A file size limit of 0 makes every write fail as a full disk does (instead of ending
+        // the process, while the signal is ignored).
+        rlimit saved;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 0;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
         for (int i = 0; i < lines; ++i)
             file.appendLine(std::string_view("X = 12"));
         const QByteArray run = QByteArray("Y = 3\r\n").repeated(runLines);
         file.appendLines(run.constData(), size_t(run.size()));
         // Lines or a run that fill the 64 KB buffer went out before the commit; a few lines wait.
         const qint64 bytes = qint64(lines) * qint64(sizeof "X = 12\r\n" - 1) + run.size();
-        QCOMPARE(file.writeFailed(), bytes >= 64 * 1024);
-        QVERIFY(!file.commit());
+        const bool failedBefore = file.writeFailed();
+        const bool committed = file.commit();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+        QCOMPARE(failedBefore, bytes >= 64 * 1024);
+        QVERIFY(!committed);
         QVERIFY(!QFile::exists(f.path("full.oip")));
-        QVERIFY(!QFileInfo(f.path("full.oip.part")).isSymLink());
+        QCOMPARE(f.temporaryFiles(), QStringList());
     }
 
-    // A write-protected leftover of an earlier run that ended early is replaced: it cannot
-    // keep every later run from writing its intermediate file.
-    void intermediateWriteProtectedLeftoverIsReplaced()
+    // Leftovers of earlier runs that ended early, write-protected ones too, never keep a later
+    // run from writing its intermediate file, and are not the later run's to remove.
+    void intermediateLeftoversDoNotStandInTheWay()
     {
         PreprocessorFixture f;
         f.write("p.oip", "?\r\nOLD\r\n!\r\n");
-        f.write("p.oip.part", "stale");
-        QVERIFY(QFile::setPermissions(f.path("p.oip.part"), QFile::ReadOwner));
+        const QStringList leftovers = {"p.oip.a1b2c3d4.part", "p.oip.part"};
+        for (const QString &leftover : leftovers) {
+            f.write(leftover, "stale");
+            QVERIFY(QFile::setPermissions(f.path(leftover), QFile::ReadOwner));
+        }
         IntermediateFile file;
         QVERIFY(file.open(f.path("p.oip")));
         file.appendLine(std::string_view("A"));
         file.appendLines("B\r\n", 3);
         QVERIFY(file.commit());
         QCOMPARE(f.read("p.oip"), QByteArray("?\r\nA\r\nB\r\n!\r\n"));
-        QVERIFY(!QFile::exists(f.path("p.oip.part")));
+        QCOMPARE(f.temporaryFiles(), leftovers);
+    }
+
+    // Two runs of one source at the same time each write a file of their own, and the one that
+    // commits last leaves its whole text; a run that keeps its file to itself hands over the
+    // name of a finished file and places nothing.
+    void intermediateWritersOfOneSourceAtOnce()
+    {
+        PreprocessorFixture f;
+        IntermediateFile first;
+        IntermediateFile second;
+        QVERIFY(first.open(f.path("p.oip")));
+        QVERIFY(second.open(f.path("p.oip")));
+        QVERIFY(first.temporaryPath() != second.temporaryPath());
+        first.appendLine(std::string_view("FIRST"));
+        second.appendLine(std::string_view("SECOND"));
+        QVERIFY(second.finish());
+        QVERIFY(first.commit());
+        QCOMPARE(f.read("p.oip"), QByteArray("?\r\nFIRST\r\n!\r\n"));
+        QCOMPARE(f.temporaryFiles(), QStringList{QFileInfo(second.temporaryPath()).fileName()});
+        QFile kept(second.temporaryPath());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("?\r\nSECOND\r\n!\r\n"));
     }
 
     // Lines that come after the commit find no buffer and no file: they are dropped, and the
@@ -743,7 +779,7 @@ private slots:
         QCOMPARE(f.errors, 1);
         QCOMPARE(f.messages.last().text, QString("Error: Can not create/write temp file p.oip"));
         QVERIFY(QFileInfo(f.path("p.oip")).isDir());
-        QVERIFY(!QFile::exists(f.path("p.oip.part")));
+        QCOMPARE(f.temporaryFiles(), QStringList());
     }
 
     void warningLimitStopsTheRun()

@@ -100,6 +100,46 @@ private slots:
         QCOMPARE(f.ofType(3).at(1).file, f.path("proj/Lib Dir/common.inc"));
     }
 
+    // Names of files and folders in a source follow the rule of the file system's names: bytes
+    // that are valid UTF-8 are UTF-8, else Windows-1252; a source with a byte-order mark says
+    // its encoding itself. The files are named in UTF-8, as this system names them.
+    void namesOutsideAscii_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("included");
+        QTest::newRow("UTF-8 without mark") << QByteArray("#INCLUDE \"Pr\xc3\xbc"
+                                                          "f.inc\"\n")
+                                            << "umlaut";
+        QTest::newRow("Windows-1252") << QByteArray("#INCLUDE \"Pr\xfc"
+                                                    "f.inc\"\n")
+                                      << "umlaut";
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf#INCLUDE \"Pr\xc3\xbc"
+                                                       "f.inc\"\n")
+                                         << "umlaut";
+        QTest::newRow("euro sign in UTF-8") << QByteArray("#INCLUDE \"\xe2\x82\xac.inc\"\n") << "euro";
+        QTest::newRow("euro sign in Windows-1252") << QByteArray("#INCLUDE \"\x80.inc\"\n") << "euro";
+        QTest::newRow("project path in UTF-8") << QByteArray("#PROJECT_PATH \"Geb\xc3\xa4ude\"\n#INCLUDE tief.inc\n") << "deep";
+        QTest::newRow("project path in Windows-1252") << QByteArray("#PROJECT_PATH \"Geb\xe4ude\"\n#INCLUDE tief.inc\n") << "deep";
+    }
+
+    void namesOutsideAscii()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, included);
+        PreprocessorFixture f;
+        f.write(QString::fromUtf8("Pr\xc3\xbc"
+                                  "f.inc"),
+                "umlaut");
+        f.write(QString::fromUtf8("\xe2\x82\xac.inc"), "euro");
+        f.write(QString::fromUtf8("Geb\xc3\xa4ude/tief.inc"), "deep");
+        f.write("n.orv", source);
+        QStringList lines = f.run("n.orv");
+        QCOMPARE(f.ofType(2).size(), 0);
+        QCOMPARE(f.errors, 0);
+        lines.removeAll(QString());
+        QCOMPARE(lines, QStringList{included});
+    }
+
     void includeErrors_data()
     {
         QTest::addColumn<QByteArray>("source");

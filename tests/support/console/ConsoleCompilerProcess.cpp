@@ -21,6 +21,7 @@ Result run(const QString &workingDirectory, const QStringList &arguments)
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     result.output = QString::fromUtf8(process.readAllStandardOutput());
+    result.errors = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
 

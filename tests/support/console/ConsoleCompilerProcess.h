@@ -12,6 +12,7 @@ struct Result
 {
     int exitCode = -1; // -1 when it did not end in time, -2 when it crashed
     QString output;    // its standard output
+    QString errors;    // its standard error
 };
 
 // Runs the console compiler with the arguments in the folder and waits for its end.
