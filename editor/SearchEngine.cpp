@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTextCodec>
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +14,6 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using namespace SearchText;
@@ -118,7 +116,7 @@ bool SearchEngine::readSourceBytes(const SearchFile &file, const QTextCodec &cod
         bytes += disk.readAll();
     // Binary files are not sources; their lines would only flood the results with noise.
     const size_t probe = static_cast<size_t>(qMin<qint64>(bytes.size(), kBinaryProbeSize));
-    return isWideEncoding(&codec) || !memchr(bytes.constData(), '\0', probe);
+    return !memchr(bytes.constData(), '\0', probe) || isWideEncoding(&codec);
 }
 
 SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, const QString &codecName)
@@ -159,6 +157,8 @@ struct SearchEngine::FindAllRun
 
     explicit FindAllRun(const SearchRequest &request)
         : request(request)
+        , codec(*codecFor(request.codecName))
+        , pattern(SearchBytePattern::forText(request.expression, request.caseSensitive, codec))
         , results(request.files.size())
         , states(size_t(request.files.size()), Pending)
     {
@@ -176,6 +176,9 @@ struct SearchEngine::FindAllRun
     }
 
     const SearchRequest &request;
+    // Taken once for all files: looking a codec up by name locks a mutex of the whole program.
+    const QTextCodec &codec;
+    const std::optional<SearchBytePattern> pattern;
     QVector<SearchFileResult> results;
     std::vector<State> states; // guarded by lock
     int handedOver = 0;
@@ -193,10 +196,9 @@ void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &result
     startProgress(request.runId, sum);
     addProgress(0);
     FindAllRun run(request);
-    std::vector<std::thread> workers;
-    const int workerCount = qBound(1, QThread::idealThreadCount(), request.files.size());
+    const int workerCount = qBound(1, workers.maxThreadCount(), request.files.size());
     for (int i = 0; i < workerCount; ++i)
-        workers.emplace_back([this, &run] { searchFilesOfRun(run); });
+        workers.start([this, &run] { searchFilesOfRun(run); });
 
     bool ended = false;
     {
@@ -210,8 +212,7 @@ void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &result
         }
     }
     // Once cancelled, every worker ends its file cut short or whole and takes no other.
-    for (std::thread &worker : workers)
-        worker.join();
+    workers.waitForDone();
     if (!ended)
         run.handOver(results.files);
     results.cancelled = isCancelled(request.runId);
@@ -229,7 +230,7 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
             reported += units;
             run.searched += units;
         };
-        SearchFileResult result = searchFile(run.request, file, buffer, progress);
+        SearchFileResult result = searchFile(run.request, file, run.codec, run.pattern, buffer, progress);
         run.searched += searchFileWeight(file) - reported;
         cancelled = isCancelled(run.request.runId);
         {
@@ -241,19 +242,17 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
     }
 }
 
-SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file, QByteArray &buffer,
+SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
+                                          const std::optional<SearchBytePattern> &pattern, QByteArray &buffer,
                                           const ProgressSink &progress)
 {
     SearchFileResult result;
     result.path = file.path;
     result.editorTabIndex = file.editorTabIndex;
     if (!file.inEditor) {
-        const QTextCodec *codec = codecFor(request.codecName);
-        const std::optional<SearchBytePattern> pattern =
-            SearchBytePattern::forText(request.expression, request.caseSensitive, *codec);
         if (pattern) {
-            if (readSourceBytes(file, *codec, buffer))
-                searchFileBytes(request, buffer, *codec, *pattern, progress, result);
+            if (readSourceBytes(file, codec, buffer))
+                searchFileBytes(request, buffer, codec, *pattern, progress, result);
             else
                 result.unreadable = true;
             return result;

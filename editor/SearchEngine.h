@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -48,7 +49,8 @@ private:
     void startProgress(quint64 runId, qint64 total);
     void findAll(const SearchRequest &request, SearchResultSet &results);
     void searchFilesOfRun(FindAllRun &run);
-    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file, QByteArray &buffer,
+    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
+                                const std::optional<SearchBytePattern> &pattern, QByteArray &buffer,
                                 const ProgressSink &progress);
     void findNextAcrossFiles(const SearchRequest &request, SearchResultSet &results);
     // A start or end line below 0 means the file's edge in the search direction.
@@ -62,6 +64,8 @@ private:
     static TextOfFile searchFileText(const SearchFile &file, const QString &codecName);
     static qint64 searchFileWeight(const SearchFile &file);
 
+    // Threads that read and search the files of a find all; they stay a while between requests.
+    QThreadPool workers;
     QMutex mutex;
     quint64 cancelledRunId = 0;
     quint64 currentRunId = 0;
