@@ -53,8 +53,9 @@ const LinePair kHead[] = {
     {"END", "end"},
 };
 
-// Subroutine %1, which calls subroutine %2. It takes nine symbol-table slots, so that the
-// program of a million lines stays within the run file's 65,535.
+// Subroutine %1, which calls subroutine %2. It takes eight symbol-table slots (itself, its
+// parameters and its locals), so that a program of up to 1,228,000 lines stays within the run
+// file's 65,535.
 const LinePair kBody[] = {
     {"SUB P%1(LONG X; REAL R; STRING T$)", "function p%1(x, r, t)"},
     {"  BYTE B", "  local b = 0"},
