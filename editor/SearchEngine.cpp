@@ -8,8 +8,13 @@
 #include <QMutexLocker>
 #include <QTextCodec>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 using namespace SearchText;
 
@@ -19,6 +24,8 @@ const int kLinesPerCheck = 256;
 const qint64 kCharactersPerCheck = 262143;
 // Bytes looked at for a NUL that marks a file as binary rather than source text.
 const qint64 kBinaryProbeSize = 65536;
+// How often the search thread reports progress while a long file is searched.
+const std::chrono::milliseconds kProgressInterval(50);
 
 QTextCodec *codecFor(const QString &name)
 {
@@ -87,8 +94,6 @@ void SearchEngine::slotSearch(SearchRequest request)
         else
             findAll(request, results);
     }
-    // The buffer may have grown to the largest file; it is not kept for the next request.
-    buffer.clear();
     emit signalFinished(results);
 }
 
@@ -97,7 +102,8 @@ bool SearchEngine::readSourceBytes(const SearchFile &file, const QTextCodec &cod
     QFile disk(file.path);
     if (!disk.open(QIODevice::ReadOnly) || QFileInfo(file.path).isDir())
         return false;
-    // One read into a buffer kept from file to file; a fresh buffer costs a page fault per page.
+    // One read into a buffer kept from file to file of a worker; a fresh buffer costs a page fault
+    // per page.
     const qint64 size = disk.size();
     if (size > std::numeric_limits<int>::max() - 1)
         return false;
@@ -110,7 +116,7 @@ bool SearchEngine::readSourceBytes(const SearchFile &file, const QTextCodec &cod
         bytes += disk.readAll();
     // Binary files are not sources; their lines would only flood the results with noise.
     const size_t probe = static_cast<size_t>(qMin<qint64>(bytes.size(), kBinaryProbeSize));
-    return isWideEncoding(&codec) || !memchr(bytes.constData(), '\0', probe);
+    return !memchr(bytes.constData(), '\0', probe) || isWideEncoding(&codec);
 }
 
 SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, const QString &codecName)
@@ -137,6 +143,51 @@ qint64 SearchEngine::searchFileWeight(const SearchFile &file)
     return QFileInfo(file.path).size() + 1;
 }
 
+// What the workers of one find all share. Each takes the next file of the request, searches it
+// into its own slot and marks it finished, or cut short once the run is cancelled; the search
+// thread hands the results over in the request's order, up to the first one cut short, as one
+// search of the files one by one would, and reports the progress that the workers add up.
+struct SearchEngine::FindAllRun
+{
+    enum State : char {
+        Pending,
+        Finished,
+        CutShort
+    };
+
+    explicit FindAllRun(const SearchRequest &request)
+        : request(request)
+        , codec(*codecFor(request.codecName))
+        , pattern(SearchBytePattern::forText(request.expression, request.caseSensitive, codec))
+        , results(request.files.size())
+        , states(size_t(request.files.size()), Pending)
+    {
+    }
+
+    // Moves the results finished in order to `out`; true once the last or one cut short is out.
+    bool handOver(QList<SearchFileResult> &out)
+    {
+        while (handedOver < results.size() && states[size_t(handedOver)] != Pending) {
+            out.append(std::move(results[handedOver]));
+            if (states[size_t(handedOver++)] == CutShort)
+                return true;
+        }
+        return handedOver == results.size();
+    }
+
+    const SearchRequest &request;
+    // Taken once for all files: looking a codec up by name locks a mutex of the whole program.
+    const QTextCodec &codec;
+    const std::optional<SearchBytePattern> pattern;
+    QVector<SearchFileResult> results;
+    std::vector<State> states; // guarded by lock
+    int handedOver = 0;
+    std::atomic<int> next{0};
+    std::atomic<qint64> searched{0};
+    std::mutex lock;
+    std::condition_variable changed;
+};
+
 void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &results)
 {
     qint64 sum = 0;
@@ -144,31 +195,64 @@ void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &result
         sum += searchFileWeight(file);
     startProgress(request.runId, sum);
     addProgress(0);
-    qint64 done = 0;
-    for (const SearchFile &file : request.files) {
-        results.files.append(searchFile(request, file));
-        if (isCancelled(request.runId)) {
-            results.cancelled = true;
-            return;
+    FindAllRun run(request);
+    const int workerCount = qBound(1, workers.maxThreadCount(), request.files.size());
+    for (int i = 0; i < workerCount; ++i)
+        workers.start([this, &run] { searchFilesOfRun(run); });
+
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> guard(run.lock);
+        while (!ended && !isCancelled(request.runId)) {
+            ended = run.handOver(results.files);
+            processed = run.searched;
+            addProgress(0);
+            if (!ended)
+                run.changed.wait_for(guard, kProgressInterval);
         }
-        done += searchFileWeight(file);
-        processed = done;
-        addProgress(0);
+    }
+    // Once cancelled, every worker ends its file cut short or whole and takes no other.
+    workers.waitForDone();
+    if (!ended)
+        run.handOver(results.files);
+    results.cancelled = isCancelled(request.runId);
+}
+
+void SearchEngine::searchFilesOfRun(FindAllRun &run)
+{
+    QByteArray buffer;
+    const int count = run.request.files.size();
+    bool cancelled = false;
+    for (int index = run.next++; index < count && !cancelled; index = run.next++) {
+        const SearchFile &file = run.request.files.at(index);
+        qint64 reported = 0;
+        const ProgressSink progress = [&run, &reported](qint64 units) {
+            reported += units;
+            run.searched += units;
+        };
+        SearchFileResult result = searchFile(run.request, file, run.codec, run.pattern, buffer, progress);
+        run.searched += searchFileWeight(file) - reported;
+        cancelled = isCancelled(run.request.runId);
+        {
+            std::lock_guard<std::mutex> guard(run.lock);
+            run.results[index] = std::move(result);
+            run.states[size_t(index)] = cancelled ? FindAllRun::CutShort : FindAllRun::Finished;
+        }
+        run.changed.notify_one();
     }
 }
 
-SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file)
+SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
+                                          const std::optional<SearchBytePattern> &pattern, QByteArray &buffer,
+                                          const ProgressSink &progress)
 {
     SearchFileResult result;
     result.path = file.path;
     result.editorTabIndex = file.editorTabIndex;
     if (!file.inEditor) {
-        const QTextCodec *codec = codecFor(request.codecName);
-        const std::optional<SearchBytePattern> pattern =
-            SearchBytePattern::forText(request.expression, request.caseSensitive, *codec);
         if (pattern) {
-            if (readSourceBytes(file, *codec, buffer))
-                searchFileBytes(request, *codec, *pattern, result);
+            if (readSourceBytes(file, codec, buffer))
+                searchFileBytes(request, buffer, codec, *pattern, progress, result);
             else
                 result.unreadable = true;
             return result;
@@ -183,7 +267,7 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const Se
     qint64 counter = 0;
     for (int lineNumber = 0; lineNumber < lines.size(); ++lineNumber) {
         if (lineNumber % kLinesPerCheck == 0 || counter > kCharactersPerCheck) {
-            addProgress(counter);
+            progress(counter);
             counter = 0;
             if (isCancelled(request.runId))
                 return result;
@@ -196,13 +280,14 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const Se
     return result;
 }
 
-void SearchEngine::searchFileBytes(const SearchRequest &request, const QTextCodec &codec,
-                                   const SearchBytePattern &pattern, SearchFileResult &result)
+void SearchEngine::searchFileBytes(const SearchRequest &request, const QByteArray &bytes, const QTextCodec &codec,
+                                   const SearchBytePattern &pattern, const ProgressSink &progress,
+                                   SearchFileResult &result)
 {
-    SearchLineScan scan(buffer, codec, pattern);
+    SearchLineScan scan(bytes, codec, pattern);
     qsizetype reported = 0;
     while (!scan.atEnd()) {
-        addProgress(scan.bytesDone() - reported);
+        progress(scan.bytesDone() - reported);
         reported = scan.bytesDone();
         if (isCancelled(request.runId))
             return;

@@ -6,13 +6,17 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QThreadPool>
+
+#include <functional>
 
 class QTextCodec;
 
 // Finds a literal text in a set of sources on the thread it lives in. Requests run one after
 // another; cancel() may be called from any thread and is seen after each file and, within a
 // file, every 256 lines or after more than 262,143 characters (bytes, in a file searched
-// without decoding it).
+// without decoding it). Find all and count read and search their files on worker threads,
+// several at a time, and hand the results over in the order of the request's files.
 class SearchEngine : public QObject
 {
     Q_OBJECT
@@ -36,25 +40,32 @@ private:
         QString text;
         bool readable = true;
     };
+    struct FindAllRun;
+    // Takes units of progress within a file, from the thread that searches it.
+    using ProgressSink = std::function<void(qint64)>;
 
     bool isCancelled(quint64 runId);
     void addProgress(qint64 units);
     void startProgress(quint64 runId, qint64 total);
     void findAll(const SearchRequest &request, SearchResultSet &results);
-    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file);
+    void searchFilesOfRun(FindAllRun &run);
+    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
+                                const std::optional<SearchBytePattern> &pattern, QByteArray &buffer,
+                                const ProgressSink &progress);
     void findNextAcrossFiles(const SearchRequest &request, SearchResultSet &results);
     // A start or end line below 0 means the file's edge in the search direction.
     bool findInFile(const SearchRequest &request, const SearchFile &file, int startLine, int startIndex,
                     int endLine, int endIndex, SearchHit &hit, bool &unreadable);
-    void searchFileBytes(const SearchRequest &request, const QTextCodec &codec, const SearchBytePattern &pattern,
-                         SearchFileResult &result);
+    void searchFileBytes(const SearchRequest &request, const QByteArray &bytes, const QTextCodec &codec,
+                         const SearchBytePattern &pattern, const ProgressSink &progress, SearchFileResult &result);
     // Adds the hits of a line; false once the file has too many.
     static bool addHits(const SearchRequest &request, QStringView line, int lineNumber, SearchFileResult &result);
     static bool readSourceBytes(const SearchFile &file, const QTextCodec &codec, QByteArray &bytes);
     static TextOfFile searchFileText(const SearchFile &file, const QString &codecName);
     static qint64 searchFileWeight(const SearchFile &file);
 
-    QByteArray buffer;
+    // Threads that read and search the files of a find all; they stay a while between requests.
+    QThreadPool workers;
     QMutex mutex;
     quint64 cancelledRunId = 0;
     quint64 currentRunId = 0;

@@ -24,7 +24,9 @@ int countLineFeeds(const char *data, qsizetype size)
         const quint64 x = word ^ (ones * '\n');
         // The high bit of a byte is set here exactly when the byte of x is not zero.
         const quint64 nonZero = ((x & low7) + low7) | x;
-        count += qPopulationCount(~nonZero & ~low7);
+        // One in the low bit of each byte that is a line feed, summed into the top byte by the
+        // multiplication: no population count, which this processor baseline lacks.
+        count += int((((~nonZero & ~low7) >> 7) * ones) >> 56);
     }
     for (; i < size; ++i)
         count += data[i] == '\n';

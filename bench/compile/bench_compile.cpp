@@ -8,10 +8,10 @@
 // a change in the machine's load meets both alike: the best times count, and the median of the
 // peak memory, which the kernel reads only approximately in any one run. Both compilers run
 // under child_usage, which measures their peak memory fairly.
+#include "ChildMeasure.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -246,17 +246,11 @@ QByteArray luaProgram()
     return text.replace("  CALL ", "  ");
 }
 
-struct Measure
-{
-    double seconds = 0;          // wall clock
-    double processorSeconds = 0; // user and system
-    long peakKilobytes = 0;
-    int status = -1;
-};
+using Measure = ChildMeasure;
 
 bool failed(const Measure &m)
 {
-    return m.status != 0;
+    return m.failed();
 }
 
 // The best times and the median peak memory of the runs, or the first failed run.
@@ -279,35 +273,9 @@ Measure figures(const std::vector<Measure> &runs)
     return result;
 }
 
-// Runs the program in the folder under child_usage, its standard output into outputFile.
 Measure run(const QString &program, const QStringList &arguments, const QString &folder, const QString &outputFile)
 {
-    QProcess launcher;
-    launcher.setWorkingDirectory(folder);
-    launcher.start(QStringLiteral(CHILD_USAGE), QStringList{outputFile, program} + arguments);
-    Measure measure;
-    if (!launcher.waitForFinished(-1) || launcher.exitCode() != 0)
-        return measure;
-    const QList<QByteArray> fields = launcher.readAllStandardOutput().simplified().split(' ');
-    if (fields.size() != 4)
-        return measure;
-    measure.seconds = fields[0].toDouble() / 1e6;
-    measure.processorSeconds = fields[1].toDouble() / 1e6;
-    measure.peakKilobytes = fields[2].toLong();
-    measure.status = fields[3].toInt();
-    return measure;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return runMeasured(QStringLiteral(CHILD_USAGE), program, arguments, folder, outputFile);
 }
 
 void report(QTextStream &out, const char *what, const Measure &m)
@@ -339,8 +307,8 @@ int main(int argc, char **argv)
     const QByteArray flashEnd = QByteArray::number(qBound<qint64>(0x800000ll, 0x400000ll + 64ll * kLines, 0xFFFFFFFFll));
     const QByteArray makefile = "-nbench.orv\n-m1\n-F4096\n-Es" + flashEnd + "\n-B" + programDir.toLocal8Bit() + "/Bin;\n-D"
                                 + programDir.toLocal8Bit() + "/Drivers\n";
-    if (!dir.isValid() || !writeFile(dir.filePath("bench.orv"), orvanProgram()) || !writeFile(dir.filePath("bench.omf"), makefile)
-        || !writeFile(dir.filePath("bench.lua"), luaProgram())) {
+    if (!dir.isValid() || !writeBenchFile(dir.filePath("bench.orv"), orvanProgram()) || !writeBenchFile(dir.filePath("bench.omf"), makefile)
+        || !writeBenchFile(dir.filePath("bench.lua"), luaProgram())) {
         out << "cannot write the generated programs\n";
         return 1;
     }
@@ -357,7 +325,7 @@ int main(int argc, char **argv)
     const Measure luac = figures(luacRuns);
     report(out, "OrvanConsoleCompiler", compile);
     // A compile that reports errors measures the wrong thing: say so and fail.
-    const QByteArray output = readFile(compilerOutput);
+    const QByteArray output = readBenchFile(compilerOutput);
     for (const QByteArray &line : output.split('\n')) {
         if (line.contains("Error[") || line.contains("Warning["))
             out << "  " << line.trimmed() << "\n";

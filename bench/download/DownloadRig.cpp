@@ -3,18 +3,29 @@
 #include "RunFileFixture.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 
 namespace {
 
+// Runs the event loop until the condition holds: the debugger lives in this thread, as in the
+// environment's window, and its queued signals are handled as they come. A loop that slept
+// between rounds of events would add its sleep to every command of a download.
 template <typename Condition>
 bool waitFor(Condition condition, int msecs)
 {
     QDeadlineTimer deadline(msecs);
-    while (!condition() && !deadline.hasExpired())
-        QTest::qWait(5);
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition() || deadline.hasExpired())
+            loop.quit();
+    });
+    check.start(1);
+    if (!condition())
+        loop.exec();
     return condition();
 }
 

@@ -1,12 +1,15 @@
 // Downloads a 512 KB program through the simulator, whose line holds every byte for ten bit
-// times at 115,200 baud, and sets the time against the payload's own time on that line.
+// times at 115,200 baud, nine times, and sets the median time against the payload's own time
+// on that line.
 #include "DownloadRig.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -75,7 +78,18 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("reference: payload alone at %d baud, 10 bits a byte: %.2f s\n", Baud, double(ProgramSize) * 10 / Baud);
-    print("download, line modelled at 115200", run(program, Baud), Baud);
+    // Nine downloads (or BENCH_RUNS) over the modelled line; the median counts.
+    const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
+    std::vector<Figures> modelled;
+    for (int i = 0; i < runs; ++i) {
+        modelled.push_back(run(program, Baud));
+        print(qPrintable(QStringLiteral("download %1, line modelled at %2").arg(i + 1).arg(Baud)), modelled.back(), Baud);
+        std::fflush(stdout);
+        if (modelled.back().elapsedMs < 0)
+            return 1;
+    }
+    std::sort(modelled.begin(), modelled.end(), [](const Figures &a, const Figures &b) { return a.elapsedMs < b.elapsedMs; });
+    print("median download, line modelled", modelled[modelled.size() / 2], Baud);
     print("download, unthrottled pty", run(program, 0), 0);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Finds all occurrences of a fixed word in a generated 100 MB tree of sources and, in the same
 // run on the same tree, counts its lines with grep -rcF. The tree lives in a temporary folder
-// that is removed at the end. Prints both times (best of three) and their ratio.
-#include "BestOf.h"
+// that is removed at the end. The two run in turn, nine times each (or BENCH_RUNS); prints
+// every run's wall times and their ratio, and the medians.
 #include "editor/SearchEngine.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,19 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <sys/resource.h>
+#include <vector>
+
 namespace {
+
+// Processor time, user and system, of this process or of its waited-for children.
+double processorMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 const qint64 kTreeBytes = 100LL * 1000 * 1000;
 const int kFileBytes = 250 * 1000;
@@ -73,36 +85,51 @@ int main(int argc, char *argv[])
     request.expression = QString::fromLatin1(kWord);
     request.caseSensitive = true;
     request.files = files;
+    // The engine's find all and grep run in turn, so that a change in the machine's load meets
+    // both alike; every run's ratio is printed, as the target holds for each of them.
+    const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
+    std::vector<double> engineMs, grepMs, ratios, engineCpuMs, grepCpuMs;
     int engineHits = 0;
-    const qint64 engineMs = bestOf(3, [&]() -> qint64 {
+    qint64 grepLines = 0;
+    for (int run = 0; run < runs; ++run) {
+        // The results of the run before are kept until here, as a results view keeps them until
+        // the next search; giving them back is no part of the search.
+        last = SearchResultSet();
         QElapsedTimer timer;
+        const double selfBefore = processorMs(RUSAGE_SELF);
         timer.start();
         engine.slotSearch(request);
-        const qint64 elapsed = timer.elapsed();
+        engineMs.push_back(timer.nsecsElapsed() / 1e6);
+        engineCpuMs.push_back(processorMs(RUSAGE_SELF) - selfBefore);
+        const double childrenBefore = processorMs(RUSAGE_CHILDREN);
         engineHits = last.hitCount();
-        return elapsed;
-    });
 
-    qint64 grepLines = 0;
-    const qint64 grepMs = bestOf(3, [&]() -> qint64 {
         QProcess grep;
-        QElapsedTimer timer;
         timer.start();
         grep.start(QStringLiteral("grep"), {QStringLiteral("-rcF"), QString::fromLatin1(kWord), dir.path()});
-        if (!grep.waitForFinished(600000) || grep.exitCode() != 0)
-            return -1;
-        const qint64 elapsed = timer.elapsed();
+        if (!grep.waitForFinished(600000) || grep.exitCode() != 0) {
+            out << "grep failed\n";
+            return 1;
+        }
+        grepMs.push_back(timer.nsecsElapsed() / 1e6);
+        grepCpuMs.push_back(processorMs(RUSAGE_CHILDREN) - childrenBefore);
         grepLines = 0;
         for (const QByteArray &line : grep.readAllStandardOutput().split('\n'))
             grepLines += line.mid(line.lastIndexOf(':') + 1).toLongLong();
-        return elapsed;
-    });
-    if (failed(grepMs)) {
-        out << "grep failed\n";
-        return 1;
+        ratios.push_back(engineMs.back() / grepMs.back());
+        out << "run " << run + 1 << ": engine " << QString::number(engineMs.back(), 'f', 1) << " ms, grep -rcF "
+            << QString::number(grepMs.back(), 'f', 1) << " ms, ratio " << QString::number(ratios.back(), 'f', 2)
+            << " (processor time: engine " << QString::number(engineCpuMs.back(), 'f', 1) << " ms, grep "
+            << QString::number(grepCpuMs.back(), 'f', 1) << " ms)\n";
+        out.flush();
     }
-    out << "find all (engine): " << engineMs << " ms, " << engineHits << " hits\n";
-    out << "grep -rcF:         " << grepMs << " ms, " << grepLines << " lines\n";
-    out << "ratio engine/grep: " << QString::number(double(engineMs) / qMax<qint64>(1, grepMs), 'f', 2) << "\n";
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    out << "find all (engine): median " << QString::number(median(engineMs), 'f', 1) << " ms, " << engineHits << " hits\n";
+    out << "grep -rcF:         median " << QString::number(median(grepMs), 'f', 1) << " ms, " << grepLines << " lines\n";
+    out << "ratio engine/grep: median " << QString::number(median(ratios), 'f', 2) << ", highest "
+        << QString::number(*std::max_element(ratios.begin(), ratios.end()), 'f', 2) << "\n";
     return engineHits == grepLines ? 0 : 1;
 }

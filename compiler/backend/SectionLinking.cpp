@@ -4,6 +4,7 @@
 
 #include "backend/AlignedList.h"
 #include "backend/BackendState.h"
+#include "backend/CodegenSymbols.h"
 #include "backend/DriverLinking.h"
 #include "backend/FlashDataPlacement.h"
 #include "backend/InstructionEmitter.h"
@@ -261,6 +262,19 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
 
 namespace {
 
+// The run file counts its symbol slots in 16 bits: a program past them is too large, which is
+// reported at the declaration of the routine whose slots pass the limit (without a line when
+// the global data alone do). The symbols must still be there.
+bool symbolSlotsFit(size_t slotCount, const SymbolTable *globals)
+{
+    constexpr int maxSlots = 65535;
+    if (slotCount <= size_t(maxSlots))
+        return true;
+    const SymbolSlotLimitPass pass = findSymbolSlotLimitPass(globals, maxSlots);
+    reportMessageId(MessageId::TooManySymbolSlots, QByteArray::number(maxSlots), pass.routine ? CodegenSymbols::declarationLine(pass.routine) : -1);
+    return false;
+}
+
 // The run or library file, then the transport files asked for; a failed write is reported.
 bool writeRunAndTransportFiles(const LinkInputs &inputs, const RunFileSources &sources)
 {
@@ -343,10 +357,11 @@ bool writeOutputFiles(const LinkInputs &inputs)
         sources.streamed = &streamed;
     } else {
         buildSymbolTable(inputs.globals);
-        if (inputs.releaseRecords)
-            currentArena()->releaseBlocks();
     }
-    const bool written = writeRunAndTransportFiles(inputs, sources);
+    const bool fits = symbolSlotsFit(streamTables ? symbols->slotCount() : size_t(state.symbols.count()), inputs.globals);
+    if (!streamTables && inputs.releaseRecords)
+        currentArena()->releaseBlocks();
+    const bool written = fits && writeRunAndTransportFiles(inputs, sources);
     if (streamTables) {
         state.lines.clear();
         if (inputs.releaseRecords)

@@ -166,3 +166,28 @@ void SymbolTableStream::writeLongNames(const std::function<void(const char *, ui
     };
     forEachListedEntry(m_globals, name, name, name);
 }
+
+SymbolSlotLimitPass findSymbolSlotLimitPass(const SymbolTable *globals, int limit)
+{
+    SymbolSlotLimitPass pass;
+    if (!globals)
+        return pass;
+    SymbolSlots counter;
+    counter.streamTo([](const char *) {});
+    const SymbolEntry *currentRoutine = nullptr;
+    const auto add = [&](const SymbolEntry *entry, int32_t parent) {
+        addEntry(counter, entry, parent);
+        if (!pass.passed && counter.count() > limit) {
+            pass.passed = true;
+            pass.routine = currentRoutine;
+        }
+    };
+    forEachListedEntry(
+        globals, [&](const SymbolEntry *entry) { add(entry, -1); },
+        [&](const SymbolEntry *entry) {
+            currentRoutine = entry;
+            add(entry, 0);
+        },
+        [&](const SymbolEntry *entry) { add(entry, 0); });
+    return pass;
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+struct SymbolEntry;
 struct SymbolTable;
 
 // Fills the run file's symbol slots from the global table and the tables of the tasks and
@@ -29,3 +30,13 @@ private:
     uint32_t m_slotCount = 0;
     uint32_t m_stringTableLength = 4;
 };
+
+// Where the table's slots pass `limit`, in the table's order: the global data first, then each
+// task or subroutine with its locals. `routine` is the one in whose part the limit is passed,
+// null when the global data alone pass it.
+struct SymbolSlotLimitPass
+{
+    bool passed = false;
+    const SymbolEntry *routine = nullptr;
+};
+SymbolSlotLimitPass findSymbolSlotLimitPass(const SymbolTable *globals, int limit);

@@ -65,7 +65,11 @@ public:
     // Gives back every page the lane has taken, once none of its records is read any more.
     void releaseLane();
     static constexpr size_t lanePopulateStep = 64 * 1024;
-    static constexpr size_t laneReleaseStep = 64 * 1024;
+    // Every release makes the system drop the pages from the address caches of each processor
+    // that runs a thread of the process, by an interrupt to it: steps of 256 KB take a quarter
+    // of the calls that 64 KB steps took, which cost a quarter to two fifths of the processor
+    // time of a whole compile on a busy virtual machine, for about 130 KB more at the peak.
+    static constexpr size_t laneReleaseStep = 256 * 1024;
     // Where the lane begins in the region, and how much of it has been given back.
     size_t laneStart() const { return m_laneStart; }
     size_t laneReleased() const { return m_laneReleased; }

@@ -124,6 +124,8 @@ constexpr int PortNotForEport = 6153;
 constexpr int NonInterruptTaskAssigned = 6155;
 constexpr int SpeedFlashFull = 6158;
 constexpr int DeviceNumberUsedForOtherDriver = 6160;
+// The run file describes at most 65,535 symbols: a limit of the program's size.
+constexpr int TooManySymbolSlots = 6163;
 constexpr int SystemError = 6200;
 constexpr int ExpressionNestingTooDeep = 6201;
 constexpr int IllegalCharactersInFile = 6203;

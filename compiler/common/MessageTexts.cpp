@@ -154,6 +154,7 @@ const MessageText messageTexts[] = {
     {6160, "[160] This device driver number is already used for another driver: ", "[160] Diese Gerätetreibernummer wird bereits für einen anderen Treiber verwendet: "},
     {6161, "[161] Too long unresolved DEFINE chain ", "[161] Zu lange unaufgelöste DEFINE-Kette "},
     {6162, "[162] Too many warnings. Maximal number allowed: ", "[162] Zu viele Warnungen. Maximal erlaubte Anzahl: "},
+    {6163, "[163] Program too large. Maximum number of symbol-table slots (variables, labels, tasks and subroutines) limited to ", "[163] Programm zu groß. Die maximale Anzahl der Plätze in der Symboltabelle (Variablen, Marken, Tasks und Unterprogramme) ist begrenzt auf "},
     {6200, "Please contact dealer. System error Nr.: ", "Wenden Sie sich an den Hersteller. System-Fehler Nr.: "},
     {6201, "[200] Maximum nesting level for expressions exceeded", "[200] Maximale Verschachtelungstiefe für Ausdrücke überschritten"},
     {6202, "[201] Invalid option in the call of compiler: ", "[201] Ungültige Option beim Aufruf des Compilers: "},

@@ -232,6 +232,46 @@ private slots:
         QVERIFY(engine.run(request(word, SearchRequest::FindAll, {})).files.isEmpty());
     }
 
+    // Files are searched several at a time; the results still come in the request's order, each
+    // with its own hits, whichever file is finished first: large and small files, missing ones
+    // and editor texts alternate, so that later files finish before earlier ones.
+    void manyFilesKeepTheirOrder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVector<SearchFile> files;
+        QVector<int> expected;
+        for (int i = 0; i < 120; ++i) {
+            const int hits = i % 7;
+            const QByteArray filler = i % 5 == 0 ? QByteArray("filler line\n").repeated(20000) : QByteArray("x\n");
+            const QByteArray text = filler + QByteArray("mark ").repeated(hits) + "\n" + QByteArray::number(i) + "\n";
+            const QString path = dir.filePath(QStringLiteral("f%1.bas").arg(i));
+            if (i % 11 == 3) {
+                files << diskFile(dir.filePath(QStringLiteral("missing%1.bas").arg(i)));
+                expected << -1;
+            } else if (i % 4 == 1) {
+                files << editorFile(path, QString::fromLatin1(text), i);
+                expected << hits;
+            } else {
+                QVERIFY(writeFile(path, text));
+                files << diskFile(path);
+                expected << hits;
+            }
+        }
+        EngineThread engine;
+        const SearchResultSet result = engine.run(request("mark", SearchRequest::FindAll, files));
+        QVERIFY(!result.cancelled);
+        QCOMPARE(result.files.size(), files.size());
+        for (int i = 0; i < files.size(); ++i) {
+            QCOMPARE(result.files[i].path, files[i].path);
+            QCOMPARE(result.files[i].unreadable, expected[i] < 0);
+            QCOMPARE(result.files[i].hitCount, qMax(0, expected[i]));
+            QCOMPARE(result.files[i].hits.size(), qMax(0, expected[i]));
+            if (expected[i] > 0)
+                QCOMPARE(result.files[i].hits.last().index, 5 * (expected[i] - 1));
+        }
+    }
+
     // Files on disk are searched in their bytes; the same bytes decoded and searched as an editor
     // text must give the same hits. Random lines mix umlauts, broken UTF-8 sequences, byte order
     // marks, the Kelvin sign (a 'k' without case) and every kind of line end.

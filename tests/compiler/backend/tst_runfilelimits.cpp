@@ -35,6 +35,19 @@ QByteArray globalsProgram(int variables)
     return text + "TASK MAIN\r\n  V0 = 2\r\nEND\r\n";
 }
 
+// MAIN on lines 1 to 3, then `routines` subroutines of four lines each, the one numbered k
+// from line 4 + 4k on: each takes 22 slots (itself, a parameter and twenty locals).
+QByteArray routinesProgram(int routines)
+{
+    QByteArray text = "TASK MAIN\r\n  NOP\r\nEND\r\n";
+    for (int k = 0; k < routines; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        text += "SUB S" + n + "(LONG A)\r\n  LONG B0, B1, B2, B3, B4, B5, B6, B7, B8, B9, C0, C1, C2, C3, C4, C5, C6, C7, C8, "
+                              "C9\r\n  B0 = A\r\nEND\r\n";
+    }
+    return text;
+}
+
 // Room for the variables of the largest program.
 const QByteArray largeRam = "-Rb65536\n-Rs1048576\n";
 // Room for the code of the longest program: the standard flash up to 12 MB.
@@ -104,26 +117,33 @@ private slots:
             QVERIFY(contents.lines[i - 1].line < contents.lines[i].line);
     }
 
-    // The refusal names the table that is too long; no run file is written.
+    // A program past the slots is too large: the error says so at the start of the subroutine
+    // whose slots pass the limit, or without a line when the global data alone pass it; no run
+    // file is written.
     void symbolSlotsUpToAndPastTheLimit_data()
     {
-        QTest::addColumn<int>("variables");
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<int>("slotCount");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("at the limit") << 65534 << QStringList();
-        QTest::newRow("past the limit") << 65600
-                                        << QStringList{QStringLiteral("prog.orv(0) : Error[6200]: Please contact dealer. System error Nr.: "
-                                                                      "too many symbol-table slots for the run file: 65601, at most 65535")};
+        const QString tooLarge = QStringLiteral("prog.orv(%1) : Error[6163]: [163] Program too large. Maximum number of "
+                                                "symbol-table slots (variables, labels, tasks and subroutines) limited to 65535");
+        QTest::newRow("globals at the limit") << globalsProgram(65534) << 65535 << QStringList();
+        QTest::newRow("globals past the limit") << globalsProgram(65600) << 0 << QStringList{tooLarge.arg(0)};
+        QTest::newRow("routines below the limit") << routinesProgram(2978) << 1 + 2978 * 22 << QStringList();
+        // Subroutine 2978 takes slots 65,518 to 65,539.
+        QTest::newRow("routines past the limit") << routinesProgram(2990) << 0 << QStringList{tooLarge.arg(4 + 4 * 2978)};
     }
 
     void symbolSlotsUpToAndPastTheLimit()
     {
-        QFETCH(int, variables);
+        QFETCH(QByteArray, program);
+        QFETCH(int, slotCount);
         QFETCH(QStringList, messages);
-        QCOMPARE(compile(globalsProgram(variables), largeRam), messages);
+        QCOMPARE(compile(program, largeRam), messages);
         RunFile::Contents contents;
         QCOMPARE(readRunFile(contents), messages.isEmpty());
         if (messages.isEmpty())
-            QCOMPARE(int(contents.info.symbolSlotCount), variables + 1);
+            QCOMPARE(int(contents.info.symbolSlotCount), slotCount);
     }
 };
 

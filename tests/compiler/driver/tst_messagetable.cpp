@@ -17,11 +17,11 @@ private slots:
     {
         initMessageTable();
         const MessageTable *table = currentMessageTable();
-        QCOMPARE(table->count(), 261);
+        QCOMPARE(table->count(), 262);
         QCOMPARE(table->capacity(), 320);
         for (int i = 0; i < messageTextCount; ++i)
             QCOMPARE(QByteArray(table->find(messageTexts[i].id)), QByteArray(messageTexts[i].english));
-        for (int id : {0, 6000, 6120, 6163, 6199, 6242, 6273, 6302 + 200, 6846, 6847})
+        for (int id : {0, 6000, 6120, 6164, 6199, 6242, 6273, 6302 + 200, 6846, 6847})
             QVERIFY2(!table->find(id), qPrintable(QString::number(id)));
         QCOMPARE(QByteArray(table->find(6250)), QByteArray("[11] Syntax error"));
         QCOMPARE(QByteArray(table->find(6251)), QByteArray("[11] Syntax error"));

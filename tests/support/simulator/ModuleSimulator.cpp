@@ -5,7 +5,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +38,17 @@ bool ModuleSimulator::start()
     report("pty " + m_pty.slavePath().toLocal8Bit());
     return true;
 }
+
+namespace {
+
+qint64 nowNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
 
 void ModuleSimulator::report(const QByteArray &line)
 {
@@ -147,6 +160,9 @@ void ModuleSimulator::control(const QByteArray &line)
 void ModuleSimulator::slotLineReadable()
 {
     const QByteArray bytes = m_pty.readAvailable();
+    m_trigger = nowNanoseconds();
+    if (m_receiveStart < 0 && !bytes.isEmpty())
+        m_receiveStart = m_trigger;
     m_bytesIn += bytes.size();
     m_receiver.append(bytes);
     LinkReceiver::Item item;
@@ -176,6 +192,8 @@ void ModuleSimulator::slotLineReadable()
             break;
         }
     }
+    if (m_receiver.pending().isEmpty())
+        m_receiveStart = -1;
 }
 
 void ModuleSimulator::handleCommand(const QByteArray &body)
@@ -183,7 +201,9 @@ void ModuleSimulator::handleCommand(const QByteArray &body)
     // A block's bytes would flood the report; its header says enough.
     const int dataStart = body.startsWith("!DA,") && body.size() > 64 ? body.indexOf(',', body.indexOf(",,") + 2) : -1;
     report("rx " + printable(dataStart < 0 ? body : body.left(dataStart + 1) + "..."));
-    holdLine(body.size() + LinkProtocol::FrameOverhead);
+    // The module answers once the frame's last byte is through, and not before its own last
+    // answer was.
+    m_sendFree = holdLine(qMax(m_receiveStart, m_sendFree), body.size() + LinkProtocol::FrameOverhead);
     for (int i = 0; i < m_armed.size(); ++i) {
         if (body.startsWith(m_armed.at(i).first)) {
             control(m_armed.takeAt(i).second);
@@ -203,7 +223,10 @@ void ModuleSimulator::handleCommand(const QByteArray &body)
     m_awaitingAck = false;
     lineWrite(QByteArray(1, LinkProtocol::Ack));
     if (m_delay > 0) {
-        QTimer::singleShot(m_delay, this, [this, body] { answerCommand(body); });
+        QTimer::singleShot(m_delay, this, [this, body] {
+            m_trigger = nowNanoseconds();
+            answerCommand(body);
+        });
         m_delay = 0;
     } else {
         answerCommand(body);
@@ -415,14 +438,19 @@ void ModuleSimulator::writeLine(const QByteArray &bytes)
 
 void ModuleSimulator::lineWrite(const QByteArray &bytes)
 {
-    holdLine(bytes.size());
+    m_sendFree = holdLine(qMax(m_trigger, m_sendFree), bytes.size());
     m_bytesOut += bytes.size();
     m_pty.write(bytes);
 }
 
-void ModuleSimulator::holdLine(int bytes)
+qint64 ModuleSimulator::holdLine(qint64 start, int bytes)
 {
     // A pseudo-terminal passes bytes at once; a serial line needs ten bit times for each.
-    if (m_baud > 0)
-        QThread::usleep(unsigned(qint64(bytes) * 10 * 1000000 / m_baud));
+    if (m_baud <= 0)
+        return nowNanoseconds();
+    const qint64 end = start + qint64(bytes) * 10 * 1000000000 / m_baud;
+    const timespec until{time_t(end / 1000000000), long(end % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    return end;
 }

@@ -49,7 +49,9 @@ private:
     void sendFrame(const QByteArray &frame);
     void writeLine(const QByteArray &bytes);
     void lineWrite(const QByteArray &bytes);
-    void holdLine(int bytes);
+    // The line's own time: `bytes` take ten bit times each from `start` on (a point of the
+    // monotonic clock in nanoseconds); waits until they have passed and returns that point.
+    qint64 holdLine(qint64 start, int bytes);
     QByteArray downloadCommand(const QByteArray &command, QByteArray *status);
     QList<QByteArray> debugCommand(const QByteArray &command, QByteArray *status);
     static void report(const QByteArray &line);
@@ -81,6 +83,13 @@ private:
     QByteArray m_answerOverride;
     QList<QPair<QByteArray, QByteArray>> m_armed;
     int m_baud = 0;
+    // Where the line stands: when the first bytes of the frame being received came, and when
+    // the module's last bytes were through. Kept against the clock, so that a late wake-up of
+    // this process does not lengthen the next transfer.
+    qint64 m_receiveStart = -1;
+    qint64 m_sendFree = 0;
+    // When what the module does next was set off: bytes that came, or its own timer.
+    qint64 m_trigger = 0;
     qint64 m_bytesIn = 0;
     qint64 m_bytesOut = 0;
     int m_modelledBaud = 0;
