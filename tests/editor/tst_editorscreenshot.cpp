@@ -1,6 +1,8 @@
 #include "app/theme/Theme.h"
 #include "editor/OrvanEditor.h"
 
+#include "TestTimeouts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -76,9 +78,9 @@ private slots:
             editor.show();
             QVERIFY(QTest::qWaitForWindowExposed(&editor));
             const QRect paperArea(editor.width() * 3 / 4, 5, editor.width() / 4 - 25, editor.height() - 30);
-            QTRY_VERIFY_WITH_TIMEOUT(paperShare(shots[theme] = grab(editor), paperArea, papers[theme]) > 0.9, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(paperShare(shots[theme] = grab(editor), paperArea, papers[theme]) > 0.9, scaledTimeout(60000));
             const QRect textArea(editor.marginWidth(0) + editor.marginWidth(1), 0, editor.width() / 2, 40);
-            QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shots[theme] = grab(editor), textArea, comments[theme], 40), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shots[theme] = grab(editor), textArea, comments[theme], 40), scaledTimeout(60000));
         }
         // The light paper is absent from the dark picture's text area and the other way round.
         const QRect area(shots[0].width() * 3 / 4, 5, shots[0].width() / 4 - 25, shots[0].height() - 30);

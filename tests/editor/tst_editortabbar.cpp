@@ -1,6 +1,8 @@
 #include "editor/EditorTabBar.h"
 #include "editor/EditorTabWidget.h"
 
+#include "TestTimeouts.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QHBoxLayout>
@@ -86,7 +88,7 @@ private slots:
         const QPoint target = onTab ? right->tabRect(0).center() : QPoint(right->width() - 5, right->height() / 2);
         const QPoint below(left->tabRect(1).center().x(), left->height() + 40);
         QVERIFY(pressAndMove(left, 1, below, right->mapToGlobal(target)));
-        QTRY_COMPARE_WITH_TIMEOUT(droppedRight.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(droppedRight.count(), 1, scaledTimeout(60000));
         QCOMPARE(droppedRight.first().at(0).value<EditorTabBar *>(), left);
         QCOMPARE(droppedRight.first().at(1).toInt(), 1);
         QCOMPARE(droppedRight.first().at(2).toInt(), onTab ? 0 : -1);

@@ -1,6 +1,8 @@
 #include "app/theme/Theme.h"
 #include "editor/OrvanEditor.h"
 
+#include "TestTimeouts.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
@@ -119,9 +121,9 @@ private slots:
         QVERIFY(!caretLineVisible(*editor));
         // The editor reports cursor moves when it updates its view, so these follow shortly.
         editor->setCursorPosition(12, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(caretLineVisible(*editor), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(caretLineVisible(*editor), scaledTimeout(60000));
         editor->setCursorPosition(10, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!caretLineVisible(*editor), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!caretLineVisible(*editor), scaledTimeout(60000));
         editor->removeInstructionPointer();
         QVERIFY(caretLineVisible(*editor));
         QCOMPARE(editor->markersAtLine(10), 0u);

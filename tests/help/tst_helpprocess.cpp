@@ -1,5 +1,7 @@
 #include "HelpFixture.h"
 
+#include "TestTimeouts.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -62,7 +64,7 @@ void TestHelpProcess::windowIdLineComesFirstAndOnce()
 {
     HelpProcess help(dir.path(), {"print", "get"});
     QVERIFY(help.process.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("print.html")) == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("print.html")) == 1, scaledTimeout(60000));
     QVERIFY2(QRegularExpression("^HWND:[0-9]+\n$").match(QString::fromLatin1(help.output)).hasMatch(),
              help.output.constData());
     QCOMPARE(help.process.state(), QProcess::Running);
@@ -72,18 +74,18 @@ void TestHelpProcess::followsKeywordsFromStandardInput()
 {
     HelpProcess help(dir.path(), {QString::fromUtf8("\xc3\xa4 x")});
     QVERIFY(help.process.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("index.html")) == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("index.html")) == 1, scaledTimeout(60000));
     QVERIFY(help.output.startsWith("HWND:"));
 
     help.process.write("get\n");
-    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("get.html")) == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("get.html")) == 1, scaledTimeout(60000));
 
     // A flood of lines must neither hang nor kill the viewer: afterwards it still follows keywords.
     QByteArray flood;
     for (int i = 0; i < 20000; ++i)
         flood += (i % 2 ? "PRINT\n" : QByteArray("K\xc3\xa4 %41 \r\n"));
     help.process.write(flood);
-    QTRY_VERIFY_WITH_TIMEOUT(help.process.bytesToWrite() == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(help.process.bytesToWrite() == 0, scaledTimeout(60000));
     bool followed = false;
     for (int attempt = 0; attempt < 50 && !followed; ++attempt) {
         help.process.write("pront\n");

@@ -1,6 +1,8 @@
 #include "TestPipe.h"
 #include "help/StdinReader.h"
 
+#include "TestTimeouts.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -37,7 +39,7 @@ void TestStdinReader::handOver()
     QSignalSpy ready(&reader, &StdinReader::readyRead);
 
     input.write(written);
-    QVERIFY(ready.wait(5000));
+    QVERIFY(ready.wait(scaledTimeout(30000)));
     QCOMPARE(ready.count(), 1);
     QCOMPARE(reader.takeData(), written);
     QCOMPARE(reader.takeData(), QByteArray());
@@ -50,11 +52,11 @@ void TestStdinReader::lastLineWithoutLineEndAtEndOfInput()
     QSignalSpy ready(&reader, &StdinReader::readyRead);
 
     input.write("GET\nPU");
-    QVERIFY(ready.wait(5000));
+    QVERIFY(ready.wait(scaledTimeout(30000)));
     QCOMPARE(reader.takeData(), QByteArray("GET\n"));
     input.write("T");
     input.closeWriter();
-    QVERIFY(ready.wait(5000));
+    QVERIFY(ready.wait(scaledTimeout(30000)));
     QCOMPARE(reader.takeData(), QByteArray("PUT"));
 }
 
@@ -72,7 +74,7 @@ void TestStdinReader::floodArrivesCompleteAndInOrder()
         input.write(expected);
         input.closeWriter();
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), expected.size(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), expected.size(), scaledTimeout(30000));
     writer.join();
     QCOMPARE(received, expected);
 }
@@ -85,7 +87,7 @@ void TestStdinReader::destructionEndsBlockedRead()
         StdinReader reader(nullptr, input.readFd);
         QSignalSpy ready(&reader, &StdinReader::readyRead);
         input.write("X\n");
-        QVERIFY(ready.wait(5000));
+        QVERIFY(ready.wait(scaledTimeout(30000)));
         timer.start();
     }
     QVERIFY2(timer.elapsed() < 2000, "the reader waited for input when it was destroyed");

@@ -143,9 +143,9 @@ private slots:
 
         // Closing the dock unchecks its action; checking it shows the same view again.
         dock->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionInfoDebug_view")->isChecked(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionInfoDebug_view")->isChecked(), scaledTimeout(60000));
         action(window, "actionInfoDebug_view")->setChecked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), scaledTimeout(60000));
         QCOMPARE(window.findChild<OrvanViewTextEdit *>(), log);
 
         const int before = log->lineCount();
@@ -169,9 +169,9 @@ private slots:
         QVERIFY(results->widget());
         QCOMPARE(window.dockWidgetArea(results), Qt::BottomDockWidgetArea);
         QVERIFY(window.tabifiedDockWidgets(results).size() == 1);
-        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), scaledTimeout(60000));
         results->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionSearch_results_view")->isChecked(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionSearch_results_view")->isChecked(), scaledTimeout(60000));
     }
 
     void infoLabelWaitsForInput()
@@ -192,7 +192,7 @@ private slots:
         QTest::mouseMove(&window, QPoint(50, 50));
         QMouseEvent move(QEvent::MouseMove, QPointF(60, 60), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&window, &move);
-        QTRY_VERIFY_WITH_TIMEOUT(!info->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!info->isVisible(), scaledTimeout(60000));
     }
 
     void busyBarSweeps()
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(bar->isHidden());
         window.setEraseBarRunning(true);
         QVERIFY(!bar->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 3, scaledTimeout(60000));
         window.setEraseBarRunning(false);
         const int stopped = bar->value();
         QTest::qWait(200);

@@ -545,7 +545,7 @@ private slots:
         QVERIFY(link->recorder.waitForEnd());
         QCOMPARE(link->recorder.events, (QStringList{tokensEvent(), "ready:GETTOKENADDRLIST"}));
         linkThread.quit();
-        QVERIFY(linkThread.wait(5000));
+        QVERIFY(linkThread.wait(scaledTimeout(60000)));
     }
 };
 

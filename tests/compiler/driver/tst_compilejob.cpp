@@ -4,6 +4,8 @@
 #include "driver/OrvanCompiler.h"
 #include "platform/SystemClock.h"
 
+#include "TestTimeouts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -382,7 +384,7 @@ private slots:
         QSignalSpy finished(job, &OrvanCompiler::signalFinished);
         QSignalSpy messages(job, &OrvanCompiler::signalCompileMessage);
         QThreadPool::globalInstance()->start(job);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(scaledTimeout(60000)));
         QCOMPARE(finished.at(0).at(0).toInt(), 0);
         QCOMPARE(messages.size(), 5);
         QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));

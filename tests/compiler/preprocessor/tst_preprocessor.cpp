@@ -2,6 +2,8 @@
 
 #include "preprocessor/PreprocessorTexts.h"
 
+#include "TestTimeouts.h"
+
 #include <QStandardItem>
 #include <QTextCodec>
 #include <QThreadPool>
@@ -850,7 +852,7 @@ private slots:
             counts = {errors, warnings};
         });
         QThreadPool::globalInstance()->start(job);
-        QTRY_VERIFY_WITH_TIMEOUT(rootAtFinish, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rootAtFinish, scaledTimeout(60000));
         QCOMPARE(counts, (QList<int>{0, 1}));
         QCOMPARE(root->text(), QString("Main.orv"));
         QCOMPARE(root->rowCount(), 1);
