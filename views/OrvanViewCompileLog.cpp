@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -42,6 +43,7 @@ QString fileNameOf(const QString &file)
 
 OrvanViewCompileLog::OrvanViewCompileLog()
     : QAbstractScrollArea(nullptr)
+    , m_textWidths(font())
 {
     m_warningIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     m_errorIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
@@ -98,10 +100,9 @@ void OrvanViewCompileLog::addMessage(const QString &message, int errorNumber, co
 {
     Q_UNUSED(errorNumber)
     m_messages.append(CompileMessage{filename, lineNumber, messageType, message});
-    const QFontMetrics metrics(font());
-    m_lineColumnWidth = qMax(m_lineColumnWidth, metrics.horizontalAdvance(QString::number(lineNumber)));
-    m_fileColumnWidth = qMax(m_fileColumnWidth, metrics.horizontalAdvance(fileNameOf(filename)));
-    m_messageColumnWidth = qMax(m_messageColumnWidth, metrics.horizontalAdvance(message));
+    m_lineColumnWidth = m_textWidths.widest(m_lineColumnWidth, QString::number(lineNumber));
+    m_fileColumnWidth = m_textWidths.widest(m_fileColumnWidth, fileNameOf(filename));
+    m_messageColumnWidth = m_textWidths.widest(m_messageColumnWidth, message);
     updateContentWidth();
     m_selectAllAction->setEnabled(true);
     slotAdjustContent();
@@ -166,6 +167,10 @@ int OrvanViewCompileLog::rowAt(const QPoint &position) const
 
 void OrvanViewCompileLog::slotAdjustContent()
 {
+    // Setting the scroll bars below calls back here; the outer call finishes the work.
+    if (m_adjusting)
+        return;
+    const QScopedValueRollback<bool> adjusting(m_adjusting, true);
     QScrollBar *horizontal = horizontalScrollBar();
     horizontal->setRange(0, m_contentWidth - viewport()->width());
     horizontal->setPageStep(viewport()->width());

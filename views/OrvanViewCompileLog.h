@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/CompileMessage.h"
+#include "views/TextWidths.h"
 
 #include <QAbstractScrollArea>
 #include <QIcon>
@@ -79,7 +80,9 @@ private:
     int m_lineColumnWidth = 0;
     int m_fileColumnWidth = 0;
     int m_messageColumnWidth = 0;
+    const TextWidths m_textWidths;
     int m_contentWidth = 0;
+    bool m_adjusting = false;
     int m_anchorRow = 0;
     QSet<int> m_selectedRows;
     QSet<int> m_savedSelection;

@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
@@ -22,15 +23,31 @@ namespace {
 
 const int kRows = 10000;
 
+// The log as built; it counts its paints, so that both logs are seen to paint as often.
+class KeptWidths : public OrvanViewCompileLog
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        OrvanViewCompileLog::paintEvent(event);
+    }
+};
+
 // What a log without kept widths does on every paint: measure every row's three texts.
 class MeasuringEveryPaint : public OrvanViewCompileLog
 {
 public:
+    int paints = 0;
     int widest = 0;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        ++paints;
         const QFontMetrics metrics(font());
         int line = 0;
         int file = 0;
@@ -59,7 +76,7 @@ std::vector<Message> messages()
     const char *const files[] = {"/home/user/project/main.orv", "/home/user/project/lib/ports.inc",
                                  "/home/user/project/lib/display.inc", "/home/user/project/tasks/measure.inc"};
     const char *const texts[] = {"[31] Variable not declared: %1", "Variable %1 is declared but never used",
-                                 "[10] Parameter probably missing in this instruction",
+                                 "[10] Parameter probably missing in this instruction: %1",
                                  "[54] Type mismatch in assignment to %1"};
     std::vector<Message> result;
     for (int i = 0; i < kRows; ++i) {
@@ -86,12 +103,26 @@ signals:
     void signalCompileMessage(QString msg, int errNo, QString file, int line, int type);
 };
 
-template <typename View>
-qint64 addWithPaints(const std::vector<Message> &rows)
+// Shows the log and waits until its window can be painted: before, a repaint does nothing.
+void showExposed(QWidget &view)
 {
-    View view;
     view.resize(900, 400);
     view.show();
+    while (!view.windowHandle() || !view.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Timed
+{
+    qint64 time;
+    int paints;
+};
+
+template <typename View>
+Timed addWithPaints(const std::vector<Message> &rows)
+{
+    View view;
+    showExposed(view);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kRows; ++i) {
@@ -100,7 +131,7 @@ qint64 addWithPaints(const std::vector<Message> &rows)
         if (i % 100 == 99)
             view.viewport()->repaint();
     }
-    return timer.nsecsElapsed();
+    return {timer.nsecsElapsed(), view.paints};
 }
 
 template <typename View>
@@ -116,14 +147,14 @@ struct Queued
 {
     qint64 total;
     qint64 longestStall;
+    int paints;
 };
 
 template <typename View>
 Queued queuedFromThread(const std::vector<Message> &rows)
 {
     View view;
-    view.resize(900, 400);
-    view.show();
+    showExposed(view);
     QThread thread;
     Sender sender;
     sender.moveToThread(&thread);
@@ -149,7 +180,7 @@ Queued queuedFromThread(const std::vector<Message> &rows)
     longest = qMax(longest, total - lastTick);
     thread.quit();
     thread.wait();
-    return {total, longest};
+    return {total, longest, view.paints};
 }
 
 qint64 median(std::vector<qint64> values)
@@ -172,18 +203,23 @@ int main(int argc, char *argv[])
     const int rounds = 5;
 
     std::vector<qint64> keptAdd, refAdd;
+    int keptAddPaints = 0;
+    int refAddPaints = 0;
     for (int round = 0; round < rounds; ++round) {
-        keptAdd.push_back(addWithPaints<OrvanViewCompileLog>(rows));
-        refAdd.push_back(addWithPaints<MeasuringEveryPaint>(rows));
+        const Timed kept = addWithPaints<KeptWidths>(rows);
+        const Timed reference = addWithPaints<MeasuringEveryPaint>(rows);
+        keptAdd.push_back(kept.time);
+        refAdd.push_back(reference.time);
+        keptAddPaints = kept.paints;
+        refAddPaints = reference.paints;
     }
 
     std::vector<qint64> keptPaint, refPaint;
     {
-        OrvanViewCompileLog kept;
+        KeptWidths kept;
         MeasuringEveryPaint reference;
         for (auto *view : {static_cast<OrvanViewCompileLog *>(&kept), static_cast<OrvanViewCompileLog *>(&reference)}) {
-            view->resize(900, 400);
-            view->show();
+            showExposed(*view);
             for (const Message &m : rows)
                 view->addMessage(m.text, -1, m.file, m.line, m.type);
         }
@@ -193,25 +229,28 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::vector<qint64> keptQueued, refQueued, keptStall, refStall;
+    std::vector<qint64> keptQueued, refQueued, keptStall, refStall, keptQueuedPaints, refQueuedPaints;
     for (int round = 0; round < rounds; ++round) {
-        const Queued kept = queuedFromThread<OrvanViewCompileLog>(rows);
+        const Queued kept = queuedFromThread<KeptWidths>(rows);
         const Queued reference = queuedFromThread<MeasuringEveryPaint>(rows);
         keptQueued.push_back(kept.total);
         keptStall.push_back(kept.longestStall);
+        keptQueuedPaints.push_back(kept.paints);
         refQueued.push_back(reference.total);
         refStall.push_back(reference.longestStall);
+        refQueuedPaints.push_back(reference.paints);
     }
 
     QTextStream out(stdout);
     out << kRows << " messages, medians of " << rounds << " runs (one paint: of 21)\n"
-        << "adding with a paint every 100 rows: kept widths " << ms(median(keptAdd)) << " ms, reference "
-        << ms(median(refAdd)) << " ms\n"
+        << "adding with a paint every 100 rows: kept widths " << ms(median(keptAdd)) << " ms (" << keptAddPaints
+        << " paints), reference " << ms(median(refAdd)) << " ms (" << refAddPaints << " paints)\n"
         << "one paint of the full log: kept widths " << ms(median(keptPaint)) << " ms, reference "
         << ms(median(refPaint)) << " ms\n"
         << "queued from a thread until shown: kept widths " << ms(median(keptQueued)) << " ms (longest stall "
-        << ms(median(keptStall)) << " ms), reference " << ms(median(refQueued)) << " ms (longest stall "
-        << ms(median(refStall)) << " ms)\n";
+        << ms(median(keptStall)) << " ms, " << median(keptQueuedPaints) << " paints), reference "
+        << ms(median(refQueued)) << " ms (longest stall " << ms(median(refStall)) << " ms, "
+        << median(refQueuedPaints) << " paints)\n";
     return 0;
 }
 

@@ -31,7 +31,7 @@ private slots:
     {
         const Breakpoint empty;
         QCOMPARE(empty.line(), -1);
-        QCOMPARE(empty.file(), QFileInfo());
+        QVERIFY(empty.file().filePath().isEmpty());
         const Breakpoint given(QFileInfo(path(QStringLiteral("main.orv"))), 7);
         QCOMPARE(given.line(), 7);
         QCOMPARE(given.file().fileName(), QStringLiteral("main.orv"));

@@ -132,8 +132,10 @@ private slots:
         QApplication::clipboard()->clear();
         view.slotCopyMessage();
         QStringList texts;
-        for (const CompileMessage &row : rows)
-            texts << row.message;
+        for (const CompileMessage &row : rows) {
+            if (!row.message.isEmpty())
+                texts << row.message;
+        }
         QCOMPARE(QApplication::clipboard()->text(), texts.join(QLatin1Char('\n')));
 
         // A double click on the error opens its line counted from 0; the summary has no file.

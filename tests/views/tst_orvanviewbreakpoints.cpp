@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,6 +98,18 @@ private:
             }
         }
         return parts.join(QLatin1Char(' '));
+    }
+
+    // Where a row's check box is drawn, as the item delegate finds it.
+    QPoint checkBox(int row) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(m_view->viewport());
+        option.widget = m_view;
+        option.rect = m_view->visualRect(m_view->model()->index(row, 0));
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        option.checkState = m_view->item(row, 0)->checkState();
+        return m_view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_view).center();
     }
 
     void selectRows(const QList<int> &rows)
@@ -203,12 +216,12 @@ private slots:
         QSignalSpy goTo(m_view, &OrvanViewBreakpoints::signalGoToBreakpoint);
 
         // The box of row 4 (list index 5, inactive) becomes checked: one row, active.
-        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(4, 0));
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, checkBox(4));
         QCOMPARE(m_view->item(4, 0)->checkState(), Qt::Checked);
         QCOMPARE(switched.size(), 1);
         QCOMPARE(switched.at(0).at(0).value<QList<int>>(), QList<int>{5});
         QCOMPARE(switched.at(0).at(1).toBool(), true);
-        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(0, 0));
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, checkBox(0));
         QCOMPARE(switched.size(), 2);
         QCOMPARE(switched.at(1).at(0).value<QList<int>>(), QList<int>{0});
         QCOMPARE(switched.at(1).at(1).toBool(), false);

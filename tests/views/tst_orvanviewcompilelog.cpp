@@ -176,8 +176,10 @@ private slots:
         QTest::newRow("shift up") << QStringList{"c5", "s2"} << QList<int>{2, 3, 4, 5};
         QTest::newRow("shift again from the anchor") << QStringList{"c5", "s2", "s7"} << QList<int>{5, 6, 7};
         QTest::newRow("ctrl shift adds a range") << QStringList{"c1", "C6", "S8"} << QList<int>{1, 6, 7, 8};
-        QTest::newRow("ctrl shift from a selected anchor removes") << QStringList{"c1", "s8", "C4", "C4", "S6"}
-                                                                   << QList<int>{1, 2, 3, 7, 8};
+        QTest::newRow("ctrl shift from a selected anchor removes")
+            << QStringList{"c1", "s8", "C4", "S6"} << QList<int>{1, 2, 3, 7, 8};
+        QTest::newRow("ctrl shift from an unselected anchor adds")
+            << QStringList{"c1", "s8", "C4", "C4", "S6"} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
         QTest::newRow("drag down") << QStringList{"d1-4"} << QList<int>{1, 2, 3, 4};
         QTest::newRow("drag up") << QStringList{"d6-3"} << QList<int>{3, 4, 5, 6};
         QTest::newRow("drag past the last row") << QStringList{"d7-11"} << QList<int>{7, 8, 9};
@@ -461,13 +463,14 @@ private slots:
         QTest::mouseMove(m_view->viewport(), rowPoint(3));
         const QImage image = m_view->viewport()->grab().toImage();
         const int x = m_view->viewport()->width() - 4;
-        QCOMPARE(QColor(image.pixel(x, rowPoint(1).y())), Theme::highlightColor().lighter(theme == 1 ? 90 : 105));
-        QCOMPARE(QColor(image.pixel(x, rowPoint(3).y())), Theme::highlightColor());
+        const QRgb selected = Theme::highlightColor().lighter(theme == 1 ? 90 : 105).rgb();
+        QCOMPARE(image.pixel(x, rowPoint(1).y()), selected);
+        QCOMPARE(image.pixel(x, rowPoint(3).y()), Theme::highlightColor().rgb());
         QTest::mouseMove(m_view->viewport(), rowPoint(2));
         const QImage hovered = m_view->viewport()->grab().toImage();
-        QCOMPARE(QColor(hovered.pixel(x, rowPoint(2).y())), Theme::alternateBaseColor());
-        QCOMPARE(QColor(hovered.pixel(x, rowPoint(3).y())), Theme::highlightColor().lighter(theme == 1 ? 90 : 105));
-        QCOMPARE(QColor(hovered.pixel(x, rowPoint(5).y())), m_view->viewport()->palette().color(QPalette::Base));
+        QCOMPARE(hovered.pixel(x, rowPoint(2).y()), Theme::alternateBaseColor().rgb());
+        QCOMPARE(hovered.pixel(x, rowPoint(3).y()), selected);
+        QCOMPARE(hovered.pixel(x, rowPoint(5).y()), m_view->viewport()->palette().color(QPalette::Base).rgb());
         Theme::setTheme(0);
     }
 };

@@ -29,7 +29,7 @@ public:
                     return;
                 }
                 dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-                dialog->accept();
+                QMetaObject::invokeMethod(dialog, "accept");
             } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 message = box->text();
                 box->accept();
@@ -129,10 +129,11 @@ private slots:
         log.appendLine(QStringLiteral("plain"), 0);
         log.appendLine(QStringLiteral("a <b>bold</b> word"), 1);
         log.appendLine(QStringLiteral("File \"%1\" is open.").arg(QStringLiteral("a<b>&c.orv").toHtmlEscaped()), 2);
+        log.setSavePath(dir.path());
         const QString target = dir.filePath(QStringLiteral("log.txt"));
         DialogAnswerer first(target);
         QMetaObject::invokeMethod(&log, "slotSaveInfoDebugWindow");
-        QCOMPARE(first.folder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(first.folder, dir.path());
         QCOMPARE(log.savePath(), target);
 
         QFile file(target);
@@ -146,7 +147,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  \\|\\|  ")).match(lines.at(i)).hasMatch(),
                      qPrintable(lines.at(i)));
-            QCOMPARE(lines.at(i).mid(12), messages.at(i));
+            QCOMPARE(lines.at(i).mid(14), messages.at(i));
         }
         // The escaped name reads as written, the intended bold stays bold.
         QVERIFY(log.toHtml().contains(QStringLiteral("font-weight:600;\">bold</span>")));

@@ -27,7 +27,7 @@ private:
         for (int y = area.top(); y <= area.bottom(); y += 2) {
             for (int x = area.left(); x <= area.right(); x += 2) {
                 ++total;
-                hits += image.pixelColor(x, y) == colour;
+                hits += image.pixel(x, y) == colour.rgb();
             }
         }
         return total ? hits * 100 / total : 0;
