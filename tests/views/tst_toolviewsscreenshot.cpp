@@ -1,16 +1,23 @@
 #include "app/theme/Theme.h"
+#include "dialogs/EraseModeDialog.h"
 #include "module/Breakpoint.h"
 #include "views/OrvanViewBreakpoints.h"
 #include "views/OrvanViewCompileLog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTranslator>
 #include <QtTest>
 
-// The compile log with errors and the breakpoint table as a person sees them, in the light and
-// the dark theme, on a real X server; the pictures are kept as artefacts.
+// The compile log with errors, the breakpoint table and the erase question as a person sees them,
+// in the light and the dark theme and in both languages where they show texts, on a real X
+// server; the pictures are kept as artefacts.
 class TestToolViewsScreenshot : public QObject
 {
     Q_OBJECT
@@ -153,6 +160,68 @@ private slots:
         QCOMPARE(share(logShots[1], whole, papers[0]), 0);
         keepSideBySide(logShots[0], logShots[1], QStringLiteral("compile-log-themes.png"));
         keepSideBySide(breakpointShots[0], breakpointShots[1], QStringLiteral("breakpoints-themes.png"));
+    }
+
+    // The table's texts in German, as the program shows them with its translation loaded.
+    void breakpointsInGerman()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
+        QCoreApplication::installTranslator(&german);
+        const auto englishAgain = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+        OrvanViewBreakpoints table;
+        table.setBreakpoints(breakpoints());
+        QStringList headers;
+        for (int column = 1; column < table.columnCount(); ++column)
+            headers << table.horizontalHeaderItem(column)->text();
+        QCOMPARE(headers, QStringList({"Position", "Quelltext", "Durchläufe"}));
+        QCOMPARE(table.item(2, 3)->toolTip(), QStringLiteral("Das Programm hält bei jedem 5. Durchlauf dieser Zeile an."));
+        table.resize(720, 150);
+        table.move(20, 420);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QImage shot;
+        const QPoint header = table.horizontalHeader()->mapTo(&table, QPoint(0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shot = grab(table),
+                                               QRect(header, table.horizontalHeader()->size()).adjusted(30, 2, 0, -2),
+                                               table.horizontalHeader()->palette().color(QPalette::ButtonText), 60),
+                                 30000);
+        keepSideBySide(shot, QImage(), QStringLiteral("breakpoints-de.png"));
+    }
+
+    // Every text of the erase question fits its place, in English and in German.
+    void eraseQuestionInBothLanguages()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        QImage shots[2];
+        for (int german = 0; german < 2; ++german) {
+            QTranslator translator;
+            if (german) {
+                QVERIFY(translator.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
+                QCoreApplication::installTranslator(&translator);
+            }
+            const auto englishAgain = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+            EraseModeDialog dialog(nullptr);
+            QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("sectorsButton"))->text(),
+                     german ? QStringLiteral("Benutzte Sektoren") : QStringLiteral("Used sectors"));
+            for (QWidget *part : dialog.findChildren<QWidget *>()) {
+                QString text;
+                if (auto *button = qobject_cast<QPushButton *>(part))
+                    text = button->text();
+                else if (auto *label = qobject_cast<QLabel *>(part))
+                    text = label->text();
+                QVERIFY2(QFontMetrics(part->font()).horizontalAdvance(text) < part->width(), qPrintable(text));
+            }
+            dialog.move(20, 600);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shots[german] = grab(dialog),
+                                                   dialog.findChild<QLabel *>()->geometry(),
+                                                   dialog.palette().color(QPalette::WindowText), 60),
+                                     30000);
+        }
+        keepSideBySide(shots[0], shots[1], QStringLiteral("erase-mode-dialog.png"));
     }
 };
 
