@@ -10,14 +10,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTranslator>
 #include <QtTest>
 
 // The compile log with errors, the breakpoint table and the erase question as a person sees them,
-// in the light and the dark theme and in both languages where they show texts, on a real X
-// server; the pictures are kept as artefacts.
+// in the light and the dark theme, on a real X server; the pictures are kept as artefacts. With
+// ORVAN_SCREENSHOT_LANGUAGE=de the views speak German and the pictures' names end in "-de".
 class TestToolViewsScreenshot : public QObject
 {
     Q_OBJECT
@@ -105,10 +104,24 @@ private:
         return {first, second, third};
     }
 
+    QTranslator m_translator;
+    QString m_suffix;
+
+    bool german() const { return !m_suffix.isEmpty(); }
+
 private slots:
-    void bothThemes()
+    void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "de") {
+            QVERIFY(m_translator.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
+            QCoreApplication::installTranslator(&m_translator);
+            m_suffix = QStringLiteral("-de");
+        }
+    }
+
+    void bothThemes()
+    {
         QImage logShots[2];
         QImage breakpointShots[2];
         QColor papers[2];
@@ -140,6 +153,20 @@ private slots:
 
             OrvanViewBreakpoints table;
             table.setBreakpoints(breakpoints());
+            QStringList headers;
+            for (int column = 1; column < table.columnCount(); ++column)
+                headers << table.horizontalHeaderItem(column)->text();
+            QCOMPARE(headers, german() ? QStringList({"Position", "Quelltext", "Durchläufe"})
+                                       : QStringList({"Location", "Source", "Pass count"}));
+            QCOMPARE(table.item(2, 3)->toolTip(),
+                     german() ? QStringLiteral("Das Programm hält bei jedem 5. Durchlauf dieser Zeile an.")
+                              : QStringLiteral("The program stops every 5 times this line is passed."));
+            // Every header text fits its column as the table opens.
+            for (int column = 1; column < table.columnCount(); ++column) {
+                QVERIFY2(QFontMetrics(table.horizontalHeader()->font()).horizontalAdvance(headers.at(column - 1))
+                             < table.columnWidth(column) - 6,
+                         qPrintable(headers.at(column - 1)));
+            }
             table.resize(720, 150);
             table.move(20, 240);
             table.show();
@@ -158,70 +185,32 @@ private slots:
         const QRect whole(0, 0, logShots[0].width(), logShots[0].height());
         QCOMPARE(share(logShots[0], whole, papers[1]), 0);
         QCOMPARE(share(logShots[1], whole, papers[0]), 0);
-        keepSideBySide(logShots[0], logShots[1], QStringLiteral("compile-log-themes.png"));
-        keepSideBySide(breakpointShots[0], breakpointShots[1], QStringLiteral("breakpoints-themes.png"));
+        keepSideBySide(logShots[0], logShots[1], QStringLiteral("compile-log-themes%1.png").arg(m_suffix));
+        keepSideBySide(breakpointShots[0], breakpointShots[1], QStringLiteral("breakpoints-themes%1.png").arg(m_suffix));
     }
 
-    // The table's texts in German, as the program shows them with its translation loaded.
-    void breakpointsInGerman()
+    // Every text of the erase question fits its place.
+    void eraseQuestion()
     {
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
-        QTranslator german;
-        QVERIFY(german.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
-        QCoreApplication::installTranslator(&german);
-        const auto englishAgain = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
-        OrvanViewBreakpoints table;
-        table.setBreakpoints(breakpoints());
-        QStringList headers;
-        for (int column = 1; column < table.columnCount(); ++column)
-            headers << table.horizontalHeaderItem(column)->text();
-        QCOMPARE(headers, QStringList({"Position", "Quelltext", "Durchläufe"}));
-        QCOMPARE(table.item(2, 3)->toolTip(), QStringLiteral("Das Programm hält bei jedem 5. Durchlauf dieser Zeile an."));
-        table.resize(720, 150);
-        table.move(20, 420);
-        table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
-        QImage shot;
-        const QPoint header = table.horizontalHeader()->mapTo(&table, QPoint(0, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shot = grab(table),
-                                               QRect(header, table.horizontalHeader()->size()).adjusted(30, 2, 0, -2),
-                                               table.horizontalHeader()->palette().color(QPalette::ButtonText), 60),
-                                 30000);
-        keepSideBySide(shot, QImage(), QStringLiteral("breakpoints-de.png"));
-    }
-
-    // Every text of the erase question fits its place, in English and in German.
-    void eraseQuestionInBothLanguages()
-    {
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
-        QImage shots[2];
-        for (int german = 0; german < 2; ++german) {
-            QTranslator translator;
-            if (german) {
-                QVERIFY(translator.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
-                QCoreApplication::installTranslator(&translator);
-            }
-            const auto englishAgain = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
-            EraseModeDialog dialog(nullptr);
-            QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("sectorsButton"))->text(),
-                     german ? QStringLiteral("Benutzte Sektoren") : QStringLiteral("Used sectors"));
-            for (QWidget *part : dialog.findChildren<QWidget *>()) {
-                QString text;
-                if (auto *button = qobject_cast<QPushButton *>(part))
-                    text = button->text();
-                else if (auto *label = qobject_cast<QLabel *>(part))
-                    text = label->text();
-                QVERIFY2(QFontMetrics(part->font()).horizontalAdvance(text) < part->width(), qPrintable(text));
-            }
-            dialog.move(20, 600);
-            dialog.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-            QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shots[german] = grab(dialog),
-                                                   dialog.findChild<QLabel *>()->geometry(),
-                                                   dialog.palette().color(QPalette::WindowText), 60),
-                                     30000);
+        EraseModeDialog dialog(nullptr);
+        QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("sectorsButton"))->text(),
+                 german() ? QStringLiteral("Benutzte Sektoren") : QStringLiteral("Used sectors"));
+        for (QWidget *part : dialog.findChildren<QWidget *>()) {
+            QString text;
+            if (auto *button = qobject_cast<QPushButton *>(part))
+                text = button->text();
+            else if (auto *label = qobject_cast<QLabel *>(part))
+                text = label->text();
+            QVERIFY2(QFontMetrics(part->font()).horizontalAdvance(text) < part->width(), qPrintable(text));
         }
-        keepSideBySide(shots[0], shots[1], QStringLiteral("erase-mode-dialog.png"));
+        dialog.move(20, 600);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shot = grab(dialog), dialog.findChild<QLabel *>()->geometry(),
+                                               dialog.palette().color(QPalette::WindowText), 60),
+                                 30000);
+        keepSideBySide(shot, QImage(), QStringLiteral("erase-mode-dialog%1.png").arg(m_suffix));
     }
 };
 
