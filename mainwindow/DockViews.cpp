@@ -2,17 +2,22 @@
 
 #include "app/settings/WorkspaceSettings.h"
 #include "editor/OrvanViewSearchResults.h"
+#include "mainwindow/ControlState.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/QCloseDockWidget.h"
 #include "ui_OrvanIDE.h"
+#include "views/OrvanViewBreakpoints.h"
+#include "views/OrvanViewCompileLog.h"
 #include "views/OrvanViewFlashSectors.h"
 #include "views/OrvanViewTextEdit.h"
 #include "views/OrvanViewVariableWatch.h"
 
-DockViews::DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings &workspace)
+DockViews::DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings &workspace,
+                     const ControlState &control)
     : m_window(window)
     , m_ui(ui)
     , m_workspace(workspace)
+    , m_control(control)
 {
 }
 
@@ -165,10 +170,52 @@ void DockViews::flashSectorsViewToggled(bool checked)
         showFlashSectorsView(checked);
 }
 
+void DockViews::showCompileLog(bool show)
+{
+    if (!m_compileLogDock)
+        addDock(OrvanIDE::translatedText(7), m_compileLogDock, Qt::BottomDockWidgetArea);
+    if (!m_compileLogView) {
+        m_compileLogView = new OrvanViewCompileLog;
+        m_compileLogDock->setWidget(m_compileLogView);
+        QObject::connect(m_compileLogDock, &QCloseDockWidget::tabIsVisible, m_ui.actionCompile_view,
+                         &QAction::setChecked, Qt::QueuedConnection);
+    }
+    showDock(m_compileLogDock, m_ui.actionCompile_view, show);
+}
+
+void DockViews::compileViewToggled(bool checked)
+{
+    if (!m_compileLogDock || m_compileLogDock->isVisible() != checked)
+        showCompileLog(checked);
+}
+
+void DockViews::showBreakpointsView(bool show)
+{
+    if (!m_breakpointsDock)
+        addDock(OrvanIDE::translatedText(5), m_breakpointsDock, Qt::BottomDockWidgetArea);
+    if (!m_breakpointsView) {
+        m_breakpointsView = new OrvanViewBreakpoints;
+        m_breakpointsDock->setWidget(m_breakpointsView);
+        QObject::connect(m_breakpointsDock, &QCloseDockWidget::tabIsVisible, m_ui.actionBreakpoints_view,
+                         &QAction::setChecked, Qt::QueuedConnection);
+        m_breakpointsView->setBreakpoints(m_control.breakpoints);
+    }
+    showDock(m_breakpointsDock, m_ui.actionBreakpoints_view, show);
+}
+
+void DockViews::breakpointsViewToggled(bool checked)
+{
+    if (!m_breakpointsDock || m_breakpointsDock->isVisible() != checked)
+        showBreakpointsView(checked);
+}
+
 void DockViews::applyStyle()
 {
     if (m_infoDebugView)
         m_infoDebugView->applyStyle();
+    // The compile log takes its band colours from the theme at each paint.
+    if (m_compileLogView)
+        m_compileLogView->viewport()->update();
     for (OrvanViewVariableWatch *watch : {m_quickWatchView, m_watchView}) {
         if (watch)
             watch->applyStyle();

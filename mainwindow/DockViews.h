@@ -3,12 +3,15 @@
 #include <QString>
 
 class OrvanIDE;
+class OrvanViewBreakpoints;
+class OrvanViewCompileLog;
 class OrvanViewFlashSectors;
 class OrvanViewSearchResults;
 class OrvanViewTextEdit;
 class OrvanViewVariableWatch;
 class QAction;
 class QCloseDockWidget;
+struct ControlState;
 struct WorkspaceSettings;
 
 namespace Ui {
@@ -20,7 +23,7 @@ class OrvanIDE;
 class DockViews
 {
 public:
-    DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings &workspace);
+    DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings &workspace, const ControlState &control);
 
     // Appends a line to the information log: type 0 information, 1 warning, 2 error; raising brings
     // the log to the front.
@@ -30,21 +33,29 @@ public:
     OrvanViewVariableWatch *quickWatchView() const { return m_quickWatchView; }
     OrvanViewVariableWatch *watchView() const { return m_watchView; }
     OrvanViewFlashSectors *flashSectorsView() const { return m_flashSectorsView; }
+    // The compile log and the breakpoint table; null until first shown.
+    OrvanViewCompileLog *compileLogView() const { return m_compileLogView; }
+    OrvanViewBreakpoints *breakpointsView() const { return m_breakpointsView; }
 
     void showInfoDebugView(bool show);
     void showSearchResultsView(bool show);
     void showQuickWatchView(bool show);
     void showWatchView(bool show);
     void showFlashSectorsView(bool show);
+    void showCompileLog(bool show);
+    // A new breakpoint table shows the breakpoints of the control state.
+    void showBreakpointsView(bool show);
     // The View actions' toggles.
     void infoDebugViewToggled(bool checked);
     void searchResultsViewToggled(bool checked);
     void quickWatchViewToggled(bool checked);
     void watchViewToggled(bool checked);
     void flashSectorsViewToggled(bool checked);
+    void compileViewToggled(bool checked);
+    void breakpointsViewToggled(bool checked);
     // The views of the tool views still to come say so in the log and stay unchecked.
     void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
-    // The log, the watch views and the flash-sector legend follow the theme.
+    // The logs, the watch views and the flash-sector legend follow the theme.
     void applyStyle();
 
 private:
@@ -57,6 +68,7 @@ private:
     OrvanIDE &m_window;
     Ui::OrvanIDE &m_ui;
     const WorkspaceSettings &m_workspace;
+    const ControlState &m_control;
     QCloseDockWidget *m_infoDebugDock = nullptr;
     OrvanViewTextEdit *m_infoDebugView = nullptr;
     QCloseDockWidget *m_searchResultsDock = nullptr;
@@ -67,4 +79,8 @@ private:
     OrvanViewVariableWatch *m_watchView = nullptr;
     QCloseDockWidget *m_flashSectorsDock = nullptr;
     OrvanViewFlashSectors *m_flashSectorsView = nullptr;
+    QCloseDockWidget *m_compileLogDock = nullptr;
+    OrvanViewCompileLog *m_compileLogView = nullptr;
+    QCloseDockWidget *m_breakpointsDock = nullptr;
+    OrvanViewBreakpoints *m_breakpointsView = nullptr;
 };

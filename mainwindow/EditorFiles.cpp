@@ -116,7 +116,7 @@ bool EditorFiles::loadFile(const QString &name, int firstLine)
             // Reading invalid UTF-8 would replace bytes for good; Latin-1 keeps every byte.
             utf8 = false;
             m_window.logInfo(
-                OrvanIDE::tr("File \"%1\" is not valid UTF-8; it was opened as ISO 8859-1 (Latin1).").arg(name), false,
+                OrvanIDE::tr("File \"%1\" is not valid UTF-8; it was opened as ISO 8859-1 (Latin1).").arg(name.toHtmlEscaped()), false,
                 1);
         }
         codec = QTextCodec::codecForName(utf8 ? "UTF-8" : "ISO 8859-1");
@@ -127,7 +127,7 @@ bool EditorFiles::loadFile(const QString &name, int firstLine)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (hasMixedLineEnds(text))
-        m_window.logInfo(OrvanIDE::tr("File \"%1\" has mixed line ends; they are kept as they are.").arg(name), false,
+        m_window.logInfo(OrvanIDE::tr("File \"%1\" has mixed line ends; they are kept as they are.").arg(name.toHtmlEscaped()), false,
                          1);
 
     m_window.createEditor(name, text, utf8, firstLine);

@@ -108,7 +108,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_stepWatchdog.setSingleShot(true);
     connect(&m_stepWatchdog, &QTimer::timeout, this, &OrvanIDE::slotStepTakesLong);
 
-    m_docks = std::make_unique<DockViews>(*this, *ui, m_workspace);
+    m_docks = std::make_unique<DockViews>(*this, *ui, m_workspace, m_control);
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
     connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);

@@ -94,6 +94,8 @@ public:
     void showQuickWatchView(bool show);
     void showWatchView(bool show);
     void showFlashSectorsView(bool show);
+    void showCompileLog(bool show);
+    void showBreakpointsView(bool show);
     const AutoIndenter &autoIndenter() const { return m_autoIndenter; }
     // The two editor views; tab indices always refer to the active one.
     EditorTabWidget *currentTabWidget();

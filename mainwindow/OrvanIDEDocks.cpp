@@ -28,6 +28,16 @@ void OrvanIDE::showFlashSectorsView(bool show)
     m_docks->showFlashSectorsView(show);
 }
 
+void OrvanIDE::showCompileLog(bool show)
+{
+    m_docks->showCompileLog(show);
+}
+
+void OrvanIDE::showBreakpointsView(bool show)
+{
+    m_docks->showBreakpointsView(show);
+}
+
 void OrvanIDE::logInfo(const QString &message, bool raise, int type)
 {
     m_docks->logInfo(message, raise, type);
@@ -60,7 +70,7 @@ void OrvanIDE::slotActionSearchResultsViewToggled(bool checked)
 
 void OrvanIDE::slotActionCompileViewToggled(bool checked)
 {
-    m_docks->viewNotAvailableYet(ui->actionCompile_view, translatedText(7), checked);
+    m_docks->compileViewToggled(checked);
 }
 
 void OrvanIDE::slotActionProjectViewToggled(bool checked)
@@ -85,7 +95,7 @@ void OrvanIDE::slotCodeNavigatorViewToggled(bool checked)
 
 void OrvanIDE::slotActionBreakpointsViewToggled(bool checked)
 {
-    m_docks->viewNotAvailableYet(ui->actionBreakpoints_view, translatedText(5), checked);
+    m_docks->breakpointsViewToggled(checked);
 }
 
 void OrvanIDE::slotActionFlashMemoryViewToggled(bool checked)

@@ -5,7 +5,7 @@
 
 void OrvanIDE::notAvailableYet(const QString &what)
 {
-    logInfo(tr("%1 is not available yet.").arg(what), false, 1);
+    logInfo(tr("%1 is not available yet.").arg(what.toHtmlEscaped()), false, 1);
 }
 
 void OrvanIDE::resolveSystemPaths()

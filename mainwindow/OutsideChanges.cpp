@@ -135,7 +135,7 @@ void OutsideChanges::reloadEditorTab(int tab)
     if (!editor->reloadWithEncoding(editor->writesUtf8() ? QStringLiteral("UTF-8")
                                                          : QStringLiteral("ISO 8859-1 (Latin1)"))) {
         // Left as it was, the file would be asked about again at once, for ever.
-        m_window.logInfo(OrvanIDE::tr("Reloading file \"%1\" failed; the editor keeps its version.").arg(editor->fileName()), true, 1);
+        m_window.logInfo(OrvanIDE::tr("Reloading file \"%1\" failed; the editor keeps its version.").arg(editor->fileName().toHtmlEscaped()), true, 1);
         keepEditorVersion(tab);
         return;
     }

@@ -316,7 +316,7 @@ void SearchController::slotSearchAllFinished(const SearchResultSet &results)
     }
     for (const SearchFileResult &file : results.files) {
         if (file.unreadable)
-            m_window.logInfo(OrvanIDE::tr("Find all: could not read file \"%1\".").arg(file.path), false, 1);
+            m_window.logInfo(OrvanIDE::tr("Find all: could not read file \"%1\".").arg(file.path.toHtmlEscaped()), false, 1);
     }
     m_docks.showSearchResultsView(true);
     if (OrvanViewSearchResults *view = m_docks.searchResultsView())
@@ -338,12 +338,12 @@ void SearchController::goToHit(const QString &filename, int editorTabIndex, int 
     OrvanEditor *editor = m_window.activateEditorOfFile(filename, editorTabIndex);
     if (!editor) {
         if (!QFileInfo(filename).isFile()) {
-            m_window.logInfo(OrvanIDE::tr("Find all: \"%1\" is not open anymore.").arg(filename), true, 1);
+            m_window.logInfo(OrvanIDE::tr("Find all: \"%1\" is not open anymore.").arg(filename.toHtmlEscaped()), true, 1);
             return;
         }
         editor = openHitFile(filename);
         if (!editor) {
-            m_window.logInfo(OrvanIDE::translatedText(20).arg(filename), true, 2);
+            m_window.logInfo(OrvanIDE::translatedText(20).arg(filename.toHtmlEscaped()), true, 2);
             return;
         }
     }
@@ -462,7 +462,7 @@ void SearchController::replaceAllInFiles(const SearchResultSet &results)
         if (!editor && QFileInfo(file->path).isFile())
             editor = openHitFile(file->path);
         if (!editor) {
-            m_window.logInfo(OrvanIDE::tr("Replace All: could not open file \"%1\".").arg(file->path), false, 1);
+            m_window.logInfo(OrvanIDE::tr("Replace All: could not open file \"%1\".").arg(file->path.toHtmlEscaped()), false, 1);
             continue;
         }
         const int count = EditorReplacer::replaceAllInEditor(editor, results.expression, m_replaceAllText,

@@ -55,7 +55,7 @@ bool SettingsFile::saveSettings()
     m_settingsError.clear();
     if (!SettingsStore::saveDocument(SettingsStore::xmlFilePath(), SettingsDocument::build(settings, workspace),
                                      &m_settingsError)) {
-        m_window.logInfo(m_settingsError, true, 2);
+        m_window.logInfo(m_settingsError.toHtmlEscaped(), true, 2);
         return false;
     }
     return true;
@@ -115,13 +115,13 @@ void SettingsFile::readKeywordTable()
     const QString name = AppConstants::keywordTableFileName;
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_window.logInfo(OrvanIDE::tr("Cannot open %1. Please reinstall OrvanIDE.").arg(name), true, 2);
+        m_window.logInfo(OrvanIDE::tr("Cannot open %1. Please reinstall OrvanIDE.").arg(name.toHtmlEscaped()), true, 2);
         m_autoIndenter.setKeywords({}, {}, {});
         return;
     }
     const KeywordTable table = ::readKeywordTable(file);
     if (table.errorCount > 0)
-        m_window.logInfo(OrvanIDE::tr("%1 Error(s) reading %2. Please reinstall OrvanIDE.").arg(table.errorCount).arg(name), true, 2);
+        m_window.logInfo(OrvanIDE::tr("%1 Error(s) reading %2. Please reinstall OrvanIDE.").arg(table.errorCount).arg(name.toHtmlEscaped()), true, 2);
     m_autoIndenter.setKeywords(table.opening, table.closing, table.both);
 }
 
@@ -133,7 +133,7 @@ void SettingsFile::restart()
     const QString program = QCoreApplication::applicationFilePath();
     if (!m_window.startProgramDetached(program, {QString()})) {
         m_window.logInfo(OrvanIDE::tr("\"%1\" could not be started again. Please restart the IDE yourself.")
-                             .arg(QDir::toNativeSeparators(program)),
+                             .arg(QDir::toNativeSeparators(program).toHtmlEscaped()),
                          true, 2);
         return;
     }
@@ -166,7 +166,7 @@ void SettingsFile::exportSettings()
         m_window.askUser(QMessageBox::Warning, title, OrvanIDE::tr("\"%1\" could not be written.").arg(target), QMessageBox::Ok);
         return;
     }
-    m_window.logInfo(OrvanIDE::tr("Settings exported to \"%1\".").arg(target), true, 0);
+    m_window.logInfo(OrvanIDE::tr("Settings exported to \"%1\".").arg(target.toHtmlEscaped()), true, 0);
 }
 
 void SettingsFile::importSettings()
@@ -199,7 +199,7 @@ void SettingsFile::importSettings()
         m_window.askUser(QMessageBox::Warning, title, OrvanIDE::tr("The settings could not be written."), QMessageBox::Ok);
         return;
     }
-    m_window.logInfo(OrvanIDE::tr("Settings imported from \"%1\". They are taken over with the next start.").arg(source), true, 0);
+    m_window.logInfo(OrvanIDE::tr("Settings imported from \"%1\". They are taken over with the next start.").arg(source.toHtmlEscaped()), true, 0);
     if (m_window.askRestartNow(title, OrvanIDE::tr("The settings were imported.\nThey are active after a restart of the IDE.")))
         restart();
 }

@@ -7,10 +7,10 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextCursor>
@@ -134,21 +134,47 @@ QString OrvanViewTextEdit::startFolderForSave()
     return m_savePath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+QStringList OrvanViewTextEdit::lines() const
+{
+    // Read from the text column alone: the plain text of the whole document would also hold one
+    // line per image cell, made of the image's placeholder character.
+    QStringList result;
+    for (int row = 0; row + 1 < m_logTable->rows(); ++row) {
+        const QTextTableCell cell = m_logTable->cellAt(row, 1);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        QString text = cursor.selectedText();
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (!line.isEmpty())
+                result.append(line);
+        }
+    }
+    return result;
+}
+
 void OrvanViewTextEdit::slotSaveInfoDebugWindow()
 {
     const QString path = QFileDialog::getSaveFileName(this, tr("Save log"), startFolderForSave(),
                                                       tr("Text files (*.txt) ;; All files (*.*)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    // Written beside the target and renamed over it at the end: a failed write leaves an
+    // earlier log of that name as it was.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (written) {
+        QTextStream stream(&file);
+        for (const QString &line : lines())
+            stream << line << "\n";
+        stream.flush();
+        written = stream.status() == QTextStream::Ok && file.commit();
+    }
+    if (!written) {
         QMessageBox::warning(this, tr("Error"), tr("Save log \"%1\" failed.").arg(path), QMessageBox::Ok);
         return;
-    }
-    QTextStream stream(&file);
-    for (const QString &line : toPlainText().split(QLatin1Char('\n'))) {
-        if (!line.isEmpty())
-            stream << line << "\n";
     }
     m_savePath = path;
 }

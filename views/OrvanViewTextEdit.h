@@ -21,6 +21,8 @@ public:
     QString savePath() const { return m_savePath; }
     void setSavePath(const QString &path) { m_savePath = path; }
     int lineCount() const;
+    // The text of each log line as it reads on screen, without markup; what a save writes.
+    QStringList lines() const;
 
 private slots:
     void slotProvideContextMenu();

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>EraseModeDialog</name>
+    <message>
+        <source>Erase flash</source>
+        <translation>Flash löschen</translation>
+    </message>
+    <message>
+        <source>Erase complete flash or only used sectors? </source>
+        <translation>Gesamten Flash oder nur benutzte Sektoren löschen? </translation>
+    </message>
+    <message>
+        <source>Complete</source>
+        <translation>Komplett</translation>
+    </message>
+    <message>
+        <source>Used sectors</source>
+        <translation>Benutzte Sektoren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>ErrorCodes</name>
     <message>
         <source>No error occurred.</source>
@@ -1534,6 +1557,100 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
     <message>
         <source>Page %1</source>
         <translation>Seite %1</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanViewBreakpoints</name>
+    <message>
+        <source>Location</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelltext</translation>
+    </message>
+    <message>
+        <source>Pass count</source>
+        <translation>Durchläufe</translation>
+    </message>
+    <message>
+        <source>Delete breakpoint</source>
+        <translation>Haltepunkt löschen</translation>
+    </message>
+    <message>
+        <source>Delete all breakpoints</source>
+        <translation>Alle Haltepunkte löschen</translation>
+    </message>
+    <message>
+        <source>Enable breakpoint</source>
+        <translation>Haltepunkt aktivieren</translation>
+    </message>
+    <message>
+        <source>Show in editor</source>
+        <translation>Im Editor anzeigen</translation>
+    </message>
+    <message>
+        <source>Enable all breakpoints</source>
+        <translation>Alle Haltepunkte aktivieren</translation>
+    </message>
+    <message>
+        <source>Disable all breakpoints</source>
+        <translation>Alle Haltepunkte deaktivieren</translation>
+    </message>
+    <message>
+        <source>Set pass count...</source>
+        <translation>Durchlaufzähler setzen...</translation>
+    </message>
+    <message>
+        <source>The program stops every %1 times this line is passed.</source>
+        <translation>Das Programm hält bei jedem %1. Durchlauf dieser Zeile an.</translation>
+    </message>
+    <message>
+        <source>Disable breakpoint</source>
+        <translation>Haltepunkt deaktivieren</translation>
+    </message>
+    <message>
+        <source>Delete selected breakpoints</source>
+        <translation>Ausgewählte Haltepunkte löschen</translation>
+    </message>
+    <message>
+        <source>Disable selected breakpoints</source>
+        <translation>Ausgewählte Haltepunkte deaktivieren</translation>
+    </message>
+    <message>
+        <source>Enable selected breakpoints</source>
+        <translation>Ausgewählte Haltepunkte aktivieren</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanViewCompileLog</name>
+    <message>
+        <source>Copy whole line</source>
+        <translation>Ganze Zeile kopieren</translation>
+    </message>
+    <message>
+        <source>Copy message</source>
+        <translation>Meldung kopieren</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Show in Editor</source>
+        <translation>Im Editor anzeigen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy whole lines</source>
+        <translation>Ganze Zeilen kopieren</translation>
+    </message>
+    <message>
+        <source>Copy messages</source>
+        <translation>Meldungen kopieren</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,12 @@
 #include "IsolatedHome.h"
 #include "TestTimeouts.h"
 #include "app/SettingsStore.h"
+#include "app/settings/IdeSettings.h"
+#include "app/settings/SettingsDocument.h"
+#include "app/settings/WorkspaceSettings.h"
 #include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewBreakpoints.h"
+#include "views/OrvanViewCompileLog.h"
 #include "views/OrvanViewTextEdit.h"
 
 #include <QApplication>
@@ -172,6 +177,88 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), scaledTimeout(60000));
         results->close();
         QTRY_VERIFY_WITH_TIMEOUT(!action(window, "actionSearch_results_view")->isChecked(), scaledTimeout(60000));
+    }
+
+    // The compile log and the breakpoint table dock below the editors beside the log; closing a
+    // dock unchecks its View action, checking it again brings back the same view with its rows.
+    void compileLogAndBreakpointsDocks()
+    {
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        const QString source = files.filePath(QStringLiteral("main.orv"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        WorkspaceSettings workspace;
+        workspace.breakpoints << StoredBreakpoint{0, source, 4, true, 1, QStringLiteral("PRINT 1")}
+                              << StoredBreakpoint{1, source, 9, false, 3, QStringLiteral("WAIT 10")};
+        QVERIFY(SettingsStore::saveDocument(SettingsStore::xmlFilePath(), SettingsDocument::build(IdeSettings(), workspace)));
+
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.findChild<OrvanViewCompileLog *>());
+        QVERIFY(!window.findChild<OrvanViewBreakpoints *>());
+        struct Dock
+        {
+            const char *action;
+            QString title;
+        };
+        for (const Dock &d : {Dock{"actionCompile_view", QStringLiteral("Compile log")},
+                              Dock{"actionBreakpoints_view", QStringLiteral("Breakpoints")}}) {
+            action(window, d.action)->setChecked(true);
+            QDockWidget *dock = nullptr;
+            for (QDockWidget *candidate : window.findChildren<QDockWidget *>()) {
+                if (candidate->windowTitle() == d.title)
+                    dock = candidate;
+            }
+            QVERIFY2(dock, qPrintable(d.title));
+            QCOMPARE(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+            QVERIFY(!window.tabifiedDockWidgets(dock).isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 10000);
+            QWidget *view = dock->widget();
+            QVERIFY(view);
+            dock->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!action(window, d.action)->isChecked(), 10000);
+            action(window, d.action)->setChecked(true);
+            QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), 10000);
+            QCOMPARE(dock->widget(), view);
+        }
+        auto *log = window.findChild<OrvanViewCompileLog *>();
+        QVERIFY(log);
+        log->addMessage(QStringLiteral("kept"), 0, source, 3, 2);
+        action(window, "actionCompile_view")->setChecked(false);
+        window.showCompileLog(true);
+        QCOMPARE(window.findChild<OrvanViewCompileLog *>(), log);
+        QCOMPARE(log->messages().size(), 1);
+
+        // The table shows the breakpoints the settings brought.
+        auto *table = window.findChild<OrvanViewBreakpoints *>();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("main.orv:5"));
+        QCOMPARE(table->item(1, 0)->checkState(), Qt::Unchecked);
+        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("3"));
+        for (const QString &line : window.findChild<OrvanViewTextEdit *>()->lines())
+            QVERIFY2(!line.contains(QLatin1String("The view \"")), qPrintable(line));
+    }
+
+    // The log is rich text; a file name in a message reads as it is written.
+    void fileNamesInTheLogReadAsWritten()
+    {
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        const QString name = files.filePath(QStringLiteral("a<b>&amp;c.orv"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PRINT 1\r\nPRINT 2\nPRINT \"\xff\"\r\n");
+        file.close();
+        OrvanIDE window{QString()};
+        QVERIFY(window.loadFile(name, 0));
+        const QStringList lines = window.findChild<OrvanViewTextEdit *>()->lines();
+        const QString shown = QDir::toNativeSeparators(name);
+        QVERIFY2(lines.last().endsWith(QStringLiteral("File \"%1\" has mixed line ends; they are kept as they are.").arg(shown)),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     void infoLabelWaitsForInput()

@@ -2,9 +2,60 @@
 #include "views/OrvanViewTextEdit.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTextTable>
+#include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// While it lives, answers the log's modal dialogs: a file dialog gets the path typed in (an empty
+// path cancels it) and tells the folder it opened in; a message box tells its text and is closed.
+class DialogAnswerer
+{
+public:
+    explicit DialogAnswerer(const QString &path)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, path] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                folder = dialog->directory().absolutePath();
+                if (path.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(10);
+    }
+
+    QString folder;
+    QString message;
+
+private:
+    QTimer m_timer;
+};
+
+QStringList menuEntries(QMenu *menu)
+{
+    QStringList entries;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            entries << action->text() + (action->isEnabled() ? "" : " (disabled)");
+    }
+    return entries;
+}
+
+} // namespace
 
 // The information log's rows, images, markup and theme colours.
 class TestOrvanViewTextEdit : public QObject
@@ -66,6 +117,94 @@ private slots:
         QCOMPARE(cursor.charFormat().foreground().color(), Theme::textColor());
         QCOMPARE(log.palette().color(QPalette::Base), Theme::baseColor());
         Theme::setTheme(0);
+    }
+
+    // The saved file holds the log's lines as they read, one a line: no markup, no line for an
+    // image, no empty line.
+    void saveWritesExactlyTheLines()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        OrvanViewTextEdit log;
+        log.appendLine(QStringLiteral("plain"), 0);
+        log.appendLine(QStringLiteral("a <b>bold</b> word"), 1);
+        log.appendLine(QStringLiteral("File \"%1\" is open.").arg(QStringLiteral("a<b>&c.orv").toHtmlEscaped()), 2);
+        log.setSavePath(dir.path());
+        const QString target = dir.filePath(QStringLiteral("log.txt"));
+        DialogAnswerer first(target);
+        QMetaObject::invokeMethod(&log, "slotSaveInfoDebugWindow");
+        QCOMPARE(first.folder, dir.path());
+        QCOMPARE(log.savePath(), target);
+
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString saved = QString::fromUtf8(file.readAll());
+        QCOMPARE(saved, log.lines().join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        const QStringList lines = saved.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.last().isEmpty());
+        const QStringList messages{"plain", "a bold word", "File \"a<b>&c.orv\" is open."};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  \\|\\|  ")).match(lines.at(i)).hasMatch(),
+                     qPrintable(lines.at(i)));
+            QCOMPARE(lines.at(i).mid(14), messages.at(i));
+        }
+        // The escaped name reads as written, the intended bold stays bold.
+        QVERIFY(log.toHtml().contains(QStringLiteral("font-weight:600;\">bold</span>")));
+        QVERIFY(!log.toHtml().contains(QStringLiteral("font-weight:600;\">&amp;c")));
+    }
+
+    void failedSaveKeepsThePath()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        OrvanViewTextEdit log;
+        log.appendLine(QStringLiteral("line"), 0);
+        const QString before = dir.filePath(QStringLiteral("earlier.txt"));
+        log.setSavePath(before);
+        const QString target = dir.filePath(QStringLiteral("missing/log.txt"));
+        DialogAnswerer answers(target);
+        QMetaObject::invokeMethod(&log, "slotSaveInfoDebugWindow");
+        QCOMPARE(answers.message, QStringLiteral("Save log \"%1\" failed.").arg(target));
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(log.savePath(), dir.path() + QLatin1Char('/'));
+    }
+
+    // A save path whose folders have gone opens the dialog in the nearest folder that is left.
+    void saveStartsInTheNearestExistingFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("kept")));
+        OrvanViewTextEdit log;
+        log.appendLine(QStringLiteral("line"), 0);
+        log.setSavePath(dir.filePath(QStringLiteral("kept/gone/deeper/log.txt")));
+        DialogAnswerer cancelled{QString()};
+        QMetaObject::invokeMethod(&log, "slotSaveInfoDebugWindow");
+        QCOMPARE(cancelled.folder, dir.filePath(QStringLiteral("kept")));
+        QCOMPARE(log.savePath(), dir.filePath(QStringLiteral("kept/")));
+    }
+
+    void clearDisablesClearAndSaveUntilTheNextLine()
+    {
+        OrvanViewTextEdit log;
+        log.appendLine(QStringLiteral("line"), 0);
+        QMetaObject::invokeMethod(&log, "slotClearInfoDebugWindow");
+        QCOMPARE(log.lineCount(), 0);
+        QVERIFY(log.lines().isEmpty());
+        QStringList entries;
+        QTimer::singleShot(0, &log, [&entries] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                entries = menuEntries(menu);
+                menu->close();
+            }
+        });
+        QMetaObject::invokeMethod(&log, "slotProvideContextMenu");
+        QVERIFY2(entries.contains(QStringLiteral("&Clear (disabled)")), qPrintable(entries.join(", ")));
+        QVERIFY(entries.contains(QStringLiteral("&Save log... (disabled)")));
+        log.appendLine(QStringLiteral("next"), 1);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.lines().first().endsWith(QLatin1String("  ||  next")));
     }
 
     void savePathStartsInDocuments()
