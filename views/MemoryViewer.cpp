@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QStaticText>
 
 namespace {
 
@@ -116,6 +117,21 @@ void MemoryViewer::computeMetrics()
     m_charWidth = qMax(1, metrics.horizontalAdvance(QLatin1Char('0')));
     m_lineHeight = qMax(1, metrics.height());
     m_descent = metrics.descent();
+    m_ascent = metrics.ascent();
+    // A cell shows one of 256 texts per column; laid out once, they are drawn without shaping.
+    if (m_cellFont == font() && !m_hexCells.isEmpty())
+        return;
+    m_cellFont = font();
+    m_hexCells.clear();
+    m_characterCells.clear();
+    for (int byte = 0; byte < 256; ++byte) {
+        m_hexCells.append(QStaticText(QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper()));
+        m_characterCells.append(QStaticText(QString(MemoryBlockFormats::displayCharacter(uchar(byte)))));
+        for (QStaticText *cell : {&m_hexCells.last(), &m_characterCells.last()}) {
+            cell->setTextFormat(Qt::PlainText);
+            cell->prepare(QTransform(), m_cellFont);
+        }
+    }
 }
 
 int MemoryViewer::availableHeight() const
@@ -140,7 +156,6 @@ void MemoryViewer::adjustContent()
         m_lastVisibleByte = size - 1;
     // The visible lines and one more, for a line that shows in part at the bottom.
     m_windowBytes = readData(m_firstVisibleByte, m_lastVisibleByte - m_firstVisibleByte + 1 + bytesPerLine);
-    m_windowHex = m_windowBytes.toHex().toUpper();
     viewport()->update();
 }
 
@@ -198,11 +213,8 @@ void MemoryViewer::paintEvent(QPaintEvent *)
             } else if (m_selectionValid && m_selectionColumn == column) {
                 painter.setPen(textColour);
             }
-            if (column == Column::Hex) {
-                painter.drawText(x, baseline, QString::fromLatin1(m_windowHex.constData() + 2 * k, 2));
-            } else {
-                painter.drawText(x, baseline, QString(MemoryBlockFormats::displayCharacter(uchar(m_windowBytes.at(k)))));
-            }
+            const uchar byte = static_cast<uchar>(m_windowBytes.at(k));
+            painter.drawStaticText(x, baseline - m_ascent, column == Column::Hex ? m_hexCells.at(byte) : m_characterCells.at(byte));
         }
     };
     drawColumn(Column::Hex, hexColumnStart, 3);

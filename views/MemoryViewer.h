@@ -3,8 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QPalette>
+#include <QStaticText>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 class QAction;
 
@@ -80,11 +82,14 @@ private:
     int m_charWidth = 1;
     int m_lineHeight = 1;
     int m_descent = 0;
+    int m_ascent = 0;
+    QFont m_cellFont;
+    QVector<QStaticText> m_hexCells;
+    QVector<QStaticText> m_characterCells;
     qint64 m_firstVisibleByte = 0;
     qint64 m_lastVisibleByte = -1;
     int m_visibleRows = 0;
     QByteArray m_windowBytes;
-    QByteArray m_windowHex;
     QPalette::ColorGroup m_colorGroup = QPalette::Disabled;
 
     qint64 m_anchor = 0;
