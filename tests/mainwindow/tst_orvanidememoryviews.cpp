@@ -4,6 +4,7 @@
 #include "app/settings/SettingsDocument.h"
 #include "app/theme/Theme.h"
 #include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewFlashSectors.h"
 #include "views/OrvanViewMemory.h"
 #include "views/OrvanViewString.h"
 #include "views/OrvanViewTextEdit.h"
@@ -118,7 +119,9 @@ private slots:
         action(window, "actionCompile_Message")->trigger();
         QVERIFY(!window.findChild<OrvanViewMemory *>());
 
-        window.slotFlashSectorClicked(0x20000, 0x1000);
+        // A click on a sector of the flash-sector view opens the flash memory view at it.
+        window.showFlashSectorsView(true);
+        emit window.findChild<OrvanViewFlashSectors *>()->signalSectorClicked(0x20000, 0x1000);
         auto *memory = window.findChild<OrvanViewMemory *>();
         QVERIFY(memory);
         QVERIFY(action(window, "actionFlashMemory_view")->isChecked());
