@@ -9,6 +9,8 @@
 #include "views/OrvanViewBreakpoints.h"
 #include "views/OrvanViewCompileLog.h"
 #include "views/OrvanViewFlashSectors.h"
+#include "views/OrvanViewMemory.h"
+#include "views/OrvanViewString.h"
 #include "views/OrvanViewTextEdit.h"
 #include "views/OrvanViewVariableWatch.h"
 
@@ -157,6 +159,8 @@ void DockViews::showFlashSectorsView(bool show)
         addDock(OrvanIDE::translatedText(9), m_flashSectorsDock, Qt::RightDockWidgetArea);
     if (!m_flashSectorsView) {
         m_flashSectorsView = new OrvanViewFlashSectors;
+        QObject::connect(m_flashSectorsView, &OrvanViewFlashSectors::signalSectorClicked, &m_window,
+                         &OrvanIDE::slotFlashSectorClicked);
         m_flashSectorsDock->setWidget(m_flashSectorsView);
         QObject::connect(m_flashSectorsDock, &QCloseDockWidget::tabIsVisible, m_ui.actionFlashSectors_view,
                          &QAction::setChecked, Qt::QueuedConnection);
@@ -209,6 +213,69 @@ void DockViews::breakpointsViewToggled(bool checked)
         showBreakpointsView(checked);
 }
 
+void DockViews::showFlashMemoryView(bool show)
+{
+    if (!m_flashMemoryDock)
+        addDock(OrvanIDE::translatedText(10), m_flashMemoryDock, Qt::RightDockWidgetArea);
+    if (!m_flashMemoryView) {
+        const bool debugInfoValid = m_window.debugger().isDebugInfoValid();
+        m_flashMemoryView = new OrvanViewMemory(m_workspace.flashView, debugInfoValid, &m_window);
+        m_flashMemoryView->setInputsEnabled(debugInfoValid);
+        QObject::connect(&m_window.debugger(), &OrvanDebugger::signalDebugSessionActive, m_flashMemoryView,
+                         &OrvanViewMemory::slotConnected);
+        QObject::connect(&m_window, &OrvanIDE::signalBasicInstructionPointerDeleted, m_flashMemoryView,
+                         &OrvanViewMemory::slotSetObsolete);
+        QObject::connect(m_flashMemoryView, &OrvanViewMemory::signalError, &m_window, &OrvanIDE::slotSetInfoDebugError);
+        QObject::connect(m_flashMemoryView, &OrvanViewMemory::signalWarning, &m_window,
+                         &OrvanIDE::slotSetInfoDebugWarning);
+        m_flashMemoryDock->setWidget(m_flashMemoryView);
+        QObject::connect(m_flashMemoryDock, &QCloseDockWidget::tabIsVisible, m_ui.actionFlashMemory_view,
+                         &QAction::setChecked, Qt::QueuedConnection);
+    }
+    showDock(m_flashMemoryDock, m_ui.actionFlashMemory_view, show);
+}
+
+void DockViews::flashMemoryViewToggled(bool checked)
+{
+    if (!m_flashMemoryDock || m_flashMemoryDock->isVisible() != checked)
+        showFlashMemoryView(checked);
+}
+
+void DockViews::showEvaluateStringView(bool show)
+{
+    if (!m_stringDock)
+        addDock(OrvanIDE::translatedText(11), m_stringDock, Qt::RightDockWidgetArea);
+    if (!m_stringView) {
+        const bool debugInfoValid = m_window.debugger().isDebugInfoValid();
+        m_stringView = new OrvanViewString(m_workspace.stringView, debugInfoValid, &m_window);
+        m_stringView->setInputsEnabled(debugInfoValid);
+        QObject::connect(&m_window.debugger(), &OrvanDebugger::signalDebugSessionActive, m_stringView,
+                         &OrvanViewString::slotConnected);
+        QObject::connect(&m_window, &OrvanIDE::signalBasicInstructionPointerDeleted, m_stringView,
+                         &OrvanViewString::slotSetObsolete);
+        QObject::connect(m_stringView, &OrvanViewString::signalError, &m_window, &OrvanIDE::slotSetInfoDebugError);
+        QObject::connect(m_stringView, &OrvanViewString::signalWarning, &m_window, &OrvanIDE::slotSetInfoDebugWarning);
+        m_stringDock->setWidget(m_stringView);
+        QObject::connect(m_stringDock, &QCloseDockWidget::tabIsVisible, m_ui.actionEvaluateString_view,
+                         &QAction::setChecked, Qt::QueuedConnection);
+    }
+    showDock(m_stringDock, m_ui.actionEvaluateString_view, show);
+}
+
+void DockViews::evaluateStringViewToggled(bool checked)
+{
+    if (!m_stringDock || m_stringDock->isVisible() != checked)
+        showEvaluateStringView(checked);
+}
+
+void DockViews::storeViewStates(WorkspaceSettings &workspace) const
+{
+    if (m_flashMemoryView)
+        workspace.flashView = m_flashMemoryView->viewSettings();
+    if (m_stringView)
+        workspace.stringView = m_stringView->viewSettings();
+}
+
 void DockViews::applyStyle()
 {
     if (m_infoDebugView)
@@ -224,4 +291,8 @@ void DockViews::applyStyle()
         m_flashSectorsView->legendText();
         m_flashSectorsView->update();
     }
+    if (m_stringView)
+        m_stringView->applyStyle();
+    if (m_flashMemoryView)
+        m_flashMemoryView->update();
 }

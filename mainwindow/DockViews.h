@@ -6,7 +6,9 @@ class OrvanIDE;
 class OrvanViewBreakpoints;
 class OrvanViewCompileLog;
 class OrvanViewFlashSectors;
+class OrvanViewMemory;
 class OrvanViewSearchResults;
+class OrvanViewString;
 class OrvanViewTextEdit;
 class OrvanViewVariableWatch;
 class QAction;
@@ -36,6 +38,8 @@ public:
     // The compile log and the breakpoint table; null until first shown.
     OrvanViewCompileLog *compileLogView() const { return m_compileLogView; }
     OrvanViewBreakpoints *breakpointsView() const { return m_breakpointsView; }
+    OrvanViewMemory *flashMemoryView() const { return m_flashMemoryView; }
+    OrvanViewString *stringView() const { return m_stringView; }
 
     void showInfoDebugView(bool show);
     void showSearchResultsView(bool show);
@@ -45,6 +49,10 @@ public:
     void showCompileLog(bool show);
     // A new breakpoint table shows the breakpoints of the control state.
     void showBreakpointsView(bool show);
+    // The flash memory and string views start from the states the settings file kept, their
+    // inputs enabled while the debugger holds valid debug information.
+    void showFlashMemoryView(bool show);
+    void showEvaluateStringView(bool show);
     // The View actions' toggles.
     void infoDebugViewToggled(bool checked);
     void searchResultsViewToggled(bool checked);
@@ -53,9 +61,14 @@ public:
     void flashSectorsViewToggled(bool checked);
     void compileViewToggled(bool checked);
     void breakpointsViewToggled(bool checked);
+    void flashMemoryViewToggled(bool checked);
+    void evaluateStringViewToggled(bool checked);
+    // The states of the flash memory and string views that exist replace the stored ones.
+    void storeViewStates(WorkspaceSettings &workspace) const;
     // The views of the tool views still to come say so in the log and stay unchecked.
     void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
-    // The logs, the watch views and the flash-sector legend follow the theme.
+    // The logs, the watch views, the flash-sector legend, the string view and the flash memory
+    // view follow the theme.
     void applyStyle();
 
 private:
@@ -83,4 +96,8 @@ private:
     OrvanViewCompileLog *m_compileLogView = nullptr;
     QCloseDockWidget *m_breakpointsDock = nullptr;
     OrvanViewBreakpoints *m_breakpointsView = nullptr;
+    QCloseDockWidget *m_flashMemoryDock = nullptr;
+    OrvanViewMemory *m_flashMemoryView = nullptr;
+    QCloseDockWidget *m_stringDock = nullptr;
+    OrvanViewString *m_stringView = nullptr;
 };

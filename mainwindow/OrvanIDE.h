@@ -94,6 +94,8 @@ public:
     void showQuickWatchView(bool show);
     void showWatchView(bool show);
     void showFlashSectorsView(bool show);
+    void showFlashMemoryView(bool show);
+    void showEvaluateStringView(bool show);
     void showCompileLog(bool show);
     void showBreakpointsView(bool show);
     const AutoIndenter &autoIndenter() const { return m_autoIndenter; }
@@ -165,6 +167,9 @@ public slots:
     void slotActionEvaluateStringViewToggled(bool checked);
     void slotActionSearchResultsViewToggled(bool checked);
     void slotActionFlashSectorsViewToggled(bool checked);
+    // Opens the flash memory view at a sector of the data flash, without reading.
+    void slotFlashSectorClicked(uint offset, uint size);
+    void on_actionCompile_Message_triggered();
 
     void slotFocusChanged(Qt::ApplicationState state);
 

@@ -2,6 +2,7 @@
 
 #include "mainwindow/DockViews.h"
 #include "ui_OrvanIDE.h"
+#include "views/OrvanViewMemory.h"
 
 void OrvanIDE::showInfoDebugView(bool show)
 {
@@ -26,6 +27,29 @@ void OrvanIDE::showWatchView(bool show)
 void OrvanIDE::showFlashSectorsView(bool show)
 {
     m_docks->showFlashSectorsView(show);
+}
+
+void OrvanIDE::showFlashMemoryView(bool show)
+{
+    m_docks->showFlashMemoryView(show);
+}
+
+void OrvanIDE::showEvaluateStringView(bool show)
+{
+    m_docks->showEvaluateStringView(show);
+}
+
+void OrvanIDE::slotFlashSectorClicked(uint offset, uint size)
+{
+    showFlashMemoryView(true);
+    m_docks->flashMemoryView()->setAddressAndLength(offset, size);
+}
+
+// The hidden "Compile Message" action: a known block in the flash memory view, no module needed.
+void OrvanIDE::on_actionCompile_Message_triggered()
+{
+    if (OrvanViewMemory *view = m_docks->flashMemoryView())
+        view->setMemoryData(0, OrvanViewMemory::testPattern());
 }
 
 void OrvanIDE::showCompileLog(bool show)
@@ -100,12 +124,12 @@ void OrvanIDE::slotActionBreakpointsViewToggled(bool checked)
 
 void OrvanIDE::slotActionFlashMemoryViewToggled(bool checked)
 {
-    m_docks->viewNotAvailableYet(ui->actionFlashMemory_view, translatedText(10), checked);
+    m_docks->flashMemoryViewToggled(checked);
 }
 
 void OrvanIDE::slotActionEvaluateStringViewToggled(bool checked)
 {
-    m_docks->viewNotAvailableYet(ui->actionEvaluateString_view, translatedText(11), checked);
+    m_docks->evaluateStringViewToggled(checked);
 }
 
 void OrvanIDE::slotActionFlashSectorsViewToggled(bool checked)

@@ -34,6 +34,7 @@ SettingsFile::SettingsFile(OrvanIDE &window, IdeSettings &settings, WorkspaceSet
 
 bool SettingsFile::saveSettings()
 {
+    m_docks.storeViewStates(m_workspace);
     WorkspaceSettings workspace = m_workspace;
     const QRect frame = m_window.normalGeometry();
     workspace.geometry = WindowGeometry{frame.x(), frame.y(), frame.width(), frame.height(), m_window.isMaximized()};

@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BmpSizeDialog</name>
+    <message>
+        <source>Bitmap dimensions</source>
+        <translation>Bitmap-Größe</translation>
+    </message>
+    <message>
+        <source>Please enter bitmap size in pixels</source>
+        <translation>Bitte die Größe der Bitmap in Pixeln eingeben</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Höhe:</translation>
+    </message>
+</context>
+<context>
     <name>EraseModeDialog</name>
     <message>
         <source>Erase flash</source>
@@ -452,6 +471,45 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
     <message>
         <source>upwards: %1 downwards: %2</source>
         <translation>nach oben: %1 nach unten: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MemoryViewer</name>
+    <message>
+        <source>Save in file...</source>
+        <translation>In Datei speichern...</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu lesen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Binary (*.bin)</source>
+        <translation>Binär (*.bin)</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Datei %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1</source>
+        <translation>Datei %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The bitmap needs a width and a height greater than 0.</source>
+        <translation>Die Bitmap braucht eine Breite und eine Höhe größer als 0.</translation>
+    </message>
+    <message>
+        <source>A bitmap of %1 x %2 pixels needs %3 bytes, but the block holds only %4 bytes.</source>
+        <translation>Eine Bitmap von %1 x %2 Pixeln braucht %3 Bytes, der Block enthält aber nur %4 Bytes.</translation>
     </message>
 </context>
 <context>
@@ -1693,6 +1751,33 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
     </message>
 </context>
 <context>
+    <name>OrvanViewMemory</name>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <source>The address &quot;%1&quot; is not a decimal number from 0 to 4294967295; nothing was read.</source>
+        <translation>Die Adresse &quot;%1&quot; ist keine Dezimalzahl von 0 bis 4294967295; es wurde nichts gelesen.</translation>
+    </message>
+    <message>
+        <source>Please choose a length greater than 0</source>
+        <translation>Bitte eine Länge größer als 0 wählen</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>OrvanViewSearchResults</name>
     <message>
         <source>Copy</source>
@@ -1733,6 +1818,117 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
     <message>
         <source>- %1 file(s) could not be read</source>
         <translation>- %1 Datei(en) konnte(n) nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanViewString</name>
+    <message>
+        <source>Variable</source>
+        <translation>Variable</translation>
+    </message>
+    <message>
+        <source>Use max length instead of current length</source>
+        <translation>Maximale statt aktueller Länge verwenden</translation>
+    </message>
+    <message>
+        <source>use max length</source>
+        <translation>max. Länge verwenden</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Evaluate whole string. Uses max or current length depending on setting above.</source>
+        <translation>Ganzen String auswerten. Verwendet je nach Einstellung oben die maximale oder die aktuelle Länge.</translation>
+    </message>
+    <message>
+        <source>whole string</source>
+        <translation>ganzer String</translation>
+    </message>
+    <message>
+        <source>current length</source>
+        <translation>aktuelle Länge</translation>
+    </message>
+    <message>
+        <source>max length</source>
+        <translation>max. Länge</translation>
+    </message>
+    <message>
+        <source>&lt;wrong variable type: byte&gt;</source>
+        <translation>&lt;falscher Variablentyp: byte&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;wrong variable type: word&gt;</source>
+        <translation>&lt;falscher Variablentyp: word&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;wrong variable type: long&gt;</source>
+        <translation>&lt;falscher Variablentyp: long&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;wrong variable type: real&gt;</source>
+        <translation>&lt;falscher Variablentyp: real&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;wrong variable type: fifo of byte&gt;</source>
+        <translation>&lt;falscher Variablentyp: fifo of byte&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;wrong variable type: fifo of word&gt;</source>
+        <translation>&lt;falscher Variablentyp: fifo of word&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;wrong variable type: fifo of long&gt;</source>
+        <translation>&lt;falscher Variablentyp: fifo of long&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;no such value&gt;</source>
+        <translation>&lt;kein solcher Wert&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;variable not initialized&gt;</source>
+        <translation>&lt;Variable nicht initialisiert&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;wrong security code&gt;</source>
+        <translation>&lt;falscher Sicherheitscode&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;out of bounds&gt;</source>
+        <translation>&lt;außerhalb der Grenzen&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;syntax error in expression&gt;</source>
+        <translation>&lt;Syntaxfehler im Ausdruck&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;undefined symbol %1&gt;</source>
+        <translation>&lt;undefiniertes Symbol %1&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;unknown error&gt;</source>
+        <translation>&lt;unbekannter Fehler&gt;</translation>
+    </message>
+    <message>
+        <source>The start &quot;%1&quot; is not a decimal number from 0 to 4294967295</source>
+        <translation>Der Start &quot;%1&quot; ist keine Dezimalzahl von 0 bis 4294967295</translation>
+    </message>
+    <message>
+        <source>Please choose a length greater than 0</source>
+        <translation>Bitte eine Länge größer als 0 wählen</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

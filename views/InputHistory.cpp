@@ -1,0 +1,36 @@
+#include "views/InputHistory.h"
+
+#include <QComboBox>
+#include <QString>
+
+namespace InputHistory {
+
+void moveToTop(QComboBox *box, const QString &text)
+{
+    const int existing = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (existing >= 0)
+        box->removeItem(existing);
+    if (text.isEmpty())
+        return;
+    box->insertItem(0, text);
+    box->setCurrentIndex(0);
+}
+
+bool parseDecimal(const QString &text, quint32 &value)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return false;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const qulonglong parsed = digits.toULongLong(&ok, 10);
+    if (!ok || parsed > 0xffffffffULL)
+        return false;
+    value = static_cast<quint32>(parsed);
+    return true;
+}
+
+} // namespace InputHistory

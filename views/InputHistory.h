@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QComboBox;
+class QString;
+
+// The input histories of the tool views: editable combo boxes whose used value moves to the top.
+namespace InputHistory {
+
+// Removes an equal entry (exact, case-sensitive), then puts a non-empty text first and makes
+// it current; a box with a maximum item count drops its last entry.
+void moveToTop(QComboBox *box, const QString &text);
+
+// A module address, length or index typed by the user: decimal digits only, surrounding blanks
+// ignored, within 0 to 4294967295.
+bool parseDecimal(const QString &text, quint32 &value);
+
+} // namespace InputHistory
