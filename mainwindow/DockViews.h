@@ -53,8 +53,6 @@ public:
     void flashSectorsViewToggled(bool checked);
     void compileViewToggled(bool checked);
     void breakpointsViewToggled(bool checked);
-    // The views of the tool views still to come say so in the log and stay unchecked.
-    void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
     // The logs, the watch views and the flash-sector legend follow the theme.
     void applyStyle();
 

@@ -1,7 +1,6 @@
 #include "mainwindow/OrvanIDE.h"
 
 #include "mainwindow/DockViews.h"
-#include "ui_OrvanIDE.h"
 
 void OrvanIDE::showInfoDebugView(bool show)
 {
@@ -73,11 +72,6 @@ void OrvanIDE::slotActionCompileViewToggled(bool checked)
     m_docks->compileViewToggled(checked);
 }
 
-void OrvanIDE::slotActionProjectViewToggled(bool checked)
-{
-    m_docks->viewNotAvailableYet(ui->actionProject_view, translatedText(4), checked);
-}
-
 void OrvanIDE::slotActionQuickWatchViewToggled(bool checked)
 {
     m_docks->quickWatchViewToggled(checked);
@@ -88,24 +82,9 @@ void OrvanIDE::slotActionWatchViewToggled(bool checked)
     m_docks->watchViewToggled(checked);
 }
 
-void OrvanIDE::slotCodeNavigatorViewToggled(bool checked)
-{
-    m_docks->viewNotAvailableYet(ui->actionCode_Navigator, translatedText(3), checked);
-}
-
 void OrvanIDE::slotActionBreakpointsViewToggled(bool checked)
 {
     m_docks->breakpointsViewToggled(checked);
-}
-
-void OrvanIDE::slotActionFlashMemoryViewToggled(bool checked)
-{
-    m_docks->viewNotAvailableYet(ui->actionFlashMemory_view, translatedText(10), checked);
-}
-
-void OrvanIDE::slotActionEvaluateStringViewToggled(bool checked)
-{
-    m_docks->viewNotAvailableYet(ui->actionEvaluateString_view, translatedText(11), checked);
 }
 
 void OrvanIDE::slotActionFlashSectorsViewToggled(bool checked)

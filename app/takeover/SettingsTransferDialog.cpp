@@ -66,7 +66,8 @@ SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry> &e
     for (QRadioButton *radio : {m_versionRadio, m_fileRadio, m_defaultsRadio})
         connect(radio, &QRadioButton::toggled, this, &SettingsTransferDialog::slotSelectionChanged);
     connect(m_versionList, &QListWidget::currentRowChanged, this, &SettingsTransferDialog::slotSelectionChanged);
-    (m_entries.isEmpty() ? m_fileRadio : m_versionRadio)->setChecked(true);
+    // With no earlier version to offer, most users start afresh; taking over a file stays one click away.
+    (m_entries.isEmpty() ? m_defaultsRadio : m_versionRadio)->setChecked(true);
     slotSelectionChanged();
 }
 

@@ -737,7 +737,7 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
     </message>
     <message>
         <source>Info / Debug</source>
-        <translation>Info / Debug</translation>
+        <translation>Info / Debuggen</translation>
     </message>
     <message>
         <source>Compile</source>
