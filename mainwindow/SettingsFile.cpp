@@ -36,8 +36,9 @@ SettingsFile::SettingsFile(OrvanIDE &window, IdeSettings &settings, WorkspaceSet
 bool SettingsFile::saveSettings()
 {
     WorkspaceSettings workspace = m_workspace;
-    const QRect frame = m_window.normalGeometry();
-    workspace.geometry = WindowGeometry{frame.x(), frame.y(), frame.width(), frame.height(), m_window.isMaximized()};
+    // The window inside its frame, as setGeometry takes it back at the next start.
+    const QRect place = m_window.normalGeometry();
+    workspace.geometry = WindowGeometry{place.x(), place.y(), place.width(), place.height(), m_window.isMaximized()};
     const OrvanViewTextEdit *log = m_docks.infoDebugView();
     workspace.hasLogSavePath = log != nullptr;
     if (log)

@@ -1,4 +1,5 @@
 #include "app/takeover/SettingsTransferDialog.h"
+#include "dialogs/EraseModeDialog.h"
 #include "dialogs/FilePropertiesDialog.h"
 #include "dialogs/ReloadFileDialog.h"
 #include "dialogs/SaveFilesOnCloseDialog.h"
@@ -132,6 +133,8 @@ private:
         }
         if (name == QLatin1String("file properties"))
             return std::make_unique<FilePropertiesDialog>(m_dir.filePath(QStringLiteral("ide.xml")), nullptr);
+        if (name == QLatin1String("erase flash"))
+            return std::make_unique<EraseModeDialog>(nullptr);
         if (name == QLatin1String("go to"))
             return std::make_unique<GoToWindow>();
         if (name.startsWith(QLatin1String("find and replace"))) {
@@ -187,6 +190,7 @@ private slots:
             {"take over: earlier versions", "Take over settings"},
             {"take over: first start", "Take over settings"},
             {"file properties", "Properties of ide.xml"},
+            {"erase flash", "Erase flash"},
             {"go to", "Go to"},
             {"find and replace: find", "Find"},
             {"find and replace: replace", "Replace"},

@@ -262,6 +262,7 @@ private slots:
         const QString shown = QDir::toNativeSeparators(name);
         QVERIFY2(lines.last().endsWith(QStringLiteral("File \"%1\" has mixed line ends; they are kept as they are.").arg(shown)),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+    }
 
     void editorFieldsClearWhenTheLastTabCloses_data()
     {
