@@ -386,9 +386,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.loadFile(file, 0));
-        const QSet<QString> connectedInCode{"actionInfoDebug_view",    "actionSearch_results_view",
-                                            "actionCompile_view",      "actionBreakpoints_view",
-                                            "actionQuick_watch_view",  "actionWatch_view",
+        const QSet<QString> connectedInCode{"actionInfoDebug_view", "actionSearch_results_view",
+                                            "actionCompile_view", "actionBreakpoints_view",
+                                            "actionQuick_watch_view", "actionWatch_view",
                                             "actionFlashSectors_view", "actionAllow_interrupts_while_debugging"};
         const QMetaObject *meta = window.metaObject();
         QStringList unhandled;
