@@ -82,10 +82,10 @@ private:
         dialog.show();
         if (!QTest::qWaitForWindowExposed(&dialog))
             return false;
-        // The layouts settle on posted events.
-        for (int i = 0; i < 20; ++i) {
+        // The layouts settle on posted requests, nested layouts one after another.
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
-            QTest::qWait(20);
         }
         return true;
     }
