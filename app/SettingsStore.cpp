@@ -3,6 +3,7 @@
 #include "app/AppConstants.h"
 #include "platform/SystemClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,14 +59,20 @@ QString settingsFileOf(const QString &xmlPath, const QString &iniPath)
     return fileHoldsSettings(iniPath) ? iniPath : QString();
 }
 
-// Never the name of an earlier refused import, which stays as it was.
-QString refusedImportPath()
+// A name beside the file that says why it was put aside, never that of a file put aside
+// before, which stays as it was.
+QString asidePath(const QString &path, const QString &why)
 {
-    const QString base = pendingImportFilePath() + QStringLiteral(".refused");
-    QString path = base;
-    for (int number = 2; QFileInfo::exists(path); ++number)
-        path = base + QLatin1Char('.') + QString::number(number);
-    return path;
+    const QString base = path + QLatin1Char('.') + why;
+    QString aside = base;
+    for (int number = 2; QFileInfo::exists(aside); ++number)
+        aside = base + QLatin1Char('.') + QString::number(number);
+    return aside;
+}
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("SettingsStore", source);
 }
 
 } // namespace
@@ -101,13 +108,13 @@ bool loadDocument(const QString &path, QDomDocument &document, QString *errorMes
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(errorMessage, QStringLiteral("Cannot read the settings file \"%1\": %2")
+        setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "Cannot read the settings file \"%1\": %2"))
                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     // A settings file is a few kilobytes; a huge file is not one and would only exhaust memory.
     if (file.size() > maxDocumentSize) {
-        setError(errorMessage, QStringLiteral("The file \"%1\" is too large to be a settings file")
+        setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The file \"%1\" is too large to be a settings file"))
                                    .arg(QDir::toNativeSeparators(path)));
         return false;
     }
@@ -115,7 +122,7 @@ bool loadDocument(const QString &path, QDomDocument &document, QString *errorMes
     int line = 0;
     int column = 0;
     if (!document.setContent(&file, false, &parseError, &line, &column)) {
-        setError(errorMessage, QStringLiteral("The settings file \"%1\" is not valid XML (line %2, column %3: %4)")
+        setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings file \"%1\" is not valid XML (line %2, column %3: %4)"))
                                    .arg(QDir::toNativeSeparators(path))
                                    .arg(line)
                                    .arg(column)
@@ -200,7 +207,7 @@ bool saveDocument(const QString &path, const QDomDocument &document, QString *er
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        setError(errorMessage, QStringLiteral("Cannot write the settings file \"%1\": %2").arg(nativePath, file.errorString()));
+        setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "Cannot write the settings file \"%1\": %2")).arg(nativePath, file.errorString()));
         return false;
     }
     // The file is always UTF-8: a declaration the document carries is rewritten to say so,
@@ -215,7 +222,7 @@ bool saveDocument(const QString &path, const QDomDocument &document, QString *er
     copy.save(stream, 1, QDomNode::EncodingFromDocument);
     stream.flush();
     if (stream.status() != QTextStream::Ok || !file.commit()) {
-        setError(errorMessage, QStringLiteral("Cannot write the settings file \"%1\": %2").arg(nativePath, file.errorString()));
+        setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "Cannot write the settings file \"%1\": %2")).arg(nativePath, file.errorString()));
         return false;
     }
     return true;
@@ -236,15 +243,15 @@ bool applyPendingImport(QString *errorMessage)
     // It is put aside rather than left in place, so that it is reported once and not at every
     // start, and kept, since it may still be worth something to the user.
     if (!fileHoldsSettings(importPath)) {
-        const QString refusedPath = refusedImportPath();
+        const QString refusedPath = asidePath(importPath, QStringLiteral("refused"));
         QFile import(importPath);
         if (import.rename(refusedPath)) {
-            setError(errorMessage, QStringLiteral("The settings import \"%1\" holds no settings; the current settings "
-                                                  "are kept and the import was put aside as \"%2\"")
+            setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings import \"%1\" holds no settings; the current settings "
+                                                                           "are kept and the import was put aside as \"%2\""))
                                        .arg(QDir::toNativeSeparators(importPath), QDir::toNativeSeparators(refusedPath)));
         } else {
-            setError(errorMessage, QStringLiteral("The settings import \"%1\" holds no settings; the current settings "
-                                                  "are kept, and the import could not be put aside: %2")
+            setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings import \"%1\" holds no settings; the current settings "
+                                                                           "are kept, and the import could not be put aside: %2"))
                                        .arg(QDir::toNativeSeparators(importPath), import.errorString()));
         }
         return false;
@@ -253,11 +260,22 @@ bool applyPendingImport(QString *errorMessage)
     const QByteArray from = QFile::encodeName(importPath);
     const QByteArray to = QFile::encodeName(xmlFilePath());
     if (std::rename(from.constData(), to.constData()) != 0) {
-        setError(errorMessage, QStringLiteral("Cannot replace the settings file \"%1\" by the import: %2")
+        setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "Cannot replace the settings file \"%1\" by the import: %2"))
                                    .arg(QDir::toNativeSeparators(xmlFilePath()), QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     return true;
+}
+
+QString keepDamagedFile(const QString &path, QString *errorMessage)
+{
+    const QString kept = asidePath(path, QStringLiteral("damaged"));
+    QFile file(path);
+    if (!file.rename(kept)) {
+        setError(errorMessage, file.errorString());
+        return QString();
+    }
+    return kept;
 }
 
 QList<SettingsFileEntry> otherVersionSettingsFiles()

@@ -46,6 +46,11 @@ bool saveAsPendingImport(const QDomDocument &document, QString *errorMessage = n
 // reported; the settings file stays as it was.
 bool applyPendingImport(QString *errorMessage = nullptr);
 
+// Renames a settings file that cannot serve as one aside as "<name>.damaged" (numbered when
+// taken), so that the settings written anew never replace it. The new path; empty when the
+// rename failed, with the reason in errorMessage.
+QString keepDamagedFile(const QString &path, QString *errorMessage = nullptr);
+
 QList<SettingsFileEntry> otherVersionSettingsFiles();
 
 } // namespace SettingsStore

@@ -73,15 +73,6 @@ void DockViews::logInfo(const QString &message, bool raise, int type)
     m_infoDebugView->appendLine(message, type);
 }
 
-void DockViews::viewNotAvailableYet(QAction *action, const QString &title, bool checked)
-{
-    if (!checked)
-        return;
-    logInfo(OrvanIDE::tr("The view \"%1\" is not available yet.").arg(title), false, 1);
-    QSignalBlocker blocker(action);
-    action->setChecked(false);
-}
-
 void DockViews::showSearchResultsView(bool show)
 {
     if (!m_searchResultsDock)

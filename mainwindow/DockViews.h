@@ -65,8 +65,6 @@ public:
     void evaluateStringViewToggled(bool checked);
     // The states of the flash memory and string views that exist replace the stored ones.
     void storeViewStates(WorkspaceSettings &workspace) const;
-    // The views of the tool views still to come say so in the log and stay unchecked.
-    void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
     // The logs, the watch views, the flash-sector legend, the string view and the flash memory
     // view follow the theme.
     void applyStyle();

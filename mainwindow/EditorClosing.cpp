@@ -80,21 +80,33 @@ bool EditorClosing::closeEditorTab(int tab)
 
 bool EditorClosing::askSaveFiles(const QList<int> &tabs, const QString &heading)
 {
+    return askSaveFiles({{m_views.currentTabWidget(), tabs}}, heading);
+}
+
+bool EditorClosing::askSaveFiles(const QList<ViewTabs> &sets, const QString &heading)
+{
     QStringList names;
-    for (int i = tabs.size() - 1; i >= 0; --i) {
-        if (OrvanEditor *editor = m_views.editorAtCurrentView(tabs.at(i)); editor && editor->isTextModified())
-            names << editor->fileName();
+    for (const ViewTabs &set : sets) {
+        for (int i = set.tabs.size() - 1; i >= 0; --i) {
+            if (OrvanEditor *editor = EditorViews::editorAt(set.view, set.tabs.at(i)); editor && editor->isTextModified())
+                names << editor->fileName();
+        }
     }
     if (names.isEmpty())
         return false;
     QStringList chosen;
     if (!m_window.askFilesToSave(names, heading, chosen))
         return true;
-    QList<int> toSave;
-    for (int i = tabs.size() - 1; i >= 0; --i) {
-        OrvanEditor *editor = m_views.editorAtCurrentView(tabs.at(i));
-        if (chosen.contains(editor ? editor->fileName() : QString()))
-            toSave << tabs.at(i);
+    QList<ViewTabs> toSave;
+    for (const ViewTabs &set : sets) {
+        ViewTabs chosenTabs{set.view, {}};
+        for (int i = set.tabs.size() - 1; i >= 0; --i) {
+            OrvanEditor *editor = EditorViews::editorAt(set.view, set.tabs.at(i));
+            if (chosen.contains(editor ? editor->fileName() : QString()))
+                chosenTabs.tabs << set.tabs.at(i);
+        }
+        if (!chosenTabs.tabs.isEmpty())
+            toSave << chosenTabs;
     }
     // A file the user wanted saved but that is still unsaved must not be closed with its text.
     return !saveFiles(toSave);
@@ -102,37 +114,51 @@ bool EditorClosing::askSaveFiles(const QList<int> &tabs, const QString &heading)
 
 bool EditorClosing::saveFiles(const QList<int> &tabs)
 {
+    return saveFiles({{m_views.currentTabWidget(), tabs}});
+}
+
+bool EditorClosing::saveFiles(const QList<ViewTabs> &sets)
+{
+    EditorTabWidget *remembered = m_views.currentTabWidget();
     QString failures;
     bool allSaved = true;
-    for (int tab : tabs) {
-        OrvanEditor *editor = m_views.editorAtCurrentView(tab);
-        if (!editor)
-            continue;
-        QString name = editor->fileName();
-        bool saved;
-        if (QFileInfo(name).isRelative()) {
-            name = m_window.askSaveFileName(m_workspace.editorFolder);
-            if (name.isEmpty()) {
-                allSaved = false;
-                continue;
-            }
-            saved = m_files.saveEditorAs(tab, name);
-            if (saved)
-                m_window.setLastEditorDirectory(name);
-        } else {
-            saved = m_files.writeEditorFile(tab);
-        }
-        if (!saved) {
-            allSaved = false;
-            if (const QString error = m_files.lastFileError(); !error.isEmpty())
-                failures += name + QStringLiteral(" (") + error + QStringLiteral(")\n\n");
-        }
+    for (const ViewTabs &set : sets) {
+        // Saving works on the tabs of the active view.
+        m_views.setActiveView(set.view);
+        for (int tab : set.tabs)
+            allSaved = saveTab(tab, failures) && allSaved;
     }
+    m_views.setActiveView(remembered);
     if (!failures.isEmpty())
         m_window.askUser(QMessageBox::Warning, OrvanIDE::tr("Error saving files"),
                          OrvanIDE::tr("The following files could not be saved:") + QStringLiteral("\n\n") + failures,
                          QMessageBox::Ok);
     return allSaved;
+}
+
+// False when the tab was not saved; a failure to write adds the file to the failures.
+bool EditorClosing::saveTab(int tab, QString &failures)
+{
+    OrvanEditor *editor = m_views.editorAtCurrentView(tab);
+    if (!editor)
+        return true;
+    QString name = editor->fileName();
+    bool saved;
+    if (QFileInfo(name).isRelative()) {
+        name = m_window.askSaveFileName(m_workspace.editorFolder);
+        if (name.isEmpty())
+            return false;
+        saved = m_files.saveEditorAs(tab, name);
+        if (saved)
+            m_window.setLastEditorDirectory(name);
+    } else {
+        saved = m_files.writeEditorFile(tab);
+    }
+    if (!saved) {
+        if (const QString error = m_files.lastFileError(); !error.isEmpty())
+            failures += name + QStringLiteral(" (") + error + QStringLiteral(")\n\n");
+    }
+    return saved;
 }
 
 void EditorClosing::closeTabs(const QList<int> &tabs)
@@ -177,33 +203,25 @@ void EditorClosing::closeAll()
 
 bool EditorClosing::maybeSaveAll(const QString &heading)
 {
-    EditorTabWidget *remembered = m_views.currentTabWidget();
-    bool cancelled = false;
+    QList<ViewTabs> sets;
     for (EditorTabWidget *view : m_views.editorTabWidgets()) {
-        if (view->count() == 0)
-            continue;
-        m_views.setActiveView(view);
-        if (askSaveFiles(EditorViews::tabIndices(view), heading)) {
-            cancelled = true;
-            break;
-        }
+        if (view->count() > 0)
+            sets << ViewTabs{view, EditorViews::tabIndices(view)};
     }
-    m_views.setActiveView(remembered);
-    return cancelled;
+    return askSaveFiles(sets, heading);
 }
 
 void EditorClosing::saveAll()
 {
-    EditorTabWidget *remembered = m_views.currentTabWidget();
+    QList<ViewTabs> sets;
     for (EditorTabWidget *view : m_views.editorTabWidgets()) {
-        m_views.setActiveView(view);
-        QList<int> modified;
+        ViewTabs modified{view, {}};
         for (int i = view->count() - 1; i >= 0; --i) {
-            if (OrvanEditor *editor = m_views.editorAtCurrentView(i); editor && editor->isTextModified())
-                modified << i;
+            if (OrvanEditor *editor = EditorViews::editorAt(view, i); editor && editor->isTextModified())
+                modified.tabs << i;
         }
-        if (!modified.isEmpty())
-            saveFiles(modified);
+        if (!modified.tabs.isEmpty())
+            sets << modified;
     }
-    m_views.setActiveView(remembered);
+    saveFiles(sets);
 }

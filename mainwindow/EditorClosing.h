@@ -4,6 +4,7 @@
 #include <QString>
 
 class EditorFiles;
+class EditorTabWidget;
 class EditorViews;
 class OrvanIDE;
 class RecentFiles;
@@ -28,11 +29,24 @@ public:
     void closeAllTabsToTheLeft();
     void closeAllTabsToTheRight();
     void closeAll();
-    // The question over both views; true when the user cancelled.
+    // One question over the modified files of both views; true when the user cancelled or a
+    // file chosen for saving could not be saved.
     bool maybeSaveAll(const QString &heading);
     void saveAll();
 
 private:
+    // Tabs of one view.
+    struct ViewTabs
+    {
+        EditorTabWidget *view;
+        QList<int> tabs;
+    };
+
+    bool askSaveFiles(const QList<ViewTabs> &sets, const QString &heading);
+    // Saves the tabs, each in its view, and reports the failures together; false when any
+    // failed or was left unsaved.
+    bool saveFiles(const QList<ViewTabs> &sets);
+    bool saveTab(int tab, QString &failures);
     void rememberClosedFile(int tab);
 
     OrvanIDE &m_window;

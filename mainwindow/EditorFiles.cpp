@@ -317,7 +317,8 @@ void EditorFiles::printCurrentEditor()
     const IdeSettings &settings = m_window.settings();
     const PrintMargin &margin = settings.printMargins.at(qBound(0, settings.printMarginChoice, 3));
     OrvanQsciPrinter printer(margin.left, margin.top, margin.right, margin.bottom);
-    printer.setDocName(editor->fileName());
+    // The print dialog proposes its PDF file from this name, in a folder of its own choosing.
+    printer.setDocName(QFileInfo(editor->fileName()).fileName());
     if (!m_window.askPrintSettings(printer, editor->hasSelectedText()))
         return;
     const bool switchNumbers = settings.printLineNumbers != settings.showLineNumbers;

@@ -277,6 +277,8 @@ void EditorViews::removeTabAt(int index)
     if (page)
         page->deleteLater();
     updateViewSplit();
+    // The closed editor's fields must not stay on show, also when no editor is left.
+    announceCurrentEditor();
 }
 
 void EditorViews::updateViewSplit()
@@ -375,8 +377,7 @@ void EditorViews::markTab(OrvanEditor *editor)
 
 void EditorViews::announceCurrentEditor()
 {
-    if (OrvanEditor *editor = currentEditor())
-        emit signalCurrentEditorChanged(editor);
+    emit signalCurrentEditorChanged(currentEditor());
 }
 
 void EditorViews::updateGoToWindow()

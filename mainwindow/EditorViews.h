@@ -71,7 +71,7 @@ public:
     void currentTabChanged(int index);
     // Adds or removes the "*" of the editor's tab as its text is modified or not.
     void markTab(OrvanEditor *editor);
-    // Tells the followers of the current editor which one it is.
+    // Tells the followers of the current editor which one it is; null when no editor is left.
     void announceCurrentEditor();
 
     void updateGoToWindow();
@@ -79,6 +79,7 @@ public:
     void hideGoToWindow();
 
 signals:
+    // Null when the active view has no editor.
     void signalCurrentEditorChanged(OrvanEditor *editor);
     // A line counted from 1 that the go-to window asks for.
     void signalGoToLine(qlonglong line);

@@ -9,12 +9,16 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <cstdio>
+
 namespace {
 
 const QString helpViewerPath = QStringLiteral("help/OrvanHelp");
 const QByteArray windowHandlePrefix = QByteArrayLiteral("HWND:");
 // The viewer's answer is one short line; output beyond this without a line end is not an answer.
 constexpr int maxAnswerLength = 64;
+// What a viewer that never answered printed last is what tells why.
+constexpr int maxPrintedLength = 4096;
 
 QString helpViewerProgram()
 {
@@ -62,11 +66,13 @@ void HelpViewerLink::showHelp(OrvanEditor *editor)
     m_process = new QProcess(m_processParent);
     m_answer.clear();
     m_answerPending = true;
+    m_answered = false;
+    m_printed.clear();
     connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
             &HelpViewerLink::slotHelpClosed);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &HelpViewerLink::slotHelpReadyRead);
+    connect(m_process, &QProcess::readyReadStandardError, this, &HelpViewerLink::slotHelpErrorOutput);
     connect(m_process, &QProcess::errorOccurred, this, &HelpViewerLink::slotHelpError);
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_input = new QTextStream(m_process);
     m_input->setCodec(QTextCodec::codecForName("UTF-8"));
     m_process->start(program, {keyword}, QIODevice::ReadWrite);
@@ -77,6 +83,7 @@ void HelpViewerLink::slotHelpReadyRead()
     if (!m_process)
         return;
     const QByteArray chunk = m_process->readAllStandardOutput();
+    notePrinted(chunk);
     if (!m_answerPending)
         return;
     m_answer += chunk;
@@ -98,15 +105,59 @@ void HelpViewerLink::slotHelpReadyRead()
         return;
     bool ok = false;
     const qulonglong handle = QString::fromUtf8(line.mid(windowHandlePrefix.size())).trimmed().toULongLong(&ok);
-    if (ok && handle <= 0xffffffffULL)
+    if (ok && handle <= 0xffffffffULL) {
         m_windowHandle = quint32(handle);
+        m_answered = true;
+        m_printed.clear();
+    }
+}
+
+void HelpViewerLink::slotHelpErrorOutput()
+{
+    if (!m_process)
+        return;
+    const QByteArray chunk = m_process->readAllStandardError();
+    // The viewer's messages still reach whoever reads the environment's own.
+    std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stderr);
+    notePrinted(chunk);
+}
+
+void HelpViewerLink::notePrinted(const QByteArray &output)
+{
+    if (m_answered)
+        return;
+    m_printed += output;
+    if (m_printed.size() > maxPrintedLength)
+        m_printed = m_printed.right(maxPrintedLength);
 }
 
 void HelpViewerLink::slotHelpClosed(int exitCode)
 {
-    Q_UNUSED(exitCode)
-    if (m_process && m_process->exitStatus() == QProcess::CrashExit)
+    if (!m_process) {
+        forgetHelpViewer();
+        return;
+    }
+    // What is still buffered may hold the answer, or the last words of a viewer that gave none.
+    slotHelpReadyRead();
+    slotHelpErrorOutput();
+    const bool crashed = m_process->exitStatus() == QProcess::CrashExit;
+    if (!m_answered) {
+        // A viewer refused to start (no display, a sandbox that will not run) ends at once;
+        // without its exit code and its last words the user could only guess why F1 did nothing.
+        QString printed = QString::fromUtf8(m_printed).trimmed();
+        printed.remove(QLatin1Char('\r'));
+        const QString ended = crashed
+                                  ? OrvanIDE::tr("The help viewer ended unexpectedly. Press F1 to start it again.")
+                                  : OrvanIDE::tr("The help viewer ended before it showed its window, with exit code %1.")
+                                        .arg(exitCode);
+        const QString said = printed.isEmpty()
+                                 ? OrvanIDE::tr("It printed nothing.")
+                                 : OrvanIDE::tr("It printed: %1")
+                                       .arg(printed.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+        emit signalError(ended + QLatin1Char(' ') + said);
+    } else if (crashed) {
         emit signalWarning(OrvanIDE::tr("The help viewer ended unexpectedly. Press F1 to start it again."));
+    }
     forgetHelpViewer();
 }
 

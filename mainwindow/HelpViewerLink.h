@@ -32,9 +32,12 @@ private slots:
     void slotHelpReadyRead();
     void slotHelpClosed(int exitCode);
     void slotHelpError(QProcess::ProcessError error);
+    void slotHelpErrorOutput();
 
 private:
     void forgetHelpViewer();
+    // Kept until the viewer has answered, to say why one that ends before did.
+    void notePrinted(const QByteArray &output);
 
     QObject *m_processParent;
     QProcess *m_process = nullptr;
@@ -42,4 +45,6 @@ private:
     quint32 m_windowHandle = 0;
     QByteArray m_answer;
     bool m_answerPending = false;
+    bool m_answered = false;
+    QByteArray m_printed;
 };

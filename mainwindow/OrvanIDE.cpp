@@ -21,6 +21,7 @@
 #include "mainwindow/WindowTheme.h"
 #include "ui_OrvanIDE.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -98,7 +99,6 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());
     WindowTheme::setActionIcons(*ui);
     ui->actionAdd_currently_used_file->setVisible(false);
-    ui->actionAdd_all_opened_files->setEnabled(false);
     buildToolBars();
 
     m_workspace.editorFolder = QCoreApplication::applicationDirPath();
@@ -111,13 +111,9 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_docks = std::make_unique<DockViews>(*this, *ui, m_workspace, m_control);
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
-    connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);
     connect(ui->actionQuick_watch_view, &QAction::toggled, this, &OrvanIDE::slotActionQuickWatchViewToggled);
     connect(ui->actionWatch_view, &QAction::toggled, this, &OrvanIDE::slotActionWatchViewToggled);
-    connect(ui->actionCode_Navigator, &QAction::toggled, this, &OrvanIDE::slotCodeNavigatorViewToggled);
     connect(ui->actionBreakpoints_view, &QAction::toggled, this, &OrvanIDE::slotActionBreakpointsViewToggled);
-    connect(ui->actionFlashMemory_view, &QAction::toggled, this, &OrvanIDE::slotActionFlashMemoryViewToggled);
-    connect(ui->actionEvaluateString_view, &QAction::toggled, this, &OrvanIDE::slotActionEvaluateStringViewToggled);
     connect(ui->actionSearch_results_view, &QAction::toggled, this, &OrvanIDE::slotActionSearchResultsViewToggled);
     connect(ui->actionFlashSectors_view, &QAction::toggled, this, &OrvanIDE::slotActionFlashSectorsViewToggled);
     connect(ui->actionAllow_interrupts_while_debugging, &QAction::toggled, this,
@@ -128,6 +124,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
 
     ui->actionInfoDebug_view->setChecked(true);
     m_tabMenu = std::make_unique<EditorTabMenu>(*this, *ui);
+    disableActionsWithoutHandler();
     setupEditorViews();
     m_recentFiles = std::make_unique<RecentFiles>(m_workspace.recentFiles, ui->menuRecent_files, this);
     m_files = std::make_unique<EditorFiles>(*this, *m_views, *m_recentFiles, m_workspace);
@@ -142,7 +139,6 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
 
     applyStartDefaults(m_settings, QString());
     m_workspace.recentFiles.clear();
-    ui->actionAbort_download->setEnabled(false);
 
     m_serialConnection.moveToThread(&m_debugger);
     m_debugger.setSerialConnection(&m_serialConnection);
@@ -236,6 +232,64 @@ void OrvanIDE::buildToolBars()
     debug->addSeparator();
     debug->addActions({ui->actionEvaluate_expression, ui->actionAdd_to_watch, ui->actionToggle_breakpoint});
     debug->hide();
+}
+
+// An action that does nothing when chosen leaves the user guessing, so the actions whose work
+// comes with the build, download and debug control, the tool views and the dialogs still to be
+// built stay disabled, whatever the enable rules of the window say, until they are handled. An
+// action taken out of this group follows its own rules again.
+void OrvanIDE::disableActionsWithoutHandler()
+{
+    auto *withoutHandler = new QActionGroup(this);
+    withoutHandler->setObjectName(QStringLiteral("actionsWithoutHandler"));
+    withoutHandler->setExclusive(false);
+    withoutHandler->setEnabled(false);
+    for (QAction *action : {
+             // build, download and debug control
+             ui->actionAbort_compile,
+             ui->actionAbort_download,
+             ui->actionAdd_to_watch,
+             ui->actionAttach_to_running_system,
+             ui->actionCompile,
+             ui->actionCompile_Message,
+             ui->actionCompile_without_module,
+             ui->actionConnect,
+             ui->actionDebugInfo,
+             ui->actionDelete_all_breakpoints,
+             ui->actionDisable_all_breakpoints,
+             ui->actionDownload_OVU,
+             ui->actionDownload_program,
+             ui->actionEnable_all_breakpoints,
+             ui->actionErase_flash,
+             ui->actionEvaluate_expression,
+             ui->actionEvaluate_string,
+             ui->actionOrvan_status,
+             ui->actionPause,
+             ui->actionReset,
+             ui->actionRestart,
+             ui->actionRun,
+             ui->actionRun_to_cursor,
+             ui->actionStart_debug_session,
+             ui->actionStep,
+             ui->actionStep_in_task,
+             ui->actionStep_over,
+             ui->actionStop_debug_session,
+             ui->actionToggle_breakpoint,
+             // tool views
+             ui->actionAdd_all_opened_files,
+             ui->actionAdd_currently_used_file,
+             ui->actionAdd_file,
+             ui->actionCode_Navigator,
+             ui->actionProject_view,
+             ui->actionUpdate_orv_file_in_project_view,
+             ui->actionshow_right_DockWindow,
+             m_tabMenu->addToProjectViewAction(),
+             m_tabMenu->addToCodeNavigatorAction(),
+             // dialogs
+             ui->actionOptions,
+             ui->actionORVAN_IDE,
+         })
+        withoutHandler->addAction(action);
 }
 
 void OrvanIDE::closeEvent(QCloseEvent *event)

@@ -121,8 +121,6 @@ public:
     void importSettings();
     // The window handle the help viewer reported, 0 while it has not answered.
     quint32 helpWindowHandle() const;
-    // Build, download and debug control still to come: says so in the information log.
-    void notAvailableYet(const QString &what);
 
     // Every question to the user goes through these, so that a test can answer them.
     virtual QMessageBox::StandardButton askUser(QMessageBox::Icon icon, const QString &title, const QString &text,
@@ -158,13 +156,9 @@ public slots:
 
     void slotActionInfoDebugViewToggled(bool checked);
     void slotActionCompileViewToggled(bool checked);
-    void slotActionProjectViewToggled(bool checked);
     void slotActionQuickWatchViewToggled(bool checked);
     void slotActionWatchViewToggled(bool checked);
-    void slotCodeNavigatorViewToggled(bool checked);
     void slotActionBreakpointsViewToggled(bool checked);
-    void slotActionFlashMemoryViewToggled(bool checked);
-    void slotActionEvaluateStringViewToggled(bool checked);
     void slotActionSearchResultsViewToggled(bool checked);
     void slotActionFlashSectorsViewToggled(bool checked);
     // Opens the flash memory view at a sector of the data flash, without reading.
@@ -245,6 +239,7 @@ protected:
 
 private:
     void buildToolBars();
+    void disableActionsWithoutHandler();
     void setupEditorViews();
     void connectEditor(OrvanEditor *editor);
 

@@ -1,21 +1,16 @@
 #include "mainwindow/OrvanIDE.h"
 
-// The build, download and debug control reached from the frame. Until it is built, each entry
-// says in the information log that it is not available yet.
-
-void OrvanIDE::notAvailableYet(const QString &what)
-{
-    logInfo(tr("%1 is not available yet.").arg(what.toHtmlEscaped()), false, 1);
-}
+// The build, download and debug control reached from the frame. Until it is built, what the
+// window does at its start says in the information log that it is not available yet.
 
 void OrvanIDE::resolveSystemPaths()
 {
-    notAvailableYet(QStringLiteral("Resolving the system-file folders"));
+    logInfo(tr("Resolving the system-file folders is not available yet."), false, 1);
 }
 
 void OrvanIDE::openComPort()
 {
-    notAvailableYet(QStringLiteral("Opening the COM port \"%1\"").arg(m_settings.comPort));
+    logInfo(tr("Opening the COM port \"%1\" is not available yet.").arg(m_settings.comPort.toHtmlEscaped()), false, 1);
 }
 
 void OrvanIDE::slotAllowInterruptsWhileDebuggingToggled(bool on)
@@ -25,5 +20,5 @@ void OrvanIDE::slotAllowInterruptsWhileDebuggingToggled(bool on)
 
 void OrvanIDE::slotStepTakesLong()
 {
-    notAvailableYet(QStringLiteral("The step watchdog"));
+    logInfo(tr("The step watchdog is not available yet."), false, 1);
 }

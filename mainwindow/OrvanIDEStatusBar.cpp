@@ -10,7 +10,7 @@ void OrvanIDE::showStatusInfo(const QString &text)
 void OrvanIDE::slotPreprocInfo(const QString &fileName, int type)
 {
     if (type == 3)
-        showStatusInfo(tr("Updating project view: ") + fileName);
+        showStatusInfo(tr("Updating project view: %1").arg(fileName));
 }
 
 void OrvanIDE::setEraseBarRunning(bool running)

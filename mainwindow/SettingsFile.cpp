@@ -13,6 +13,7 @@
 #include "views/OrvanViewTextEdit.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -36,8 +37,9 @@ bool SettingsFile::saveSettings()
 {
     m_docks.storeViewStates(m_workspace);
     WorkspaceSettings workspace = m_workspace;
-    const QRect frame = m_window.normalGeometry();
-    workspace.geometry = WindowGeometry{frame.x(), frame.y(), frame.width(), frame.height(), m_window.isMaximized()};
+    // The window inside its frame, as setGeometry takes it back at the next start.
+    const QRect place = m_window.normalGeometry();
+    workspace.geometry = WindowGeometry{place.x(), place.y(), place.width(), place.height(), m_window.isMaximized()};
     const OrvanViewTextEdit *log = m_docks.infoDebugView();
     workspace.hasLogSavePath = log != nullptr;
     if (log)
@@ -62,7 +64,8 @@ bool SettingsFile::saveSettings()
     return true;
 }
 
-// A window stored on a screen that is gone or smaller than it was is pulled back into reach.
+// A window stored on a screen that is gone or smaller than it was is pulled back into reach,
+// its bottom edge (with the status bar) included.
 void SettingsFile::fitGeometry(const WindowGeometry &stored)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -75,10 +78,11 @@ void SettingsFile::fitGeometry(const WindowGeometry &stored)
     int top = qMax(stored.y, area.top());
     if (left > area.right())
         left = area.right() - width;
-    if (top > area.bottom())
-        top = area.bottom() - height;
+    if (top + height - 1 > area.bottom())
+        top = qMax(area.top(), area.bottom() - height);
+    // The stored place is that of the window inside its frame, as saving takes it; moving the
+    // frame there would put the window lower by the title bar's height at every start.
     m_window.setGeometry(left, top, width, height);
-    m_window.move(left, top);
     if (stored.maximized)
         m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
 }
@@ -88,7 +92,11 @@ void SettingsFile::loadSettings()
     QDir().mkpath(QFileInfo(SettingsStore::xmlFilePath()).absolutePath());
     QDomDocument document;
     const QString path = SettingsStore::currentFilePath();
-    if (!path.isEmpty() && SettingsStore::loadDocument(path, document) && SettingsStore::isSettingsDocument(document)) {
+    QString problem;
+    const bool loaded = !path.isEmpty() && SettingsStore::loadDocument(path, document, &problem);
+    if (!loaded || document.documentElement().tagName() != QLatin1String("MainWindow"))
+        keepDamagedFile(path, loaded ? QString() : problem);
+    if (loaded && SettingsStore::isSettingsDocument(document)) {
         SettingsDocument::read(document, m_settings, m_workspace);
         if (OrvanViewTextEdit *log = m_docks.infoDebugView(); log && m_workspace.hasLogSavePath)
             log->setSavePath(m_workspace.logSavePath);
@@ -109,6 +117,31 @@ void SettingsFile::loadSettings()
         }
     }
     readKeywordTable();
+}
+
+// A settings file that cannot be read as one would be replaced by the defaults when the window
+// closes, and with it everything of it that was still intact. It is put aside and reported;
+// the defaults then apply.
+void SettingsFile::keepDamagedFile(const QString &path, QString problem)
+{
+    const QFileInfo file(path);
+    // A file that is missing or cannot be opened is not damaged, and nothing replaces what
+    // cannot be read.
+    if (path.isEmpty() || !file.isFile() || !QFile(path).open(QIODevice::ReadOnly))
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (problem.isEmpty())
+        problem = OrvanIDE::tr("The settings file \"%1\" holds no OrvanIDE settings.").arg(shown);
+    QString error;
+    const QString kept = SettingsStore::keepDamagedFile(path, &error);
+    const QString message =
+        kept.isEmpty()
+            ? OrvanIDE::tr("%1\nIt could not be kept aside (%2); the IDE starts with the default settings.")
+                  .arg(problem, error)
+            : OrvanIDE::tr("%1\nIt was kept as \"%2\"; the IDE starts with the default settings and writes them to \"%3\".")
+                  .arg(problem, QDir::toNativeSeparators(kept), shown);
+    qWarning().noquote() << message;
+    m_window.logInfo(message.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")), true, 1);
 }
 
 void SettingsFile::readKeywordTable()

@@ -30,6 +30,7 @@ public:
 
 private:
     void fitGeometry(const WindowGeometry &stored);
+    void keepDamagedFile(const QString &path, QString problem);
     void readKeywordTable();
     void restart();
 

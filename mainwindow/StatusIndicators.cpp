@@ -31,7 +31,6 @@ StatusIndicators::StatusIndicators(QWidget *window, ControlState &control)
     , m_infoLabel(new QLabel(window))
 {
     m_progressBar->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_modeLabel->setFixedWidth(32);
     slotCurrentEditorChanged(nullptr);
 }
 
@@ -54,11 +53,26 @@ void StatusIndicators::setupStatusBar(QStatusBar *bar)
     for (QLabel *label : {m_programStateLabel, m_linesLabel, m_cursorLabel, m_selectionLabel, m_modeLabel,
                           m_comPortLabel, m_connectionIconLabel})
         bar->addPermanentWidget(label);
+    fitModeLabel();
     m_comPortLabel->setText(OrvanIDE::tr("No ComPort!"));
     m_connectionIconLabel->setPixmap(m_offlinePixmap);
     connect(&m_progressHideTimer, &QTimer::timeout, this, &StatusIndicators::slotProgressBar, Qt::UniqueConnection);
     connect(&m_infoHideTimer, &QTimer::timeout, this, &StatusIndicators::slotHideStatusBarInfoLabel,
             Qt::UniqueConnection);
+}
+
+// As wide as the wider mode in the language shown, in the status bar's font, so that the
+// fields beside it do not move when the mode changes.
+void StatusIndicators::fitModeLabel()
+{
+    const QString shown = m_modeLabel->text();
+    int width = 0;
+    for (const QString &mode : {OrvanIDE::tr("  INS "), OrvanIDE::tr("  OVR ")}) {
+        m_modeLabel->setText(mode);
+        width = qMax(width, m_modeLabel->sizeHint().width());
+    }
+    m_modeLabel->setText(shown);
+    m_modeLabel->setFixedWidth(width);
 }
 
 void StatusIndicators::slotCurrentEditorChanged(OrvanEditor *editor)

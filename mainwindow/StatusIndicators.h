@@ -46,6 +46,8 @@ public slots:
     void slotHideStatusBarInfoLabel();
 
 private:
+    void fitModeLabel();
+
     ControlState &m_control;
     QLabel *m_programStateLabel;
     QLabel *m_linesLabel;

@@ -66,7 +66,8 @@ SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry> &e
     for (QRadioButton *radio : {m_versionRadio, m_fileRadio, m_defaultsRadio})
         connect(radio, &QRadioButton::toggled, this, &SettingsTransferDialog::slotSelectionChanged);
     connect(m_versionList, &QListWidget::currentRowChanged, this, &SettingsTransferDialog::slotSelectionChanged);
-    (m_entries.isEmpty() ? m_fileRadio : m_versionRadio)->setChecked(true);
+    // With no earlier version to offer, most users start afresh; taking over a file stays one click away.
+    (m_entries.isEmpty() ? m_defaultsRadio : m_versionRadio)->setChecked(true);
     slotSelectionChanged();
 }
 
@@ -96,6 +97,7 @@ void SettingsTransferDialog::slotSelectionChanged()
     m_takeOverFilesCheck->setEnabled(!m_defaultsRadio->isChecked());
     m_takeOverComPortCheck->setEnabled(!m_defaultsRadio->isChecked());
     updateCheckText();
+    fitHeight();
 }
 
 QString SettingsTransferDialog::askFileName()
@@ -113,6 +115,18 @@ void SettingsTransferDialog::slotChooseFile()
         m_chosenFileLabel->setText(m_chosenFilePath);
     }
     updateCheckText();
+    fitHeight();
+}
+
+// Wrapped texts take more lines in a larger font or a longer language; the dialog grows to the
+// height its layout needs at its width rather than cutting them off.
+void SettingsTransferDialog::fitHeight()
+{
+    layout()->activate();
+    const int width = qMax(this->width(), layout()->totalMinimumSize().width());
+    const int needed = layout()->totalHeightForWidth(width);
+    if (needed > height())
+        resize(width, needed);
 }
 
 void SettingsTransferDialog::updateCheckText()

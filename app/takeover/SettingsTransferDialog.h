@@ -33,6 +33,7 @@ protected:
 
 private:
     void updateCheckText();
+    void fitHeight();
 
     QList<SettingsFileEntry> m_entries;
     QString m_chosenFilePath;

@@ -795,7 +795,7 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
     </message>
     <message>
         <source>Info / Debug</source>
-        <translation>Info / Debug</translation>
+        <translation>Info / Debuggen</translation>
     </message>
     <message>
         <source>Compile</source>
@@ -1112,10 +1112,6 @@ Ohne Speichern schließen oder abbrechen und den Editor behalten?</translation>
         <translation>Orvan-BASIC-IDE gestartet.</translation>
     </message>
     <message>
-        <source>The view &quot;%1&quot; is not available yet.</source>
-        <translation>Die Ansicht „%1“ ist noch nicht verfügbar.</translation>
-    </message>
-    <message>
         <source>Orv files (*.orv);; Inc files (*.inc);; All Orv files (*.orv *.inc);; All files (*.*)</source>
         <translation>Orv-Dateien (*.orv);; Inc-Dateien (*.inc);; Alle Orv-Dateien (*.orv *.inc);; Alle Dateien (*.*)</translation>
     </message>
@@ -1188,10 +1184,6 @@ This file will be deleted from &quot;Recent files&quot;.</source>
 Sie wird aus „Zuletzt geöffnete Dateien“ entfernt.</translation>
     </message>
     <message>
-        <source>%1 is not available yet.</source>
-        <translation>%1 ist noch nicht verfügbar.</translation>
-    </message>
-    <message>
         <source>No ComPort!</source>
         <translation>Kein COM-Port!</translation>
     </message>
@@ -1226,10 +1218,6 @@ Sie wird aus „Zuletzt geöffnete Dateien“ entfernt.</translation>
     <message>
         <source>  INS </source>
         <translation>  EINF </translation>
-    </message>
-    <message>
-        <source>Updating project view: </source>
-        <translation>Projektansicht wird aktualisiert: </translation>
     </message>
     <message>
         <source>Close all except this</source>
@@ -1604,6 +1592,50 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
     <message>
         <source>Windows switched to the light appearance.</source>
         <translation>Windows ist zum hellen Erscheinungsbild gewechselt.</translation>
+    </message>
+    <message>
+        <source>The help viewer ended before it showed its window, with exit code %1.</source>
+        <translation>Das Hilfeprogramm wurde mit dem Exit-Code %1 beendet, bevor es sein Fenster zeigte.</translation>
+    </message>
+    <message>
+        <source>It printed nothing.</source>
+        <translation>Es hat nichts ausgegeben.</translation>
+    </message>
+    <message>
+        <source>It printed: %1</source>
+        <translation>Es hat ausgegeben: %1</translation>
+    </message>
+    <message>
+        <source>Resolving the system-file folders is not available yet.</source>
+        <translation>Das Auflösen der Ordner der Systemdateien ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Opening the COM port &quot;%1&quot; is not available yet.</source>
+        <translation>Das Öffnen des COM-Ports „%1“ ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The step watchdog is not available yet.</source>
+        <translation>Die Überwachung der Einzelschritte ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Updating project view: %1</source>
+        <translation>Projektansicht wird aktualisiert: %1</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; holds no OrvanIDE settings.</source>
+        <translation>Die Einstellungsdatei „%1“ enthält keine Einstellungen von OrvanIDE.</translation>
+    </message>
+    <message>
+        <source>%1
+It could not be kept aside (%2); the IDE starts with the default settings.</source>
+        <translation>%1
+Sie konnte nicht beiseitegelegt werden (%2); die IDE startet mit den Standardeinstellungen.</translation>
+    </message>
+    <message>
+        <source>%1
+It was kept as &quot;%2&quot;; the IDE starts with the default settings and writes them to &quot;%3&quot;.</source>
+        <translation>%1
+Sie wurde als „%2“ aufbewahrt; die IDE startet mit den Standardeinstellungen und schreibt sie nach „%3“.</translation>
     </message>
 </context>
 <context>
@@ -2219,6 +2251,37 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
     <message>
         <source>Find all: searching in %1 file(s) ... %2 %</source>
         <translation>Alle suchen: Suche in %1 Datei(en) ... %2 %</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>Cannot read the settings file &quot;%1&quot;: %2</source>
+        <translation>Die Einstellungsdatei „%1“ kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is too large to be a settings file</source>
+        <translation>Die Datei „%1“ ist zu groß für eine Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; is not valid XML (line %2, column %3: %4)</source>
+        <translation>Die Einstellungsdatei „%1“ ist kein gültiges XML (Zeile %2, Spalte %3: %4)</translation>
+    </message>
+    <message>
+        <source>Cannot write the settings file &quot;%1&quot;: %2</source>
+        <translation>Die Einstellungsdatei „%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The settings import &quot;%1&quot; holds no settings; the current settings are kept and the import was put aside as &quot;%2&quot;</source>
+        <translation>Der Einstellungsimport „%1“ enthält keine Einstellungen; die aktuellen Einstellungen bleiben, und der Import wurde als „%2“ beiseitegelegt</translation>
+    </message>
+    <message>
+        <source>The settings import &quot;%1&quot; holds no settings; the current settings are kept, and the import could not be put aside: %2</source>
+        <translation>Der Einstellungsimport „%1“ enthält keine Einstellungen; die aktuellen Einstellungen bleiben, und der Import konnte nicht beiseitegelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot replace the settings file &quot;%1&quot; by the import: %2</source>
+        <translation>Die Einstellungsdatei „%1“ kann nicht durch den Import ersetzt werden: %2</translation>
     </message>
 </context>
 <context>

@@ -92,6 +92,14 @@ private slots:
         QVERIFY(v.views->secondView()->isHidden());
         QCOMPARE(v.views->currentTabWidget(), v.first);
         QCOMPARE(v.views->currentEditor(), c);
+        QCOMPARE(v.announced.last(), c);
+
+        // Closing a tab announces the editor that is current next; closing the last one
+        // announces that there is none.
+        v.views->removeTabAt(v.first->currentIndex());
+        QCOMPARE(v.announced.last(), a);
+        v.views->removeTabAt(0);
+        QCOMPARE(v.announced.last(), static_cast<OrvanEditor *>(nullptr));
     }
 };
 

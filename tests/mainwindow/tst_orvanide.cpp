@@ -4,6 +4,7 @@
 #include "app/settings/IdeSettings.h"
 #include "app/settings/SettingsDocument.h"
 #include "app/settings/WorkspaceSettings.h"
+#include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
 #include "views/OrvanViewBreakpoints.h"
 #include "views/OrvanViewCompileLog.h"
@@ -15,6 +16,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -261,6 +264,59 @@ private slots:
                  qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
+    void editorFieldsClearWhenTheLastTabCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close button") << "close button";
+        QTest::newRow("File > Close") << "actionClose_file";
+        QTest::newRow("File > Close all") << "actionClose_all";
+        QTest::newRow("tab menu: close all except this") << "except this";
+    }
+
+    // The status bar must not go on showing the lines, cursor, selection and mode of an editor
+    // that is gone.
+    void editorFieldsClearWhenTheLastTabCloses()
+    {
+        QFETCH(QString, how);
+        const QStringList files{m_home.filePath(QStringLiteral("first.orv")), m_home.filePath(QStringLiteral("last.orv"))};
+        for (const QString &path : files) {
+            QFile source(path);
+            QVERIFY(source.open(QIODevice::WriteOnly));
+            source.write("Dim a\r\nDim b\r\nPrint a\r\n");
+        }
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *view = window.findChild<QTabWidget *>(QStringLiteral("editorsTabWidget"));
+        const QStringList empty{"  Lines: ", "  Ln:   Col: ", "  Sel: | ", "      "};
+        auto editorFields = [&window] {
+            const QStringList all = permanentTexts(window);
+            // The info label and the program state come first.
+            return all.mid(2, 4);
+        };
+        for (const QString &path : files)
+            QVERIFY(window.loadFile(path, 0));
+        window.currentEditor()->setCursorPosition(2, 3);
+        window.currentEditor()->setSelection(0, 1, 1, 2);
+        QTRY_COMPARE(editorFields(), QStringList({"  Lines: 4 ", "  Ln: 2   Col: 3 ", "  Sel: 2 | 8 ", "  INS "}));
+
+        if (how == QLatin1String("close button")) {
+            // The request is queued; each close is waited for before the next.
+            for (int open = files.size(); open > 0; --open) {
+                emit view->tabCloseRequested(open - 1);
+                QTRY_COMPARE(view->count(), open - 1);
+            }
+        } else if (how == QLatin1String("except this")) {
+            window.slotCloseAllTabsExceptThis();
+            action(window, "actionClose_file")->trigger();
+        } else {
+            for (int i = 0; i < (how == QLatin1String("actionClose_all") ? 1 : files.size()); ++i)
+                action(window, how.toLatin1().constData())->trigger();
+        }
+        QTRY_COMPARE(view->count(), 0);
+        QTRY_COMPARE(editorFields(), empty);
+    }
+
     void infoLabelWaitsForInput()
     {
         OrvanIDE window{QString()};
@@ -303,6 +359,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy triggered(action(window, "actionStart_debug_session"), &QAction::triggered);
+        // Released from the actions without a handler, as the debug control will once it handles it.
+        action(window, "actionStart_debug_session")->setActionGroup(nullptr);
         action(window, "actionStart_debug_session")->setEnabled(false);
         // Ctrl+Alt+D is bound to no shortcut, so only the filter sees it.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
@@ -311,6 +369,55 @@ private slots:
         action(window, "actionStart_debug_session")->setEnabled(true);
         QVERIFY(QApplication::sendEvent(&window, &press));
         QCOMPARE(triggered.count(), 1);
+    }
+
+    // An action chosen without anything happening leaves the user guessing: every action of the
+    // form that the window does not handle (no slot connected by name, none of the few connected
+    // in code) is disabled, and stays so where the enable rules would allow it.
+    void actionsWithoutHandlerAreDisabled()
+    {
+        const QString file = m_home.filePath(QStringLiteral("handled.orv"));
+        QFile source(file);
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("Print 1\r\n");
+        source.close();
+
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.loadFile(file, 0));
+        const QSet<QString> connectedInCode{"actionInfoDebug_view", "actionSearch_results_view",
+                                            "actionCompile_view", "actionBreakpoints_view",
+                                            "actionQuick_watch_view", "actionWatch_view",
+                                            "actionFlashSectors_view", "actionFlashMemory_view",
+                                            "actionEvaluateString_view", "actionAllow_interrupts_while_debugging"};
+        const QMetaObject *meta = window.metaObject();
+        QStringList unhandled;
+        for (QAction *a : window.findChildren<QAction *>(QRegularExpression(QStringLiteral("^action")))) {
+            const QByteArray name = a->objectName().toLatin1();
+            if (connectedInCode.contains(a->objectName())
+                || meta->indexOfSlot("on_" + name + "_triggered()") >= 0)
+                continue;
+            unhandled << a->objectName();
+            QVERIFY2(!a->isEnabled(), name.constData());
+        }
+        // The rules of an open file would enable these.
+        QVERIFY(unhandled.contains(QStringLiteral("actionAdd_currently_used_file")));
+        QVERIFY(unhandled.contains(QStringLiteral("actionCompile")));
+        for (const char *handled : {"actionNew_file", "actionOpen_file", "actionSave_file", "actionPrint",
+                                    "actionGoTo", "actionContextHelp", "actionQuit"})
+            QVERIFY2(action(window, handled)->isEnabled(), handled);
+
+        // The tab menu's entries for the project view and the code navigator too.
+        auto *view = window.findChild<QTabWidget *>(QStringLiteral("editorsTabWidget"));
+        const QPoint onTab = view->tabBar()->mapTo(view, view->tabBar()->tabRect(0).center());
+        window.slotEditorTabMenuShow(onTab);
+        for (const char *entry : {"addToProjectViewAction", "addToCodeNavigatorAction"}) {
+            QAction *a = window.findChild<QAction *>(QLatin1String(entry));
+            QVERIFY2(a && !a->isEnabled(), entry);
+        }
+        for (QMenu *menu : window.findChildren<QMenu *>())
+            menu->close();
     }
 
     void debuggerThreadLivesWithTheWindow()

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,8 +60,13 @@ public:
     QStringList questions;
     QStringList saveNames;
     bool cancelFileList = false;
+    // "Save all": every listed file; otherwise filesToSave.
+    bool chooseAllListed = false;
     QStringList filesToSave;
     QStringList listedFiles;
+    int fileListQuestions = 0;
+    QString printedDocument;
+    QString printTo;
 
 protected:
     QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &title, const QString &text,
@@ -74,9 +81,20 @@ protected:
     QStringList askOpenFileNames(const QString &) override { return {}; }
     bool askFilesToSave(const QStringList &files, const QString &, QStringList &chosen) override
     {
+        ++fileListQuestions;
         listedFiles = files;
-        chosen = filesToSave;
+        chosen = chooseAllListed ? files : filesToSave;
         return !cancelFileList;
+    }
+    // Prints into the PDF file printTo; nothing when it is empty.
+    bool askPrintSettings(QPrinter &printer, bool) override
+    {
+        printedDocument = printer.docName();
+        if (printTo.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        return true;
     }
 };
 
@@ -364,6 +382,76 @@ private slots:
         QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("win"))));
         QVERIFY(window.close());
         QCOMPARE(readFile(path), QByteArray("vw"));
+    }
+
+    void closingAsksOnceForBothViews_data()
+    {
+        QTest::addColumn<bool>("saveAll");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QByteArray>("right");
+        QTest::newRow("save all") << true << false << true << QByteArray("1left") << QByteArray("2right");
+        QTest::newRow("discard changes") << false << false << true << QByteArray("left") << QByteArray("right");
+        QTest::newRow("cancel") << true << true << false << QByteArray("left") << QByteArray("right");
+    }
+
+    // Unsaved files in both editor views are listed in one question, and its answer covers them all.
+    void closingAsksOnceForBothViews()
+    {
+        QFETCH(bool, saveAll);
+        QFETCH(bool, cancel);
+        QFETCH(bool, closed);
+        QFETCH(QByteArray, left);
+        QFETCH(QByteArray, right);
+        const QString first = writeFile(QStringLiteral("left.orv"), "left");
+        const QString second = writeFile(QStringLiteral("right.orv"), "right");
+        ScriptedIDE window;
+        window.show();
+        QVERIFY(window.loadFile(first, 0));
+        QVERIFY(window.loadFile(second, 0));
+        const QList<EditorTabWidget *> views = window.editorTabWidgets();
+        window.moveTab(views.at(0), 1, views.at(1), -1);
+        QCOMPARE(views.at(1)->count(), 1);
+        type(window.editorAtCurrentView(0), QStringLiteral("2"));
+        window.setActiveViewFromWidget(views.at(0));
+        type(window.editorAtCurrentView(0), QStringLiteral("1"));
+
+        window.chooseAllListed = saveAll;
+        window.cancelFileList = cancel;
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(window.fileListQuestions, 1);
+        QCOMPARE(QSet<QString>(window.listedFiles.cbegin(), window.listedFiles.cend()),
+                 QSet<QString>({QDir::toNativeSeparators(first), QDir::toNativeSeparators(second)}));
+        QCOMPARE(readFile(first), left);
+        QCOMPARE(readFile(second), right);
+        QCOMPARE(window.questions, QStringList());
+        if (!closed) {
+            window.cancelFileList = false;
+            window.chooseAllListed = false;
+            QVERIFY(window.close());
+        }
+    }
+
+    // The print dialog proposes its PDF file as "<folder>/<document name>.pdf": the name handed
+    // to the printer is the file's own, never its path.
+    void printNamesTheDocumentAfterTheFile()
+    {
+        QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("print/deep"))));
+        const QString path = writeFile(QStringLiteral("print/deep/report.orv"), "Print 1\r\nEnd\r\n");
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        window.printTo = m_files.filePath(QStringLiteral("report.pdf"));
+        trigger(window, "actionPrint");
+        QCOMPARE(window.printedDocument, QStringLiteral("report.orv"));
+        // The printed file carries that name as its title.
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {window.printTo});
+        QVERIFY2(info.waitForFinished(60000) && info.exitCode() == 0, "tools/install-packages installs poppler-utils");
+        const QString output = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(QRegularExpression(QStringLiteral("(?m)^Title: +report\\.orv$")).match(output).hasMatch(),
+                 qPrintable(output));
+        QVERIFY(window.questions.isEmpty());
     }
 
     void editActionsWorkOnTheFocusedEditor()

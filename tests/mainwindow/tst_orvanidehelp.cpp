@@ -208,7 +208,20 @@ private slots:
         QTest::addColumn<bool>("executable");
         QTest::addColumn<QString>("message");
         QTest::newRow("crashes") << QByteArray("echo \"arg:$1\" >>\"$log\"\nkill -SEGV $$\n") << true
-                                 << "The help viewer ended unexpectedly. Press F1 to start it again.";
+                                 << "The help viewer ended unexpectedly. Press F1 to start it again. It printed nothing.";
+        // A viewer refused to start ends before it answered: its exit code and its last words say why.
+        QTest::newRow("refused at once")
+            << QByteArray("echo \"arg:$1\" >>\"$log\"\n"
+                          "echo 'Running as root without --no-sandbox is not supported. <see the manual>' >&2\nexit 133\n")
+            << true
+            << "The help viewer ended before it showed its window, with exit code 133. It printed: Running as root "
+               "without --no-sandbox is not supported. <see the manual>";
+        QTest::newRow("ends silently") << QByteArray("echo \"arg:$1\" >>\"$log\"\nexit 3\n") << true
+                                       << "The help viewer ended before it showed its window, with exit code 3. It "
+                                          "printed nothing.";
+        QTest::newRow("other text, then ends")
+            << QByteArray("echo \"arg:$1\" >>\"$log\"\necho 'cannot open display'\necho 'giving up'\n")
+            << true << "The help viewer ended before it showed its window, with exit code 0. It printed: cannot open display\ngiving up";
         QTest::newRow("closed by the user") << QByteArray("echo \"arg:$1\" >>\"$log\"\necho HWND:5\nexit 0\n") << true
                                             << "";
         QTest::newRow("not executable") << QByteArray("echo \"arg:$1\" >>\"$log\"\n") << false

@@ -2,11 +2,16 @@
 #include "app/SettingsStore.h"
 #include "app/Translations.h"
 #include "app/takeover/SettingsTransferDialog.h"
+#include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -142,6 +147,60 @@ private slots:
         loadTranslations(framework, environment, editor, programFolder());
         QCOMPARE(QCoreApplication::translate("OrvanIDE", "File"), QStringLiteral("Datei"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    }
+
+    // In German no text of the window is English or cut: the dock titles, the lines the start
+    // logs and the status bar's mode field in either mode.
+    void germanTextsAreWholeAndShown()
+    {
+        writeLanguage(SettingsStore::xmlFilePath(), QStringLiteral("Deutsch"), true);
+        QTranslator framework;
+        QTranslator environment;
+        QTranslator editor;
+        loadTranslations(framework, environment, editor, programFolder());
+        // The program translates its table of texts once, at its start, in its one language.
+        OrvanIDE::initTranslatedTexts();
+        const QString source = m_home.filePath(QStringLiteral("modes.orv"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Print 1\r\n");
+        file.close();
+        {
+            OrvanIDE window{QString()};
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto *log = window.findChild<OrvanViewTextEdit *>();
+            QVERIFY(log);
+            const QString title = qobject_cast<QDockWidget *>(log->parentWidget())->windowTitle();
+            QVERIFY2(title != QLatin1String("Info / Debug"), qPrintable(title));
+            QCOMPARE(title, window.findChild<QAction *>(QStringLiteral("actionInfoDebug_view"))->text());
+            for (const char *line : {"Resolving the system-file folders is not available yet.",
+                                     "The step watchdog is not available yet."}) {
+                const QString german = QCoreApplication::translate("OrvanIDE", line);
+                QVERIFY2(german != QLatin1String(line), line);
+                if (QByteArray(line).startsWith("Resolving"))
+                    QVERIFY2(log->toPlainText().contains(german), qPrintable(log->toPlainText()));
+            }
+            QVERIFY2(!log->toPlainText().contains(QStringLiteral("not available yet")), qPrintable(log->toPlainText()));
+
+            QVERIFY(window.loadFile(source, 0));
+            QLabel *mode = nullptr;
+            for (QLabel *label : window.statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (label->text() == QStringLiteral("  EINF "))
+                    mode = label;
+            }
+            QVERIFY(mode);
+            for (const bool overwrite : {false, true}) {
+                if (overwrite)
+                    QTest::keyClick(window.currentEditor(), Qt::Key_Insert);
+                QTRY_COMPARE(mode->text(), overwrite ? QStringLiteral("  ÜB ") : QStringLiteral("  EINF "));
+                QVERIFY2(mode->sizeHint().width() <= mode->width(),
+                         qPrintable(QStringLiteral("%1 < %2").arg(mode->width()).arg(mode->sizeHint().width())));
+            }
+        }
+        for (QTranslator *translator : {&framework, &environment, &editor})
+            QCoreApplication::removeTranslator(translator);
+        OrvanIDE::initTranslatedTexts();
     }
 
     // Missing catalogues leave every text in English rather than failing the start.

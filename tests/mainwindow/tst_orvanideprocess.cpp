@@ -1,4 +1,5 @@
 #include "SimulatorProcess.h"
+#include "XWindows.h"
 #include "app/AppConstants.h"
 #include "app/SettingsStore.h"
 
@@ -16,12 +17,7 @@
 
 #include <csignal>
 
-// The settings file the started program keeps under the data folder it is given.
-static QString settingsFileUnder(const QString &dataHome)
-{
-    return dataHome + '/' + AppConstants::organisationFolderName + '/' + AppConstants::applicationName + ' '
-           + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
-}
+using namespace XWindows;
 
 // OrvanIDE as a user starts it: its own process on a real X server, a fresh home with a
 // settings file that names the module simulator's pseudo-terminal. The window is found by its
@@ -30,124 +26,6 @@ class TestOrvanIDEProcess : public QObject
 {
     Q_OBJECT
 private:
-    static QString windowName(Display *display, Window window)
-    {
-        const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        QString name;
-        if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
-                == Success
-            && data) {
-            name = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
-            XFree(data);
-        }
-        return name;
-    }
-
-    static Window findWindow(Display *display, Window parent, const QString &title)
-    {
-        Window root = 0;
-        Window up = 0;
-        Window *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, parent, &root, &up, &children, &count))
-            return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            if (windowName(display, children[i]) == title)
-                found = children[i];
-            else
-                found = findWindow(display, children[i], title);
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    static void sendClose(Display *display, Window window)
-    {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
-
-    // The environment of an OrvanIDE child with its own home, settings folder and socket folder,
-    // on the real X server the test runs under.
-    static QProcessEnvironment windowedEnvironment(const QTemporaryDir &home, const QString &dataHome)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return environment;
-    }
-
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 4) {
-            for (int x = 0; x < image.width(); x += 4)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size();
-    }
-
-    // The top-level window with this title once it appears; 0 when it never does.
-    static Window waitForWindow(Display *display, const QString &title)
-    {
-        QDeadlineTimer deadline(60000);
-        Window window = 0;
-        while ((window = findWindow(display, DefaultRootWindow(display), title)) == 0 && !deadline.hasExpired())
-            QTest::qWait(50);
-        return window;
-    }
-
-    // The window's picture, taken once it shows more than its background; null when it never does.
-    static QImage settledShot(Window window)
-    {
-        QDeadlineTimer deadline(60000);
-        for (;;) {
-            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
-            if (colourCount(shot) > 20)
-                return shot;
-            if (deadline.hasExpired())
-                return QImage();
-            QTest::qWait(50);
-        }
-    }
-
-    // A key press and release as the X server delivers them, after giving the window the focus.
-    static void pressKey(Display *display, Window window, KeySym key)
-    {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XEvent event = {};
-        event.xkey.display = display;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(display);
-        event.xkey.time = CurrentTime;
-        event.xkey.x = 1;
-        event.xkey.y = 1;
-        event.xkey.same_screen = True;
-        event.xkey.keycode = XKeysymToKeycode(display, key);
-        for (const int type : {KeyPress, KeyRelease}) {
-            event.xkey.type = type;
-            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        }
-        XFlush(display);
-    }
-
     // The command lines of a process's children.
     static QMap<qint64, QStringList> childrenOf(qint64 pid)
     {

@@ -250,6 +250,9 @@ private slots:
         QTest::newRow("beyond the right and bottom edges")
             << QRect(area.right() + 3000, area.bottom() + 500, 300, 200) << false
             << QRect(area.right() - 300, area.bottom() - 200, 300, 200);
+        QTest::newRow("bottom edge below the area")
+            << QRect(area.left() + 10, area.bottom() - 100, 300, 200) << false
+            << QRect(area.left() + 10, area.bottom() - 200, 300, 200);
         QTest::newRow("left of and above the area") << QRect(area.left() - 400, area.top() - 50, 300, 200) << false
                                                     << QRect(area.left(), area.top(), 300, 200);
         QTest::newRow("wider and higher than the area")
@@ -327,6 +330,63 @@ private slots:
             QVERIFY2(!log.contains(QStringLiteral("keywords.csv")), qPrintable(log));
         else
             QVERIFY2(log.contains(message), qPrintable(log));
+    }
+
+    void damagedFileIsKeptAndReported_data()
+    {
+        SettingsFile intact;
+        QDomElement geometry = intact.section(QStringLiteral("Geometry"));
+        geometry.setAttribute(QStringLiteral("XPOS"), 12);
+        intact.section(QStringLiteral("EditorFiles"));
+        const QByteArray whole = intact.document.toByteArray(1);
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("earlierCopy");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("cut off") << whole.left(whole.size() / 2) << false << "is not valid XML";
+        QTest::newRow("empty") << QByteArray() << false << "is not valid XML";
+        QTest::newRow("another document") << QByteArray("<html><body/></html>") << false
+                                          << "holds no OrvanIDE settings";
+        QTest::newRow("an earlier damaged copy stays") << QByteArray("<MainWindow><Geometry") << true
+                                                       << "is not valid XML";
+    }
+
+    // A damaged settings file is not silently replaced by the defaults when the window closes:
+    // it is put aside, both files are named in the log, and the defaults apply.
+    void damagedFileIsKeptAndReported()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, earlierCopy);
+        QFETCH(QString, problem);
+        const QString path = SettingsStore::xmlFilePath();
+        const QString earlier = path + QStringLiteral(".damaged");
+        const QString kept = earlierCopy ? path + QStringLiteral(".damaged.2") : earlier;
+        QVERIFY(!WindowTestFiles::write(path, bytes).isEmpty());
+        if (earlierCopy)
+            QVERIFY(!WindowTestFiles::write(earlier, "earlier").isEmpty());
+        {
+            RecordingIDE window;
+            const QString log = logText(window);
+            QVERIFY2(log.contains(QStringLiteral("The settings file \"%1\" %2").arg(path, problem)), qPrintable(log));
+            QVERIFY2(log.contains(QStringLiteral("It was kept as \"%1\"; the IDE starts with the default settings and "
+                                                 "writes them to \"%2\".")
+                                      .arg(kept, path)),
+                     qPrintable(log));
+            QCOMPARE(WindowTestFiles::read(kept), bytes);
+            QCOMPARE(window.settings().tabSize, 4);
+            QVERIFY(window.close());
+        }
+        QCOMPARE(WindowTestFiles::read(kept), bytes);
+        if (earlierCopy)
+            QCOMPARE(WindowTestFiles::read(earlier), QByteArray("earlier"));
+        QVERIFY(SettingsStore::fileHoldsSettings(path));
+
+        // The settings written anew start the next window without a word.
+        const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.damaged*")});
+        RecordingIDE again;
+        QVERIFY(!logText(again).contains(QStringLiteral("kept as")));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.damaged*")}), aside);
+        for (const QString &name : aside)
+            QFile::remove(QFileInfo(path).absolutePath() + QLatin1Char('/') + name);
     }
 
     // The settings file is replaced only by a complete new one; a failed save says so.

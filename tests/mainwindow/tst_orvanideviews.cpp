@@ -213,6 +213,12 @@ private slots:
                                              Q_ARG(QPoint, bar->mapTo(view, bar->tabRect(index).center())));
         };
 
+        // Released from the actions without a handler, as the project view and the code navigator
+        // will once they handle them: from then on their own rules apply.
+        for (QAction *action : context->actions()) {
+            if (action->text().startsWith(QLatin1String("Add to")))
+                action->setActionGroup(nullptr);
+        }
         QVERIFY(showMenuAtTab(first(window), 0));
         QTRY_VERIFY_WITH_TIMEOUT(context->isVisible(), scaledTimeout(5000));
         QCOMPARE(first(window)->currentIndex(), 0);

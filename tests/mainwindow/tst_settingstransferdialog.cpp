@@ -96,6 +96,28 @@ private slots:
             QVERIFY(!box->isEnabled());
     }
 
+    // A first installation has nothing to take over: the dialog opens ready to start afresh,
+    // and taking over a file is still offered.
+    void withoutOtherVersionsDefaultsArePreselected()
+    {
+        PickingDialog dialog(QList<SettingsFileEntry>{});
+        QVERIFY(!dialog.findChild<QListWidget *>()->isVisibleTo(&dialog));
+        QVERIFY(!radio(dialog, QStringLiteral("Take over from an earlier version:"))->isVisibleTo(&dialog));
+        QVERIFY(radio(dialog, QStringLiteral("Take over from a file:"))->isVisibleTo(&dialog));
+        QVERIFY(radio(dialog, QStringLiteral("Start with default settings"))->isChecked());
+        QCOMPARE(checkText(dialog), QStringLiteral("The IDE starts with its default settings."));
+        QVERIFY(okEnabled(dialog));
+        QCOMPARE(dialog.selectedFilePath(), QString());
+        for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+            QVERIFY(!box->isEnabled());
+        QPushButton *chooseFile = nullptr;
+        for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Choose file ..."))
+                chooseFile = button;
+        }
+        QVERIFY(chooseFile && !chooseFile->isEnabled());
+    }
+
     void pickedFileIsChecked_data()
     {
         QTest::addColumn<QByteArray>("xml");
@@ -120,8 +142,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         PickingDialog dialog(QList<SettingsFileEntry>{});
-        QVERIFY(!dialog.findChild<QListWidget *>()->isVisibleTo(&dialog));
-        QVERIFY(radio(dialog, QStringLiteral("Take over from a file:"))->isChecked());
+        radio(dialog, QStringLiteral("Take over from a file:"))->setChecked(true);
         QCOMPARE(checkText(dialog), QStringLiteral("Please choose a file."));
         QVERIFY(!okEnabled(dialog));
 

@@ -84,6 +84,26 @@ private slots:
         QCOMPARE(bar.editorFields(), empty);
     }
 
+    // The mode field shows either mode in full and keeps one width, so its neighbours stay put.
+    void modeFieldFitsBothModes()
+    {
+        Bar bar;
+        bar.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar.window));
+        OrvanEditor *editor = newEditor(&bar.window, QStringLiteral("text"));
+        QLabel *mode = bar.window.statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).at(5);
+        int width = -1;
+        for (const bool overwrite : {false, true}) {
+            editor->setOverwriteMode(overwrite);
+            bar.status.slotCurrentEditorChanged(editor);
+            QCOMPARE(mode->text(), overwrite ? QStringLiteral("  OVR ") : QStringLiteral("  INS "));
+            QVERIFY2(mode->sizeHint().width() <= mode->width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(mode->width()).arg(mode->sizeHint().width())));
+            QVERIFY(width < 0 || mode->width() == width);
+            width = mode->width();
+        }
+    }
+
     void progressBarHidesAfterInputOnlyWhenARequestEnded()
     {
         Bar bar;

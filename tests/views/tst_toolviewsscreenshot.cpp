@@ -195,6 +195,10 @@ private slots:
         EraseModeDialog dialog(nullptr);
         QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("sectorsButton"))->text(),
                  german() ? QStringLiteral("Benutzte Sektoren") : QStringLiteral("Used sectors"));
+        dialog.move(20, 600);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // The form's layout places its parts once the dialog is shown.
         for (QWidget *part : dialog.findChildren<QWidget *>()) {
             QString text;
             if (auto *button = qobject_cast<QPushButton *>(part))
@@ -203,9 +207,6 @@ private slots:
                 text = label->text();
             QVERIFY2(QFontMetrics(part->font()).horizontalAdvance(text) < part->width(), qPrintable(text));
         }
-        dialog.move(20, 600);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shot = grab(dialog), dialog.findChild<QLabel *>()->geometry(),
                                                dialog.palette().color(QPalette::WindowText), 60),
