@@ -116,6 +116,8 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     connect(ui->actionBreakpoints_view, &QAction::toggled, this, &OrvanIDE::slotActionBreakpointsViewToggled);
     connect(ui->actionSearch_results_view, &QAction::toggled, this, &OrvanIDE::slotActionSearchResultsViewToggled);
     connect(ui->actionFlashSectors_view, &QAction::toggled, this, &OrvanIDE::slotActionFlashSectorsViewToggled);
+    connect(ui->actionFlashMemory_view, &QAction::toggled, this, &OrvanIDE::slotActionFlashMemoryViewToggled);
+    connect(ui->actionEvaluateString_view, &QAction::toggled, this, &OrvanIDE::slotActionEvaluateStringViewToggled);
     connect(ui->actionAllow_interrupts_while_debugging, &QAction::toggled, this,
             &OrvanIDE::slotAllowInterruptsWhileDebuggingToggled);
 

@@ -159,6 +159,8 @@ public slots:
     void slotActionQuickWatchViewToggled(bool checked);
     void slotActionWatchViewToggled(bool checked);
     void slotActionBreakpointsViewToggled(bool checked);
+    void slotActionFlashMemoryViewToggled(bool checked);
+    void slotActionEvaluateStringViewToggled(bool checked);
     void slotActionSearchResultsViewToggled(bool checked);
     void slotActionFlashSectorsViewToggled(bool checked);
     // Opens the flash memory view at a sector of the data flash, without reading.
