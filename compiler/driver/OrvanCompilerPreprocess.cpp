@@ -12,6 +12,7 @@ int OrvanCompiler::preprocessSource(int &warnings)
     connect(m_preprocessor.get(), &Preprocessor::signalPreprocessorMessage, this, &OrvanCompiler::signalCompileMessage,
             Qt::DirectConnection);
     m_preprocessor->setIncludePaths(m_includePaths);
+    m_preprocessor->setGeneration(state.options.generation);
     const int errors = m_preprocessor->preprocess(SourceFileNames::decodedName(state.options.sourceName), state.warningLimit,
                                                   &warnings);
     setIncludeDirectoryList(m_preprocessor->searchPathList());
