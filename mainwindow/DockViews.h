@@ -4,8 +4,10 @@
 
 class OrvanIDE;
 class OrvanViewBreakpoints;
+class OrvanViewCodeNavigator;
 class OrvanViewCompileLog;
 class OrvanViewFlashSectors;
+class OrvanViewProject;
 class OrvanViewSearchResults;
 class OrvanViewTextEdit;
 class OrvanViewVariableWatch;
@@ -33,9 +35,12 @@ public:
     OrvanViewVariableWatch *quickWatchView() const { return m_quickWatchView; }
     OrvanViewVariableWatch *watchView() const { return m_watchView; }
     OrvanViewFlashSectors *flashSectorsView() const { return m_flashSectorsView; }
-    // The compile log and the breakpoint table; null until first shown.
+    // The compile log, the breakpoint table, the project view and the code navigator; null until
+    // first shown.
     OrvanViewCompileLog *compileLogView() const { return m_compileLogView; }
     OrvanViewBreakpoints *breakpointsView() const { return m_breakpointsView; }
+    OrvanViewProject *projectView() const { return m_projectView; }
+    OrvanViewCodeNavigator *codeNavigator() const { return m_codeNavigator; }
 
     void showInfoDebugView(bool show);
     void showSearchResultsView(bool show);
@@ -45,6 +50,8 @@ public:
     void showCompileLog(bool show);
     // A new breakpoint table shows the breakpoints of the control state.
     void showBreakpointsView(bool show);
+    void showProjectView(bool show);
+    void showCodeNavigatorView(bool show);
     // The View actions' toggles.
     void infoDebugViewToggled(bool checked);
     void searchResultsViewToggled(bool checked);
@@ -53,6 +60,7 @@ public:
     void flashSectorsViewToggled(bool checked);
     void compileViewToggled(bool checked);
     void breakpointsViewToggled(bool checked);
+    void codeNavigatorViewToggled(bool checked);
     // The views of the tool views still to come say so in the log and stay unchecked.
     void viewNotAvailableYet(QAction *action, const QString &title, bool checked);
     // The logs, the watch views and the flash-sector legend follow the theme.
@@ -83,4 +91,8 @@ private:
     OrvanViewCompileLog *m_compileLogView = nullptr;
     QCloseDockWidget *m_breakpointsDock = nullptr;
     OrvanViewBreakpoints *m_breakpointsView = nullptr;
+    QCloseDockWidget *m_projectDock = nullptr;
+    OrvanViewProject *m_projectView = nullptr;
+    QCloseDockWidget *m_codeNavigatorDock = nullptr;
+    OrvanViewCodeNavigator *m_codeNavigator = nullptr;
 };

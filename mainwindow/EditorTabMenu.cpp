@@ -36,13 +36,10 @@ EditorTabMenu::EditorTabMenu(OrvanIDE &window, Ui::OrvanIDE &ui)
     reload->setObjectName(QStringLiteral("reloadFileAction"));
     QObject::connect(reload, &QAction::triggered, w, &OrvanIDE::slotReloadFile);
     menu->addSeparator();
-    // The project view and the code navigator come with the tool views; until then the entries say so.
     m_addToProjectViewAction = menu->addAction(OrvanIDE::tr("Add to project view"));
-    QObject::connect(m_addToProjectViewAction, &QAction::triggered, w,
-                     [w, this] { w->notAvailableYet(m_addToProjectViewAction->text()); });
+    QObject::connect(m_addToProjectViewAction, &QAction::triggered, w, &OrvanIDE::slotAddFileToProjectView);
     m_addToCodeNavigatorAction = menu->addAction(OrvanIDE::tr("Add to code navigator"));
-    QObject::connect(m_addToCodeNavigatorAction, &QAction::triggered, w,
-                     [w, this] { w->notAvailableYet(m_addToCodeNavigatorAction->text()); });
+    QObject::connect(m_addToCodeNavigatorAction, &QAction::triggered, w, &OrvanIDE::slotAddToCodeNavigatorRequest);
     menu->addSeparator();
     QObject::connect(menu->addAction(OrvanIDE::tr("Copy filename to clipboard")), &QAction::triggered, w,
                      &OrvanIDE::slotCopyFileNameToClipboard);

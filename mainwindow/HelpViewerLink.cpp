@@ -16,15 +16,15 @@ const QByteArray windowHandlePrefix = QByteArrayLiteral("HWND:");
 // The viewer's answer is one short line; output beyond this without a line end is not an answer.
 constexpr int maxAnswerLength = 64;
 
-QString helpViewerProgram()
+} // namespace
+
+QString HelpViewerLink::programPath()
 {
     if (QFileInfo(helpViewerPath).isFile())
         return helpViewerPath;
     const QString besideProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + helpViewerPath;
     return QFileInfo(besideProgram).isFile() ? besideProgram : QString();
 }
-
-} // namespace
 
 HelpViewerLink::HelpViewerLink(QObject *processParent)
     : m_processParent(processParent)
@@ -56,7 +56,7 @@ void HelpViewerLink::showHelp(OrvanEditor *editor)
         return;
     }
 
-    const QString program = helpViewerProgram();
+    const QString program = programPath();
     if (program.isEmpty())
         return;
     m_process = new QProcess(m_processParent);

@@ -4,6 +4,7 @@
 #include "editor/EditorTabBar.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/AboutBox.h"
 #include "mainwindow/DockViews.h"
 #include "mainwindow/EditActions.h"
 #include "mainwindow/EditorClosing.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/HelpViewerLink.h"
 #include "mainwindow/OpenEditors.h"
 #include "mainwindow/OutsideChanges.h"
+#include "mainwindow/ProjectNavigation.h"
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/SearchController.h"
 #include "mainwindow/SettingsFile.h"
@@ -138,6 +140,8 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
                                                     m_autoIndenter, *m_docks, *m_openEditors);
     m_editActions = std::make_unique<EditActions>(*ui, *m_views, m_autoIndenter, m_settings);
     m_theme = std::make_unique<WindowTheme>(*this, *ui, m_settings, m_editorSetup, *m_views, *m_status, *m_docks);
+    m_projectNavigation = std::make_unique<ProjectNavigation>(*this, *m_files);
+    m_aboutBox = std::make_unique<AboutBox>(*this);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());

@@ -73,11 +73,6 @@ void OrvanIDE::slotActionCompileViewToggled(bool checked)
     m_docks->compileViewToggled(checked);
 }
 
-void OrvanIDE::slotActionProjectViewToggled(bool checked)
-{
-    m_docks->viewNotAvailableYet(ui->actionProject_view, translatedText(4), checked);
-}
-
 void OrvanIDE::slotActionQuickWatchViewToggled(bool checked)
 {
     m_docks->quickWatchViewToggled(checked);
@@ -86,11 +81,6 @@ void OrvanIDE::slotActionQuickWatchViewToggled(bool checked)
 void OrvanIDE::slotActionWatchViewToggled(bool checked)
 {
     m_docks->watchViewToggled(checked);
-}
-
-void OrvanIDE::slotCodeNavigatorViewToggled(bool checked)
-{
-    m_docks->viewNotAvailableYet(ui->actionCode_Navigator, translatedText(3), checked);
 }
 
 void OrvanIDE::slotActionBreakpointsViewToggled(bool checked)
