@@ -57,6 +57,8 @@ protected:
         if (onAbout)
             onAbout(dialog);
     }
+    // Files changed outside are reloaded.
+    int askReload(ReloadFileDialog *, const QString &, const QString &, bool) override { return 2; }
 };
 
 using WindowTabs::editorAt;
@@ -284,11 +286,24 @@ private slots:
         QMetaObject::invokeMethod(&window, "slotReloadFile");
         QCOMPARE(outline(node), (QStringList{"Tasks/Subs", "TASK MAIN", "  BYTE a"}));
 
+        // Changed outside while another tab is current, and reloaded on the answer to the question.
+        {
+            QFile changed(file);
+            QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            changed.write("SUB Changed\r\n  WORD w\r\nEND\r\n");
+            QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+        }
+        tabs(window)->setCurrentIndex(1);
+        window.checkAllViewsChangedOutside();
+        QCOMPARE(editorAt(window, 0)->text(), QStringLiteral("SUB Changed\r\n  WORD w\r\nEND\r\n"));
+        QCOMPARE(outline(node), (QStringList{"Tasks/Subs", "SUB Changed", "  WORD w"}));
+        tabs(window)->setCurrentIndex(0);
+
         // Saved: written and outlined; saved under a new name: the node follows; as .txt: gone.
         editorAt(window, 0)->insertAt(QStringLiteral("LONG g\r\n"), 3, 0);
         trigger(window, "actionSave_file");
-        QCOMPARE(WindowTestFiles::read(file), QByteArray("TASK MAIN\r\n  BYTE a\r\nEND\r\nLONG g\r\n"));
-        QCOMPARE(outline(node), (QStringList{"Tasks/Subs", "TASK MAIN", "  BYTE a", "Global Variables", "LONG g"}));
+        QCOMPARE(WindowTestFiles::read(file), QByteArray("SUB Changed\r\n  WORD w\r\nEND\r\nLONG g\r\n"));
+        QCOMPARE(outline(node), (QStringList{"Tasks/Subs", "SUB Changed", "  WORD w", "Global Variables", "LONG g"}));
         window.savedAs = path("renamed.INC");
         trigger(window, "actionSave_as");
         QCOMPARE(node->text(0), QStringLiteral("renamed.INC"));
