@@ -26,6 +26,14 @@ private:
         return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    // The picture on the screen once it shows what the widget holds now: a view that has just
+    // swapped its model may not have been repainted yet.
+    static bool settled(QWidget &widget, QImage &shot)
+    {
+        shot = grab(widget);
+        return shot == widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
     static int colourCount(const QImage &image)
     {
         QSet<QRgb> colours;
@@ -95,7 +103,8 @@ private slots:
             // The tree's background is the theme's, and the nodes are drawn on it.
             const QRect area(tree->mapTo(&view, QPoint(0, 0)), tree->size());
             QImage shot;
-            QTRY_VERIFY_WITH_TIMEOUT(share(shot = grab(view), area.adjusted(0, area.height() / 2, 0, 0), Theme::baseColor()) > 50
+            QTRY_VERIFY_WITH_TIMEOUT(settled(view, shot)
+                                         && share(shot, area.adjusted(0, area.height() / 2, 0, 0), Theme::baseColor()) > 50
                                          && colourCount(shot) > 20,
                                      20000);
             keep(shot, QStringLiteral("project-view-tree-%1.png").arg(themeName(theme)));
@@ -105,7 +114,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(styleBox->isEnabled(), 30000);
             QCOMPARE(tree->model()->rowCount(tree->model()->index(0, 0)), 2);
             QImage listShot;
-            QTRY_VERIFY_WITH_TIMEOUT((listShot = grab(view)) != shot && colourCount(listShot) > 20, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(settled(view, listShot) && listShot != shot && colourCount(listShot) > 20, 20000);
             keep(listShot, QStringLiteral("project-view-list-%1.png").arg(themeName(theme)));
         }
         Theme::setTheme(0);
@@ -132,7 +141,7 @@ private slots:
             navigator.expandAll();
             QCOMPARE(navigator.topLevelItem(0)->childCount(), 3);
             QImage shot;
-            QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = grab(navigator)) > 20
+            QTRY_VERIFY_WITH_TIMEOUT(settled(navigator, shot) && colourCount(shot) > 20
                                          && share(shot, QRect(navigator.width() - 60, navigator.height() - 40, 40, 20), Theme::baseColor()) > 80,
                                      20000);
             keep(shot, QStringLiteral("code-navigator-%1.png").arg(themeName(theme)));
