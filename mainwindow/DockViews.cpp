@@ -1,5 +1,6 @@
 #include "mainwindow/DockViews.h"
 
+#include "app/settings/ConfiguredPaths.h"
 #include "app/settings/WorkspaceSettings.h"
 #include "editor/OrvanViewSearchResults.h"
 #include "mainwindow/ControlState.h"
@@ -7,9 +8,11 @@
 #include "mainwindow/QCloseDockWidget.h"
 #include "ui_OrvanIDE.h"
 #include "views/OrvanViewBreakpoints.h"
+#include "views/OrvanViewCodeNavigator.h"
 #include "views/OrvanViewCompileLog.h"
 #include "views/OrvanViewFlashSectors.h"
 #include "views/OrvanViewMemory.h"
+#include "views/OrvanViewProject.h"
 #include "views/OrvanViewString.h"
 #include "views/OrvanViewTextEdit.h"
 #include "views/OrvanViewVariableWatch.h"
@@ -286,4 +289,69 @@ void DockViews::applyStyle()
         m_stringView->applyStyle();
     if (m_flashMemoryView)
         m_flashMemoryView->update();
+}
+
+void DockViews::showProjectView(bool show)
+{
+    if (!m_projectDock)
+        addDock(OrvanIDE::translatedText(4), m_projectDock, Qt::LeftDockWidgetArea);
+    if (!m_projectView) {
+        OrvanIDE *window = &m_window;
+        m_projectView = new OrvanViewProject(ConfiguredPaths::resolvePathList(window->settings().includePaths),
+                                             window->currentFileName(), m_workspace.editorFolder);
+        OrvanViewProject *view = m_projectView;
+        QObject::connect(window, &OrvanIDE::signalAddFilesToProjectTree, view, &OrvanViewProject::slotUpdateOrAddFilesToView);
+        QObject::connect(window, &OrvanIDE::signalUpdateOrvFileInProjectView, view,
+                         &OrvanViewProject::slotUpdateOrAddFileToView);
+        QObject::connect(window, &OrvanIDE::signalUpdateCurrentEditorFilenameInProjectView, view,
+                         &OrvanViewProject::slotUpdateCurrentEditorFilename);
+        QObject::connect(window, &OrvanIDE::signalUpdateFilePathInProjectView, view, &OrvanViewProject::slotUpdateFilePath);
+        QObject::connect(view, &OrvanViewProject::signalPreprocInfo, window, &OrvanIDE::slotPreprocInfo);
+        QObject::connect(view, &OrvanViewProject::signalProjectViewPreprocessorError, window,
+                         &OrvanIDE::slotProjectViewPreprocessorError);
+        QObject::connect(view, &OrvanViewProject::signalProjectViewPreprocessorFinished, window,
+                         &OrvanIDE::slotProjectViewPreprocessorFinished);
+        QObject::connect(view, &OrvanViewProject::signalProjectViewNodeClicked, window, &OrvanIDE::slotShowFileEditor);
+        QObject::connect(view, &OrvanViewProject::signalAskForAllOrvFiles, window,
+                         &OrvanIDE::slotAddAllOrvFilesToProjectView);
+        QObject::connect(view, &OrvanViewProject::signalUpdateProjectViewForCurrentFile, window,
+                         &OrvanIDE::slotUpdateProjectViewForCurrentFile);
+        QObject::connect(view, &OrvanViewProject::signalUpdateLastOpenedFile, window, &OrvanIDE::slotUpdateLastOpenedFile);
+        QObject::connect(view, &OrvanViewProject::signalCodeNavigatorRequested, window,
+                         &OrvanIDE::slotAddToCodeNavigatorFromProjectView);
+        m_projectDock->setWidget(view);
+        QObject::connect(m_projectDock, &QCloseDockWidget::tabIsVisible, m_ui.actionProject_view, &QAction::setChecked,
+                         Qt::QueuedConnection);
+    }
+    showDock(m_projectDock, m_ui.actionProject_view, show);
+}
+
+void DockViews::showCodeNavigatorView(bool show)
+{
+    if (!m_codeNavigatorDock)
+        addDock(OrvanIDE::translatedText(3), m_codeNavigatorDock, Qt::LeftDockWidgetArea);
+    if (!m_codeNavigator) {
+        OrvanIDE *window = &m_window;
+        m_codeNavigator = new OrvanViewCodeNavigator;
+        OrvanViewCodeNavigator *navigator = m_codeNavigator;
+        QObject::connect(window, &OrvanIDE::signalAddToCodeNavigator, navigator,
+                         &OrvanViewCodeNavigator::slotAddToCodeNavigator);
+        QObject::connect(window, &OrvanIDE::signalUpdateCodeNavigator, navigator,
+                         &OrvanViewCodeNavigator::slotUpdateCodeNavigator);
+        QObject::connect(window, &OrvanIDE::signalRemoveFileFromCodeNavigator, navigator,
+                         &OrvanViewCodeNavigator::slotRemoveFile);
+        QObject::connect(navigator, &QTreeWidget::itemClicked, window, &OrvanIDE::slotOpenFileInEditorFromCodeNavigator);
+        QObject::connect(navigator, &OrvanViewCodeNavigator::enterPressed, window,
+                         &OrvanIDE::slotOpenFileInEditorFromCodeNavigator);
+        m_codeNavigatorDock->setWidget(navigator);
+        QObject::connect(m_codeNavigatorDock, &QCloseDockWidget::tabIsVisible, m_ui.actionCode_Navigator,
+                         &QAction::setChecked, Qt::QueuedConnection);
+    }
+    showDock(m_codeNavigatorDock, m_ui.actionCode_Navigator, show);
+}
+
+void DockViews::codeNavigatorViewToggled(bool checked)
+{
+    if (!m_codeNavigatorDock || m_codeNavigatorDock->isVisible() != checked)
+        showCodeNavigatorView(checked);
 }

@@ -4,9 +4,11 @@
 
 class OrvanIDE;
 class OrvanViewBreakpoints;
+class OrvanViewCodeNavigator;
 class OrvanViewCompileLog;
 class OrvanViewFlashSectors;
 class OrvanViewMemory;
+class OrvanViewProject;
 class OrvanViewSearchResults;
 class OrvanViewString;
 class OrvanViewTextEdit;
@@ -35,11 +37,14 @@ public:
     OrvanViewVariableWatch *quickWatchView() const { return m_quickWatchView; }
     OrvanViewVariableWatch *watchView() const { return m_watchView; }
     OrvanViewFlashSectors *flashSectorsView() const { return m_flashSectorsView; }
-    // The compile log and the breakpoint table; null until first shown.
+    // The compile log, the breakpoint table, the project view and the code navigator; null until
+    // first shown.
     OrvanViewCompileLog *compileLogView() const { return m_compileLogView; }
     OrvanViewBreakpoints *breakpointsView() const { return m_breakpointsView; }
     OrvanViewMemory *flashMemoryView() const { return m_flashMemoryView; }
     OrvanViewString *stringView() const { return m_stringView; }
+    OrvanViewProject *projectView() const { return m_projectView; }
+    OrvanViewCodeNavigator *codeNavigator() const { return m_codeNavigator; }
 
     void showInfoDebugView(bool show);
     void showSearchResultsView(bool show);
@@ -53,6 +58,8 @@ public:
     // inputs enabled while the debugger holds valid debug information.
     void showFlashMemoryView(bool show);
     void showEvaluateStringView(bool show);
+    void showProjectView(bool show);
+    void showCodeNavigatorView(bool show);
     // The View actions' toggles.
     void infoDebugViewToggled(bool checked);
     void searchResultsViewToggled(bool checked);
@@ -63,6 +70,7 @@ public:
     void breakpointsViewToggled(bool checked);
     void flashMemoryViewToggled(bool checked);
     void evaluateStringViewToggled(bool checked);
+    void codeNavigatorViewToggled(bool checked);
     // The states of the flash memory and string views that exist replace the stored ones.
     void storeViewStates(WorkspaceSettings &workspace) const;
     // The logs, the watch views, the flash-sector legend, the string view and the flash memory
@@ -98,4 +106,8 @@ private:
     OrvanViewMemory *m_flashMemoryView = nullptr;
     QCloseDockWidget *m_stringDock = nullptr;
     OrvanViewString *m_stringView = nullptr;
+    QCloseDockWidget *m_projectDock = nullptr;
+    OrvanViewProject *m_projectView = nullptr;
+    QCloseDockWidget *m_codeNavigatorDock = nullptr;
+    OrvanViewCodeNavigator *m_codeNavigator = nullptr;
 };

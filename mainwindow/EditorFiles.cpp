@@ -198,6 +198,7 @@ bool EditorFiles::writeEditorFile(int tab)
     if (writeEditorText(editor, editor->fileName()) != WriteResult::Written)
         return false;
     bindTabToFile(tab, editor, editor->fileName());
+    m_window.updateSavedFileInCodeNavigator(editor->fileName(), editor->fileName(), editor->text());
     return true;
 }
 
@@ -206,10 +207,12 @@ bool EditorFiles::saveEditorAs(int tab, const QString &name)
     OrvanEditor *editor = m_views.editorAtCurrentView(tab);
     if (!editor || name.isEmpty())
         return false;
+    const QString oldName = editor->fileName();
     if (writeEditorText(editor, name) != WriteResult::Written)
         return false;
     bindTabToFile(tab, editor, name);
     m_window.applyEditorSettings(editor, false);
+    m_window.updateSavedFileInCodeNavigator(oldName, editor->fileName(), editor->text());
     return true;
 }
 
@@ -251,16 +254,20 @@ void EditorFiles::saveCurrentAs()
         warnSaveFailed(name);
 }
 
-void EditorFiles::openOrGetFocusOfFile(const QString &file)
+bool EditorFiles::openOrGetFocusOfFile(const QString &file)
 {
     const int index = m_views.findEditorForFile(file);
     if (index >= 0) {
         m_views.currentTabWidget()->setCurrentIndex(index);
-    } else if (loadFile(file, 0)) {
-        m_window.setLastEditorDirectory(file);
-    } else if (!file.isEmpty()) {
-        warnLoadFailed(file);
+        return true;
     }
+    if (loadFile(file, 0)) {
+        m_window.setLastEditorDirectory(file);
+        return true;
+    }
+    if (!file.isEmpty())
+        warnLoadFailed(file);
+    return false;
 }
 
 void EditorFiles::openRecentFile(QAction *action)

@@ -18,8 +18,9 @@ public:
 
     // Reads a file into a new tab of the active view; false, with lastFileError, when it cannot.
     bool loadFile(const QString &name, int firstLine);
-    // The tab that shows the file becomes the current one; otherwise the file is opened.
-    void openOrGetFocusOfFile(const QString &file);
+    // The tab that shows the file becomes the current one; otherwise the file is opened. False,
+    // after the user was told why, when it cannot be loaded.
+    bool openOrGetFocusOfFile(const QString &file);
     void openFiles();
     void openRecentFile(QAction *action);
     bool writeEditorFile(int tab);

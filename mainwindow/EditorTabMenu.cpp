@@ -37,9 +37,9 @@ EditorTabMenu::EditorTabMenu(OrvanIDE &window, Ui::OrvanIDE &ui)
     QObject::connect(reload, &QAction::triggered, w, &OrvanIDE::slotReloadFile);
     menu->addSeparator();
     m_addToProjectViewAction = menu->addAction(OrvanIDE::tr("Add to project view"));
-    m_addToProjectViewAction->setObjectName(QStringLiteral("addToProjectViewAction"));
+    QObject::connect(m_addToProjectViewAction, &QAction::triggered, w, &OrvanIDE::slotAddFileToProjectView);
     m_addToCodeNavigatorAction = menu->addAction(OrvanIDE::tr("Add to code navigator"));
-    m_addToCodeNavigatorAction->setObjectName(QStringLiteral("addToCodeNavigatorAction"));
+    QObject::connect(m_addToCodeNavigatorAction, &QAction::triggered, w, &OrvanIDE::slotAddToCodeNavigatorRequest);
     menu->addSeparator();
     QObject::connect(menu->addAction(OrvanIDE::tr("Copy filename to clipboard")), &QAction::triggered, w,
                      &OrvanIDE::slotCopyFileNameToClipboard);

@@ -23,10 +23,6 @@ public:
     // view), which becomes the current tab of the active view.
     void popup(EditorViews &views, EditorTabWidget *sender, const QPoint &position);
 
-    // The entries that hand the tab's file to the project view and the code navigator.
-    QAction *addToProjectViewAction() const { return m_addToProjectViewAction; }
-    QAction *addToCodeNavigatorAction() const { return m_addToCodeNavigatorAction; }
-
 private:
     QMenu *m_menu;
     QAction *m_moveToOtherViewAction;

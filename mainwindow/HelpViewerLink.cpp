@@ -20,15 +20,15 @@ constexpr int maxAnswerLength = 64;
 // What a viewer that never answered printed last is what tells why.
 constexpr int maxPrintedLength = 4096;
 
-QString helpViewerProgram()
+} // namespace
+
+QString HelpViewerLink::programPath()
 {
     if (QFileInfo(helpViewerPath).isFile())
         return helpViewerPath;
     const QString besideProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + helpViewerPath;
     return QFileInfo(besideProgram).isFile() ? besideProgram : QString();
 }
-
-} // namespace
 
 HelpViewerLink::HelpViewerLink(QObject *processParent)
     : m_processParent(processParent)
@@ -60,7 +60,7 @@ void HelpViewerLink::showHelp(OrvanEditor *editor)
         return;
     }
 
-    const QString program = helpViewerProgram();
+    const QString program = programPath();
     if (program.isEmpty())
         return;
     m_process = new QProcess(m_processParent);

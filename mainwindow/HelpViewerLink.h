@@ -23,6 +23,9 @@ public:
     void stop();
     // The window handle the viewer reported, 0 while it has not answered.
     quint32 windowHandle() const { return m_windowHandle; }
+    // The viewer's program below the current folder, else below the program folder; empty when
+    // neither has it.
+    static QString programPath();
 
 signals:
     void signalWarning(const QString &message);

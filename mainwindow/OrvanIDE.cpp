@@ -4,6 +4,7 @@
 #include "editor/EditorTabBar.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/AboutBox.h"
 #include "mainwindow/DockViews.h"
 #include "mainwindow/EditActions.h"
 #include "mainwindow/EditorClosing.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/HelpViewerLink.h"
 #include "mainwindow/OpenEditors.h"
 #include "mainwindow/OutsideChanges.h"
+#include "mainwindow/ProjectNavigation.h"
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/SearchController.h"
 #include "mainwindow/SettingsFile.h"
@@ -111,8 +113,10 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_docks = std::make_unique<DockViews>(*this, *ui, m_workspace, m_control);
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
+    connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);
     connect(ui->actionQuick_watch_view, &QAction::toggled, this, &OrvanIDE::slotActionQuickWatchViewToggled);
     connect(ui->actionWatch_view, &QAction::toggled, this, &OrvanIDE::slotActionWatchViewToggled);
+    connect(ui->actionCode_Navigator, &QAction::toggled, this, &OrvanIDE::slotCodeNavigatorViewToggled);
     connect(ui->actionBreakpoints_view, &QAction::toggled, this, &OrvanIDE::slotActionBreakpointsViewToggled);
     connect(ui->actionSearch_results_view, &QAction::toggled, this, &OrvanIDE::slotActionSearchResultsViewToggled);
     connect(ui->actionFlashSectors_view, &QAction::toggled, this, &OrvanIDE::slotActionFlashSectorsViewToggled);
@@ -137,6 +141,8 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
                                                     m_autoIndenter, *m_docks, *m_openEditors);
     m_editActions = std::make_unique<EditActions>(*ui, *m_views, m_autoIndenter, m_settings);
     m_theme = std::make_unique<WindowTheme>(*this, *ui, m_settings, m_editorSetup, *m_views, *m_status, *m_docks);
+    m_projectNavigation = std::make_unique<ProjectNavigation>(*this, *m_files);
+    m_aboutBox = std::make_unique<AboutBox>(*this);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());
@@ -278,18 +284,9 @@ void OrvanIDE::disableActionsWithoutHandler()
              ui->actionStop_debug_session,
              ui->actionToggle_breakpoint,
              // tool views
-             ui->actionAdd_all_opened_files,
-             ui->actionAdd_currently_used_file,
-             ui->actionAdd_file,
-             ui->actionCode_Navigator,
-             ui->actionProject_view,
-             ui->actionUpdate_orv_file_in_project_view,
              ui->actionshow_right_DockWindow,
-             m_tabMenu->addToProjectViewAction(),
-             m_tabMenu->addToCodeNavigatorAction(),
              // dialogs
              ui->actionOptions,
-             ui->actionORVAN_IDE,
          })
         withoutHandler->addAction(action);
 }

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <memory>
 
+class AboutBox;
+class AboutDialogIde;
 class DockViews;
 class EditActions;
 class EditorClosing;
@@ -26,6 +28,7 @@ class EditorViews;
 class OpenEditors;
 class OrvanEditor;
 class OutsideChanges;
+class ProjectNavigation;
 class RecentFiles;
 class ReloadFileDialog;
 class SearchController;
@@ -34,6 +37,7 @@ class StatusIndicators;
 class WindowTheme;
 class QAction;
 class QPrinter;
+class QTreeWidgetItem;
 namespace Ui {
 class OrvanIDE;
 }
@@ -98,6 +102,10 @@ public:
     void showEvaluateStringView(bool show);
     void showCompileLog(bool show);
     void showBreakpointsView(bool show);
+    void showProjectView(bool show);
+    void showCodeNavigatorView(bool show);
+    // After a file was written, under its name or a new one: the code navigator follows.
+    void updateSavedFileInCodeNavigator(const QString &oldName, const QString &newName, const QString &text);
     const AutoIndenter &autoIndenter() const { return m_autoIndenter; }
     // The two editor views; tab indices always refer to the active one.
     EditorTabWidget *currentTabWidget();
@@ -140,9 +148,19 @@ public:
     // False when the user cancelled the print dialog.
     virtual bool askPrintSettings(QPrinter &printer, bool selectionAvailable);
     virtual void showFolder(const QString &folder);
+    // The project view's "Add file" dialog: the chosen sources, empty when cancelled.
+    virtual QStringList askProjectFiles(const QString &startFolder);
+    virtual void runAboutDialog(AboutDialogIde &dialog);
 
 signals:
     void signalBasicInstructionPointerDeleted();
+    void signalAddFilesToProjectTree(QStringList files);
+    void signalUpdateOrvFileInProjectView(QString file);
+    void signalUpdateCurrentEditorFilenameInProjectView(QString filename);
+    void signalUpdateFilePathInProjectView(QString filePath);
+    void signalAddToCodeNavigator(const QString &fileName, const QString &text);
+    void signalUpdateCodeNavigator(const QString &fileName, const QString &text);
+    void signalRemoveFileFromCodeNavigator(QString fileName);
 
 public slots:
     void slotInfoDebug(const QString &data);
@@ -154,10 +172,27 @@ public slots:
 
     void slotOpenOrGetFocusOfFile(const QString &file);
 
+    void slotProjectViewPreprocessorError(const QString &msg, int type);
+    void slotProjectViewPreprocessorFinished(const QString &file, int errCnt);
+    void slotShowFileEditor(const QString &absoluteFilePath);
+    void slotUpdateLastOpenedFile(const QString &filename);
+    void slotAddAllOrvFilesToProjectView();
+    void slotUpdateProjectViewForCurrentFile();
+    void slotAddToCodeNavigatorFromProjectView(const QString &fileName);
+    void slotAddFileToProjectView();
+    void slotAddToCodeNavigatorRequest();
+    void slotOpenFileInEditorFromCodeNavigator(QTreeWidgetItem *item);
+    void on_actionUpdate_orv_file_in_project_view_triggered();
+    void on_actionAdd_file_triggered();
+    void on_actionAdd_currently_used_file_triggered();
+    void on_actionAdd_all_opened_files_triggered();
+
     void slotActionInfoDebugViewToggled(bool checked);
     void slotActionCompileViewToggled(bool checked);
+    void slotActionProjectViewToggled(bool checked);
     void slotActionQuickWatchViewToggled(bool checked);
     void slotActionWatchViewToggled(bool checked);
+    void slotCodeNavigatorViewToggled(bool checked);
     void slotActionBreakpointsViewToggled(bool checked);
     void slotActionFlashMemoryViewToggled(bool checked);
     void slotActionEvaluateStringViewToggled(bool checked);
@@ -209,6 +244,7 @@ public slots:
     void slotEditorSelectionChanged();
 
     void on_actionContextHelp_triggered();
+    void on_actionORVAN_IDE_triggered();
     void slotSystemAppearanceChanged();
     void slotEditorTabMenuShow(const QPoint &position);
     void slotTabBarClicked(int index);
@@ -276,4 +312,6 @@ private:
     std::unique_ptr<SettingsFile> m_settingsFile;
     std::unique_ptr<EditActions> m_editActions;
     std::unique_ptr<WindowTheme> m_theme;
+    std::unique_ptr<ProjectNavigation> m_projectNavigation;
+    std::unique_ptr<AboutBox> m_aboutBox;
 };

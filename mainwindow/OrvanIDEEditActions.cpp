@@ -3,6 +3,7 @@
 #include "dialogs/FilePropertiesDialog.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/DockViews.h"
 #include "mainwindow/EditActions.h"
 #include "mainwindow/EditorViews.h"
 #include "mainwindow/StatusIndicators.h"
@@ -76,6 +77,13 @@ void OrvanIDE::slotTextSelected(bool selected)
 void OrvanIDE::slotEditorTextChanged()
 {
     m_editActions->editorTextChanged();
+    // The editor whose text changed: a reload or a replace across files changes editors that are
+    // not the current one.
+    auto *editor = qobject_cast<OrvanEditor *>(sender());
+    if (!editor)
+        editor = currentEditor();
+    if (editor && m_docks->codeNavigator())
+        emit signalUpdateCodeNavigator(editor->fileName(), editor->text());
 }
 
 void OrvanIDE::slotClipboardDataChanged()

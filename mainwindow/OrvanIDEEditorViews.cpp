@@ -147,6 +147,7 @@ void OrvanIDE::slotEditorTabChanged(int index)
         index = currentTabWidget()->currentIndex();
     m_editActions->currentTabChanged(index);
     m_views->currentTabChanged(index);
+    emit signalUpdateCurrentEditorFilenameInProjectView(index >= 0 ? fileNameOfTab(index) : QString());
 }
 
 void OrvanIDE::slotMoveToOtherView()

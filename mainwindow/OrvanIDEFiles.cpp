@@ -126,6 +126,7 @@ void OrvanIDE::dropEvent(QDropEvent *event)
 void OrvanIDE::setLastEditorDirectory(const QString &fileName)
 {
     m_workspace.editorFolder = QFileInfo(fileName).absolutePath();
+    emit signalUpdateFilePathInProjectView(m_workspace.editorFolder);
 }
 
 void OrvanIDE::slotOpenRecentFile(QAction *action)

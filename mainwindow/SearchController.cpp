@@ -9,9 +9,11 @@
 #include "mainwindow/EditorReplacer.h"
 #include "mainwindow/OrvanIDE.h"
 #include "platform/ExactCaseFileInfo.h"
+#include "views/OrvanViewProject.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -173,8 +175,9 @@ QVector<SearchFile> SearchController::buildSearchFileList(int scope)
             editors << editor;
     } else if (scope == 1) {
         editors = m_window.allEditors();
+    } else if (scope == 2) {
+        return projectFileList();
     }
-    // Scope 2 lists the files of the project view, which this window does not have yet.
     for (OrvanEditor *editor : editors) {
         SearchFile file;
         file.inEditor = true;
@@ -192,6 +195,34 @@ QVector<SearchFile> SearchController::buildSearchFileList(int scope)
     return files;
 }
 
+// Every file of the project view once; a file open in an editor is searched as the editor holds it.
+QVector<SearchFile> SearchController::projectFileList()
+{
+    QVector<SearchFile> files;
+    QSet<QString> seen;
+    const QList<OrvanEditor *> editors = m_window.allEditors();
+    for (const QString &name : m_docks.projectView()->projectFiles()) {
+        SearchFile file;
+        file.path = QFileInfo(name).absoluteFilePath();
+        if (seen.contains(file.path.toCaseFolded()))
+            continue;
+        seen.insert(file.path.toCaseFolded());
+        file.editorTabIndex = -1;
+        file.inEditor = false;
+        for (OrvanEditor *editor : editors) {
+            if (QFileInfo(editor->fileName()).absoluteFilePath().compare(file.path, Qt::CaseInsensitive) != 0)
+                continue;
+            QTabWidget *view = m_window.tabWidgetOfEditor(editor);
+            file.editorTabIndex = view ? view->indexOf(editor->parentWidget()) : -1;
+            file.inEditor = true;
+            file.text = editor->text();
+            break;
+        }
+        files << file;
+    }
+    return files;
+}
+
 bool SearchController::startSearchRun(const QString &expression, int scope, int mode, bool forward)
 {
     if (!m_searchWindow)
@@ -200,7 +231,7 @@ bool SearchController::startSearchRun(const QString &expression, int scope, int 
         showSearchMessage(OrvanIDE::tr("Search: nothing to search for!"), SearchWindow::ErrorMessage);
         return false;
     }
-    if (scope == 2) {
+    if (scope == 2 && !m_docks.projectView()) {
         showSearchMessage(OrvanIDE::tr("Search: the project view is not open!"), SearchWindow::ErrorMessage);
         return false;
     }

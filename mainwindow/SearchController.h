@@ -44,6 +44,7 @@ private:
     bool findInEditor(bool forward, const QString &expression, OrvanEditor *editor);
     bool startSearchRun(const QString &expression, int scope, int mode, bool forward);
     QVector<SearchFile> buildSearchFileList(int scope);
+    QVector<SearchFile> projectFileList();
     OrvanEditor *openHitFile(const QString &path);
     void replaceAllInFiles(const SearchResultSet &results);
     void replaceInEditor(OrvanEditor *editor, bool forward, const QString &expression, const QString &replaceWith,

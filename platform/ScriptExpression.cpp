@@ -4,12 +4,14 @@
 
 #include <QFileInfo>
 #include <QLibrary>
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
-QMutex loadMutex;
-}
+// One evaluation at a time in the process: a compile and the project view's preprocessor may
+// evaluate on two threads at once, and the script engine keeps memory that all its engines
+// share.
+std::mutex engineMutex;
+} // namespace
 
 ScriptExpression::ScriptExpression(QString modulePath)
     : m_modulePath(std::move(modulePath))
@@ -30,7 +32,6 @@ ScriptExpression &ScriptExpression::besideProgram()
 
 ScriptExpression::EvaluateFunction ScriptExpression::function()
 {
-    QMutexLocker locker(&loadMutex);
     if (!m_tried) {
         m_tried = true;
         // The library stays loaded for the rest of the process: later compiles reuse it.
@@ -45,6 +46,7 @@ ScriptExpression::EvaluateFunction ScriptExpression::function()
 ScriptExpression::Result ScriptExpression::evaluate(const QString &text)
 {
     Result result;
+    const std::lock_guard<std::mutex> lock(engineMutex);
     const EvaluateFunction evaluateFunction = function();
     if (!evaluateFunction)
         result.outcome = EngineMissing;

@@ -31,11 +31,13 @@ public:
 
     // The expression's value as text; NoValue when the text is no valid expression, its
     // evaluation throws or gives an empty text; EngineMissing when the library cannot be loaded.
+    // Thread-safe: evaluations of the whole process take turns.
     Result evaluate(const QString &text);
     QString modulePath() const { return m_modulePath; }
 
 private:
     using EvaluateFunction = bool (*)(const QString &, QString &);
+    // Called with the engine's lock held.
     EvaluateFunction function();
 
     QString m_modulePath;

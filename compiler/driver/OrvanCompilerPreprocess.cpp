@@ -14,6 +14,7 @@ int OrvanCompiler::preprocessSource(int &warnings)
             Qt::DirectConnection);
     m_preprocessor->setIncludePaths(m_includePaths);
     m_preprocessor->setIntermediateFileKeptPrivate(true);
+    m_preprocessor->setGeneration(state.options.generation);
     const int errors = m_preprocessor->preprocess(SourceFileNames::decodedName(state.options.sourceName), state.warningLimit,
                                                   &warnings);
     driverState().intermediatePath = m_preprocessor->privateIntermediatePath();

@@ -3,7 +3,7 @@
 #include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <iterator>
@@ -127,20 +127,22 @@ bool hasNonNumericChar(const QString &text)
 
 QString rewriteNumber(QString token)
 {
-    static const QRegExp octal(QStringLiteral("^\\d\\d*[oO]$"));
-    static const QRegExp binary(QStringLiteral("^[01][01]*[bB]$"));
-    static const QRegExp exponent(QStringLiteral("^\\d.*[eE].*[^hH]$"));
+    // Shared by every preprocessor of the process, which may run on several threads at once:
+    // unlike QRegExp, a QRegularExpression keeps no match state of its own.
+    static const QRegularExpression octal(QRegularExpression::anchoredPattern(QStringLiteral("\\d\\d*[oO]")));
+    static const QRegularExpression binary(QRegularExpression::anchoredPattern(QStringLiteral("[01][01]*[bB]")));
+    static const QRegularExpression exponent(QRegularExpression::anchoredPattern(QStringLiteral("\\d.*[eE].*[^hH]")));
     auto endsWith = [&token](char a) { return token.endsWith(QLatin1Char(a), Qt::CaseInsensitive); };
     while (token.size() > 1 && token.startsWith(QLatin1Char('0')) && !endsWith('h'))
         token.remove(0, 1);
-    if (octal.exactMatch(token))
+    if (octal.match(token).hasMatch())
         token = QLatin1Char('0') + token.left(token.size() - 1);
-    if (binary.exactMatch(token)) {
+    if (binary.match(token).hasMatch()) {
         bool ok = false;
         const qint32 value = token.left(token.size() - 1).toInt(&ok, 2);
         token = QString::number(ok ? value : 0);
     }
-    if (exponent.exactMatch(token)) {
+    if (exponent.match(token).hasMatch()) {
         token.replace(QLatin1Char('e'), QLatin1String("*Math.pow(10,"));
         token.replace(QLatin1Char('E'), QLatin1String("*Math.pow(10,"));
         token += QLatin1Char(')');

@@ -1,5 +1,4 @@
 #include "preprocessor/Preprocessor.h"
-#include "common/CompilerState.h"
 #include "common/LineBlanks.h"
 #include "common/SourceFileNames.h"
 #include "platform/ExactCaseFileInfo.h"
@@ -258,7 +257,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
     m_files.clear();
     m_records.clear();
     m_macros.clear();
-    m_macros.define(QString::fromLatin1(ModuleGenerations::preprocessorSymbol(compilerState().options.generation)), QStringLiteral("1"));
+    m_macros.define(QString::fromLatin1(ModuleGenerations::preprocessorSymbol(m_generation)), QStringLiteral("1"));
     m_conditions.clear();
     m_inactiveConditions = 0;
     m_comments.clear();
@@ -284,7 +283,8 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
         m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
         // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
         // every other name intact, since the rule only looks at separators and dots.
-        m_output.open(fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))), reader->fileSize());
+        if (!m_rootItemOut)
+            m_output.open(fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))), reader->fileSize());
         pushFile(sourcePath, std::move(reader));
 
         bool haveLine = nextLine();
@@ -324,7 +324,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
             }
         }
         // A file that could not be opened cannot be committed either.
-        if (!failed() && !(m_intermediateKeptPrivate ? m_output.finish() : m_output.commit()))
+        if (!failed() && !m_rootItemOut && !(m_intermediateKeptPrivate ? m_output.finish() : m_output.commit()))
             m_status = errorStatus(m_texts[PpCannotWriteTemp] + QFileInfo(m_output.path()).fileName());
         else if (!failed() && m_intermediateKeptPrivate)
             m_privateIntermediatePath = m_output.temporaryPath();

@@ -25,6 +25,8 @@ class Preprocessor : public QObject, public QRunnable
     Q_OBJECT
 public:
     // A preprocessor that hands its include tree over: run stores the root item in the slot.
+    // With a slot it only builds the tree and writes no intermediate file, so that it may run
+    // beside a compile of the same source.
     Preprocessor(char *breakFlag, int warningLimit, const QString &sourceFile, QStandardItem **rootItemOut,
                  int language);
     // A preprocessor of a compile, which keeps its include tree to itself.
@@ -38,6 +40,9 @@ public:
     void setIntermediateFileKeptPrivate(bool keptPrivate) { m_intermediateKeptPrivate = keptPrivate; }
     // The private intermediate file of the last run, when it succeeded; empty otherwise.
     QString privateIntermediatePath() const { return m_privateIntermediatePath; }
+    // The module generation whose symbol is defined; 1 unless set. A compile sets its own, so
+    // that no run reads the options of another.
+    void setGeneration(int generation) { m_generation = generation; }
     // Returns the number of errors; stores the number of warnings through warningsOut.
     int preprocess(const QString &sourceFile, int warningLimit, int *warningsOut);
     void run() override;
@@ -115,6 +120,7 @@ private:
     IntermediateFile m_output;
     bool m_intermediateKeptPrivate = false;
     QString m_privateIntermediatePath;
+    int m_generation = 1;
     bool m_stop = false;
     int m_warningLimit;
     char *m_breakFlag;

@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>Lizenz</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Produkt</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Versions</source>
+        <translation>Versionen</translation>
+    </message>
+    <message>
+        <source>File %1 not found</source>
+        <translation>Datei %1 nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>AboutDialogIde</name>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Wird geladen...</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
     <name>BmpSizeDialog</name>
     <message>
         <source>Bitmap dimensions</source>
@@ -1637,6 +1683,26 @@ It was kept as &quot;%2&quot;; the IDE starts with the default settings and writ
         <translation>%1
 Sie wurde als „%2“ aufbewahrt; die IDE startet mit den Standardeinstellungen und schreibt sie nach „%3“.</translation>
     </message>
+    <message>
+        <source> parsing error, Orvan view probably incomplete.</source>
+        <translation>: Fehler beim Analysieren, Orvan-Ansicht wahrscheinlich unvollständig.</translation>
+    </message>
+    <message>
+        <source> parsed sucessfully.</source>
+        <translation> erfolgreich analysiert.</translation>
+    </message>
+    <message>
+        <source>Finished updating project view.</source>
+        <translation>Projektansicht aktualisiert.</translation>
+    </message>
+    <message>
+        <source>Open files</source>
+        <translation>Dateien öffnen</translation>
+    </message>
+    <message>
+        <source>Only project files (*.orv) can be processed and shown in project view.</source>
+        <translation>Nur Projektdateien (*.orv) können verarbeitet und in der Projektansicht gezeigt werden.</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>
@@ -1710,6 +1776,29 @@ Sie wurde als „%2“ aufbewahrt; die IDE startet mit den Standardeinstellungen
     <message>
         <source>Enable selected breakpoints</source>
         <translation>Ausgewählte Haltepunkte aktivieren</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanViewCodeNavigator</name>
+    <message>
+        <source>Defines</source>
+        <translation>Defines</translation>
+    </message>
+    <message>
+        <source>Global Variables</source>
+        <translation>Globale Variablen</translation>
+    </message>
+    <message>
+        <source>Tasks/Subs</source>
+        <translation>Tasks/Subs</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
     </message>
 </context>
 <context>
@@ -1807,6 +1896,77 @@ Sie wurde als „%2“ aufbewahrt; die IDE startet mit den Standardeinstellungen
     <message>
         <source>Abort</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanViewProject</name>
+    <message>
+        <source>Add &quot;%1&quot;</source>
+        <translation>„%1“ hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add all</source>
+        <translation>Alle hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add file...</source>
+        <translation>Datei hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Refresh selected</source>
+        <translation>Auswahl aktualisieren</translation>
+    </message>
+    <message>
+        <source>Refresh All</source>
+        <translation>Alle aktualisieren</translation>
+    </message>
+    <message>
+        <source>Add to code navigator</source>
+        <translation>Zum Code-Navigator hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove selected</source>
+        <translation>Auswahl entfernen</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Include hierarchy</source>
+        <translation>Include-Hierarchie</translation>
+    </message>
+    <message>
+        <source>Sorted list</source>
+        <translation>Sortierte Liste</translation>
+    </message>
+    <message>
+        <source>File parsing error, Orvan view probably incomplete.</source>
+        <translation>Fehler beim Analysieren der Datei, Orvan-Ansicht wahrscheinlich unvollständig.</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Projekte</translation>
+    </message>
+    <message>
+        <source>Open files</source>
+        <translation>Dateien öffnen</translation>
+    </message>
+    <message>
+        <source>Orv files (*.orv)</source>
+        <translation>Orv-Dateien (*.orv)</translation>
+    </message>
+    <message>
+        <source>Refresh &quot;%1&quot;</source>
+        <translation>„%1“ aktualisieren</translation>
+    </message>
+    <message>
+        <source>Remove &quot;%1&quot;</source>
+        <translation>„%1“ entfernen</translation>
+    </message>
+    <message>
+        <source>Add current file</source>
+        <translation>Aktuelle Datei hinzufügen</translation>
     </message>
 </context>
 <context>

@@ -390,7 +390,8 @@ private slots:
                                             "actionCompile_view", "actionBreakpoints_view",
                                             "actionQuick_watch_view", "actionWatch_view",
                                             "actionFlashSectors_view", "actionFlashMemory_view",
-                                            "actionEvaluateString_view", "actionAllow_interrupts_while_debugging"};
+                                            "actionEvaluateString_view", "actionProject_view",
+                                            "actionCode_Navigator", "actionAllow_interrupts_while_debugging"};
         const QMetaObject *meta = window.metaObject();
         QStringList unhandled;
         for (QAction *a : window.findChildren<QAction *>(QRegularExpression(QStringLiteral("^action")))) {
@@ -402,22 +403,10 @@ private slots:
             QVERIFY2(!a->isEnabled(), name.constData());
         }
         // The rules of an open file would enable these.
-        QVERIFY(unhandled.contains(QStringLiteral("actionAdd_currently_used_file")));
         QVERIFY(unhandled.contains(QStringLiteral("actionCompile")));
         for (const char *handled : {"actionNew_file", "actionOpen_file", "actionSave_file", "actionPrint",
                                     "actionGoTo", "actionContextHelp", "actionQuit"})
             QVERIFY2(action(window, handled)->isEnabled(), handled);
-
-        // The tab menu's entries for the project view and the code navigator too.
-        auto *view = window.findChild<QTabWidget *>(QStringLiteral("editorsTabWidget"));
-        const QPoint onTab = view->tabBar()->mapTo(view, view->tabBar()->tabRect(0).center());
-        window.slotEditorTabMenuShow(onTab);
-        for (const char *entry : {"addToProjectViewAction", "addToCodeNavigatorAction"}) {
-            QAction *a = window.findChild<QAction *>(QLatin1String(entry));
-            QVERIFY2(a && !a->isEnabled(), entry);
-        }
-        for (QMenu *menu : window.findChildren<QMenu *>())
-            menu->close();
     }
 
     void debuggerThreadLivesWithTheWindow()

@@ -1,0 +1,118 @@
+#include "app/theme/Theme.h"
+#include "compiler/driver/OrvanCompiler.h"
+#include "compiler/sysfiles/OrvanSystemInformation.h"
+#include "dialogs/AboutDialogIde.h"
+#include "platform/VersionResource.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QThreadPool>
+#include <QTranslator>
+#include <QtTest>
+
+// Every tab of the about box as a person sees it, in the light and the dark theme, on a real X
+// server, with the texts of the program folder and a real system-information report; the pictures
+// are kept as artefacts. With ORVAN_SCREENSHOT_LANGUAGE=de the box speaks German, as with the
+// language setting "Deutsch", and the pictures' names end in "-de".
+class TestAboutDialogScreenshot : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QTranslator m_translator;
+    QString m_suffix;
+
+    static QImage grab(QWidget &widget)
+    {
+        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    static int colourCount(const QImage &image)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        }
+        return colours.size();
+    }
+
+    static void keep(const QImage &image, const QString &name)
+    {
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
+        QVERIFY2(image.save(path), qPrintable(path));
+        qInfo("screenshot kept in %s", qPrintable(path));
+    }
+
+    void showEveryTab(const QString &variant)
+    {
+        const bool german = !m_suffix.isEmpty();
+        AboutDialogIde dialog(nullptr, QPixmap(QStringLiteral(":/dunvik_logo.png")), QStringLiteral("OrvanIDE"),
+                              QStringLiteral("6.2.0"), german);
+        // The rows the about action adds.
+        dialog.addVersion(OrvanCompiler::name(), OrvanCompiler::version());
+        VersionResource help;
+        QVERIFY(help.read(QStringLiteral(ORVAN_PROGRAM_DIR "/help/OrvanHelp")));
+        dialog.addVersion(help.productName, help.productVersion);
+        auto *job = new OrvanSystemInformation({QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")},
+                                               {QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")},
+                                               m_dir.filePath(QStringLiteral("OSysInfo.txt")));
+        connect(job, &OrvanSystemInformation::signalFinished, &dialog, &AboutDialogIde::slotOrvanSystemInformationReady,
+                Qt::QueuedConnection);
+        QThreadPool::globalInstance()->start(job);
+
+        dialog.resize(560, 420);
+        dialog.move(20, 20);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *system = dialog.findChild<QTextBrowser *>(QStringLiteral("systemTextBrowser"));
+        QTRY_VERIFY_WITH_TIMEOUT(system->toPlainText().size() > 100, 30000);
+
+        auto *tabs = dialog.findChild<QTabWidget *>();
+        QImage previous;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QImage shot;
+            // Each tab shows something of its own once painted.
+            QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = grab(dialog)) > 20 && shot != previous, 20000);
+            previous = shot;
+            const QString tab = tabs->widget(i)->objectName().remove(QStringLiteral("TextBrowser")).remove(QStringLiteral("Table"));
+            keep(shot, QStringLiteral("about-%1-%2%3.png").arg(tab, variant, m_suffix));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        QVERIFY(m_dir.isValid());
+        // The dialog's text files lie in the program folder, its current folder.
+        QVERIFY(QDir::setCurrent(QStringLiteral(ORVAN_PROGRAM_DIR)));
+        Q_INIT_RESOURCE(orvanide);
+        QCoreApplication::setApplicationName(QStringLiteral("OrvanIDE"));
+        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "de") {
+            QVERIFY(m_translator.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
+            QCoreApplication::installTranslator(&m_translator);
+            m_suffix = QStringLiteral("-de");
+        }
+    }
+
+    void everyTabInBothThemes()
+    {
+        for (int theme = 0; theme < 2; ++theme) {
+            Theme::setTheme(theme);
+            Theme::apply();
+            showEveryTab(theme == 1 ? QStringLiteral("dark") : QStringLiteral("light"));
+        }
+        Theme::setTheme(0);
+        Theme::apply();
+    }
+};
+
+QTEST_MAIN(TestAboutDialogScreenshot)
+#include "tst_aboutdialogscreenshot.moc"
