@@ -101,6 +101,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());
     WindowTheme::setActionIcons(*ui);
     ui->actionAdd_currently_used_file->setVisible(false);
+    ui->actionAdd_all_opened_files->setEnabled(false);
     buildToolBars();
 
     m_workspace.editorFolder = QCoreApplication::applicationDirPath();
