@@ -13,6 +13,7 @@
 #include "mainwindow/EditorViews.h"
 #include "mainwindow/HelpViewerLink.h"
 #include "mainwindow/OpenEditors.h"
+#include "mainwindow/OptionsControl.h"
 #include "mainwindow/OutsideChanges.h"
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/SearchController.h"
@@ -138,6 +139,8 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
                                                     m_autoIndenter, *m_docks, *m_openEditors);
     m_editActions = std::make_unique<EditActions>(*ui, *m_views, m_autoIndenter, m_settings);
     m_theme = std::make_unique<WindowTheme>(*this, *ui, m_settings, m_editorSetup, *m_views, *m_status, *m_docks);
+    m_options = std::make_unique<OptionsControl>(*this, m_settings, m_dialogSettings, m_currentComPort, m_debugger,
+                                                 m_autoIndenter, *m_theme, *m_settingsFile);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());

@@ -24,6 +24,7 @@ class EditorTabMenu;
 class EditorTabWidget;
 class EditorViews;
 class OpenEditors;
+class OptionsControl;
 class OrvanEditor;
 class OutsideChanges;
 class RecentFiles;
@@ -145,6 +146,11 @@ public:
 
 signals:
     void signalBasicInstructionPointerDeleted();
+    // Answers to the options dialog's request for the connected module's sizes, and the port
+    // in use after a new one could not be opened.
+    void signalSetCompilerOptionsAutoValues(uint programFlashSize, uint dataFlashSize, uint ramSize, QChar orvanArtChar);
+    void signalSetCompilerOptionsAutoError(const QString &error);
+    void signalSetComPortInSettings(const QString &comPort);
 
 public slots:
     void slotInfoDebug(const QString &data);
@@ -153,6 +159,9 @@ public slots:
     void slotPreprocInfo(const QString &fileName, int type);
     void slotExportSettings();
     void slotImportSettings();
+    void slotApplyGlobalSettings();
+    void slotStartOrvanStatusCompilerOptions();
+    void on_actionOptions_triggered();
 
     void slotOpenOrGetFocusOfFile(const QString &file);
 
@@ -258,6 +267,8 @@ private:
     SerialConnection m_serialConnection;
     QString m_currentComPort;
     IdeSettings m_settings;
+    // The working copy the options dialog edits.
+    IdeSettings m_dialogSettings;
     WorkspaceSettings m_workspace;
     ControlState m_control;
     InterProcessCommunication m_ipc;
@@ -279,4 +290,5 @@ private:
     std::unique_ptr<SettingsFile> m_settingsFile;
     std::unique_ptr<EditActions> m_editActions;
     std::unique_ptr<WindowTheme> m_theme;
+    std::unique_ptr<OptionsControl> m_options;
 };

@@ -27,3 +27,12 @@ void OrvanIDE::slotStepTakesLong()
 {
     notAvailableYet(QStringLiteral("The step watchdog"));
 }
+
+void OrvanIDE::slotStartOrvanStatusCompilerOptions()
+{
+    // Until the module status can be read the request is refused at once, which ends the
+    // dialog's wait and tells the user why.
+    const QString refusal = tr("Reading the module status is not available yet.");
+    logInfo(refusal, false, 1);
+    emit signalSetCompilerOptionsAutoError(refusal);
+}

@@ -27,11 +27,12 @@ public:
     QString lastError() const { return m_settingsError; }
     void exportSettings();
     void importSettings();
+    // Starts the program again once unsaved files are dealt with and the settings are written.
+    void restart();
 
 private:
     void fitGeometry(const WindowGeometry &stored);
     void readKeywordTable();
-    void restart();
 
     OrvanIDE &m_window;
     IdeSettings &m_settings;
