@@ -253,7 +253,7 @@ private slots:
         clickButton(cancelled, QDialogButtonBox::Cancel);
         QCOMPARE(cancelled.result(), int(QDialog::Rejected));
         QCOMPARE(notApplied.count(), 0);
-        QCOMPARE(settingsDifferences(before, settings), QStringList());
+        QCOMPARE(settingsDifferences(before, settings).join(QLatin1Char('\n')), QString());
     }
 
     // A record the dialog is opened on and closed with OK untouched comes back as it was, down to
@@ -278,7 +278,7 @@ private slots:
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
         clickButton(dialog, QDialogButtonBox::Ok);
-        QCOMPARE(settingsDifferences(before, settings), QStringList());
+        QCOMPARE(settingsDifferences(before, settings).join(QLatin1Char('\n')), QString());
     }
 
     void compilerPageFromTable()

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -119,6 +120,15 @@ private:
     static void press(GlobalSettingsDialog &dialog, QDialogButtonBox::StandardButton which)
     {
         QTest::mouseClick(widget<QDialogButtonBox>(dialog, "mainButtonsButtonBox")->button(which), Qt::LeftButton);
+    }
+
+    // A check box stretched by its layout reacts only to clicks on its box and its text.
+    static void toggle(QCheckBox *box)
+    {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
     }
 
     static void retype(QLineEdit *edit, const QString &text)
@@ -227,7 +237,7 @@ private slots:
             clickCategory(dialog, QStringLiteral("Drivers & system directories"));
             widget<QPlainTextEdit>(dialog, "systemFilesTextEdit")->setPlainText(system);
             clickCategory(dialog, QStringLiteral("Debug"));
-            QTest::mouseClick(widget<QCheckBox>(dialog, "RefreshWatchesCheckBox"), Qt::LeftButton);
+            toggle(widget<QCheckBox>(dialog, "RefreshWatchesCheckBox"));
             clickCategory(dialog, QStringLiteral("Import / Export"));
             press(dialog, QDialogButtonBox::Ok);
         });
@@ -251,7 +261,7 @@ private slots:
         expected.systemFilePaths = QStringList{system};
         expected.refreshWatch = !before.refreshWatch;
         expected.optionsPageName = QStringLiteral("Import / Export");
-        QCOMPARE(settingsDifferences(expected, window.settings()), QStringList());
+        QCOMPARE(settingsDifferences(expected, window.settings()).join(QLatin1Char('\n')), QString());
         QCOMPARE(window.autoIndenter().indentWidth(), 3);
         QCOMPARE(window.questions,
                  QStringList{QStringLiteral("Change language: Language was changed.\nTo switch to the new language, a "
@@ -278,7 +288,7 @@ private slots:
             chooseAppearance(dialog, QStringLiteral("Dark"));
             press(dialog, QDialogButtonBox::Cancel);
         });
-        QCOMPARE(settingsDifferences(before, window.settings()), QStringList());
+        QCOMPARE(settingsDifferences(before, window.settings()).join(QLatin1Char('\n')), QString());
         QCOMPARE(logText(window), logBefore);
         QVERIFY(window.questions.isEmpty());
     }

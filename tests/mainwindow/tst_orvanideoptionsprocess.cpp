@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -256,6 +257,9 @@ private slots:
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
         m_display = XOpenDisplay(nullptr);
         QVERIFY(m_display);
+        // The copy of the dialog reads the device-type table from the current folder, as the
+        // program does from its own.
+        QVERIFY(QDir::setCurrent(QStringLiteral(ORVAN_PROGRAM_DIR)));
         // The program's theme, and so its style, is the light one the settings below name.
         Theme::setTheme(0);
         Theme::apply();
@@ -322,10 +326,18 @@ private slots:
         copySettings.theme = QStringLiteral("Light");
         GlobalSettingsDialog copy(nullptr, &copySettings);
         copy.setAttribute(Qt::WA_DontShowOnScreen);
+        // The two processes may differ by a few pixels in what the layout needs (fonts found by
+        // another environment); the copy takes the program's size all the same, and the points
+        // aimed at are the centres of widgets far larger than that difference.
+        copy.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+        copy.setMinimumSize(0, 0);
         copy.show();
         copy.resize(attributes.width, attributes.height);
         QApplication::processEvents();
         QCOMPARE(copy.size(), QSize(attributes.width, attributes.height));
+        const QSize needed = copy.minimumSizeHint();
+        QVERIFY2(qAbs(needed.width() - attributes.width) <= 24 && qAbs(needed.height() - attributes.height) <= 24,
+                 qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
 
         click(options, categoryIn(copy, QStringLiteral("Fonts")));
         showPage(copy, "fontsPage");
