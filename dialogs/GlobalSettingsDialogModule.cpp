@@ -31,12 +31,13 @@ QString GlobalSettingsDialog::tooltipStyleSheet() const
 
 void GlobalSettingsDialog::setupCommunicationPage()
 {
-    // Port names are shown as the system lists them: here they are file names, whose letter
-    // case matters.
+    // Port names are written in capitals, as the window names the port in use; the
+    // connection finds a port whatever the letter case.
     bool listed = false;
     for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts()) {
-        ui->comportList->addItem(port.portName());
-        listed = listed || port.portName() == settings->comPort;
+        const QString name = port.portName().toUpper();
+        ui->comportList->addItem(name);
+        listed = listed || name == settings->comPort;
     }
     if (!settings->comPort.isEmpty()) {
         if (!listed)

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -720,6 +721,27 @@ private slots:
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.downloadSpeed, 1);
         QCOMPARE(settings.comPort, QStringLiteral("ttyNOPE7"));
+    }
+
+    // The ports of this machine are listed in capitals, as the window names the port in use, so
+    // that the port in use is found among them and not added a second time.
+    void listedPortsInCapitals()
+    {
+        const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
+        if (available.isEmpty())
+            QSKIP("this machine has no serial port");
+        IdeSettings settings = startSettings();
+        settings.comPort = available.last().portName().toUpper();
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        auto *ports = widget<QComboBox>(dialog, "comportList");
+        QStringList expected;
+        for (const QSerialPortInfo &port : available)
+            expected << port.portName().toUpper();
+        QStringList shown;
+        for (int i = 0; i < ports->count(); ++i)
+            shown << ports->itemText(i);
+        QCOMPARE(shown, expected);
+        QCOMPARE(ports->currentIndex(), available.size() - 1);
     }
 
     void hoverTooltips_data()
