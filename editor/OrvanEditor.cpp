@@ -246,6 +246,11 @@ bool OrvanEditor::stylesDiffer(const SyntaxStyleList &styleList) const
     return styles != styleList;
 }
 
+bool OrvanEditor::wordMarkerColorDiffers(const QString &wordMarkerColor) const
+{
+    return SendScintilla(SCI_INDICGETFORE, 0ul) != parseHtmlColor(wordMarkerColor);
+}
+
 void OrvanEditor::setLineNumbersShown(bool shown)
 {
     if (marginLineNumbers(0) != shown)

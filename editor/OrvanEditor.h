@@ -60,6 +60,8 @@ public:
     void applyStyles(const QFont &font, bool highlighting, const SyntaxStyleList &styles,
                      const QString &wordMarkerColor);
     bool stylesDiffer(const SyntaxStyleList &styles) const;
+    // True when the word marker is drawn in another colour than the one named.
+    bool wordMarkerColorDiffers(const QString &wordMarkerColor) const;
     void setLineNumbersShown(bool shown);
     void setRemoveTrailingBlanksOnReturn(const bool &on);
     void setTextDetectEol(const QString &text);

@@ -87,10 +87,15 @@ void EditorSetup::applyEditorSettings(OrvanEditor *editor, bool force) const
     const bool highlighting = m_settings.syntaxHighlighting && OrvanIDE::isOrvanFile(editor->fileName());
     const bool dark = isDark();
     const SyntaxStyleList &styles = dark ? m_settings.syntaxStylesDark : m_settings.syntaxStyles;
-    if (!force && editor->lexerHighlighting() == highlighting && !editor->stylesDiffer(styles))
+    const QString &wordMarkerColor = dark ? m_settings.wordMarkerColorDark : m_settings.wordMarkerColor;
+    // The lexer's first style holds the editor font, in its own weight and slant.
+    const QFont lexerFont = editor->lexerFont();
+    const bool fontDiffers = lexerFont.family() != m_settings.editorFont.family()
+                             || lexerFont.pointSize() != m_settings.editorFont.pointSize();
+    if (!force && !fontDiffers && editor->lexerHighlighting() == highlighting && !editor->stylesDiffer(styles)
+        && !editor->wordMarkerColorDiffers(wordMarkerColor))
         return;
-    editor->applyStyles(m_settings.editorFont, highlighting, styles,
-                        dark ? m_settings.wordMarkerColorDark : m_settings.wordMarkerColor);
+    editor->applyStyles(m_settings.editorFont, highlighting, styles, wordMarkerColor);
     editor->restyle();
 }
 

@@ -14,6 +14,7 @@
 #include "mainwindow/EditorViews.h"
 #include "mainwindow/HelpViewerLink.h"
 #include "mainwindow/OpenEditors.h"
+#include "mainwindow/OptionsControl.h"
 #include "mainwindow/OutsideChanges.h"
 #include "mainwindow/ProjectNavigation.h"
 #include "mainwindow/RecentFiles.h"
@@ -144,6 +145,8 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_theme = std::make_unique<WindowTheme>(*this, *ui, m_settings, m_editorSetup, *m_views, *m_status, *m_docks);
     m_projectNavigation = std::make_unique<ProjectNavigation>(*this, *m_files);
     m_aboutBox = std::make_unique<AboutBox>(*this);
+    m_options = std::make_unique<OptionsControl>(*this, m_settings, m_dialogSettings, m_currentComPort, m_debugger,
+                                                 m_autoIndenter, *m_theme, *m_settingsFile);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());
@@ -244,7 +247,7 @@ void OrvanIDE::buildToolBars()
 }
 
 // An action that does nothing when chosen leaves the user guessing, so the actions whose work
-// comes with the build, download and debug control, the tool views and the dialogs still to be
+// comes with the build, download and debug control and the tool views still to be
 // built stay disabled, whatever the enable rules of the window say, until they are handled. An
 // action taken out of this group follows its own rules again.
 void OrvanIDE::disableActionsWithoutHandler()
@@ -286,8 +289,6 @@ void OrvanIDE::disableActionsWithoutHandler()
              ui->actionToggle_breakpoint,
              // tool views
              ui->actionshow_right_DockWindow,
-             // dialogs
-             ui->actionOptions,
          })
         withoutHandler->addAction(action);
 }

@@ -26,6 +26,7 @@ class EditorTabMenu;
 class EditorTabWidget;
 class EditorViews;
 class OpenEditors;
+class OptionsControl;
 class OrvanEditor;
 class OutsideChanges;
 class ProjectNavigation;
@@ -161,6 +162,11 @@ signals:
     void signalAddToCodeNavigator(const QString &fileName, const QString &text);
     void signalUpdateCodeNavigator(const QString &fileName, const QString &text);
     void signalRemoveFileFromCodeNavigator(QString fileName);
+    // Answers to the options dialog's request for the connected module's sizes, and the port
+    // in use after a new one could not be opened.
+    void signalSetCompilerOptionsAutoValues(uint programFlashSize, uint dataFlashSize, uint ramSize, QChar orvanArtChar);
+    void signalSetCompilerOptionsAutoError(const QString &error);
+    void signalSetComPortInSettings(const QString &comPort);
 
 public slots:
     void slotInfoDebug(const QString &data);
@@ -169,6 +175,9 @@ public slots:
     void slotPreprocInfo(const QString &fileName, int type);
     void slotExportSettings();
     void slotImportSettings();
+    void slotApplyGlobalSettings();
+    void slotStartOrvanStatusCompilerOptions();
+    void on_actionOptions_triggered();
 
     void slotOpenOrGetFocusOfFile(const QString &file);
 
@@ -291,6 +300,8 @@ private:
     SerialConnection m_serialConnection;
     QString m_currentComPort;
     IdeSettings m_settings;
+    // The working copy the options dialog edits.
+    IdeSettings m_dialogSettings;
     WorkspaceSettings m_workspace;
     ControlState m_control;
     InterProcessCommunication m_ipc;
@@ -314,4 +325,5 @@ private:
     std::unique_ptr<WindowTheme> m_theme;
     std::unique_ptr<ProjectNavigation> m_projectNavigation;
     std::unique_ptr<AboutBox> m_aboutBox;
+    std::unique_ptr<OptionsControl> m_options;
 };

@@ -22,3 +22,12 @@ void OrvanIDE::slotStepTakesLong()
 {
     logInfo(tr("The step watchdog is not available yet."), false, 1);
 }
+
+void OrvanIDE::slotStartOrvanStatusCompilerOptions()
+{
+    // Until the module status can be read the request is refused at once, which ends the
+    // dialog's wait and tells the user why.
+    const QString refusal = tr("Reading the module status is not available yet.");
+    logInfo(refusal, false, 1);
+    emit signalSetCompilerOptionsAutoError(refusal);
+}

@@ -1,6 +1,7 @@
 #include "mainwindow/OrvanIDE.h"
 
 #include "mainwindow/OpenEditors.h"
+#include "mainwindow/OptionsControl.h"
 #include "mainwindow/SettingsFile.h"
 
 void OrvanIDE::loadSettings()
@@ -16,4 +17,14 @@ bool OrvanIDE::saveSettings()
 void OrvanIDE::restoreEditorFiles()
 {
     m_openEditors->restoreEditorFiles(m_workspace.editorFiles);
+}
+
+void OrvanIDE::on_actionOptions_triggered()
+{
+    m_options->openOptionsDialog();
+}
+
+void OrvanIDE::slotApplyGlobalSettings()
+{
+    m_options->applyGlobalSettings();
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/OrvanIDE.h"
 
 #include "app/theme/Theme.h"
+#include "mainwindow/OptionsControl.h"
 #include "mainwindow/WindowTheme.h"
 
 // The appearance of the window: the theme of the settings reaching the editors, the tab bars,
@@ -8,13 +9,9 @@
 
 void OrvanIDE::setThemeName(const QString &name)
 {
-    if (name == m_settings.theme)
-        return;
+    const QString previous = m_settings.theme;
     m_settings.theme = name;
-    m_theme->applyTheme();
-    logInfo(tr("The appearance was changed. Windows which are open at the moment keep their colours until they are "
-               "opened again."),
-            false, 0);
+    m_options->takeOverTheme(previous);
 }
 
 void OrvanIDE::slotSystemAppearanceChanged()

@@ -27,12 +27,13 @@ public:
     QString lastError() const { return m_settingsError; }
     void exportSettings();
     void importSettings();
+    // Starts the program again once unsaved files are dealt with and the settings are written.
+    void restart();
 
 private:
     void fitGeometry(const WindowGeometry &stored);
     void keepDamagedFile(const QString &path, QString problem);
     void readKeywordTable();
-    void restart();
 
     OrvanIDE &m_window;
     IdeSettings &m_settings;

@@ -332,6 +332,22 @@ QImage face(QRgb colour, int mouth)
     return image;
 }
 
+// The warning sign of the download-speed tooltips: a yellow triangle with an exclamation mark.
+QImage warningSign()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(0xf0, 0xc0, 0x20));
+    p.drawPolygon(QPolygonF({{8, 1.5}, {15, 14.5}, {1, 14.5}}));
+    p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 6), QPointF(8, 10));
+    p.drawPoint(QPointF(8, 12.5));
+    return image;
+}
+
 QImage logo()
 {
     QImage image(64, 64, QImage::Format_ARGB32);
@@ -381,6 +397,7 @@ int main(int argc, char **argv)
     ok = save(face(qRgb(0xd0, 0x40, 0x40), -1), folder, QStringLiteral("off_smile.png"), files) && ok;
     ok = save(face(qRgb(0xe0, 0xc0, 0x30), 0), folder, QStringLiteral("busy_smile.png"), files) && ok;
     ok = save(logo(), folder, QStringLiteral("dunvik_logo.png"), files) && ok;
+    ok = save(warningSign(), folder, QStringLiteral("icons/warning_16px.png"), files) && ok;
 
     QFile list(folder + QStringLiteral("/orvanide.qrc"));
     if (!list.open(QIODevice::WriteOnly | QIODevice::Text))

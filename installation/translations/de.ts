@@ -473,6 +473,413 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
     </message>
 </context>
 <context>
+    <name>GlobalSettingsDialog</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>ComPort:</source>
+        <translation>COM-Port:</translation>
+    </message>
+    <message>
+        <source>Download speed</source>
+        <translation>Download-Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>fast</source>
+        <translation>schnell</translation>
+    </message>
+    <message>
+        <source>ultrafast</source>
+        <translation>ultraschnell</translation>
+    </message>
+    <message>
+        <source>Security code:</source>
+        <translation>Sicherheitscode:</translation>
+    </message>
+    <message>
+        <source>Font name:</source>
+        <translation>Schriftart:</translation>
+    </message>
+    <message>
+        <source>Font size:</source>
+        <translation>Schriftgröße:</translation>
+    </message>
+    <message>
+        <source>Import / Export</source>
+        <translation>Import / Export</translation>
+    </message>
+    <message>
+        <source>The settings can be written into a file and be taken over on another workstation or with a new version.</source>
+        <translation>Die Einstellungen können in eine Datei geschrieben und an einem anderen Arbeitsplatz oder mit einer neuen Version übernommen werden.</translation>
+    </message>
+    <message>
+        <source>Export settings...</source>
+        <translation>Einstellungen exportieren...</translation>
+    </message>
+    <message>
+        <source>Import settings...</source>
+        <translation>Einstellungen importieren...</translation>
+    </message>
+    <message>
+        <source>Changes in this window are used only after &quot;OK&quot;. Imported settings are active after a restart and replace the current ones.</source>
+        <translation>Änderungen in diesem Fenster werden erst nach „OK“ verwendet. Importierte Einstellungen sind nach einem Neustart aktiv und ersetzen die aktuellen.</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Erscheinungsbild</translation>
+    </message>
+    <message>
+        <source>Every appearance has its own syntax colours, see &quot;Colors&quot;.</source>
+        <translation>Jedes Erscheinungsbild hat eigene Syntaxfarben, siehe „Farben“.</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Tab size:</source>
+        <translation>Tabulatorbreite:</translation>
+    </message>
+    <message>
+        <source>Tab key function</source>
+        <translation>Funktion der Tabulatortaste</translation>
+    </message>
+    <message>
+        <source>Insert tab</source>
+        <translation>Tabulator einfügen</translation>
+    </message>
+    <message>
+        <source>Insert spaces</source>
+        <translation>Leerzeichen einfügen</translation>
+    </message>
+    <message>
+        <source>File will be saved in the same encoding as it was opened!</source>
+        <translation>Die Datei wird in derselben Kodierung gespeichert, in der sie geöffnet wurde!</translation>
+    </message>
+    <message>
+        <source>Loading files</source>
+        <translation>Dateien laden</translation>
+    </message>
+    <message>
+        <source>Character encoding:</source>
+        <translation>Zeichenkodierung:</translation>
+    </message>
+    <message>
+        <source>Syntax highlighting</source>
+        <translation>Syntaxhervorhebung</translation>
+    </message>
+    <message>
+        <source>Show line numbers</source>
+        <translation>Zeilennummern anzeigen</translation>
+    </message>
+    <message>
+        <source>Show line break characters</source>
+        <translation>Zeilenumbruchzeichen anzeigen</translation>
+    </message>
+    <message>
+        <source>Auto-indent</source>
+        <translation>Automatisch einrücken</translation>
+    </message>
+    <message>
+        <source>Auto-remove trailing spaces</source>
+        <translation>Leerzeichen am Zeilenende automatisch entfernen</translation>
+    </message>
+    <message>
+        <source>Text color</source>
+        <translation>Textfarbe</translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation>Hintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <source>Wordmarker color</source>
+        <translation>Farbe der Wortmarkierung</translation>
+    </message>
+    <message>
+        <source>The quick brown fox jumps over the lazy dog.</source>
+        <translation>Franz jagt im komplett verwahrlosten Taxi quer durch Bayern.</translation>
+    </message>
+    <message>
+        <source>Indent line comments</source>
+        <translation>Zeilenkommentare einrücken</translation>
+    </message>
+    <message>
+        <source>Indent block comments</source>
+        <translation>Blockkommentare einrücken</translation>
+    </message>
+    <message>
+        <source>Indent preprocessor instructions</source>
+        <translation>Präprozessoranweisungen einrücken</translation>
+    </message>
+    <message>
+        <source>Number of whitespaces per indent</source>
+        <translation>Anzahl Leerzeichen je Einrückung</translation>
+    </message>
+    <message>
+        <source>Save all files before compilation</source>
+        <translation>Alle Dateien vor dem Kompilieren speichern</translation>
+    </message>
+    <message>
+        <source>Output files</source>
+        <translation>Ausgabedateien</translation>
+    </message>
+    <message>
+        <source>File for Orvan Downloader (*.ovu; *.o2u; *.o3u; *.o4u; *.opu)</source>
+        <translation>Datei für den Orvan Downloader (*.ovu; *.o2u; *.o3u; *.o4u; *.opu)</translation>
+    </message>
+    <message>
+        <source>Downloader</source>
+        <translation>Downloader</translation>
+    </message>
+    <message>
+        <source>File for Remote Loading with Tessaro (*.ovc; *.o2c; *.o3c; *.o4c; *.opc)</source>
+        <translation>Datei für das Fernladen mit Tessaro (*.ovc; *.o2c; *.o3c; *.o4c; *.opc)</translation>
+    </message>
+    <message>
+        <source>Tessaro</source>
+        <translation>Tessaro</translation>
+    </message>
+    <message>
+        <source>Compile without module</source>
+        <translation>Kompilieren ohne Modul</translation>
+    </message>
+    <message>
+        <source>Orvan type:</source>
+        <translation>Orvan-Typ:</translation>
+    </message>
+    <message>
+        <source>Read Flash and RAM size from connected Orvan</source>
+        <translation>Flash- und RAM-Größe aus dem angeschlossenen Orvan lesen</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Orvan generation:</source>
+        <translation>Orvan-Generation:</translation>
+    </message>
+    <message>
+        <source>Program flash size:</source>
+        <translation>Programm-Flash-Größe:</translation>
+    </message>
+    <message>
+        <source>Data flash size:</source>
+        <translation>Daten-Flash-Größe:</translation>
+    </message>
+    <message>
+        <source>RAM size:</source>
+        <translation>RAM-Größe:</translation>
+    </message>
+    <message>
+        <source>Max. Errors:</source>
+        <translation>Max. Fehler:</translation>
+    </message>
+    <message>
+        <source>Max. Warnings:</source>
+        <translation>Max. Warnungen:</translation>
+    </message>
+    <message>
+        <source>Include files:</source>
+        <translation>Include-Dateien:</translation>
+    </message>
+    <message>
+        <source>(one path per line)</source>
+        <translation>(ein Pfad pro Zeile)</translation>
+    </message>
+    <message>
+        <source>FLASH files:</source>
+        <translation>FLASH-Dateien:</translation>
+    </message>
+    <message>
+        <source>Device drivers:</source>
+        <translation>Gerätetreiber:</translation>
+    </message>
+    <message>
+        <source>System files:</source>
+        <translation>Systemdateien:</translation>
+    </message>
+    <message>
+        <source>Stop program on runtime errors</source>
+        <translation>Programm bei Laufzeitfehlern anhalten</translation>
+    </message>
+    <message>
+        <source>Refresh watches every step / break</source>
+        <translation>Überwachte Ausdrücke bei jedem Schritt / Halt aktualisieren</translation>
+    </message>
+    <message>
+        <source>Print line number</source>
+        <translation>Zeilennummern drucken</translation>
+    </message>
+    <message>
+        <source>Header:</source>
+        <translation>Kopfzeile:</translation>
+    </message>
+    <message>
+        <source>Footer:</source>
+        <translation>Fußzeile:</translation>
+    </message>
+    <message>
+        <source>Margins:</source>
+        <translation>Ränder:</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Compiler</source>
+        <translation>Compiler</translation>
+    </message>
+    <message>
+        <source>Communication</source>
+        <translation>Kommunikation</translation>
+    </message>
+    <message>
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation>Schriften</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Farben</translation>
+    </message>
+    <message>
+        <source>Auto-Indent</source>
+        <translation>Auto-Einrückung</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Max. Errors / Warnings</source>
+        <translation>Max. Fehler / Warnungen</translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation>Debuggen</translation>
+    </message>
+    <message>
+        <source>Include &amp; FLASH directories</source>
+        <translation>Include- &amp; FLASH-Verzeichnisse</translation>
+    </message>
+    <message>
+        <source>Drivers &amp; system directories</source>
+        <translation>Treiber- &amp; Systemverzeichnisse</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>path of this OrvanIDE (&quot;%1&quot;)</source>
+        <translation>Pfad dieser OrvanIDE („%1“)</translation>
+    </message>
+    <message>
+        <source>Compile will be stopped, when this number of errors is reached.</source>
+        <translation>Das Kompilieren wird angehalten, wenn diese Anzahl an Fehlern erreicht ist.</translation>
+    </message>
+    <message>
+        <source>Compile will be stopped, when this number of warnings is reached.</source>
+        <translation>Das Kompilieren wird angehalten, wenn diese Anzahl an Warnungen erreicht ist.</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Fett</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Kursiv</translation>
+    </message>
+    <message>
+        <source>Set the Download speed. For fast and ultrafast baudrates, the hardware must support it. When the Download fails because of hardware incompatibility, the Orvan module must be resetted manually!</source>
+        <translation>Die Download-Geschwindigkeit einstellen. Schnelle und ultraschnelle Baudraten muss die Hardware unterstützen. Schlägt der Download wegen inkompatibler Hardware fehl, muss das Orvan-Modul von Hand zurückgesetzt werden!</translation>
+    </message>
+    <message>
+        <source> WARNING !</source>
+        <translation> WARNUNG !</translation>
+    </message>
+    <message>
+        <source>Include files path could not be found: &quot;%1&quot;</source>
+        <translation>Pfad für Include-Dateien nicht gefunden: „%1“</translation>
+    </message>
+    <message>
+        <source>Device drivers path could not be found: &quot;%1&quot;</source>
+        <translation>Pfad für Gerätetreiber nicht gefunden: „%1“</translation>
+    </message>
+    <message>
+        <source>FLASH files path could not be found: &quot;%1&quot;</source>
+        <translation>Pfad für FLASH-Dateien nicht gefunden: „%1“</translation>
+    </message>
+    <message>
+        <source>System files path could not be found: &quot;%1&quot;</source>
+        <translation>Pfad für Systemdateien nicht gefunden: „%1“</translation>
+    </message>
+    <message>
+        <source>Do not show</source>
+        <translation>Nicht anzeigen</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Narrow</source>
+        <translation>Schmal</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Wide</source>
+        <translation>Breit</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+</context>
+<context>
     <name>GoToWindow</name>
     <message>
         <source>Go to</source>
@@ -1703,6 +2110,28 @@ Sie wurde als „%2“ aufbewahrt; die IDE startet mit den Standardeinstellungen
         <source>Only project files (*.orv) can be processed and shown in project view.</source>
         <translation>Nur Projektdateien (*.orv) können verarbeitet und in der Projektansicht gezeigt werden.</translation>
     </message>
+    <message>
+        <source>Could not set &quot;Stop program on runtime errors&quot; option. Please try again.</source>
+        <translation>Die Option „Programm bei Laufzeitfehlern anhalten“ konnte nicht gesetzt werden. Bitte erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>Change language</source>
+        <translation>Sprache ändern</translation>
+    </message>
+    <message>
+        <source>Language was changed.
+To switch to the new language, a program restart is needed.</source>
+        <translation>Die Sprache wurde geändert.
+Um zur neuen Sprache zu wechseln, ist ein Neustart des Programms nötig.</translation>
+    </message>
+    <message>
+        <source>Options saved.</source>
+        <translation>Optionen gespeichert.</translation>
+    </message>
+    <message>
+        <source>Reading the module status is not available yet.</source>
+        <translation>Das Lesen des Modulstatus ist noch nicht verfügbar.</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>
@@ -2270,6 +2699,22 @@ Sie wurde als „%2“ aufbewahrt; die IDE startet mit den Standardeinstellungen
     <message>
         <source>Special characters</source>
         <translation>Sonderzeichen</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;OrvanTypes.csv&quot;</source>
+        <translation>„OrvanTypes.csv“ kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>No connection</source>
+        <translation>Keine Verbindung</translation>
+    </message>
+    <message>
+        <source>Orvan module does not respond</source>
+        <translation>Orvan-Modul antwortet nicht</translation>
     </message>
 </context>
 <context>

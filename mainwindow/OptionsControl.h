@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+struct IdeSettings;
+class AutoIndenter;
+class OrvanDebugger;
+class OrvanIDE;
+class SettingsFile;
+class WindowTheme;
+
+// The options dialog opened on a working copy of the settings, and the window taking the
+// chosen options over: the module's runtime-error stop, the theme, the editors, the language
+// (with a restart), the COM port and the indenter.
+class OptionsControl
+{
+public:
+    OptionsControl(OrvanIDE &window, IdeSettings &settings, IdeSettings &dialogSettings, QString &currentComPort,
+                   OrvanDebugger &debugger, AutoIndenter &autoIndenter, WindowTheme &theme, SettingsFile &settingsFile);
+
+    // Runs the dialog on a copy of the settings; what it applies reaches applyGlobalSettings.
+    void openOptionsDialog();
+    // Takes the working copy over as the window's settings and brings the window up to date.
+    void applyGlobalSettings();
+    // The theme of the settings reaches the window when it is another than the previous one.
+    void takeOverTheme(const QString &previous);
+
+private:
+    OrvanIDE &m_window;
+    IdeSettings &m_settings;
+    IdeSettings &m_dialogSettings;
+    QString &m_currentComPort;
+    OrvanDebugger &m_debugger;
+    AutoIndenter &m_autoIndenter;
+    WindowTheme &m_theme;
+    SettingsFile &m_settingsFile;
+};

@@ -1,0 +1,176 @@
+#include "app/theme/Theme.h"
+#include "dialogs/GlobalSettingsDialog.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+
+// Every page of the options dialog as a person sees it, on a real X server, in the language
+// the test is started with (ORVAN_SCREENSHOT_LANGUAGE=Deutsch for German); the Colors page in
+// both appearances. The pictures are kept as artefacts, and no text on a page may be cut off.
+class TestGlobalSettingsDialogScreenshot : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_folder;
+    QTranslator m_framework;
+    QTranslator m_environment;
+    QString m_suffix;
+
+    static QImage grab(QWidget &widget)
+    {
+        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    static int colourCount(const QImage &image)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        }
+        return colours.size();
+    }
+
+    static void keep(const QImage &image, const QString &name)
+    {
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
+        QVERIFY2(image.save(path), qPrintable(path));
+    }
+
+    // The texts of the page's widgets that are given less room than they need.
+    static QStringList clippedTexts(QWidget *page)
+    {
+        QStringList clipped;
+        const auto check = [&clipped](QWidget *widget, const QString &text, const QSize &needed) {
+            if (widget->isVisible() && (widget->width() < needed.width() || widget->height() < needed.height()))
+                clipped << QStringLiteral("%1 \"%2\" %3x%4 < %5x%6")
+                               .arg(widget->objectName(), text)
+                               .arg(widget->width())
+                               .arg(widget->height())
+                               .arg(needed.width())
+                               .arg(needed.height());
+        };
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            const QSize needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : label->minimumSizeHint();
+            check(label, label->text(), needed);
+        }
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+            check(button, button->text(), button->minimumSizeHint());
+        for (QGroupBox *box : page->findChildren<QGroupBox *>())
+            check(box, box->title(), box->minimumSizeHint());
+        for (QComboBox *box : page->findChildren<QComboBox *>()) {
+            // A box of the font list is as wide as the layout allows; its names may be long.
+            if (box->objectName() != QLatin1String("fontNameComboBox"))
+                check(box, box->currentText(), box->sizeHint());
+        }
+        return clipped;
+    }
+
+    // The categories whose names do not fit beside their indentation in the tree.
+    static QStringList cutCategories(const QTreeView &tree)
+    {
+        QStringList cut;
+        std::function<void(const QModelIndex &)> visit = [&](const QModelIndex &parent) {
+            for (int row = 0; row < tree.model()->rowCount(parent); ++row) {
+                const QModelIndex index = tree.model()->index(row, 0, parent);
+                const QString text = index.data().toString();
+                if (tree.visualRect(index).left() + tree.fontMetrics().horizontalAdvance(text) > tree.viewport()->width())
+                    cut << text;
+                visit(index);
+            }
+        };
+        visit(QModelIndex());
+        return cut;
+    }
+
+    void shoot(const QString &category, const QString &theme, const QString &fileName)
+    {
+        Theme::setTheme(theme == QLatin1String("Dark") ? 1 : 0);
+        Theme::apply();
+        IdeSettings settings;
+        applyStartDefaults(settings, QString());
+        settings.theme = theme;
+        settings.optionsPageName = category;
+        settings.comPort = QStringLiteral("ttyUSB0");
+        settings.includePaths << QStringLiteral("/opt/orvan/Libraries/Display/Includes");
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect screen = dialog.screen()->availableGeometry();
+        QVERIFY2(dialog.width() <= screen.width() && dialog.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(dialog.width()).arg(dialog.height())));
+        auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QCOMPARE(cutCategories(*tree), QStringList());
+        QWidget *page = dialog.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->currentWidget();
+        QCOMPARE(clippedTexts(page), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grab(dialog)) > 20, 30000);
+        keep(grab(dialog), QStringLiteral("options-%1%2.png").arg(fileName, m_suffix));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        QVERIFY(m_folder.isValid());
+        QVERIFY(QFile::copy(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanTypes.csv"), m_folder.filePath(QStringLiteral("OrvanTypes.csv"))));
+        QVERIFY(QDir::setCurrent(m_folder.path()));
+        Theme::setSystemPreferenceProbe([]() { return false; });
+        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "Deutsch") {
+            QVERIFY(m_framework.load(QStringLiteral(ORVAN_PROGRAM_DIR "/translations/qt_de")));
+            QVERIFY(m_environment.load(QStringLiteral(ORVAN_PROGRAM_DIR "/translations/de")));
+            QCoreApplication::installTranslator(&m_framework);
+            QCoreApplication::installTranslator(&m_environment);
+            m_suffix = QStringLiteral("-de");
+        }
+    }
+
+    void everyPage_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("fileName");
+        const char *const pages[][2] = {
+            {"Communication", "00-communication"},
+            {"Fonts", "01-fonts"},
+            {"Import / Export", "02-import-export"},
+            {"Appearance", "03-appearance"},
+            {"Language", "04-language"},
+            {"Editor", "05-editor"},
+            {"Colors", "06-colors"},
+            {"Auto-Indent", "07-auto-indent"},
+            {"Compiler", "08-compiler"},
+            {"Max. Errors / Warnings", "09-limits"},
+            {"Include & FLASH directories", "10-include-flash"},
+            {"Drivers & system directories", "11-drivers-system"},
+            {"Debug", "12-debug"},
+            {"Print", "13-print"},
+        };
+        for (const auto &page : pages)
+            QTest::newRow(page[1]) << QString::fromLatin1(page[0]) << QStringLiteral("Light") << QString::fromLatin1(page[1]);
+        QTest::newRow("06-colors-dark") << QStringLiteral("Colors") << QStringLiteral("Dark")
+                                        << QStringLiteral("06-colors-dark");
+    }
+
+    void everyPage()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, theme);
+        QFETCH(QString, fileName);
+        // The categories are named in the test's language, as the tree names them.
+        shoot(QCoreApplication::translate("GlobalSettingsDialog", category.toLatin1().constData()), theme, fileName);
+    }
+};
+
+QTEST_MAIN(TestGlobalSettingsDialogScreenshot)
+#include "tst_globalsettingsdialogscreenshot.moc"
