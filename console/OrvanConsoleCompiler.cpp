@@ -3,7 +3,6 @@
 #include "compiler/driver/OrvanCompiler.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 #include <cstdio>
 
 namespace {
@@ -30,15 +29,13 @@ int OrvanConsoleCompiler::outputLevelOf(const QString &value)
     return ok && level >= 1 && level <= 3 ? level : 0;
 }
 
-void OrvanConsoleCompiler::slotStartCompile()
+void OrvanConsoleCompiler::compile()
 {
-    auto *job = new OrvanCompiler(m_makefile, &m_breakFlag, OrvanCompiler::englishLanguage);
-    job->setAutoDelete(true);
-    connect(job, &OrvanCompiler::signalFinished, this, &OrvanConsoleCompiler::slotCompileFinished,
-            Qt::QueuedConnection);
-    connect(job, &OrvanCompiler::signalCompileMessage, this, &OrvanConsoleCompiler::slotCompileMessage,
-            Qt::QueuedConnection);
-    QThreadPool::globalInstance()->start(job);
+    OrvanCompiler job(m_makefile, &m_breakFlag, OrvanCompiler::englishLanguage);
+    connect(&job, &OrvanCompiler::signalFinished, this, &OrvanConsoleCompiler::slotCompileFinished, Qt::DirectConnection);
+    connect(&job, &OrvanCompiler::signalCompileMessage, this, &OrvanConsoleCompiler::slotCompileMessage,
+            Qt::DirectConnection);
+    job.run();
 }
 
 void OrvanConsoleCompiler::slotCompileFinished(int errorCount, int warningCount)
@@ -47,7 +44,6 @@ void OrvanConsoleCompiler::slotCompileFinished(int errorCount, int warningCount)
                   .arg(errorCount)
                   .arg(warningCount));
     m_exitCode = errorCount > 0 || m_errorLineReceived ? 1 : 0;
-    emit signalQuit();
 }
 
 void OrvanConsoleCompiler::slotCompileMessage(QString message, int errorNumber, QString filename, int lineNumber,

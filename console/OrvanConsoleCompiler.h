@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-// Runs one compile job on the global thread pool and prints what it reports.
+// Runs one compile job and prints what it reports as it comes.
 class OrvanConsoleCompiler : public QObject
 {
     Q_OBJECT
@@ -17,11 +17,11 @@ public:
     // The output level of an "outputlevel" value: 1 to 3 as given, anything else 0.
     static int outputLevelOf(const QString &value);
 
-signals:
-    void signalQuit();
+    // Compiles on the calling thread: a process that does nothing else needs no second
+    // thread and no event loop to hand the lines over.
+    void compile();
 
 public slots:
-    void slotStartCompile();
     void slotCompileFinished(int errorCount, int warningCount);
     void slotCompileMessage(QString message, int errorNumber, QString filename, int lineNumber, int messageType);
 

@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -12,14 +11,12 @@
 int main(int argc, char *argv[])
 {
     // Blocks up to a megabyte come from the heap, which keeps what is freed for the next
-    // request: a block mapped on its own faults in fresh pages, and giving it back on the
-    // pool thread costs a round of processor interrupts. The process is short-lived.
+    // request: a block mapped on its own faults in fresh pages. The process is short-lived.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    // One compile runs at a time: its thread shares the heap of the main thread, whose free
-    // pages it reuses, instead of growing a second heap beside it.
-    mallopt(M_ARENA_MAX, 1);
     Utf8LocaleCodec::install();
+    // The script engine that folds the preprocessor's expressions needs the application
+    // object; its event loop is never run.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvan Console Compiler"));
@@ -59,12 +56,10 @@ int main(int argc, char *argv[])
     }
 
     OrvanConsoleCompiler console(positional.first(), OrvanConsoleCompiler::outputLevelOf(parser.value(levelOption)));
-    QTimer::singleShot(0, &console, &OrvanConsoleCompiler::slotStartCompile);
-    QObject::connect(&console, &OrvanConsoleCompiler::signalQuit, &app, &QCoreApplication::quit);
-    const int loopResult = app.exec();
+    console.compile();
     // Ends without destructors: the job has closed its files before it reported its end, and
     // the system frees the process at once, while the destructors and exit handlers of the
     // libraries would first fault in code pages that nothing else touches.
     std::fflush(stdout);
-    std::_Exit(loopResult != 0 ? loopResult : console.exitCode());
+    std::_Exit(console.exitCode());
 }

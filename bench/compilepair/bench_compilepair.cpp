@@ -287,7 +287,7 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
     const QByteArray orvan = lines == 0 ? QByteArray("TASK MAIN\r\nEND\r\n") : generate(lines, true);
     const QByteArray lua = lines == 0 ? QByteArray() : generate(lines, false);
     // The module's standard flash, enlarged for long programs so that their code fits.
-    const QByteArray flashEnd = QByteArray::number(qBound<qint64>(0x800000ll, 0x400000ll + 64ll * lines, 0xFFFFFFFFll));
+    const QByteArray flashEnd = QByteArray::number(qBound<qint64>(0x800000ll, 0x400000ll + 128ll * lines, 0xFFFFFFFFll));
     const QByteArray makefile = "-npair.orv\n-m1\n-F4096\n-Es" + flashEnd + "\n-B" + programDir.toLocal8Bit() + "/Bin;\n-D"
                                 + programDir.toLocal8Bit() + "/Drivers\n";
     if (!writeBenchFile(dir.filePath("pair.orv"), orvan) || !writeBenchFile(dir.filePath("pair.omf"), makefile)

@@ -17,6 +17,7 @@
 #include "frontend/DeclarationScan.h"
 #include "frontend/DeviceDrivers.h"
 #include "frontend/ParserStacks.h"
+#include "frontend/Scanner.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
 #include "sysfiles/InstructionRecords.h"
@@ -168,7 +169,7 @@ void runPhases()
     buildSystemFunctionTable();
     if (!prepareImage())
         return;
-    startFrontEnd(driverState().intermediatePath);
+    startFrontEnd(driverState().intermediatePath, driverState().intermediateText);
     // The preprocessing and the loading leave freed heap memory behind, which would stay
     // resident beside the routines' records at the end of the parse.
     malloc_trim(0);
@@ -255,6 +256,8 @@ void releaseCoreTables()
 
 void abortCleanup()
 {
+    // The scanner lets go of the intermediate file or text, so that it can go.
+    closeSource();
     releaseCoreTables();
     removeFailedOutputs();
     if (Arena *arena = currentArena())
@@ -265,11 +268,13 @@ void abortCleanup()
 
 void removeIntermediateFile(bool deleteIt)
 {
-    QString &path = driverState().intermediatePath;
-    if (!deleteIt || path.isEmpty())
+    DriverState &driver = driverState();
+    if (!deleteIt || (driver.intermediatePath.isEmpty() && driver.intermediateText.isNull()))
         return;
-    NativeFile::remove(path);
-    path.clear();
+    if (!driver.intermediatePath.isEmpty())
+        NativeFile::remove(driver.intermediatePath);
+    driver.intermediatePath.clear();
+    driver.intermediateText = QByteArray();
     // Without -L no intermediate file stays beside the source, also none that an earlier
     // compile kept.
     NativeFile::remove(SourceFileNames::toFileSystemPath(compilerState().options.intermediateName));

@@ -31,8 +31,8 @@ int runCoreCompile();
 void releaseCoreTables();
 // Clean-up of an aborted compile, run by the message report before it throws.
 void abortCleanup();
-// Deletes the compile's own intermediate file when deleteIt is set, unless it has been
-// deleted already.
+// Deletes the compile's own intermediate file, or lets go of its text in memory, when deleteIt
+// is set, unless that has been done already.
 void removeIntermediateFile(bool deleteIt);
 // The compile's own intermediate file, if the compile wrote one, becomes the intermediate
 // file beside the source when the makefile asks to keep it; otherwise it is deleted, and so is

@@ -3,6 +3,7 @@
 #include "common/Arena.h"
 #include "driver/CorePipeline.h"
 
+#include <QByteArray>
 #include <QString>
 
 class OrvanCompiler;
@@ -17,6 +18,9 @@ struct DriverState
     // The intermediate file under the name of this compile's own, from the preprocessing to
     // the end of the compile; empty when there is none.
     QString intermediatePath;
+    // The intermediate text, where no file is to be kept and the text fitted in memory; null
+    // when there is none. It lives as long as the file would.
+    QByteArray intermediateText;
     CoreCompileState core;
 };
 

@@ -15,9 +15,11 @@ int OrvanCompiler::preprocessSource(int &warnings)
     m_preprocessor->setIncludePaths(m_includePaths);
     m_preprocessor->setIntermediateFileKeptPrivate(true);
     m_preprocessor->setGeneration(state.options.generation);
+    m_preprocessor->setIntermediateTextInMemory(!state.options.keepIntermediate);
     const int errors = m_preprocessor->preprocess(SourceFileNames::decodedName(state.options.sourceName), state.warningLimit,
                                                   &warnings);
     driverState().intermediatePath = m_preprocessor->privateIntermediatePath();
+    driverState().intermediateText = m_preprocessor->takeIntermediateText();
     setIncludeDirectoryList(m_preprocessor->searchPathList());
     if (errors == 0 && warnings < state.warningLimit)
         setFileTable(m_preprocessor->exportFileTable());

@@ -268,13 +268,16 @@ void scanDeclarations()
     rewindSource();
 }
 
-void startFrontEnd(const QString &intermediatePath)
+void startFrontEnd(const QString &intermediatePath, const QByteArray &intermediateText)
 {
     initCompilerCore();
     initCharClasses();
     initDriverTable();
     importDriverSymbols();
-    openSource(intermediatePath);
+    if (intermediateText.isNull())
+        openSource(intermediatePath);
+    else
+        openSourceData(intermediateText);
 }
 
 void runFirstPass()

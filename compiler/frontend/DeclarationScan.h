@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class PlainLineFilter;
@@ -11,8 +12,9 @@ void scanDeclarations();
 // pass without taking them.
 void skipPlainLines(const PlainLineFilter &filter);
 
-// The front end of a compile: tables, first pass and parser over the intermediate file.
-void startFrontEnd(const QString &intermediatePath);
+// The front end of a compile: tables, first pass and parser over the intermediate text, which
+// lies in memory or, where intermediateText is null, in the file at intermediatePath.
+void startFrontEnd(const QString &intermediatePath, const QByteArray &intermediateText);
 void runFirstPass();
 // Returns the parser's result (0 accepted, 1 given up after errors, 2 stack exhausted).
 int runParser();

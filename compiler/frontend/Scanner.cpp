@@ -15,7 +15,6 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QtAlgorithms>
 #include <algorithm>
@@ -31,6 +30,8 @@
 namespace ScannerDetail {
 
 constexpr int kChunkSize = 65536;
+// How far a name's last word may stand out past the chunk's end.
+constexpr int kWordOverhang = 8;
 // What readLine wants ahead of a line's start.
 constexpr int kLineNeed = ScannerState::kMaxLine + 2;
 
@@ -371,10 +372,12 @@ using namespace ScannerDetail;
 
 void openSourceData(const QByteArray &bytes)
 {
-    auto buffer = std::make_shared<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    sc().source = buffer;
+    ScannerState &s = sc();
+    s.source.reset();
+    s.text = bytes;
+    // A name's last word may stand out past the text's end, into room of its own block.
+    if (s.text.capacity() - s.text.size() < kWordOverhang)
+        s.text.reserve(s.text.size() + kWordOverhang);
     rewindSource();
 }
 
@@ -387,6 +390,7 @@ void openSource(const QString &path)
         return;
     }
     sc().source = file;
+    sc().text = QByteArray();
     rewindSource();
 }
 
@@ -394,6 +398,7 @@ void closeSource()
 {
     ScannerState &s = sc();
     s.source.reset();
+    s.text = QByteArray();
     moveLinesOutOfChunk(s);
     s.chunk.clear();
     s.chunkStart = 0;
@@ -405,13 +410,19 @@ void rewindSource()
     ScannerState &s = sc();
     if (s.source)
         s.source->seek(0);
-    s.chunk.clear();
-    // The file is read straight into the chunk's spare room: a refill keeps fewer than
-    // kLineNeed bytes and adds reads up to kLineNeed + kChunkSize, so the chunk never moves.
-    // A name's last word may stand out past the chunk's end.
-    s.chunk.reserve(kLineNeed + 2 * kChunkSize + 8);
+    if (s.source || s.text.isNull()) {
+        s.chunk.clear();
+        // The file is read straight into the chunk's spare room: a refill keeps fewer than
+        // kLineNeed bytes and adds reads up to kLineNeed + kChunkSize, so the chunk never moves.
+        // A name's last word may stand out past the chunk's end.
+        s.chunk.reserve(kLineNeed + 2 * kChunkSize + kWordOverhang);
+        s.sourceAtEnd = false;
+    } else {
+        // The whole text is there already: nothing is ever refilled.
+        s.chunk = s.text;
+        s.sourceAtEnd = true;
+    }
     s.chunkStart = 0;
-    s.sourceAtEnd = false;
     s.sourcePosition = 0;
     s.window = s.lines;
     s.previousLine = s.lines + ScannerState::kLineBytes;

@@ -31,6 +31,8 @@ struct ScannerState
 
     // The intermediate file, read in chunks so that memory stays bounded on huge files.
     std::shared_ptr<QIODevice> source;
+    // Or the intermediate text in memory, which is the chunk then, whole.
+    QByteArray text;
     QByteArray chunk; // the file's bytes from chunkStart on
     qint64 chunkStart = 0;
     qint64 sourcePosition = 0; // where the next line starts
@@ -85,7 +87,7 @@ struct ScannerState
 };
 
 void openSource(const QString &path);
-// The intermediate file's bytes handed over directly (the same reading as from disk).
+// The intermediate text in memory (the same reading as from disk), read where it lies.
 void openSourceData(const QByteArray &bytes);
 void closeSource();
 void initCharClasses();

@@ -42,7 +42,7 @@ void skipFreshLine()
 void passPlainLinesAhead(const PlainLineFilter &filter)
 {
     ScannerState &s = sc();
-    if (!s.source)
+    if (!s.source && s.text.isNull())
         return;
     // Only whole lines in memory: the chunk ends in a zero byte, where the filter stops.
     const char *const chunk = s.chunk.constData();

@@ -4,42 +4,101 @@
 
 #include "platform/PagePopulation.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
+constexpr size_t NoFlush = SIZE_MAX;
 
 } // namespace
 
 bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
 {
-    if (m_file.isOpen())
+    if (m_file.isOpen() || m_inMemory)
         discard();
     m_path = path;
     m_partPath.clear();
     m_used = 0;
     m_writeFailed = false;
+    m_text = QByteArray();
     // The buffer keeps its room between flushes: a large block given back and taken again
     // costs fresh pages every time. Commit and discard give it back.
-    if (m_capacity < FlushSize + PendingHeadroom) {
-        m_capacity = FlushSize + PendingHeadroom;
-        m_pending.reset(new char[m_capacity]);
-    }
-    populateBlock(m_pending.get(), size_t(qBound<qint64>(0, expectedBytes, qint64(m_capacity))));
+    if (m_capacity < FlushSize + PendingHeadroom)
+        resizeBuffer(FlushSize + PendingHeadroom);
+    populateBlock(m_pending, size_t(qBound<qint64>(0, expectedBytes, qint64(m_capacity))));
     if (!m_file.openTemporaryFor(path, m_partPath))
         return false;
     append("?\r\n", 3);
     return true;
 }
 
-// Flushes the lines before, so that the whole buffer is free.
+void IntermediateFile::openInMemory(const QString &path, qint64 expectedBytes, size_t memoryLimit)
+{
+    if (m_file.isOpen() || m_inMemory)
+        discard();
+    m_path = path;
+    m_partPath.clear();
+    m_used = 0;
+    m_writeFailed = false;
+    m_text = QByteArray();
+    m_inMemory = true;
+    m_flushSize = NoFlush;
+    m_memoryLimit = memoryLimit;
+    // The text is about as long as the source: one block that seldom has to grow.
+    const size_t expected = size_t(qBound<qint64>(0, expectedBytes, qint64(memoryLimit)));
+    resizeBuffer(std::min(std::max(expected + expected / 16 + PendingHeadroom, FlushSize), memoryLimit));
+    populateBlock(m_pending, std::min(expected, m_capacity));
+    append("?\r\n", 3);
+}
+
+void IntermediateFile::resizeBuffer(size_t capacity)
+{
+    // In memory the bytes so far grow with the block; a file's buffer holds nothing worth it.
+    if (!m_inMemory)
+        m_buffer = QByteArray();
+    m_buffer.resize(int(capacity));
+    m_pending = m_buffer.data();
+    m_capacity = capacity;
+}
+
+// Flushes the lines before, so that the whole buffer is free; a text in memory grows instead.
 char *IntermediateFile::makeRoom(size_t size)
 {
-    flush();
-    if (m_capacity < size) {
-        m_capacity = size;
-        m_pending.reset(new char[m_capacity]);
+    if (m_inMemory) {
+        if (m_used + size <= m_memoryLimit) {
+            growText(size);
+            return m_pending + m_used;
+        }
+        spill();
     }
-    return m_pending.get();
+    flush();
+    if (m_capacity < size)
+        resizeBuffer(size);
+    return m_pending;
+}
+
+void IntermediateFile::growText(size_t size)
+{
+    resizeBuffer(std::min(std::max(m_used + size, 2 * m_capacity), m_memoryLimit));
+}
+
+// The text has outgrown memory: it goes to the run's own file, and the lines after it follow
+// as into any file. False when the file cannot be opened; the lines are dropped then, and
+// finish fails.
+bool IntermediateFile::spill()
+{
+    m_inMemory = false;
+    m_flushSize = FlushSize;
+    if (!m_file.openTemporaryFor(m_path, m_partPath)) {
+        m_writeFailed = true;
+        m_partPath.clear();
+        m_used = 0;
+        return false;
+    }
+    flush();
+    resizeBuffer(FlushSize + PendingHeadroom);
+    return true;
 }
 
 void IntermediateFile::append(const char *bytes, size_t size)
@@ -65,14 +124,20 @@ void IntermediateFile::appendLines(const char *bytes, size_t size)
     if (size == 0)
         return;
     // After a commit or discard the buffer is gone, and nothing is written.
-    if (m_used + size < FlushSize && size <= m_capacity - m_used) {
-        std::memcpy(m_pending.get() + m_used, bytes, size);
+    if (m_used + size < m_flushSize && size <= m_capacity - m_used) {
+        std::memcpy(m_pending + m_used, bytes, size);
         m_used += size;
         return;
     }
+    if (m_inMemory && m_used + size <= m_memoryLimit) {
+        append(bytes, size);
+        return;
+    }
+    if (m_inMemory && !spill())
+        return;
     // Copied into the buffer first, the run would be copied twice and go out in as many writes
     // as it fills buffers.
-    if (m_file.isOpen() && m_file.write(m_pending.get(), qint64(m_used), bytes, qint64(size)) != qint64(m_used + size))
+    if (m_file.isOpen() && m_file.write(m_pending, qint64(m_used), bytes, qint64(size)) != qint64(m_used + size))
         m_writeFailed = true;
     m_used = 0;
 }
@@ -87,16 +152,28 @@ void IntermediateFile::appendEmptyLine()
 void IntermediateFile::flush()
 {
     // The write itself tells when a full disk refuses the bytes.
-    if (m_file.isOpen() && m_used > 0 && m_file.write(m_pending.get(), qint64(m_used)) != qint64(m_used))
+    if (m_file.isOpen() && m_used > 0 && m_file.write(m_pending, qint64(m_used)) != qint64(m_used))
         m_writeFailed = true;
     m_used = 0;
 }
 
 bool IntermediateFile::finish()
 {
-    if (!m_file.isOpen())
+    if (!m_inMemory && !m_file.isOpen())
         return false;
+    // The last line may still push the text out of memory.
     append("!\r\n", 3);
+    if (m_inMemory) {
+        // Shrinking keeps the block where it is.
+        m_buffer.resize(int(m_used));
+        m_text = std::move(m_buffer);
+        releaseBuffer();
+        return true;
+    }
+    if (!m_file.isOpen()) {
+        releaseBuffer();
+        return false;
+    }
     flush();
     releaseBuffer();
     if (m_writeFailed) {
@@ -108,6 +185,11 @@ bool IntermediateFile::finish()
         return false;
     }
     return true;
+}
+
+QByteArray IntermediateFile::takeText()
+{
+    return std::move(m_text);
 }
 
 bool IntermediateFile::commit()
@@ -124,6 +206,7 @@ bool IntermediateFile::commit()
 void IntermediateFile::discard()
 {
     releaseBuffer();
+    m_text = QByteArray();
     if (!m_file.isOpen())
         return;
     m_file.close();
@@ -133,7 +216,10 @@ void IntermediateFile::discard()
 // The compile that follows the preprocessor takes the room for its own tables.
 void IntermediateFile::releaseBuffer()
 {
-    m_pending.reset();
+    m_buffer = QByteArray();
+    m_pending = nullptr;
     m_capacity = 0;
     m_used = 0;
+    m_inMemory = false;
+    m_flushSize = FlushSize;
 }

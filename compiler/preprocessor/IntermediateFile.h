@@ -2,10 +2,11 @@
 
 #include "platform/NativeFile.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 // The preprocessed text that the compiler's scanner reads: "?" on the first line, one line per
@@ -15,14 +16,23 @@
 // commits it, so a failed run leaves no half-written intermediate file, and runs of one source
 // at the same time never write into each other's file. The file is not forced to disk: it is
 // the compile's own scratch text, read back at once and deleted unless it was asked for.
+//
+// A compile that keeps no intermediate file has the text kept in memory instead, where it
+// costs neither the writes nor the reads back. Only a text that grows past the memory limit
+// goes to the run's own file after all: what came so far first, the rest behind it.
 class IntermediateFile
 {
 public:
+    // About 3,000,000 lines of the usual length.
+    static constexpr size_t DefaultMemoryLimit = 64 * 1024 * 1024;
+
     // expectedBytes: about how much text will come (the source's size), so that the pages of
     // the buffer it fills come in one call.
     bool open(const QString &path, qint64 expectedBytes = 0);
+    // The same text in memory; path names the file that a text past memoryLimit goes to.
+    void openInMemory(const QString &path, qint64 expectedBytes = 0, size_t memoryLimit = DefaultMemoryLimit);
     QString path() const { return m_path; }
-    // The run's own file, under which the lines are written.
+    // The run's own file, under which the lines are written; empty while the text is in memory.
     QString temporaryPath() const { return m_partPath; }
     void appendLine(QStringView line);
     // A line already in the file's code page. Inline: most lines come this way.
@@ -43,11 +53,13 @@ public:
     // from the commit; tests ask before it.
     bool writeFailed() const { return m_writeFailed; }
     // Ends the text and closes the run's own file, which stays where it is under its own name
-    // for a caller that reads it and decides what becomes of it. False when the file was not
-    // open or could not be written; nothing is left then.
+    // for a caller that reads it and decides what becomes of it; a text in memory waits for
+    // takeText. False when the file was not open or could not be written; nothing is left then.
     bool finish();
+    // The finished text when it stayed in memory, handed over; null otherwise.
+    QByteArray takeText();
     // Finishes the file and moves it over the intermediate file. False when the file was not
-    // open or could not be written or moved; nothing is left then.
+    // open (a text in memory has none) or could not be written or moved; nothing is left then.
     bool commit();
     // Drops what was written; an earlier intermediate file stays as it was.
     void discard();
@@ -57,14 +69,17 @@ private:
     static constexpr size_t FlushSize = 64 * 1024;
 
     // Where size bytes may be written: the buffer holds every line whole.
-    char *roomFor(size_t size) { return m_capacity - m_used < size ? makeRoom(size) : m_pending.get() + m_used; }
+    char *roomFor(size_t size) { return m_capacity - m_used < size ? makeRoom(size) : m_pending + m_used; }
     char *makeRoom(size_t size);
+    void growText(size_t size);
+    bool spill();
+    void resizeBuffer(size_t capacity);
     void append(const char *bytes, size_t size);
     void flush();
     void releaseBuffer();
     void flushWhenFull()
     {
-        if (m_used >= FlushSize)
+        if (m_used >= m_flushSize)
             flush();
     }
 
@@ -73,9 +88,16 @@ private:
     NativeFile m_file;
     // Encoded as the lines come, so that no text waits twice. It lives from open to commit or
     // discard (lines after a commit get a line-sized one, which the next open replaces); open
-    // gives it the pages that the expected text fills in one call.
-    std::unique_ptr<char[]> m_pending;
+    // gives it the pages that the expected text fills in one call. In memory it is the whole
+    // text, which grows in place.
+    QByteArray m_buffer;
+    char *m_pending = nullptr; // the buffer's bytes
     size_t m_capacity = 0;
     size_t m_used = 0;
+    // Where the buffer goes to the file; never while the text is in memory.
+    size_t m_flushSize = FlushSize;
+    bool m_inMemory = false;
+    size_t m_memoryLimit = DefaultMemoryLimit;
+    QByteArray m_text; // the finished text in memory
     bool m_writeFailed = false;
 };

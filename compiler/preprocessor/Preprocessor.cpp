@@ -252,6 +252,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
 {
     m_status = m_texts[PpOk];
     m_privateIntermediatePath.clear();
+    m_intermediateText = QByteArray();
     m_lineCounter = 1;
     m_projectModel = QStringLiteral("PM_FULL");
     m_files.clear();
@@ -283,8 +284,14 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
         m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
         // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
         // every other name intact, since the rule only looks at separators and dots.
-        if (!m_rootItemOut)
-            m_output.open(fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8()))), reader->fileSize());
+        if (!m_rootItemOut) {
+            const QString intermediatePath =
+                fileSystemPath(QString::fromUtf8(SourceFileNames::intermediateNameOf(sourceFile.toUtf8())));
+            if (m_intermediateInMemory)
+                m_output.openInMemory(intermediatePath, reader->fileSize());
+            else
+                m_output.open(intermediatePath, reader->fileSize());
+        }
         pushFile(sourcePath, std::move(reader));
 
         bool haveLine = nextLine();
@@ -324,10 +331,13 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
             }
         }
         // A file that could not be opened cannot be committed either.
-        if (!failed() && !m_rootItemOut && !(m_intermediateKeptPrivate ? m_output.finish() : m_output.commit()))
+        const bool keptPrivate = m_intermediateKeptPrivate || m_intermediateInMemory;
+        if (!failed() && !m_rootItemOut && !(keptPrivate ? m_output.finish() : m_output.commit())) {
             m_status = errorStatus(m_texts[PpCannotWriteTemp] + QFileInfo(m_output.path()).fileName());
-        else if (!failed() && m_intermediateKeptPrivate)
+        } else if (!failed() && keptPrivate) {
             m_privateIntermediatePath = m_output.temporaryPath();
+            m_intermediateText = m_output.takeText();
+        }
         m_output.discard();
     }
     if (failed())

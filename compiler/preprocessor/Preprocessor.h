@@ -38,11 +38,19 @@ public:
     // to, and decides itself what becomes of the file: a run for it does not place the file
     // beside the source, so that compiles of one source at the same time never share it.
     void setIntermediateFileKeptPrivate(bool keptPrivate) { m_intermediateKeptPrivate = keptPrivate; }
-    // The private intermediate file of the last run, when it succeeded; empty otherwise.
+    // A compile that keeps no intermediate file reads the text from memory: the run writes no
+    // file unless the text is too large for memory, when it becomes the private file. Implies
+    // a private file.
+    void setIntermediateTextInMemory(bool inMemory) { m_intermediateInMemory = inMemory; }
+    // The private intermediate file of the last run, when it succeeded and wrote one; empty
+    // otherwise.
     QString privateIntermediatePath() const { return m_privateIntermediatePath; }
     // The module generation whose symbol is defined; 1 unless set. A compile sets its own, so
     // that no run reads the options of another.
     void setGeneration(int generation) { m_generation = generation; }
+    // The intermediate text of the last run, when it succeeded and kept the text in memory,
+    // handed over; null otherwise.
+    QByteArray takeIntermediateText() { return std::move(m_intermediateText); }
     // Returns the number of errors; stores the number of warnings through warningsOut.
     int preprocess(const QString &sourceFile, int warningLimit, int *warningsOut);
     void run() override;
@@ -119,8 +127,10 @@ private:
 
     IntermediateFile m_output;
     bool m_intermediateKeptPrivate = false;
+    bool m_intermediateInMemory = false;
     QString m_privateIntermediatePath;
     int m_generation = 1;
+    QByteArray m_intermediateText;
     bool m_stop = false;
     int m_warningLimit;
     char *m_breakFlag;

@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QtTest>
 #include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,18 +101,39 @@ private:
         return name;
     }
 
-private slots:
-    void initTestCase()
+    // Each call moves the clock on by 75.042 s.
+    static void useStridingClock()
     {
-        // The makefiles name no system paths: the generated system files lie beside the sources.
-        QVERIFY(InstalledSystemCopy::copyFiles(m_dir.path()));
-        // Each call moves the clock on by 75.042 s.
         auto next = std::make_shared<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 1)));
         SystemClock::setNowSource([next] {
             const QDateTime now = *next;
             *next = next->addMSecs(75042);
             return now;
         });
+    }
+
+    // The names of the files made in or moved into the watched folder since the last call.
+    static QStringList namesArrived(int watch)
+    {
+        QStringList names;
+        alignas(inotify_event) char events[16384];
+        for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                if (event->len > 0)
+                    names << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The makefiles name no system paths: the generated system files lie beside the sources.
+        QVERIFY(InstalledSystemCopy::copyFiles(m_dir.path()));
+        useStridingClock();
     }
 
     void cleanupTestCase() { SystemClock::setNowSource({}); }
@@ -304,6 +327,47 @@ private slots:
         QCOMPARE(runJob(makefile("")).errors, 0);
         QVERIFY(QFile::exists(path(QStringLiteral("prog.oip"))));
         compilerState().options.keepIntermediate = false;
+    }
+
+    // Without -L the preprocessed text goes to the compile in memory: no file of the
+    // intermediate's name appears in the folder, not even for a moment. With -L the kept file
+    // holds the text as it always did, and the run file is the same byte for byte.
+    void intermediateTextStaysInMemoryUnlessKept()
+    {
+        // One time and one program id for both compiles: the run file carries them.
+        SystemClock::setNowSource([] { return QDateTime(QDate(2024, 3, 5), QTime(13, 45, 1)); });
+        SystemClock::setRandomSource([] { return 0x5EED5EEDu; });
+        const auto restore = qScopeGuard([] {
+            useStridingClock();
+            SystemClock::setRandomSource({});
+            compilerState().options.keepIntermediate = false;
+        });
+        writeFile(path(QStringLiteral("more.inc")), "#DEFINE MORE 2");
+        const QByteArray source = "' counts\r\n#DEFINE STEP 3\r\n#INCLUDE \"more.inc\"\r\nTASK MAIN\r\n  LONG A\r\n"
+                                  "  A = A + STEP + MORE ' add\r\nEND\r\n";
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(m_dir.path()).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+        QByteArray runFiles[2];
+        for (const bool keep : {false, true}) {
+            QFile::remove(path(QStringLiteral("prog.oip")));
+            const QString name = makefile(keep ? "-L\n" : "", source);
+            namesArrived(watch);
+            QCOMPARE(runJob(name).errors, 0);
+            const QStringList arrived = namesArrived(watch);
+            // The run file's arrival shows that the watch sees the compile's files.
+            QVERIFY2(arrived.contains(QStringLiteral("prog.ovr")), qPrintable(arrived.join(QLatin1Char(' '))));
+            QCOMPARE(arrived.filter(QStringLiteral("prog.oip")).isEmpty(), !keep);
+            QFile run(path(QStringLiteral("prog.ovr")));
+            QVERIFY(run.open(QIODevice::ReadOnly));
+            runFiles[keep] = run.readAll();
+        }
+        QVERIFY(!runFiles[0].isEmpty());
+        QVERIFY(runFiles[0] == runFiles[1]);
+        QFile kept(path(QStringLiteral("prog.oip")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("?\r\n\r\n\r\n\r\n\r\nTASK MAIN\r\n  LONG A\r\n  A = A + 3 + 2 \r\nEND\r\n\r\n!\r\n"));
     }
 
     // -L keeps the intermediate file whatever ended the compile after the preprocessing;

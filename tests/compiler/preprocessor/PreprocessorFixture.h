@@ -54,7 +54,7 @@ public:
     }
 
     // Preprocesses source (relative to the folder) and returns the intermediate lines between
-    // "?" and "!" (empty when no intermediate file was written).
+    // "?" and "!" (empty when no intermediate file was written, or no text kept in memory).
     QStringList run(const QString &source, int warningLimit = 10, const QStringList &includePaths = {},
                     char *breakFlag = nullptr, int language = 31)
     {
@@ -62,11 +62,16 @@ public:
         Preprocessor preprocessor(breakFlag, warningLimit, QString(), nullptr, language);
         connect(preprocessor);
         preprocessor.setIncludePaths(includePaths);
+        preprocessor.setIntermediateTextInMemory(inMemory);
         errors = preprocessor.preprocess(path(source), warningLimit, &warnings);
         records = preprocessor.exportFileTable();
         const QString oip = QFileInfo(source).path() + "/" + QFileInfo(source).completeBaseName() + ".oip";
-        intermediate = read(oip);
-        QFile::remove(path(oip));
+        if (inMemory) {
+            intermediate = preprocessor.takeIntermediateText();
+        } else {
+            intermediate = read(oip);
+            QFile::remove(path(oip));
+        }
         if (intermediate.isEmpty())
             return {};
         QStringList lines = QString::fromLatin1(intermediate).split("\r\n");
@@ -85,4 +90,6 @@ public:
 
     std::vector<IncludeFileRecord> records;
     QByteArray intermediate;
+    // Whether run keeps the text in memory, as a compile without a kept intermediate file does.
+    bool inMemory = false;
 };

@@ -17,6 +17,41 @@ class TestPreprocessor : public QObject
 {
     Q_OBJECT
 private:
+    // Lines of many lengths by every way of appending, and runs of whole lines of many sizes
+    // up to several of the file's write buffers, into the file when there is one; returns the
+    // whole text they make.
+    static QByteArray appendMixedLines(IntermediateFile *file)
+    {
+        QByteArray expected = "?\r\n";
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray line((i * 7919) % 3000, char('a' + i % 26));
+            switch (i % 4) {
+            case 0:
+                if (file)
+                    file->appendLine(std::string_view(line.constData(), size_t(line.size())));
+                expected += line + "\r\n";
+                break;
+            case 1:
+                if (file)
+                    file->appendLine(QString::fromLatin1(line));
+                expected += line + "\r\n";
+                break;
+            case 2:
+                if (file)
+                    file->appendEmptyLine();
+                expected += "\r\n";
+                break;
+            default: {
+                const QByteArray run = QByteArray("R" + QByteArray::number(i) + "\r\n").repeated((i * 31) % 20000);
+                if (file)
+                    file->appendLines(run.constData(), size_t(run.size()));
+                expected += run;
+            }
+            }
+        }
+        return expected + "!\r\n";
+    }
+
     // The source in Windows-1252, whose plain lines pass in runs, gives the same intermediate
     // file and messages as in UTF-8, whose lines all take the line-by-line work.
     static void checkSameAsDecoded(const QByteArray &source)
@@ -200,14 +235,19 @@ private slots:
         QVERIFY(codePage->canEncode(source));
         const QByteArray encodings[] = {codePage->fromUnicode(source), "\xEF\xBB\xBF" + source.toUtf8()};
         for (const QByteArray &bytes : encodings) {
-            PreprocessorFixture f;
-            f.write("e.orv", bytes);
-            f.run("e.orv");
-            QCOMPARE(f.intermediate, intermediate);
-            const QList<PreprocessorMessage> errors = f.ofType(2);
-            QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
-            if (!message.isEmpty())
-                QCOMPARE(errors.first().text, message);
+            for (const bool inMemory : {false, true}) {
+                PreprocessorFixture f;
+                f.inMemory = inMemory;
+                f.write("e.orv", bytes);
+                f.run("e.orv");
+                QCOMPARE(f.intermediate, intermediate);
+                const QList<PreprocessorMessage> errors = f.ofType(2);
+                QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
+                if (!message.isEmpty())
+                    QCOMPARE(errors.first().text, message);
+                if (inMemory)
+                    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"e.orv"});
+            }
         }
     }
 
@@ -359,17 +399,88 @@ private slots:
         QFETCH(int, lines);
         QFETCH(QString, message);
         QFETCH(int, messageLine);
-        PreprocessorFixture f;
-        f.write("a.orv", source);
-        QCOMPARE(f.run("a.orv").size(), lines);
-        if (lines)
-            QCOMPARE(f.intermediate, "?\r\n" + QByteArray(source).replace("\r\n", "\n").replace('\n', "\r\n") + "\r\n!\r\n");
-        const QList<PreprocessorMessage> errors = f.ofType(2);
-        QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
-        if (!message.isEmpty()) {
-            QCOMPARE(errors.first().text, message);
-            QCOMPARE(errors.first().line, messageLine);
+        for (const bool inMemory : {false, true}) {
+            PreprocessorFixture f;
+            f.inMemory = inMemory;
+            f.write("a.orv", source);
+            QCOMPARE(f.run("a.orv").size(), lines);
+            if (lines)
+                QCOMPARE(f.intermediate, "?\r\n" + QByteArray(source).replace("\r\n", "\n").replace('\n', "\r\n") + "\r\n!\r\n");
+            const QList<PreprocessorMessage> errors = f.ofType(2);
+            QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
+            if (!message.isEmpty()) {
+                QCOMPARE(errors.first().text, message);
+                QCOMPARE(errors.first().line, messageLine);
+            }
+            QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"a.orv"});
         }
+    }
+
+    // The same lines, by every way of appending and across many of the file's flushes, make
+    // the same text in memory as in the file. A text that outgrows its memory limit (at the
+    // first line, at a line, at a run or at the last line) goes on in the run's own file, which
+    // then holds the whole text; under the limit nothing lands in the folder.
+    void intermediateTextInMemory_data()
+    {
+        QTest::addColumn<qint64>("memoryLimit");
+        QTest::addColumn<bool>("staysInMemory");
+        QTest::newRow("in memory") << qint64(IntermediateFile::DefaultMemoryLimit) << true;
+        QTest::newRow("exactly the text") << qint64(appendMixedLines(nullptr).size()) << true;
+        QTest::newRow("past the limit at the first line") << qint64(0) << false;
+        QTest::newRow("past the limit early") << qint64(5000) << false;
+        QTest::newRow("past the limit later") << qint64(3000000) << false;
+        QTest::newRow("past the limit at the last line") << qint64(appendMixedLines(nullptr).size() - 1) << false;
+    }
+
+    void intermediateTextInMemory()
+    {
+        QFETCH(qint64, memoryLimit);
+        QFETCH(bool, staysInMemory);
+        PreprocessorFixture f;
+        IntermediateFile onDisk;
+        QVERIFY(onDisk.open(f.path("d.oip")));
+        appendMixedLines(&onDisk);
+        QVERIFY(onDisk.commit());
+        const QByteArray expected = f.read("d.oip");
+        QCOMPARE(expected, appendMixedLines(nullptr));
+
+        IntermediateFile inMemory;
+        inMemory.openInMemory(f.path("m.oip"), 1000, size_t(memoryLimit));
+        appendMixedLines(&inMemory);
+        QVERIFY(inMemory.finish());
+        const QByteArray text = inMemory.takeText();
+        if (staysInMemory) {
+            QCOMPARE(text, expected);
+            QVERIFY(inMemory.temporaryPath().isEmpty());
+            QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"d.oip"});
+        } else {
+            QVERIFY(text.isNull());
+            QCOMPARE(f.temporaryFiles(), QStringList{QFileInfo(inMemory.temporaryPath()).fileName()});
+            QFile spilled(inMemory.temporaryPath());
+            QVERIFY(spilled.open(QIODevice::ReadOnly));
+            QVERIFY(spilled.readAll() == expected);
+            QVERIFY(!QFile::exists(f.path("m.oip")));
+        }
+    }
+
+    // A text in memory needs no folder to write into; one that outgrows memory where its file
+    // cannot be made fails, and leaves nothing.
+    void intermediateTextPastTheLimitWithoutAFolder()
+    {
+        PreprocessorFixture f;
+        const QString path = f.path("missing/n.oip");
+        IntermediateFile file;
+        file.openInMemory(path);
+        file.appendLine(std::string_view("A"));
+        QVERIFY(file.finish());
+        QCOMPARE(file.takeText(), QByteArray("?\r\nA\r\n!\r\n"));
+        file.openInMemory(path, 0, 64);
+        for (int i = 0; i < 40; ++i)
+            file.appendLine(std::string_view("B"));
+        QVERIFY(file.writeFailed());
+        QVERIFY(!file.finish());
+        QVERIFY(file.takeText().isNull());
+        QVERIFY(!QFileInfo::exists(f.path("missing")));
     }
 
     // The write buffer grows for a line longer than itself; lines before it stay in order.
