@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "app/AppConstants.h"
 #include "app/SettingsStore.h"
 #include "platform/SystemClock.h"
@@ -6,9 +7,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -275,16 +273,14 @@ private slots:
         QDomElement recent = big.documentElement().firstChildElement("RecentFiles");
         for (int i = 0; i < 500; ++i)
             recent.appendChild(big.createElement(QString("FILE%1").arg(i))).toElement().setAttribute("FILENAME", "/some/long/path/file.orv");
-        // A file-size limit makes the write fail half-way, as a full disk would.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limited = old;
-        limited.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &limited);
+        // The write fails half-way, as on a full disk.
         QString error;
-        const bool saved = SettingsStore::saveDocument(path, big, &error);
-        setrlimit(RLIMIT_FSIZE, &old);
+        bool saved = true;
+        {
+            FileSizeLimit full(4096);
+            QVERIFY(full.isActive());
+            saved = SettingsStore::saveDocument(path, big, &error);
+        }
         QVERIFY(!saved);
         QVERIFY(!error.isEmpty());
         QCOMPARE(contents(path), fullSettings);

@@ -1,12 +1,12 @@
+#include "FileSizeLimit.h"
 #include "platform/NativeFile.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -284,17 +284,12 @@ private slots:
         {
             NativeFile file;
             QVERIFY(file.open(path, NativeFile::WriteAccess, NativeFile::CreateAlways));
-            rlimit saved;
-            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-            // Past the limit a write fails instead of ending the process.
-            const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limited = saved;
-            if (limit)
-                limited.rlim_cur = rlim_t(limit);
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            std::optional<FileSizeLimit> sizeLimit;
+            if (limit) {
+                sizeLimit.emplace(rlim_t(limit));
+                QVERIFY(sizeLimit->isActive());
+            }
             written = file.write(first.constData(), first.size(), second.constData(), second.size());
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, savedHandler);
             QVERIFY(file.close());
         }
         QCOMPARE(written, expected);

@@ -1,10 +1,9 @@
+#include "FileSizeLimit.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/OutputChecksum.h"
 
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 class TestBinaryFile : public QObject
@@ -111,16 +110,13 @@ private slots:
         OutputChecksum::shared().reset();
         BinaryFile file;
         QVERIFY(file.open(m_dir.filePath(QStringLiteral("full.bin")), BinaryFile::Write));
-        rlimit saved;
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = 0;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
         const QByteArray ten(10, 'z');
-        const uint32_t written = file.write(ten.constData(), 10);
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedHandler);
+        uint32_t written = 0;
+        {
+            FileSizeLimit full(0);
+            QVERIFY(full.isActive());
+            written = file.write(ten.constData(), 10);
+        }
         QCOMPARE(written, 0u);
         QVERIFY(file.writeFailed());
         QCOMPARE(OutputChecksum::shared().byteCount(), 10u);

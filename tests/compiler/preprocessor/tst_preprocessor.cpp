@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "PreprocessorFixture.h"
 
 #include "preprocessor/PreprocessorTexts.h"
@@ -8,9 +9,7 @@
 #include <QTextCodec>
 #include <QThreadPool>
 
-#include <csignal>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 class TestPreprocessor : public QObject
@@ -563,24 +562,20 @@ private slots:
         PreprocessorFixture f;
         IntermediateFile file;
         QVERIFY(file.open(f.path("full.oip")));
-        // A file size limit of 0 makes every write fail as a full disk does (instead of ending
-        // the process, while the signal is ignored).
-        rlimit saved;
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = 0;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-        for (int i = 0; i < lines; ++i)
-            file.appendLine(std::string_view("X = 12"));
         const QByteArray run = QByteArray("Y = 3\r\n").repeated(runLines);
-        file.appendLines(run.constData(), size_t(run.size()));
+        bool failedBefore = false;
+        bool committed = true;
+        {
+            FileSizeLimit full(0);
+            QVERIFY(full.isActive());
+            for (int i = 0; i < lines; ++i)
+                file.appendLine(std::string_view("X = 12"));
+            file.appendLines(run.constData(), size_t(run.size()));
+            failedBefore = file.writeFailed();
+            committed = file.commit();
+        }
         // Lines or a run that fill the 64 KB buffer went out before the commit; a few lines wait.
         const qint64 bytes = qint64(lines) * qint64(sizeof "X = 12\r\n" - 1) + run.size();
-        const bool failedBefore = file.writeFailed();
-        const bool committed = file.commit();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedHandler);
         QCOMPARE(failedBefore, bytes >= 64 * 1024);
         QVERIFY(!committed);
         QVERIFY(!QFile::exists(f.path("full.oip")));
