@@ -1,6 +1,5 @@
 #include "mainwindow/EditorClosing.h"
 
-#include "app/settings/WorkspaceSettings.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/EditorFiles.h"
@@ -10,13 +9,11 @@
 
 #include <QFileInfo>
 
-EditorClosing::EditorClosing(OrvanIDE &window, EditorViews &views, EditorFiles &files, RecentFiles &recentFiles,
-                             WorkspaceSettings &workspace)
+EditorClosing::EditorClosing(OrvanIDE &window, EditorViews &views, EditorFiles &files, RecentFiles &recentFiles)
     : m_window(window)
     , m_views(views)
     , m_files(files)
     , m_recentFiles(recentFiles)
-    , m_workspace(workspace)
 {
 }
 
@@ -139,21 +136,10 @@ bool EditorClosing::saveFiles(const QList<ViewTabs> &sets)
 // False when the tab was not saved; a failure to write adds the file to the failures.
 bool EditorClosing::saveTab(int tab, QString &failures)
 {
-    OrvanEditor *editor = m_views.editorAtCurrentView(tab);
-    if (!editor)
+    if (!m_views.editorAtCurrentView(tab))
         return true;
-    QString name = editor->fileName();
-    bool saved;
-    if (QFileInfo(name).isRelative()) {
-        name = m_window.askSaveFileName(m_workspace.editorFolder);
-        if (name.isEmpty())
-            return false;
-        saved = m_files.saveEditorAs(tab, name);
-        if (saved)
-            m_window.setLastEditorDirectory(name);
-    } else {
-        saved = m_files.writeEditorFile(tab);
-    }
+    QString name;
+    const bool saved = m_files.saveTabQuietly(tab, name);
     if (!saved) {
         if (const QString error = m_files.lastFileError(); !error.isEmpty())
             failures += name + QStringLiteral(" (") + error + QStringLiteral(")\n\n");

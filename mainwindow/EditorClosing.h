@@ -8,7 +8,6 @@ class EditorTabWidget;
 class EditorViews;
 class OrvanIDE;
 class RecentFiles;
-struct WorkspaceSettings;
 
 // Closing editor tabs and asking about their unsaved changes. A tab whose save was cancelled or
 // failed always stays open, so no typed text is lost on the way. Tab indices refer to the active
@@ -16,8 +15,7 @@ struct WorkspaceSettings;
 class EditorClosing
 {
 public:
-    EditorClosing(OrvanIDE &window, EditorViews &views, EditorFiles &files, RecentFiles &recentFiles,
-                  WorkspaceSettings &workspace);
+    EditorClosing(OrvanIDE &window, EditorViews &views, EditorFiles &files, RecentFiles &recentFiles);
 
     // True exactly when the tab stayed open.
     bool closeEditorTab(int tab);
@@ -53,5 +51,4 @@ private:
     EditorViews &m_views;
     EditorFiles &m_files;
     RecentFiles &m_recentFiles;
-    WorkspaceSettings &m_workspace;
 };

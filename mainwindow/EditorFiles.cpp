@@ -218,23 +218,29 @@ bool EditorFiles::saveEditorAs(int tab, const QString &name)
 
 bool EditorFiles::saveTab(int tab)
 {
+    QString name;
+    const bool saved = saveTabQuietly(tab, name);
+    if (!saved && !m_lastFileError.isEmpty())
+        warnSaveFailed(name);
+    return saved;
+}
+
+bool EditorFiles::saveTabQuietly(int tab, QString &name)
+{
+    name.clear();
+    m_lastFileError.clear();
     OrvanEditor *editor = m_views.editorAtCurrentView(tab);
     if (!editor)
         return false;
-    QString name = editor->fileName();
-    bool saved;
-    if (QFileInfo(name).isRelative()) {
-        name = m_window.askSaveFileName(m_workspace.editorFolder);
-        if (name.isEmpty())
-            return false;
-        saved = saveEditorAs(tab, name);
-        if (saved)
-            m_window.setLastEditorDirectory(name);
-    } else {
-        saved = writeEditorFile(tab);
-    }
-    if (!saved && !m_lastFileError.isEmpty())
-        warnSaveFailed(name);
+    name = editor->fileName();
+    if (!QFileInfo(name).isRelative())
+        return writeEditorFile(tab);
+    name = m_window.askSaveFileName(m_workspace.editorFolder);
+    if (name.isEmpty())
+        return false;
+    const bool saved = saveEditorAs(tab, name);
+    if (saved)
+        m_window.setLastEditorDirectory(name);
     return saved;
 }
 

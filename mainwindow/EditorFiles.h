@@ -27,6 +27,9 @@ public:
     bool saveEditorAs(int tab, const QString &name);
     // Saves a tab to its file, asking for a name when it has none yet; warns when it fails.
     bool saveTab(int tab);
+    // The same without a word: name is the file the tab went to, or was to go to; a cancelled
+    // question leaves it empty. lastFileError() says why a write failed.
+    bool saveTabQuietly(int tab, QString &name);
     void saveCurrentAs();
     void reloadCurrentFile();
     void printCurrentEditor();

@@ -136,7 +136,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     setupEditorViews();
     m_recentFiles = std::make_unique<RecentFiles>(m_workspace.recentFiles, ui->menuRecent_files, this);
     m_files = std::make_unique<EditorFiles>(*this, *m_views, *m_recentFiles, m_workspace);
-    m_closing = std::make_unique<EditorClosing>(*this, *m_views, *m_files, *m_recentFiles, m_workspace);
+    m_closing = std::make_unique<EditorClosing>(*this, *m_views, *m_files, *m_recentFiles);
     m_openEditors = std::make_unique<OpenEditors>(*this, *m_views);
     m_outsideChanges = std::make_unique<OutsideChanges>(*this, *m_views, ui->actionUndo);
     m_settingsFile = std::make_unique<SettingsFile>(*this, m_settings, m_workspace, m_control, m_currentComPort,

@@ -13,7 +13,7 @@ constexpr size_t NoFlush = SIZE_MAX;
 
 } // namespace
 
-bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
+void IntermediateFile::startRun(const QString &path)
 {
     if (m_file.isOpen() || m_inMemory)
         discard();
@@ -22,6 +22,11 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
     m_used = 0;
     m_writeFailed = false;
     m_text = QByteArray();
+}
+
+bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
+{
+    startRun(path);
     // The buffer keeps its room between flushes: a large block given back and taken again
     // costs fresh pages every time. Commit and discard give it back.
     if (m_capacity < FlushSize + PendingHeadroom)
@@ -35,13 +40,7 @@ bool IntermediateFile::open(const QString &path, qint64 expectedBytes)
 
 void IntermediateFile::openInMemory(const QString &path, qint64 expectedBytes, size_t memoryLimit)
 {
-    if (m_file.isOpen() || m_inMemory)
-        discard();
-    m_path = path;
-    m_partPath.clear();
-    m_used = 0;
-    m_writeFailed = false;
-    m_text = QByteArray();
+    startRun(path);
     m_inMemory = true;
     m_flushSize = NoFlush;
     m_memoryLimit = memoryLimit;

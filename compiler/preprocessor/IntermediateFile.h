@@ -71,6 +71,8 @@ private:
     // Where size bytes may be written: the buffer holds every line whole.
     char *roomFor(size_t size) { return m_capacity - m_used < size ? makeRoom(size) : m_pending + m_used; }
     char *makeRoom(size_t size);
+    // Drops what an earlier run left open and starts the text of one for path.
+    void startRun(const QString &path);
     void growText(size_t size);
     bool spill();
     void resizeBuffer(size_t capacity);
