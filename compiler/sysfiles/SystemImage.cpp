@@ -136,6 +136,9 @@ bool loadModuleSystemImage()
 bool trialLoadSystemImage()
 {
     SystemImageState &state = systemImageState();
+    // The run file states the RAM size the makefile gave, before the image moves the window.
+    CompilerState &compile = compilerState();
+    compile.ramSize = compile.options.ramEnd - compile.options.ramBase;
     setSystemFileNames(currentGeneration());
     bool loaded = false;
     ChecksummedFile reading;
