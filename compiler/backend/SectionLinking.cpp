@@ -11,6 +11,7 @@
 #include "backend/MemoryLayout.h"
 #include "backend/OutputExtensions.h"
 #include "backend/ReservedAreas.h"
+#include "backend/RunFileWriter.h"
 #include "backend/StatementCodegen.h"
 #include "backend/SymbolTableBuilder.h"
 #include "backend/SystemLinking.h"

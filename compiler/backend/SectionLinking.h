@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/RunFile.h"
 #include "backend/ServiceBlock.h"
+#include "runfile/RunFile.h"
 
 #include <QString>
 #include <vector>

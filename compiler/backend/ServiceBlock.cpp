@@ -1,12 +1,12 @@
 #include "backend/ServiceBlock.h"
 
 #include "backend/BackendState.h"
-#include "backend/RunFile.h"
 #include "backend/SystemLinking.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "platform/SystemClock.h"
+#include "runfile/RunFile.h"
 
 namespace {
 

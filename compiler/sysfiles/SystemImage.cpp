@@ -5,7 +5,7 @@
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
 #include "platform/NativeFile.h"
-#include "sysfiles/ByteView.h"
+#include "runfile/ByteView.h"
 #include "sysfiles/ChecksummedFile.h"
 #include "sysfiles/InstructionRecords.h"
 #include "sysfiles/SearchPaths.h"

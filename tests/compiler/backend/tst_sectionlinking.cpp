@@ -5,7 +5,6 @@
 #include "backend/CodegenSymbols.h"
 #include "backend/RamAllocator.h"
 #include "backend/ReservedAreas.h"
-#include "backend/RunFile.h"
 #include "backend/SectionLinking.h"
 #include "backend/SystemLinking.h"
 #include "common/IncludeFileRecord.h"
@@ -17,6 +16,7 @@
 #include "installation/generator/InstallationLayout.h"
 #include "installation/generator/SystemFileBuilder.h"
 #include "platform/SystemClock.h"
+#include "runfile/RunFile.h"
 #include "sysfiles/SystemImage.h"
 
 #include <QtEndian>
