@@ -1,6 +1,6 @@
 #include "module/LinkProtocol.h"
 
-#include "compiler/sysfiles/KeyTables.h"
+#include "compiler/runfile/KeyTables.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include "module/Loader.h"
 
-#include "compiler/backend/RunFile.h"
-#include "compiler/sysfiles/ByteView.h"
-#include "compiler/sysfiles/OutputChecksum.h"
+#include "compiler/runfile/ByteView.h"
+#include "compiler/runfile/RunFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -98,10 +97,8 @@ int Loader::load(const QString &fileName, const ModuleInfo &module)
         return ErrorOpen;
     m_fileSize = file.size();
 
-    OutputChecksum checksum;
-    checksum.setMode(OutputChecksum::SingleLaneWithTrailer);
-    checksum.verifyData(reinterpret_cast<const uint8_t *>(file.constData()), uint32_t(file.size()));
-    if (file.size() <= RunFile::tailSize || checksum.sum(0) == 0 || checksum.sum(0) != checksum.stored())
+    const RunFile::Checksums checksums = RunFile::checksumsOf(file);
+    if (file.size() <= RunFile::tailSize || checksums.computed == 0 || checksums.computed != checksums.stored)
         return ErrorChecksum;
 
     // Only run files are read; the compiler writes no download file that could be unmasked.

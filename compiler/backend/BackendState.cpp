@@ -13,7 +13,7 @@ void resetBackend()
     state.sections.clear();
     state.lines.clear();
     state.symbols.clear();
-    state.target = CodeTarget();
+    state.target = TargetOptions();
     state.fixupRelocations.clear();
     state.operandRelocations.clear();
     state.header = ProgramHeader();
@@ -21,22 +21,4 @@ void resetBackend()
     state.statements = StatementCodegenState();
     resetExpressionCodegen();
     forgetImageLookups();
-}
-
-void setTargetOptions(const CompilerState &compile)
-{
-    const MakefileOptions &from = compile.options;
-    TargetOptions &options = backend().options;
-    options.generation = from.generation;
-    options.lengthFieldWidth = from.lengthFieldWidth;
-    options.library = from.libraryFile;
-    options.remoteLoading = from.remoteLoadingFile;
-    options.reserveSecondSystemFile = from.reserveSecondSystemFile;
-    options.standardFlash = from.standardFlash;
-    options.internalFlash = from.internalFlash;
-    options.spiFlash = from.spiFlash;
-    options.ramBase = from.ramBase;
-    options.ramEnd = from.ramEnd;
-    options.ramSize = compile.ramSize;
-    options.sectorSize = from.sectorSize;
 }

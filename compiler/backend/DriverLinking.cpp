@@ -8,8 +8,8 @@
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
 #include "frontend/DeviceDrivers.h"
+#include "runfile/ByteView.h"
 #include "sysfiles/BinaryFile.h"
-#include "sysfiles/ByteView.h"
 #include "sysfiles/DriverFileFormat.h"
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/OutputChecksum.h"
@@ -137,7 +137,7 @@ bool readDriverImage(const QByteArray &plain, int generation, bool checksumMatch
     return true;
 }
 
-bool linkDriverFile(const QByteArray &programName)
+bool linkDriverFile(const QByteArray &programName, int generation)
 {
     QByteArray name = driverFileName(programName);
     const QByteArray shownName = name;
@@ -156,7 +156,7 @@ bool linkDriverFile(const QByteArray &programName)
     stream.scrambleSeedRead();
     stream.scrambleBuffer(plain);
     DriverImage image;
-    if (!readDriverImage(plain, backend().options.generation, checksumMatches, image)) {
+    if (!readDriverImage(plain, generation, checksumMatches, image)) {
         reportMessageId(MessageId::NotDeviceDriverFile, name, -1);
         return false;
     }
@@ -185,7 +185,7 @@ bool linkDriverFile(const QByteArray &programName)
     return true;
 }
 
-uint16_t linkDrivers(ServiceBlockInputs &service)
+uint16_t linkDrivers(ServiceBlockInputs &service, int generation)
 {
     uint16_t count = 0;
     for (int slot = 0; slot < DriverTable::slotCount; ++slot) {
@@ -194,7 +194,7 @@ uint16_t linkDrivers(ServiceBlockInputs &service)
             continue;
         MemoryArea &area = currentArea();
         const uint32_t start = area.currentAddress();
-        if (!linkDriverFile(driver.fileName))
+        if (!linkDriverFile(driver.fileName, generation))
             continue;
         backend().sections.addSectionRecord(".OVDDRV", area.currentAddress() - start, start, 0);
         ++count;

@@ -29,9 +29,9 @@ bool readDriverImage(const QByteArray &plain, int generation, bool checksumMatch
 // Links the driver of every installed device slot, in slot order, into the current area as
 // one ".OVDDRV" section each; the slots and the service block get the drivers' addresses.
 // Returns the number of drivers linked.
-uint16_t linkDrivers(ServiceBlockInputs &service);
+uint16_t linkDrivers(ServiceBlockInputs &service, int generation);
 
 // Appends one driver's image to the current area: the driver part of its file with the
 // address words relocated to where it lands and its RAM requests served. A missing file is
 // 6002; a file that is no driver of the generation, or whose fields lie outside it, 6087.
-bool linkDriverFile(const QByteArray &programName);
+bool linkDriverFile(const QByteArray &programName, int generation);

@@ -38,7 +38,7 @@ uint32_t emitString(const SymbolEntry *element, int kind)
     const uint32_t length = element->type && element->type->size > 0 ? uint32_t(element->type->size) : 0;
     uint32_t emitted = 0;
     if (kind == FlashCountedString) {
-        const int width = ModuleGenerations::stringLengthWidth(backend().options.generation);
+        const int width = ModuleGenerations::stringLengthWidth(backend().target.generation);
         appendValue(length, width);
         emitted += uint32_t(width);
     }

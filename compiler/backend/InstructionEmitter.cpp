@@ -63,7 +63,7 @@ InstructionHeads instance;
 namespace {
 InstructionHeads &heads = InstructionHeadsDetail::instance;
 
-void startHeads(const CodeTarget &target)
+void startHeads(const TargetOptions &target)
 {
     heads.target = InstructionHeads::targetOf(target);
     heads.opcodeWidth = ModuleGenerations::opcodeWidth(target.generation);
@@ -74,7 +74,7 @@ void startHeads(const CodeTarget &target)
 
 void learnInstructionHead(uint8_t opcode)
 {
-    const CodeTarget &target = backend().target;
+    const TargetOptions &target = backend().target;
     if (InstructionHeads::targetOf(target) != heads.target)
         startHeads(target);
     uint64_t &head = heads.head[opcode];

@@ -46,7 +46,7 @@ inline int lengthFieldWidth()
 struct InstructionHeads
 {
     // The target's generation and length field width as one value, for one comparison.
-    static uint64_t targetOf(const CodeTarget &target)
+    static uint64_t targetOf(const TargetOptions &target)
     {
         return uint32_t(target.generation) | uint64_t(uint32_t(target.lengthFieldWidth)) << 32;
     }

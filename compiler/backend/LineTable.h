@@ -1,34 +1,13 @@
 #pragma once
 
 #include "platform/ReservedRegion.h"
+#include "runfile/LineRecord.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-// A record of the table, packed to its ten bytes of data: the run file's line record holds
-// them at its start and pads them to its sixteen bytes with zeros.
-struct __attribute__((packed)) LineRecord
-{
-    enum Kind : uint16_t {
-        Statement = 0,
-        ProcedureStart = 1
-    };
-    LineRecord() = default;
-    LineRecord(uint16_t kind, int32_t line, uint32_t value)
-        : kind(kind)
-        , line(line)
-        , value(value)
-    {
-    }
-    uint16_t kind = Statement;
-    int32_t line = 0;
-    // The code address, or the procedure's symbol-table slot.
-    uint32_t value = 0;
-};
-static_assert(sizeof(LineRecord) == 10, "a line record has no padding");
 
 // The table of line points that the debugger maps code addresses with: sorted by line,
 // records of one line in the order they were added, at most `capacity` records. It is kept

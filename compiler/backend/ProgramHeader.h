@@ -2,6 +2,7 @@
 
 #include "common/Arena.h"
 #include "common/RuntimeErrorTexts.h"
+#include "runfile/CompileTime.h"
 
 #include <QByteArray>
 #include <array>
@@ -55,10 +56,6 @@ struct ProgramHeader
     uint32_t securityFieldPosition = 0;
     QByteArray headerInfoName;
 };
-
-// The compile stamp as the program shows it: DDMMYY and HHMMSS.
-QByteArray dateDigits(const DateBytes &date);
-QByteArray timeDigits(const TimeBytes &time);
 
 // A fresh header for the compile with the given output base (path without extension).
 void initProgramHeader(const QByteArray &outputBase, const QByteArray &runFileExtension);

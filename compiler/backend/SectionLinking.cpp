@@ -11,6 +11,7 @@
 #include "backend/MemoryLayout.h"
 #include "backend/OutputExtensions.h"
 #include "backend/ReservedAreas.h"
+#include "backend/RunFileWriter.h"
 #include "backend/StatementCodegen.h"
 #include "backend/SymbolTableBuilder.h"
 #include "backend/SystemLinking.h"
@@ -141,17 +142,14 @@ std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *reco
     return table;
 }
 
-bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image)
+bool prepareProgramImage(const QByteArray &outputBase, const TargetOptions &options, const SystemImageFacts &image)
 {
     BackendState &state = backend();
     resetBackend();
-    const TargetOptions &options = state.options;
     if (!memoryWindowsInOrder(options))
         return false;
     startRamLayout(options.ramBase, options.ramEnd);
-    state.target.generation = options.generation;
-    state.target.lengthFieldWidth = options.lengthFieldWidth;
-    state.target.library = options.library;
+    state.target = options;
     MemoryAreas &areas = memoryAreas();
     for (MemoryArea *area : {&areas.standard, &areas.internal, &areas.spi})
         area->rewind();
@@ -172,16 +170,15 @@ bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &i
     // The header-info file may move the area (generation 2), so the data start is taken
     // from where the system files landed.
     const uint32_t start = currentArea().writePosition();
-    const bool linked = linkSystemFiles(start, image);
+    const bool linked = linkSystemFiles(start, options, image);
     state.header.dataStart = currentArea().base() + start;
     return linked;
 }
 
-void linkSections(LinkInputs inputs, const SystemImageFacts &image)
+void linkSections(LinkInputs inputs, const TargetOptions &options, const SystemImageFacts &image)
 {
     const CompilerState &compile = compilerState();
     BackendState &state = backend();
-    const TargetOptions &options = state.options;
     clearFixupLists();
     clearAlignedList();
     state.sections.reserve(sectionTableCapacity);
@@ -190,7 +187,7 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
 
     MemoryArea &standard = selectMemoryArea(MemoryArea::Standard);
     ramState().workAreaAddress = allocateWorkArea(codeWorkAreaSize);
-    inputs.driverCount = linkDrivers(inputs.service);
+    inputs.driverCount = linkDrivers(inputs.service, options.generation);
     const uint32_t literalsStart = standard.currentAddress();
     emitStringLiterals();
     state.sections.addSectionRecord(".OVSTRINIT", standard.currentAddress() - literalsStart, literalsStart, 0);
@@ -244,13 +241,13 @@ void linkSections(LinkInputs inputs, const SystemImageFacts &image)
             applyProgramSettings(state.header.service);
             inputs.service.hasIdentificationArea = image.identificationAreaSize != 0;
             inputs.service.interruptByte = statementCodegen().interruptByte;
-            fillServiceBlock(inputs.service, image);
+            fillServiceBlock(inputs.service, options.generation, image);
             selectMemoryArea(MemoryArea::Standard);
             if (options.library)
                 state.sections.addSectionRecord(".OVSERV", 0, standard.base(), options.ramBase);
             state.lines.compact();
             if (!compile.errorFlag)
-                writeOutputFiles(inputs);
+                writeOutputFiles(inputs, options);
         }
     }
     clearFixupLists();
@@ -276,9 +273,8 @@ bool symbolSlotsFit(size_t slotCount, const SymbolTable *globals)
 }
 
 // The run or library file, then the transport files asked for; a failed write is reported.
-bool writeRunAndTransportFiles(const LinkInputs &inputs, const RunFileSources &sources)
+bool writeRunAndTransportFiles(const LinkInputs &inputs, const TargetOptions &options, const RunFileSources &sources)
 {
-    const TargetOptions &options = backend().options;
     RunFile::Contents contents;
     QString reason;
     if (!collectRunFileContents(sources, contents, &reason)) {
@@ -317,11 +313,10 @@ bool writeRunAndTransportFiles(const LinkInputs &inputs, const RunFileSources &s
 
 } // namespace
 
-bool writeOutputFiles(const LinkInputs &inputs)
+bool writeOutputFiles(const LinkInputs &inputs, const TargetOptions &options)
 {
     // Not const: the run file takes the line table's records.
     BackendState &state = backend();
-    const TargetOptions &options = state.options;
     RunFileSources sources;
     sources.generation = options.generation;
     sources.library = options.library;
@@ -361,7 +356,7 @@ bool writeOutputFiles(const LinkInputs &inputs)
     const bool fits = symbolSlotsFit(streamTables ? symbols->slotCount() : size_t(state.symbols.count()), inputs.globals);
     if (!streamTables && inputs.releaseRecords)
         currentArena()->releaseBlocks();
-    const bool written = fits && writeRunAndTransportFiles(inputs, sources);
+    const bool written = fits && writeRunAndTransportFiles(inputs, options, sources);
     if (streamTables) {
         state.lines.clear();
         if (inputs.releaseRecords)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/RunFile.h"
 #include "backend/ServiceBlock.h"
+#include "runfile/RunFile.h"
 
 #include <QString>
 #include <vector>
@@ -9,6 +9,7 @@
 struct IncludeFileRecord;
 struct SymbolTable;
 struct SystemImageFacts;
+struct TargetOptions;
 
 // The facts of the loaded system image that the linking needs.
 SystemImageFacts currentSystemImageFacts();
@@ -17,7 +18,7 @@ SystemImageFacts currentSystemImageFacts();
 // generation's areas, and the system files linked into the current area. False when a
 // memory window is given end before base or the system files could not be linked
 // (both reported).
-bool prepareProgramImage(const QByteArray &outputBase, const SystemImageFacts &image);
+bool prepareProgramImage(const QByteArray &outputBase, const TargetOptions &options, const SystemImageFacts &image);
 
 // After parsing: every variable's address, the frames and the task blocks.
 void layoutProgram(SymbolTable *globals);
@@ -58,8 +59,8 @@ struct LinkInputs
 
 // Records the sections, generates the program, reserves the blocks behind the code, fills
 // the service block and writes the run or library file.
-void linkSections(LinkInputs inputs, const SystemImageFacts &image);
+void linkSections(LinkInputs inputs, const TargetOptions &options, const SystemImageFacts &image);
 
 // Writes the run or library file of the linked sections, then the download and
 // remote-loading files asked for; a failed write is reported and leaves no new file.
-bool writeOutputFiles(const LinkInputs &inputs);
+bool writeOutputFiles(const LinkInputs &inputs, const TargetOptions &options);

@@ -1,12 +1,12 @@
 #include "backend/ServiceBlock.h"
 
 #include "backend/BackendState.h"
-#include "backend/RunFile.h"
 #include "backend/SystemLinking.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "platform/SystemClock.h"
+#include "runfile/RunFile.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ CheckSums programCheckSums(const uint8_t *bytes, uint32_t n)
     return sums;
 }
 
-bool readServiceDefaults()
+bool readServiceDefaults(int generation)
 {
     ProgramHeader &header = backend().header;
     Patcher fields{header, currentArea()};
@@ -169,7 +169,6 @@ bool readServiceDefaults()
         for (int i = 0; i < field.length; ++i)
             record.bytes[size_t(field.offset + i)] = uint8_t(fields.area.readValue(at + uint32_t(i), 1));
     }
-    const int generation = backend().options.generation;
     record.bytes[396] = 0;
     record.bytes[397] = 1;
     record.bytes[398] = generation == 4 ? 1 : 0;
@@ -182,11 +181,10 @@ bool readServiceDefaults()
     return true;
 }
 
-void fillServiceBlock(const ServiceBlockInputs &inputs, const SystemImageFacts &image)
+void fillServiceBlock(const ServiceBlockInputs &inputs, int generation, const SystemImageFacts &image)
 {
     ProgramHeader &header = backend().header;
     MemoryArea &area = currentArea();
-    const int generation = backend().options.generation;
     const ServiceRecord &record = header.service;
     Patcher p{header, area};
 

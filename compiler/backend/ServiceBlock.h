@@ -29,12 +29,12 @@ struct ServiceBlockInputs
 
 // Fills the service record from the system code just linked into the current area; false
 // when a field of the address header lies outside the code.
-bool readServiceDefaults();
+bool readServiceDefaults(int generation);
 
 // Writes the service block, the memory-range table and the program check block into the
 // current area. A field outside the image is not written; it is reported once as a
 // damaged header-info file (or system image for the table and the check block).
-void fillServiceBlock(const ServiceBlockInputs &inputs, const SystemImageFacts &image);
+void fillServiceBlock(const ServiceBlockInputs &inputs, int generation, const SystemImageFacts &image);
 
 // The three sums of the program check block over `n` bytes.
 struct CheckSums

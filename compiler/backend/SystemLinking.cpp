@@ -7,8 +7,8 @@
 #include "common/MessageReport.h"
 #include "common/RuntimeErrorTexts.h"
 #include "common/SourceFileNames.h"
+#include "runfile/ByteView.h"
 #include "sysfiles/BinaryFile.h"
-#include "sysfiles/ByteView.h"
 #include "sysfiles/ChecksummedFile.h"
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleGeneration.h"
@@ -42,10 +42,10 @@ bool padTo(uint32_t address, const char *code)
     return appendSystemFill(address - area.currentAddress());
 }
 
-void appendErrorTexts(ProgramHeader &header)
+void appendErrorTexts(ProgramHeader &header, int generation)
 {
     MemoryArea &area = currentArea();
-    const int lengthWidth = ModuleGenerations::stringLengthWidth(backend().options.generation);
+    const int lengthWidth = ModuleGenerations::stringLengthWidth(generation);
     for (int code = 0; code < RuntimeErrorTexts::slotCount; ++code) {
         const char *text = RuntimeErrorTexts::text(code);
         if (!text)
@@ -115,9 +115,8 @@ bool decodeHeaderInfo(const QByteArray &plain, int generation, bool headerWords,
     return true;
 }
 
-bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
+bool linkSystemFiles(uint32_t startPosition, const TargetOptions &options, const SystemImageFacts &image)
 {
-    const TargetOptions &options = backend().options;
     const int generation = options.generation;
     ProgramHeader &header = backend().header;
     header.startPosition = startPosition;
@@ -159,7 +158,7 @@ bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
     MemoryArea &area = currentArea();
     area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(info.systemCode.constData()),
                      uint32_t(info.systemCode.size()));
-    if (!readServiceDefaults()) {
+    if (!readServiceDefaults(generation)) {
         reportMessageId(MessageId::FileNotCurrentOrCorrupted, name, -1);
         return false;
     }
@@ -181,6 +180,6 @@ bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image)
         return damagedImage();
     header.addressTable[ProgramHeader::systemEndWord] = area.currentAddress();
     area.appendBytes(MemoryArea::Append, systemMarker, sizeof systemMarker);
-    appendErrorTexts(header);
+    appendErrorTexts(header, generation);
     return true;
 }

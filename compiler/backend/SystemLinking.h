@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+struct TargetOptions;
+
 // What the linking of the system files needs of the loaded system image.
 struct SystemImageFacts
 {
@@ -41,4 +43,4 @@ bool decodeHeaderInfo(const QByteArray &plain, int generation, bool headerWords,
 // the run-time error texts to the current area from `startPosition` on, and fills the
 // program header's address words and service-record defaults. Every failure is reported;
 // false when the program image cannot be built on.
-bool linkSystemFiles(uint32_t startPosition, const SystemImageFacts &image);
+bool linkSystemFiles(uint32_t startPosition, const TargetOptions &options, const SystemImageFacts &image);

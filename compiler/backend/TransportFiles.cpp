@@ -1,10 +1,10 @@
 #include "backend/TransportFiles.h"
 
-#include "backend/RunFile.h"
 #include "platform/NativeFile.h"
+#include "runfile/ByteView.h"
+#include "runfile/ByteWriter.h"
+#include "runfile/RunFile.h"
 #include "sysfiles/BinaryFile.h"
-#include "sysfiles/ByteView.h"
-#include "sysfiles/ByteWriter.h"
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/OutputChecksum.h"

@@ -261,10 +261,3 @@ void currentStampBytes(DateBytes &date, TimeBytes &time)
     time.hour = static_cast<unsigned char>(clock.hour());
     time.second = static_cast<unsigned char>(clock.second());
 }
-
-unsigned int stampToTime(const DateBytes &date, const TimeBytes &time)
-{
-    const QDateTime local(QDate(date.year, date.month, date.day), QTime(time.hour, time.minute, time.second),
-                          Qt::LocalTime);
-    return static_cast<unsigned int>(local.toSecsSinceEpoch());
-}

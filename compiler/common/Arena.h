@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ReservedRegion.h"
+#include "runfile/CompileTime.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -168,21 +169,5 @@ inline Arena *currentArena()
 }
 void setCurrentArena(Arena *arena);
 
-// The compile stamp: today's local date and time as small records.
-struct DateBytes
-{
-    int year = 0;
-    signed char day = 0;
-    signed char month = 0;
-};
-
-struct TimeBytes
-{
-    unsigned char minute = 0;
-    unsigned char hour = 0;
-    unsigned char second = 0;
-};
-
+// The compile stamp: today's local date and time.
 void currentStampBytes(DateBytes &date, TimeBytes &time);
-// Local date and time as seconds since 1 January 1970, 00:00:00 UTC.
-unsigned int stampToTime(const DateBytes &date, const TimeBytes &time);

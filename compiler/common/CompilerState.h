@@ -62,7 +62,8 @@ struct CompilerState
     int currentLine = 1;
     int linesRead = 0;
 
-    // RAM size of the run-file header: ramEnd - ramBase after preprocessing.
+    // RAM size of the run-file header: ramEnd - ramBase as the makefile left them, measured
+    // by the trial load of the system image before the image moves the window.
     quint32 ramSize = 0;
 };
 

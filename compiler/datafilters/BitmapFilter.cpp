@@ -2,7 +2,7 @@
 
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
-#include "sysfiles/ByteView.h"
+#include "runfile/ByteView.h"
 
 #include <QtGlobal>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "datafilters/WaveFilter.h"
 
 #include "common/MessageIds.h"
-#include "sysfiles/ByteView.h"
+#include "runfile/ByteView.h"
 
 #include <QtGlobal>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "backend/OutputExtensions.h"
 #include "backend/SectionLinking.h"
 #include "backend/SystemLinking.h"
+#include "backend/TargetOptions.h"
 #include "common/Arena.h"
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
@@ -129,10 +130,9 @@ void formNames()
 
 // The system image's program header, memory areas and system files; a link that fails
 // without having said why is a damaged header-info file.
-bool prepareImage()
+bool prepareImage(const TargetOptions &target)
 {
-    setTargetOptions(compilerState());
-    if (prepareProgramImage(core.outputBase, currentSystemImageFacts()))
+    if (prepareProgramImage(core.outputBase, target, currentSystemImageFacts()))
         return true;
     if (!compilerState().errorFlag)
         reportMessageId(MessageId::FileNotCurrentOrCorrupted, ModuleGenerations::systemFileNames(compilerState().options.generation).headerInfo, 0);
@@ -140,7 +140,7 @@ bool prepareImage()
 }
 
 // Sections, code and the run or library file, which waits under its temporary name.
-void generateAndWrite()
+void generateAndWrite(const TargetOptions &target)
 {
     LinkInputs inputs;
     inputs.globals = globalTable();
@@ -156,7 +156,7 @@ void generateAndWrite()
     if (options.remoteLoadingFile)
         inputs.remoteLoadingFilePath = SourceFileNames::toFileSystemPath(remoteLoadingFileName());
     inputs.heldOutputs = &core.heldOutputs;
-    linkSections(std::move(inputs), currentSystemImageFacts());
+    linkSections(std::move(inputs), target, currentSystemImageFacts());
 }
 
 // The phases after the output files, each only while no error has been reported.
@@ -167,7 +167,9 @@ void runPhases()
     if (state.errorFlag || !loadModuleSystemImage())
         return;
     buildSystemFunctionTable();
-    if (!prepareImage())
+    // Taken once the system image has placed the RAM window.
+    const TargetOptions target = targetOptionsOf(state);
+    if (!prepareImage(target))
         return;
     startFrontEnd(driverState().intermediatePath, driverState().intermediateText);
     // The preprocessing and the loading leave freed heap memory behind, which would stay
@@ -198,7 +200,7 @@ void runPhases()
     compilerCheckpoint(CSS_OPTIMIZE, -1);
     if (state.errorFlag || !state.options.generateCode)
         return;
-    generateAndWrite();
+    generateAndWrite(target);
     compilerCheckpoint(CSS_GENERATE, -1);
 }
 

@@ -220,7 +220,6 @@ int OrvanCompiler::readMakefile(const QString &path)
 bool OrvanCompiler::compileAfterMakefile()
 {
     CompilerState &state = compilerState();
-    state.ramSize = state.options.ramEnd - state.options.ramBase;
     int result = 1;
     if (trialLoadSystemImage()) {
         try {

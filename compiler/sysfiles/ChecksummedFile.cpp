@@ -1,7 +1,7 @@
 #include "sysfiles/ChecksummedFile.h"
 
+#include "runfile/WeightedChecksum.h"
 #include "sysfiles/KeyStream.h"
-#include "sysfiles/WeightedChecksum.h"
 
 #include "platform/PagePopulation.h"
 

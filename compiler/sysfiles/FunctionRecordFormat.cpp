@@ -1,6 +1,6 @@
 #include "sysfiles/FunctionRecordFormat.h"
 
-#include "sysfiles/ByteView.h"
+#include "runfile/ByteView.h"
 
 namespace FunctionRecordFormat {
 

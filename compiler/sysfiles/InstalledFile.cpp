@@ -1,7 +1,7 @@
 #include "sysfiles/InstalledFile.h"
 
+#include "runfile/WeightedChecksum.h"
 #include "sysfiles/KeyStream.h"
-#include "sysfiles/WeightedChecksum.h"
 
 namespace InstalledFile {
 

@@ -3,7 +3,7 @@
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
-#include "sysfiles/ByteView.h"
+#include "runfile/ByteView.h"
 #include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImage.h"

@@ -1,7 +1,7 @@
 #include "sysfiles/KeyStream.h"
 
+#include "runfile/KeyTables.h"
 #include "sysfiles/BinaryFile.h"
-#include "sysfiles/KeyTables.h"
 
 #include <cstring>
 

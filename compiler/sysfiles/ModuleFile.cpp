@@ -2,7 +2,7 @@
 
 #include "platform/ExactCaseFileInfo.h"
 #include "platform/NativeFile.h"
-#include "sysfiles/ByteView.h"
+#include "runfile/ByteView.h"
 #include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/SystemImageFormat.h"
 

@@ -1,7 +1,7 @@
 #include "sysfiles/OutputChecksum.h"
 
+#include "runfile/KeyTables.h"
 #include "sysfiles/BinaryFile.h"
-#include "sysfiles/KeyTables.h"
 #include "sysfiles/SysfilesState.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysfiles/WeightedChecksum.h"
+#include "runfile/WeightedChecksum.h"
 
 #include <QByteArray>
 #include <cstdint>

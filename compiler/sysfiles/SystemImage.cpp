@@ -5,7 +5,7 @@
 #include "common/MessageReport.h"
 #include "common/SourceFileNames.h"
 #include "platform/NativeFile.h"
-#include "sysfiles/ByteView.h"
+#include "runfile/ByteView.h"
 #include "sysfiles/ChecksummedFile.h"
 #include "sysfiles/InstructionRecords.h"
 #include "sysfiles/SearchPaths.h"
@@ -136,6 +136,9 @@ bool loadModuleSystemImage()
 bool trialLoadSystemImage()
 {
     SystemImageState &state = systemImageState();
+    // The run file states the RAM size the makefile gave, before the image moves the window.
+    CompilerState &compile = compilerState();
+    compile.ramSize = compile.options.ramEnd - compile.options.ramBase;
     setSystemFileNames(currentGeneration());
     bool loaded = false;
     ChecksummedFile reading;

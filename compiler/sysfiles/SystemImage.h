@@ -69,8 +69,9 @@ void setSystemFileNames(int generation);
 
 bool loadModuleSystemImage();
 // The compile job's check before the core compile: loads the image of the current generation
-// and releases it again, keeping only what it read for the compile's own load. A load cuts no
-// records from an arena. False when the load failed or stopped.
+// and releases it again, keeping only what it read for the compile's own load; first it
+// measures the compile's RAM size. A load cuts no records from an arena. False when the load
+// failed or stopped.
 bool trialLoadSystemImage();
 bool loadSystemImage(const QByteArray &fileName);
 void releaseSystemImage();

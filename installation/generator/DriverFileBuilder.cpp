@@ -1,6 +1,6 @@
 #include "installation/generator/DriverFileBuilder.h"
 
-#include "compiler/sysfiles/ByteWriter.h"
+#include "compiler/runfile/ByteWriter.h"
 #include "compiler/sysfiles/DriverFileFormat.h"
 #include "compiler/sysfiles/InstalledFile.h"
 

@@ -1,7 +1,7 @@
 #include "installation/generator/SystemFileBuilder.h"
 
 #include "compiler/backend/ProgramHeader.h"
-#include "compiler/sysfiles/ByteWriter.h"
+#include "compiler/runfile/ByteWriter.h"
 #include "compiler/sysfiles/FunctionRecordFormat.h"
 #include "compiler/sysfiles/ModuleGeneration.h"
 #include "compiler/sysfiles/SystemImageFormat.h"

@@ -1,7 +1,7 @@
 #include "ConsoleCompilerProcess.h"
 #include "InstalledSystemCopy.h"
 
-#include "compiler/backend/RunFile.h"
+#include "compiler/runfile/RunFile.h"
 #include "compiler/sysfiles/KeyStream.h"
 #include "compiler/sysfiles/OutputChecksum.h"
 

@@ -1,8 +1,8 @@
 // The console compiler on the generated installation and on damaged copies of it.
 #include "ConsoleCompilerProcess.h"
 #include "InstalledSystemCopy.h"
-#include "compiler/backend/RunFile.h"
 #include "compiler/backend/ServiceBlock.h"
+#include "compiler/runfile/RunFile.h"
 #include "compiler/sysfiles/InstalledFile.h"
 #include "compiler/sysfiles/ModuleGeneration.h"
 #include "compiler/sysfiles/SystemImageFormat.h"

@@ -1,6 +1,7 @@
 #include "RunFileFixture.h"
 
-#include "compiler/sysfiles/ByteWriter.h"
+#include "compiler/backend/RunFileWriter.h"
+#include "compiler/runfile/ByteWriter.h"
 #include "compiler/sysfiles/OutputChecksum.h"
 
 #include <QFile>

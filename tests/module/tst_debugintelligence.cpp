@@ -3,7 +3,7 @@
 #include "WatchProgramFixture.h"
 #include "module/DebugIntelligence.h"
 
-#include "compiler/sysfiles/ByteWriter.h"
+#include "compiler/runfile/ByteWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

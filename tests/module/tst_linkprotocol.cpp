@@ -1,4 +1,4 @@
-#include "compiler/sysfiles/KeyTables.h"
+#include "compiler/runfile/KeyTables.h"
 #include "module/LinkProtocol.h"
 #include "module/LinkReceiver.h"
 

@@ -1,4 +1,4 @@
-#include "backend/RunFile.h"
+#include "runfile/RunFile.h"
 #include "sysfiles/OutputChecksum.h"
 
 #include <QtEndian>

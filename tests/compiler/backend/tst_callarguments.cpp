@@ -4,7 +4,7 @@
 #include "CompiledProgram.h"
 #include "ConsoleCompilerProcess.h"
 
-#include "backend/RunFile.h"
+#include "runfile/RunFile.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -2,9 +2,9 @@
 #include "DecodedCode.h"
 #include "GoldenFile.h"
 
-#include "backend/RunFile.h"
 #include "driver/OrvanCompiler.h"
 #include "platform/SystemClock.h"
+#include "runfile/RunFile.h"
 
 #include <QDir>
 #include <QFile>

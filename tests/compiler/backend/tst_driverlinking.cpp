@@ -3,7 +3,7 @@
 #include "installation/generator/DriverFileBuilder.h"
 
 #include "backend/DriverLinking.h"
-#include "backend/RunFile.h"
+#include "runfile/RunFile.h"
 #include "sysfiles/InstalledFile.h"
 #include "sysfiles/ModuleGeneration.h"
 

@@ -4,7 +4,7 @@
 #include "ConsoleCompilerProcess.h"
 #include "DataFileMakers.h"
 
-#include "backend/RunFile.h"
+#include "runfile/RunFile.h"
 
 #include <QDir>
 #include <QFile>

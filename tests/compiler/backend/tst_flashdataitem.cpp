@@ -94,7 +94,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QByteArray, bytes);
         compilerState().options.generation = quint8(generation);
-        setTargetOptions(compilerState());
+        backend().target = targetOptionsOf(compilerState());
         QCOMPARE(emitFlashDataItem(element(SP_STRING_Text, "A\0B", 0, 3), kind, 0, 0, 1), uint32_t(bytes.size()));
         QCOMPARE(emitted(), bytes);
     }

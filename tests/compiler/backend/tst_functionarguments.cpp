@@ -3,7 +3,7 @@
 // generation-1 image, whose code names its table and entry: C5, table, entry, 0, operand.
 #include "ConsoleCompilerProcess.h"
 
-#include "backend/RunFile.h"
+#include "runfile/RunFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

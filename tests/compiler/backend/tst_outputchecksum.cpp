@@ -1,6 +1,6 @@
 #include "SeededBytes.h"
+#include "runfile/KeyTables.h"
 #include "sysfiles/BinaryFile.h"
-#include "sysfiles/KeyTables.h"
 #include "sysfiles/OutputChecksum.h"
 
 #include <QtTest>

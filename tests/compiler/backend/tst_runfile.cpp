@@ -4,7 +4,7 @@
 #include "backend/LineTable.h"
 #include "backend/MemoryArea.h"
 #include "backend/ReservedAreas.h"
-#include "backend/RunFile.h"
+#include "backend/RunFileWriter.h"
 #include "backend/SectionTable.h"
 #include "backend/SymbolSlots.h"
 #include "sysfiles/BinaryFile.h"

@@ -2,7 +2,7 @@
 // generated programs at and past those limits through the console compiler.
 #include "ConsoleCompilerProcess.h"
 
-#include "backend/RunFile.h"
+#include "runfile/RunFile.h"
 #include "sysfiles/ModuleGeneration.h"
 
 #include <QDir>

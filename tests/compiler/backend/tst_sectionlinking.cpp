@@ -5,7 +5,6 @@
 #include "backend/CodegenSymbols.h"
 #include "backend/RamAllocator.h"
 #include "backend/ReservedAreas.h"
-#include "backend/RunFile.h"
 #include "backend/SectionLinking.h"
 #include "backend/SystemLinking.h"
 #include "common/IncludeFileRecord.h"
@@ -17,6 +16,7 @@
 #include "installation/generator/InstallationLayout.h"
 #include "installation/generator/SystemFileBuilder.h"
 #include "platform/SystemClock.h"
+#include "runfile/RunFile.h"
 #include "sysfiles/SystemImage.h"
 
 #include <QtEndian>
@@ -51,8 +51,8 @@ class TestSectionLinking : public QObject
             qFatal("the generated system image of generation %d does not load", generation);
 
         const SystemImageFacts image = currentSystemImageFacts();
-        setTargetOptions(compilerState());
-        if (!prepareProgramImage("/work/blinky", image))
+        const TargetOptions target = targetOptionsOf(compilerState());
+        if (!prepareProgramImage("/work/blinky", target, image))
             qFatal("system files of generation %d do not link", generation);
         addTask("MAIN", TaskNormal);
         SymbolEntry *main = insertSymbol(globalTable(), SP_Process, "MAIN", 4);
@@ -65,7 +65,7 @@ class TestSectionLinking : public QObject
         inputs.runFilePath = m_dir.filePath(QStringLiteral("blinky%1").arg(generation));
         if (path)
             *path = inputs.runFilePath;
-        linkSections(inputs, image);
+        linkSections(inputs, target, image);
         releaseSystemImage();
 
         QFile file(inputs.runFilePath);
@@ -103,15 +103,15 @@ class TestSectionLinking : public QObject
         }
         QVERIFY(loadModuleSystemImage());
         const SystemImageFacts image = currentSystemImageFacts();
-        setTargetOptions(compilerState());
-        QVERIFY(prepareProgramImage(QByteArray("/work/") + name, image));
+        const TargetOptions target = targetOptionsOf(compilerState());
+        QVERIFY(prepareProgramImage(QByteArray("/work/") + name, target, image));
         if (layoutRam)
             layoutProgram(globalTable());
         LinkInputs inputs;
         inputs.globals = globalTable();
         inputs.linePoints = 8;
         inputs.runFilePath = m_dir.filePath(QLatin1String(name) + QStringLiteral(".ovr"));
-        QVERIFY(!FrontendFixture::stops([&inputs, &image] { linkSections(inputs, image); }));
+        QVERIFY(!FrontendFixture::stops([&inputs, &target, &image] { linkSections(inputs, target, image); }));
         releaseSystemImage();
         QCOMPARE(m_fixture->messageCount(), 0);
 
@@ -438,8 +438,8 @@ private slots:
             areas[window]->end = areas[window]->base - 1;
         else
             options.ramEnd = options.ramBase - 4;
-        setTargetOptions(compilerState());
-        QVERIFY(!prepareProgramImage("/work/blinky", SystemImageFacts()));
+        const TargetOptions target = targetOptionsOf(compilerState());
+        QVERIFY(!prepareProgramImage("/work/blinky", target, SystemImageFacts()));
         QCOMPARE(m_fixture->messageCount(), 1);
         QCOMPARE(m_fixture->messageText(0), message);
         QCOMPARE(currentArea().length(), 0u);
@@ -472,8 +472,8 @@ private slots:
         RunFile::Contents contents;
         LinkInputs inputs;
         inputs.runFilePath = m_dir.filePath("missing/folder/blinky.ovr");
-        setTargetOptions(compilerState());
-        QVERIFY(!writeOutputFiles(inputs));
+        const TargetOptions target = targetOptionsOf(compilerState());
+        QVERIFY(!writeOutputFiles(inputs, target));
         QCOMPARE(m_fixture->messageIds(), QList<int>{6139});
         QVERIFY(!QFile::exists(inputs.runFilePath));
     }

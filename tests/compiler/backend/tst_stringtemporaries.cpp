@@ -70,8 +70,8 @@ class TestStringTemporaries : public QObject
             if (!loadModuleSystemImage())
                 throw 1;
             buildSystemFunctionTable();
-            setTargetOptions(compilerState());
-            if (!prepareProgramImage(m_dir.filePath("prog").toLatin1(), currentSystemImageFacts()))
+            const TargetOptions target = targetOptionsOf(compilerState());
+            if (!prepareProgramImage(m_dir.filePath("prog").toLatin1(), target, currentSystemImageFacts()))
                 throw 1;
             initDriverTable();
             importDriverSymbols();
@@ -87,7 +87,7 @@ class TestStringTemporaries : public QObject
             inputs.globals = globalTable();
             inputs.linePoints = 64;
             inputs.runFilePath = m_dir.filePath("prog.ovr");
-            linkSections(std::move(inputs), currentSystemImageFacts());
+            linkSections(std::move(inputs), target, currentSystemImageFacts());
         });
     }
 

@@ -62,7 +62,6 @@ class TestSystemLinking : public QObject
         options.generation = quint8(generation);
         options.systemPaths = QFile::encodeName(m_dir.path());
         options.reserveSecondSystemFile = true;
-        setTargetOptions(compilerState());
         resetBackend();
         initMemoryAreas();
         MemoryArea &area = selectMemoryArea(generation == 2 ? MemoryArea::Internal : MemoryArea::Standard);
@@ -118,7 +117,7 @@ private slots:
         QFETCH(int, generation);
         install(generation);
         MemoryArea &area = prepare(generation);
-        const bool linked = linkSystemFiles(0, facts(generation));
+        const bool linked = linkSystemFiles(0, targetOptionsOf(compilerState()), facts(generation));
         QCOMPARE(messages().join('|'), QString());
         QVERIFY(linked);
         QCOMPARE(area.base(), Layout::imageBaseOf(generation));
@@ -160,7 +159,7 @@ private slots:
                                                                                                  5));
         });
         prepare(3);
-        QVERIFY(linkSystemFiles(0, facts(3)));
+        QVERIFY(linkSystemFiles(0, targetOptionsOf(compilerState()), facts(3)));
         const ServiceRecord &record = backend().header.service;
         QCOMPARE(record.value(0, 2), 3u);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.bytes.data()) + 2, 3), QByteArray("ABC"));
@@ -200,7 +199,7 @@ private slots:
             });
         }
         prepare(3);
-        QVERIFY(!linkSystemFiles(0, facts(3)));
+        QVERIFY(!linkSystemFiles(0, targetOptionsOf(compilerState()), facts(3)));
         QCOMPARE(messages().size(), 1);
         QVERIFY2(messages().first().startsWith(message), qPrintable(messages().first()));
     }
@@ -210,7 +209,7 @@ private slots:
         install(1);
         MemoryArea &area = prepare(1);
         area.appendFill(Layout::systemAreaEnd - Layout::imageBase, 0);
-        QVERIFY(linkSystemFiles(area.writePosition(), facts(1)));
+        QVERIFY(linkSystemFiles(area.writePosition(), targetOptionsOf(compilerState()), facts(1)));
         QCOMPARE(messages(), (QStringList{"Please contact dealer. System error Nr.: 308",
                                           "Please contact dealer. System error Nr.: 309"}));
     }
@@ -233,7 +232,7 @@ private slots:
         QFETCH(int, lastTask);
         install(generation);
         MemoryArea &area = prepare(generation);
-        QVERIFY(linkSystemFiles(0, facts(generation)));
+        QVERIFY(linkSystemFiles(0, targetOptionsOf(compilerState()), facts(generation)));
         SystemClock::setNowSource([] { return QDateTime(QDate(2031, 12, 24), QTime(18, 7, 9)); });
         SystemClock::setRandomSource([] { return 0xDEADBEEFu; });
         ServiceBlockInputs inputs;
@@ -246,7 +245,7 @@ private slots:
         inputs.ramNext = 0x20000400;
         inputs.taskStackSize = 2048;
         backend().header.addressTable[ProgramHeader::reservedAreaWord] = 0x400800;
-        fillServiceBlock(inputs, facts(generation));
+        fillServiceBlock(inputs, generation, facts(generation));
         QCOMPARE(messages(), QStringList());
 
         const ProgramHeader &header = backend().header;
@@ -312,8 +311,8 @@ private slots:
         QFETCH(uint, length);
         install(generation);
         MemoryArea &area = prepare(generation);
-        QVERIFY(linkSystemFiles(0, facts(generation)));
-        fillServiceBlock(ServiceBlockInputs(), facts(generation));
+        QVERIFY(linkSystemFiles(0, targetOptionsOf(compilerState()), facts(generation)));
+        fillServiceBlock(ServiceBlockInputs(), generation, facts(generation));
         QCOMPARE(messages(), QStringList());
         const CheckSums sums = programCheckSums(area.data() + 4096, length);
         QVERIFY(sums.weighted7 != 0);
@@ -328,11 +327,11 @@ private slots:
         MemoryArea &area = prepare(3);
         SystemImageFacts image = facts(3);
         image.memoryRangeTable = Layout::systemAreaEndOf(3) + 0x10;
-        QVERIFY(linkSystemFiles(0, image));
+        QVERIFY(linkSystemFiles(0, targetOptionsOf(compilerState()), image));
         const uint32_t table = Layout::systemAreaEnd - Layout::imageBase + 0x10;
         QVERIFY(area.patchValue(table, 3, 2));
         area.trackRange();
-        fillServiceBlock(ServiceBlockInputs(), image);
+        fillServiceBlock(ServiceBlockInputs(), 3, image);
         QCOMPARE(area.readValue(table + 2, 4), area.lowestAddress());
         QCOMPARE(area.readValue(table + 6, 4), 0u);
         QCOMPARE(area.readValue(table + 10, 4), memoryArea(MemoryArea::Internal).lowestAddress());

@@ -1,8 +1,8 @@
 // The download and remote-loading files of whole compiles, checked against their run file.
 #include "DriverCompile.h"
 
-#include "backend/RunFile.h"
 #include "platform/SystemClock.h"
+#include "runfile/RunFile.h"
 #include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/OutputChecksum.h"

@@ -1,5 +1,5 @@
-#include "sysfiles/ByteView.h"
-#include "sysfiles/ByteWriter.h"
+#include "runfile/ByteView.h"
+#include "runfile/ByteWriter.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "SeededBytes.h"
+#include "runfile/KeyTables.h"
+#include "runfile/WeightedChecksum.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/KeyStream.h"
-#include "sysfiles/KeyTables.h"
-#include "sysfiles/WeightedChecksum.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compiler/backend/RunFile.h"
+#include "compiler/runfile/RunFile.h"
 
 #include <QString>
 

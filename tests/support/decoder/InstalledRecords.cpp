@@ -1,7 +1,7 @@
 #include "InstalledRecords.h"
 
 #include "LittleEndian.h"
-#include "sysfiles/KeyTables.h"
+#include "runfile/KeyTables.h"
 
 #include <QFile>
 

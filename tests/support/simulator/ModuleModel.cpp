@@ -1,6 +1,6 @@
 #include "ModuleModel.h"
 
-#include "compiler/backend/RunFile.h"
+#include "compiler/runfile/RunFile.h"
 
 #include <QFile>
 #include <QFileInfo>

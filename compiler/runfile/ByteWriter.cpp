@@ -1,4 +1,4 @@
-#include "sysfiles/ByteWriter.h"
+#include "runfile/ByteWriter.h"
 
 #include "platform/PagePopulation.h"
 

@@ -1,4 +1,4 @@
-#include "sysfiles/KeyTables.h"
+#include "runfile/KeyTables.h"
 
 namespace KeyTables {
 

@@ -1,4 +1,4 @@
-#include "sysfiles/WeightedChecksum.h"
+#include "runfile/WeightedChecksum.h"
 
 #include <QtEndian>
 #include <QtGlobal>

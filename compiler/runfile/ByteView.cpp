@@ -1,4 +1,4 @@
-#include "sysfiles/ByteView.h"
+#include "runfile/ByteView.h"
 
 bool ByteView::u8(uint64_t offset, uint8_t &value) const
 {

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "runfile/LineRecord.h"
+#include "runfile/SectionRecord.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "backend/LineTable.h"
-#include "backend/SectionTable.h"
-
-class IntList;
-class SymbolSlots;
 
 // The run file (and with a library compile the library file): header, program-info
 // block, section table, section bytes, include files, line table, symbol slots, string
@@ -96,48 +93,30 @@ struct Contents
     std::vector<uint32_t> operandAddresses;
 };
 
+// How many line records and symbol slots the contents hold, wherever they take them from.
+size_t lineCountOf(const Contents &contents);
+size_t symbolSlotCountOf(const Contents &contents);
+
 // The bytes before the checksum, with the header's table offsets and the sections' file
 // offsets filled in from the contents; the first form hands them over in pieces of bounded
 // size beside the section images themselves.
 void layOut(Contents &contents, const ByteSink &sink);
 QByteArray layOut(Contents &contents);
 
+// What follows the bytes laid out: their checksum and the magic again.
+QByteArray envelopeTail(const QByteArray &magic, uint32_t checksum);
+
+// The checksum over everything before the tail and the one stored in the tail; both 0 for a
+// file too short to hold a tail.
+struct Checksums
+{
+    uint32_t computed = 0;
+    uint32_t stored = 0;
+};
+Checksums checksumsOf(const QByteArray &file);
+
 // Parses and checks a whole run or library file; false with a reason when any part,
 // offset, count, checksum or the trailer does not fit.
 bool read(const QByteArray &file, Contents &contents, QString *reason);
 
 } // namespace RunFile
-
-// Gathers the contents of the compile's run or library file from the section table, the
-// memory areas, the line table and the symbol slots; false with a reason when a section
-// does not lie inside its memory area.
-struct RunFileSources
-{
-    int generation = 1;
-    bool library = false;
-    QDateTime compileTime;
-    uint32_t programId = 0;
-    uint16_t securityFieldPosition = 0;
-    uint32_t ramSize = 0;
-    uint32_t ramUsed = 0;
-    uint32_t sectorSize = 0;
-    uint16_t driverCount = 0;
-    std::vector<RunFile::IncludeFile> includes;
-    const SectionTable *sections = nullptr;
-    LineTable *lines = nullptr; // its records move into the contents
-    const SymbolSlots *symbols = nullptr;
-    // Where set, the contents take the two tables from it instead of `lines` and `symbols`.
-    const RunFile::StreamedTables *streamed = nullptr;
-    const IntList *fixups = nullptr;
-    const IntList *operandAddresses = nullptr;
-};
-
-// The section bytes are not copied: they stay in the memory areas' images, which must not
-// change while the contents are in use.
-bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &contents, QString *reason);
-
-// Writes the file through BinaryFile (so the shared output checksum sums it) under a
-// temporary name of its own and renames it over `path`; on any failure `path` stays as it
-// was, no temporary file is left, and false comes back with a reason. With `finished`, the
-// written file stays under its temporary name, which goes there, for the caller to move.
-bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason, QString *finished = nullptr);

@@ -1,0 +1,108 @@
+#include "backend/RunFileWriter.h"
+
+#include "backend/IntList.h"
+#include "backend/LineTable.h"
+#include "backend/MemoryArea.h"
+#include "backend/SectionTable.h"
+#include "backend/SymbolSlots.h"
+#include "platform/NativeFile.h"
+#include "sysfiles/BinaryFile.h"
+#include "sysfiles/OutputChecksum.h"
+
+bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &contents, QString *reason)
+{
+    contents = RunFile::Contents();
+    contents.magic = RunFile::magicOf(sources.generation, sources.library);
+    contents.compileTime = sources.compileTime;
+    contents.programId = sources.programId;
+    RunFile::ProgramInfo &info = contents.info;
+    info.securityFieldPosition = sources.securityFieldPosition;
+    info.ramSize = sources.ramSize;
+    info.ramUsed = sources.ramUsed;
+    info.sectorSize = sources.sectorSize;
+    info.driverCount = sources.driverCount;
+    contents.includes = sources.includes;
+
+    // Each area's sections follow one another from its first byte.
+    uint32_t areaPosition[4] = {};
+    if (sources.sections) {
+        for (const SectionRecord &section : sources.sections->records()) {
+            contents.sections.push_back(section);
+            if (section.name == ".OVSERV") {
+                contents.sectionBytes.emplace_back();
+                continue;
+            }
+            const MemoryArea &area = memoryArea(section.areaType);
+            uint32_t &position = areaPosition[section.areaType & 3];
+            if (!area.contains(position, section.size) || (section.size > 0 && !area.data())) {
+                if (reason)
+                    *reason = QStringLiteral("section %1 lies outside its memory image").arg(QString::fromLatin1(section.name));
+                return false;
+            }
+            contents.sectionBytes.push_back(QByteArray::fromRawData(reinterpret_cast<const char *>(area.data()) + position, int(section.size)));
+            position += section.size;
+        }
+        const SectionTable &table = *sources.sections;
+        info.codeTotal = table.sumSizes(".OVCODE") + table.sumSizes(".OVSECAR") + table.sumSizes(".OVUPDATE");
+        info.dataTotal = table.sumSizes(".OVDATA") + table.sumSizes(".OVSTRINIT") + table.sumFlashSectionSizes();
+        info.driverTotal = table.sumSizes(".OVDDRV");
+    }
+    contents.streamed = sources.streamed;
+    if (sources.lines && !sources.streamed)
+        contents.lines = sources.lines->takeRecords();
+    if (sources.symbols && !sources.streamed) {
+        contents.symbolSlots = sources.symbols->slotBytes();
+        contents.stringTable = sources.symbols->stringTable();
+    }
+    // The program-info block counts these tables in 16 bits; the reason names the table.
+    const struct
+    {
+        size_t count;
+        const char *what;
+    } counted[] = {{contents.includes.size(), "include files"},
+                   {RunFile::lineCountOf(contents), "line records"},
+                   {RunFile::symbolSlotCountOf(contents), "symbol-table slots"}};
+    for (const auto &table : counted) {
+        if (table.count > 65535) {
+            if (reason)
+                *reason = QStringLiteral("too many %1 for the run file: %2, at most 65535").arg(QLatin1String(table.what)).arg(table.count);
+            return false;
+        }
+    }
+    if (sources.library) {
+        contents.hasRelocations = true;
+        if (sources.fixups)
+            contents.fixups = sources.fixups->values();
+        if (sources.operandAddresses)
+            contents.operandAddresses = sources.operandAddresses->values();
+    }
+    return true;
+}
+
+bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason, QString *finished)
+{
+    QString temporary;
+    OutputChecksum &checksum = OutputChecksum::shared();
+    checksum.reset();
+    BinaryFile file;
+    bool ok = file.openTemporaryFor(path, temporary);
+    if (ok) {
+        RunFile::layOut(contents, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
+        const QByteArray tail = RunFile::envelopeTail(contents.magic, checksum.sum(0));
+        file.write(tail.constData(), uint32_t(tail.size()));
+        ok = !file.writeFailed();
+        file.close();
+        ok = ok && !file.failed();
+    }
+    if (ok && finished)
+        *finished = temporary;
+    else if (ok)
+        ok = NativeFile::replace(temporary, path);
+    if (!ok) {
+        if (!temporary.isEmpty())
+            NativeFile::remove(temporary);
+        if (reason)
+            *reason = QStringLiteral("cannot write %1").arg(path);
+    }
+    return ok;
+}
