@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -47,15 +46,21 @@ qint64 median(std::vector<qint64> values)
 // Milliseconds from the action to the compile's end; -1 when it failed.
 qint64 windowCompile(OrvanIDE &window)
 {
-    QSignalSpy finished(&window, &OrvanIDE::signalCompileFinished);
-    QSignalSpy failed(&window, &OrvanIDE::signalCompileFailed);
+    int finished = 0;
+    int failed = 0;
+    const QMetaObject::Connection onFinished =
+        QObject::connect(&window, &OrvanIDE::signalCompileFinished, [&finished] { ++finished; });
+    const QMetaObject::Connection onFailed =
+        QObject::connect(&window, &OrvanIDE::signalCompileFailed, [&failed] { ++failed; });
     QElapsedTimer clock;
     clock.start();
     window.findChild<QAction *>(QStringLiteral("actionCompile_without_module"))->trigger();
-    while (finished.isEmpty() && failed.isEmpty())
+    while (finished == 0 && failed == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const qint64 elapsed = clock.elapsed();
-    return finished.isEmpty() ? -1 : elapsed;
+    QObject::disconnect(onFinished);
+    QObject::disconnect(onFailed);
+    return finished == 1 ? elapsed : -1;
 }
 
 qint64 consoleCompile(const QString &makefile)
