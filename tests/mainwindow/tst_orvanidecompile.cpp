@@ -242,6 +242,15 @@ private slots:
         const QString gone = dir.filePath(QStringLiteral("gone.inc"));
         emit log->signalDoubleClick(gone, 1);
         QVERIFY2(infoLog(window).contains(QStringLiteral("Error loading file \"%1\"").arg(gone)), qPrintable(infoLog(window)));
+
+        // A compile stopped by a long line marks that line alone: the markers of the compile
+        // before are gone, though nothing cleared them before the check.
+        write(source, "TASK MAIN\n" + QByteArray(300, 'x') + "\nEND\n");
+        emit log->signalDoubleClick(source, 0);
+        QVERIFY(compileAndWait(window, ends));
+        QVERIFY(compileRows(window).first().startsWith(QStringLiteral("main.orv|2|2|Line is too long: 300")));
+        QCOMPARE(markedLines(main, OrvanEditor::ErrorMarker), QList<int>{2});
+        QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::ErrorMarker), QList<int>{});
     }
 
     void refusesLinesTheCompilerWouldCut_data()
