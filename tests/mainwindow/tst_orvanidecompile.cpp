@@ -253,6 +253,22 @@ private slots:
         QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::ErrorMarker), QList<int>{});
     }
 
+    // Warnings alone end the compile as done; their lines carry the warning marker.
+    void warningsAloneAreDone()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("warn.orv")),
+                                     "TASK MAIN\n  LONG count\n  count = 1\n  IF count THEN\n    count = 2\n  ENDIF\nEND\n");
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.finished.count(), 1);
+        QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::WarningMarker), QList<int>{4});
+        QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::ErrorMarker), QList<int>{});
+        QVERIFY(infoLog(window).contains(QStringLiteral("Compiling done. (Errors: 0 , Warnings: 1)")));
+    }
+
     void refusesLinesTheCompilerWouldCut_data()
     {
         QTest::addColumn<QString>("encoding");
