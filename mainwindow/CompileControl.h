@@ -69,7 +69,8 @@ public slots:
     void slotCompileDoubleClick(const QString &filename, int lineNumber);
 
 private:
-    // Steps 1 to 7 shared by both compile actions; false when the request ended there.
+    // The start both compile actions share: the activity check, the end signals' continuations,
+    // the current file, the unsaved files and a running session; false when the request ended there.
     bool startCompileRequest(const QString &noFileMessage, const QString &cancelMessage);
     // Logs the message (raised) and ends the request as failed.
     void failRequest(const QString &message, int level);
