@@ -264,13 +264,10 @@ void OrvanIDE::disableActionsWithoutHandler()
     withoutHandler->setEnabled(false);
     for (QAction *action : {
              // build, download and debug control
-             ui->actionAbort_compile,
              ui->actionAbort_download,
              ui->actionAdd_to_watch,
              ui->actionAttach_to_running_system,
-             ui->actionCompile,
              ui->actionCompile_Message,
-             ui->actionCompile_without_module,
              ui->actionConnect,
              ui->actionDebugInfo,
              ui->actionDelete_all_breakpoints,
