@@ -2196,10 +2196,6 @@ Um zur neuen Sprache zu wechseln, ist ein Neustart des Programms nötig.</transl
         <source>Options saved.</source>
         <translation>Optionen gespeichert.</translation>
     </message>
-    <message>
-        <source>Reading the module status is not available yet.</source>
-        <translation>Das Lesen des Modulstatus ist noch nicht verfügbar.</translation>
-    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>
