@@ -1,14 +1,33 @@
 #pragma once
 
 #include "module/Breakpoint.h"
+#include "platform/ExactCaseFileInfo.h"
 
 #include <QList>
+#include <QString>
 
 // What the main window's build, download and debug control shares between its rooms, under the
 // names its users know. Each member is written and read in the GUI thread only and lives as long
-// as the window.
+// as the window, except breakFlag, which the compile job reads from its thread.
 struct ControlState
 {
+    // What the window is busy with, a bit per kind of request; while it is not 0 a new compile,
+    // download or debug session request is ignored.
+    static constexpr int compileActivity = 1;
+    int activityFlags = 0;
+    // Why the outstanding module status request was made: 0 none, 2 a compile for the connected
+    // module.
+    static constexpr int compileRequest = 2;
+    int requestReason = 0;
+    // The compile job's break byte: its address goes to every job, which clears it; non-zero asks
+    // the running compile to stop. Reached through the compiler's atomic break-flag access only.
+    char breakFlag = 0;
+    // The source file of the current compile or debug session.
+    ExactCaseFileInfo programFileInfo;
+    // The existing system-file and device-driver folders, each followed by ";", rebuilt before
+    // every compile.
+    QString systemFilePaths;
+    QString deviceDriverPaths;
     // The user's breakpoints in the order they were added.
     QList<Breakpoint> breakpoints;
     // A request has ended: the next mouse-button press, mouse move or key press starts the timer

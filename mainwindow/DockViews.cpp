@@ -175,6 +175,8 @@ void DockViews::showCompileLog(bool show)
     if (!m_compileLogView) {
         m_compileLogView = new OrvanViewCompileLog;
         m_compileLogDock->setWidget(m_compileLogView);
+        QObject::connect(m_compileLogView, &OrvanViewCompileLog::signalDoubleClick, &m_window,
+                         &OrvanIDE::slotCompileDoubleClick);
         QObject::connect(m_compileLogDock, &QCloseDockWidget::tabIsVisible, m_ui.actionCompile_view,
                          &QAction::setChecked, Qt::QueuedConnection);
     }

@@ -318,6 +318,7 @@ void EditorFiles::reloadCurrentFile()
     editor->setFileOnDisk(true);
     EditorTabWidget *view = m_views.currentTabWidget();
     view->setTabText(view->currentIndex(), QFileInfo(name).fileName());
+    m_window.showCompileMarkers(editor);
     m_window.showStatusInfo(OrvanIDE::tr("Finished loading file \"%1\".").arg(name));
     m_window.applyEditorSettings(editor, true);
 }

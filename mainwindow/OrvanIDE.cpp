@@ -5,6 +5,7 @@
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/AboutBox.h"
+#include "mainwindow/CompileControl.h"
 #include "mainwindow/DockViews.h"
 #include "mainwindow/EditActions.h"
 #include "mainwindow/EditorClosing.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/EditorTabMenu.h"
 #include "mainwindow/EditorViews.h"
 #include "mainwindow/HelpViewerLink.h"
+#include "mainwindow/MakefileWriter.h"
 #include "mainwindow/OpenEditors.h"
 #include "mainwindow/OptionsControl.h"
 #include "mainwindow/OutsideChanges.h"
@@ -113,6 +115,10 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     connect(&m_stepWatchdog, &QTimer::timeout, this, &OrvanIDE::slotStepTakesLong);
 
     m_docks = std::make_unique<DockViews>(*this, *ui, m_workspace, m_control);
+    m_makefiles = std::make_unique<MakefileWriter>(m_settings, m_control);
+    m_compile = std::make_unique<CompileControl>(*this, *ui, m_control, *m_docks, *m_makefiles, m_debugger);
+    connect(m_compile.get(), &CompileControl::signalCompileFinished, this, &OrvanIDE::signalCompileFinished);
+    connect(m_compile.get(), &CompileControl::signalCompileFailed, this, &OrvanIDE::signalCompileFailed);
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
     connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);
@@ -258,13 +264,10 @@ void OrvanIDE::disableActionsWithoutHandler()
     withoutHandler->setEnabled(false);
     for (QAction *action : {
              // build, download and debug control
-             ui->actionAbort_compile,
              ui->actionAbort_download,
              ui->actionAdd_to_watch,
              ui->actionAttach_to_running_system,
-             ui->actionCompile,
              ui->actionCompile_Message,
-             ui->actionCompile_without_module,
              ui->actionConnect,
              ui->actionDebugInfo,
              ui->actionDelete_all_breakpoints,

@@ -17,6 +17,7 @@
 
 class AboutBox;
 class AboutDialogIde;
+class CompileControl;
 class DockViews;
 class EditActions;
 class EditorClosing;
@@ -25,6 +26,7 @@ class EditorTabBar;
 class EditorTabMenu;
 class EditorTabWidget;
 class EditorViews;
+class MakefileWriter;
 class OpenEditors;
 class OptionsControl;
 class OrvanEditor;
@@ -131,6 +133,19 @@ public:
     // The window handle the help viewer reported, 0 while it has not answered.
     quint32 helpWindowHandle() const;
 
+    // The compile: true when the compile may go on after the question about unsaved files.
+    bool saveOpenedFiles();
+    // The compile itself; the caller has set the compile bit of the activity flags and the
+    // program file. Ends with exactly one of signalCompileFinished and signalCompileFailed.
+    void Compile(bool forConnectedModule);
+    // The markers of the last compile on an editor, for a file opened or reloaded after it.
+    void showCompileMarkers(OrvanEditor *editor);
+    // The module's status, asked for the reason in the control state's requestReason.
+    void requestOrvanInfo();
+    void stopPing();
+    void startPing(bool immediately);
+    void stopDebugSession();
+
     // Every question to the user goes through these, so that a test can answer them.
     virtual QMessageBox::StandardButton askUser(QMessageBox::Icon icon, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons,
@@ -144,6 +159,9 @@ public:
     // True for "Restart now".
     virtual bool askRestartNow(const QString &title, const QString &text);
     virtual bool startProgramDetached(const QString &program, const QStringList &arguments);
+    // The question about unsaved files before a compile: YesRole saves all, NoRole compiles
+    // without saving, RejectRole cancels.
+    virtual QMessageBox::ButtonRole askSaveBeforeCompile(const QStringList &files);
     // Asks one question of a check for files changed outside; the answer as ReloadFileDialog::exec.
     virtual int askReload(ReloadFileDialog *dialog, const QString &title, const QString &text, bool withoutCloseButton);
     // False when the user cancelled the print dialog.
@@ -167,6 +185,9 @@ signals:
     void signalSetCompilerOptionsAutoValues(uint programFlashSize, uint dataFlashSize, uint ramSize, QChar orvanArtChar);
     void signalSetCompilerOptionsAutoError(const QString &error);
     void signalSetComPortInSettings(const QString &comPort);
+    // The end of every compile: no errors, or anything else.
+    void signalCompileFinished();
+    void signalCompileFailed();
 
 public slots:
     void slotInfoDebug(const QString &data);
@@ -222,6 +243,11 @@ public slots:
     // Build, download and debug control: the frame wires these; they report that they are not
     // available yet until that control exists.
     void slotAllowInterruptsWhileDebuggingToggled(bool on);
+    void on_actionCompile_triggered();
+    void on_actionCompile_without_module_triggered();
+    void on_actionAbort_compile_triggered();
+    // A compile log row's file and line (counted from 0) brought into view.
+    void slotCompileDoubleClick(const QString &filename, int lineNumber);
     void slotStepTakesLong();
     void on_actionQuit_triggered();
 
@@ -326,4 +352,6 @@ private:
     std::unique_ptr<ProjectNavigation> m_projectNavigation;
     std::unique_ptr<AboutBox> m_aboutBox;
     std::unique_ptr<OptionsControl> m_options;
+    std::unique_ptr<MakefileWriter> m_makefiles;
+    std::unique_ptr<CompileControl> m_compile;
 };

@@ -111,6 +111,7 @@ void OrvanIDE::createEditor(const QString &name, const QString &text, bool utf8,
     connectEditor(editor);
     applyEditorSettings(editor, true);
     ui->actionPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    showCompileMarkers(editor);
     m_views->currentTabWidget()->setCurrentIndex(index);
     m_views->announceCurrentEditor();
     editor->setFocus();

@@ -139,6 +139,7 @@ void OutsideChanges::reloadEditorTab(int tab)
         keepEditorVersion(tab);
         return;
     }
+    m_window.showCompileMarkers(editor);
     m_window.applyEditorSettings(editor, true);
     m_views.markTab(editor);
     m_undo->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "driver/OrvanCompiler.h"
 
 #include "common/Arena.h"
+#include "common/BreakFlag.h"
 #include "common/CommonState.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
@@ -75,8 +76,8 @@ char *breakFlag()
 
 bool breakRequested()
 {
-    char *flag = driverState().breakFlag;
-    return flag && *static_cast<volatile char *>(flag) != 0;
+    const char *flag = driverState().breakFlag;
+    return flag && isBreakFlagSet(flag);
 }
 
 QString formatDuration(qint64 milliseconds)
@@ -122,7 +123,7 @@ OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int lang
     hooks.abortCompile = abortCleanup;
     installMessageReportHooks(hooks);
     state.breakFlag = breakFlagByte ? breakFlagByte : &m_ownBreakFlag;
-    *state.breakFlag = 0;
+    setBreakFlag(state.breakFlag, 0);
     setLanguageTexts();
 }
 

@@ -1,4 +1,5 @@
 #include "preprocessor/Preprocessor.h"
+#include "common/BreakFlag.h"
 #include "common/LineBlanks.h"
 #include "common/SourceFileNames.h"
 #include "platform/ExactCaseFileInfo.h"
@@ -298,7 +299,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
         while (!m_files.empty() && haveLine) {
             if (failed() || m_stop)
                 break;
-            if (m_breakFlag && *static_cast<volatile char *>(m_breakFlag) != 0)
+            if (m_breakFlag && isBreakFlagSet(m_breakFlag))
                 m_status = errorStatus(m_texts[PpUserBreak]);
             else if (m_lineInBytes)
                 processLine(m_byteLine);

@@ -2059,10 +2059,6 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
         <translation>Es hat ausgegeben: %1</translation>
     </message>
     <message>
-        <source>Resolving the system-file folders is not available yet.</source>
-        <translation>Das Auflösen der Ordner der Systemdateien ist noch nicht verfügbar.</translation>
-    </message>
-    <message>
         <source>Opening the COM port &quot;%1&quot; is not available yet.</source>
         <translation>Das Öffnen des COM-Ports „%1“ ist noch nicht verfügbar.</translation>
     </message>
@@ -2083,6 +2079,78 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
 It could not be kept aside (%2); the IDE starts with the default settings.</source>
         <translation>%1
 Sie konnte nicht beiseitegelegt werden (%2); die IDE startet mit den Standardeinstellungen.</translation>
+    </message>
+    <message>
+        <source>Error while initializing compile process: Choose a Orvan source file(orv) .</source>
+        <translation>Fehler beim Vorbereiten des Kompilierens: Bitte eine Orvan-Quelldatei (orv) wählen.</translation>
+    </message>
+    <message>
+        <source>Compile process aborted by user.</source>
+        <translation>Kompilieren vom Anwender abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Initializing compile process...</source>
+        <translation>Kompilieren wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Error while compiling: Choose a ORV file.</source>
+        <translation>Fehler beim Kompilieren: Bitte eine ORV-Datei wählen.</translation>
+    </message>
+    <message>
+        <source>Compile aborted by user.</source>
+        <translation>Kompilieren vom Anwender abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Compilation</source>
+        <translation>Kompilieren</translation>
+    </message>
+    <message>
+        <source>There are unsaved files. Save all changes before compilation?</source>
+        <translation>Es gibt ungespeicherte Dateien. Alle Änderungen vor dem Kompilieren speichern?</translation>
+    </message>
+    <message>
+        <source>Save all</source>
+        <translation>Alle speichern</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>Nicht speichern</translation>
+    </message>
+    <message>
+        <source>Compiling ORV file: </source>
+        <translation>Kompiliere ORV-Datei: </translation>
+    </message>
+    <message>
+        <source>The makefile &quot;%1&quot; could not be written: %2. Compile aborted.</source>
+        <translation>Das Makefile &quot;%1&quot; konnte nicht geschrieben werden: %2. Kompilieren abgebrochen.</translation>
+    </message>
+    <message>
+        <source>No valid system files path found. Compile aborted.</source>
+        <translation>Kein gültiger Pfad für Systemdateien gefunden. Kompilieren abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Line is too long: %1 characters, the compiler processes a maximum of %2. Everything behind that is cut off without a message.</source>
+        <translation>Zeile ist zu lang: %1 Zeichen, der Compiler verarbeitet höchstens %2. Alles dahinter wird ohne Meldung abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>A string constant can be continued in the next line with &quot;&amp;&quot; at the end of the line.</source>
+        <translation>Eine Zeichenkettenkonstante kann mit &quot;&amp;&quot; am Zeilenende in der nächsten Zeile fortgesetzt werden.</translation>
+    </message>
+    <message>
+        <source>Compile aborted, please shorten the lines above.</source>
+        <translation>Kompilieren abgebrochen, bitte die Zeilen oben kürzen.</translation>
+    </message>
+    <message>
+        <source>Errors: %1 , Warnings: %2</source>
+        <translation>Fehler: %1 , Warnungen: %2</translation>
+    </message>
+    <message>
+        <source>Compilation failed. (%1)</source>
+        <translation>Kompilieren fehlgeschlagen. (%1)</translation>
+    </message>
+    <message>
+        <source>Reading the module status is not available yet.</source>
+        <translation>Das Lesen des Modulstatus ist noch nicht verfügbar.</translation>
     </message>
     <message>
         <source>%1
@@ -2127,10 +2195,6 @@ Um zur neuen Sprache zu wechseln, ist ein Neustart des Programms nötig.</transl
     <message>
         <source>Options saved.</source>
         <translation>Optionen gespeichert.</translation>
-    </message>
-    <message>
-        <source>Reading the module status is not available yet.</source>
-        <translation>Das Lesen des Modulstatus ist noch nicht verfügbar.</translation>
     </message>
 </context>
 <context>

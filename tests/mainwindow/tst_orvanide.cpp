@@ -402,10 +402,11 @@ private slots:
             unhandled << a->objectName();
             QVERIFY2(!a->isEnabled(), name.constData());
         }
-        // The rules of an open file would enable these.
-        QVERIFY(unhandled.contains(QStringLiteral("actionCompile")));
+        // The rules of an idle compile would enable this.
+        QVERIFY(unhandled.contains(QStringLiteral("actionStart_debug_session")));
         for (const char *handled : {"actionNew_file", "actionOpen_file", "actionSave_file", "actionPrint",
-                                    "actionGoTo", "actionContextHelp", "actionQuit"})
+                                    "actionGoTo", "actionContextHelp", "actionQuit", "actionCompile",
+                                    "actionCompile_without_module"})
             QVERIFY2(action(window, handled)->isEnabled(), handled);
     }
 

@@ -174,12 +174,13 @@ private slots:
             const QString title = qobject_cast<QDockWidget *>(log->parentWidget())->windowTitle();
             QVERIFY2(title != QLatin1String("Info / Debug"), qPrintable(title));
             QCOMPARE(title, window.findChild<QAction *>(QStringLiteral("actionInfoDebug_view"))->text());
-            for (const char *line : {"Resolving the system-file folders is not available yet.",
+            for (const char *line : {"Opening the COM port \"%1\" is not available yet.",
                                      "The step watchdog is not available yet."}) {
                 const QString german = QCoreApplication::translate("OrvanIDE", line);
                 QVERIFY2(german != QLatin1String(line), line);
-                if (QByteArray(line).startsWith("Resolving"))
-                    QVERIFY2(log->toPlainText().contains(german), qPrintable(log->toPlainText()));
+                if (QByteArray(line).startsWith("Opening"))
+                    QVERIFY2(log->toPlainText().contains(german.section(QStringLiteral("%1"), 0, 0)),
+                             qPrintable(log->toPlainText()));
             }
             QVERIFY2(!log->toPlainText().contains(QStringLiteral("not available yet")), qPrintable(log->toPlainText()));
 

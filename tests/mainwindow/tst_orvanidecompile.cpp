@@ -1,0 +1,453 @@
+#include "CompileTestFiles.h"
+#include "IsolatedHome.h"
+#include "editor/EditorTabWidget.h"
+#include "editor/OrvanEditor.h"
+#include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewCompileLog.h"
+#include "views/OrvanViewTextEdit.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace CompileTestFiles;
+
+// The main window with the question about unsaved files answered by the test.
+class CompilingIDE : public OrvanIDE
+{
+public:
+    CompilingIDE()
+        : OrvanIDE(QString())
+    { }
+
+    QList<QMessageBox::ButtonRole> answers;
+    QList<QStringList> askedFiles;
+
+protected:
+    QMessageBox::ButtonRole askSaveBeforeCompile(const QStringList &files) override
+    {
+        askedFiles << files;
+        return answers.isEmpty() ? QMessageBox::RejectRole : answers.takeFirst();
+    }
+};
+
+// Compiles from the main window, with real programs on disk and the compiler of the built
+// installation: the makefile and the outputs it leaves, the compile log, the information log,
+// the markers in the editors and the one end every compile request has.
+class TestOrvanIDECompile : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+
+    struct Ends
+    {
+        QSignalSpy finished;
+        QSignalSpy failed;
+        explicit Ends(OrvanIDE &window)
+            : finished(&window, &OrvanIDE::signalCompileFinished)
+            , failed(&window, &OrvanIDE::signalCompileFailed)
+        { }
+        int count() const { return finished.count() + failed.count(); }
+    };
+
+    static QAction *action(OrvanIDE &window, const char *name)
+    {
+        return window.findChild<QAction *>(QLatin1String(name));
+    }
+
+    static QString infoLog(OrvanIDE &window)
+    {
+        auto *view = window.findChild<OrvanViewTextEdit *>();
+        return view ? view->toPlainText() : QString();
+    }
+
+    static OrvanViewCompileLog *compileLog(OrvanIDE &window) { return window.findChild<OrvanViewCompileLog *>(); }
+
+    static QStringList compileRows(OrvanIDE &window)
+    {
+        QStringList rows;
+        if (OrvanViewCompileLog *log = compileLog(window)) {
+            for (const CompileMessage &row : log->messages())
+                rows << QStringLiteral("%1|%2|%3|%4").arg(QFileInfo(row.file).fileName()).arg(row.line).arg(row.type).arg(row.message);
+        }
+        return rows;
+    }
+
+    // Lines (counted from 1) that carry the marker.
+    static QList<int> markedLines(OrvanEditor *editor, int marker)
+    {
+        QList<int> lines;
+        for (int line = editor->markerFindNext(0, 1 << marker); line >= 0;
+             line = editor->markerFindNext(line + 1, 1 << marker))
+            lines << line + 1;
+        return lines;
+    }
+
+    // Runs the action and waits for the request's one end; false when it never comes.
+    static bool compileAndWait(OrvanIDE &window, Ends &ends, const char *name = "actionCompile_without_module")
+    {
+        const int before = ends.count();
+        action(window, name)->trigger();
+        if (!QTest::qWaitFor([&] { return ends.count() > before; }, 120000))
+            return false;
+        // Nothing more arrives for this request: the events it queued are all delivered here.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return ends.count() == before + 1;
+    }
+
+    static bool idle(OrvanIDE &window)
+    {
+        return action(window, "actionCompile")->isEnabled() && action(window, "actionCompile_without_module")->isEnabled()
+               && !action(window, "actionAbort_compile")->isEnabled();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        useIsolatedHome(m_home);
+    }
+
+    void init() { QVERIFY(seed(compileSettings())); }
+
+    void compilesWithoutModule()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("blinky.orv")),
+                                     read(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky/blinky.orv")));
+        QVERIFY(!source.isEmpty());
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(idle(window));
+        // A second request while the first runs is ignored without a word.
+        action(window, "actionCompile_without_module")->trigger();
+        QVERIFY(!idle(window));
+        const QString logBefore = infoLog(window);
+        QVERIFY(QMetaObject::invokeMethod(&window, "on_actionCompile_triggered"));
+        QVERIFY(QMetaObject::invokeMethod(&window, "on_actionCompile_without_module_triggered"));
+        QCOMPARE(infoLog(window), logBefore);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 120000);
+        QCoreApplication::processEvents();
+        QCOMPARE(ends.finished.count(), 1);
+        QCOMPARE(ends.count(), 1);
+        QVERIFY(idle(window));
+
+        const QByteArray root = QDir::toNativeSeparators(dir.path()).toUtf8();
+        const QByteArray program = QByteArray(ORVAN_PROGRAM_DIR);
+        const QByteArray expected = "# Makefile for OrvanBasic Compiler v6\n"
+                                    "# -n[ORV filename]\n-n"
+                                    + root + "/blinky.orv\n"
+                                             "# -v[Version]\n-v2\n"
+                                             "# -m[OrvanModuleType]\n-m1\n"
+                                             "# -eb[RomBaseAddress]\n-eb4194304\n"
+                                             "# -es[FlashSize]\n-es5242880\n"
+                                             "# -rb[RamBaseAddress]\n-rb8388608\n"
+                                             "# -rs[RamSize]\n-rs8519680\n"
+                                             "# -B[OrvanSystemPath;OrvanSystemPath;OrvanSystemPath;]  each path must end with ';' \n"
+                                             "-B"
+                                    + program + "/Bin;\n"
+                                                "# -I[IncludePath]\n-I;\n"
+                                                "# -D[OrvanDeviceDriverPath]\n-D"
+                                    + program + "/Drivers;\n"
+                                                "# -H[FlashFilePath]\n-H\n"
+                                                "# -T[FilterPath]\n-T"
+                                    + QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toUtf8()
+                                    + "\\Filter\n"
+                                      "# -F[SectorSizeInBytes]\n-F65536\n"
+                                      "# -u to create OVU file\n"
+                                      "# -p to create OVC file\n"
+                                      "# -Sb[SpiFlashBaseAddress]    only OrvanPlus! \n"
+                                      "# -Ss[SpiFlashSize]           only OrvanPlus!\n"
+                                      "# -ib[InternFlashBaseAddress] only OrvanPlus!\n"
+                                      "# -is[InternFlashSize]        only OrvanPlus!\n"
+                                      "# -L to keep OIP file\n"
+                                      "# -ME Max Error Count\n-ME10\n"
+                                      "# -MW Max Warning Count\n-MW20\n"
+                                      "# -c to generate code\n-c\n";
+        QCOMPARE(read(dir.filePath(QStringLiteral("blinky.omf"))), expected);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("blinky.ovr"))).size() > 0);
+        QVERIFY(compileRows(window).size() >= 2);
+        QCOMPARE(compileRows(window).last(), QStringLiteral("|-1|3|Errors: 0 , Warnings: 0"));
+        QVERIFY2(infoLog(window).contains(QStringLiteral("Compiling ORV file: ") + source), qPrintable(infoLog(window)));
+        QVERIFY(infoLog(window).contains(QStringLiteral("Compiling done. (Errors: 0 , Warnings: 0)")));
+
+        // A file that ends in upper-case ".ORV" is a source as well.
+        const QString upper = write(dir.filePath(QStringLiteral("LOUD.ORV")), read(source));
+        QVERIFY(window.loadFile(upper, 0));
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.finished.count(), 2);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("LOUD.omf"))));
+    }
+
+    void marksErrorsInSourceAndIncludeFile()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("main.orv")), programWithErrors());
+        const QString include = write(dir.filePath(QStringLiteral("err.inc")), includeWithError());
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        OrvanEditor *main = window.currentEditor();
+        Ends ends(window);
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY(compileAndWait(window, ends));
+            QCOMPARE(ends.failed.count(), round);
+            // The markers of the second compile replace those of the first.
+            QCOMPARE(markedLines(main, OrvanEditor::ErrorMarker), QList<int>{5});
+        }
+        // One marker, not one per compile: deleting one copy leaves the line clear.
+        main->markerDelete(4, OrvanEditor::ErrorMarker);
+        QCOMPARE(markedLines(main, OrvanEditor::ErrorMarker), QList<int>{});
+        QVERIFY(compileAndWait(window, ends));
+        QVERIFY(idle(window));
+        QVERIFY(compileRows(window).contains(QStringLiteral("err.inc|3|2|[146] Illegal use of the symbol: *")));
+        QVERIFY(compileRows(window).contains(QStringLiteral("main.orv|5|2|[146] Illegal use of the symbol: =")));
+        QVERIFY(infoLog(window).contains(QStringLiteral("Compilation failed. (Errors: 2 , Warnings: 0)")));
+
+        // The include file opened after the compile shows its marker, also after a reload.
+        QVERIFY(window.loadFile(include, 0));
+        OrvanEditor *included = window.currentEditor();
+        QCOMPARE(included->fileName(), include);
+        QCOMPARE(markedLines(included, OrvanEditor::ErrorMarker), QList<int>{3});
+        window.slotReloadFile();
+        QCOMPARE(markedLines(included, OrvanEditor::ErrorMarker), QList<int>{3});
+
+        // A double click on a log row brings its file and line into view.
+        OrvanViewCompileLog *log = compileLog(window);
+        emit log->signalDoubleClick(source, 4);
+        QCOMPARE(window.currentEditor(), main);
+        int line = -1;
+        int index = -1;
+        main->getCursorPosition(&line, &index);
+        QCOMPARE(line, 4);
+        // A line past the end puts the cursor at the end.
+        emit log->signalDoubleClick(include, 500);
+        QCOMPARE(window.currentEditor(), included);
+        included->getCursorPosition(&line, &index);
+        QCOMPARE(line, included->lines() - 1);
+        QCOMPARE(index, included->text(line).size());
+
+        // A file that is not open is opened; one that is gone says so.
+        window.slotCloseEditTab(window.currentTabWidget()->currentIndex());
+        QTRY_VERIFY(!window.findEditorIndex(include));
+        emit log->signalDoubleClick(include, 1);
+        QVERIFY(window.currentEditor());
+        QCOMPARE(window.currentEditor()->fileName(), include);
+        window.currentEditor()->getCursorPosition(&line, &index);
+        QCOMPARE(line, 1);
+        QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::ErrorMarker), QList<int>{3});
+        const QString gone = dir.filePath(QStringLiteral("gone.inc"));
+        emit log->signalDoubleClick(gone, 1);
+        QVERIFY2(infoLog(window).contains(QStringLiteral("Error loading file \"%1\"").arg(gone)), qPrintable(infoLog(window)));
+
+        // A compile stopped by a long line marks that line alone: the markers of the compile
+        // before are gone, though nothing cleared them before the check.
+        write(source, "TASK MAIN\n" + QByteArray(300, 'x') + "\nEND\n");
+        emit log->signalDoubleClick(source, 0);
+        QVERIFY(compileAndWait(window, ends));
+        QVERIFY(compileRows(window).first().startsWith(QStringLiteral("main.orv|2|2|Line is too long: 300")));
+        QCOMPARE(markedLines(main, OrvanEditor::ErrorMarker), QList<int>{2});
+        QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::ErrorMarker), QList<int>{});
+    }
+
+    // Warnings alone end the compile as done; their lines carry the warning marker.
+    void warningsAloneAreDone()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("warn.orv")),
+                                     "TASK MAIN\n  LONG count\n  count = 1\n  IF count THEN\n    count = 2\n  ENDIF\nEND\n");
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.finished.count(), 1);
+        QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::WarningMarker), QList<int>{4});
+        QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::ErrorMarker), QList<int>{});
+        QVERIFY(infoLog(window).contains(QStringLiteral("Compiling done. (Errors: 0 , Warnings: 1)")));
+    }
+
+    void refusesLinesTheCompilerWouldCut_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("message");
+        const QString cut = QStringLiteral(
+            "Line is too long: %1 characters, the compiler processes a maximum of 255. Everything behind that is cut "
+            "off without a message.");
+        QTest::newRow("256 bytes") << QStringLiteral("ISO 8859-1 (Latin1)") << QByteArray(256, 'x') << cut.arg(256);
+        QTest::newRow("200 UTF-8 characters in 260 bytes")
+            << QStringLiteral("UTF-8") << "  PRINT \"" + QByteArray("\xc3\xa4").repeated(60) + QByteArray(130, 'y') + "\""
+            << cut.arg(260) + QStringLiteral(" A string constant can be continued in the next line with \"&\" at the end of the line.");
+    }
+
+    void refusesLinesTheCompilerWouldCut()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, message);
+        IdeSettings settings = compileSettings();
+        settings.encoding = encoding;
+        QVERIFY(seed(settings));
+        QTemporaryDir dir;
+        const QString source =
+            write(dir.filePath(QStringLiteral("long.orv")), "TASK MAIN\n  LONG count\n" + line + "\nEND\n");
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.failed.count(), 1);
+        QCOMPARE(compileRows(window), QStringList({QStringLiteral("long.orv|3|2|") + message,
+                                                   QStringLiteral("|0|0|Compile aborted, please shorten the lines above."),
+                                                   QStringLiteral("|-1|3|Errors: 1 , Warnings: 0")}));
+        QCOMPARE(markedLines(window.currentEditor(), OrvanEditor::ErrorMarker), QList<int>{3});
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("long.omf"))));
+        QVERIFY(infoLog(window).contains(QStringLiteral("Compilation failed. (Errors: 1 , Warnings: 0)")));
+        QVERIFY(idle(window));
+    }
+
+    void abortEndsALongCompile()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("huge.orv")), longProgram(100000));
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        action(window, "actionCompile_without_module")->trigger();
+        QVERIFY(action(window, "actionAbort_compile")->isEnabled());
+        action(window, "actionAbort_compile")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 120000);
+        QCOMPARE(ends.failed.count(), 1);
+        QVERIFY2(infoLog(window).contains(QStringLiteral("Compile process aborted by user.")), qPrintable(infoLog(window)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("huge.ovr"))));
+        QVERIFY(idle(window));
+
+        // The break asked for is not left behind for the next compile.
+        write(source, longProgram(20));
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.finished.count(), 1);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("huge.ovr"))).size() > 0);
+    }
+
+    void withoutSystemFilesTheWindowStaysUsable()
+    {
+        IdeSettings settings = compileSettings();
+        settings.systemFilePaths = QStringList{QStringLiteral("/no/such/system/folder")};
+        QVERIFY(seed(settings));
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("p.orv")), longProgram(5));
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY(compileAndWait(window, ends));
+            QCOMPARE(ends.failed.count(), round);
+            QCOMPARE(compileRows(window),
+                     QStringList({QStringLiteral("|0|2|No valid system files path found. Compile aborted."),
+                                  QStringLiteral("|-1|3|Errors: 1 , Warnings: 0")}));
+            QVERIFY(idle(window));
+        }
+    }
+
+    // Every way a request can end early ends it once, as failed, and leaves the window idle.
+    void everyEarlyEndIsOneFailure_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("logged");
+        const QString chooseOrvan = QStringLiteral("Error while initializing compile process: Choose a Orvan source file(orv) .");
+        const QString chooseOrv = QStringLiteral("Error while compiling: Choose a ORV file.");
+        QTest::newRow("F4, no editor") << "actionCompile"
+                                       << "none" << chooseOrvan;
+        QTest::newRow("Ctrl+F4, no editor") << "actionCompile_without_module"
+                                            << "none" << chooseOrv;
+        QTest::newRow("F4, include file") << "actionCompile"
+                                          << "include" << chooseOrvan;
+        QTest::newRow("Ctrl+F4, include file") << "actionCompile_without_module"
+                                               << "include" << chooseOrv;
+        QTest::newRow("F4, question cancelled") << "actionCompile"
+                                                << "cancel"
+                                                << "Compile process aborted by user.";
+        QTest::newRow("Ctrl+F4, question cancelled") << "actionCompile_without_module"
+                                                     << "cancel"
+                                                     << "Compile aborted by user.";
+        QTest::newRow("F4, no module status") << "actionCompile"
+                                              << "source"
+                                              << "Initializing compile process...";
+        QTest::newRow("Ctrl+F4, makefile cannot be written")
+            << "actionCompile_without_module"
+            << "makefile"
+            << "could not be written";
+    }
+
+    void everyEarlyEndIsOneFailure()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, setup);
+        QFETCH(QString, logged);
+        QTemporaryDir dir;
+        CompilingIDE window;
+        const QString source = write(dir.filePath(QStringLiteral("p.orv")), longProgram(5));
+        if (setup == QLatin1String("include"))
+            QVERIFY(window.loadFile(write(dir.filePath(QStringLiteral("p.inc")), "  count = 1\n"), 0));
+        if (setup == QLatin1String("cancel") || setup == QLatin1String("source") || setup == QLatin1String("makefile"))
+            QVERIFY(window.loadFile(source, 0));
+        if (setup == QLatin1String("cancel"))
+            window.currentEditor()->append(QStringLiteral("' more\n"));
+        if (setup == QLatin1String("makefile"))
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("p.omf"))));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends, qPrintable(action)));
+        QCOMPARE(ends.failed.count(), 1);
+        QVERIFY2(infoLog(window).contains(logged) || compileRows(window).join('\n').contains(logged),
+                 qPrintable(infoLog(window)));
+        QVERIFY(idle(window));
+        if (setup == QLatin1String("cancel"))
+            QCOMPARE(window.askedFiles, QList<QStringList>{{source}});
+        if (setup == QLatin1String("makefile"))
+            QVERIFY(compileRows(window).join('\n').contains(dir.filePath(QStringLiteral("p.omf"))));
+    }
+
+    // Unsaved editors: saved when the user says so or the settings ask for it, left as they are
+    // when the user compiles without saving.
+    void unsavedFilesBeforeCompile_data()
+    {
+        QTest::addColumn<bool>("saveAllSetting");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("save all") << false << int(QMessageBox::YesRole) << true << true;
+        QTest::newRow("don't save") << false << int(QMessageBox::NoRole) << true << false;
+        QTest::newRow("saved by the settings") << true << int(QMessageBox::RejectRole) << false << true;
+    }
+
+    void unsavedFilesBeforeCompile()
+    {
+        QFETCH(bool, saveAllSetting);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, saved);
+        IdeSettings settings = compileSettings();
+        settings.saveAllBeforeCompile = saveAllSetting;
+        QVERIFY(seed(settings));
+        QTemporaryDir dir;
+        const QByteArray text = longProgram(5);
+        const QString source = write(dir.filePath(QStringLiteral("p.orv")), text);
+        const QString other = write(dir.filePath(QStringLiteral("other.inc")), "' other\n");
+        CompilingIDE window;
+        window.answers << QMessageBox::ButtonRole(answer);
+        QVERIFY(window.loadFile(other, 0));
+        window.currentEditor()->append(QStringLiteral("' changed\n"));
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.finished.count(), 1);
+        QCOMPARE(window.askedFiles, asked ? QList<QStringList>{{other}} : QList<QStringList>{});
+        QCOMPARE(read(other) != "' other\n", saved);
+    }
+};
+
+QTEST_MAIN(TestOrvanIDECompile)
+#include "tst_orvanidecompile.moc"
