@@ -23,6 +23,49 @@ function(orvan_add_test)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
+# orvan_add_screenshot_test(NAME name SOURCES ... [LIBS ...] [DEPENDS ...] [TIMEOUT s] [GERMAN]
+#                           [LANGUAGES language ...])
+# A test a person looks at: it runs on a real X server and keeps its pictures in the build tree.
+# It is registered as NAME, and with GERMAN also as NAME_de started with
+# ORVAN_SCREENSHOT_LANGUAGE=de; with LANGUAGES, as NAME_<language> for each language instead.
+function(orvan_add_screenshot_test)
+    cmake_parse_arguments(S "GERMAN" "NAME;TIMEOUT" "SOURCES;LIBS;DEPENDS;LANGUAGES" ${ARGN})
+    add_executable(${S_NAME} ${S_SOURCES})
+    target_link_libraries(${S_NAME} PRIVATE Qt5::Test orvanscreenshottesting ${S_LIBS})
+    set_target_properties(${S_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVAN_TEST_BIN_DIR})
+    target_compile_definitions(${S_NAME} PRIVATE
+        ORVAN_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts"
+        ORVAN_PROGRAM_DIR="${ORVAN_PROGRAM_DIR}"
+        ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    if(S_DEPENDS)
+        add_dependencies(${S_NAME} ${S_DEPENDS})
+    endif()
+    find_program(ORVAN_XVFB_RUN xvfb-run)
+    set(xvfb_run ${ORVAN_XVFB_RUN})
+    if(NOT ORVAN_XVFB_RUN)
+        set(xvfb_run xvfb-run) # missing: the test fails and says so; tools/install-packages brings it
+    endif()
+    if(NOT S_TIMEOUT)
+        set(S_TIMEOUT 120)
+    endif()
+    set(command ${xvfb_run} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:${S_NAME}>)
+    if(S_LANGUAGES)
+        foreach(language ${S_LANGUAGES})
+            add_test(NAME ${S_NAME}_${language} COMMAND ${command})
+            set_tests_properties(${S_NAME}_${language} PROPERTIES TIMEOUT ${S_TIMEOUT}
+                                 ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVAN_SCREENSHOT_LANGUAGE=${language}")
+        endforeach()
+    else()
+        add_test(NAME ${S_NAME} COMMAND ${command})
+        set_tests_properties(${S_NAME} PROPERTIES TIMEOUT ${S_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+        if(S_GERMAN)
+            add_test(NAME ${S_NAME}_de COMMAND ${command})
+            set_tests_properties(${S_NAME}_de PROPERTIES TIMEOUT ${S_TIMEOUT}
+                                 ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVAN_SCREENSHOT_LANGUAGE=de")
+        endif()
+    endif()
+endfunction()
+
 # orvan_add_fuzz_target(NAME name SOURCES ... LIBS ... CORPUS dir...)
 # The sources define LLVMFuzzerTestOneInput. With ORVAN_FUZZ it is a libFuzzer program;
 # otherwise it replays its seed corpus, and CTest runs that replay on every build. The first

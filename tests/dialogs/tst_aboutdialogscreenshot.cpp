@@ -1,3 +1,5 @@
+#include "ScreenPictures.h"
+#include "ScreenshotLanguage.h"
 #include "app/theme/Theme.h"
 #include "compiler/driver/OrvanCompiler.h"
 #include "compiler/sysfiles/OrvanSystemInformation.h"
@@ -11,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QThreadPool>
-#include <QTranslator>
 #include <QtTest>
 
 // Every tab of the about box as a person sees it, in the light and the dark theme, on a real X
@@ -23,37 +24,12 @@ class TestAboutDialogScreenshot : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QTranslator m_translator;
-    QString m_suffix;
-
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size();
-    }
-
-    static void keep(const QImage &image, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
-        QVERIFY2(image.save(path), qPrintable(path));
-        qInfo("screenshot kept in %s", qPrintable(path));
-    }
+    ScreenshotLanguage m_language;
 
     void showEveryTab(const QString &variant)
     {
-        const bool german = !m_suffix.isEmpty();
         AboutDialogIde dialog(nullptr, QPixmap(QStringLiteral(":/dunvik_logo.png")), QStringLiteral("OrvanIDE"),
-                              QStringLiteral("6.2.0"), german);
+                              QStringLiteral("6.2.0"), m_language.german());
         // The rows the about action adds.
         dialog.addVersion(OrvanCompiler::name(), OrvanCompiler::version());
         VersionResource help;
@@ -79,10 +55,10 @@ private:
             tabs->setCurrentIndex(i);
             QImage shot;
             // Each tab shows something of its own once painted.
-            QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = grab(dialog)) > 20 && shot != previous, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = grabFromScreen(dialog)) > 20 && shot != previous, 20000);
             previous = shot;
             const QString tab = tabs->widget(i)->objectName().remove(QStringLiteral("TextBrowser")).remove(QStringLiteral("Table"));
-            keep(shot, QStringLiteral("about-%1-%2%3.png").arg(tab, variant, m_suffix));
+            keepScreenshot(shot, QStringLiteral("about-%1-%2%3.png").arg(tab, variant, m_language.suffix()));
         }
     }
 
@@ -95,11 +71,7 @@ private slots:
         QVERIFY(QDir::setCurrent(QStringLiteral(ORVAN_PROGRAM_DIR)));
         Q_INIT_RESOURCE(orvanide);
         QCoreApplication::setApplicationName(QStringLiteral("OrvanIDE"));
-        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "de") {
-            QVERIFY(m_translator.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
-            QCoreApplication::installTranslator(&m_translator);
-            m_suffix = QStringLiteral("-de");
-        }
+        QVERIFY(m_language.install());
     }
 
     void everyTabInBothThemes()

@@ -1,3 +1,5 @@
+#include "ScreenPictures.h"
+#include "ScreenshotLanguage.h"
 #include "app/theme/Theme.h"
 #include "dialogs/GlobalSettingsDialog.h"
 
@@ -8,7 +10,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
 
@@ -22,31 +23,7 @@ class TestGlobalSettingsDialogScreenshot : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_folder;
-    QTranslator m_framework;
-    QTranslator m_environment;
-    QString m_suffix;
-
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size();
-    }
-
-    static void keep(const QImage &image, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
-        QVERIFY2(image.save(path), qPrintable(path));
-    }
+    ScreenshotLanguage m_language{"Deutsch", {QStringLiteral("qt_de"), QStringLiteral("de")}};
 
     // The texts of the page's widgets that are given less room than they need.
     static QStringList clippedTexts(QWidget *page)
@@ -114,8 +91,8 @@ private:
         QCOMPARE(cutCategories(*tree), QStringList());
         QWidget *page = dialog.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->currentWidget();
         QCOMPARE(clippedTexts(page), QStringList());
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grab(dialog)) > 20, 30000);
-        keep(grab(dialog), QStringLiteral("options-%1%2.png").arg(fileName, m_suffix));
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grabFromScreen(dialog)) > 20, 30000);
+        keepScreenshot(grabFromScreen(dialog), QStringLiteral("options-%1%2.png").arg(fileName, m_language.suffix()));
     }
 
 private slots:
@@ -126,13 +103,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanTypes.csv"), m_folder.filePath(QStringLiteral("OrvanTypes.csv"))));
         QVERIFY(QDir::setCurrent(m_folder.path()));
         Theme::setSystemPreferenceProbe([]() { return false; });
-        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "Deutsch") {
-            QVERIFY(m_framework.load(QStringLiteral(ORVAN_PROGRAM_DIR "/translations/qt_de")));
-            QVERIFY(m_environment.load(QStringLiteral(ORVAN_PROGRAM_DIR "/translations/de")));
-            QCoreApplication::installTranslator(&m_framework);
-            QCoreApplication::installTranslator(&m_environment);
-            m_suffix = QStringLiteral("-de");
-        }
+        QVERIFY(m_language.install());
     }
 
     void everyPage_data()

@@ -1,3 +1,4 @@
+#include "ScreenPictures.h"
 #include "app/theme/Theme.h"
 #include "editor/OrvanEditor.h"
 
@@ -15,11 +16,6 @@ class TestEditorScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
     // The share of pixels in the text area's right half, beyond the text, that are the paper colour.
     static double paperShare(const QImage &image, const QRect &area, QRgb paper)
     {
@@ -32,19 +28,6 @@ private:
             }
         }
         return total ? double(hits) / total : 0;
-    }
-
-    static bool hasColourNear(const QImage &image, const QRect &area, QColor wanted, int tolerance)
-    {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (qAbs(c.red() - wanted.red()) <= tolerance && qAbs(c.green() - wanted.green()) <= tolerance
-                    && qAbs(c.blue() - wanted.blue()) <= tolerance)
-                    return true;
-            }
-        }
-        return false;
     }
 
 private slots:
@@ -78,9 +61,9 @@ private slots:
             editor.show();
             QVERIFY(QTest::qWaitForWindowExposed(&editor));
             const QRect paperArea(editor.width() * 3 / 4, 5, editor.width() / 4 - 25, editor.height() - 30);
-            QTRY_VERIFY_WITH_TIMEOUT(paperShare(shots[theme] = grab(editor), paperArea, papers[theme]) > 0.9, scaledTimeout(60000));
+            QTRY_VERIFY_WITH_TIMEOUT(paperShare(shots[theme] = grabFromScreen(editor), paperArea, papers[theme]) > 0.9, scaledTimeout(60000));
             const QRect textArea(editor.marginWidth(0) + editor.marginWidth(1), 0, editor.width() / 2, 40);
-            QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shots[theme] = grab(editor), textArea, comments[theme], 40), scaledTimeout(60000));
+            QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shots[theme] = grabFromScreen(editor), textArea, comments[theme], 40), scaledTimeout(60000));
         }
         // The light paper is absent from the dark picture's text area and the other way round.
         const QRect area(shots[0].width() * 3 / 4, 5, shots[0].width() / 4 - 25, shots[0].height() - 30);
@@ -92,10 +75,7 @@ private slots:
         painter.drawImage(0, 0, shots[0]);
         painter.drawImage(shots[0].width(), 0, shots[1]);
         painter.end();
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/editor-themes.png");
-        QVERIFY2(both.save(path), qPrintable(path));
-        qInfo("screenshot kept in %s", qPrintable(path));
+        keepScreenshot(both, QStringLiteral("editor-themes.png"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ScreenPictures.h"
 #include "editor/GoToWindow.h"
 #include "editor/OrvanViewSearchResults.h"
 #include "editor/SearchWindow.h"
@@ -13,22 +14,6 @@
 class TestSearchScreenshot : public QObject
 {
     Q_OBJECT
-private:
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    // Distinct colours in the picture: a window that was not drawn is one flat colour.
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        return colours.size();
-    }
-
 private slots:
     void windows()
     {
@@ -60,7 +45,7 @@ private slots:
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
             QImage shot;
-            QTRY_VERIFY_WITH_TIMEOUT((shot = grab(*window), colourCount(shot) > 4), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT((shot = grabFromScreen(*window), colourCount(shot) > 4), 30000);
             shots << shot;
         }
         int width = 0;
@@ -78,9 +63,7 @@ private slots:
             x += shot.width();
         }
         painter.end();
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/search-windows.png");
-        QVERIFY2(all.save(path), qPrintable(path));
+        keepScreenshot(all, QStringLiteral("search-windows.png"));
     }
 };
 

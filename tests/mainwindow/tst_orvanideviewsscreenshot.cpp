@@ -1,4 +1,5 @@
 #include "IsolatedHome.h"
+#include "ScreenPictures.h"
 #include "dialogs/FilePropertiesDialog.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
@@ -14,33 +15,6 @@ class TestOrvanIDEViewsScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static QImage grabArea(QWidget &window, QWidget &part)
-    {
-        return grab(window).copy(QRect(part.mapTo(&window, QPoint(0, 0)), part.size()));
-    }
-
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size();
-    }
-
-    static void keep(const QImage &image, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
-        QVERIFY2(image.save(path), qPrintable(path));
-    }
-
 private slots:
     void twoViewsAndFileProperties()
     {
@@ -70,17 +44,17 @@ private slots:
 
         // Each view shows its own text once painted.
         QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grabArea(window, *first)) > 20 && colourCount(grabArea(window, *second)) > 20,
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grabAreaFromScreen(window, *first)) > 20 && colourCount(grabAreaFromScreen(window, *second)) > 20,
                                  30000);
-        QVERIFY(grabArea(window, *first) != grabArea(window, *second));
-        shot = grab(window);
-        keep(shot, QStringLiteral("orvanide-two-views.png"));
+        QVERIFY(grabAreaFromScreen(window, *first) != grabAreaFromScreen(window, *second));
+        shot = grabFromScreen(window);
+        keepScreenshot(shot, QStringLiteral("orvanide-two-views.png"));
 
         FilePropertiesDialog properties(paths.at(1), &window);
         properties.show();
         QVERIFY(QTest::qWaitForWindowExposed(&properties));
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grab(properties)) > 10, 30000);
-        keep(grab(properties), QStringLiteral("file-properties.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grabFromScreen(properties)) > 10, 30000);
+        keepScreenshot(grabFromScreen(properties), QStringLiteral("file-properties.png"));
         QVERIFY(properties.value(QStringLiteral("size")).contains(QString::number(QFileInfo(paths.at(1)).size())));
     }
 };

@@ -1,3 +1,5 @@
+#include "ScreenPictures.h"
+#include "ScreenshotLanguage.h"
 #include "ViewerGeometry.h"
 #include "app/theme/Theme.h"
 #include "views/OrvanViewMemory.h"
@@ -9,7 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTranslator>
 #include <QWindow>
 #include <QtTest>
 
@@ -19,31 +20,13 @@ class TestMemoryViewsScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static bool hasColourNear(const QImage &image, const QRect &area, QColor wanted, int tolerance)
-    {
-        const QRect inside = area.intersected(image.rect());
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (qAbs(c.red() - wanted.red()) <= tolerance && qAbs(c.green() - wanted.green()) <= tolerance
-                    && qAbs(c.blue() - wanted.blue()) <= tolerance)
-                    return true;
-            }
-        }
-        return false;
-    }
-
     static QRect areaOf(QWidget &window, QWidget &part)
     {
         return QRect(part.mapTo(&window, QPoint(0, 0)), part.size());
     }
 
-    static void keep(const QList<QList<QImage>> &rows, const QString &name)
+    // Keeps the pictures as one: each row's side by side, the rows one under the other.
+    static void keepRows(const QList<QList<QImage>> &rows, const QString &name)
     {
         int width = 0;
         int height = 0;
@@ -72,10 +55,7 @@ private:
             y += rowHeight;
         }
         painter.end();
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
-        QVERIFY2(all.save(path), qPrintable(path));
-        qInfo("screenshot kept in %s", qPrintable(path));
+        keepScreenshot(all, name);
     }
 
     static void drag(MemoryViewer &viewer, QPoint from, QPoint to)
@@ -118,7 +98,7 @@ private:
         QImage shot;
         const bool painted = QTest::qWaitFor(
             [&] {
-                shot = grab(view);
+                shot = grabFromScreen(view);
                 return hasColourNear(shot, viewerArea, Theme::highlightColor(), 2)
                        && hasColourNear(shot, viewerArea.adjusted(0, viewerArea.height() / 2, 0, 0),
                                         viewer->viewport()->palette().color(QPalette::Base), 0);
@@ -161,7 +141,7 @@ private:
         QImage shot;
         const bool painted = QTest::qWaitFor(
             [&] {
-                shot = grab(view);
+                shot = grabFromScreen(view);
                 return failed ? hasColourNear(shot, areaOf(view, *error), Theme::errorColor(), 40)
                               : hasColourNear(shot, cells, text, 40);
             },
@@ -176,22 +156,14 @@ private:
         return shot;
     }
 
-    QTranslator m_environment;
-    QTranslator m_framework;
-    QString m_suffix;
+    ScreenshotLanguage m_language{"de", {QStringLiteral("qt_de"), QStringLiteral("de")}};
 
 private slots:
     // The views' tables of texts are made by the first view built, so one language per run.
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
-        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "de") {
-            QVERIFY(m_environment.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
-            QVERIFY(m_framework.load(QStringLiteral("qt_de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
-            QCoreApplication::installTranslator(&m_framework);
-            QCoreApplication::installTranslator(&m_environment);
-            m_suffix = QStringLiteral("-de");
-        }
+        QVERIFY(m_language.install());
     }
 
     void bothThemes()
@@ -199,7 +171,7 @@ private slots:
         const QString readText = QCoreApplication::translate("OrvanViewMemory", "Read");
         const QString readStringText = QCoreApplication::translate("OrvanViewString", "Read");
         const QString undefined = QCoreApplication::translate("OrvanViewString", "<undefined symbol %1>");
-        if (!m_suffix.isEmpty())
+        if (m_language.german())
             QVERIFY2(readText != QLatin1String("Read") && readStringText != QLatin1String("Read")
                          && undefined != QLatin1String("<undefined symbol %1>"),
                      "the German catalogue names the read buttons and the failures");
@@ -218,8 +190,8 @@ private slots:
         }
         // The light picture's paper is absent from the dark one.
         QVERIFY(flash.at(0) != flash.at(1));
-        keep({flash}, QStringLiteral("flash-memory-view%1.png").arg(m_suffix));
-        keep({strings, failures}, QStringLiteral("string-view%1.png").arg(m_suffix));
+        keepRows({flash}, QStringLiteral("flash-memory-view%1.png").arg(m_language.suffix()));
+        keepRows({strings, failures}, QStringLiteral("string-view%1.png").arg(m_language.suffix()));
         Theme::setTheme(0);
         Theme::apply();
     }

@@ -1,3 +1,5 @@
+#include "ScreenPictures.h"
+#include "ScreenshotLanguage.h"
 #include "app/theme/Theme.h"
 #include "views/OrvanViewCodeNavigator.h"
 #include "views/OrvanViewProject.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
-#include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
 
@@ -21,68 +22,27 @@ class TestProjectViewsScreenshot : public QObject
 private:
     const QString example = QStringLiteral(ORVAN_SOURCE_DIR "/examples/project/");
 
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
     // The picture on the screen once it shows what the widget holds now: a view that has just
     // swapped its model may not have been repainted yet.
     static bool settled(QWidget &widget, QImage &shot)
     {
-        shot = grab(widget);
+        shot = grabFromScreen(widget);
         return shot == widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size();
-    }
-
     // The share in percent of the area's pixels that have the colour.
-    static int share(const QImage &image, const QRect &area, const QColor &colour)
-    {
-        int hits = 0;
-        int total = 0;
-        for (int y = area.top(); y <= area.bottom(); y += 2) {
-            for (int x = area.left(); x <= area.right(); x += 2) {
-                ++total;
-                hits += image.pixel(x, y) == colour.rgb();
-            }
-        }
-        return total ? hits * 100 / total : 0;
-    }
-
-    static void keep(const QImage &image, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
-        QVERIFY2(image.save(path), qPrintable(path));
-        qInfo("screenshot kept in %s", qPrintable(path));
-    }
-
     QString themeName(int theme) const
     {
-        return (theme == 1 ? QStringLiteral("dark") : QStringLiteral("light")) + m_suffix;
+        return (theme == 1 ? QStringLiteral("dark") : QStringLiteral("light")) + m_language.suffix();
     }
 
-    QTranslator m_translator;
-    QString m_suffix;
+    ScreenshotLanguage m_language;
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
-        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "de") {
-            QVERIFY(m_translator.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
-            QCoreApplication::installTranslator(&m_translator);
-            m_suffix = QStringLiteral("-de");
-        }
+        QVERIFY(m_language.install());
     }
 
     void projectViewBothStyles()
@@ -104,10 +64,10 @@ private slots:
             const QRect area(tree->mapTo(&view, QPoint(0, 0)), tree->size());
             QImage shot;
             QTRY_VERIFY_WITH_TIMEOUT(settled(view, shot)
-                                         && share(shot, area.adjusted(0, area.height() / 2, 0, 0), Theme::baseColor()) > 50
+                                         && colourShare(shot, area.adjusted(0, area.height() / 2, 0, 0), Theme::baseColor()) > 50
                                          && colourCount(shot) > 20,
                                      20000);
-            keep(shot, QStringLiteral("project-view-tree-%1.png").arg(themeName(theme)));
+            keepScreenshot(shot, QStringLiteral("project-view-tree-%1.png").arg(themeName(theme)));
 
             styleBox->setCurrentIndex(1);
             emit styleBox->activated(1);
@@ -115,7 +75,7 @@ private slots:
             QCOMPARE(tree->model()->rowCount(tree->model()->index(0, 0)), 2);
             QImage listShot;
             QTRY_VERIFY_WITH_TIMEOUT(settled(view, listShot) && listShot != shot && colourCount(listShot) > 20, 20000);
-            keep(listShot, QStringLiteral("project-view-list-%1.png").arg(themeName(theme)));
+            keepScreenshot(listShot, QStringLiteral("project-view-list-%1.png").arg(themeName(theme)));
         }
         Theme::setTheme(0);
         Theme::apply();
@@ -142,9 +102,9 @@ private slots:
             QCOMPARE(navigator.topLevelItem(0)->childCount(), 3);
             QImage shot;
             QTRY_VERIFY_WITH_TIMEOUT(settled(navigator, shot) && colourCount(shot) > 20
-                                         && share(shot, QRect(navigator.width() - 60, navigator.height() - 40, 40, 20), Theme::baseColor()) > 80,
+                                         && colourShare(shot, QRect(navigator.width() - 60, navigator.height() - 40, 40, 20), Theme::baseColor()) > 80,
                                      20000);
-            keep(shot, QStringLiteral("code-navigator-%1.png").arg(themeName(theme)));
+            keepScreenshot(shot, QStringLiteral("code-navigator-%1.png").arg(themeName(theme)));
         }
         Theme::setTheme(0);
         Theme::apply();

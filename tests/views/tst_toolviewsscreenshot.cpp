@@ -1,3 +1,5 @@
+#include "ScreenPictures.h"
+#include "ScreenshotLanguage.h"
 #include "app/theme/Theme.h"
 #include "dialogs/EraseModeDialog.h"
 #include "module/Breakpoint.h"
@@ -11,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTranslator>
 #include <QtTest>
 
 // The compile log with errors, the breakpoint table and the erase question as a person sees them,
@@ -21,37 +22,6 @@ class TestToolViewsScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static int share(const QImage &image, const QRect &area, const QColor &colour)
-    {
-        int hits = 0;
-        int total = 0;
-        for (int y = area.top(); y <= area.bottom(); y += 2) {
-            for (int x = area.left(); x <= area.right(); x += 2) {
-                ++total;
-                hits += image.pixel(x, y) == colour.rgb();
-            }
-        }
-        return total ? hits * 100 / total : 0;
-    }
-
-    static bool hasColourNear(const QImage &image, const QRect &area, const QColor &wanted, int tolerance)
-    {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (qAbs(c.red() - wanted.red()) <= tolerance && qAbs(c.green() - wanted.green()) <= tolerance
-                    && qAbs(c.blue() - wanted.blue()) <= tolerance)
-                    return true;
-            }
-        }
-        return false;
-    }
-
     static bool hasReddish(const QImage &image, const QRect &area)
     {
         for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -72,10 +42,7 @@ private:
         painter.drawImage(0, 0, left);
         painter.drawImage(left.width(), 0, right);
         painter.end();
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
-        QVERIFY2(both.save(path), qPrintable(path));
-        qInfo("screenshot kept in %s", qPrintable(path));
+        keepScreenshot(both, name);
     }
 
     static void fillCompileLog(OrvanViewCompileLog &log)
@@ -104,20 +71,13 @@ private:
         return {first, second, third};
     }
 
-    QTranslator m_translator;
-    QString m_suffix;
-
-    bool german() const { return !m_suffix.isEmpty(); }
+    ScreenshotLanguage m_language;
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
-        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "de") {
-            QVERIFY(m_translator.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
-            QCoreApplication::installTranslator(&m_translator);
-            m_suffix = QStringLiteral("-de");
-        }
+        QVERIFY(m_language.install());
     }
 
     void bothThemes()
@@ -144,8 +104,8 @@ private slots:
             const QRect right(inViewport.x() + log.viewport()->width() - 40, inViewport.y() + 2, 30,
                               log.viewport()->height() - 4);
             const QRect icons(inViewport.x(), inViewport.y(), rowHeight + 4, log.viewport()->height());
-            QTRY_VERIFY_WITH_TIMEOUT(share(logShots[theme] = grab(log), right, band) > 15
-                                         && share(logShots[theme], right, base) > 40
+            QTRY_VERIFY_WITH_TIMEOUT(colourShare(logShots[theme] = grabFromScreen(log), right, band) > 15
+                                         && colourShare(logShots[theme], right, base) > 40
                                          && hasReddish(logShots[theme], icons),
                                      30000);
             QVERIFY(hasColourNear(logShots[theme], QRect(inViewport, log.viewport()->size()),
@@ -156,11 +116,11 @@ private slots:
             QStringList headers;
             for (int column = 1; column < table.columnCount(); ++column)
                 headers << table.horizontalHeaderItem(column)->text();
-            QCOMPARE(headers, german() ? QStringList({"Position", "Quelltext", "Durchläufe"})
-                                       : QStringList({"Location", "Source", "Pass count"}));
+            QCOMPARE(headers, m_language.german() ? QStringList({"Position", "Quelltext", "Durchläufe"})
+                                                  : QStringList({"Location", "Source", "Pass count"}));
             QCOMPARE(table.item(2, 3)->toolTip(),
-                     german() ? QStringLiteral("Das Programm hält bei jedem 5. Durchlauf dieser Zeile an.")
-                              : QStringLiteral("The program stops every 5 times this line is passed."));
+                     m_language.german() ? QStringLiteral("Das Programm hält bei jedem 5. Durchlauf dieser Zeile an.")
+                                         : QStringLiteral("The program stops every 5 times this line is passed."));
             // Every header text fits its column as the table opens.
             for (int column = 1; column < table.columnCount(); ++column) {
                 QVERIFY2(QFontMetrics(table.horizontalHeader()->font()).horizontalAdvance(headers.at(column - 1))
@@ -174,8 +134,8 @@ private slots:
             table.selectRow(2);
             const QPoint tableViewport = table.viewport()->mapTo(&table, QPoint(0, 0));
             const QRect empty(tableViewport.x() + 10, tableViewport.y() + table.viewport()->height() - 30, 300, 20);
-            QTRY_VERIFY_WITH_TIMEOUT(share(breakpointShots[theme] = grab(table), empty,
-                                           table.viewport()->palette().color(QPalette::Base))
+            QTRY_VERIFY_WITH_TIMEOUT(colourShare(breakpointShots[theme] = grabFromScreen(table), empty,
+                                                 table.viewport()->palette().color(QPalette::Base))
                                          > 90,
                                      30000);
         }
@@ -183,10 +143,10 @@ private slots:
         // Each theme's paper is absent from the other's picture.
         QVERIFY(papers[0] != papers[1]);
         const QRect whole(0, 0, logShots[0].width(), logShots[0].height());
-        QCOMPARE(share(logShots[0], whole, papers[1]), 0);
-        QCOMPARE(share(logShots[1], whole, papers[0]), 0);
-        keepSideBySide(logShots[0], logShots[1], QStringLiteral("compile-log-themes%1.png").arg(m_suffix));
-        keepSideBySide(breakpointShots[0], breakpointShots[1], QStringLiteral("breakpoints-themes%1.png").arg(m_suffix));
+        QCOMPARE(colourShare(logShots[0], whole, papers[1]), 0);
+        QCOMPARE(colourShare(logShots[1], whole, papers[0]), 0);
+        keepSideBySide(logShots[0], logShots[1], QStringLiteral("compile-log-themes%1.png").arg(m_language.suffix()));
+        keepSideBySide(breakpointShots[0], breakpointShots[1], QStringLiteral("breakpoints-themes%1.png").arg(m_language.suffix()));
     }
 
     // Every text of the erase question fits its place.
@@ -194,7 +154,7 @@ private slots:
     {
         EraseModeDialog dialog(nullptr);
         QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("sectorsButton"))->text(),
-                 german() ? QStringLiteral("Benutzte Sektoren") : QStringLiteral("Used sectors"));
+                 m_language.german() ? QStringLiteral("Benutzte Sektoren") : QStringLiteral("Used sectors"));
         dialog.move(20, 600);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -208,10 +168,10 @@ private slots:
             QVERIFY2(QFontMetrics(part->font()).horizontalAdvance(text) < part->width(), qPrintable(text));
         }
         QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shot = grab(dialog), dialog.findChild<QLabel *>()->geometry(),
+        QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shot = grabFromScreen(dialog), dialog.findChild<QLabel *>()->geometry(),
                                                dialog.palette().color(QPalette::WindowText), 60),
                                  30000);
-        keepSideBySide(shot, QImage(), QStringLiteral("erase-mode-dialog%1.png").arg(m_suffix));
+        keepSideBySide(shot, QImage(), QStringLiteral("erase-mode-dialog%1.png").arg(m_language.suffix()));
     }
 };
 

@@ -1,3 +1,5 @@
+#include "ScreenPictures.h"
+#include "ScreenshotLanguage.h"
 #include "app/theme/Theme.h"
 #include "views/FlashSectorMap.h"
 #include "views/OrvanViewFlashSectors.h"
@@ -8,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -19,21 +20,6 @@ class TestWatchSectorsScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size();
-    }
-
     static bool hasColour(const QImage &image, QColor wanted)
     {
         for (int y = 0; y < image.height(); ++y) {
@@ -43,13 +29,6 @@ private:
             }
         }
         return false;
-    }
-
-    static void keep(const QImage &image, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name;
-        QVERIFY2(image.save(path), qPrintable(path));
     }
 
     static QVector<FlashSectorGroup> sectorGroups()
@@ -79,18 +58,13 @@ private:
         return {program, data};
     }
 
-    QTranslator m_translator;
-    QString m_suffix;
+    ScreenshotLanguage m_language;
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
-        if (qgetenv("ORVAN_SCREENSHOT_LANGUAGE") == "de") {
-            QVERIFY(m_translator.load(QStringLiteral("de"), QStringLiteral(ORVAN_PROGRAM_DIR "/translations")));
-            QCoreApplication::installTranslator(&m_translator);
-            m_suffix = QStringLiteral("-de");
-        }
+        QVERIFY(m_language.install());
     }
 
     void watchViewsAndSectorMap_data()
@@ -136,7 +110,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QImage shot;
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = grab(window)) > 20, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(shot = grabFromScreen(window)) > 20, 30000);
 
         // The changed value and the failures show in the error colour, the sectors in theirs.
         const QRect watchArea(watch->mapTo(&window, QPoint(0, 0)), watch->size());
@@ -147,10 +121,10 @@ private slots:
         QCOMPARE(shot.pixelColor(used).name(), Theme::sectorNotErasedColor().name());
         QCOMPARE(shot.pixelColor(erased).name(), Theme::sectorErasedColor().name());
 
-        keep(shot, QStringLiteral("watch-and-sectors-%1%2.png").arg(themeName, m_suffix));
+        keepScreenshot(shot, QStringLiteral("watch-and-sectors-%1%2.png").arg(themeName, m_language.suffix()));
         const QRect watchesArea = quick->geometry().united(watch->geometry());
-        keep(shot.copy(watchesArea), QStringLiteral("watch-views-%1%2.png").arg(themeName, m_suffix));
-        keep(shot.copy(sectors->geometry()), QStringLiteral("flash-sectors-%1%2.png").arg(themeName, m_suffix));
+        keepScreenshot(shot.copy(watchesArea), QStringLiteral("watch-views-%1%2.png").arg(themeName, m_language.suffix()));
+        keepScreenshot(shot.copy(sectors->geometry()), QStringLiteral("flash-sectors-%1%2.png").arg(themeName, m_language.suffix()));
     }
 
     void cleanupTestCase()
