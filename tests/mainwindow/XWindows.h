@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenPictures.h"
 #include "app/AppConstants.h"
 
 #include <QDeadlineTimer>
@@ -7,7 +8,6 @@
 #include <QImage>
 #include <QProcessEnvironment>
 #include <QScreen>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,7 +44,19 @@ inline QString windowName(Display *display, Window window)
     return name;
 }
 
-inline Window findWindow(Display *display, Window parent, const QString &title)
+// Which windows a search by title takes: any, or only those shown on the screen.
+enum class Mapped {
+    Any,
+    Viewable
+};
+
+inline bool isViewable(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+inline Window findWindow(Display *display, Window parent, const QString &title, Mapped mapped = Mapped::Any)
 {
     Window root = 0;
     Window up = 0;
@@ -54,27 +66,42 @@ inline Window findWindow(Display *display, Window parent, const QString &title)
         return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
-        if (windowName(display, children[i]) == title)
+        if (windowName(display, children[i]) == title && (mapped == Mapped::Any || isViewable(display, children[i])))
             found = children[i];
         else
-            found = findWindow(display, children[i], title);
+            found = findWindow(display, children[i], title, mapped);
     }
     if (children)
         XFree(children);
     return found;
 }
 
-inline void sendClose(Display *display, Window window)
+// A client message about the window, of the type and with the first datum, sent to the receiver.
+inline void sendClientMessage(Display *display, Window receiver, Window window, const char *type, long datum,
+                              long eventMask)
 {
     XEvent event = {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = datum;
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
+    XSendEvent(display, receiver, False, eventMask, &event);
     XFlush(display);
+}
+
+inline void sendClose(Display *display, Window window)
+{
+    sendClientMessage(display, window, window, "WM_PROTOCOLS", long(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+                      NoEventMask);
+}
+
+// Asks the window manager to give the window the focus, as a task bar does.
+inline void activate(Display *display, Window window)
+{
+    sendClientMessage(display, DefaultRootWindow(display), window, "_NET_ACTIVE_WINDOW", 2,
+                      SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 // The environment of an OrvanIDE child with its own home, settings folder and socket folder,
@@ -89,24 +116,26 @@ inline QProcessEnvironment windowedEnvironment(const QTemporaryDir &home, const 
     return environment;
 }
 
-inline int colourCount(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
-
 // The top-level window with this title once it appears; 0 when it never does.
-inline Window waitForWindow(Display *display, const QString &title)
+inline Window waitForWindow(Display *display, const QString &title, Mapped mapped = Mapped::Any)
 {
     QDeadlineTimer deadline(60000);
     Window window = 0;
-    while ((window = findWindow(display, DefaultRootWindow(display), title)) == 0 && !deadline.hasExpired())
+    while ((window = findWindow(display, DefaultRootWindow(display), title, mapped)) == 0 && !deadline.hasExpired())
         QTest::qWait(50);
     return window;
+}
+
+// Whether the shown window with this title goes away in time.
+inline bool waitUntilGone(Display *display, const QString &title)
+{
+    QDeadlineTimer deadline(60000);
+    while (findWindow(display, DefaultRootWindow(display), title, Mapped::Viewable) != 0) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 // The window's picture, taken once it shows more than its background; null when it never does.
@@ -123,8 +152,9 @@ inline QImage settledShot(Window window)
     }
 }
 
-// A key press and release as the X server delivers them, after giving the window the focus.
-inline void pressKey(Display *display, Window window, KeySym key)
+// A key press and release as the X server delivers them, with the modifiers in the state, after
+// giving the window the focus.
+inline void pressKey(Display *display, Window window, KeySym key, unsigned int state = 0)
 {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XEvent event = {};
@@ -134,6 +164,7 @@ inline void pressKey(Display *display, Window window, KeySym key)
     event.xkey.time = CurrentTime;
     event.xkey.x = 1;
     event.xkey.y = 1;
+    event.xkey.state = state;
     event.xkey.same_screen = True;
     event.xkey.keycode = XKeysymToKeycode(display, key);
     for (const int type : {KeyPress, KeyRelease}) {

@@ -1,4 +1,3 @@
-#include "app/AppConstants.h"
 #include "app/SettingsStore.h"
 #include "app/theme/Theme.h"
 #include "dialogs/GlobalSettingsDialog.h"
@@ -11,15 +10,18 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
-#include <X11/Xlib.h>
+// X11 names clash with the widget headers above: it comes after them.
+#include "XWindows.h"
+
 #include <X11/keysym.h>
+
+using namespace XWindows;
 
 // OrvanIDE as a user runs it, on a real X server: the options dialog is opened from the menu,
 // the font size and the tab width are typed into their pages and taken with OK; they reach the
@@ -31,87 +33,6 @@ class TestOrvanIDEOptionsProcess : public QObject
     Q_OBJECT
 private:
     Display *m_display = nullptr;
-
-    static QString settingsFileUnder(const QString &dataHome)
-    {
-        return dataHome + '/' + AppConstants::organisationFolderName + '/' + AppConstants::applicationName + ' '
-               + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
-    }
-
-    QString windowName(Window window) const
-    {
-        const Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        QString name;
-        if (XGetWindowProperty(m_display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
-                == Success
-            && data) {
-            name = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
-            XFree(data);
-        }
-        return name;
-    }
-
-    Window findWindow(Window parent, const QString &title) const
-    {
-        Window root = 0;
-        Window up = 0;
-        Window *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, parent, &root, &up, &children, &count))
-            return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            if (windowName(children[i]) == title && XGetWindowAttributes(m_display, children[i], &attributes)
-                && attributes.map_state == IsViewable)
-                found = children[i];
-            else
-                found = findWindow(children[i], title);
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    // The shown top-level window with this title once it appears; 0 when it never does.
-    Window waitForWindow(const QString &title) const
-    {
-        QDeadlineTimer deadline(60000);
-        Window window = 0;
-        while ((window = findWindow(DefaultRootWindow(m_display), title)) == 0 && !deadline.hasExpired())
-            QTest::qWait(50);
-        return window;
-    }
-
-    bool waitUntilGone(const QString &title) const
-    {
-        QDeadlineTimer deadline(60000);
-        while (findWindow(DefaultRootWindow(m_display), title) != 0) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(50);
-        }
-        return true;
-    }
-
-    void sendClose(Window window) const
-    {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XFlush(m_display);
-    }
 
     // A left click at a point of the window, as the X server delivers it.
     void click(Window window, const QPoint &point) const
@@ -139,32 +60,12 @@ private:
         XFlush(m_display);
     }
 
-    void pressKey(Window window, KeySym key, unsigned int state = 0) const
-    {
-        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
-        XEvent event = {};
-        event.xkey.display = m_display;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(m_display);
-        event.xkey.time = CurrentTime;
-        event.xkey.x = 1;
-        event.xkey.y = 1;
-        event.xkey.state = state;
-        event.xkey.same_screen = True;
-        event.xkey.keycode = XKeysymToKeycode(m_display, key);
-        for (const int type : {KeyPress, KeyRelease}) {
-            event.xkey.type = type;
-            XSendEvent(m_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        }
-        XFlush(m_display);
-    }
-
     // Replaces the text of the field that has the focus.
     void typeOver(Window window, const QByteArray &digits) const
     {
-        pressKey(window, XK_a, ControlMask);
+        pressKey(m_display, window, XK_a, ControlMask);
         for (const char digit : digits)
-            pressKey(window, XK_0 + KeySym(digit - '0'));
+            pressKey(m_display, window, XK_0 + KeySym(digit - '0'));
     }
 
     static QPoint centreIn(QWidget &dialog, QWidget *widget)
@@ -198,48 +99,18 @@ private:
 
     void start(Run &run, const QTemporaryDir &home, const QString &dataHome)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        run.process.setProcessEnvironment(environment);
+        run.process.setProcessEnvironment(windowedEnvironment(home, dataHome));
         run.process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
         QVERIFY2(run.process.waitForStarted(30000), qPrintable(run.process.errorString()));
-        run.window = waitForWindow(QStringLiteral("OrvanIDE v6.2.0"));
+        run.window = waitForWindow(m_display, QStringLiteral("OrvanIDE v6.2.0"), Mapped::Viewable);
         QVERIFY(run.window != 0);
-    }
-
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 4) {
-            for (int x = 0; x < image.width(); x += 4)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size();
-    }
-
-    // The window's picture once it shows more than its background.
-    static QImage settledShot(Window window)
-    {
-        QImage shot;
-        QDeadlineTimer deadline(60000);
-        do {
-            shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
-            if (colourCount(shot) > 20)
-                break;
-            QTest::qWait(50);
-        } while (!deadline.hasExpired());
-        return shot;
     }
 
     void closeAndCheck(Run &run, const QString &settingsPath, const QString &shot)
     {
         const QImage picture = settledShot(run.window);
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        QVERIFY(picture.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/") + shot));
-        sendClose(run.window);
+        keepScreenshot(picture, shot);
+        sendClose(m_display, run.window);
         QVERIFY(run.process.waitForFinished(60000));
         QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process.exitCode(), 0);
@@ -305,15 +176,15 @@ private slots:
         while (!options && !deadline.hasExpired()) {
             click(first.window, QPoint(12, 8));
             for (int i = 0; i < 6; ++i)
-                pressKey(first.window, XK_Right);
-            pressKey(first.window, XK_Down);
-            pressKey(first.window, XK_Return);
+                pressKey(m_display, first.window, XK_Right);
+            pressKey(m_display, first.window, XK_Down);
+            pressKey(m_display, first.window, XK_Return);
             QDeadlineTimer opening(5000);
-            while (!(options = findWindow(DefaultRootWindow(m_display), QStringLiteral("Options"))) && !opening.hasExpired())
+            while (!(options = findWindow(m_display, DefaultRootWindow(m_display), QStringLiteral("Options"), Mapped::Viewable)) && !opening.hasExpired())
                 QTest::qWait(50);
             if (!options) {
-                pressKey(first.window, XK_Escape);
-                pressKey(first.window, XK_Escape);
+                pressKey(m_display, first.window, XK_Escape);
+                pressKey(m_display, first.window, XK_Escape);
             }
         }
         QVERIFY(options != 0);
@@ -350,7 +221,7 @@ private slots:
         typeOver(options, "8");
         auto *buttons = copy.findChild<QDialogButtonBox *>(QStringLiteral("mainButtonsButtonBox"));
         click(options, centreIn(copy, buttons->button(QDialogButtonBox::Ok)));
-        QVERIFY(waitUntilGone(QStringLiteral("Options")));
+        QVERIFY(waitUntilGone(m_display, QStringLiteral("Options")));
         closeAndCheck(first, settingsPath, QStringLiteral("orvanide-options-applied.png"));
 
         Run second;

@@ -65,21 +65,6 @@ private:
         return QRect(x, y, attributes.width, attributes.height);
     }
 
-    // Asks the window manager to give the window the focus, as a task bar does.
-    static void activate(Display *display, Window window)
-    {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2;
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
-        XFlush(display);
-    }
-
     static void writeSettings(const QString &path, const QString &language, const QRect &geometry)
     {
         QDomDocument settings = SettingsStore::newDocument();
@@ -110,9 +95,8 @@ private:
 
     static void saveShot(const QImage &shot, const QString &name)
     {
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
         QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/") + name));
+        keepScreenshot(shot, name);
     }
 
     // Starts the program and waits for its main window to be shown; 0 when it never is.
