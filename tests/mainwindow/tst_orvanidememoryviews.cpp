@@ -1,3 +1,4 @@
+#include "CopiedText.h"
 #include "IsolatedHome.h"
 #include "app/SettingsStore.h"
 #include "app/settings/IdeSettings.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -42,14 +42,6 @@ private:
     {
         auto *view = window.findChild<OrvanViewTextEdit *>();
         return view ? view->toPlainText() : QString();
-    }
-
-    static QString shownBytes(MemoryViewer *viewer)
-    {
-        QApplication::clipboard()->clear();
-        viewer->slotSelectAll();
-        viewer->slotCopy();
-        return QApplication::clipboard()->text();
     }
 
     static WorkspaceSettings storedWorkspace()
@@ -131,7 +123,7 @@ private slots:
                  QStringLiteral("4096"));
 
         action(window, "actionCompile_Message")->trigger();
-        const QStringList digits = shownBytes(memory->findChild<MemoryViewer *>()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList digits = copiedText(*memory->findChild<MemoryViewer *>()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(digits.size(), 200000);
         QCOMPARE(digits.at(0), QStringLiteral("00"));
         QCOMPARE(digits.at(255), QStringLiteral("FF"));

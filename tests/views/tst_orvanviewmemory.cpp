@@ -1,17 +1,13 @@
-#include "PaintRecorder.h"
-#include "app/SettingsStore.h"
-#include "app/settings/IdeSettings.h"
-#include "app/settings/SettingsDocument.h"
+#include "CopiedText.h"
+#include "MemoryReadViews.h"
 #include "views/OrvanViewMemory.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The flash memory view: read requests from its two boxes, their histories, Reload, the busy
@@ -38,40 +34,9 @@ private:
                 viewer->findChild<QAction *>(QStringLiteral("reloadAction"))};
     }
 
-    static QStringList items(const QComboBox *box)
-    {
-        QStringList texts;
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->itemText(i);
-        return texts;
-    }
-
-    static void type(QComboBox *box, const QString &text)
-    {
-        box->lineEdit()->clear();
-        // Keys reach the box, which hands them to its line edit, as they do from the keyboard.
-        QTest::keyClicks(box, text);
-    }
-
     static void pressReturn(QComboBox *box)
     {
         QTest::keyClick(box, Qt::Key_Return);
-    }
-
-    // Bytes out of date are drawn in the disabled text colour.
-    static bool greyed(MemoryViewer *viewer)
-    {
-        const PaintRecord record = recordPaint(viewer->viewport());
-        return !record.texts.isEmpty()
-               && record.texts.first().pen == viewer->viewport()->palette().color(QPalette::Disabled, QPalette::WindowText);
-    }
-
-    static QString shownBytes(MemoryViewer *viewer)
-    {
-        QApplication::clipboard()->clear();
-        viewer->slotSelectAll();
-        viewer->slotCopy();
-        return QApplication::clipboard()->text();
     }
 
 private slots:
@@ -129,8 +94,8 @@ private slots:
         QVERIFY(!greyed(p.viewer));
         QSignalSpy requests(&view, &OrvanViewMemory::signalEvaluateMemory);
         QSignalSpy warnings(&view, &OrvanViewMemory::signalWarning);
-        type(p.address, address);
-        type(p.length, length);
+        typeInto(p.address, address);
+        typeInto(p.length, length);
         pressReturn(returnInLength ? p.length : p.address);
         if (request.isEmpty()) {
             QCOMPARE(requests.size(), 0);
@@ -151,35 +116,35 @@ private slots:
         OrvanViewMemory view(FlashViewState(), true);
         const Parts p = parts(view);
         QSignalSpy requests(&view, &OrvanViewMemory::signalEvaluateMemory);
-        type(p.address, QStringLiteral("4096"));
-        type(p.length, QStringLiteral("256"));
+        typeInto(p.address, QStringLiteral("4096"));
+        typeInto(p.length, QStringLiteral("256"));
         pressReturn(p.length);
-        type(p.address, QStringLiteral("8192"));
+        typeInto(p.address, QStringLiteral("8192"));
         pressReturn(p.length);
-        type(p.address, QStringLiteral("4096"));
+        typeInto(p.address, QStringLiteral("4096"));
         p.read->click();
         QCOMPARE(requests.size(), 3);
-        QCOMPARE(items(p.address), QStringList({"4096", "8192"}));
-        QCOMPARE(items(p.length), QStringList({"256"}));
+        QCOMPARE(comboItems(p.address), QStringList({"4096", "8192"}));
+        QCOMPARE(comboItems(p.length), QStringList({"256"}));
         QCOMPARE(p.address->currentText(), QStringLiteral("4096"));
 
         for (int i = 0; i < 10; ++i) {
-            type(p.address, QString::number(100 + i));
+            typeInto(p.address, QString::number(100 + i));
             pressReturn(p.address);
         }
-        QCOMPARE(items(p.address).size(), 10);
-        QCOMPARE(items(p.address).first(), QStringLiteral("109"));
-        QCOMPARE(items(p.address).last(), QStringLiteral("100"));
-        QVERIFY(!items(p.address).contains(QStringLiteral("4096")));
+        QCOMPARE(comboItems(p.address).size(), 10);
+        QCOMPARE(comboItems(p.address).first(), QStringLiteral("109"));
+        QCOMPARE(comboItems(p.address).last(), QStringLiteral("100"));
+        QVERIFY(!comboItems(p.address).contains(QStringLiteral("4096")));
 
         // An empty address reads at 0 and is not kept; a refused one is not kept either.
-        type(p.address, QString());
+        typeInto(p.address, QString());
         pressReturn(p.address);
-        type(p.address, QStringLiteral("0x10"));
+        typeInto(p.address, QStringLiteral("0x10"));
         pressReturn(p.address);
-        QCOMPARE(items(p.address).first(), QStringLiteral("109"));
-        QVERIFY(!items(p.address).contains(QString()));
-        QVERIFY(!items(p.address).contains(QStringLiteral("0x10")));
+        QCOMPARE(comboItems(p.address).first(), QStringLiteral("109"));
+        QVERIFY(!comboItems(p.address).contains(QString()));
+        QVERIFY(!comboItems(p.address).contains(QStringLiteral("0x10")));
         QCOMPARE(requests.size(), 14);
         QCOMPARE(requests.last().at(0).toUInt(), 0u);
     }
@@ -196,8 +161,8 @@ private slots:
         view.setMemoryData(0, QByteArray("abc"));
         QVERIFY(!p.reload->isEnabled());
 
-        type(p.address, QStringLiteral("512"));
-        type(p.length, QStringLiteral("64"));
+        typeInto(p.address, QStringLiteral("512"));
+        typeInto(p.length, QStringLiteral("64"));
         pressReturn(p.length);
         view.setBusy(true);
         QVERIFY(!p.reload->isEnabled());
@@ -205,8 +170,8 @@ private slots:
         view.setBusy(false);
         QVERIFY(p.reload->isEnabled());
 
-        type(p.address, QStringLiteral("1"));
-        type(p.length, QStringLiteral("2"));
+        typeInto(p.address, QStringLiteral("1"));
+        typeInto(p.length, QStringLiteral("2"));
         requests.clear();
         QVERIFY(!greyed(p.viewer));
         p.reload->trigger();
@@ -236,7 +201,7 @@ private slots:
         QVERIFY(p.read->isEnabled());
         QVERIFY(!p.address->isEnabled());
         QVERIFY(!p.length->isEnabled());
-        type(p.length, QStringLiteral("8"));
+        typeInto(p.length, QStringLiteral("8"));
         p.read->click();
         QCOMPARE(aborts.size(), 1);
         QCOMPARE(requests.size(), 0);
@@ -285,7 +250,7 @@ private slots:
         QVERIFY(!greyed(p.viewer));
         view.slotSetObsolete();
         QVERIFY(greyed(p.viewer));
-        QCOMPARE(shownBytes(p.viewer), QStringLiteral("01 02 "));
+        QCOMPARE(copiedText(*p.viewer), QStringLiteral("01 02 "));
         QSignalSpy errors(&view, &OrvanViewMemory::signalError);
         emit p.viewer->signalError(QStringLiteral("Cannot open file /x"));
         QCOMPARE(errors.size(), 1);
@@ -299,7 +264,7 @@ private slots:
         QCOMPARE(pattern.size(), 200000);
         OrvanViewMemory view(FlashViewState(), true);
         view.setMemoryData(0, pattern);
-        const QStringList digits = shownBytes(parts(view).viewer).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList digits = copiedText(*parts(view).viewer).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(digits.size(), 200000);
         QCOMPARE(digits.at(0), QStringLiteral("00"));
         QCOMPARE(digits.at(255), QStringLiteral("FF"));
@@ -323,27 +288,21 @@ private slots:
         QVERIFY(view.viewSettings() == stored);
 
         const Parts p = parts(view);
-        type(p.address, QStringLiteral("8192"));
+        typeInto(p.address, QStringLiteral("8192"));
         p.length->setEditText(QStringLiteral("\u00fc 32"));
         pressReturn(p.length);
         p.viewer->setFileFilterIndex(1);
         p.viewer->setSaveDirectory(QStringLiteral("/tmp/\u00e4 dumps"));
-        type(p.length, QStringLiteral("32"));
+        typeInto(p.length, QStringLiteral("32"));
         const FlashViewState changed = view.viewSettings();
         QCOMPARE(changed.addressHistory, QStringList({"8192", "4096", "0"}));
         QCOMPARE(changed.lengthHistory, QStringList({"\u00fc 32", "256"}));
         QCOMPARE(changed.lengthText, QStringLiteral("32"));
 
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("ide.xml"));
-        IdeSettings settings;
         WorkspaceSettings workspace;
         workspace.flashView = changed;
-        QVERIFY(SettingsStore::saveDocument(file, SettingsDocument::build(settings, workspace)));
-        QDomDocument document;
-        QVERIFY(SettingsStore::loadDocument(file, document));
         WorkspaceSettings read;
-        SettingsDocument::read(document, settings, read);
+        throughSettingsFile(workspace, read);
         OrvanViewMemory reopened(read.flashView, false);
         QVERIFY(reopened.viewSettings() == changed);
         QCOMPARE(parts(reopened).address->currentText(), QStringLiteral("8192"));

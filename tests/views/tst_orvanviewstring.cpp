@@ -1,19 +1,15 @@
-#include "PaintRecorder.h"
-#include "app/SettingsStore.h"
-#include "app/settings/IdeSettings.h"
-#include "app/settings/SettingsDocument.h"
+#include "CopiedText.h"
+#include "MemoryReadViews.h"
 #include "app/theme/Theme.h"
 #include "views/OrvanViewString.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The string view: which inputs each mode enables, the requests it sends, the results and
@@ -68,40 +64,10 @@ private:
         return states.join(QLatin1Char(' '));
     }
 
-    static QStringList items(const QComboBox *box)
-    {
-        QStringList texts;
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->itemText(i);
-        return texts;
-    }
-
-    static void type(QComboBox *box, const QString &text)
-    {
-        box->lineEdit()->clear();
-        // Keys reach the box, which hands them to its line edit, as they do from the keyboard.
-        QTest::keyClicks(box, text);
-    }
-
     static void show(OrvanViewString &view)
     {
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-    }
-
-    static bool greyed(MemoryViewer *viewer)
-    {
-        const PaintRecord record = recordPaint(viewer->viewport());
-        return !record.texts.isEmpty()
-               && record.texts.first().pen == viewer->viewport()->palette().color(QPalette::Disabled, QPalette::WindowText);
-    }
-
-    static QString shownCharacters(MemoryViewer *viewer)
-    {
-        QApplication::clipboard()->clear();
-        viewer->slotSelectAll();
-        viewer->slotCopy();
-        return QApplication::clipboard()->text();
     }
 
 private slots:
@@ -239,9 +205,9 @@ private slots:
         view.setInputsEnabled(true);
         const Parts p = parts(view);
         view.setStringResult(QStringLiteral("old$"), QStringLiteral("old"), 3, 10, 0);
-        type(p.name, name);
-        type(p.start, start);
-        type(p.length, length);
+        typeInto(p.name, name);
+        typeInto(p.start, start);
+        typeInto(p.length, length);
         p.useMaxLength->setChecked(useMax);
         p.wholeString->setChecked(whole);
         QSignalSpy requests(&view, &OrvanViewString::signalEvaluateString);
@@ -270,10 +236,10 @@ private slots:
                  request);
         QVERIFY(greyed(p.viewer));
         QCOMPARE(p.name->currentText(), name);
-        QCOMPARE(items(p.name).first(), name);
+        QCOMPARE(comboItems(p.name).first(), name);
         // The whole string leaves the start and length histories alone.
-        QCOMPARE(items(p.start).contains(start), !whole && !start.isEmpty());
-        QCOMPARE(items(p.length).contains(length), !whole && !length.isEmpty());
+        QCOMPARE(comboItems(p.start).contains(start), !whole && !start.isEmpty());
+        QCOMPARE(comboItems(p.length).contains(length), !whole && !length.isEmpty());
     }
 
     // Reload offers the last request again once it had a length, even a whole-string one
@@ -284,7 +250,7 @@ private slots:
         view.setInputsEnabled(true);
         const Parts p = parts(view);
         p.wholeString->setChecked(true);
-        type(p.name, QStringLiteral("s$"));
+        typeInto(p.name, QStringLiteral("s$"));
         p.read->click();
         view.setBusy(true);
         view.setStringResult(QStringLiteral("s$"), QStringLiteral("abc"), 3, 10, 0);
@@ -295,7 +261,7 @@ private slots:
         p.read->click();
         view.setStringResult(QStringLiteral("s$"), QStringLiteral("abc"), 3, 10, 0);
         QVERIFY(p.reload->isEnabled());
-        type(p.name, QStringLiteral("other$"));
+        typeInto(p.name, QStringLiteral("other$"));
         QSignalSpy requests(&view, &OrvanViewString::signalEvaluateString);
         p.reload->trigger();
         QCOMPARE(requests.size(), 1);
@@ -331,8 +297,8 @@ private slots:
         QCOMPARE(p.currentLength->text(), QStringLiteral("12"));
         QCOMPARE(p.maxLength->text(), QStringLiteral("40"));
         QVERIFY(!greyed(p.viewer));
-        QCOMPARE(shownCharacters(p.viewer), QStringLiteral("47 72 FC DF 65 01 "));
-        QCOMPARE(items(p.name).first(), QStringLiteral("greeting$"));
+        QCOMPARE(copiedText(*p.viewer), QStringLiteral("47 72 FC DF 65 01 "));
+        QCOMPARE(comboItems(p.name).first(), QStringLiteral("greeting$"));
         // The address column counts character positions from the part's first index.
         const PaintRecord record = recordPaint(p.viewer->viewport());
         QVERIFY(!record.texts.isEmpty());
@@ -384,9 +350,9 @@ private slots:
         QCOMPARE(p.error->text(), text);
         QCOMPARE(p.currentLength->text(), QStringLiteral("0"));
         QCOMPARE(p.maxLength->text(), QStringLiteral("0"));
-        QCOMPARE(shownCharacters(p.viewer), QString());
+        QCOMPARE(copiedText(*p.viewer), QString());
         QVERIFY(!greyed(p.viewer));
-        QCOMPARE(items(p.name).first(), QStringLiteral("n$"));
+        QCOMPARE(comboItems(p.name).first(), QStringLiteral("n$"));
         QCOMPARE(p.read->text(), QStringLiteral("Read"));
         QVERIFY(p.name->isEnabled());
     }
@@ -399,8 +365,8 @@ private slots:
         view.setRealResult(QStringLiteral("r"), 1.5);
         view.setFifoResult(QStringLiteral("f"), QByteArray("\x01\x02", 2), 5);
         QCOMPARE(p.currentLength->text(), QStringLiteral("2"));
-        QCOMPARE(items(p.name), QStringList{QStringLiteral("s$")});
-        QCOMPARE(shownCharacters(p.viewer), QStringLiteral("61 62 "));
+        QCOMPARE(comboItems(p.name), QStringList{QStringLiteral("s$")});
+        QCOMPARE(copiedText(*p.viewer), QStringLiteral("61 62 "));
     }
 
     void histories()
@@ -409,23 +375,23 @@ private slots:
         view.setInputsEnabled(true);
         const Parts p = parts(view);
         for (int i = 0; i < 12; ++i) {
-            type(p.name, QStringLiteral("s%1$").arg(i));
-            type(p.start, QString::number(i));
-            type(p.length, QString::number(i + 1));
+            typeInto(p.name, QStringLiteral("s%1$").arg(i));
+            typeInto(p.start, QString::number(i));
+            typeInto(p.length, QString::number(i + 1));
             p.read->click();
         }
-        QCOMPARE(items(p.name).size(), 12);
-        QCOMPARE(items(p.start).size(), 10);
-        QCOMPARE(items(p.length).size(), 10);
-        QCOMPARE(items(p.start).first(), QStringLiteral("11"));
-        QCOMPARE(items(p.length).last(), QStringLiteral("3"));
+        QCOMPARE(comboItems(p.name).size(), 12);
+        QCOMPARE(comboItems(p.start).size(), 10);
+        QCOMPARE(comboItems(p.length).size(), 10);
+        QCOMPARE(comboItems(p.start).first(), QStringLiteral("11"));
+        QCOMPARE(comboItems(p.length).last(), QStringLiteral("3"));
         view.addNameToHistory(QStringLiteral("s3$"));
-        QCOMPARE(items(p.name).first(), QStringLiteral("s3$"));
-        QCOMPARE(items(p.name).count(QStringLiteral("s3$")), 1);
+        QCOMPARE(comboItems(p.name).first(), QStringLiteral("s3$"));
+        QCOMPARE(comboItems(p.name).count(QStringLiteral("s3$")), 1);
         view.addNameToHistory(QStringLiteral("S3$"));
-        QCOMPARE(items(p.name).size(), 13);
+        QCOMPARE(comboItems(p.name).size(), 13);
         view.addNameToHistory(QString());
-        QCOMPARE(items(p.name).size(), 13);
+        QCOMPARE(comboItems(p.name).size(), 13);
     }
 
     void viewerErrorsReachTheLog()
@@ -472,8 +438,8 @@ private slots:
 
         view.setInputsEnabled(true);
         const Parts p = parts(view);
-        type(p.name, QStringLiteral("buffer$(3)"));
-        type(p.start, QStringLiteral("2"));
+        typeInto(p.name, QStringLiteral("buffer$(3)"));
+        typeInto(p.start, QStringLiteral("2"));
         p.read->click();
         p.useMaxLength->setChecked(true);
         p.wholeString->setChecked(true);
@@ -485,16 +451,10 @@ private slots:
         QCOMPARE(changed.lengthHistory, QStringList({"8", "16"}));
         QVERIFY(changed.useMaxLength && changed.wholeString);
 
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("ide.xml"));
-        IdeSettings settings;
         WorkspaceSettings workspace;
         workspace.stringView = changed;
-        QVERIFY(SettingsStore::saveDocument(file, SettingsDocument::build(settings, workspace)));
-        QDomDocument document;
-        QVERIFY(SettingsStore::loadDocument(file, document));
         WorkspaceSettings read;
-        SettingsDocument::read(document, settings, read);
+        throughSettingsFile(workspace, read);
         OrvanViewString reopened(read.stringView, false);
         QVERIFY(reopened.viewSettings() == changed);
         reopened.setInputsEnabled(true);
