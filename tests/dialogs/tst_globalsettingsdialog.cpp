@@ -1,4 +1,6 @@
 #include "ModalAnswer.h"
+#include "NamedChild.h"
+#include "Retype.h"
 #include "SettingsFields.h"
 #include "app/theme/Theme.h"
 #include "dialogs/GlobalSettingsDialog.h"
@@ -32,15 +34,6 @@ private:
     QTemporaryDir m_folder;
     bool m_systemDark = false;
 
-    template <typename T>
-    static T *widget(QObject &dialog, const char *name)
-    {
-        auto *found = dialog.findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("the dialog has no %s", name);
-        return found;
-    }
-
     static IdeSettings startSettings()
     {
         IdeSettings settings;
@@ -65,12 +58,12 @@ private:
 
     static QString currentPage(GlobalSettingsDialog &dialog)
     {
-        return widget<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName();
+        return namedChild<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName();
     }
 
     static void clickCategory(GlobalSettingsDialog &dialog, const QString &name)
     {
-        auto *tree = widget<QTreeView>(dialog, "treeView");
+        auto *tree = namedChild<QTreeView>(dialog, "treeView");
         const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1,
                                                           Qt::MatchRecursive | Qt::MatchExactly);
         QVERIFY2(!hits.isEmpty(), qPrintable(name));
@@ -80,17 +73,7 @@ private:
 
     static void clickButton(GlobalSettingsDialog &dialog, QDialogButtonBox::StandardButton which)
     {
-        QTest::mouseClick(widget<QDialogButtonBox>(dialog, "mainButtonsButtonBox")->button(which), Qt::LeftButton);
-    }
-
-    // Types into a field as a user does: everything in it replaced, then the focus moved on.
-    static void retype(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::mouseClick(namedChild<QDialogButtonBox>(dialog, "mainButtonsButtonBox")->button(which), Qt::LeftButton);
     }
 
     // The colour dialog that the button opens is answered with this colour, or cancelled.
@@ -104,13 +87,13 @@ private:
                 picker->reject();
             }
         });
-        QTest::mouseClick(widget<QPushButton>(dialog, button), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(dialog, button), Qt::LeftButton);
         QVERIFY(*answered);
     }
 
     static QColor sampleText(GlobalSettingsDialog &dialog)
     {
-        return widget<QLineEdit>(dialog, "sampleLineEdit")->palette().color(QPalette::Text);
+        return namedChild<QLineEdit>(dialog, "sampleLineEdit")->palette().color(QPalette::Text);
     }
 
     static SyntaxStyleList styles(const QString &foreground, const QString &background)
@@ -183,7 +166,7 @@ private slots:
         IdeSettings settings = startSettings();
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
-        auto *tree = widget<QTreeView>(dialog, "treeView");
+        auto *tree = namedChild<QTreeView>(dialog, "treeView");
         const QModelIndex print = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Print")).value(0);
         QVERIFY(print.isValid());
         tree->setCurrentIndex(print);
@@ -218,7 +201,7 @@ private slots:
         settings.optionsPageName = remembered;
         GlobalSettingsDialog dialog(nullptr, &settings);
         QCOMPARE(currentPage(dialog), page);
-        QCOMPARE(widget<QTreeView>(dialog, "treeView")->currentIndex().data().toString(),
+        QCOMPARE(namedChild<QTreeView>(dialog, "treeView")->currentIndex().data().toString(),
                  remembered == QLatin1String("Nowhere") || remembered.isEmpty() ? QStringLiteral("Communication") : remembered);
     }
 
@@ -231,7 +214,7 @@ private slots:
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
         QSignalSpy applied(&dialog, &GlobalSettingsDialog::signalApplyGlobalSettings);
-        retype(widget<QLineEdit>(dialog, "MaxErrorsLineEdit"), QStringLiteral("55"));
+        retype(namedChild<QLineEdit>(dialog, "MaxErrorsLineEdit"), QStringLiteral("55"));
         clickButton(dialog, QDialogButtonBox::Apply);
         QCOMPARE(applied.count(), 1);
         QCOMPARE(settings.maxErrors, 55);
@@ -249,8 +232,8 @@ private slots:
         GlobalSettingsDialog cancelled(nullptr, &settings);
         showDialog(cancelled);
         QSignalSpy notApplied(&cancelled, &GlobalSettingsDialog::signalApplyGlobalSettings);
-        retype(widget<QLineEdit>(cancelled, "MaxErrorsLineEdit"), QStringLiteral("66"));
-        widget<QCheckBox>(cancelled, "RefreshWatchesCheckBox")->setChecked(!before.refreshWatch);
+        retype(namedChild<QLineEdit>(cancelled, "MaxErrorsLineEdit"), QStringLiteral("66"));
+        namedChild<QCheckBox>(cancelled, "RefreshWatchesCheckBox")->setChecked(!before.refreshWatch);
         clickButton(cancelled, QDialogButtonBox::Cancel);
         QCOMPARE(cancelled.result(), int(QDialog::Rejected));
         QCOMPARE(notApplied.count(), 0);
@@ -290,22 +273,22 @@ private slots:
         IdeSettings settings = startSettings();
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
-        auto *types = widget<QComboBox>(dialog, "OrvanTypeComboBox");
+        auto *types = namedChild<QComboBox>(dialog, "OrvanTypeComboBox");
         QCOMPARE(types->count(), 4);
         QCOMPARE(types->itemText(3), QStringLiteral(" "));
         QCOMPARE(types->currentIndex(), 2);
-        QCOMPARE(widget<QLineEdit>(dialog, "RamSizeLineEdit")->text(), QStringLiteral("128k"));
-        QCOMPARE(widget<QLineEdit>(dialog, "ProgramFlashLineEdit")->text(), QStringLiteral("1M"));
-        QCOMPARE(widget<QLineEdit>(dialog, "DataFlashLineEdit")->text(), QStringLiteral("1M"));
-        QCOMPARE(widget<QComboBox>(dialog, "OrvanGenerationComboBox")->currentText(), QStringLiteral("Orvan plus"));
+        QCOMPARE(namedChild<QLineEdit>(dialog, "RamSizeLineEdit")->text(), QStringLiteral("128k"));
+        QCOMPARE(namedChild<QLineEdit>(dialog, "ProgramFlashLineEdit")->text(), QStringLiteral("1M"));
+        QCOMPARE(namedChild<QLineEdit>(dialog, "DataFlashLineEdit")->text(), QStringLiteral("1M"));
+        QCOMPARE(namedChild<QComboBox>(dialog, "OrvanGenerationComboBox")->currentText(), QStringLiteral("Orvan plus"));
 
         clickCategory(dialog, QStringLiteral("Compiler"));
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Up); // a keyboard choice activates the entry like a click
         QCOMPARE(types->currentText(), QStringLiteral("OTHER"));
-        QCOMPARE(widget<QLineEdit>(dialog, "RamSizeLineEdit")->text(), QStringLiteral("2M"));
-        QCOMPARE(widget<QLineEdit>(dialog, "DataFlashLineEdit")->text(), QStringLiteral("0"));
-        QCOMPARE(widget<QComboBox>(dialog, "OrvanGenerationComboBox")->currentText(), QStringLiteral("Orvan 2"));
+        QCOMPARE(namedChild<QLineEdit>(dialog, "RamSizeLineEdit")->text(), QStringLiteral("2M"));
+        QCOMPARE(namedChild<QLineEdit>(dialog, "DataFlashLineEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(namedChild<QComboBox>(dialog, "OrvanGenerationComboBox")->currentText(), QStringLiteral("Orvan 2"));
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.moduleName, QStringLiteral("OTHER"));
         QCOMPARE(settings.ramSize, 2097152u);
@@ -329,10 +312,10 @@ private slots:
         QVERIFY(*answered);
         QCOMPARE(title, QStringLiteral("Error"));
         QCOMPARE(text, QStringLiteral("Cannot open \"OrvanTypes.csv\""));
-        auto *types = widget<QComboBox>(dialog, "OrvanTypeComboBox");
+        auto *types = namedChild<QComboBox>(dialog, "OrvanTypeComboBox");
         QCOMPARE(types->count(), 1);
         QCOMPARE(types->currentText(), QStringLiteral(" "));
-        QCOMPARE(widget<QLineEdit>(dialog, "RamSizeLineEdit")->text(), QStringLiteral("128k"));
+        QCOMPARE(namedChild<QLineEdit>(dialog, "RamSizeLineEdit")->text(), QStringLiteral("128k"));
     }
 
     void autoAnswer_data()
@@ -371,15 +354,15 @@ private slots:
             waitedWhileAsked = dialog.cursor().shape() == Qt::WaitCursor;
             QTimer::singleShot(50, &dialog, [&]() { dialog.slotSetCompilerOptionsAutoValues(programFlash, dataFlash, ram, type); });
         });
-        QTest::mouseClick(widget<QPushButton>(dialog, "AutoOrvanTypePushButton"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(dialog, "AutoOrvanTypePushButton"), Qt::LeftButton);
         QVERIFY(waitedWhileAsked);
         QCOMPARE(dialog.cursor().shape(), Qt::WaitCursor);
         QTRY_COMPARE_WITH_TIMEOUT(dialog.cursor().shape(), Qt::ArrowCursor, scaledTimeout(30000));
-        QCOMPARE(widget<QComboBox>(dialog, "OrvanTypeComboBox")->currentText(), shown);
-        QCOMPARE(widget<QLineEdit>(dialog, "ProgramFlashLineEdit")->text(), DeviceTypeTable::formatSize(programFlash));
-        QCOMPARE(widget<QLineEdit>(dialog, "DataFlashLineEdit")->text(), DeviceTypeTable::formatSize(dataFlash));
-        QCOMPARE(widget<QLineEdit>(dialog, "RamSizeLineEdit")->text(), DeviceTypeTable::formatSize(ram));
-        QCOMPARE(widget<QComboBox>(dialog, "OrvanGenerationComboBox")->currentText(), DeviceTypeTable::generationName(type));
+        QCOMPARE(namedChild<QComboBox>(dialog, "OrvanTypeComboBox")->currentText(), shown);
+        QCOMPARE(namedChild<QLineEdit>(dialog, "ProgramFlashLineEdit")->text(), DeviceTypeTable::formatSize(programFlash));
+        QCOMPARE(namedChild<QLineEdit>(dialog, "DataFlashLineEdit")->text(), DeviceTypeTable::formatSize(dataFlash));
+        QCOMPARE(namedChild<QLineEdit>(dialog, "RamSizeLineEdit")->text(), DeviceTypeTable::formatSize(ram));
+        QCOMPARE(namedChild<QComboBox>(dialog, "OrvanGenerationComboBox")->currentText(), DeviceTypeTable::generationName(type));
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.moduleName, stored);
         QCOMPARE(settings.programFlashSize, programFlash);
@@ -407,13 +390,13 @@ private slots:
             reason = box->informativeText();
             box->accept();
         });
-        QTest::mouseClick(widget<QPushButton>(dialog, "AutoOrvanTypePushButton"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(dialog, "AutoOrvanTypePushButton"), Qt::LeftButton);
         QVERIFY(*answered);
         QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(title, QStringLiteral("No connection"));
         QCOMPARE(text, QStringLiteral("Orvan module does not respond"));
         QCOMPARE(reason, QStringLiteral("The module is busy."));
-        QCOMPARE(widget<QComboBox>(dialog, "OrvanTypeComboBox")->currentText(), QStringLiteral("KRW-1/4-PLUS"));
+        QCOMPARE(namedChild<QComboBox>(dialog, "OrvanTypeComboBox")->currentText(), QStringLiteral("KRW-1/4-PLUS"));
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.moduleName, QStringLiteral("KRW-1/4-PLUS"));
         QCOMPARE(settings.ramSize, 131072u);
@@ -448,7 +431,7 @@ private slots:
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
         for (const char *name : {"MaxErrorsLineEdit", "MaxWarningsLineEdit"}) {
-            auto *edit = widget<QLineEdit>(dialog, name);
+            auto *edit = namedChild<QLineEdit>(dialog, name);
             retype(edit, typed);
             QCOMPARE(edit->text(), shown);
         }
@@ -477,7 +460,7 @@ private slots:
         settings.optionsPageName = QStringLiteral("Editor");
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
-        retype(widget<QLineEdit>(dialog, "tabSizeLineEdit"), typed);
+        retype(namedChild<QLineEdit>(dialog, "tabSizeLineEdit"), typed);
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.tabSize, stored);
     }
@@ -504,7 +487,7 @@ private slots:
         settings.editorFont.setPointSize(fontSize);
         settings.indentWidth = indentWidth;
         GlobalSettingsDialog dialog(nullptr, &settings);
-        QCOMPARE(widget<QSpinBox>(dialog, "fontSizeSpinBox")->value(), storedFontSize);
+        QCOMPARE(namedChild<QSpinBox>(dialog, "fontSizeSpinBox")->value(), storedFontSize);
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.editorFont.pointSize(), storedFontSize);
         QCOMPARE(settings.indentWidth, storedIndentWidth);
@@ -521,7 +504,7 @@ private slots:
         settings.optionsPageName = QStringLiteral("Colors");
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
-        auto *appearance = widget<QComboBox>(dialog, "appearanceComboBox");
+        auto *appearance = namedChild<QComboBox>(dialog, "appearanceComboBox");
         QCOMPARE(appearance->currentData().toString(), QStringLiteral("System"));
         QCOMPARE(sampleText(dialog), QColor("#e0e0e0"));
 
@@ -530,7 +513,7 @@ private slots:
         QCOMPARE(sampleText(dialog), QColor("#aa0000"));
         appearance->setCurrentIndex(appearance->findData(QStringLiteral("Light")));
         QCOMPARE(sampleText(dialog), QColor("#101010"));
-        widget<QListWidget>(dialog, "keywordListWidget")->setCurrentRow(2);
+        namedChild<QListWidget>(dialog, "keywordListWidget")->setCurrentRow(2);
         pickColour(dialog, "bgColorPushButton", QColor("#00bb00"));
         pickColour(dialog, "colorPushButton", QColor()); // cancelled: nothing changes
         pickColour(dialog, "markerColorPushButton", QColor("#123456"));
@@ -557,8 +540,8 @@ private slots:
         settings.optionsPageName = QStringLiteral("Colors");
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
-        auto *style = widget<QComboBox>(dialog, "styleComboBox");
-        auto *sample = widget<QLineEdit>(dialog, "sampleLineEdit");
+        auto *style = namedChild<QComboBox>(dialog, "styleComboBox");
+        auto *sample = namedChild<QLineEdit>(dialog, "sampleLineEdit");
         QCOMPARE(style->currentIndex(), 0);
         style->setCurrentIndex(1);
         QVERIFY(sample->font().bold());
@@ -567,7 +550,7 @@ private slots:
         QVERIFY(sample->font().italic());
         QCOMPARE(sample->font().weight(), int(QFont::Normal));
         // Choosing a row, by keyboard or mouse, shows that row's style.
-        auto *list = widget<QListWidget>(dialog, "keywordListWidget");
+        auto *list = namedChild<QListWidget>(dialog, "keywordListWidget");
         list->setCurrentRow(1);
         QCOMPARE(style->currentIndex(), 1);
         clickButton(dialog, QDialogButtonBox::Ok);
@@ -582,8 +565,8 @@ private slots:
         settings.encoding = QStringLiteral("UTF-16");
         settings.theme = QStringLiteral("dark");
         GlobalSettingsDialog dialog(nullptr, &settings);
-        QCOMPARE(widget<QComboBox>(dialog, "languageComboBox")->currentText(), QStringLiteral("English"));
-        QCOMPARE(widget<QComboBox>(dialog, "appearanceComboBox")->currentData().toString(), QStringLiteral("Dark"));
+        QCOMPARE(namedChild<QComboBox>(dialog, "languageComboBox")->currentText(), QStringLiteral("English"));
+        QCOMPARE(namedChild<QComboBox>(dialog, "appearanceComboBox")->currentData().toString(), QStringLiteral("Dark"));
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.language, QStringLiteral("English"));
         QCOMPARE(settings.encoding, QStringLiteral("ISO 8859-1 (Latin1)"));
@@ -617,9 +600,9 @@ private slots:
         IdeSettings settings = startSettings();
         GlobalSettingsDialog dialog(nullptr, &settings);
         QSignalSpy errors(&dialog, &GlobalSettingsDialog::signalDirectoryError);
-        widget<QPlainTextEdit>(dialog, "includeFilesTextEdit")->setPlainText(text);
+        namedChild<QPlainTextEdit>(dialog, "includeFilesTextEdit")->setPlainText(text);
         for (const char *name : {"flashFilesTextEdit", "deviceDriversTextEdit", "systemFilesTextEdit"})
-            widget<QPlainTextEdit>(dialog, name)->setPlainText(QStringLiteral("."));
+            namedChild<QPlainTextEdit>(dialog, name)->setPlainText(QStringLiteral("."));
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.includePaths, stored);
         QStringList messages;
@@ -663,11 +646,11 @@ private slots:
         settings.optionsPageName = QStringLiteral("Print");
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
-        auto *choice = widget<QComboBox>(dialog, "printMarginsComboBox");
+        auto *choice = namedChild<QComboBox>(dialog, "printMarginsComboBox");
         QList<QLineEdit *> edits;
         for (const char *name : {"printMarginsLeftLineEdit", "printMarginsTopLineEdit", "printMarginsRightLineEdit",
                                  "printMarginsBottomLineEdit"})
-            edits << widget<QLineEdit>(dialog, name);
+            edits << namedChild<QLineEdit>(dialog, name);
         const auto shown = [&edits]() {
             QStringList texts;
             for (QLineEdit *edit : edits)
@@ -701,18 +684,18 @@ private slots:
         settings.downloadSpeed = 5;
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
-        auto *ports = widget<QComboBox>(dialog, "comportList");
+        auto *ports = namedChild<QComboBox>(dialog, "comportList");
         QCOMPARE(ports->currentIndex(), ports->count() - 1);
         QCOMPARE(ports->currentText(), QStringLiteral("ttyNOPE7"));
-        QVERIFY(widget<QRadioButton>(dialog, "normalSpeedRadio")->isChecked());
-        QCOMPARE(widget<QLineEdit>(dialog, "securityCodeLineEdit")->echoMode(), QLineEdit::PasswordEchoOnEdit);
+        QVERIFY(namedChild<QRadioButton>(dialog, "normalSpeedRadio")->isChecked());
+        QCOMPARE(namedChild<QLineEdit>(dialog, "securityCodeLineEdit")->echoMode(), QLineEdit::PasswordEchoOnEdit);
 
         dialog.slotSetComPort(QStringLiteral("TTYNOPE7"));
         QCOMPARE(ports->currentIndex(), -1);
         dialog.slotSetComPort(QStringLiteral("ttyNOPE7"));
         QCOMPARE(ports->currentText(), QStringLiteral("ttyNOPE7"));
 
-        auto *fast = widget<QRadioButton>(dialog, "fastSpeedRadio");
+        auto *fast = namedChild<QRadioButton>(dialog, "fastSpeedRadio");
         QTest::mouseClick(fast, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), scaledTimeout(10000));
         QVERIFY(QToolTip::text().contains(QStringLiteral("WARNING !")));
@@ -733,7 +716,7 @@ private slots:
         IdeSettings settings = startSettings();
         settings.comPort = available.last().portName().toUpper();
         GlobalSettingsDialog dialog(nullptr, &settings);
-        auto *ports = widget<QComboBox>(dialog, "comportList");
+        auto *ports = namedChild<QComboBox>(dialog, "comportList");
         QStringList expected;
         for (const QSerialPortInfo &port : available)
             expected << port.portName().toUpper();
@@ -809,7 +792,7 @@ private slots:
             menu->close();
         });
         poll.start(5);
-        auto *editor = widget<QPlainTextEdit>(dialog, "flashFilesTextEdit");
+        auto *editor = namedChild<QPlainTextEdit>(dialog, "flashFilesTextEdit");
         emit editor->customContextMenuRequested(QPoint(5, 5));
         QVERIFY(actions >= 7);
         QCOMPARE(iconless, QStringList());
@@ -824,8 +807,8 @@ private slots:
         QSignalSpy exported(&dialog, &GlobalSettingsDialog::signalExportSettings);
         QSignalSpy imported(&dialog, &GlobalSettingsDialog::signalImportSettings);
         QSignalSpy applied(&dialog, &GlobalSettingsDialog::signalApplyGlobalSettings);
-        QTest::mouseClick(widget<QPushButton>(dialog, "exportSettingsButton"), Qt::LeftButton);
-        QTest::mouseClick(widget<QPushButton>(dialog, "importSettingsButton"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(dialog, "exportSettingsButton"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(dialog, "importSettingsButton"), Qt::LeftButton);
         QCOMPARE(exported.count(), 1);
         QCOMPARE(imported.count(), 1);
         QCOMPARE(applied.count(), 0);

@@ -1,5 +1,7 @@
 #include "IsolatedHome.h"
 #include "ModalAnswer.h"
+#include "NamedChild.h"
+#include "Retype.h"
 #include "SettingsFields.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
@@ -68,15 +70,6 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_work;
 
-    template <typename T>
-    static T *widget(QObject &dialog, const char *name)
-    {
-        auto *found = dialog.findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("the dialog has no %s", name);
-        return found;
-    }
-
     static QString logText(OrvanIDE &window)
     {
         auto *log = window.findChild<OrvanViewTextEdit *>();
@@ -101,12 +94,12 @@ private:
 
     static QString currentPage(GlobalSettingsDialog &dialog)
     {
-        return widget<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName();
+        return namedChild<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName();
     }
 
     static void clickCategory(GlobalSettingsDialog &dialog, const QString &name)
     {
-        auto *tree = widget<QTreeView>(dialog, "treeView");
+        auto *tree = namedChild<QTreeView>(dialog, "treeView");
         const QModelIndex hit = tree->model()
                                     ->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1,
                                             Qt::MatchRecursive | Qt::MatchExactly)
@@ -119,7 +112,7 @@ private:
 
     static void press(GlobalSettingsDialog &dialog, QDialogButtonBox::StandardButton which)
     {
-        QTest::mouseClick(widget<QDialogButtonBox>(dialog, "mainButtonsButtonBox")->button(which), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QDialogButtonBox>(dialog, "mainButtonsButtonBox")->button(which), Qt::LeftButton);
     }
 
     // A check box stretched by its layout reacts only to clicks on its box and its text.
@@ -131,29 +124,20 @@ private:
         QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
     }
 
-    static void retype(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-    }
-
     static void chooseAppearance(GlobalSettingsDialog &dialog, const QString &name)
     {
-        auto *box = widget<QComboBox>(dialog, "appearanceComboBox");
+        auto *box = namedChild<QComboBox>(dialog, "appearanceComboBox");
         box->setCurrentIndex(box->findData(name));
     }
 
     static void pickTextColour(GlobalSettingsDialog &dialog, int row, const QColor &colour)
     {
-        widget<QListWidget>(dialog, "keywordListWidget")->setCurrentRow(row);
+        namedChild<QListWidget>(dialog, "keywordListWidget")->setCurrentRow(row);
         const auto answered = answerNextModal<QColorDialog>([colour](QColorDialog *picker) {
             picker->setCurrentColor(colour);
             picker->accept();
         });
-        QTest::mouseClick(widget<QPushButton>(dialog, "colorPushButton"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(dialog, "colorPushButton"), Qt::LeftButton);
         if (!*answered)
             qWarning("the colour dialog was not answered");
     }
@@ -161,7 +145,7 @@ private:
     // The family the font box offers that differs from the one shown.
     static QString otherFamily(GlobalSettingsDialog &dialog)
     {
-        auto *fonts = widget<QFontComboBox>(dialog, "fontNameComboBox");
+        auto *fonts = namedChild<QFontComboBox>(dialog, "fontNameComboBox");
         for (int i = 0; i < fonts->count(); ++i) {
             if (fonts->itemText(i) != fonts->currentText())
                 return fonts->itemText(i);
@@ -171,7 +155,7 @@ private:
 
     static void chooseFamily(GlobalSettingsDialog &dialog, const QString &family)
     {
-        auto *fonts = widget<QFontComboBox>(dialog, "fontNameComboBox");
+        auto *fonts = namedChild<QFontComboBox>(dialog, "fontNameComboBox");
         fonts->setCurrentIndex(fonts->findText(family));
     }
 
@@ -209,35 +193,35 @@ private slots:
         const QString system = folder(QStringLiteral("system"));
         withOptions(window, [&](GlobalSettingsDialog &dialog) {
             QCOMPARE(currentPage(dialog), QStringLiteral("communicationPage"));
-            retype(widget<QLineEdit>(dialog, "securityCodeLineEdit"), QStringLiteral("s3cret"));
+            retype(namedChild<QLineEdit>(dialog, "securityCodeLineEdit"), QStringLiteral("s3cret"));
             clickCategory(dialog, QStringLiteral("Language"));
-            widget<QComboBox>(dialog, "languageComboBox")->setCurrentText(QStringLiteral("Deutsch"));
+            namedChild<QComboBox>(dialog, "languageComboBox")->setCurrentText(QStringLiteral("Deutsch"));
             clickCategory(dialog, QStringLiteral("General"));
             chooseAppearance(dialog, QStringLiteral("Dark"));
             clickCategory(dialog, QStringLiteral("Editor"));
-            retype(widget<QLineEdit>(dialog, "tabSizeLineEdit"), QStringLiteral("8"));
+            retype(namedChild<QLineEdit>(dialog, "tabSizeLineEdit"), QStringLiteral("8"));
             clickCategory(dialog, QStringLiteral("Fonts"));
-            widget<QSpinBox>(dialog, "fontSizeSpinBox")->setValue(15);
+            namedChild<QSpinBox>(dialog, "fontSizeSpinBox")->setValue(15);
             clickCategory(dialog, QStringLiteral("Colors"));
             pickTextColour(dialog, 1, QColor("#c01080"));
             clickCategory(dialog, QStringLiteral("Auto-Indent"));
-            widget<QSpinBox>(dialog, "numberOfWhitespaceSpinBox")->setValue(3);
+            namedChild<QSpinBox>(dialog, "numberOfWhitespaceSpinBox")->setValue(3);
             clickCategory(dialog, QStringLiteral("Print"));
-            widget<QComboBox>(dialog, "printHeaderComboBox")->setCurrentIndex(3);
+            namedChild<QComboBox>(dialog, "printHeaderComboBox")->setCurrentIndex(3);
             clickCategory(dialog, QStringLiteral("Compiler"));
-            auto *types = widget<QComboBox>(dialog, "OrvanTypeComboBox");
+            auto *types = namedChild<QComboBox>(dialog, "OrvanTypeComboBox");
             QCOMPARE(types->count(), 3);
             types->setFocus();
             QTest::keyClick(types, Qt::Key_Down);
             QCOMPARE(types->currentText(), QStringLiteral("SOLO-S"));
             clickCategory(dialog, QStringLiteral("Max. Errors / Warnings"));
-            retype(widget<QLineEdit>(dialog, "MaxErrorsLineEdit"), QStringLiteral("55"));
+            retype(namedChild<QLineEdit>(dialog, "MaxErrorsLineEdit"), QStringLiteral("55"));
             clickCategory(dialog, QStringLiteral("Include & FLASH directories"));
-            widget<QPlainTextEdit>(dialog, "includeFilesTextEdit")->appendPlainText(includes);
+            namedChild<QPlainTextEdit>(dialog, "includeFilesTextEdit")->appendPlainText(includes);
             clickCategory(dialog, QStringLiteral("Drivers & system directories"));
-            widget<QPlainTextEdit>(dialog, "systemFilesTextEdit")->setPlainText(system);
+            namedChild<QPlainTextEdit>(dialog, "systemFilesTextEdit")->setPlainText(system);
             clickCategory(dialog, QStringLiteral("Debug"));
-            toggle(widget<QCheckBox>(dialog, "RefreshWatchesCheckBox"));
+            toggle(namedChild<QCheckBox>(dialog, "RefreshWatchesCheckBox"));
             clickCategory(dialog, QStringLiteral("Import / Export"));
             press(dialog, QDialogButtonBox::Ok);
         });
@@ -280,10 +264,10 @@ private slots:
         const QString logBefore = logText(window);
         withOptions(window, [&](GlobalSettingsDialog &dialog) {
             clickCategory(dialog, QStringLiteral("Print"));
-            widget<QComboBox>(dialog, "printMarginsComboBox")->setCurrentIndex(3);
-            retype(widget<QLineEdit>(dialog, "printMarginsLeftLineEdit"), QStringLiteral("77"));
+            namedChild<QComboBox>(dialog, "printMarginsComboBox")->setCurrentIndex(3);
+            retype(namedChild<QLineEdit>(dialog, "printMarginsLeftLineEdit"), QStringLiteral("77"));
             clickCategory(dialog, QStringLiteral("Editor"));
-            retype(widget<QLineEdit>(dialog, "tabSizeLineEdit"), QStringLiteral("9"));
+            retype(namedChild<QLineEdit>(dialog, "tabSizeLineEdit"), QStringLiteral("9"));
             clickCategory(dialog, QStringLiteral("General"));
             chooseAppearance(dialog, QStringLiteral("Dark"));
             press(dialog, QDialogButtonBox::Cancel);
@@ -335,7 +319,7 @@ private slots:
                 reason = box->text() + QStringLiteral(" / ") + box->informativeText();
                 box->accept();
             });
-            QTest::mouseClick(widget<QPushButton>(dialog, "AutoOrvanTypePushButton"), Qt::LeftButton);
+            QTest::mouseClick(namedChild<QPushButton>(dialog, "AutoOrvanTypePushButton"), Qt::LeftButton);
             QVERIFY(*answered);
             cursor = dialog.cursor().shape();
             press(dialog, QDialogButtonBox::Cancel);
@@ -350,7 +334,7 @@ private slots:
         withOptions(window, [&](GlobalSettingsDialog &dialog) {
             for (const char *name : {"systemFilesTextEdit", "flashFilesTextEdit", "deviceDriversTextEdit",
                                      "includeFilesTextEdit"})
-                widget<QPlainTextEdit>(dialog, name)->setPlainText(QStringLiteral("/gone/") + QLatin1String(name));
+                namedChild<QPlainTextEdit>(dialog, name)->setPlainText(QStringLiteral("/gone/") + QLatin1String(name));
             press(dialog, QDialogButtonBox::Ok);
         });
         const QString log = logText(window);
@@ -388,9 +372,9 @@ private slots:
                 clickCategory(dialog, QStringLiteral("Fonts"));
                 family = otherFamily(dialog);
                 chooseFamily(dialog, family);
-                widget<QSpinBox>(dialog, "fontSizeSpinBox")->setValue(17);
+                namedChild<QSpinBox>(dialog, "fontSizeSpinBox")->setValue(17);
                 clickCategory(dialog, QStringLiteral("Editor"));
-                retype(widget<QLineEdit>(dialog, "tabSizeLineEdit"), QStringLiteral("7"));
+                retype(namedChild<QLineEdit>(dialog, "tabSizeLineEdit"), QStringLiteral("7"));
                 clickCategory(dialog, QStringLiteral("Colors"));
                 pickTextColour(dialog, 1, QColor("#c01080"));
                 chooseAppearance(dialog, QStringLiteral("Dark"));
@@ -432,7 +416,7 @@ private slots:
         window.restartNow = true;
         withOptions(window, [&](GlobalSettingsDialog &dialog) {
             clickCategory(dialog, QStringLiteral("Language"));
-            widget<QComboBox>(dialog, "languageComboBox")->setCurrentText(QStringLiteral("Deutsch"));
+            namedChild<QComboBox>(dialog, "languageComboBox")->setCurrentText(QStringLiteral("Deutsch"));
             press(dialog, QDialogButtonBox::Ok);
         });
         QCOMPARE(window.started, (QStringList{QCoreApplication::applicationFilePath(), QString()}));
