@@ -1,14 +1,22 @@
+# orvan_add_test_program(NAME name SOURCES ... [LIBS ...])
+# Builds a QtTest program into the test folder, told where the program, the sources and the
+# test programs lie.
+function(orvan_add_test_program)
+    cmake_parse_arguments(P "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${P_NAME} ${P_SOURCES})
+    target_link_libraries(${P_NAME} PRIVATE Qt5::Test orvantesttiming ${P_LIBS})
+    set_target_properties(${P_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVAN_TEST_BIN_DIR})
+    target_compile_definitions(${P_NAME} PRIVATE
+        ORVAN_PROGRAM_DIR="${ORVAN_PROGRAM_DIR}"
+        ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        ORVAN_TEST_BIN_DIR="${ORVAN_TEST_BIN_DIR}")
+endfunction()
+
 # orvan_add_test(NAME name SOURCES ... [LIBS ...] [GUI] [WEBENGINE] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
 # Builds a QtTest program into the test folder and registers it with CTest.
 function(orvan_add_test)
     cmake_parse_arguments(T "GUI;WEBENGINE" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt5::Test orvantesttiming ${T_LIBS})
-    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVAN_TEST_BIN_DIR})
-    target_compile_definitions(${T_NAME} PRIVATE
-        ORVAN_PROGRAM_DIR="${ORVAN_PROGRAM_DIR}"
-        ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        ORVAN_TEST_BIN_DIR="${ORVAN_TEST_BIN_DIR}")
+    orvan_add_test_program(NAME ${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set(env ${T_ENVIRONMENT})
     if(T_GUI OR T_WEBENGINE)
@@ -30,13 +38,8 @@ endfunction()
 # ORVAN_SCREENSHOT_LANGUAGE=de; with LANGUAGES, as NAME_<language> for each language instead.
 function(orvan_add_screenshot_test)
     cmake_parse_arguments(S "GERMAN" "NAME;TIMEOUT" "SOURCES;LIBS;DEPENDS;LANGUAGES" ${ARGN})
-    add_executable(${S_NAME} ${S_SOURCES})
-    target_link_libraries(${S_NAME} PRIVATE Qt5::Test orvanscreenshottesting ${S_LIBS})
-    set_target_properties(${S_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVAN_TEST_BIN_DIR})
-    target_compile_definitions(${S_NAME} PRIVATE
-        ORVAN_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts"
-        ORVAN_PROGRAM_DIR="${ORVAN_PROGRAM_DIR}"
-        ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    orvan_add_test_program(NAME ${S_NAME} SOURCES ${S_SOURCES} LIBS orvanscreenshottesting ${S_LIBS})
+    target_compile_definitions(${S_NAME} PRIVATE ORVAN_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
     if(S_DEPENDS)
         add_dependencies(${S_NAME} ${S_DEPENDS})
     endif()
