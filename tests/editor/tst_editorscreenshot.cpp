@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -70,12 +69,7 @@ private slots:
         QVERIFY(paperShare(shots[1], area, papers[0]) < 0.01);
         QVERIFY(paperShare(shots[0], area, papers[1]) < 0.01);
 
-        QImage both(shots[0].width() + shots[1].width(), qMax(shots[0].height(), shots[1].height()), QImage::Format_RGB32);
-        QPainter painter(&both);
-        painter.drawImage(0, 0, shots[0]);
-        painter.drawImage(shots[0].width(), 0, shots[1]);
-        painter.end();
-        keepScreenshot(both, QStringLiteral("editor-themes.png"));
+        keepScreenshot(sideBySide({shots[0], shots[1]}), QStringLiteral("editor-themes.png"));
     }
 };
 

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QScreen>
 #include <QtTest>
 
@@ -48,22 +47,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT((shot = grabFromScreen(*window), colourCount(shot) > 4), 30000);
             shots << shot;
         }
-        int width = 0;
-        int height = 0;
-        for (const QImage &shot : shots) {
-            width += shot.width();
-            height = qMax(height, shot.height());
-        }
-        QImage all(width, height, QImage::Format_RGB32);
-        all.fill(Qt::gray);
-        QPainter painter(&all);
-        int x = 0;
-        for (const QImage &shot : shots) {
-            painter.drawImage(x, 0, shot);
-            x += shot.width();
-        }
-        painter.end();
-        keepScreenshot(all, QStringLiteral("search-windows.png"));
+        keepScreenshot(sideBySide(shots), QStringLiteral("search-windows.png"));
     }
 };
 

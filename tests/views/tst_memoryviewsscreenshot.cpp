@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -23,39 +22,6 @@ private:
     static QRect areaOf(QWidget &window, QWidget &part)
     {
         return QRect(part.mapTo(&window, QPoint(0, 0)), part.size());
-    }
-
-    // Keeps the pictures as one: each row's side by side, the rows one under the other.
-    static void keepRows(const QList<QList<QImage>> &rows, const QString &name)
-    {
-        int width = 0;
-        int height = 0;
-        for (const QList<QImage> &row : rows) {
-            int rowWidth = 0;
-            int rowHeight = 0;
-            for (const QImage &image : row) {
-                rowWidth += image.width();
-                rowHeight = qMax(rowHeight, image.height());
-            }
-            width = qMax(width, rowWidth);
-            height += rowHeight;
-        }
-        QImage all(width, height, QImage::Format_RGB32);
-        all.fill(Qt::gray);
-        QPainter painter(&all);
-        int y = 0;
-        for (const QList<QImage> &row : rows) {
-            int x = 0;
-            int rowHeight = 0;
-            for (const QImage &image : row) {
-                painter.drawImage(x, y, image);
-                x += image.width();
-                rowHeight = qMax(rowHeight, image.height());
-            }
-            y += rowHeight;
-        }
-        painter.end();
-        keepScreenshot(all, name);
     }
 
     static void drag(MemoryViewer &viewer, QPoint from, QPoint to)
@@ -190,8 +156,8 @@ private slots:
         }
         // The light picture's paper is absent from the dark one.
         QVERIFY(flash.at(0) != flash.at(1));
-        keepRows({flash}, QStringLiteral("flash-memory-view%1.png").arg(m_language.suffix()));
-        keepRows({strings, failures}, QStringLiteral("string-view%1.png").arg(m_language.suffix()));
+        keepScreenshot(sideBySide(flash), QStringLiteral("flash-memory-view%1.png").arg(m_language.suffix()));
+        keepScreenshot(oneUnderAnother({sideBySide(strings), sideBySide(failures)}), QStringLiteral("string-view%1.png").arg(m_language.suffix()));
         Theme::setTheme(0);
         Theme::apply();
     }

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -32,17 +31,6 @@ private:
             }
         }
         return false;
-    }
-
-    static void keepSideBySide(const QImage &left, const QImage &right, const QString &name)
-    {
-        QImage both(left.width() + right.width(), qMax(left.height(), right.height()), QImage::Format_RGB32);
-        both.fill(Qt::gray);
-        QPainter painter(&both);
-        painter.drawImage(0, 0, left);
-        painter.drawImage(left.width(), 0, right);
-        painter.end();
-        keepScreenshot(both, name);
     }
 
     static void fillCompileLog(OrvanViewCompileLog &log)
@@ -145,8 +133,8 @@ private slots:
         const QRect whole(0, 0, logShots[0].width(), logShots[0].height());
         QCOMPARE(colourShare(logShots[0], whole, papers[1]), 0);
         QCOMPARE(colourShare(logShots[1], whole, papers[0]), 0);
-        keepSideBySide(logShots[0], logShots[1], QStringLiteral("compile-log-themes%1.png").arg(m_language.suffix()));
-        keepSideBySide(breakpointShots[0], breakpointShots[1], QStringLiteral("breakpoints-themes%1.png").arg(m_language.suffix()));
+        keepScreenshot(sideBySide({logShots[0], logShots[1]}), QStringLiteral("compile-log-themes%1.png").arg(m_language.suffix()));
+        keepScreenshot(sideBySide({breakpointShots[0], breakpointShots[1]}), QStringLiteral("breakpoints-themes%1.png").arg(m_language.suffix()));
     }
 
     // Every text of the erase question fits its place.
@@ -171,7 +159,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(shot = grabFromScreen(dialog), dialog.findChild<QLabel *>()->geometry(),
                                                dialog.palette().color(QPalette::WindowText), 60),
                                  30000);
-        keepSideBySide(shot, QImage(), QStringLiteral("erase-mode-dialog%1.png").arg(m_language.suffix()));
+        keepScreenshot(shot, QStringLiteral("erase-mode-dialog%1.png").arg(m_language.suffix()));
     }
 };
 

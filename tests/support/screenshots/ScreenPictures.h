@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
@@ -63,6 +65,47 @@ inline bool hasColourNear(const QImage &image, const QRect &area, const QColor &
         }
     }
     return false;
+}
+
+// The pictures as one, side by side from the left and aligned at the top, on grey where
+// they leave room.
+inline QImage sideBySide(const QList<QImage> &pictures)
+{
+    int width = 0;
+    int height = 0;
+    for (const QImage &picture : pictures) {
+        width += picture.width();
+        height = qMax(height, picture.height());
+    }
+    QImage all(width, height, QImage::Format_RGB32);
+    all.fill(Qt::gray);
+    QPainter painter(&all);
+    int x = 0;
+    for (const QImage &picture : pictures) {
+        painter.drawImage(x, 0, picture);
+        x += picture.width();
+    }
+    return all;
+}
+
+// The pictures as one, each under the one before, on grey where they leave room.
+inline QImage oneUnderAnother(const QList<QImage> &pictures)
+{
+    int width = 0;
+    int height = 0;
+    for (const QImage &picture : pictures) {
+        width = qMax(width, picture.width());
+        height += picture.height();
+    }
+    QImage all(width, height, QImage::Format_RGB32);
+    all.fill(Qt::gray);
+    QPainter painter(&all);
+    int y = 0;
+    for (const QImage &picture : pictures) {
+        painter.drawImage(0, y, picture);
+        y += picture.height();
+    }
+    return all;
 }
 
 // Keeps the picture under the name among the build's artefacts, for a person to look at.
