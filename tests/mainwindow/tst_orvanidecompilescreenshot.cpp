@@ -1,11 +1,11 @@
 #include "CompileTestFiles.h"
 #include "IsolatedHome.h"
+#include "ScreenPictures.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
 #include "views/OrvanViewCompileLog.h"
 
 #include <QAction>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,26 +18,6 @@ class TestOrvanIDECompileScreenshot : public QObject
 {
     Q_OBJECT
 private:
-    static QImage grab(QWidget &widget)
-    {
-        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-
-    static QImage grabArea(QWidget &window, QWidget &part)
-    {
-        return grab(window).copy(QRect(part.mapTo(&window, QPoint(0, 0)), part.size()));
-    }
-
-    static int colourCount(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size();
-    }
-
     // The error icon is the one red thing in an editor's margin.
     static int redPixels(const QImage &image)
     {
@@ -80,14 +60,11 @@ private slots:
         const auto painted = [&] {
             log->viewport()->repaint();
             editor->viewport()->repaint();
-            return colourCount(grabArea(window, *log)) > 8 && colourCount(grabArea(window, *editor)) > 20
-                   && redPixels(grabArea(window, *editor).copy(0, 0, editor->marginWidth(0) + editor->marginWidth(1), editor->height())) > 20;
+            return colourCount(grabAreaFromScreen(window, *log)) > 8 && colourCount(grabAreaFromScreen(window, *editor)) > 20
+                   && redPixels(grabAreaFromScreen(window, *editor).copy(0, 0, editor->marginWidth(0) + editor->marginWidth(1), editor->height())) > 20;
         };
         QTRY_VERIFY_WITH_TIMEOUT(painted(), 30000);
-        const QImage shot = grab(window);
-        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
-        const QString path = QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-compile-errors.png");
-        QVERIFY2(shot.save(path), qPrintable(path));
+        keepScreenshot(grabFromScreen(window), QStringLiteral("orvanide-compile-errors.png"));
     }
 };
 
