@@ -5,7 +5,6 @@
 #include "backend/MemoryArea.h"
 #include "backend/SectionTable.h"
 #include "backend/SymbolSlots.h"
-#include "platform/NativeFile.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/OutputChecksum.h"
 
@@ -81,28 +80,14 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
 
 bool writeRunFile(const QString &path, RunFile::Contents &contents, QString *reason, QString *finished)
 {
-    QString temporary;
     OutputChecksum &checksum = OutputChecksum::shared();
     checksum.reset();
-    BinaryFile file;
-    bool ok = file.openTemporaryFor(path, temporary);
-    if (ok) {
-        RunFile::layOut(contents, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
-        const QByteArray tail = RunFile::envelopeTail(contents.magic, checksum.sum(0));
-        file.write(tail.constData(), uint32_t(tail.size()));
-        ok = !file.writeFailed();
-        file.close();
-        ok = ok && !file.failed();
-    }
-    if (ok && finished)
-        *finished = temporary;
-    else if (ok)
-        ok = NativeFile::replace(temporary, path);
-    if (!ok) {
-        if (!temporary.isEmpty())
-            NativeFile::remove(temporary);
-        if (reason)
-            *reason = QStringLiteral("cannot write %1").arg(path);
-    }
-    return ok;
+    return BinaryFile::writeReplacing(
+        path,
+        [&](BinaryFile &file) {
+            RunFile::layOut(contents, [&file](const char *bytes, uint32_t n) { file.write(bytes, n); });
+            const QByteArray tail = RunFile::envelopeTail(contents.magic, checksum.sum(0));
+            file.write(tail.constData(), uint32_t(tail.size()));
+        },
+        reason, finished);
 }

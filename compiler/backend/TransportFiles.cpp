@@ -1,6 +1,5 @@
 #include "backend/TransportFiles.h"
 
-#include "platform/NativeFile.h"
 #include "runfile/ByteView.h"
 #include "runfile/ByteWriter.h"
 #include "runfile/RunFile.h"
@@ -75,32 +74,6 @@ void layOutBody(RunFile::Contents &contents, const std::function<void(const QByt
     });
 }
 
-// Writes through BinaryFile (and so the shared output checksum) into a temporary file of its
-// own and renames it into place, or hands its name to finished.
-bool writeReplacing(const QString &path, const std::function<void(BinaryFile &)> &write, QString *reason, QString *finished)
-{
-    QString temporary;
-    BinaryFile file;
-    bool ok = file.openTemporaryFor(path, temporary);
-    if (ok) {
-        write(file);
-        ok = !file.writeFailed();
-        file.close();
-        ok = ok && !file.failed();
-        if (ok && finished)
-            *finished = temporary;
-        else if (ok)
-            ok = NativeFile::replace(temporary, path);
-    }
-    if (!ok) {
-        if (!temporary.isEmpty())
-            NativeFile::remove(temporary);
-        if (reason)
-            *reason = QStringLiteral("cannot write %1").arg(path);
-    }
-    return ok;
-}
-
 } // namespace
 
 uint16_t magicValue(int generation)
@@ -112,7 +85,7 @@ uint16_t magicValue(int generation)
 bool writeDownloadFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason, QString *finished)
 {
     const uint16_t magic = magicValue(generation);
-    return writeReplacing(
+    return BinaryFile::writeReplacing(
         path, [&contents, magic](BinaryFile &file) {
             OutputChecksum &checksum = OutputChecksum::shared();
             checksum.reset();
@@ -161,7 +134,7 @@ bool writeDownloadFile(const QString &path, RunFile::Contents &contents, int gen
 bool writeRemoteLoadingFile(const QString &path, RunFile::Contents &contents, int generation, QString *reason, QString *finished)
 {
     const uint16_t magic = magicValue(generation);
-    return writeReplacing(
+    return BinaryFile::writeReplacing(
         path, [&contents, magic](BinaryFile &file) {
             OutputChecksum &checksum = OutputChecksum::shared();
             OutputChecksum::writeLengthPlaceholder(file);

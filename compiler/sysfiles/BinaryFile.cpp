@@ -179,3 +179,28 @@ void BinaryFile::close()
     m_memoryCopy.clear();
     m_inMemory = false;
 }
+
+bool BinaryFile::writeReplacing(const QString &path, const std::function<void(BinaryFile &)> &write, QString *reason,
+                                QString *finished)
+{
+    QString temporary;
+    BinaryFile file;
+    bool ok = file.openTemporaryFor(path, temporary);
+    if (ok) {
+        write(file);
+        ok = !file.writeFailed();
+        file.close();
+        ok = ok && !file.failed();
+        if (ok && finished)
+            *finished = temporary;
+        else if (ok)
+            ok = NativeFile::replace(temporary, path);
+    }
+    if (!ok) {
+        if (!temporary.isEmpty())
+            NativeFile::remove(temporary);
+        if (reason)
+            *reason = QStringLiteral("cannot write %1").arg(path);
+    }
+    return ok;
+}

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // The compiler core's access to the files it writes (run, download, remote-loading and
 // library files) and the binary files it reads (system, header-info, driver and data
@@ -41,6 +42,10 @@ public:
     // For writing, as a writer's temporary file of its own beside target, whose name goes to
     // temporaryPath (see NativeFile::openTemporaryFor).
     bool openTemporaryFor(const QString &target, QString &temporaryPath);
+    // Writes through a BinaryFile (and so the shared output checksum) into a temporary file of
+    // its own and renames it over path, or hands its name to finished; removes it on failure.
+    static bool writeReplacing(const QString &path, const std::function<void(BinaryFile &)> &write, QString *reason,
+                               QString *finished);
     bool failed() const { return m_status != Ok; }
     Status status() const { return m_status; }
 
