@@ -9,7 +9,6 @@
 namespace {
 
 constexpr size_t PendingHeadroom = 4096; // a usual line that crosses the flush size still fits
-constexpr size_t NoFlush = SIZE_MAX;
 
 } // namespace
 
@@ -42,7 +41,6 @@ void IntermediateFile::openInMemory(const QString &path, qint64 expectedBytes, s
 {
     startRun(path);
     m_inMemory = true;
-    m_flushSize = NoFlush;
     m_memoryLimit = memoryLimit;
     // The text is about as long as the source: one block that seldom has to grow.
     const size_t expected = size_t(qBound<qint64>(0, expectedBytes, qint64(memoryLimit)));
@@ -88,7 +86,6 @@ void IntermediateFile::growText(size_t size)
 bool IntermediateFile::spill()
 {
     m_inMemory = false;
-    m_flushSize = FlushSize;
     if (!m_file.openTemporaryFor(m_path, m_partPath)) {
         m_writeFailed = true;
         m_partPath.clear();
@@ -123,7 +120,7 @@ void IntermediateFile::appendLines(const char *bytes, size_t size)
     if (size == 0)
         return;
     // After a commit or discard the buffer is gone, and nothing is written.
-    if (m_used + size < m_flushSize && size <= m_capacity - m_used) {
+    if ((m_inMemory || m_used + size < FlushSize) && size <= m_capacity - m_used) {
         std::memcpy(m_pending + m_used, bytes, size);
         m_used += size;
         return;
@@ -220,5 +217,4 @@ void IntermediateFile::releaseBuffer()
     m_capacity = 0;
     m_used = 0;
     m_inMemory = false;
-    m_flushSize = FlushSize;
 }

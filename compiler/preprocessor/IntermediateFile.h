@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -81,7 +80,8 @@ private:
     void releaseBuffer();
     void flushWhenFull()
     {
-        if (m_used >= m_flushSize)
+        // A text in memory is never flushed: it grows.
+        if (!m_inMemory && m_used >= FlushSize)
             flush();
     }
 
@@ -96,8 +96,6 @@ private:
     char *m_pending = nullptr; // the buffer's bytes
     size_t m_capacity = 0;
     size_t m_used = 0;
-    // Where the buffer goes to the file; never while the text is in memory.
-    size_t m_flushSize = FlushSize;
     bool m_inMemory = false;
     size_t m_memoryLimit = DefaultMemoryLimit;
     QByteArray m_text; // the finished text in memory
