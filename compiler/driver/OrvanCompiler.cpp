@@ -231,10 +231,8 @@ bool OrvanCompiler::compileAfterMakefile()
     }
     state.linesRead = 0;
     state.currentLine = 1;
-    if (state.errorFlag)
-        removeFailedOutputs();
-    else
-        removeIntermediateFile(!state.options.keepIntermediate);
+    // The core compile has dropped the outputs of a failure itself; the intermediate file is
+    // settled by the run, whatever ended the compile.
     return result == 0;
 }
 
