@@ -5,6 +5,7 @@
 // makefile, the compile log fed by queued messages, the markers); the console's holds the start
 // of its process. The two run in turn, nine times each, and the medians count.
 // Run with QT_QPA_PLATFORM=offscreen.
+#include "Median.h"
 #include "app/SettingsStore.h"
 #include "app/settings/IdeSettings.h"
 #include "app/settings/SettingsDocument.h"
@@ -17,7 +18,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,12 +35,6 @@ QByteArray generatedProgram(int lines)
         written += 10;
     }
     return text + "END\n";
-}
-
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Milliseconds from the action to the compile's end; -1 when it failed.

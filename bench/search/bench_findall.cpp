@@ -2,6 +2,7 @@
 // run on the same tree, counts its lines with grep -rcF. The tree lives in a temporary folder
 // that is removed at the end. The two run in turn, nine times each (or BENCH_RUNS); prints
 // every run's wall times and their ratio, and the medians.
+#include "Median.h"
 #include "editor/SearchEngine.h"
 
 #include <QCoreApplication>
@@ -123,10 +124,6 @@ int main(int argc, char *argv[])
             << QString::number(grepCpuMs.back(), 'f', 1) << " ms)\n";
         out.flush();
     }
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    };
     out << "find all (engine): median " << QString::number(median(engineMs), 'f', 1) << " ms, " << engineHits << " hits\n";
     out << "grep -rcF:         median " << QString::number(median(grepMs), 'f', 1) << " ms, " << grepLines << " lines\n";
     out << "ratio engine/grep: median " << QString::number(median(ratios), 'f', 2) << ", highest "
