@@ -38,12 +38,12 @@ const InstalledRecords *installedRecords(int generation, QString &reason)
     return slot.get();
 }
 
-} // namespace
-
-QString ProgramCompile::runFileExtension(int generation)
+QString runFileExtension(int generation)
 {
     return QLatin1String(runExtensions[qBound(1, generation, 5) - 1]);
 }
+
+} // namespace
 
 ProgramCompile ProgramCompile::run(const QString &folder, const QByteArray &source, const Settings &settings)
 {
@@ -51,10 +51,8 @@ ProgramCompile ProgramCompile::run(const QString &folder, const QByteArray &sour
     const QDir dir(folder);
     const QString runFile = dir.filePath(QStringLiteral("prog") + runFileExtension(settings.generation));
     QFile::remove(runFile);
-    const QByteArray makefile = "-n" + dir.filePath(QStringLiteral("prog.orv")).toLocal8Bit() + "\n-v"
-                                + QByteArray::number(settings.lengthFieldWidth) + "\n-m" + generationLetters[qBound(1, settings.generation, 5) - 1]
-                                + "\n-B" + systemFolder().toLocal8Bit() + ";\n-D" ORVAN_PROGRAM_DIR "/Drivers;\n-F65536\n-ME100\n-MW100\n-c\n"
-                                + settings.extraMakefileLines;
+    const QByteArray makefile = "-n" + dir.filePath(QStringLiteral("prog.orv")).toLocal8Bit() + "\n-v2\n-m" + generationLetters[qBound(1, settings.generation, 5) - 1]
+                                + "\n-B" + systemFolder().toLocal8Bit() + ";\n-D" ORVAN_PROGRAM_DIR "/Drivers;\n-F65536\n-ME100\n-MW100\n-c\n";
     if (!writeFile(dir.filePath(QStringLiteral("prog.orv")), source) || !writeFile(dir.filePath(QStringLiteral("prog.omf")), makefile)) {
         result.failure = QStringLiteral("the program cannot be written");
         return result;
@@ -66,10 +64,7 @@ ProgramCompile ProgramCompile::run(const QString &folder, const QByteArray &sour
             if (type == 1 || type == 2)
                 result.messages.append(QStringLiteral("%1: %2[%3] %4").arg(line).arg(type == 2 ? "Error" : "Warning").arg(number).arg(text));
         });
-        QObject::connect(&job, &OrvanCompiler::signalFinished, [&result](int errors, int warnings) {
-            result.errors = errors;
-            result.warnings = warnings;
-        });
+        QObject::connect(&job, &OrvanCompiler::signalFinished, [&result](int errors, int) { result.errors = errors; });
         job.run();
     }
     if (result.errors != 0)
@@ -87,11 +82,7 @@ ProgramCompile ProgramCompile::run(const QString &folder, const QByteArray &sour
         result.failure = reason;
         return result;
     }
-    DecodedCode::Options options;
-    options.lengthFieldWidth = settings.lengthFieldWidth;
-    if (!result.code.decode(result.file, *records, options, &result.failure))
-        return result;
-    if (!result.code.targetsHold(&result.failure))
-        return result;
+    if (result.code.decode(result.file, *records, DecodedCode::Options(), &result.failure))
+        result.code.targetsHold(&result.failure);
     return result;
 }

@@ -13,14 +13,11 @@ struct ProgramCompile
 {
     struct Settings
     {
-        int generation = 1;       // 1 to 5
-        int lengthFieldWidth = 2; // the makefile's -v1 gives 1
-        QByteArray extraMakefileLines;
+        int generation = 1; // 1 to 5
     };
 
     QStringList messages; // errors and warnings as "line: Error[number] text" or "line: Warning[...] ..."
     int errors = -1;
-    int warnings = -1;
     RunFileImage file;
     DecodedCode code;
     QString failure; // why the run file could not be read or decoded; empty when it was
@@ -28,8 +25,4 @@ struct ProgramCompile
     // Writes the source as prog.orv into the folder with its makefile and compiles it; with
     // 0 errors reads the run file and decodes its code with the installed records.
     static ProgramCompile run(const QString &folder, const QByteArray &source, const Settings &settings);
-    static ProgramCompile run(const QString &folder, const QByteArray &source) { return run(folder, source, Settings()); }
-
-    // The run-file extension of a generation.
-    static QString runFileExtension(int generation);
 };

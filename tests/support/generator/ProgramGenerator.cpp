@@ -123,7 +123,6 @@ public:
     explicit Generator(uint32_t seed)
         : m_random(seed)
     {
-        m_program.seed = seed;
         m_program.generation = int(seed % 5) + 1;
     }
 

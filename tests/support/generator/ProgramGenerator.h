@@ -9,7 +9,6 @@
 // A valid Orvan-BASIC program made from a seed, with what the code of its lines must show.
 struct GeneratedProgram
 {
-    uint32_t seed = 0;
     int generation = 1;
     QByteArray source;
     std::vector<LineFacts> facts;
