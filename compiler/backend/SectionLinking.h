@@ -27,7 +27,6 @@ void layoutProgram(SymbolTable *globals);
 // their names made absolute.
 std::vector<RunFile::IncludeFile> includeFileTable(const IncludeFileRecord *records);
 
-// What the linking takes from the rest of the compile.
 // A finished output file under its temporary name, waiting to replace its target.
 struct HeldOutput
 {
@@ -35,6 +34,7 @@ struct HeldOutput
     QString target;
 };
 
+// What the linking takes from the rest of the compile.
 struct LinkInputs
 {
     const SymbolTable *globals = nullptr; // tasks and subroutines in declaration order
