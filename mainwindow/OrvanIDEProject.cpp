@@ -2,6 +2,7 @@
 
 #include "editor/OrvanEditor.h"
 #include "mainwindow/DockViews.h"
+#include "mainwindow/EditorFiles.h"
 #include "mainwindow/ProjectNavigation.h"
 #include "views/OrvanViewCodeNavigator.h"
 
@@ -53,7 +54,7 @@ void OrvanIDE::slotProjectViewPreprocessorFinished(const QString &file, int errC
 
 void OrvanIDE::slotShowFileEditor(const QString &absoluteFilePath)
 {
-    m_projectNavigation->showFile(absoluteFilePath);
+    m_files->openOrGetFocusOfFile(absoluteFilePath);
 }
 
 void OrvanIDE::slotUpdateLastOpenedFile(const QString &filename)
@@ -75,7 +76,7 @@ void OrvanIDE::slotUpdateProjectViewForCurrentFile()
 
 void OrvanIDE::slotAddToCodeNavigatorFromProjectView(const QString &fileName)
 {
-    if (!m_projectNavigation->showFile(fileName) || !currentEditor())
+    if (!m_files->openOrGetFocusOfFile(fileName) || !currentEditor())
         return;
     showCodeNavigatorView(true);
     emit signalAddToCodeNavigator(fileName, currentEditor()->text());
