@@ -184,7 +184,8 @@ signals:
     void signalUpdateCodeNavigator(const QString &fileName, const QString &text);
     void signalRemoveFileFromCodeNavigator(QString fileName);
     // Answers to the options dialog's request for the connected module's sizes, and the port
-    // in use after a new one could not be opened.
+    // in use after a new one could not be opened. Until the module connection exists only the
+    // refusal (signalSetCompilerOptionsAutoError) is emitted; the other two wait for it.
     void signalSetCompilerOptionsAutoValues(uint programFlashSize, uint dataFlashSize, uint ramSize, QChar orvanArtChar);
     void signalSetCompilerOptionsAutoError(const QString &error);
     void signalSetComPortInSettings(const QString &comPort);
