@@ -40,15 +40,15 @@ void OrvanIDE::updateSavedFileInCodeNavigator(const QString &oldName, const QStr
 void OrvanIDE::slotProjectViewPreprocessorError(const QString &msg, int type)
 {
     if (type == 2)
-        logInfo(msg, true, 2);
+        logInfo(msg.toHtmlEscaped(), true, 2);
 }
 
 void OrvanIDE::slotProjectViewPreprocessorFinished(const QString &file, int errCnt)
 {
     if (errCnt != 0)
-        logInfo(file + tr(" parsing error, Orvan view probably incomplete."), true, 2);
+        logInfo(file.toHtmlEscaped() + tr(" parsing error, Orvan view probably incomplete."), true, 2);
     else
-        logInfo(file + tr(" parsed sucessfully."), false, 0);
+        logInfo(file.toHtmlEscaped() + tr(" parsed sucessfully."), false, 0);
     showStatusInfo(tr("Finished updating project view."));
 }
 
@@ -126,7 +126,6 @@ void OrvanIDE::on_actionAdd_file_triggered()
 
 void OrvanIDE::on_actionAdd_currently_used_file_triggered()
 {
-    showProjectView(true);
     slotUpdateProjectViewForCurrentFile();
 }
 
