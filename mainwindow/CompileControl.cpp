@@ -1,5 +1,6 @@
 #include "mainwindow/CompileControl.h"
 
+#include "app/settings/IdeSettings.h"
 #include "compiler/common/BreakFlag.h"
 #include "compiler/driver/OrvanCompiler.h"
 #include "editor/EditorTabWidget.h"
@@ -191,9 +192,7 @@ OrvanViewCompileLog *CompileControl::newCompileLog()
 
 QTextCodec *CompileControl::sourceCodec() const
 {
-    QString name = m_window.settings().encoding;
-    if (name == QLatin1String("ISO 8859-1 (Latin1)"))
-        name = QStringLiteral("ISO 8859-1");
+    const QString name = encodingCodecName(m_window.settings().encoding);
     return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
 }
 

@@ -17,6 +17,25 @@
 #include "views/OrvanViewTextEdit.h"
 #include "views/OrvanViewVariableWatch.h"
 
+namespace {
+
+// The flash memory and string views start from the state the settings file kept and read from
+// the module only while the debugger holds valid debug information.
+template <typename View, typename State>
+View *makeReadView(OrvanIDE &window, const State &state)
+{
+    const bool debugInfoValid = window.debugger().isDebugInfoValid();
+    auto *view = new View(state, debugInfoValid, &window);
+    view->setInputsEnabled(debugInfoValid);
+    QObject::connect(&window.debugger(), &OrvanDebugger::signalDebugSessionActive, view, &View::slotConnected);
+    QObject::connect(&window, &OrvanIDE::signalBasicInstructionPointerDeleted, view, &View::slotSetObsolete);
+    QObject::connect(view, &View::signalError, &window, &OrvanIDE::slotSetInfoDebugError);
+    QObject::connect(view, &View::signalWarning, &window, &OrvanIDE::slotSetInfoDebugWarning);
+    return view;
+}
+
+} // namespace
+
 DockViews::DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings &workspace,
                      const ControlState &control)
     : m_window(window)
@@ -26,10 +45,12 @@ DockViews::DockViews(OrvanIDE &window, Ui::OrvanIDE &ui, const WorkspaceSettings
 {
 }
 
-void DockViews::addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area)
+void DockViews::addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area, QAction *action)
 {
-    if (!dock)
-        dock = new QCloseDockWidget(title, &m_window);
+    if (dock)
+        return;
+    dock = new QCloseDockWidget(title, &m_window);
+    QObject::connect(dock, &QCloseDockWidget::tabIsVisible, action, &QAction::setChecked, Qt::QueuedConnection);
     QList<QDockWidget *> inArea;
     for (QDockWidget *other : m_window.findChildren<QDockWidget *>()) {
         if (other != dock && m_window.dockWidgetArea(other) == area && !other->isFloating()
@@ -44,16 +65,13 @@ void DockViews::addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockW
 
 void DockViews::showInfoDebugView(bool show)
 {
-    if (!m_infoDebugDock)
-        addDock(OrvanIDE::translatedText(6), m_infoDebugDock, Qt::BottomDockWidgetArea);
+    addDock(OrvanIDE::translatedText(6), m_infoDebugDock, Qt::BottomDockWidgetArea, m_ui.actionInfoDebug_view);
     if (!m_infoDebugView) {
         m_infoDebugView = new OrvanViewTextEdit;
         m_infoDebugView->setReadOnly(true);
         if (m_workspace.hasLogSavePath)
             m_infoDebugView->setSavePath(m_workspace.logSavePath);
         m_infoDebugDock->setWidget(m_infoDebugView);
-        QObject::connect(m_infoDebugDock, &QCloseDockWidget::tabIsVisible, m_ui.actionInfoDebug_view,
-                         &QAction::setChecked, Qt::QueuedConnection);
         m_infoDebugView->appendLine(OrvanIDE::tr("Orvan BASIC IDE started."), 0);
     }
     m_infoDebugDock->setVisible(show);
@@ -78,15 +96,12 @@ void DockViews::logInfo(const QString &message, bool raise, int type)
 
 void DockViews::showSearchResultsView(bool show)
 {
-    if (!m_searchResultsDock)
-        addDock(OrvanIDE::translatedText(8), m_searchResultsDock, Qt::BottomDockWidgetArea);
+    addDock(OrvanIDE::translatedText(8), m_searchResultsDock, Qt::BottomDockWidgetArea, m_ui.actionSearch_results_view);
     if (!m_searchResultsView) {
         m_searchResultsView = new OrvanViewSearchResults;
         QObject::connect(m_searchResultsView, &OrvanViewSearchResults::signalGoToHit, &m_window,
                          &OrvanIDE::slotSearchResultGoToHit);
         m_searchResultsDock->setWidget(m_searchResultsView);
-        QObject::connect(m_searchResultsDock, &QCloseDockWidget::tabIsVisible, m_ui.actionSearch_results_view,
-                         &QAction::setChecked, Qt::QueuedConnection);
     }
     m_searchResultsDock->setVisible(show);
     if (show)
@@ -111,8 +126,7 @@ void DockViews::showDock(QCloseDockWidget *dock, QAction *action, bool show)
 void DockViews::showWatch(QCloseDockWidget *&dock, OrvanViewVariableWatch *&view, bool quickWatch, QAction *action,
                           bool show)
 {
-    if (!dock)
-        addDock(OrvanIDE::translatedText(quickWatch ? 1 : 2), dock, Qt::RightDockWidgetArea);
+    addDock(OrvanIDE::translatedText(quickWatch ? 1 : 2), dock, Qt::RightDockWidgetArea, action);
     if (!view) {
         view = new OrvanViewVariableWatch(&m_window, quickWatch);
         if (!m_window.debugger().isDebugInfoValid())
@@ -120,7 +134,6 @@ void DockViews::showWatch(QCloseDockWidget *&dock, OrvanViewVariableWatch *&view
         QObject::connect(&m_window, &OrvanIDE::signalBasicInstructionPointerDeleted, view,
                          &OrvanViewVariableWatch::slotSetObsolete, Qt::QueuedConnection);
         dock->setWidget(view);
-        QObject::connect(dock, &QCloseDockWidget::tabIsVisible, action, &QAction::setChecked, Qt::QueuedConnection);
     }
     showDock(dock, action, show);
 }
@@ -149,15 +162,12 @@ void DockViews::watchViewToggled(bool checked)
 
 void DockViews::showFlashSectorsView(bool show)
 {
-    if (!m_flashSectorsDock)
-        addDock(OrvanIDE::translatedText(9), m_flashSectorsDock, Qt::RightDockWidgetArea);
+    addDock(OrvanIDE::translatedText(9), m_flashSectorsDock, Qt::RightDockWidgetArea, m_ui.actionFlashSectors_view);
     if (!m_flashSectorsView) {
         m_flashSectorsView = new OrvanViewFlashSectors;
         QObject::connect(m_flashSectorsView, &OrvanViewFlashSectors::signalSectorClicked, &m_window,
                          &OrvanIDE::slotFlashSectorClicked);
         m_flashSectorsDock->setWidget(m_flashSectorsView);
-        QObject::connect(m_flashSectorsDock, &QCloseDockWidget::tabIsVisible, m_ui.actionFlashSectors_view,
-                         &QAction::setChecked, Qt::QueuedConnection);
     }
     showDock(m_flashSectorsDock, m_ui.actionFlashSectors_view, show);
 }
@@ -170,15 +180,12 @@ void DockViews::flashSectorsViewToggled(bool checked)
 
 void DockViews::showCompileLog(bool show)
 {
-    if (!m_compileLogDock)
-        addDock(OrvanIDE::translatedText(7), m_compileLogDock, Qt::BottomDockWidgetArea);
+    addDock(OrvanIDE::translatedText(7), m_compileLogDock, Qt::BottomDockWidgetArea, m_ui.actionCompile_view);
     if (!m_compileLogView) {
         m_compileLogView = new OrvanViewCompileLog;
         m_compileLogDock->setWidget(m_compileLogView);
         QObject::connect(m_compileLogView, &OrvanViewCompileLog::signalDoubleClick, &m_window,
                          &OrvanIDE::slotCompileDoubleClick);
-        QObject::connect(m_compileLogDock, &QCloseDockWidget::tabIsVisible, m_ui.actionCompile_view,
-                         &QAction::setChecked, Qt::QueuedConnection);
     }
     showDock(m_compileLogDock, m_ui.actionCompile_view, show);
 }
@@ -191,13 +198,10 @@ void DockViews::compileViewToggled(bool checked)
 
 void DockViews::showBreakpointsView(bool show)
 {
-    if (!m_breakpointsDock)
-        addDock(OrvanIDE::translatedText(5), m_breakpointsDock, Qt::BottomDockWidgetArea);
+    addDock(OrvanIDE::translatedText(5), m_breakpointsDock, Qt::BottomDockWidgetArea, m_ui.actionBreakpoints_view);
     if (!m_breakpointsView) {
         m_breakpointsView = new OrvanViewBreakpoints;
         m_breakpointsDock->setWidget(m_breakpointsView);
-        QObject::connect(m_breakpointsDock, &QCloseDockWidget::tabIsVisible, m_ui.actionBreakpoints_view,
-                         &QAction::setChecked, Qt::QueuedConnection);
         m_breakpointsView->setBreakpoints(m_control.breakpoints);
     }
     showDock(m_breakpointsDock, m_ui.actionBreakpoints_view, show);
@@ -211,22 +215,10 @@ void DockViews::breakpointsViewToggled(bool checked)
 
 void DockViews::showFlashMemoryView(bool show)
 {
-    if (!m_flashMemoryDock)
-        addDock(OrvanIDE::translatedText(10), m_flashMemoryDock, Qt::RightDockWidgetArea);
+    addDock(OrvanIDE::translatedText(10), m_flashMemoryDock, Qt::RightDockWidgetArea, m_ui.actionFlashMemory_view);
     if (!m_flashMemoryView) {
-        const bool debugInfoValid = m_window.debugger().isDebugInfoValid();
-        m_flashMemoryView = new OrvanViewMemory(m_workspace.flashView, debugInfoValid, &m_window);
-        m_flashMemoryView->setInputsEnabled(debugInfoValid);
-        QObject::connect(&m_window.debugger(), &OrvanDebugger::signalDebugSessionActive, m_flashMemoryView,
-                         &OrvanViewMemory::slotConnected);
-        QObject::connect(&m_window, &OrvanIDE::signalBasicInstructionPointerDeleted, m_flashMemoryView,
-                         &OrvanViewMemory::slotSetObsolete);
-        QObject::connect(m_flashMemoryView, &OrvanViewMemory::signalError, &m_window, &OrvanIDE::slotSetInfoDebugError);
-        QObject::connect(m_flashMemoryView, &OrvanViewMemory::signalWarning, &m_window,
-                         &OrvanIDE::slotSetInfoDebugWarning);
+        m_flashMemoryView = makeReadView<OrvanViewMemory>(m_window, m_workspace.flashView);
         m_flashMemoryDock->setWidget(m_flashMemoryView);
-        QObject::connect(m_flashMemoryDock, &QCloseDockWidget::tabIsVisible, m_ui.actionFlashMemory_view,
-                         &QAction::setChecked, Qt::QueuedConnection);
     }
     showDock(m_flashMemoryDock, m_ui.actionFlashMemory_view, show);
 }
@@ -239,21 +231,10 @@ void DockViews::flashMemoryViewToggled(bool checked)
 
 void DockViews::showEvaluateStringView(bool show)
 {
-    if (!m_stringDock)
-        addDock(OrvanIDE::translatedText(11), m_stringDock, Qt::RightDockWidgetArea);
+    addDock(OrvanIDE::translatedText(11), m_stringDock, Qt::RightDockWidgetArea, m_ui.actionEvaluateString_view);
     if (!m_stringView) {
-        const bool debugInfoValid = m_window.debugger().isDebugInfoValid();
-        m_stringView = new OrvanViewString(m_workspace.stringView, debugInfoValid, &m_window);
-        m_stringView->setInputsEnabled(debugInfoValid);
-        QObject::connect(&m_window.debugger(), &OrvanDebugger::signalDebugSessionActive, m_stringView,
-                         &OrvanViewString::slotConnected);
-        QObject::connect(&m_window, &OrvanIDE::signalBasicInstructionPointerDeleted, m_stringView,
-                         &OrvanViewString::slotSetObsolete);
-        QObject::connect(m_stringView, &OrvanViewString::signalError, &m_window, &OrvanIDE::slotSetInfoDebugError);
-        QObject::connect(m_stringView, &OrvanViewString::signalWarning, &m_window, &OrvanIDE::slotSetInfoDebugWarning);
+        m_stringView = makeReadView<OrvanViewString>(m_window, m_workspace.stringView);
         m_stringDock->setWidget(m_stringView);
-        QObject::connect(m_stringDock, &QCloseDockWidget::tabIsVisible, m_ui.actionEvaluateString_view,
-                         &QAction::setChecked, Qt::QueuedConnection);
     }
     showDock(m_stringDock, m_ui.actionEvaluateString_view, show);
 }
@@ -295,8 +276,7 @@ void DockViews::applyStyle()
 
 void DockViews::showProjectView(bool show)
 {
-    if (!m_projectDock)
-        addDock(OrvanIDE::translatedText(4), m_projectDock, Qt::LeftDockWidgetArea);
+    addDock(OrvanIDE::translatedText(4), m_projectDock, Qt::LeftDockWidgetArea, m_ui.actionProject_view);
     if (!m_projectView) {
         OrvanIDE *window = &m_window;
         m_projectView = new OrvanViewProject(ConfiguredPaths::resolvePathList(window->settings().includePaths),
@@ -322,16 +302,13 @@ void DockViews::showProjectView(bool show)
         QObject::connect(view, &OrvanViewProject::signalCodeNavigatorRequested, window,
                          &OrvanIDE::slotAddToCodeNavigatorFromProjectView);
         m_projectDock->setWidget(view);
-        QObject::connect(m_projectDock, &QCloseDockWidget::tabIsVisible, m_ui.actionProject_view, &QAction::setChecked,
-                         Qt::QueuedConnection);
     }
     showDock(m_projectDock, m_ui.actionProject_view, show);
 }
 
 void DockViews::showCodeNavigatorView(bool show)
 {
-    if (!m_codeNavigatorDock)
-        addDock(OrvanIDE::translatedText(3), m_codeNavigatorDock, Qt::LeftDockWidgetArea);
+    addDock(OrvanIDE::translatedText(3), m_codeNavigatorDock, Qt::LeftDockWidgetArea, m_ui.actionCode_Navigator);
     if (!m_codeNavigator) {
         OrvanIDE *window = &m_window;
         m_codeNavigator = new OrvanViewCodeNavigator;
@@ -346,8 +323,6 @@ void DockViews::showCodeNavigatorView(bool show)
         QObject::connect(navigator, &OrvanViewCodeNavigator::enterPressed, window,
                          &OrvanIDE::slotOpenFileInEditorFromCodeNavigator);
         m_codeNavigatorDock->setWidget(navigator);
-        QObject::connect(m_codeNavigatorDock, &QCloseDockWidget::tabIsVisible, m_ui.actionCode_Navigator,
-                         &QAction::setChecked, Qt::QueuedConnection);
     }
     showDock(m_codeNavigatorDock, m_ui.actionCode_Navigator, show);
 }

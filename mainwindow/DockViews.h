@@ -78,7 +78,9 @@ public:
     void applyStyle();
 
 private:
-    void addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area);
+    // Makes the dock once, in the area beside the docks already there; its View action follows
+    // the dock's tab.
+    void addDock(const QString &title, QCloseDockWidget *&dock, Qt::DockWidgetArea area, QAction *action);
     void showWatch(QCloseDockWidget *&dock, OrvanViewVariableWatch *&view, bool quickWatch, QAction *action,
                    bool show);
     // Shows or hides the dock, raised when shown, with its View action checked to match.

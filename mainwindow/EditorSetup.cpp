@@ -5,6 +5,7 @@
 #include "app/theme/Theme.h"
 #include "compiler/driver/OrvanCompiler.h"
 #include "compiler/sysfiles/ModuleFile.h"
+#include "editor/AutoIndenter.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
 #include "platform/ExactCaseFileInfo.h"
@@ -125,4 +126,12 @@ QVector<QIcon> EditorSetup::setEditorActionIcons()
     };
     return {both("quickWatch"), both("watch"), both("evaluateString"), both("toggleBreakpoint"), small("undo"),
             small("redo"), small("cut"), small("copy"), small("paste"), small("delete")};
+}
+
+void EditorSetup::applyIndenterOptions(AutoIndenter &indenter, const IdeSettings &settings)
+{
+    indenter.setIndentWidth(settings.indentWidth);
+    indenter.setIndentLineComments(settings.indentLineComments);
+    indenter.setIndentBlockComments(settings.indentBlockComments);
+    indenter.setIndentPreprocessor(settings.indentPreprocessor);
 }

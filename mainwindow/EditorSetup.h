@@ -6,6 +6,7 @@
 #include <QVector>
 
 struct IdeSettings;
+class AutoIndenter;
 class ExactCaseFileInfo;
 class OrvanEditor;
 class QWidget;
@@ -34,6 +35,9 @@ public:
     void applyTheme(const QList<OrvanEditor *> &editors) const;
     // The icons of the editors' context menus in the current theme.
     static QVector<QIcon> setEditorActionIcons();
+    // The indent options of the settings, for the settings read at the start and those the
+    // options dialog applies.
+    static void applyIndenterOptions(AutoIndenter &indenter, const IdeSettings &settings);
 
 private:
     bool isDark() const;

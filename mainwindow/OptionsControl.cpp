@@ -2,7 +2,7 @@
 
 #include "app/settings/IdeSettings.h"
 #include "dialogs/GlobalSettingsDialog.h"
-#include "editor/AutoIndenter.h"
+#include "mainwindow/EditorSetup.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/SettingsFile.h"
 #include "mainwindow/WindowTheme.h"
@@ -74,10 +74,7 @@ void OptionsControl::applyGlobalSettings()
                                                "restart is needed.")))
         m_settingsFile.restart();
 
-    m_autoIndenter.setIndentLineComments(m_settings.indentLineComments);
-    m_autoIndenter.setIndentBlockComments(m_settings.indentBlockComments);
-    m_autoIndenter.setIndentPreprocessor(m_settings.indentPreprocessor);
-    m_autoIndenter.setIndentWidth(m_settings.indentWidth);
+    EditorSetup::applyIndenterOptions(m_autoIndenter, m_settings);
     m_window.logInfo(OrvanIDE::tr("Options saved."), true, 0);
 }
 

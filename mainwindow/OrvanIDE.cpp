@@ -267,7 +267,6 @@ void OrvanIDE::disableActionsWithoutHandler()
              ui->actionAbort_download,
              ui->actionAdd_to_watch,
              ui->actionAttach_to_running_system,
-             ui->actionCompile_Message,
              ui->actionConnect,
              ui->actionDebugInfo,
              ui->actionDelete_all_breakpoints,

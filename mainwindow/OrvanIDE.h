@@ -140,8 +140,11 @@ public:
     void Compile(bool forConnectedModule);
     // The markers of the last compile on an editor, for a file opened or reloaded after it.
     void showCompileMarkers(OrvanEditor *editor);
-    // The module's status, asked for the reason in the control state's requestReason.
+    // The module's status, asked for the reason in the control state's requestReason. Until the
+    // module connection exists it only says so and ends a compile request as failed.
     void requestOrvanInfo();
+    // Placeholders until the module connection and the debug session exist: there is no ping to
+    // stop or start and no session to stop, so they do nothing.
     void stopPing();
     void startPing(bool immediately);
     void stopDebugSession();
@@ -181,7 +184,8 @@ signals:
     void signalUpdateCodeNavigator(const QString &fileName, const QString &text);
     void signalRemoveFileFromCodeNavigator(QString fileName);
     // Answers to the options dialog's request for the connected module's sizes, and the port
-    // in use after a new one could not be opened.
+    // in use after a new one could not be opened. Until the module connection exists only the
+    // refusal (signalSetCompilerOptionsAutoError) is emitted; the other two wait for it.
     void signalSetCompilerOptionsAutoValues(uint programFlashSize, uint dataFlashSize, uint ramSize, QChar orvanArtChar);
     void signalSetCompilerOptionsAutoError(const QString &error);
     void signalSetComPortInSettings(const QString &comPort);
@@ -240,8 +244,8 @@ public slots:
     void on_actionFind_Previous_triggered();
     void slotSearchResultGoToHit(QString filename, int editorTabIndex, int line, int index, int length);
 
-    // Build, download and debug control: the frame wires these; they report that they are not
-    // available yet until that control exists.
+    // Build, download and debug control. The compile is built; the step watchdog reports that it
+    // is not available yet until run control exists.
     void slotAllowInterruptsWhileDebuggingToggled(bool on);
     void on_actionCompile_triggered();
     void on_actionCompile_without_module_triggered();

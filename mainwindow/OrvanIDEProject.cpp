@@ -2,6 +2,7 @@
 
 #include "editor/OrvanEditor.h"
 #include "mainwindow/DockViews.h"
+#include "mainwindow/EditorFiles.h"
 #include "mainwindow/ProjectNavigation.h"
 #include "views/OrvanViewCodeNavigator.h"
 
@@ -39,21 +40,21 @@ void OrvanIDE::updateSavedFileInCodeNavigator(const QString &oldName, const QStr
 void OrvanIDE::slotProjectViewPreprocessorError(const QString &msg, int type)
 {
     if (type == 2)
-        logInfo(msg, true, 2);
+        logInfo(msg.toHtmlEscaped(), true, 2);
 }
 
 void OrvanIDE::slotProjectViewPreprocessorFinished(const QString &file, int errCnt)
 {
     if (errCnt != 0)
-        logInfo(file + tr(" parsing error, Orvan view probably incomplete."), true, 2);
+        logInfo(file.toHtmlEscaped() + tr(" parsing error, Orvan view probably incomplete."), true, 2);
     else
-        logInfo(file + tr(" parsed sucessfully."), false, 0);
+        logInfo(file.toHtmlEscaped() + tr(" parsed sucessfully."), false, 0);
     showStatusInfo(tr("Finished updating project view."));
 }
 
 void OrvanIDE::slotShowFileEditor(const QString &absoluteFilePath)
 {
-    m_projectNavigation->showFile(absoluteFilePath);
+    m_files->openOrGetFocusOfFile(absoluteFilePath);
 }
 
 void OrvanIDE::slotUpdateLastOpenedFile(const QString &filename)
@@ -75,7 +76,7 @@ void OrvanIDE::slotUpdateProjectViewForCurrentFile()
 
 void OrvanIDE::slotAddToCodeNavigatorFromProjectView(const QString &fileName)
 {
-    if (!m_projectNavigation->showFile(fileName) || !currentEditor())
+    if (!m_files->openOrGetFocusOfFile(fileName) || !currentEditor())
         return;
     showCodeNavigatorView(true);
     emit signalAddToCodeNavigator(fileName, currentEditor()->text());
@@ -125,7 +126,6 @@ void OrvanIDE::on_actionAdd_file_triggered()
 
 void OrvanIDE::on_actionAdd_currently_used_file_triggered()
 {
-    showProjectView(true);
     slotUpdateProjectViewForCurrentFile();
 }
 

@@ -47,11 +47,6 @@ QString ProjectNavigation::currentSavedSourceFile()
     return info.isAbsolute() && isProjectSource(info.fileName()) ? info.absoluteFilePath() : QString();
 }
 
-bool ProjectNavigation::showFile(const QString &path)
-{
-    return m_files.openOrGetFocusOfFile(path);
-}
-
 QString ProjectNavigation::openNavigatorItem(QTreeWidgetItem *item)
 {
     if (!item)
@@ -60,7 +55,7 @@ QString ProjectNavigation::openNavigatorItem(QTreeWidgetItem *item)
     while (fileNode->parent())
         fileNode = fileNode->parent();
     const QString file = fileNode->data(0, OrvanViewCodeNavigator::CodeNavigatorPathRole).toString();
-    if (!showFile(file))
+    if (!m_files.openOrGetFocusOfFile(file))
         return file;
     const int line = item->data(0, OrvanViewCodeNavigator::CodeNavigatorLineRole).toInt();
     OrvanEditor *editor = m_window.currentEditor();

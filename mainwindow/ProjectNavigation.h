@@ -21,9 +21,6 @@ public:
     QString currentSourceFile();
     // The current tab's file when it is a project source that was saved; otherwise empty.
     QString currentSavedSourceFile();
-    // Brings the file's tab to the front, loading the file when it is not open; false, after the
-    // user was told, when it cannot be loaded.
-    bool showFile(const QString &path);
     // Opens the file of a navigator item and moves the cursor to the item's line; the name of the
     // file when it could not be loaded, else empty.
     QString openNavigatorItem(QTreeWidgetItem *item);

@@ -1,5 +1,6 @@
 #include "mainwindow/SearchController.h"
 
+#include "app/settings/IdeSettings.h"
 #include "app/settings/WorkspaceSettings.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
@@ -250,9 +251,7 @@ bool SearchController::startSearchRun(const QString &expression, int scope, int 
     request.files = files;
     request.forward = forward;
     request.wrapAround = m_settings.wrapAround;
-    const QString &encoding = m_window.settings().encoding;
-    request.codecName =
-        encoding == QLatin1String("ISO 8859-1 (Latin1)") ? QStringLiteral("ISO 8859-1") : encoding;
+    request.codecName = encodingCodecName(m_window.settings().encoding);
     if (mode == SearchRequest::FindNext) {
         if (OrvanEditor *editor = m_window.currentEditor()) {
             int lineFrom, indexFrom, lineTo, indexTo;

@@ -7,6 +7,7 @@
 #include "editor/KeywordTable.h"
 #include "mainwindow/ControlState.h"
 #include "mainwindow/DockViews.h"
+#include "mainwindow/EditorSetup.h"
 #include "mainwindow/OpenEditors.h"
 #include "mainwindow/OrvanIDE.h"
 #include "platform/ExactCaseFileInfo.h"
@@ -103,10 +104,7 @@ void SettingsFile::loadSettings()
         m_currentComPort = m_settings.comPort;
         if (!document.documentElement().firstChildElement(QStringLiteral("Geometry")).isNull())
             fitGeometry(m_workspace.geometry);
-        m_autoIndenter.setIndentWidth(m_settings.indentWidth);
-        m_autoIndenter.setIndentLineComments(m_settings.indentLineComments);
-        m_autoIndenter.setIndentBlockComments(m_settings.indentBlockComments);
-        m_autoIndenter.setIndentPreprocessor(m_settings.indentPreprocessor);
+        EditorSetup::applyIndenterOptions(m_autoIndenter, m_settings);
         m_control.breakpoints.clear();
         for (const StoredBreakpoint &stored : m_workspace.breakpoints) {
             Breakpoint b(ExactCaseFileInfo(stored.filePath), stored.line);

@@ -33,6 +33,11 @@ void validateSyntaxStyles(SyntaxStyleList &styles, int themeId)
     }
 }
 
+QString encodingCodecName(const QString &encoding)
+{
+    return encoding == QLatin1String("ISO 8859-1 (Latin1)") ? QStringLiteral("ISO 8859-1") : encoding;
+}
+
 void validateSettings(IdeSettings &settings)
 {
     settings.tabSize = inRangeOr(settings.tabSize, 1, 32, 4);

@@ -81,6 +81,8 @@ void applyStartDefaults(IdeSettings &settings, const QString &comPort);
 
 // Repairs what a settings file may hold out of range, in the order the window relies on.
 void validateSettings(IdeSettings &settings);
+// The name QTextCodec knows the "encoding" setting's choice by.
+QString encodingCodecName(const QString &encoding);
 // Entries with colours that no colour can be set from take the theme's default of their
 // position; a font style outside 0 to 2 becomes 0.
 void validateSyntaxStyles(SyntaxStyleList &styles, int themeId);

@@ -10,6 +10,7 @@
 #include "views/OrvanViewCompileLog.h"
 #include "views/OrvanViewTextEdit.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
@@ -404,6 +405,11 @@ private slots:
         }
         // The rules of an idle compile would enable this.
         QVERIFY(unhandled.contains(QStringLiteral("actionStart_debug_session")));
+        // An action that got its handler leaves the group, or it could never be chosen.
+        auto *withoutHandler = window.findChild<QActionGroup *>(QStringLiteral("actionsWithoutHandler"));
+        QVERIFY(withoutHandler);
+        for (QAction *a : withoutHandler->actions())
+            QVERIFY2(unhandled.contains(a->objectName()), qPrintable(a->objectName()));
         for (const char *handled : {"actionNew_file", "actionOpen_file", "actionSave_file", "actionPrint",
                                     "actionGoTo", "actionContextHelp", "actionQuit", "actionCompile",
                                     "actionCompile_without_module"})

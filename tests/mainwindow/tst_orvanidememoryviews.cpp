@@ -107,6 +107,8 @@ private slots:
     void testPatternAndSectorClick()
     {
         OrvanIDE window{QString()};
+        // trigger() ignores the enabled state; the user reaches the action only when it is enabled.
+        QVERIFY(action(window, "actionCompile_Message")->isEnabled());
         // Without the view the hidden action does nothing.
         action(window, "actionCompile_Message")->trigger();
         QVERIFY(!window.findChild<OrvanViewMemory *>());

@@ -137,6 +137,22 @@ private slots:
         }
     }
 
+    void preprocessorMessagesReachTheLogAsText()
+    {
+        // The log shows rich text: a name with markup characters must come out as it is.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString name = folder.filePath(QStringLiteral("a<b>&c.orv"));
+        QVERIFY(QFile::copy(path("unfinished.orv"), name));
+        ProjectIDE window;
+        window.show();
+        window.projectFilesChosen = QStringList{name};
+        trigger(window, "actionAdd_file");
+        QVERIFY(projectIdle(window, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(log(window).contains(name + " parsing error, Orvan view probably incomplete."),
+                                 scaledTimeout(10000));
+    }
+
     void projectViewFromTheMenus()
     {
         ProjectIDE window;
