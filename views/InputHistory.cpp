@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QString>
+#include <QStringList>
 
 namespace InputHistory {
 
@@ -14,6 +15,14 @@ void moveToTop(QComboBox *box, const QString &text)
         return;
     box->insertItem(0, text);
     box->setCurrentIndex(0);
+}
+
+QStringList entries(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
 }
 
 bool parseDecimal(const QString &text, quint32 &value)

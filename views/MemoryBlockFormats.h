@@ -21,8 +21,8 @@ QString characterCopy(const QByteArray &bytes);
 QByteArray hexText(const QByteArray &bytes);
 QByteArray asciiHexText(const QByteArray &bytes, quint32 startAddress);
 
-// The bytes one row needs for a monochrome picture of this width, and the whole picture;
-// 0 when a side is not positive.
+// The bytes a monochrome picture of this size takes, each row in whole bytes; 0 when a side is
+// not positive.
 qint64 bitmapBytes(int width, int height);
 // The picture from the block's first bitmapBytes(width, height) bytes, rows top down, bit 7
 // leftmost, a set bit black; the block must hold them.

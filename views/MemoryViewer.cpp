@@ -391,8 +391,7 @@ void MemoryViewer::slotSaveInFile()
         return;
     m_fileFilterIndex = filterIndex;
     m_saveDirectory = QFileInfo(target).absolutePath();
-    const QByteArray bytes = readData(0, m_data.size());
-    if (bytes.isEmpty() || filterIndex < FilterBinary || filterIndex > FilterBitmap)
+    if (m_data.isEmpty() || filterIndex < FilterBinary || filterIndex > FilterBitmap)
         return;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -400,12 +399,12 @@ void MemoryViewer::slotSaveInFile()
         return;
     }
     if (filterIndex == FilterBitmap) {
-        saveBitmap(file, bytes);
+        saveBitmap(file, m_data);
         return;
     }
-    const QByteArray content = filterIndex == FilterBinary ? bytes
-                               : filterIndex == FilterHex  ? MemoryBlockFormats::hexText(bytes)
-                                                           : MemoryBlockFormats::asciiHexText(bytes, m_startAddress);
+    const QByteArray content = filterIndex == FilterBinary ? m_data
+                               : filterIndex == FilterHex  ? MemoryBlockFormats::hexText(m_data)
+                                                           : MemoryBlockFormats::asciiHexText(m_data, m_startAddress);
     if (file.write(content) != content.size() || !file.commit())
         emit signalError(tr("Cannot write file %1").arg(target));
 }

@@ -62,11 +62,9 @@ FlashViewState OrvanViewMemory::viewSettings() const
 {
     FlashViewState state;
     state.addressText = m_addressComboBox->currentText();
-    for (int i = 0; i < m_addressComboBox->count(); ++i)
-        state.addressHistory << m_addressComboBox->itemText(i);
+    state.addressHistory = InputHistory::entries(m_addressComboBox);
     state.lengthText = m_lengthComboBox->currentText();
-    for (int i = 0; i < m_lengthComboBox->count(); ++i)
-        state.lengthHistory << m_lengthComboBox->itemText(i);
+    state.lengthHistory = InputHistory::entries(m_lengthComboBox);
     state.path = m_viewer.saveDirectory();
     state.fileFilter = m_viewer.fileFilterIndex();
     return state;

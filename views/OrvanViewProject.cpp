@@ -260,21 +260,20 @@ void OrvanViewProject::startListConversion()
     if (busy)
         return;
     setBusy(true);
-    listResult = std::make_shared<ProjectTreeToListConverter::Result>();
-    auto *converter = new ProjectTreeToListConverter(ProjectTreeToListConverter::treeOf(*treeModel), listResult);
+    const auto result = std::make_shared<ProjectTreeToListConverter::Result>();
+    auto *converter = new ProjectTreeToListConverter(ProjectTreeToListConverter::treeOf(*treeModel), result);
     connect(converter, &ProjectTreeToListConverter::signalProjectTreeToListConverterFinished, this,
-            &OrvanViewProject::slotListModelFinished);
+            [this, result] { slotListModelFinished(*result); });
     QThreadPool::globalInstance()->start(converter, 0);
 }
 
-void OrvanViewProject::slotListModelFinished()
+void OrvanViewProject::slotListModelFinished(const ProjectTreeToListConverter::Result &result)
 {
     // Built here from the converter's plain result, in the GUI thread, and swapped in whole:
     // the tree view never shows a model that is being filled.
     auto *model = new QStandardItemModel(this);
     clearModel(model);
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    const ProjectTreeToListConverter::Result result = listResult ? *listResult : ProjectTreeToListConverter::Result();
     for (int row = 0; row < result.size(); ++row) {
         const ProjectListGroup &group = result.at(row);
         auto *top = new QStandardItem(group.name);
@@ -305,7 +304,6 @@ void OrvanViewProject::slotListModelFinished()
     listModel = model;
     showModel(listModel);
     delete previous;
-    listResult.reset();
     setBusy(false);
     if (!pendingFiles.isEmpty())
         processNextFile();

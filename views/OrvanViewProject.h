@@ -64,7 +64,7 @@ private slots:
     void slotCustomMenuRequested();
     void slotPreprocessorMessage(QString msg, int errNo, QString file, int line, int type);
     void slotPreprocessorFinished(int errCnt, int warningCnt);
-    void slotListModelFinished();
+    void slotListModelFinished(const ProjectTreeToListConverter::Result &result);
     void slotViewStyleChanged(int index);
     void slotTreeViewNodeDoubleClicked(const QModelIndex &idx);
 
@@ -111,5 +111,4 @@ private:
     ExactCaseFileInfo currentEditorFile;
     QString lastDirectory;
     std::shared_ptr<JobSlot> jobSlot;
-    std::shared_ptr<ProjectTreeToListConverter::Result> listResult;
 };

@@ -98,19 +98,13 @@ void OrvanViewString::applyStyle()
 
 StringViewState OrvanViewString::viewSettings() const
 {
-    auto items = [](const QComboBox *box) {
-        QStringList texts;
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->itemText(i);
-        return texts;
-    };
     StringViewState state;
-    state.nameHistory = items(m_nameComboBox);
+    state.nameHistory = InputHistory::entries(m_nameComboBox);
     state.nameText = m_nameComboBox->currentText();
     state.useMaxLength = m_useMaxLengthCheckBox->isChecked();
-    state.startHistory = items(m_startComboBox);
+    state.startHistory = InputHistory::entries(m_startComboBox);
     state.startText = m_startComboBox->currentText();
-    state.lengthHistory = items(m_lengthComboBox);
+    state.lengthHistory = InputHistory::entries(m_lengthComboBox);
     state.lengthText = m_lengthComboBox->currentText();
     state.wholeString = m_wholeStringCheckBox->isChecked();
     state.path = m_viewer.saveDirectory();

@@ -28,7 +28,6 @@ public:
     void setFifoResult(const QString &expression, const QByteArray &data, int kind) override;
 
     bool isQuickWatch() const { return m_quickWatch; }
-    int displayBase() const { return m_displayBase; }
     const QVector<WatchEntry> &entries() const { return m_entries; }
     QMenu *contextMenu() { return &m_menu; }
 

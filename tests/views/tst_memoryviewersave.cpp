@@ -1,7 +1,7 @@
+#include "ModalAnswer.h"
 #include "views/BmpSizeDialog.h"
 #include "views/MemoryViewer.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -153,19 +152,6 @@ QStringList expectedPixels(const QByteArray &bytes, int width, int height)
         rows << text;
     }
     return rows;
-}
-
-// Runs the answer on the next modal dialog that comes up, as a person would.
-void answerNextDialog(QObject *context, std::function<bool(QWidget *)> answer)
-{
-    auto *timer = new QTimer(context);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && answer(modal))
-            timer->deleteLater();
-    });
-    timer->start();
 }
 
 // Files larger than the limit cannot be written by this process while the guard lives, the way
@@ -523,7 +509,6 @@ private slots:
     // remembered one chosen and starts in the remembered folder; the size dialog takes numbers.
     void realDialogs()
     {
-        QObject answers;
         MemoryViewer viewer;
         viewer.setData(goldenBlock(), goldenStart);
         viewer.setSaveDirectory(m_folder.path());
@@ -533,10 +518,7 @@ private slots:
         QString preselected;
         QString startFolder;
         bool saving = false;
-        answerNextDialog(&answers, [&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            if (!dialog)
-                return false;
+        answerNextModal<QFileDialog>([&](QFileDialog *dialog) {
             offered = dialog->nameFilters();
             preselected = dialog->selectedNameFilter();
             startFolder = dialog->directory().absolutePath();
@@ -544,18 +526,13 @@ private slots:
             dialog->selectNameFilter(offered.value(MemoryViewer::FilterBitmap));
             dialog->selectFile(target);
             QMetaObject::invokeMethod(dialog, "accept");
-            return true;
         });
         QString title;
-        answerNextDialog(&answers, [&](QWidget *modal) {
-            auto *dialog = qobject_cast<BmpSizeDialog *>(modal);
-            if (!dialog)
-                return false;
+        answerNextModal<BmpSizeDialog>([&](BmpSizeDialog *dialog) {
             title = dialog->windowTitle();
             QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("widthLineEdit")), QStringLiteral("16"));
             QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("heightLineEdit")), QStringLiteral("2x"));
             dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-            return true;
         });
         viewer.slotSaveInFile();
         QCOMPARE(offered, QStringList({"Binary (*.bin)", "Hex (*.txt)", "ASCII/Hex (*.txt)", "Bitmap (*.bmp)"}));

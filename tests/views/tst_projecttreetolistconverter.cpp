@@ -1,4 +1,5 @@
 #include "TestTimeouts.h"
+#include "compiler/preprocessor/IncludeFileTree.h"
 #include "views/ProjectTreeToListConverter.h"
 
 #include <QStandardItemModel>
@@ -91,9 +92,9 @@ private slots:
     {
         QStandardItemModel model;
         auto *top = new QStandardItem("t.orv");
-        top->setData(file("t.orv"), Qt::UserRole + 1);
+        top->setData(file("t.orv"), IncludeFileTree::PathRole);
         auto *include = new QStandardItem("i.inc");
-        include->setData(file("i.inc"), Qt::UserRole + 1);
+        include->setData(file("i.inc"), IncludeFileTree::PathRole);
         include->setData(QStringLiteral("Warning"), Qt::StatusTipRole);
         include->setData(QStringLiteral("Warning: This file is already included"), Qt::ToolTipRole);
         top->appendRow(include);
