@@ -82,6 +82,8 @@ private:
     void applyLimitsPage();
     void applyCommunicationPage();
     QString tooltipStyleSheet() const;
+    // The warning of a fast download speed, shown at once when the speed is chosen.
+    void showOwnTooltip(QWidget *button);
 
     // Appearance, Language, Editor, Fonts, Colors and Auto-Indent pages.
     void setupAppearancePage();
@@ -95,6 +97,8 @@ private:
     void applyFontsPage();
     void applyColoursAndAppearance();
     QColor askColour(const QString &start);
+    // Asks for the foreground or background colour of the current row's style.
+    void chooseStyleColour(QString SyntaxStyleEntry::*colour);
 
     // Include & FLASH directories, Drivers & system directories, Print and Debug pages.
     void setupPathEditors();

@@ -131,28 +131,26 @@ QColor GlobalSettingsDialog::askColour(const QString &start)
     return QColorDialog::getColor(QColor(start), this, QString());
 }
 
-void GlobalSettingsDialog::on_colorPushButton_clicked()
+void GlobalSettingsDialog::chooseStyleColour(QString SyntaxStyleEntry::*colour)
 {
     const int row = ui->keywordListWidget->currentRow();
     if (row < 0 || row >= currentStyles.size())
         return;
-    const QColor colour = askColour(currentStyles.at(row).foreground);
-    if (!colour.isValid())
+    const QColor chosen = askColour(currentStyles.at(row).*colour);
+    if (!chosen.isValid())
         return;
-    currentStyles[row].foreground = colour.name();
+    currentStyles[row].*colour = chosen.name();
     updateSamples();
+}
+
+void GlobalSettingsDialog::on_colorPushButton_clicked()
+{
+    chooseStyleColour(&SyntaxStyleEntry::foreground);
 }
 
 void GlobalSettingsDialog::on_bgColorPushButton_clicked()
 {
-    const int row = ui->keywordListWidget->currentRow();
-    if (row < 0 || row >= currentStyles.size())
-        return;
-    const QColor colour = askColour(currentStyles.at(row).background);
-    if (!colour.isValid())
-        return;
-    currentStyles[row].background = colour.name();
-    updateSamples();
+    chooseStyleColour(&SyntaxStyleEntry::background);
 }
 
 void GlobalSettingsDialog::on_markerColorPushButton_clicked()

@@ -80,15 +80,19 @@ void GlobalSettingsDialog::slotSetComPort(const QString &comPort)
     ui->comportList->setCurrentIndex(ui->comportList->findText(comPort, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+void GlobalSettingsDialog::showOwnTooltip(QWidget *button)
+{
+    QToolTip::showText(button->mapToGlobal(QPoint(5, 5)), button->toolTip(), button);
+}
+
 void GlobalSettingsDialog::on_fastSpeedRadio_clicked()
 {
-    QToolTip::showText(ui->fastSpeedRadio->mapToGlobal(QPoint(5, 5)), ui->fastSpeedRadio->toolTip(), ui->fastSpeedRadio);
+    showOwnTooltip(ui->fastSpeedRadio);
 }
 
 void GlobalSettingsDialog::on_ultrafastSpeedRadio_clicked()
 {
-    QToolTip::showText(ui->ultrafastSpeedRadio->mapToGlobal(QPoint(5, 5)), ui->ultrafastSpeedRadio->toolTip(),
-                       ui->ultrafastSpeedRadio);
+    showOwnTooltip(ui->ultrafastSpeedRadio);
 }
 
 void GlobalSettingsDialog::readDeviceTypes()

@@ -89,10 +89,12 @@ void GlobalSettingsDialog::setupPrintPage()
     ui->printHeaderComboBox->addItems(positions);
     ui->printFooterComboBox->addItems(positions);
     ui->printLineNumberCheckBox->setChecked(settings->printLineNumbers);
-    ui->printHeaderComboBox->setCurrentIndex(settings->printHeader);
-    ui->printFooterComboBox->setCurrentIndex(settings->printFooter);
+    // A choice out of range, as a hand-edited settings file may hold, shows what printing uses
+    // for it; an empty box would write -1 back on OK.
+    ui->printHeaderComboBox->setCurrentIndex(qBound(0, settings->printHeader, 3));
+    ui->printFooterComboBox->setCurrentIndex(qBound(0, settings->printFooter, 3));
     ui->printMarginsComboBox->addItems({tr("Narrow"), tr("Medium"), tr("Wide"), tr("Custom")});
-    ui->printMarginsComboBox->setCurrentIndex(settings->printMarginChoice);
+    ui->printMarginsComboBox->setCurrentIndex(qBound(0, settings->printMarginChoice, 3));
     for (QLineEdit *edit : {ui->printMarginsLeftLineEdit, ui->printMarginsTopLineEdit, ui->printMarginsRightLineEdit,
                             ui->printMarginsBottomLineEdit})
         edit->setValidator(new QIntValidator(0, 999, this));

@@ -677,6 +677,26 @@ private slots:
         QCOMPARE(settings.printMargins[2], (PrintMargin{50, 25, 50, 25}));
     }
 
+    // Print choices out of range show the choice printing falls back to, and OK stores that one
+    // instead of an empty box's -1.
+    void printChoicesOutOfRange()
+    {
+        IdeSettings settings = startSettings();
+        settings.printHeader = 7;
+        settings.printFooter = -2;
+        settings.printMarginChoice = 9;
+        settings.optionsPageName = QStringLiteral("Print");
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        showDialog(dialog);
+        QCOMPARE(namedChild<QComboBox>(dialog, "printHeaderComboBox")->currentIndex(), 3);
+        QCOMPARE(namedChild<QComboBox>(dialog, "printFooterComboBox")->currentIndex(), 0);
+        QCOMPARE(namedChild<QComboBox>(dialog, "printMarginsComboBox")->currentIndex(), 3);
+        clickButton(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(settings.printHeader, 3);
+        QCOMPARE(settings.printFooter, 0);
+        QCOMPARE(settings.printMarginChoice, 3);
+    }
+
     void communicationPage()
     {
         IdeSettings settings = startSettings();
