@@ -1,5 +1,7 @@
 #include "module/Loader.h"
 
+#include "module/DownloadFile.h"
+
 #include "compiler/runfile/ByteView.h"
 #include "compiler/runfile/RunFile.h"
 
@@ -92,6 +94,7 @@ int Loader::load(const QString &fileName, const ModuleInfo &module)
     m_sections.clear();
     m_payload.clear();
     m_fileGeneration = 0;
+    m_scrambled = false;
     QByteArray file;
     if (!readFile(fileName, file))
         return ErrorOpen;
@@ -101,20 +104,26 @@ int Loader::load(const QString &fileName, const ModuleInfo &module)
     if (file.size() <= RunFile::tailSize || checksums.computed == 0 || checksums.computed != checksums.stored)
         return ErrorChecksum;
 
-    // Only run files are read; the compiler writes no download file that could be unmasked.
+    // A magic that names no generation is a download file's masked one.
     m_fileGeneration = generationOfMagic(file.left(2));
+    m_scrambled = m_fileGeneration == 0;
+    if (m_scrambled)
+        m_fileGeneration = generationOfMagic(DownloadFile::unmaskedMagic(file));
     if (m_fileGeneration != deviceGenerationOf(module.typeChar))
         return ErrorGeneration;
 
+    RunFile::Contents contents;
     uint16_t formatVersion = 0;
-    if (!ByteView(file).u16(RunFile::headerSize + 2, formatVersion))
+    if (m_scrambled) {
+        if (!DownloadFile::read(file, contents, formatVersion))
+            return ErrorReadFailed;
+    } else if (!ByteView(file).u16(RunFile::headerSize + 2, formatVersion)) {
         return ErrorReadFailed;
+    }
     const int letter = formatVersion >> 8;
     if (letter < 'A' || (letter == 'A' && (formatVersion & 0xFF) <= '2'))
         return ErrorReadFailed;
-
-    RunFile::Contents contents;
-    if (!RunFile::read(file, contents, nullptr))
+    if (!m_scrambled && !RunFile::read(file, contents, nullptr))
         return ErrorReadFailed;
     m_compileDateTime = stampOf(contents.dateDigits, contents.timeDigits);
     m_flashPart1 = contents.info.codeTotal;
@@ -140,6 +149,16 @@ int Loader::load(const QString &fileName, const ModuleInfo &module)
     if (table != m_sections.end())
         return relocateDataTable(*table, module);
     return 0;
+}
+
+int Loader::fileGenerationOf(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray magic = file.read(2);
+    const int generation = generationOfMagic(magic);
+    return generation != 0 ? generation : generationOfMagic(DownloadFile::unmaskedMagic(magic));
 }
 
 int Loader::relocateDataTable(const Section &table, const ModuleInfo &module)
@@ -296,6 +315,8 @@ int Loader::placeFlashData(const ModuleInfo &module)
 bool Loader::readDebugTables(DebugTables &tables) const
 {
     tables = DebugTables();
+    if (m_scrambled)
+        return QFile::exists(m_fileName);
     QByteArray file;
     RunFile::Contents contents;
     if (!readFile(m_fileName, file) || !RunFile::read(file, contents, nullptr))

@@ -9,9 +9,9 @@
 #include <QString>
 #include <vector>
 
-// Reads a compiled program file of the module's generation, checks it against the module,
-// relocates its data table into the module's RAM and places its flash data; it keeps the
-// section payloads for the download.
+// Reads a compiled program file of the module's generation (a run file or a download file),
+// checks it against the module, relocates its data table into the module's RAM and places its
+// flash data; it keeps the section payloads for the download.
 class Loader : public QObject
 {
     Q_OBJECT
@@ -52,12 +52,16 @@ public:
     int addressWidth() const { return m_fileGeneration == 1 ? 2 : 4; }
     int fileGeneration() const { return m_fileGeneration; }
 
+    // The device generation a program file was compiled for, from its magic alone; 0 when it
+    // names none, -1 when the file does not open.
+    static int fileGenerationOf(const QString &fileName);
+
     // Where the flash data of a module before the fourth generation begins: after the
     // program's own sections, rounded up to the next sector.
     quint64 flashDataBase(const ModuleInfo &module) const;
 
     // The debug tables of the last loaded file, read again from disk; false when the file is
-    // gone or no longer reads.
+    // gone or no longer reads. A download file has none.
     bool readDebugTables(DebugTables &tables) const;
 
 private:
@@ -71,6 +75,7 @@ private:
     QString m_fileName;
     qint64 m_fileSize = 0;
     int m_fileGeneration = 0;
+    bool m_scrambled = false; // a download file
     QDateTime m_compileDateTime;
     quint32 m_flashPart1 = 0;
     quint32 m_flashPart2 = 0;

@@ -182,6 +182,10 @@ int OrvanDebugger::download(const QString &programFile, int speedType)
     if (hasPendingCommands())
         return 1;
     const int generation = deviceGenerationOf(m_info.typeChar);
+    // A file for another generation would be refused only after the module was reset.
+    const int fileGeneration = Loader::fileGenerationOf(programFile);
+    if (generation != 0 && fileGeneration >= 0 && fileGeneration != generation)
+        return Loader::ErrorGeneration;
     QList<DebuggerCommand> commands{step("ORVANSTATUSROUTINE"), step("RESETROUTINE")};
     if (generation <= 2)
         commands << step("ORVANSTATUSROUTINE");

@@ -42,6 +42,7 @@ public:
     int queryOnlineStatus();
     int detectModuleType();
     int eraseFlash(quint8 mode);
+    // 2003 at once, nothing sent, for a file compiled for another generation than the module's.
     int download(const QString &programFile, int speedType);
     int hardwareTest();
     int setDataTerminalReady(bool value);

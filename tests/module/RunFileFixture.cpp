@@ -1,6 +1,7 @@
 #include "RunFileFixture.h"
 
 #include "compiler/backend/RunFileWriter.h"
+#include "compiler/backend/TransportFiles.h"
 #include "compiler/runfile/ByteWriter.h"
 #include "compiler/sysfiles/OutputChecksum.h"
 
@@ -34,6 +35,12 @@ bool write(const QString &path, RunFile::Contents &contents)
 {
     QString reason;
     return writeRunFile(path, contents, &reason);
+}
+
+bool writeDownload(const QString &path, RunFile::Contents &contents, int generation)
+{
+    QString reason;
+    return TransportFiles::writeDownloadFile(path, contents, generation, &reason);
 }
 
 QByteArray resealed(QByteArray file)

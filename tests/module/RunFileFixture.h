@@ -20,6 +20,8 @@ struct Section
 // Contents of a generation's run file with the sections; the totals cover them all.
 RunFile::Contents contents(int generation, const QList<Section> &sections, quint32 sectorSize = 0x10000);
 bool write(const QString &path, RunFile::Contents &contents);
+// The download file of the same contents, as the compiler writes it beside the run file.
+bool writeDownload(const QString &path, RunFile::Contents &contents, int generation);
 
 // The checksum recomputed after a test changed the bytes.
 QByteArray resealed(QByteArray file);

@@ -22,6 +22,7 @@ class TestDebugger : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_runFile;
+    QString m_downloadFile;
     QString m_otherProgram;
 
     bool readStatus(Link &link)
@@ -38,7 +39,16 @@ private slots:
     {
         const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_dir.path());
         QVERIFY2(result.output.contains("Total number of errors: 0"), qPrintable(result.output));
+        // The same compile once more, now with its download file beside the run file.
+        QFile makefile(m_dir.filePath("blinky.omf"));
+        QVERIFY(makefile.open(QIODevice::Append));
+        makefile.write("-u\n");
+        makefile.close();
+        const ConsoleCompilerProcess::Result again = ConsoleCompilerProcess::run(m_dir.path(), {"blinky.omf"});
+        QVERIFY2(again.output.contains("Total number of errors: 0"), qPrintable(again.output));
         m_runFile = m_dir.filePath("blinky.ovr");
+        m_downloadFile = m_dir.filePath("blinky.ovu");
+        QVERIFY(QFile::exists(m_downloadFile));
         // Another program in the module's flash before the download, from another day.
         RunFile::Contents other = RunFileFixture::contents(1, {{".OVDATA", 0x400000, QByteArray(5000, 'x')}});
         m_otherProgram = m_dir.filePath("other.ovr");
@@ -129,6 +139,48 @@ private slots:
         QVERIFY(readStatus(link));
         QVERIFY(debugger.isProgramOnModuleCurrent(m_runFile));
         QVERIFY(!debugger.isTargetRamTooLarge(m_runFile));
+        QVERIFY(link.close());
+    }
+
+    // The download file brings the module the same flash as the run file of its compile.
+    void downloadFileWritesTheRunFilesFlash()
+    {
+        Link link;
+        QVERIFY(link.open({"profile T", "load " + m_otherProgram, "runfile " + m_runFile}));
+        QVERIFY(readStatus(link));
+        OrvanDebugger &debugger = *link.debugger;
+        QSignalSpy done(&debugger, &OrvanDebugger::signalDownloadEndReady);
+        QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
+        QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QCOMPARE(debugger.download(m_downloadFile, 0), 0);
+        QVERIFY(waitFor([&] { return done.count() + errors.count() + failures.count() > 0; }, 120000));
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(failures.count(), 0);
+        QCOMPARE(done.count(), 1);
+        QVERIFY(link.module().waitForLine("download ok", scaledTimeout(60000)));
+        QStringList flash = link.module().linesStartingWith("flash ");
+        flash.sort();
+        QCOMPARE(flash, ExpectedFlash::linesFor(m_runFile, debugger.moduleInfo()));
+        QVERIFY(readStatus(link));
+        QVERIFY(debugger.isProgramOnModuleCurrent(m_runFile));
+        QVERIFY(link.close());
+    }
+
+    void otherGenerationRefusedBeforeAnythingIsSent()
+    {
+        Link link;
+        QVERIFY(link.open({"profile Q"}));
+        QVERIFY(readStatus(link));
+        OrvanDebugger &debugger = *link.debugger;
+        const int heard = link.module().received().size();
+        QCOMPARE(debugger.download(m_downloadFile, 0), 2003);
+        QCOMPARE(debugger.download(m_runFile, 0), 2003);
+        QVERIFY(!debugger.isBusy());
+        // The next request is the first the module hears of.
+        QSignalSpy online(&debugger, &OrvanDebugger::signalOnlineStatus);
+        QCOMPARE(debugger.queryOnlineStatus(), 0);
+        QVERIFY(waitFor([&] { return online.count() == 1 && link.module().received().size() > heard; }));
+        QCOMPARE(link.module().received().mid(heard), QStringList{"!M;"});
         QVERIFY(link.close());
     }
 

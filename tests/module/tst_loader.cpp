@@ -1,4 +1,6 @@
+#include "ConsoleCompilerProcess.h"
 #include "RunFileFixture.h"
+#include "compiler/runfile/KeyTables.h"
 #include "module/Loader.h"
 
 #include <QTemporaryDir>
@@ -45,6 +47,77 @@ quint32 patchAt(int payloadOffset, int tableSize)
 }
 
 using Entries = QList<std::array<Placement, 3>>;
+
+// The download file's writer keys byte p (from the file's first byte, the checksum and what
+// follows it left out) with the key-stream table at 39 + 61 p + p (p - 1) / 2.
+QByteArray keyed(QByteArray file)
+{
+    for (qint64 p = 0; p < file.size() - 6; ++p)
+        file[int(p)] = char(quint8(file.at(int(p))) ^ KeyTables::keyStream[quint64(39 + 61 * p + p * (p - 1) / 2) % 256]);
+    return file;
+}
+
+// Changes a download file as its plain bytes, keys it again and makes its checksum right.
+Damage inPlain(const std::function<void(QByteArray &)> &change)
+{
+    return [change](QByteArray &file) {
+        QByteArray plain = keyed(file);
+        change(plain);
+        file = resealed(keyed(plain));
+    };
+}
+
+void putBigEndian(QByteArray &bytes, int at, quint32 value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = char(value >> (8 * (width - 1 - i)));
+}
+
+// What the loader made of a file, for comparing a run file with its download file.
+struct Loaded
+{
+    int load = -1;
+    int check = -1;
+    QList<QByteArray> sections; // name, size, address and offset, after the check
+    QByteArray payload;
+    QDateTime compiled;
+    int generation = 0;
+    int addressWidth = 0;
+};
+
+Loaded loadedFrom(const QString &path, const ModuleInfo &info)
+{
+    Loaded loaded;
+    Loader loader(0xFA0000, 0x50000);
+    loaded.load = loader.load(path, info);
+    loaded.payload = loader.payload();
+    loaded.compiled = loader.compileDateTime();
+    loaded.generation = loader.fileGeneration();
+    loaded.addressWidth = loader.addressWidth();
+    loaded.check = loader.check(path, info);
+    for (const Loader::Section &section : loader.sections())
+        loaded.sections << section.name + ' ' + QByteArray::number(section.size) + ' ' + QByteArray::number(section.address, 16) + ' '
+                               + QByteArray::number(section.offset);
+    return loaded;
+}
+
+void compareLoaded(const QString &runFile, const QString &downloadFile, const ModuleInfo &info)
+{
+    const Loaded run = loadedFrom(runFile, info);
+    const Loaded download = loadedFrom(downloadFile, info);
+    QCOMPARE(run.load, 0);
+    QCOMPARE(download.load, 0);
+    QCOMPARE(download.check, run.check);
+    QVERIFY(!run.sections.isEmpty());
+    QCOMPARE(download.sections, run.sections);
+    QCOMPARE(download.payload, run.payload);
+    QVERIFY(run.compiled.isValid());
+    QCOMPARE(download.compiled, run.compiled);
+    QCOMPARE(download.generation, run.generation);
+    QCOMPARE(download.addressWidth, run.addressWidth);
+    // The oracle's keys are the writer's: the download file's plain bytes begin as the run file's.
+    QCOMPARE(keyed(RunFileFixture::readFile(downloadFile)).left(2), RunFileFixture::readFile(runFile).left(2));
+}
 
 } // namespace
 
@@ -283,6 +356,139 @@ private slots:
         const QString path = fixture("check.ovr", sections, generation);
         Loader loader(0xFA0000, 0x50000);
         QCOMPARE(loader.check(path, info), code);
+    }
+
+    void downloadFileLoadsAsItsRunFile_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<char>("type");
+        QTest::newRow("first generation") << 1 << 'T';
+        QTest::newRow("third generation") << 3 << 'Q';
+        QTest::newRow("plus device") << 4 << 'P';
+        QTest::newRow("fourth generation") << 5 << 'G';
+    }
+    void downloadFileLoadsAsItsRunFile()
+    {
+        QFETCH(int, generation);
+        QFETCH(char, type);
+        // Code, a relocated data table, the service section and flash data.
+        const QList<Section> sections{{".OVCODE", 0x400000, QByteArray(16, '\xEE')},
+                                      {".OVDTABLE", 0xFA0000, dataTable({{Placement{5, 3, patchAt(0, 92 + 208)}, Placement{16, 0, patchAt(6, 92 + 208)}, Placement{}}})},
+                                      {".OVSERV", 0x800000, QByteArray()},
+                                      {".OVFLASH", 0x10, "flash!"}};
+        RunFile::Contents c = contents(generation, sections);
+        const QString runFile = m_dir.filePath("pair.ovr");
+        const QString downloadFile = m_dir.filePath("pair.ovu");
+        QVERIFY(write(runFile, c));
+        QVERIFY(writeDownload(downloadFile, c, generation));
+        compareLoaded(runFile, downloadFile, module(type));
+        QCOMPARE(loadedFrom(downloadFile, module(type)).check, 0);
+
+        // Debug tables stay behind in the run file.
+        Loader loader(0xFA0000, 0x50000);
+        QCOMPARE(loader.load(downloadFile, module(type)), 0);
+        DebugTables tables;
+        tables.lines.push_back({});
+        QVERIFY(loader.readDebugTables(tables));
+        QVERIFY(tables.lines.empty() && tables.includeFiles.empty() && tables.variables.empty() && tables.extraBlock.isEmpty());
+    }
+
+    // The console compiler's own run and download files of one compile.
+    void compiledDownloadFileLoadsAsItsRunFile_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<char>("type");
+        QTest::newRow("first generation with flash data") << QByteArray() << QByteArray() << "flashdata" << 'T';
+        QTest::newRow("third generation with a driver")
+            << QByteArray("TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n")
+            << "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")) + "\n"
+            << "prog.o3" << 'Q';
+    }
+    void compiledDownloadFileLoadsAsItsRunFile()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, stem);
+        QFETCH(char, type);
+        QTemporaryDir folder;
+        if (source.isEmpty()) {
+            QVERIFY(ConsoleCompilerProcess::compileExample(stem, folder.path()).output.contains("Total number of errors: 0"));
+            QFile makefile(folder.filePath(stem + ".omf"));
+            QVERIFY(makefile.open(QIODevice::Append));
+            makefile.write("-u\n");
+            makefile.close();
+            QVERIFY(ConsoleCompilerProcess::run(folder.path(), {stem + ".omf"}).output.contains("Total number of errors: 0"));
+            stem += ".ov";
+        } else {
+            QCOMPARE(ConsoleCompilerProcess::compileProgram(folder.path(), source, lines + "-u\n"), QStringList());
+        }
+        ModuleInfo info = module(type, 0x820000, 0x10000);
+        info.flashSize = 0x500000;
+        compareLoaded(folder.filePath(stem + "r"), folder.filePath(stem + "u"), info);
+    }
+
+    void downloadFileRefusals_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<int>("code");
+        QTest::newRow("intact, keyed twice") << 'T' << inPlain([](QByteArray &) {}) << 0;
+        QTest::newRow("module of another generation") << 'Q' << Damage([](QByteArray &) {}) << 2003;
+        QTest::newRow("magic of another generation") << 'T' << inPlain([](QByteArray &b) { b[1] = '3'; }) << 2003;
+        QTest::newRow("magic of no generation") << 'T' << inPlain([](QByteArray &b) { b[1] = 'Z'; }) << 2003;
+        QTest::newRow("one byte changed") << 'T' << Damage([](QByteArray &b) { b[120] = char(b[120] ^ 1); }) << 2001;
+        QTest::newRow("six bytes") << 'T' << Damage([](QByteArray &b) { b = b.left(6); }) << 2001;
+        QTest::newRow("shorter than its headers") << 'T' << Damage([](QByteArray &b) { b = resealed(b.left(60)); }) << 2000;
+        QTest::newRow("cut in the section table") << 'T' << Damage([](QByteArray &b) { b = resealed(b.left(140)); }) << 2000;
+        QTest::newRow("cut in the payload") << 'T' << Damage([](QByteArray &b) { b = resealed(b.left(b.size() - 9)); }) << 2000;
+        QTest::newRow("bytes behind the payload") << 'T' << Damage([](QByteArray &b) { b = resealed(b + QByteArray(4, 'x')); }) << 2000;
+        QTest::newRow("format A2") << 'T' << inPlain([](QByteArray &b) { b[51] = '2'; }) << 2000;
+        QTest::newRow("date not digits") << 'T' << inPlain([](QByteArray &b) { b[12] = 'x'; }) << 2000;
+        QTest::newRow("section count beyond the file")
+            << 'T' << inPlain([](QByteArray &b) { putBigEndian(b, 2, 0xFFFF, 2); }) << 2000;
+        QTest::newRow("section size beyond the file")
+            << 'T' << inPlain([](QByteArray &b) { putBigEndian(b, 92 + 12, 0xFFFFFFF0, 4); }) << 2000;
+        QTest::newRow("section size one short")
+            << 'T' << inPlain([](QByteArray &b) { putBigEndian(b, 92 + 12, 9, 4); }) << 2000;
+        QTest::newRow("section offset elsewhere")
+            << 'T' << inPlain([](QByteArray &b) { putBigEndian(b, 92 + 24 * 2 + 20, 160, 4); }) << 2000;
+        QTest::newRow("section offset outside")
+            << 'T' << inPlain([](QByteArray &b) { putBigEndian(b, 92 + 20, 0x7FFFFFFF, 4); }) << 2000;
+    }
+    void downloadFileRefusals()
+    {
+        QFETCH(char, type);
+        QFETCH(Damage, damage);
+        QFETCH(int, code);
+        RunFile::Contents c = contents(1, simpleSections());
+        const QString path = m_dir.filePath("damaged.ovu");
+        QVERIFY(writeDownload(path, c, 1));
+        QByteArray bytes = readFile(path);
+        damage(bytes);
+        writeFile(path, bytes);
+        Loader loader(0xFA0000, 0x50000);
+        QCOMPARE(loader.load(path, module(type)), code);
+    }
+
+    void generationOfAFileAlone()
+    {
+        for (int generation = 1; generation <= 5; ++generation) {
+            RunFile::Contents c = contents(generation, simpleSections());
+            const QString runFile = m_dir.filePath("alone.ovr");
+            const QString downloadFile = m_dir.filePath("alone.ovu");
+            QVERIFY(write(runFile, c));
+            QVERIFY(writeDownload(downloadFile, c, generation));
+            // The compiler's fourth generation is the plus device's, its fifth the fourth generation's.
+            const int device = generation == 4 ? 5 : generation == 5 ? 4
+                                                                     : generation;
+            QCOMPARE(Loader::fileGenerationOf(runFile), device);
+            QCOMPARE(Loader::fileGenerationOf(downloadFile), device);
+        }
+        writeFile(m_dir.filePath("noise.ovu"), "noise");
+        QCOMPARE(Loader::fileGenerationOf(m_dir.filePath("noise.ovu")), 0);
+        QCOMPARE(Loader::fileGenerationOf(m_dir.filePath("none.ovu")), -1);
     }
 };
 
