@@ -103,6 +103,10 @@ private:
     QString copied()
     {
         QApplication::clipboard()->clear();
+        // On the offscreen platform a closed popup can leave no window active, and a shortcut
+        // reaches only the active window.
+        QApplication::setActiveWindow(m_view->window());
+        m_view->setFocus();
         QTest::keyClick(m_view, Qt::Key_C, Qt::ControlModifier);
         return QApplication::clipboard()->text();
     }
