@@ -35,7 +35,8 @@ private:
 
     static QByteArray flashBytes()
     {
-        QByteArray bytes("ORVAN\x01\x05\x00program: weather station\x00\x00", 40);
+        static const char head[] = "ORVAN\x01\x05\x00program: weather station\x00\x00";
+        QByteArray bytes(head, int(sizeof head - 1));
         for (int i = 0; bytes.size() < 600; ++i)
             bytes += static_cast<char>((i * 37) % 256);
         return bytes;
