@@ -13,15 +13,10 @@
 
 namespace {
 
-// The links into the scratch area, where only nodes lie: no other link, nor a number in a
-// link's place, falls among them.
-struct ScratchLinks
+const ScratchLinks &scratchLinks()
 {
-    uint32_t first;
-    uint32_t count;
-    bool holds(uint32_t link) const { return link - first < count; }
-};
-ScratchLinks scratchLinks;
+    return frontendState().code.scratchLinks;
+}
 
 IrNode *compactLinked(IrNode *head, bool folded);
 
@@ -33,7 +28,7 @@ void compactLinks(void *record, size_t words, bool folded)
     for (size_t i = 0; i < words; ++i) {
         uint32_t link;
         std::memcpy(&link, bytes + i * sizeof link, sizeof link);
-        if (!scratchLinks.holds(link))
+        if (!scratchLinks().holds(link))
             continue;
         const RecordLink<void> field(compactLinked(static_cast<IrNode *>(RecordLinks::decode(link)), folded));
         std::memcpy(bytes + i * sizeof link, static_cast<const void *>(&field), sizeof link);
@@ -43,7 +38,7 @@ void compactLinks(void *record, size_t words, bool folded)
 // A record that a payload links, which holds chains in turn.
 void compactRecord(const RecordLink<void> &link, size_t words, bool folded)
 {
-    if (link && !scratchLinks.holds(uint32_t(link.number())))
+    if (link && !scratchLinks().holds(uint32_t(link.number())))
         compactLinks(link, words, folded);
 }
 
@@ -107,7 +102,7 @@ IrNode *compactChain(IrNode *head, bool folded)
 {
     const Arena *arena = currentArena();
     const size_t opened = arena->scratchOpened();
-    scratchLinks = {opened ? RecordLinks::encode(arena->scratchStart()) : 0, uint32_t(opened / RecordLinks::unit)};
+    frontendState().code.scratchLinks = {opened ? RecordLinks::encode(arena->scratchStart()) : 0, uint32_t(opened / RecordLinks::unit)};
     return compactLinked(head, folded);
 }
 
