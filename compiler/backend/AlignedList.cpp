@@ -6,20 +6,9 @@
 
 namespace {
 
-struct AlignedItem
-{
-    uint32_t size;
-    int exponent;
-    uint32_t patchPosition;
-    uint32_t *result;
-    int areaType;
-};
-
-// Sorted by rounded size, smallest first.
 std::vector<AlignedItem> &items()
 {
-    static std::vector<AlignedItem> list;
-    return list;
+    return backend().alignedItems;
 }
 
 } // namespace

@@ -19,6 +19,8 @@ void resetBackend()
     state.header = ProgramHeader();
     state.fixups = FixupLists();
     state.statements = StatementCodegenState();
+    // The folding's stack room serves the next compile too.
+    state.folding.line = 0;
     resetExpressionCodegen();
     forgetImageLookups();
 }

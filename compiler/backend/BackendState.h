@@ -1,6 +1,10 @@
 #pragma once
 
+#include "backend/AlignedList.h"
+#include "backend/ConstantFolding.h"
+#include "backend/ExpressionCodegen.h"
 #include "backend/Fixups.h"
+#include "backend/ImageLookups.h"
 #include "backend/IntList.h"
 #include "backend/LineTable.h"
 #include "backend/MemoryArea.h"
@@ -13,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The code generator's process-wide state: one compile runs at a time.
 // The memory areas live beside it (memoryAreas()).
@@ -30,6 +35,11 @@ struct BackendState
     RamState ram;
     FixupLists fixups;
     StatementCodegenState statements;
+    ConstantFoldingState folding;
+    ImageLookups lookups;
+    ExpressionCodegenState expressions;
+    // The RAM blocks waiting for an aligned address, sorted by rounded size, smallest first.
+    std::vector<AlignedItem> alignedItems;
 };
 
 namespace BackendStateDetail {

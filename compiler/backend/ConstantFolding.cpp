@@ -1,5 +1,6 @@
 #include "backend/ConstantFolding.h"
 
+#include "backend/BackendState.h"
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "frontend/ConstantTable.h"
@@ -17,16 +18,12 @@
 
 namespace {
 
-// The line of the statement being folded: its messages name it, not the end of the source.
-int foldLine = 0;
+using Pending = PendingFold;
 
-// Post-order without recursion: each entry of the work stack is a slot that holds a subtree.
-struct Pending
+ConstantFoldingState &folding()
 {
-    RecordLink<void> *slot;
-    bool childrenDone;
-};
-std::vector<Pending> spareStack;
+    return backend().folding;
+}
 
 struct FoldContext
 {
@@ -83,7 +80,7 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
     const double a = valueOf(left);
     const double b = valueOf(right);
     if (real && isShiftOrBitwise(code)) {
-        reportMessageId(MessageId::IllegalRealOperator, QByteArray(), foldLine);
+        reportMessageId(MessageId::IllegalRealOperator, QByteArray(), folding().line);
         return nullptr;
     }
     const auto x = int64_t(a);
@@ -98,7 +95,7 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
         if (context.divisionGuarded)
             return nullptr;
         if (b == 0) {
-            reportMessageId(MessageId::DivisionByZero, QByteArray(), foldLine);
+            reportMessageId(MessageId::DivisionByZero, QByteArray(), folding().line);
             return nullptr;
         }
         return real ? realConstant(a / b) : integerConstant(x / y);
@@ -200,7 +197,7 @@ Q_ALWAYS_INLINE void foldPayloadChain(const Field &field)
     if (chain->last) {
         const int type = chain->type;
         if (type == SP_Assign_WORKREG || type == SP_Immediate_VALUE) {
-            foldLine = chain->line;
+            folding().line = chain->line;
             if (type == SP_Assign_WORKREG)
                 foldMarked(workStepValueLink(chain));
             return;
@@ -313,7 +310,7 @@ void foldStatement(IrNode *node)
 void foldStatements(IrNode *chain)
 {
     for (IrNode *node = chain; node; node = nextNode(node)) {
-        foldLine = node->line;
+        folding().line = node->line;
         foldStatement(node);
     }
 }
@@ -333,7 +330,7 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
     // The stack's room is taken over from the last expression; a nested fold (of a function's
     // arguments) finds none and grows its own. A step pushes at most three entries, so room is
     // made once per step and the entries are written in place.
-    std::vector<Pending> pending = std::move(spareStack);
+    std::vector<Pending> pending = std::move(folding().spareStack);
     if (pending.size() < 64)
         pending.resize(64);
     Pending *stack = pending.data();
@@ -369,7 +366,7 @@ Q_NEVER_INLINE void foldTree(RecordLink<void> &root)
         }
         *entry.slot = foldNode(node, context);
     }
-    spareStack = std::move(pending);
+    folding().spareStack = std::move(pending);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "backend/RuntimeStatementCodegen.h"
 #include "backend/StatementCodegen.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/NodeKinds.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
@@ -177,18 +178,8 @@ void generateDevice(IrNode *node)
     const bool input = type == SP_INPUT || type == SP_INPUT_LINE;
     const bool constantForm = (type == SP_GET || type == SP_PUT) && p.field[0] && constantOf(p.field[0])
                               && isConstantOrEmpty(p.field[1]) && isConstantOrEmpty(p.field[2]);
-    uint8_t opcode = 0;
-    switch (type) {
-    case SP_GET: opcode = constantForm ? 144 : 145; break;
-    case SP_PUT: opcode = constantForm ? 130 : 131; break;
-    case SP_UNDEF_DEVICE: opcode = 159; break;
-    case SP_INPUT: opcode = 146; break;
-    case SP_INPUT_LINE: opcode = 147; break;
-    case SP_PRINT: opcode = 132; break;
-    case SP_PRINT_USING: opcode = 133; break;
-    default: break;
-    }
-    const uint32_t head = emitInstructionHead(opcode);
+    const NodeKind &kind = nodeKind(type);
+    const uint32_t head = emitInstructionHead(constantForm ? kind.alternateOpcode : kind.opcode);
     const uint32_t countPosition = currentCodePosition();
     if (counted)
         emitByte(0);
@@ -217,7 +208,7 @@ void generateDevice(IrNode *node)
 void generateDefineDevice(IrNode *node)
 {
     const FivePointers &p = fieldsOf(node);
-    const uint32_t head = emitInstructionHead(128);
+    const uint32_t head = emitInstructionHead(nodeKind(SP_DEF_DEVICE).opcode);
     const uint32_t countPosition = currentCodePosition();
     emitByte(0);
     for (intptr_t number : {intptr_t(0), intptr_t(p.field[1].number()), intptr_t(p.field[0].number())}) {
@@ -228,26 +219,11 @@ void generateDefineDevice(IrNode *node)
     closeStatementInstruction(head, node);
 }
 
-uint8_t portOpcode(int type)
-{
-    switch (type) {
-    case SP_IN: return 163;
-    case SP_OUT: return 164;
-    case SP_VIRT_OUT: return 166;
-    case SP_DIR_PIN: return 161;
-    case SP_OTYPE_PORT: return 167;
-    case SP_OTYPE_PIN: return 168;
-    case SP_PU_PD_PORT: return 169;
-    case SP_PU_PD_PIN: return 170;
-    default: return 160; // DIR_PINS, DIR_PORT, DIR_OUT, DIR_IN
-    }
-}
-
 void generatePort(IrNode *node)
 {
     const FivePointers &p = fieldsOf(node);
     const int type = node->type;
-    const uint32_t head = emitInstructionHead(portOpcode(type));
+    const uint32_t head = emitInstructionHead(nodeKind(type).opcode);
     generateChain(p.field[0]);
     if (type == SP_IN) {
         generateTarget(p.field[3]);
@@ -296,8 +272,9 @@ void generateLowLevelPort(IrNode *node)
 {
     const FivePointers &p = fieldsOf(node);
     const int type = node->type;
+    const NodeKind &kind = nodeKind(type);
     if (type == SP_BYTE_FROM_IPORT_LL) {
-        const uint32_t head = emitInstructionHead(177);
+        const uint32_t head = emitInstructionHead(kind.opcode);
         generateTarget(p.field[3]);
         emitConstant(p.field[0], 4);
         if (p.field[4])
@@ -307,11 +284,8 @@ void generateLowLevelPort(IrNode *node)
         closeStatementInstruction(head, node);
         return;
     }
-    static constexpr uint8_t variableForms[] = {176, 0, 178, 179, 180, 181}; // TO, (FROM), SET, RES, INV, PULS
-    static constexpr uint8_t constantForms[] = {184, 0, 185, 186, 187, 188};
-    const int index = type - SP_BYTE_TO_IPORT_LL;
     const bool constantForm = constantOf(p.field[3]) && constantOf(p.field[0]) && (type != SP_PULS_IPORT_LL || constantOf(p.field[4]));
-    const uint32_t head = emitInstructionHead(constantForm ? constantForms[index] : variableForms[index]);
+    const uint32_t head = emitInstructionHead(constantForm ? kind.alternateOpcode : kind.opcode);
     if (constantForm)
         emitConstant(p.field[3], constantWidth(constantNumber(p.field[3])));
     else
@@ -334,7 +308,7 @@ void generateShift(IrNode *node)
     const bool in = node->type == SP_SHIFT_IN;
     const FivePointers empty{};
     const FivePointers &record = p.field[3] ? *static_cast<const FivePointers *>(p.field[3]) : empty;
-    const uint32_t head = emitInstructionHead(in ? 193 : 192);
+    const uint32_t head = emitInstructionHead(nodeKind(node->type).opcode);
     generateChain(record.field[3]);
     if (in)
         generateTarget(record.field[2]);
@@ -351,7 +325,7 @@ void generateShift(IrNode *node)
 void generateFormat(IrNode *node)
 {
     const auto *payload = static_cast<const FormatPayload *>(node->payload);
-    const uint32_t head = emitInstructionHead(uint8_t(134 + (node->type - SP_USING)));
+    const uint32_t head = emitInstructionHead(nodeKind(node->type).opcode);
     emitByte(immediateByte);
     emitByte(payload->taskIndex < 0 ? 255 : uint8_t(payload->taskIndex));
     generateChain(payload->format);
@@ -369,8 +343,7 @@ void generateFifo(IrNode *node)
     const auto *payload = static_cast<const FifoPayload *>(node->payload);
     auto *fifo = static_cast<SymbolEntry *>(payload->fifo);
     const int type = node->type;
-    static constexpr uint8_t opcodes[] = {80, 81, 82, 197, 84, 85, 86, 87}; // FIFO ... UNGET_FIFO
-    const uint32_t head = emitInstructionHead(opcodes[type - SP_FIFO]);
+    const uint32_t head = emitInstructionHead(nodeKind(type).opcode);
     if (type == SP_PUT_FIFO || type == SP_GET_FIFO || type == SP_UNGET_FIFO)
         emitHandler(payload->handler, node->line);
     emitRamAddress(fifo ? fifoAddress(fifo) : 0);
@@ -409,26 +382,11 @@ void generateFifo(IrNode *node)
     closeStatementInstruction(head, node);
 }
 
-uint8_t flashOpcode(int type)
-{
-    switch (type) {
-    case SP_PEEK_FLASH: return 62;
-    case SP_POKE_FLASH: return 63;
-    case SP_ERASE_FLASH: return 64;
-    case SP_CHECK_FLASH: return 65;
-    case SP_POKEM_FLASH: return 78;
-    case SP_VERIFY_FLASH: return 23;
-    case SP_VERIFY_RAM: return 22;
-    case SP_ERASE_FLASH_SECTOR: return 71;
-    default: return 74; // SET_SERIAL_NO
-    }
-}
-
 void generateFlash(IrNode *node)
 {
     const FivePointers &p = fieldsOf(node);
     const int type = node->type;
-    const uint32_t head = emitInstructionHead(flashOpcode(type));
+    const uint32_t head = emitInstructionHead(nodeKind(type).opcode);
     if (type == SP_SET_SERIAL_NO)
         appendValue(0, 2);
     if (type != SP_VERIFY_FLASH && type != SP_VERIFY_RAM)
@@ -481,7 +439,7 @@ void generateFlash(IrNode *node)
 
 void generateDriverInstruction(IrNode *node)
 {
-    const uint32_t head = emitInstructionHead(253);
+    const uint32_t head = emitInstructionHead(nodeKind(SP_SOMEINSTR).opcode);
     generateItemList(static_cast<IrNode *>(node->payload));
     closeStatementInstruction(head, node);
 }
@@ -490,75 +448,21 @@ void generateDriverInstruction(IrNode *node)
 
 bool isDeviceStatement(int type)
 {
-    switch (type) {
-    case SP_DEF_DEVICE:
-    case SP_UNDEF_DEVICE:
-    case SP_GET:
-    case SP_PUT:
-    case SP_INPUT:
-    case SP_INPUT_LINE:
-    case SP_PRINT:
-    case SP_PRINT_USING:
-    case SP_IN:
-    case SP_OUT:
-    case SP_VIRT_OUT:
-    case SP_DIR_PIN:
-    case SP_DIR_PINS:
-    case SP_DIR_PORT:
-    case SP_DIR_OUT:
-    case SP_DIR_IN:
-    case SP_OTYPE_PORT:
-    case SP_OTYPE_PIN:
-    case SP_PU_PD_PORT:
-    case SP_PU_PD_PIN:
-    case SP_SHIFT_OUT:
-    case SP_SHIFT_IN:
-    case SP_USING:
-    case SP_TABS:
-    case SP_FRAME:
-    case SP_PEEK_FLASH:
-    case SP_POKE_FLASH:
-    case SP_ERASE_FLASH:
-    case SP_CHECK_FLASH:
-    case SP_POKEM_FLASH:
-    case SP_VERIFY_FLASH:
-    case SP_VERIFY_RAM:
-    case SP_ERASE_FLASH_SECTOR:
-    case SP_SET_SERIAL_NO:
-    case SP_SOMEINSTR:
-        return true;
-    default:
-        return (type >= SP_FIFO && type <= SP_UNGET_FIFO) || (type >= SP_BYTE_TO_IPORT_LL && type <= SP_PULS_IPORT_LL);
-    }
+    return isDeviceFamily(nodeKind(type).family);
 }
 
 void generateDeviceStatement(IrNode *node)
 {
-    switch (node->type) {
-    case SP_DEF_DEVICE: generateDefineDevice(node); return;
-    case SP_SHIFT_OUT:
-    case SP_SHIFT_IN: generateShift(node); return;
-    case SP_USING:
-    case SP_TABS:
-    case SP_FRAME: generateFormat(node); return;
-    case SP_SOMEINSTR: generateDriverInstruction(node); return;
-    case SP_UNDEF_DEVICE:
-    case SP_GET:
-    case SP_PUT:
-    case SP_INPUT:
-    case SP_INPUT_LINE:
-    case SP_PRINT:
-    case SP_PRINT_USING: generateDevice(node); return;
-    default: break;
+    switch (nodeKind(node->type).family) {
+    case StatementFamily::DefineDevice: generateDefineDevice(node); return;
+    case StatementFamily::Device: generateDevice(node); return;
+    case StatementFamily::Port: generatePort(node); return;
+    case StatementFamily::LowLevelPort: generateLowLevelPort(node); return;
+    case StatementFamily::Shift: generateShift(node); return;
+    case StatementFamily::Format: generateFormat(node); return;
+    case StatementFamily::Fifo: generateFifo(node); return;
+    case StatementFamily::Flash: generateFlash(node); return;
+    case StatementFamily::DriverInstruction: generateDriverInstruction(node); return;
+    default: return;
     }
-    const int type = node->type;
-    if (type >= SP_FIFO && type <= SP_UNGET_FIFO)
-        generateFifo(node);
-    else if (type >= SP_BYTE_TO_IPORT_LL && type <= SP_PULS_IPORT_LL)
-        generateLowLevelPort(node);
-    else if ((type >= SP_PEEK_FLASH && type <= SP_CHECK_FLASH) || type == SP_POKEM_FLASH || type == SP_VERIFY_FLASH
-             || type == SP_VERIFY_RAM || type == SP_ERASE_FLASH_SECTOR || type == SP_SET_SERIAL_NO)
-        generateFlash(node);
-    else
-        generatePort(node);
 }

@@ -68,34 +68,12 @@ constexpr uint8_t callArgumentBlockStart = 0xA9;
 // How a message names an assignment statement, which has no keyword.
 constexpr char assignmentName[] = "assignment";
 
-// The operand kinds and widths whose forms code generation keeps, for every listed operator:
-// widths up to a REAL's 8 bytes.
-constexpr unsigned formKinds = 4;
-constexpr unsigned formWidths = 9;
-constexpr unsigned keptFormCount = unsigned(listedOperatorCount) * formKinds * formWidths;
-
-struct ExpressionCodegenState
-{
-    bool conditionMode = false;
-    bool frameReady = false;
-    // The operands the tree walks keep pending, shared so that a walk allocates nothing: the
-    // first `pendingCount` places are in use.
-    std::vector<const Operand *> pending;
-    size_t pendingCount = 0;
-    // Whether the system image offers an operator's form, by operator, operand kind and width
-    // (0: not asked yet, 1: offered, 2: not): asking reads the image's tables, and the answer
-    // holds for the whole compile.
-    std::array<uint8_t, keptFormCount> offeredForms = {};
-    // Likewise whether an offered form works on its operand directly (1) or not (2).
-    std::array<uint8_t, keptFormCount> directForms = {};
-};
-
-// At namespace scope: reached for every operand, it needs no guard of its first use.
-ExpressionCodegenState codegenState;
+using ExpressionCodegen::formKinds;
+using ExpressionCodegen::formWidths;
 
 ExpressionCodegenState &codegen()
 {
-    return codegenState;
+    return backend().expressions;
 }
 
 // A walk's own stretch at the end of the shared pending list, given back when the walk ends;

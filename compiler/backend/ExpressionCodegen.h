@@ -1,9 +1,38 @@
 #pragma once
 
+#include "sysfiles/InstructionRecords.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct IrNode;
 struct Operand;
+
+namespace ExpressionCodegen {
+// The operand kinds and widths whose forms code generation keeps, for every listed operator:
+// widths up to a REAL's 8 bytes.
+constexpr unsigned formKinds = 4;
+constexpr unsigned formWidths = 9;
+constexpr unsigned keptFormCount = unsigned(listedOperatorCount) * formKinds * formWidths;
+} // namespace ExpressionCodegen
+
+struct ExpressionCodegenState
+{
+    bool conditionMode = false;
+    bool frameReady = false;
+    // The operands the tree walks keep pending, shared so that a walk allocates nothing: the
+    // first `pendingCount` places are in use.
+    std::vector<const Operand *> pending;
+    size_t pendingCount = 0;
+    // Whether the system image offers an operator's form, by operator, operand kind and width
+    // (0: not asked yet, 1: offered, 2: not): asking reads the image's tables, and the answer
+    // holds for the whole compile.
+    std::array<uint8_t, ExpressionCodegen::keptFormCount> offeredForms = {};
+    // Likewise whether an offered form works on its operand directly (1) or not (2).
+    std::array<uint8_t, ExpressionCodegen::keptFormCount> directForms = {};
+};
 
 // Native code of expressions, assignments and procedure calls, assembled from the
 // instruction records of the system image. Each generator takes the node of its kind and

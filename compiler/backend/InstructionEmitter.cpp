@@ -56,15 +56,10 @@ uint32_t currentCodeAddress()
     return currentArea().currentAddress();
 }
 
-namespace InstructionHeadsDetail {
-InstructionHeads instance;
-}
-
 namespace {
-InstructionHeads &heads = InstructionHeadsDetail::instance;
-
 void startHeads(const TargetOptions &target)
 {
+    InstructionHeads &heads = backend().lookups.heads;
     heads.target = InstructionHeads::targetOf(target);
     heads.opcodeWidth = ModuleGenerations::opcodeWidth(target.generation);
     heads.width = 1 + heads.opcodeWidth + lengthFieldWidth();
@@ -75,9 +70,9 @@ void startHeads(const TargetOptions &target)
 void learnInstructionHead(uint8_t opcode)
 {
     const TargetOptions &target = backend().target;
-    if (InstructionHeads::targetOf(target) != heads.target)
+    if (InstructionHeads::targetOf(target) != backend().lookups.heads.target)
         startHeads(target);
-    uint64_t &head = heads.head[opcode];
+    uint64_t &head = backend().lookups.heads.head[opcode];
     if (head == 0)
         head = instructionStart | uint64_t(translateOpcode(opcode)) << 8;
 }
@@ -278,8 +273,6 @@ void fillFirstSlot(uint8_t *code, const InstructionRecord &record, int codeLengt
 } // namespace
 
 namespace IndexedRecordsDetail {
-std::array<const InstructionRecord *, 64> known = {};
-
 // A record not found yet, one without code or longer than a chunk, or an image that grows: out
 // of line, so that the usual indexed record, appended in place, saves no registers for the calls
 // here.
@@ -300,8 +293,7 @@ Q_NEVER_INLINE bool emitOutOfLine(int n, bool withValue, uint32_t value)
 
 void forgetImageLookups()
 {
-    IndexedRecordsDetail::known.fill(nullptr);
-    heads = InstructionHeads();
+    backend().lookups = ImageLookups();
 }
 
 bool emitIndexed(int n)

@@ -40,24 +40,6 @@ inline int lengthFieldWidth()
     return backend().target.lengthFieldWidth == 1 ? 1 : 2;
 }
 
-// The heads of this compile's target by opcode, 0 where not yet known: the start byte, the
-// translated opcode and the zero length field as one little-endian value. The image that
-// translates the opcodes stays loaded until the compile ends; a change of target starts anew.
-struct InstructionHeads
-{
-    // The target's generation and length field width as one value, for one comparison.
-    static uint64_t targetOf(const TargetOptions &target)
-    {
-        return uint32_t(target.generation) | uint64_t(uint32_t(target.lengthFieldWidth)) << 32;
-    }
-    uint64_t target = ~uint64_t(0);
-    int opcodeWidth = 0;
-    int width = 0;
-    std::array<uint64_t, 256> head = {};
-};
-namespace InstructionHeadsDetail {
-extern InstructionHeads instance;
-}
 // Puts the opcode's head for this target into the table (the table restarts for another target).
 void learnInstructionHead(uint8_t opcode);
 
@@ -65,7 +47,7 @@ void learnInstructionHead(uint8_t opcode);
 // Inline: every statement starts at least one instruction, nearly always with a known head.
 inline uint32_t emitInstructionHead(uint8_t opcode)
 {
-    const InstructionHeads &heads = InstructionHeadsDetail::instance;
+    const InstructionHeads &heads = backend().lookups.heads;
     if (Q_UNLIKELY(heads.head[opcode] == 0 || InstructionHeads::targetOf(backend().target) != heads.target))
         learnInstructionHead(opcode);
     MemoryArea &area = currentArea();
@@ -185,13 +167,13 @@ inline void emitRecordCode(const InstructionRecord &record)
 bool emitIndexed(int n);
 bool emitIndexed(int n, uint32_t value);
 
-// The indexed records this compile has found, by number: nearly every statement asks for the
-// same few again, and its image stays loaded until the compile ends.
+// The indexed records this compile has found (ImageLookups): its image stays loaded until the
+// compile ends.
 namespace IndexedRecordsDetail {
-extern std::array<const InstructionRecord *, 64> known;
 // Where the indexed record n is kept once found; null for a number beyond the kept ones.
 inline const InstructionRecord **knownSlot(int n)
 {
+    auto &known = backend().lookups.indexedRecords;
     return n >= 0 && n < int(known.size()) ? &known[size_t(n)] : nullptr;
 }
 bool emitOutOfLine(int n, bool withValue, uint32_t value);

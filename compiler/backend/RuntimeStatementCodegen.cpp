@@ -7,6 +7,7 @@
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/NodeKinds.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
 
@@ -49,17 +50,11 @@ void emitTaskOperand(int16_t taskIndex)
 uint8_t taskControlOpcode(const IrNode *node)
 {
     const auto *payload = static_cast<const TaskControlPayload *>(node->payload);
-    switch (node->type) {
-    case SP_ENABLE_TSW: return 24;
-    case SP_DISABLE_TSW: return 25;
-    case SP_RUN_TASK: return payload->priority ? 26 : 27;
-    case SP_STOP_TASK: return 28;
-    case SP_EXIT_TASK: return taskKind(statementCodegen().currentTaskIndex) == TaskInterrupt ? 34 : 29;
-    case SP_CONT_TASK: return 30;
-    case SP_SET_TASK_PRIO: return 31;
-    case SP_RELEASE_TASK: return 32;
-    default: return 0;
-    }
+    const NodeKind &kind = nodeKind(node->type);
+    const bool alternate = node->type == SP_RUN_TASK    ? bool(payload->priority)
+                           : node->type == SP_EXIT_TASK ? taskKind(statementCodegen().currentTaskIndex) == TaskInterrupt
+                                                        : false;
+    return alternate ? kind.alternateOpcode : kind.opcode;
 }
 
 void generateTaskControl(IrNode *node)
@@ -73,9 +68,8 @@ void generateTaskControl(IrNode *node)
 
 void generateInterrupt(IrNode *node)
 {
-    static constexpr uint8_t opcodes[] = {114, 112, 113, 115}; // SET, ENABLE, DISABLE, CONFIG_TIMER
     const auto *payload = static_cast<InterruptPayload *>(node->payload);
-    const uint32_t head = emitInstructionHead(opcodes[node->type - SP_SET_INT]);
+    const uint32_t head = emitInstructionHead(nodeKind(node->type).opcode);
     if (node->type == SP_SET_INT && payload->taskIndex >= 0) {
         if (taskKind(payload->taskIndex) != TaskInterrupt)
             reportMessageId(MessageId::NonInterruptTaskAssigned, QByteArray(), node->line);
@@ -93,7 +87,7 @@ void generateInterrupt(IrNode *node)
 
 void generateWait(IrNode *node)
 {
-    const uint32_t head = emitInstructionHead(uint8_t(104 + (node->type - SP_WAIT)));
+    const uint32_t head = emitInstructionHead(nodeKind(node->type).opcode);
     if (auto *value = static_cast<IrNode *>(node->payload)) {
         vGenStat(value);
     } else {
@@ -106,7 +100,7 @@ void generateWait(IrNode *node)
 void generateBit(IrNode *node)
 {
     const auto *payload = static_cast<PointerPair *>(node->payload);
-    const uint32_t head = emitInstructionHead(uint8_t(194 + (node->type - SP_SET_BIT)));
+    const uint32_t head = emitInstructionHead(nodeKind(node->type).opcode);
     generateTarget(payload->first);
     vGenStat(chainOf(payload->second));
     closeStatementInstruction(head, node);
@@ -115,7 +109,7 @@ void generateBit(IrNode *node)
 void generateShutDown(IrNode *node)
 {
     const auto *payload = static_cast<PointerTriple *>(node->payload);
-    const uint32_t head = emitInstructionHead(33);
+    const uint32_t head = emitInstructionHead(nodeKind(SP_SHUT_DOWN).opcode);
     emitByte(payload->first && payload->second && payload->third ? 3 : 0);
     for (void *chain : {payload->first, payload->second, payload->third})
         vGenStat(chainOf(chain));
@@ -126,38 +120,17 @@ void generateShutDown(IrNode *node)
 // which they are by a selector.
 void generateSystemCall(IrNode *node)
 {
-    uint8_t opcode = 0;
-    int selector = -1;
-    switch (node->type) {
-    case SP_RESTART_PROG:
-        opcode = 74;
-        selector = 2;
-        break;
-    case SP_SLEEP_UNTIL_WAKE:
-        opcode = 74;
-        selector = 4;
-        break;
-    case SP_SLEEP_UNTIL_RESET:
-        opcode = 74;
-        selector = 6;
-        break;
-    case SP_DELETE_PROG: opcode = 75; break;
-    case SP_REFRESH_EPORT: opcode = 165; break;
-    case SP_RANDOMIZE: opcode = 125; break;
-    default: break;
-    }
-    const uint32_t head = emitInstructionHead(opcode);
-    if (selector >= 0)
-        appendValue(uint32_t(selector), 2);
+    const NodeKind &kind = nodeKind(node->type);
+    const uint32_t head = emitInstructionHead(kind.opcode);
+    if (kind.selector)
+        appendValue(kind.selector, 2);
     closeInstruction(head);
 }
 
 void generateErrorHandler(IrNode *node)
 {
     const auto *payload = static_cast<ErrorHandlerPayload *>(node->payload);
-    const bool inTask = node->type == SP_ON_ERRTASK_GOTO || node->type == SP_ON_ERRTASK_CALL
-                        || node->type == SP_ON_ERRTASK_INACT || node->type == SP_ON_ERRTASK_RESET;
-    const uint32_t head = emitInstructionHead(inTask ? 66 : 67);
+    const uint32_t head = emitInstructionHead(nodeKind(node->type).opcode);
     emitErrorHandlerTarget(payload->mode, payload->target, node->line);
     closeInstruction(head);
 }
@@ -166,47 +139,20 @@ void generateErrorHandler(IrNode *node)
 
 bool isRuntimeStatement(int type)
 {
-    switch (type) {
-    case SP_WAIT:
-    case SP_WAIT_FOR:
-    case SP_WAIT_FOR_NEXT:
-    case SP_SET_BIT:
-    case SP_RES_BIT:
-    case SP_INV_BIT:
-    case SP_SHUT_DOWN:
-    case SP_RESTART_PROG:
-    case SP_SLEEP_UNTIL_WAKE:
-    case SP_SLEEP_UNTIL_RESET:
-    case SP_DELETE_PROG:
-    case SP_REFRESH_EPORT:
-    case SP_RANDOMIZE:
-    case SP_ON_ERRTASK_RESET:
-    case SP_ON_ERRSUB_RESET:
-        return true;
-    default:
-        break;
-    }
-    return (type >= SP_ENABLE_TSW && type <= SP_SET_TASK_PRIO) || (type >= SP_ON_ERRTASK_GOTO && type <= SP_ON_ERRSUB_INACT)
-           || (type >= SP_SET_INT && type <= SP_CONFIG_TIMER_INT);
+    return isRuntimeFamily(nodeKind(type).family);
 }
 
 void generateRuntimeStatement(IrNode *node)
 {
-    const int type = node->type;
-    if (type >= SP_ENABLE_TSW && type <= SP_SET_TASK_PRIO)
-        generateTaskControl(node);
-    else if (type >= SP_SET_INT && type <= SP_CONFIG_TIMER_INT)
-        generateInterrupt(node);
-    else if (type >= SP_WAIT && type <= SP_WAIT_FOR_NEXT)
-        generateWait(node);
-    else if (type >= SP_SET_BIT && type <= SP_INV_BIT)
-        generateBit(node);
-    else if (type == SP_SHUT_DOWN)
-        generateShutDown(node);
-    else if ((type >= SP_ON_ERRTASK_GOTO && type <= SP_ON_ERRSUB_INACT) || type == SP_ON_ERRTASK_RESET || type == SP_ON_ERRSUB_RESET)
-        generateErrorHandler(node);
-    else
-        generateSystemCall(node);
+    switch (nodeKind(node->type).family) {
+    case StatementFamily::TaskControl: generateTaskControl(node); return;
+    case StatementFamily::Interrupt: generateInterrupt(node); return;
+    case StatementFamily::Wait: generateWait(node); return;
+    case StatementFamily::Bit: generateBit(node); return;
+    case StatementFamily::ShutDown: generateShutDown(node); return;
+    case StatementFamily::ErrorHandler: generateErrorHandler(node); return;
+    default: generateSystemCall(node); return;
+    }
 }
 
 void emitErrorHandlerTarget(uint8_t mode, void *target, int line)

@@ -204,47 +204,36 @@ void generateLoop(IrNode *node)
     emitLoopEnd(Opcode::endLoop, exitField);
 }
 
-// A case with the position of the address field that leads to its body and of the jump
-// that leaves it.
-struct CaseLabel
-{
-    const SymbolEntry *constant;
-    IrNode *body;
-    uint32_t entry = 0;
-    uint32_t endJump = 0;
-};
-
 PointerTriple *nextCase(const PointerTriple *record)
 {
     return static_cast<PointerTriple *>(record->third);
 }
 
-// The case labels of the SWITCH statements being generated, the innermost last: each statement
-// takes its stretch behind those of the statements around it, so that none allocates its own.
-std::vector<CaseLabel> caseLabelStack;
-
+// A statement's stretch of the case labels being generated (StatementCodegenState).
 class CaseLabels
 {
 public:
     explicit CaseLabels(void *list)
-        : m_base(caseLabelStack.size())
+        : m_base(stack().size())
     {
         for (auto *record = static_cast<PointerTriple *>(list); record; record = nextCase(record)) {
             const auto *value = static_cast<Operand *>(record->first);
-            caseLabelStack.push_back({value ? value->symbol() : nullptr, static_cast<IrNode *>(record->second)});
+            stack().push_back({value ? value->symbol() : nullptr, static_cast<IrNode *>(record->second)});
         }
     }
-    ~CaseLabels() { caseLabelStack.resize(m_base); }
+    ~CaseLabels() { stack().resize(m_base); }
     CaseLabels(const CaseLabels &) = delete;
     CaseLabels &operator=(const CaseLabels &) = delete;
 
-    size_t size() const { return caseLabelStack.size() - m_base; }
+    size_t size() const { return stack().size() - m_base; }
     bool empty() const { return size() == 0; }
     // By index only: a nested statement's labels may move the stack.
-    CaseLabel &operator[](size_t i) { return caseLabelStack[m_base + i]; }
-    const CaseLabel &operator[](size_t i) const { return caseLabelStack[m_base + i]; }
+    CaseLabel &operator[](size_t i) { return stack()[m_base + i]; }
+    const CaseLabel &operator[](size_t i) const { return stack()[m_base + i]; }
 
 private:
+    static std::vector<CaseLabel> &stack() { return statementCodegen().caseLabels; }
+
     const size_t m_base;
 };
 

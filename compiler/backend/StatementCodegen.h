@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct IrNode;
 struct LabelPayload;
@@ -8,12 +9,26 @@ struct SymbolEntry;
 
 // The statement level of the code generator: walks a chain of intermediate-code
 // statements and emits the module code of each into the current memory area.
+// A case with the position of the address field that leads to its body and of the jump
+// that leaves it.
+struct CaseLabel
+{
+    const SymbolEntry *constant;
+    IrNode *body;
+    uint32_t entry = 0;
+    uint32_t endJump = 0;
+};
+
 struct StatementCodegenState
 {
     int currentLine = 0;
     int currentTaskIndex = 0;
     bool targetMode = false;     // the statements being generated compute a variable to be written
     uint8_t interruptByte = 238; // of the service block: 26 once the program enables an interrupt
+    // The case labels of the SWITCH statements being generated, the innermost last: each
+    // statement takes its stretch behind those of the statements around it, so that none
+    // allocates its own.
+    std::vector<CaseLabel> caseLabels;
 };
 
 StatementCodegenState &statementCodegen();

@@ -14,6 +14,9 @@ constexpr uintptr_t unit = 4;
 // The most bytes a region may span for its links to fit 32 bits.
 constexpr size_t reach = size_t(UINT32_MAX - 1) * unit;
 
+// The current arena's region, kept here rather than in a state struct: every link the
+// compiler follows adds base to it, one load from a fixed address.
+
 // One unit below the region, so that no record's link is 0, which stands for null.
 extern uintptr_t base;
 // The region's size: the bytes past base + unit that links reach.

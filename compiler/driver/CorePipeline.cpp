@@ -34,23 +34,26 @@
 
 namespace {
 
-CoreCompileState &core = driverState().core;
+CoreCompileState &core()
+{
+    return driverState().core;
+}
 
 QByteArray runFileName()
 {
     const MakefileOptions &options = compilerState().options;
     const char *extension = options.libraryFile ? libraryFileExtension : outputExtensions(options.generation).run;
-    return core.outputBase + extension;
+    return core().outputBase + extension;
 }
 
 QByteArray downloadFileName()
 {
-    return core.outputBase + outputExtensions(compilerState().options.generation).download;
+    return core().outputBase + outputExtensions(compilerState().options.generation).download;
 }
 
 QByteArray remoteLoadingFileName()
 {
-    return core.outputBase + outputExtensions(compilerState().options.generation).remoteLoading;
+    return core().outputBase + outputExtensions(compilerState().options.generation).remoteLoading;
 }
 
 bool deleteFile(const QByteArray &name)
@@ -91,9 +94,9 @@ void checkOptionalOutput(bool wanted, const QByteArray &name)
 
 void discardHeldOutputs()
 {
-    for (const HeldOutput &output : core.heldOutputs)
+    for (const HeldOutput &output : core().heldOutputs)
         NativeFile::remove(output.temporary);
-    core.heldOutputs.clear();
+    core().heldOutputs.clear();
 }
 
 // The last step of a successful compile: the intermediate file that is to be kept, then the
@@ -103,9 +106,9 @@ void placeOutputs()
 {
     if (!settleIntermediateFile())
         reportMessageId(MessageId::FileCannotBeOpened, compilerState().options.intermediateName, -1);
-    while (!compilerState().errorFlag && !core.heldOutputs.empty()) {
-        const HeldOutput output = core.heldOutputs.front();
-        core.heldOutputs.erase(core.heldOutputs.begin());
+    while (!compilerState().errorFlag && !core().heldOutputs.empty()) {
+        const HeldOutput output = core().heldOutputs.front();
+        core().heldOutputs.erase(core().heldOutputs.begin());
         if (!NativeFile::replace(output.temporary, output.target)) {
             NativeFile::remove(output.temporary);
             reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(output.target), -1);
@@ -118,21 +121,21 @@ void formNames()
 {
     const MakefileOptions &options = compilerState().options;
     const QByteArray &intermediate = options.intermediateName;
-    core.sourceDirectory = SourceFileNames::directoryOf(intermediate);
-    core.sourceStem = SourceFileNames::stemOf(intermediate);
-    core.hasSourceStem = true;
+    core().sourceDirectory = SourceFileNames::directoryOf(intermediate);
+    core().sourceStem = SourceFileNames::stemOf(intermediate);
+    core().hasSourceStem = true;
     const QByteArray &directory = options.absoluteSourceDirectory;
     if (!directory.isEmpty() && QFileInfo(SourceFileNames::toFileSystemPath(directory)).isDir())
-        core.outputBase = directory + '/' + SourceFileNames::baseNameOf(intermediate);
+        core().outputBase = directory + '/' + SourceFileNames::baseNameOf(intermediate);
     else
-        core.outputBase = core.sourceStem;
+        core().outputBase = core().sourceStem;
 }
 
 // The system image's program header, memory areas and system files; a link that fails
 // without having said why is a damaged header-info file.
 bool prepareImage(const TargetOptions &target)
 {
-    if (prepareProgramImage(core.outputBase, target, currentSystemImageFacts()))
+    if (prepareProgramImage(core().outputBase, target, currentSystemImageFacts()))
         return true;
     if (!compilerState().errorFlag)
         reportMessageId(MessageId::FileNotCurrentOrCorrupted, ModuleGenerations::systemFileNames(compilerState().options.generation).headerInfo, 0);
@@ -155,7 +158,7 @@ void generateAndWrite(const TargetOptions &target)
         inputs.downloadFilePath = SourceFileNames::toFileSystemPath(downloadFileName());
     if (options.remoteLoadingFile)
         inputs.remoteLoadingFilePath = SourceFileNames::toFileSystemPath(remoteLoadingFileName());
-    inputs.heldOutputs = &core.heldOutputs;
+    inputs.heldOutputs = &core().heldOutputs;
     linkSections(std::move(inputs), target, currentSystemImageFacts());
 }
 
@@ -206,23 +209,23 @@ void runPhases()
 
 void releaseCoreArena()
 {
-    if (core.arena && currentArena() == core.arena.get())
+    if (core().arena && currentArena() == core().arena.get())
         setCurrentArena(nullptr);
-    core.arena.reset();
+    core().arena.reset();
 }
 
 } // namespace
 
 const QByteArray *sourceStem()
 {
-    return core.hasSourceStem ? &core.sourceStem : nullptr;
+    return core().hasSourceStem ? &core().sourceStem : nullptr;
 }
 
 int runCoreCompile()
 {
     CompilerState &state = compilerState();
-    core.arena = std::make_unique<Arena>(32768);
-    setCurrentArena(core.arena.get());
+    core().arena = std::make_unique<Arena>(32768);
+    setCurrentArena(core().arena.get());
     if (state.options.intermediateName.isEmpty()) {
         // Without a source name every output name would be a bare extension.
         reportMessageId(MessageId::SourceFileNameMissing, QByteArray(), -1);

@@ -26,9 +26,6 @@ constexpr int64_t largestFifo = 4194304;
 constexpr int maximumItems = 255;
 constexpr int afterItem = SP_Num;
 
-// The last separator of the PRINT list being built: 0 at its start, SP_Num after an item.
-int lastSeparator = 0;
-
 int &statementLine()
 {
     return frontendState().stacks.statementLine;
@@ -144,7 +141,7 @@ IrNode *finishItemList()
 
 void beginPrintList()
 {
-    lastSeparator = 0;
+    frontendState().printSeparator = 0;
     saveNodeList();
 }
 
@@ -156,14 +153,14 @@ void beginPrintItem()
 
 void finishPrintItem()
 {
-    lastSeparator = afterItem;
+    frontendState().printSeparator = afterItem;
 }
 
 void printSeparator(int separator)
 {
     if (separator == SP_Comma)
         appendMarkerNode(SP_PRN_STDTab, 0);
-    lastSeparator = separator;
+    frontendState().printSeparator = separator;
 }
 
 void beginPrintFunction(int code)
@@ -175,7 +172,7 @@ void beginPrintFunction(int code)
 
 IrNode *finishPrintList()
 {
-    if (lastSeparator != SP_Semicolon)
+    if (frontendState().printSeparator != SP_Semicolon)
         appendMarkerNode(SP_PRN_CR_LF, 0);
     return closeList();
 }

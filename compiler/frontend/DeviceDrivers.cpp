@@ -4,6 +4,7 @@
 #include "common/MessageIds.h"
 #include "frontend/DeclarationActions.h"
 #include "frontend/FrontendMessages.h"
+#include "frontend/FrontendState.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TypeDescriptor.h"
 #include "sysfiles/ModuleGeneration.h"
@@ -13,10 +14,9 @@
 
 namespace {
 
-std::array<DriverSlot, DriverTable::slotCount> &slots()
+std::array<DriverSlot, DriverTable::slotCount> &table()
 {
-    static std::array<DriverSlot, DriverTable::slotCount> table;
-    return table;
+    return frontendState().driverSlots;
 }
 
 bool validSlot(int slot)
@@ -28,24 +28,24 @@ bool validSlot(int slot)
 
 void initDriverTable()
 {
-    slots().fill(DriverSlot());
+    table().fill(DriverSlot());
 }
 
 void releaseDriverTable()
 {
-    slots().fill(DriverSlot());
+    table().fill(DriverSlot());
 }
 
 const DriverSlot &driverSlot(int slot)
 {
     static const DriverSlot none;
-    return validSlot(slot) ? slots()[size_t(slot)] : none;
+    return validSlot(slot) ? table()[size_t(slot)] : none;
 }
 
 void setDriverAddress(int slot, uint32_t address)
 {
     if (validSlot(slot))
-        slots()[size_t(slot)].address = address;
+        table()[size_t(slot)].address = address;
 }
 
 uint32_t driverAddress(int slot)
@@ -67,7 +67,7 @@ bool installDevice(int slot, const QByteArray &fileName)
         reportNumber(MessageId::MaximumDeviceNumberExceeded, slot, SeverityFatal);
         return false;
     }
-    DriverSlot &entry = slots()[size_t(slot)];
+    DriverSlot &entry = table()[size_t(slot)];
     if (entry.installed) {
         if (driverFileName(entry.fileName).compare(driverFileName(fileName), Qt::CaseInsensitive) != 0) {
             reportNumber(MessageId::DeviceNumberUsedForOtherDriver, slot);

@@ -19,8 +19,6 @@
 
 namespace {
 
-FlashDataState theFlashData;
-
 int elementWidth(int kind)
 {
     static const int widths[] = {1, 2, 4, 8};
@@ -54,7 +52,7 @@ SymbolEntry *numberConstant(double value, bool real)
 
 void appendItem(int kind, const SymbolEntry *element, int32_t offset, int32_t length)
 {
-    FlashDataState &state = theFlashData;
+    FlashDataState &state = flashDataState();
     if (state.blocks.empty())
         beginDataStatement();
     state.blocks.back().items.push_back({int16_t(kind), element, offset, length, currentMessageLine()});
@@ -62,7 +60,7 @@ void appendItem(int kind, const SymbolEntry *element, int32_t offset, int32_t le
 
 void advance(uint32_t size)
 {
-    theFlashData.dataAddress = int32_t(uint32_t(theFlashData.dataAddress) + size);
+    flashDataState().dataAddress = int32_t(uint32_t(flashDataState().dataAddress) + size);
 }
 
 SymbolEntry *fileNameConstant(const QByteArray &path)
@@ -108,12 +106,7 @@ void addFileElement(const QByteArray &written, const FilterRequest *request, int
 
 FlashDataState &flashDataState()
 {
-    return theFlashData;
-}
-
-void resetFlashData()
-{
-    theFlashData = FlashDataState();
+    return frontendState().flashData;
 }
 
 DataConstantList *newDataConstantList(SymbolEntry *value)
@@ -161,7 +154,7 @@ DataFilterSpec *newDataFilterSpec(SymbolEntry *name, SymbolEntry *id, DataConsta
 
 void beginDataStatement()
 {
-    theFlashData.blocks.push_back({uint32_t(theFlashData.dataAddress), 0, {}});
+    flashDataState().blocks.push_back({uint32_t(flashDataState().dataAddress), 0, {}});
 }
 
 void addDataList(SymbolEntry *typeName, bool stringModifier, DataConstantList *list)
@@ -225,7 +218,7 @@ void addFilteredDataFile(SymbolEntry *fileName, DataFilterSpec *first, DataFilte
 void setDataAddress(SymbolEntry *address)
 {
     if (address)
-        theFlashData.dataAddress = integerOf(address);
+        flashDataState().dataAddress = integerOf(address);
 }
 
 void declareDataLabel(SymbolEntry *name)
@@ -234,7 +227,7 @@ void declareDataLabel(SymbolEntry *name)
     label->kind = SP_DataLabel;
     label->type = basicTypes().longType;
     label->value.number = 0;
-    theFlashData.dataLabels.addNamed(QByteArray(label->name(), label->nameLength));
+    flashDataState().dataLabels.addNamed(QByteArray(label->name(), label->nameLength));
 }
 
 void defineDataLabel(SymbolEntry *label)
@@ -242,11 +235,11 @@ void defineDataLabel(SymbolEntry *label)
     if (!label)
         return;
     const QByteArray name(label->name(), label->nameLength);
-    if (theFlashData.dataLabels.markDone(name)) {
+    if (flashDataState().dataLabels.markDone(name)) {
         reportSourceMessage(MessageId::DataLabelDefinedTwice, name, compilerState().currentLine - 1, SeverityError);
         return;
     }
-    label->value.number = theFlashData.dataAddress;
+    label->value.number = flashDataState().dataAddress;
 }
 
 uint32_t dataFileSize(const QByteArray &name, int line)

@@ -44,8 +44,8 @@ struct FlashDataState
     NameList dataLabels;
 };
 
+// Part of the front end's state (FrontendState.h), which resets it.
 FlashDataState &flashDataState();
-void resetFlashData();
 
 // A constant list of DATA or of a filter's parameters, from the compile arena.
 struct DataConstant

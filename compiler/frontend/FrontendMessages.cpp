@@ -4,25 +4,21 @@
 #include "frontend/FrontendState.h"
 #include "frontend/TokenCodes.h"
 
-namespace {
-int messageLineOverride = 0;
-} // namespace
-
 ScopedMessageLine::ScopedMessageLine(int line)
-    : m_saved(messageLineOverride)
+    : m_saved(frontendState().messageLineOverride)
 {
-    messageLineOverride = line;
+    frontendState().messageLineOverride = line;
 }
 
 ScopedMessageLine::~ScopedMessageLine()
 {
-    messageLineOverride = m_saved;
+    frontendState().messageLineOverride = m_saved;
 }
 
 int currentMessageLine()
 {
-    if (messageLineOverride > 0)
-        return messageLineOverride;
+    if (const int line = frontendState().messageLineOverride; line > 0)
+        return line;
     // An action may run before or after the parser has read the token behind its construct;
     // only a read line end has advanced the counter past the construct's line. A line
     // continuation advances it too, without a token: on the line it went on to, the token

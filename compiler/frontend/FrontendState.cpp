@@ -2,7 +2,6 @@
 
 #include "common/CompilerState.h"
 #include "frontend/ConstantTable.h"
-#include "frontend/FlashData.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/TaskTable.h"
@@ -12,7 +11,6 @@ FrontendState FrontendStateDetail::instance;
 void resetFrontendState()
 {
     FrontendStateDetail::instance = FrontendState();
-    resetFlashData();
 }
 
 void initCompilerCore()

@@ -3,7 +3,9 @@
 #include "common/Arena.h"
 #include "frontend/DeclarationActions.h"
 #include "frontend/DeviceActions.h"
+#include "frontend/DeviceDrivers.h"
 #include "frontend/ExpressionState.h"
+#include "frontend/FlashData.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
 #include "frontend/ParserStacks.h"
@@ -14,6 +16,7 @@
 #include "frontend/Temporaries.h"
 #include "frontend/TypeDescriptor.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -78,6 +81,14 @@ struct FrontendState
     ExpressionState expressions;
     DeviceDesignators deviceDesignators = {};
     RoutineRecordState routineRecords;
+    FlashDataState flashData;
+    std::array<DriverSlot, DriverTable::slotCount> driverSlots;
+
+    // The line that messages name while a construct is finished after the scanner moved on
+    // (ScopedMessageLine); 0 for the scanner's line.
+    int messageLineOverride = 0;
+    // The last separator of the PRINT list being built: 0 at its start, SP_Num after an item.
+    int printSeparator = 0;
 };
 
 namespace FrontendStateDetail {

@@ -6,6 +6,7 @@
 #include "frontend/ExpressionTypes.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
+#include "frontend/NodeKinds.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
@@ -19,113 +20,6 @@ IntermediateCodeState &ir()
 {
     return frontendState().code;
 }
-
-constexpr size_t payloadSize(int type)
-{
-    switch (type) {
-    case SP_CALL:
-    case SP_SET_BIT:
-    case SP_RES_BIT:
-    case SP_INV_BIT:
-    case SP_StdFunc:
-    case SP_StdStrFunc:
-    case SP_StdFifoFunc:
-        return sizeof(PointerPair);
-    case SP_IF:
-    case SP_LOOP:
-    case SP_WHILE:
-    case SP_SHUT_DOWN:
-        return sizeof(PointerTriple);
-    case SP_FOR:
-        return sizeof(ForPayload);
-    case SP_GOTO:
-    case SP_LABEL:
-        return sizeof(LabelPayload);
-    case SP_USING:
-    case SP_TABS:
-    case SP_FRAME:
-        return sizeof(FormatPayload);
-    case SP_FIFO_DEV:
-        return sizeof(FifoPayload);
-    case SP_ON_ERRTASK_RESET:
-    case SP_ON_ERRSUB_RESET:
-        return sizeof(ErrorHandlerPayload);
-    case SP_SWITCH_INDEX:
-    case SP_SWITCH:
-    case SP_PEEK_FLASH:
-    case SP_POKE_FLASH:
-    case SP_ERASE_FLASH:
-    case SP_CHECK_FLASH:
-    case SP_POKEM_FLASH:
-    case SP_VERIFY_FLASH:
-    case SP_VERIFY_RAM:
-    case SP_SET_SERIAL_NO:
-    case SP_ERASE_FLASH_SECTOR:
-    case SP_DEF_DEVICE:
-    case SP_GET:
-    case SP_PUT:
-    case SP_INPUT:
-    case SP_INPUT_LINE:
-    case SP_PRINT:
-    case SP_PRINT_USING:
-    case SP_IN:
-    case SP_OUT:
-    case SP_DIR_PIN:
-    case SP_DIR_PINS:
-    case SP_DIR_PORT:
-    case SP_DIR_OUT:
-    case SP_DIR_IN:
-    case SP_VIRT_OUT:
-    case SP_SHIFT_OUT:
-    case SP_SHIFT_IN:
-    case SP_UNDEF_DEVICE:
-    case SP_OTYPE_PORT:
-    case SP_OTYPE_PIN:
-    case SP_PU_PD_PORT:
-    case SP_PU_PD_PIN:
-        return sizeof(FivePointers);
-    default:
-        break;
-    }
-    if (type >= SP_ENABLE_TSW && type <= SP_SET_TASK_PRIO)
-        return sizeof(TaskControlPayload);
-    if (type >= SP_FIFO && type <= SP_UNGET_FIFO)
-        return sizeof(FifoPayload);
-    if (type >= SP_ON_ERRTASK_GOTO && type <= SP_ON_ERRSUB_INACT)
-        return sizeof(ErrorHandlerPayload);
-    if (type >= SP_SET_INT && type <= SP_CONFIG_TIMER_INT)
-        return sizeof(InterruptPayload);
-    if (type >= SP_BYTE_TO_IPORT_LL && type <= SP_PULS_IPORT_LL)
-        return sizeof(FivePointers);
-    return 0;
-}
-
-// Every node asks for its payload's size: a table answers in one load where the choice
-// above takes a dozen branches.
-struct PayloadSizeTable
-{
-    uint16_t size[kLastTokenCode - kFirstTokenCode + 1];
-};
-
-constexpr PayloadSizeTable makePayloadSizeTable()
-{
-    PayloadSizeTable table{};
-    for (int type = kFirstTokenCode; type <= kLastTokenCode; ++type)
-        table.size[type - kFirstTokenCode] = uint16_t(payloadSize(type));
-    return table;
-}
-
-constexpr PayloadSizeTable kPayloadSizes = makePayloadSizeTable();
-
-// A payload is cut on its own at a link's alignment: it needs no more than that.
-template <typename... Payloads>
-constexpr bool alignedAsALink()
-{
-    return ((alignof(Payloads) <= alignof(RecordLink<void>)) && ...);
-}
-static_assert(alignedAsALink<PointerPair, PointerTriple, FivePointers, ForPayload, LabelPayload, FormatPayload, FifoPayload,
-                             ErrorHandlerPayload, InterruptPayload, TaskControlPayload>(),
-              "every payload is cut at a link's alignment");
 
 NodeList &selectedList()
 {
@@ -157,7 +51,7 @@ void appendTo(NodeList &list, IrNode *chain)
 size_t payloadSizeOf(int type)
 {
     const unsigned index = unsigned(type - kFirstTokenCode);
-    return index <= unsigned(kLastTokenCode - kFirstTokenCode) ? kPayloadSizes.size[index] : 0;
+    return index <= unsigned(kLastTokenCode - kFirstTokenCode) ? nodeKindTable.kind[index].payloadSize : 0;
 }
 
 void checkNodeLines(int lastLine)

@@ -441,6 +441,15 @@ struct NodeList
     IrNode *tail;
 };
 
+// The links into the scratch area while a chain is compacted, where only nodes lie: no other
+// link, nor a number in a link's place, falls among them.
+struct ScratchLinks
+{
+    uint32_t first;
+    uint32_t count;
+    bool holds(uint32_t link) const { return link - first < count; }
+};
+
 struct IntermediateCodeState
 {
     static constexpr int kListSaveCapacity = 256;
@@ -451,6 +460,7 @@ struct IntermediateCodeState
     int16_t savedCount;
     // Elements of finished lists, ready for the next: a list's record replaces its chain.
     Operand *spareElements;
+    ScratchLinks scratchLinks;
 };
 
 // Reports an error when the intermediate file's lines up to lastLine do not all fit a node.

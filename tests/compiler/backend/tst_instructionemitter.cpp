@@ -558,10 +558,10 @@ private slots:
         target(3);
         const InstructionRecord unsettled = record();
         QCOMPARE(unsettled.shape, uint8_t(0));
-        const InstructionRecord *kept = IndexedRecordsDetail::known[5];
-        IndexedRecordsDetail::known[5] = &unsettled;
+        const InstructionRecord *kept = backend().lookups.indexedRecords[5];
+        backend().lookups.indexedRecords[5] = &unsettled;
         const bool emittedWithValue = emitIndexed(5, 0x10);
-        IndexedRecordsDetail::known[5] = kept;
+        backend().lookups.indexedRecords[5] = kept;
         QVERIFY(emittedWithValue);
         QCOMPARE(emitted(), QByteArray::fromHex("11000000eeeeeeee"));
     }
