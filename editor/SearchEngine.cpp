@@ -4,7 +4,6 @@
 #include "editor/SearchLineScan.h"
 #include "editor/SearchText.h"
 
-#include <QFileInfo>
 #include <QMutexLocker>
 #include <QTextCodec>
 
@@ -127,7 +126,7 @@ qint64 SearchEngine::searchFileWeight(const SearchFile &file)
 {
     if (file.inEditor)
         return file.text.size() + 1;
-    return QFileInfo(file.path).size() + 1;
+    return SearchFileReader::sizeOf(file.path) + 1;
 }
 
 // What the workers of one find all share. Each takes the next file of the request, searches it
@@ -353,6 +352,7 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest &request, SearchResul
     const int first = start >= 0 ? start : (request.forward ? 0 : count - 1);
     startProgress(request.runId, count);
 
+    QByteArray buffer;
     for (int k = 1; k <= visits; ++k) {
         if (isCancelled(request.runId)) {
             results.cancelled = true;
@@ -370,7 +370,7 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest &request, SearchResul
         }
         SearchHit hit;
         bool unreadable = false;
-        if (findInFile(request, file, fromLine, fromIndex, toLine, toIndex, hit, unreadable)) {
+        if (findInFile(request, file, fromLine, fromIndex, toLine, toIndex, hit, unreadable, buffer)) {
             SearchFileResult found;
             found.path = file.path;
             found.editorTabIndex = file.editorTabIndex;
@@ -396,10 +396,10 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest &request, SearchResul
 }
 
 bool SearchEngine::findInFile(const SearchRequest &request, const SearchFile &file, int startLine,
-                              int startIndex, int endLine, int endIndex, SearchHit &hit, bool &unreadable)
+                              int startIndex, int endLine, int endIndex, SearchHit &hit, bool &unreadable,
+                              QByteArray &buffer)
 {
-    QByteArray bytes;
-    const TextOfFile source = searchFileText(file, *codecFor(request.codecName), bytes);
+    const TextOfFile source = searchFileText(file, *codecFor(request.codecName), buffer);
     if (!source.readable) {
         unreadable = true;
         return false;

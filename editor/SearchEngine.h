@@ -61,9 +61,10 @@ private:
                                 const std::optional<SearchBytePattern> &pattern, Scratch &scratch,
                                 const ProgressSink &progress);
     void findNextAcrossFiles(const SearchRequest &request, SearchResultSet &results);
-    // A start or end line below 0 means the file's edge in the search direction.
+    // A start or end line below 0 means the file's edge in the search direction; the file's
+    // bytes are read into buffer.
     bool findInFile(const SearchRequest &request, const SearchFile &file, int startLine, int startIndex,
-                    int endLine, int endIndex, SearchHit &hit, bool &unreadable);
+                    int endLine, int endIndex, SearchHit &hit, bool &unreadable, QByteArray &buffer);
     void searchFileBytes(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
                          const SearchBytePattern &pattern, const ProgressSink &progress, SearchFileResult &result);
     // Adds the hits of a line, finding them into found; false once the file has too many.

@@ -14,6 +14,9 @@ namespace {
 const qint64 kMaxSize = std::numeric_limits<int>::max() - 64;
 // What a file of unknown size is first read in.
 const qint64 kFirstChunk = 65536;
+// The least a worker's buffer is made: its pages are taken only as files fill them, and the
+// buffer need not grow, and have its pages faulted in once more, for every larger file.
+const qint64 kLeastBuffer = 4 << 20;
 
 int openForReading(const QByteArray &name)
 {
@@ -44,7 +47,7 @@ bool readWhole(const QString &path, QByteArray &bytes)
     if (wanted > bytes.capacity() && wanted <= kMaxSize) {
         // Given back first: growing in place would copy the bytes of the file before.
         bytes = QByteArray();
-        bytes.reserve(int(qMin(kMaxSize, wanted + wanted / 2)));
+        bytes.reserve(int(qMin(kMaxSize, qMax(kLeastBuffer, wanted + wanted / 2))));
     }
     qint64 done = 0;
     bool ok = wanted <= kMaxSize;
@@ -70,6 +73,13 @@ bool readWhole(const QString &path, QByteArray &bytes)
     ::close(fd);
     bytes.resize(ok ? int(done) : 0);
     return ok;
+}
+
+qint64 sizeOf(const QString &path)
+{
+    struct stat info;
+    const QByteArray name = QFile::encodeName(path);
+    return !name.isEmpty() && ::stat(name.constData(), &info) == 0 ? qint64(info.st_size) : 0;
 }
 
 } // namespace SearchFileReader

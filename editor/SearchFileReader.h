@@ -12,5 +12,7 @@ namespace SearchFileReader {
 // False, with bytes empty, when the path does not open, names a folder, holds more than one
 // QByteArray can, or a read fails.
 bool readWhole(const QString &path, QByteArray &bytes);
+// The size in bytes of what path names, 0 when it names nothing.
+qint64 sizeOf(const QString &path);
 
 } // namespace SearchFileReader
