@@ -1,8 +1,8 @@
 #include "editor/SearchLineScan.h"
 
-#include <QTextCodec>
+#include "editor/ByteLanes.h"
 
-#include <cstring>
+#include <QTextCodec>
 
 namespace {
 
@@ -13,32 +13,21 @@ bool isBreak(char c)
     return c == '\n' || c == '\r';
 }
 
-// Sixteen bytes, compared all at once by the processor's vector instructions.
-using Lanes = unsigned char __attribute__((vector_size(16)));
-
-Lanes lanesAt(const char *data)
-{
-    Lanes lanes;
-    memcpy(&lanes, data, sizeof lanes);
-    return lanes;
-}
-
 // Line ends in [from, to): every LF, and every CR not directly followed by LF, so that CR LF
 // counts once. The byte after to is looked at, where there is one.
 int countBreaks(const char *data, qsizetype size, qsizetype from, qsizetype to)
 {
-    const Lanes lf = Lanes{} + '\n';
-    const Lanes cr = Lanes{} + '\r';
+    const ByteLanes lf = ByteLanes{} + '\n';
+    const ByteLanes cr = ByteLanes{} + '\r';
     int count = 0;
     qsizetype i = from;
     while (to - i >= 16 && size - i > 16) {
-        // A lane that ends a line compares as all ones, 255 as a byte: taking it away adds one.
-        // 255 rounds fit in a byte.
-        Lanes sums = {};
+        // Taking away a lane that ends a line, 255 as a byte, adds one; 255 rounds fit in a byte.
+        ByteLanes sums = {};
         for (int round = 0; round < 255 && to - i >= 16 && size - i > 16; ++round, i += 16) {
-            const Lanes bytes = lanesAt(data + i);
-            const Lanes next = lanesAt(data + i + 1);
-            sums -= Lanes((bytes == lf) | ((bytes == cr) & (next != lf)));
+            const ByteLanes bytes = byteLanesAt(data + i);
+            const ByteLanes next = byteLanesAt(data + i + 1);
+            sums -= ByteLanes((bytes == lf) | ((bytes == cr) & (next != lf)));
         }
         for (int k = 0; k < 16; ++k)
             count += sums[k];
