@@ -24,8 +24,10 @@ const qint64 kCharactersPerCheck = 262143;
 const qint64 kBinaryProbeSize = 65536;
 // How often the search thread reports progress while a long file is searched.
 const std::chrono::milliseconds kProgressInterval(50);
-// The largest file buffer a worker keeps for the next file.
+// The largest file buffer, in bytes, and line, in characters, that a worker keeps for the next
+// file.
 const int kKeptBufferSize = 8 << 20;
+const int kKeptLineSize = 1 << 20;
 
 QTextCodec *codecFor(const QString &name)
 {
@@ -235,6 +237,8 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
         run.searched += weight - reported;
         if (scratch.bytes.capacity() > kKeptBufferSize)
             scratch.bytes = QByteArray();
+        if (scratch.line.capacity() > kKeptLineSize)
+            scratch.line = QString();
         cancelled = isCancelled(run.request.runId);
         bool last;
         {
