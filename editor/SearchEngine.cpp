@@ -3,6 +3,7 @@
 #include "editor/SearchFileReader.h"
 #include "editor/SearchLineScan.h"
 #include "editor/SearchText.h"
+#include "platform/ProcessorCount.h"
 
 #include <QMutexLocker>
 #include <QTextCodec>
@@ -48,6 +49,8 @@ SearchEngine::SearchEngine(QObject *parent)
     : QObject(parent)
 {
     registerSearchMetaTypes();
+    // More workers than processors to run them would only take turns on them.
+    workers.setMaxThreadCount(usableProcessorCount());
 }
 
 void SearchEngine::cancel(quint64 runId)

@@ -13,6 +13,7 @@
 // wall times and their ratio, and the best, median and worst ratio.
 #include "Median.h"
 #include "editor/SearchEngine.h"
+#include "platform/ProcessorCount.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -265,7 +266,8 @@ int main(int argc, char *argv[])
     }
     out << "tree: " << files.size() << " files, " << kTreeBytes / 1000000 << " MB, " << expectedHits << " lines with \""
         << kWord << "\", in " << dir.path() << "\n";
-    out << "machine: " << QThread::idealThreadCount() << " processors, load " << machineLoad() << "\n";
+    out << "machine: " << QThread::idealThreadCount() << " processors, " << usableProcessorCount()
+        << " of them usable here, load " << machineLoad() << "\n";
     out.flush();
 
     SearchEngine engine;
