@@ -114,23 +114,23 @@ qsizetype SearchBytePattern::find(const char *data, qsizetype size, qsizetype fr
     if (from < 0 || end - from < length)
         return -1;
     const char *pattern = bytes.constData();
-    if (!asciiCaseBlind) {
-        const void *found = memmem(data + from, static_cast<size_t>(end - from), pattern, static_cast<size_t>(length));
-        return found ? static_cast<const char *>(found) - data : -1;
-    }
     const auto matchesAt = [&](qsizetype i) {
+        if (!asciiCaseBlind)
+            return memcmp(data + i, pattern, static_cast<size_t>(length)) == 0;
         qsizetype k = 0;
         while (k < length && asciiLower(data[i + k]) == pattern[k])
             ++k;
         return k == length;
     };
+    const auto otherCase = [this](char c) { return asciiCaseBlind ? asciiUpper(c) : c; };
     const char first = pattern[0];
     const char last = pattern[length - 1];
-    // Sixteen places at a time are passed over unless both their first and last byte fit.
+    // Sixteen places at a time are passed over unless both their first and last byte fit: in
+    // source text that rules out nearly every place at a few instructions for sixteen.
     const ByteLanes firstLower = ByteLanes{} + static_cast<unsigned char>(first);
-    const ByteLanes firstUpper = ByteLanes{} + static_cast<unsigned char>(asciiUpper(first));
+    const ByteLanes firstUpper = ByteLanes{} + static_cast<unsigned char>(otherCase(first));
     const ByteLanes lastLower = ByteLanes{} + static_cast<unsigned char>(last);
-    const ByteLanes lastUpper = ByteLanes{} + static_cast<unsigned char>(asciiUpper(last));
+    const ByteLanes lastUpper = ByteLanes{} + static_cast<unsigned char>(otherCase(last));
     qsizetype i = from;
     for (; i + length - 1 + 16 <= end; i += 16) {
         const ByteLanes starts = byteLanesAt(data + i);
