@@ -9,8 +9,10 @@
 // used in a part of the files only, each with a density of its own, at most once per line, so
 // that the engine's hits and grep's lines must agree.
 //
-// The two run in turn, nine times each (or BENCH_RUNS); prints the machine's load, every run's
-// wall times and their ratio, and the best, median and worst ratio.
+// The tree is written to the disk and read once before the runs, so that no run meets the
+// writing of it. The two run in turn, nine times each (or BENCH_RUNS), the engine first, without a run to warm up;
+// prints the machine's load, every run's wall times and their ratio, and the best, median and
+// worst ratio.
 #include "Median.h"
 #include "editor/SearchEngine.h"
 #include "platform/ProcessorCount.h"
@@ -27,7 +29,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -263,6 +267,19 @@ int main(int argc, char *argv[])
     if (!writeTree(dir.path(), files, expectedHits)) {
         out << "cannot write the tree in " << dir.path() << "\n";
         return 1;
+    }
+    // The tree's pages go to the disk now, not while the first runs read them, and are read once,
+    // as the files of a user's tree have been read before: the first read of a page just written
+    // costs more than any later one, and would fall on whichever side reads first.
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::syncfs(folder) != 0)
+        out << "the tree could not be written to the disk before the runs\n";
+    if (folder >= 0)
+        ::close(folder);
+    for (const SearchFile &file : qAsConst(files)) {
+        QFile disk(file.path);
+        if (!disk.open(QIODevice::ReadOnly) || disk.readAll().size() != disk.size())
+            return 1;
     }
     out << "tree: " << files.size() << " files, " << kTreeBytes / 1000000 << " MB, " << expectedHits << " lines with \""
         << kWord << "\", in " << dir.path() << "\n";
