@@ -14,8 +14,8 @@ namespace {
 const qint64 kMaxSize = std::numeric_limits<int>::max() - 64;
 // What a file of unknown size is first read in.
 const qint64 kFirstChunk = 65536;
-// The least a worker's buffer is made: its pages are taken only as files fill them, and the
-// buffer need not grow, and have its pages faulted in once more, for every larger file.
+// The least a buffer is made: its pages are taken only as files fill them, and it need not grow,
+// and have its pages faulted in once more, for every larger file.
 const qint64 kLeastBuffer = 4 << 20;
 
 int openForReading(const QByteArray &name)
@@ -65,8 +65,8 @@ bool readWhole(const QString &path, QByteArray &bytes)
         ok = got >= 0;
         done += qMax<ssize_t>(got, 0);
         // A short read of a regular file once its size is reached is its end; one before that is
-        // taken again, as some file systems deliver less at a time. Files of system tables say
-        // they are empty and are read to the end.
+        // taken again, as some file systems deliver less at a time. A file that says it is empty,
+        // as those of the system's own tables do, is read until a read brings nothing.
         if (got == 0 || (size > 0 && done >= size && done < wanted))
             break;
     }
