@@ -1,5 +1,7 @@
 #include "editor/SearchBytePattern.h"
 
+#include "editor/ByteLanes.h"
+
 #include <QString>
 #include <QTextCodec>
 
@@ -36,6 +38,11 @@ const std::array<bool, 128> &asciiOnlyCaseClass()
 char asciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
 // The longest run of characters that only ASCII characters match without case.
@@ -107,19 +114,38 @@ qsizetype SearchBytePattern::find(const char *data, qsizetype size, qsizetype fr
     if (from < 0 || end - from < length)
         return -1;
     const char *pattern = bytes.constData();
-    if (!asciiCaseBlind) {
-        const void *found = memmem(data + from, static_cast<size_t>(end - from), pattern, static_cast<size_t>(length));
-        return found ? static_cast<const char *>(found) - data : -1;
-    }
-    const char first = pattern[0];
-    const char firstUpper = first >= 'a' && first <= 'z' ? static_cast<char>(first - ('a' - 'A')) : first;
-    for (qsizetype i = from; i + length <= end; ++i) {
-        if (data[i] != first && data[i] != firstUpper)
-            continue;
-        qsizetype k = 1;
+    const auto matchesAt = [&](qsizetype i) {
+        if (!asciiCaseBlind)
+            return memcmp(data + i, pattern, static_cast<size_t>(length)) == 0;
+        qsizetype k = 0;
         while (k < length && asciiLower(data[i + k]) == pattern[k])
             ++k;
-        if (k == length)
+        return k == length;
+    };
+    const auto otherCase = [this](char c) { return asciiCaseBlind ? asciiUpper(c) : c; };
+    const char first = pattern[0];
+    const char last = pattern[length - 1];
+    // Sixteen places at a time are passed over unless both their first and last byte fit: in
+    // source text that rules out nearly every place at a few instructions for sixteen.
+    const ByteLanes firstLower = ByteLanes{} + static_cast<unsigned char>(first);
+    const ByteLanes firstUpper = ByteLanes{} + static_cast<unsigned char>(otherCase(first));
+    const ByteLanes lastLower = ByteLanes{} + static_cast<unsigned char>(last);
+    const ByteLanes lastUpper = ByteLanes{} + static_cast<unsigned char>(otherCase(last));
+    qsizetype i = from;
+    for (; i + length - 1 + 16 <= end; i += 16) {
+        const ByteLanes starts = byteLanesAt(data + i);
+        const ByteLanes ends = byteLanesAt(data + i + length - 1);
+        const ByteLanes fits =
+            ByteLanes(((starts == firstLower) | (starts == firstUpper)) & ((ends == lastLower) | (ends == lastUpper)));
+        if (!anyLane(fits))
+            continue;
+        for (int k = 0; k < 16; ++k) {
+            if (fits[k] && matchesAt(i + k))
+                return i + k;
+        }
+    }
+    for (; i + length <= end; ++i) {
+        if (matchesAt(i))
             return i;
     }
     return -1;

@@ -1,10 +1,10 @@
 #include "editor/SearchEngine.h"
 
+#include "editor/SearchFileReader.h"
 #include "editor/SearchLineScan.h"
 #include "editor/SearchText.h"
+#include "platform/ProcessorCount.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMutexLocker>
 #include <QTextCodec>
 
@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -26,6 +25,10 @@ const qint64 kCharactersPerCheck = 262143;
 const qint64 kBinaryProbeSize = 65536;
 // How often the search thread reports progress while a long file is searched.
 const std::chrono::milliseconds kProgressInterval(50);
+// The largest file buffer, in bytes, and line, in characters, that a worker keeps for the next
+// file.
+const int kKeptBufferSize = 8 << 20;
+const int kKeptLineSize = 1 << 20;
 
 QTextCodec *codecFor(const QString &name)
 {
@@ -46,6 +49,8 @@ SearchEngine::SearchEngine(QObject *parent)
     : QObject(parent)
 {
     registerSearchMetaTypes();
+    // More workers than processors to run them would only take turns on them.
+    workers.setMaxThreadCount(usableProcessorCount());
 }
 
 void SearchEngine::cancel(quint64 runId)
@@ -99,40 +104,26 @@ void SearchEngine::slotSearch(SearchRequest request)
 
 bool SearchEngine::readSourceBytes(const SearchFile &file, const QTextCodec &codec, QByteArray &bytes)
 {
-    QFile disk(file.path);
-    if (!disk.open(QIODevice::ReadOnly) || QFileInfo(file.path).isDir())
+    if (!SearchFileReader::readWhole(file.path, bytes))
         return false;
-    // One read into a buffer kept from file to file of a worker; a fresh buffer costs a page fault
-    // per page.
-    const qint64 size = disk.size();
-    if (size > std::numeric_limits<int>::max() - 1)
-        return false;
-    bytes.resize(static_cast<int>(size));
-    const qint64 read = disk.read(bytes.data(), size);
-    if (read < 0)
-        return false;
-    bytes.resize(static_cast<int>(read));
-    if (!disk.atEnd())
-        bytes += disk.readAll();
     // Binary files are not sources; their lines would only flood the results with noise.
     const size_t probe = static_cast<size_t>(qMin<qint64>(bytes.size(), kBinaryProbeSize));
     return !memchr(bytes.constData(), '\0', probe) || isWideEncoding(&codec);
 }
 
-SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, const QString &codecName)
+SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, const QTextCodec &codec,
+                                                      QByteArray &buffer)
 {
     TextOfFile result;
     if (file.inEditor) {
         result.text = file.text;
         return result;
     }
-    QTextCodec *codec = codecFor(codecName);
-    QByteArray bytes;
-    if (!readSourceBytes(file, *codec, bytes)) {
+    if (!readSourceBytes(file, codec, buffer)) {
         result.readable = false;
         return result;
     }
-    result.text = codec->toUnicode(bytes);
+    result.text = codec.toUnicode(buffer);
     return result;
 }
 
@@ -140,13 +131,15 @@ qint64 SearchEngine::searchFileWeight(const SearchFile &file)
 {
     if (file.inEditor)
         return file.text.size() + 1;
-    return QFileInfo(file.path).size() + 1;
+    return SearchFileReader::sizeOf(file.path) + 1;
 }
 
 // What the workers of one find all share. Each takes the next file of the request, searches it
 // into its own slot and marks it finished, or cut short once the run is cancelled; the search
 // thread hands the results over in the request's order, up to the first one cut short, as one
-// search of the files one by one would, and reports the progress that the workers add up.
+// search of the files one by one would, and reports the progress that the workers add up. The
+// workers wake the search thread only when the last file is done or one is cut short: waking it
+// for every file would cost more than many a file's search.
 struct SearchEngine::FindAllRun
 {
     enum State : char {
@@ -182,6 +175,8 @@ struct SearchEngine::FindAllRun
     QVector<SearchFileResult> results;
     std::vector<State> states; // guarded by lock
     int handedOver = 0;
+    int done = 0;    // guarded by lock
+    int working = 0; // workers that may still touch the run; guarded by lock
     std::atomic<int> next{0};
     std::atomic<qint64> searched{0};
     std::mutex lock;
@@ -190,29 +185,37 @@ struct SearchEngine::FindAllRun
 
 void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &results)
 {
+    FindAllRun run(request);
+    const int workerCount = qBound(1, workers.maxThreadCount(), request.files.size());
+    run.working = workerCount;
+    for (int i = 0; i < workerCount; ++i)
+        workers.start([this, &run] { searchFilesOfRun(run); });
+    // Weighed while the workers search: one look at every file before the first search would
+    // keep them all waiting. The workers count the files as they read them, so a file changed
+    // in between may move their sum past this total until the end.
     qint64 sum = 0;
     for (const SearchFile &file : request.files)
         sum += searchFileWeight(file);
     startProgress(request.runId, sum);
     addProgress(0);
-    FindAllRun run(request);
-    const int workerCount = qBound(1, workers.maxThreadCount(), request.files.size());
-    for (int i = 0; i < workerCount; ++i)
-        workers.start([this, &run] { searchFilesOfRun(run); });
 
     bool ended = false;
     {
         std::unique_lock<std::mutex> guard(run.lock);
         while (!ended && !isCancelled(request.runId)) {
             ended = run.handOver(results.files);
-            processed = run.searched;
+            processed = ended ? total : qMin<qint64>(run.searched, total);
             addProgress(0);
             if (!ended)
                 run.changed.wait_for(guard, kProgressInterval);
         }
     }
-    // Once cancelled, every worker ends its file cut short or whole and takes no other.
-    workers.waitForDone();
+    // Once cancelled, every worker ends its file cut short or whole and takes no other. The pool
+    // is not waited for: that would end its threads, and the next run would start them again.
+    {
+        std::unique_lock<std::mutex> guard(run.lock);
+        run.changed.wait(guard, [&run] { return run.working == 0; });
+    }
     if (!ended)
         run.handOver(results.files);
     results.cancelled = isCancelled(request.runId);
@@ -220,7 +223,9 @@ void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &result
 
 void SearchEngine::searchFilesOfRun(FindAllRun &run)
 {
-    QByteArray buffer;
+    // Kept from run to run of the thread, so that its memory is not faulted in again for every
+    // file and every run; a buffer that grew for a huge file is given back.
+    thread_local Scratch scratch;
     const int count = run.request.files.size();
     bool cancelled = false;
     for (int index = run.next++; index < count && !cancelled; index = run.next++) {
@@ -230,20 +235,33 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
             reported += units;
             run.searched += units;
         };
-        SearchFileResult result = searchFile(run.request, file, run.codec, run.pattern, buffer, progress);
-        run.searched += searchFileWeight(file) - reported;
+        SearchFileResult result = searchFile(run.request, file, run.codec, run.pattern, scratch, progress);
+        const qint64 weight = file.inEditor ? file.text.size() + 1 : scratch.bytes.size() + 1;
+        run.searched += weight - reported;
+        if (scratch.bytes.capacity() > kKeptBufferSize)
+            scratch.bytes = QByteArray();
+        if (scratch.line.capacity() > kKeptLineSize)
+            scratch.line = QString();
         cancelled = isCancelled(run.request.runId);
+        bool last;
         {
             std::lock_guard<std::mutex> guard(run.lock);
             run.results[index] = std::move(result);
             run.states[size_t(index)] = cancelled ? FindAllRun::CutShort : FindAllRun::Finished;
+            last = ++run.done == count;
         }
-        run.changed.notify_one();
+        if (last || cancelled)
+            run.changed.notify_one();
     }
+    // Notified under the lock: once the search thread has it again, this thread is done with the
+    // run, which ends with the search thread's call.
+    std::lock_guard<std::mutex> guard(run.lock);
+    if (--run.working == 0)
+        run.changed.notify_one();
 }
 
 SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
-                                          const std::optional<SearchBytePattern> &pattern, QByteArray &buffer,
+                                          const std::optional<SearchBytePattern> &pattern, Scratch &scratch,
                                           const ProgressSink &progress)
 {
     SearchFileResult result;
@@ -251,14 +269,14 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const Se
     result.editorTabIndex = file.editorTabIndex;
     if (!file.inEditor) {
         if (pattern) {
-            if (readSourceBytes(file, codec, buffer))
-                searchFileBytes(request, buffer, codec, *pattern, progress, result);
+            if (readSourceBytes(file, codec, scratch.bytes))
+                searchFileBytes(request, scratch, codec, *pattern, progress, result);
             else
                 result.unreadable = true;
             return result;
         }
     }
-    const TextOfFile source = searchFileText(file, request.codecName);
+    const TextOfFile source = searchFileText(file, codec, scratch.bytes);
     if (!source.readable) {
         result.unreadable = true;
         return result;
@@ -274,17 +292,17 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const Se
         }
         const QStringView line = lines.at(lineNumber);
         counter += line.size() + 1;
-        if (!addHits(request, line, lineNumber, result))
+        if (!addHits(request, line, lineNumber, scratch.found, result))
             return result;
     }
     return result;
 }
 
-void SearchEngine::searchFileBytes(const SearchRequest &request, const QByteArray &bytes, const QTextCodec &codec,
+void SearchEngine::searchFileBytes(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
                                    const SearchBytePattern &pattern, const ProgressSink &progress,
                                    SearchFileResult &result)
 {
-    SearchLineScan scan(bytes, codec, pattern);
+    SearchLineScan scan(scratch.bytes, codec, pattern);
     qsizetype reported = 0;
     while (!scan.atEnd()) {
         progress(scan.bytesDone() - reported);
@@ -293,20 +311,29 @@ void SearchEngine::searchFileBytes(const SearchRequest &request, const QByteArra
             return;
         const qsizetype limit = reported + kCharactersPerCheck + 1;
         while (scan.findLine(limit)) {
-            if (!addHits(request, scan.lineText(), scan.lineNumber(), result))
+            scan.lineText(scratch.line);
+            if (!addHits(request, scratch.line, scan.lineNumber(), scratch.found, result))
                 return;
         }
     }
 }
 
-bool SearchEngine::addHits(const SearchRequest &request, QStringView line, int lineNumber, SearchFileResult &result)
+bool SearchEngine::addHits(const SearchRequest &request, QStringView line, int lineNumber, QVector<int> &found,
+                           SearchFileResult &result)
 {
-    const QVector<int> found =
-        findOccurrencesInLine(line, request.expression, request.caseSensitive, request.wholeWords);
-    for (int index : found) {
+    findOccurrencesInLine(line, request.expression, request.caseSensitive, request.wholeWords, found);
+    // The hits of one line share its text.
+    QString text;
+    bool hasText = false;
+    for (int index : qAsConst(found)) {
         ++result.hitCount;
-        if (request.mode != SearchRequest::Count)
-            result.hits.append({lineNumber, index, request.expression.size(), hitLineText(line)});
+        if (request.mode != SearchRequest::Count) {
+            if (!hasText) {
+                text = hitLineText(line);
+                hasText = true;
+            }
+            result.hits.append({lineNumber, index, request.expression.size(), text});
+        }
         if (result.hitCount >= kMaxHitsPerFile) {
             result.tooManyHits = true;
             return false;
@@ -332,6 +359,7 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest &request, SearchResul
     const int first = start >= 0 ? start : (request.forward ? 0 : count - 1);
     startProgress(request.runId, count);
 
+    QByteArray buffer;
     for (int k = 1; k <= visits; ++k) {
         if (isCancelled(request.runId)) {
             results.cancelled = true;
@@ -349,7 +377,7 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest &request, SearchResul
         }
         SearchHit hit;
         bool unreadable = false;
-        if (findInFile(request, file, fromLine, fromIndex, toLine, toIndex, hit, unreadable)) {
+        if (findInFile(request, file, fromLine, fromIndex, toLine, toIndex, hit, unreadable, buffer)) {
             SearchFileResult found;
             found.path = file.path;
             found.editorTabIndex = file.editorTabIndex;
@@ -375,9 +403,10 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest &request, SearchResul
 }
 
 bool SearchEngine::findInFile(const SearchRequest &request, const SearchFile &file, int startLine,
-                              int startIndex, int endLine, int endIndex, SearchHit &hit, bool &unreadable)
+                              int startIndex, int endLine, int endIndex, SearchHit &hit, bool &unreadable,
+                              QByteArray &buffer)
 {
-    const TextOfFile source = searchFileText(file, request.codecName);
+    const TextOfFile source = searchFileText(file, *codecFor(request.codecName), buffer);
     if (!source.readable) {
         unreadable = true;
         return false;

@@ -41,6 +41,14 @@ private:
         bool readable = true;
     };
     struct FindAllRun;
+    // What a worker keeps from file to file: the bytes of the file, the text of a line and the
+    // places found in it.
+    struct Scratch
+    {
+        QByteArray bytes;
+        QString line;
+        QVector<int> found;
+    };
     // Takes units of progress within a file, from the thread that searches it.
     using ProgressSink = std::function<void(qint64)>;
 
@@ -50,18 +58,21 @@ private:
     void findAll(const SearchRequest &request, SearchResultSet &results);
     void searchFilesOfRun(FindAllRun &run);
     SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
-                                const std::optional<SearchBytePattern> &pattern, QByteArray &buffer,
+                                const std::optional<SearchBytePattern> &pattern, Scratch &scratch,
                                 const ProgressSink &progress);
     void findNextAcrossFiles(const SearchRequest &request, SearchResultSet &results);
-    // A start or end line below 0 means the file's edge in the search direction.
+    // A start or end line below 0 means the file's edge in the search direction; the file's
+    // bytes are read into buffer.
     bool findInFile(const SearchRequest &request, const SearchFile &file, int startLine, int startIndex,
-                    int endLine, int endIndex, SearchHit &hit, bool &unreadable);
-    void searchFileBytes(const SearchRequest &request, const QByteArray &bytes, const QTextCodec &codec,
+                    int endLine, int endIndex, SearchHit &hit, bool &unreadable, QByteArray &buffer);
+    void searchFileBytes(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
                          const SearchBytePattern &pattern, const ProgressSink &progress, SearchFileResult &result);
-    // Adds the hits of a line; false once the file has too many.
-    static bool addHits(const SearchRequest &request, QStringView line, int lineNumber, SearchFileResult &result);
+    // Adds the hits of a line, finding them into found; false once the file has too many.
+    static bool addHits(const SearchRequest &request, QStringView line, int lineNumber, QVector<int> &found,
+                        SearchFileResult &result);
     static bool readSourceBytes(const SearchFile &file, const QTextCodec &codec, QByteArray &bytes);
-    static TextOfFile searchFileText(const SearchFile &file, const QString &codecName);
+    // The file's bytes are read into buffer.
+    static TextOfFile searchFileText(const SearchFile &file, const QTextCodec &codec, QByteArray &buffer);
     static qint64 searchFileWeight(const SearchFile &file);
 
     // Threads that read and search the files of a find all; they stay a while between requests.

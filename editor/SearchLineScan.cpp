@@ -1,36 +1,48 @@
 #include "editor/SearchLineScan.h"
 
+#include "editor/ByteLanes.h"
+
 #include <QTextCodec>
 
-#include <cstring>
-
 namespace {
+
+const int kMibLatin1 = 4;
 
 bool isBreak(char c)
 {
     return c == '\n' || c == '\r';
 }
 
-// Line feeds in 8 bytes at a time, without a branch per byte.
-int countLineFeeds(const char *data, qsizetype size)
+// Line ends in [from, to): every LF, and every CR not directly followed by LF, so that CR LF
+// counts once. The byte after to is looked at, where there is one.
+int countBreaks(const char *data, qsizetype size, qsizetype from, qsizetype to)
 {
-    const quint64 ones = 0x0101010101010101ULL;
-    const quint64 low7 = 0x7f7f7f7f7f7f7f7fULL;
+    const ByteLanes lf = ByteLanes{} + '\n';
+    const ByteLanes cr = ByteLanes{} + '\r';
     int count = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        memcpy(&word, data + i, 8);
-        const quint64 x = word ^ (ones * '\n');
-        // The high bit of a byte is set here exactly when the byte of x is not zero.
-        const quint64 nonZero = ((x & low7) + low7) | x;
-        // One in the low bit of each byte that is a line feed, summed into the top byte by the
-        // multiplication: no population count, which this processor baseline lacks.
-        count += int((((~nonZero & ~low7) >> 7) * ones) >> 56);
+    qsizetype i = from;
+    while (to - i >= 16 && size - i > 16) {
+        // Taking away a lane that ends a line, 255 as a byte, adds one; 255 rounds fit in a byte.
+        ByteLanes sums = {};
+        for (int round = 0; round < 255 && to - i >= 16 && size - i > 16; ++round, i += 16) {
+            const ByteLanes bytes = byteLanesAt(data + i);
+            const ByteLanes next = byteLanesAt(data + i + 1);
+            sums -= ByteLanes((bytes == lf) | ((bytes == cr) & (next != lf)));
+        }
+        for (int k = 0; k < 16; ++k)
+            count += sums[k];
     }
-    for (; i < size; ++i)
-        count += data[i] == '\n';
+    for (; i < to; ++i)
+        count += data[i] == '\n' || (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'));
     return count;
+}
+
+bool isAscii(const char *data, qsizetype size)
+{
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        any |= static_cast<unsigned char>(data[i]);
+    return any < 0x80;
 }
 
 } // namespace
@@ -40,19 +52,8 @@ SearchLineScan::SearchLineScan(const QByteArray &bytes, const QTextCodec &codec,
     , size(bytes.size())
     , codec(codec)
     , pattern(pattern)
-    , hasCr(memchr(data, '\r', static_cast<size_t>(size)) != nullptr)
+    , latin1(codec.mibEnum() == kMibLatin1)
 {
-}
-
-int SearchLineScan::countBreaks(qsizetype from, qsizetype to) const
-{
-    if (!hasCr)
-        return countLineFeeds(data + from, to - from);
-    // A CR LF pair is one break; to never lies between the two, as no place starts with LF.
-    int count = 0;
-    for (qsizetype i = from; i < to; ++i)
-        count += data[i] == '\n' || (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'));
-    return count;
 }
 
 bool SearchLineScan::findLine(qsizetype limit)
@@ -62,7 +63,8 @@ bool SearchLineScan::findLine(qsizetype limit)
         position = qMax(position, limit);
         return false;
     }
-    line += countBreaks(counted, found);
+    // found never lies between CR and LF, as no place starts with LF.
+    line += countBreaks(data, size, counted, found);
     counted = found;
     lineStart = found;
     while (lineStart > 0 && !isBreak(data[lineStart - 1]))
@@ -74,18 +76,28 @@ bool SearchLineScan::findLine(qsizetype limit)
     return true;
 }
 
-QString SearchLineScan::lineText() const
+void SearchLineScan::lineText(QString &text) const
 {
+    const char *begin = data + lineStart;
+    const int length = static_cast<int>(lineEnd - lineStart);
+    // A Latin-1 byte is its character, and so is an ASCII byte in UTF-8 once the line holds no
+    // other: its neighbouring line ends end any sequence of the lines around it.
+    if (latin1 || isAscii(begin, length)) {
+        text.resize(length);
+        QChar *out = text.data();
+        for (int i = 0; i < length; ++i)
+            out[i] = QLatin1Char(begin[i]);
+        return;
+    }
     // A multi-byte sequence never holds CR or LF, and the decoder never swallows them, so the
     // line decodes as in the whole file once its neighbouring line ends are decoded with it: an
     // unfinished sequence at its end is cut as there, and a byte order mark inside the file is
     // not taken for the file's own.
     const qsizetype from = lineStart > 0 ? lineStart - 1 : 0;
     const qsizetype to = lineEnd < size ? lineEnd + 1 : size;
-    QString text = codec.toUnicode(data + from, static_cast<int>(to - from));
+    text = codec.toUnicode(data + from, static_cast<int>(to - from));
     if (lineEnd < size)
         text.chop(1);
     if (lineStart > 0)
         text.remove(0, 1);
-    return text;
 }

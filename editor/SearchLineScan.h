@@ -21,12 +21,10 @@ public:
     // Bytes looked at so far.
     qsizetype bytesDone() const { return qMin(position, size); }
     int lineNumber() const { return line; }
-    // The line found, decoded as the whole file would be.
-    QString lineText() const;
+    // The line found, decoded as the whole file would be, into text, whose memory serves again.
+    void lineText(QString &text) const;
 
 private:
-    int countBreaks(qsizetype from, qsizetype to) const;
-
     const char *data;
     qsizetype size;
     const QTextCodec &codec;
@@ -36,5 +34,5 @@ private:
     qsizetype lineEnd = 0;
     int line = 0;
     qsizetype counted = 0;
-    bool hasCr;
+    bool latin1;
 };

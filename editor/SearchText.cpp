@@ -12,9 +12,17 @@ QVector<int> findOccurrencesInLine(QStringView line, const QString &expression, 
                                    bool wholeWords)
 {
     QVector<int> found;
+    findOccurrencesInLine(line, expression, caseSensitive, wholeWords, found);
+    return found;
+}
+
+void findOccurrencesInLine(QStringView line, const QString &expression, bool caseSensitive, bool wholeWords,
+                           QVector<int> &found)
+{
+    found.clear();
     const int length = expression.size();
     if (length == 0)
-        return found;
+        return;
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     qsizetype from = 0;
     while (true) {
@@ -28,7 +36,6 @@ QVector<int> findOccurrencesInLine(QStringView line, const QString &expression, 
         found.append(static_cast<int>(i));
         from = i + length;
     }
-    return found;
 }
 
 QVector<QStringView> splitIntoLines(const QString &text)

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <optional>
+
 using namespace SearchText;
 
 // The engine runs in a thread of its own, as in the environment; requests and results cross
@@ -92,6 +94,92 @@ SearchRequest request(const QString &expression, int mode, const QVector<SearchF
     r.mode = mode;
     r.files = files;
     return r;
+}
+
+// A search written from the rules alone, apart from the engine: the file decoded whole, cut into
+// lines character by character, and the expression compared at every index of every line.
+struct OracleHit
+{
+    int line;
+    int index;
+    QString text;
+};
+
+struct OracleFile
+{
+    bool unreadable = false;
+    bool tooManyHits = false;
+    int hitCount = 0;
+    QVector<OracleHit> hits;
+};
+
+bool isWordCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$';
+}
+
+QString oracleHitText(const QString &line)
+{
+    int start = 0;
+    int end = line.size();
+    while (start < end && line.at(start).isSpace())
+        ++start;
+    while (end > start && line.at(end - 1).isSpace())
+        --end;
+    const QString text = line.mid(start, end - start);
+    return text.size() > 200 ? text.left(200) + QStringLiteral(" ...") : text;
+}
+
+// file: the bytes on disk, or nothing for a path that does not open.
+OracleFile oracleSearch(const std::optional<QByteArray> &file, const QString &codecName, const QString &expression,
+                        bool caseSensitive, bool wholeWords, bool count)
+{
+    OracleFile result;
+    const bool wide = codecName.startsWith(QLatin1String("UTF-16")) || codecName.startsWith(QLatin1String("UTF-32"));
+    if (!file || (!wide && file->left(65536).contains('\0'))) {
+        result.unreadable = true;
+        return result;
+    }
+    const QString text = QTextCodec::codecForName(codecName.toLatin1())->toUnicode(*file);
+    QStringList lines{QString()};
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n')) {
+            if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            lines << QString();
+        } else {
+            lines.last() += text.at(i);
+        }
+    }
+    const int length = expression.size();
+    for (int number = 0; number < lines.size(); ++number) {
+        const QString &line = lines.at(number);
+        for (int i = 0; i + length <= line.size();) {
+            bool same = true;
+            for (int k = 0; k < length && same; ++k) {
+                const QChar a = line.at(i + k);
+                const QChar b = expression.at(k);
+                same = caseSensitive ? a == b : a.toCaseFolded() == b.toCaseFolded();
+            }
+            if (same && wholeWords)
+                same = !(i > 0 && isWordCharacter(line.at(i - 1)))
+                       && !(i + length < line.size() && isWordCharacter(line.at(i + length)));
+            if (!same) {
+                ++i;
+                continue;
+            }
+            ++result.hitCount;
+            if (!count)
+                result.hits.append({number, i, oracleHitText(line)});
+            if (result.hitCount == 10000) {
+                result.tooManyHits = true;
+                return result;
+            }
+            i += length;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -323,6 +411,110 @@ private slots:
                     QCOMPARE(fromBytes.hits[i].line, fromText.hits[i].line);
                     QCOMPARE(fromBytes.hits[i].index, fromText.hits[i].index);
                     QCOMPARE(fromBytes.hits[i].text, fromText.hits[i].text);
+                }
+            }
+        }
+    }
+
+    // A tree of files written in different encodings (Latin-1, UTF-8 with and without byte order
+    // mark, windows-1252, UTF-16) with every kind of line end, broken sequences, the Kelvin sign,
+    // a character outside the basic plane, long lines, a file past the point where a file's
+    // search checks for a cancel, one with too many hits, a binary, an empty and a missing file
+    // and an editor text: find all and count, read with each codec and every option, give what
+    // the search written apart from the engine gives.
+    void findAllMatchesAnIndependentSearch_data()
+    {
+        QTest::addColumn<QString>("codecName");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<bool>("wholeWords");
+        for (const char *codec : {"ISO 8859-1", "UTF-8", "windows-1252", "UTF-16LE"}) {
+            for (int flags = 0; flags < 4; ++flags) {
+                QTest::addRow("%s%s%s", codec, flags & 1 ? ", case" : "", flags & 2 ? ", words" : "")
+                    << QString::fromLatin1(codec) << bool(flags & 1) << bool(flags & 2);
+            }
+        }
+    }
+    void findAllMatchesAnIndependentSearch()
+    {
+        QFETCH(QString, codecName);
+        QFETCH(bool, caseSensitive);
+        QFETCH(bool, wholeWords);
+        const QStringList texts{"key", "Key", "KEY", "k", " ", "\t",
+                                "_", "$", "x1", "(", "e k", "'",
+                                "\n", "\r\n", "\r", "\n\r", "\n", "\r\n",
+                                "Gr\u00fc\u00dfe", "GR\u00dcSSE", "\u00fc", "\u00dc", "\u00df", "\u212a",
+                                "\u20ac1", "\u00a0", "\u00e9", "\U0001f600", "k\u00fc"};
+        const QByteArray rawPieces[] = {"\xc3", "\xbc", "\xef\xbb\xbf", "\x80", "\xff", "\xe2\x84"};
+        const char *const fileCodecs[] = {"ISO 8859-1", "UTF-8", "UTF-8", "windows-1252", "UTF-16LE"};
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QRandomGenerator random(67);
+        QVector<SearchFile> files;
+        QVector<std::optional<QByteArray>> contents;
+        const auto addDisk = [&](const QString &name, const QByteArray &bytes) {
+            const QString path = dir.filePath(name);
+            QVERIFY(writeFile(path, bytes));
+            files << diskFile(path);
+            contents << bytes;
+        };
+        for (int n = 0; n < 24; ++n) {
+            const int fileCodec = n % 5;
+            QTextCodec *codec = QTextCodec::codecForName(fileCodecs[fileCodec]);
+            // The second UTF-8 file of five starts with a byte order mark.
+            QByteArray bytes = fileCodec == 2 ? QByteArray("\xef\xbb\xbf") : QByteArray();
+            const int size = n == 7 ? 600000 : 200 + random.bounded(6000);
+            while (bytes.size() < size) {
+                const int pick = random.bounded(texts.size() + 8);
+                if (pick < texts.size())
+                    bytes += codec->fromUnicode(texts.at(pick));
+                else if (pick == texts.size())
+                    bytes += codec->fromUnicode(QString(150 + random.bounded(150), QLatin1Char('x')) + " key ");
+                else if (fileCodec != 4)
+                    bytes += rawPieces[random.bounded(int(sizeof(rawPieces) / sizeof(rawPieces[0])))];
+            }
+            addDisk(QStringLiteral("f%1.orv").arg(n), bytes);
+        }
+        addDisk("many.orv", QByteArray("key key KEY\r\n").repeated(4000));
+        addDisk("empty.orv", QByteArray());
+        addDisk("image.bin", QByteArray("key\0key", 7));
+        files.insert(3, diskFile(dir.filePath("missing.orv")));
+        contents.insert(3, std::nullopt);
+        files.insert(5, diskFile(dir.path()));
+        contents.insert(5, std::nullopt);
+        QTextCodec *requestCodec = QTextCodec::codecForName(codecName.toLatin1());
+        const QByteArray editorBytes = requestCodec->fromUnicode("  key\r\nGr\u00fc\u00dfe  Key\rk\u00fc ");
+        files.insert(9, editorFile(dir.filePath("f1.orv"), requestCodec->toUnicode(editorBytes), 2));
+        contents.insert(9, editorBytes);
+
+        const QStringList expressions{"key", "KEY", "Gr\u00fc\u00dfe", "\u00fc", "\u212aey", "\u20ac1", "e k", "\U0001f600"};
+        EngineThread engine;
+        for (const QString &expression : expressions) {
+            for (const int mode : {int(SearchRequest::FindAll), int(SearchRequest::Count)}) {
+                SearchRequest r = request(expression, mode, files);
+                r.codecName = codecName;
+                r.caseSensitive = caseSensitive;
+                r.wholeWords = wholeWords;
+                const SearchResultSet result = engine.run(r);
+                QVERIFY(!result.cancelled);
+                QCOMPARE(result.files.size(), files.size());
+                for (int i = 0; i < files.size(); ++i) {
+                    const OracleFile expected = oracleSearch(contents.at(i), codecName, expression, caseSensitive,
+                                                             wholeWords, mode == SearchRequest::Count);
+                    const SearchFileResult &got = result.files.at(i);
+                    const QByteArray where = QStringLiteral("%1 in %2").arg(expression, files.at(i).path).toUtf8();
+                    QVERIFY2(got.path == files.at(i).path, where);
+                    QVERIFY2(got.editorTabIndex == files.at(i).editorTabIndex, where);
+                    QVERIFY2(got.unreadable == expected.unreadable, where);
+                    QVERIFY2(got.tooManyHits == expected.tooManyHits, where);
+                    QVERIFY2(got.hitCount == expected.hitCount, where);
+                    QVERIFY2(got.hits.size() == expected.hits.size(), where);
+                    for (int h = 0; h < expected.hits.size(); ++h) {
+                        const SearchHit &hit = got.hits.at(h);
+                        const OracleHit &want = expected.hits.at(h);
+                        QVERIFY2(hit.line == want.line && hit.index == want.index && hit.text == want.text
+                                     && hit.length == expression.size(),
+                                 where + QByteArray(" at hit ") + QByteArray::number(h));
+                    }
                 }
             }
         }
