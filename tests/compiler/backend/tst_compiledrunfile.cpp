@@ -331,6 +331,33 @@ private slots:
         QVERIFY2(decoded.targetsHold(&reason), qPrintable(reason));
     }
 
+    // A compile that keeps no intermediate file reads the preprocessed text in memory and gives
+    // back the pages it has passed in its last reading; one that keeps the file reads it from
+    // there. Over a text of megabytes both give the same run file.
+    void aLongTextReadInMemoryGivesTheRunFileOfTheKeptFile()
+    {
+        QByteArray sum = "  GL = GL";
+        for (int k = 1; k <= 40; ++k)
+            sum += " + " + QByteArray::number(k * 7);
+        sum += "\r\n";
+        QByteArray text = "LONG GL\r\nTASK MAIN\r\n  CALL P0\r\nEND\r\n";
+        for (int routine = 0; routine < 100; ++routine) {
+            text += "SUB P" + QByteArray::number(routine) + "\r\n";
+            for (int line = 0; line < 160; ++line)
+                text += sum;
+            text += routine + 1 < 100 ? "  CALL P" + QByteArray::number(routine + 1) + "\r\n" : QByteArray();
+            text += "END\r\n";
+        }
+        QVERIFY(text.size() > 3 * (1 << 20));
+        QStringList errors;
+        const QByteArray inMemory = compile("1", ".ovr", text, errors);
+        QCOMPARE(errors, QStringList());
+        const QByteArray fromFile = compile("1", ".ovr", text, errors, "-l\n");
+        QCOMPARE(errors, QStringList());
+        QVERIFY(!inMemory.isEmpty());
+        QVERIFY(inMemory == fromFile);
+    }
+
     // A string value starts with its own instruction when a plain string function, one that
     // reads no string, writes it; a function that reads its own target gets a temporary first.
     void stringFunctionsThatReadTheirTargetGoThroughATemporary_data()
