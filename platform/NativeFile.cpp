@@ -1,6 +1,7 @@
 #include "platform/NativeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -112,6 +113,26 @@ bool NativeFile::openTemporaryFor(const QString &target, QString &temporaryPath)
     return false;
 }
 
+bool NativeFile::openUnnamedBeside(const QString &beside)
+{
+    close();
+    const QByteArray folder = QFile::encodeName(QFileInfo(beside).absolutePath());
+    int fd;
+    do {
+        fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0)
+        return adopt(fd, ReadAccess | WriteAccess);
+    QString named;
+    if (!openTemporaryFor(beside, named))
+        return false;
+    // Reopened for reading as well, then the name goes at once.
+    const int readWrite = openRegular(QFile::encodeName(named), O_RDWR | O_CLOEXEC);
+    remove(named);
+    close();
+    return adopt(readWrite, ReadAccess | WriteAccess);
+}
+
 NativeFile::ReadOpen NativeFile::openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode)
 {
     bool notRegular = false;
@@ -193,6 +214,40 @@ bool NativeFile::seek(qint64 distance, Origin origin)
     if (m_fd < 0)
         return false;
     return ::lseek(m_fd, off_t(distance), origin == FromStart ? SEEK_SET : SEEK_CUR) >= 0;
+}
+
+qint64 NativeFile::readAt(void *destination, qint64 n, qint64 position) const
+{
+    if (m_fd < 0 || n < 0 || position < 0 || !(m_access & ReadAccess))
+        return -1;
+    char *out = static_cast<char *>(destination);
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(m_fd, out + done, size_t(n - done), off_t(position + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+qint64 NativeFile::writeAt(const void *source, qint64 n, qint64 position)
+{
+    if (m_fd < 0 || n < 0 || position < 0 || !(m_access & WriteAccess))
+        return 0;
+    const char *in = static_cast<const char *>(source);
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t put = ::pwrite(m_fd, in + done, size_t(n - done), off_t(position + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += put;
+    }
+    return done;
 }
 
 bool NativeFile::close()

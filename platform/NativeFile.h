@@ -39,6 +39,10 @@ public:
     // and stores that name in temporaryPath. Writers of one target at the same time never
     // meet, and a leftover of a writer that was killed is never taken over.
     bool openTemporaryFor(const QString &target, QString &temporaryPath);
+    // Creates a file without a name in the folder of `beside`, for reading and writing, which
+    // the system deletes once it is closed, also when the process is killed; where the folder's
+    // file system cannot make one, a named file whose name is removed at once.
+    bool openUnnamedBeside(const QString &beside);
     bool isOpen() const { return m_fd >= 0; }
 
     qint64 size() const;                        // -1 when not known
@@ -48,6 +52,10 @@ public:
     // caller with bytes in two places need not join them first.
     qint64 write(const void *first, qint64 firstSize, const void *second, qint64 secondSize);
     bool seek(qint64 distance, Origin origin);
+    // At a position of the file, without moving the one that read and write go on from; the
+    // bytes delivered or written before any failure.
+    qint64 readAt(void *destination, qint64 n, qint64 position) const;
+    qint64 writeAt(const void *source, qint64 n, qint64 position);
     bool close(); // false when the system reports a failure
 
     enum ReadOpen {

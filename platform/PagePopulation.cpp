@@ -29,6 +29,15 @@ bool populatePages(void *base, size_t begin, size_t end)
     return populateRange((reinterpret_cast<uintptr_t>(base) + begin) / page * page, reinterpret_cast<uintptr_t>(base) + end);
 }
 
+void discardWholePages(const void *data, size_t bytes)
+{
+    const uintptr_t page = pageSize();
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
+    if (start < end)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
+}
+
 bool populateBlock(void *data, size_t bytes)
 {
     const uintptr_t page = pageSize();

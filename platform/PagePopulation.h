@@ -11,3 +11,6 @@ bool populatePages(void *base, size_t begin, size_t end);
 // holds the allocator's own record, touched already), and a block that holds no whole page
 // asks nothing.
 bool populateBlock(void *data, size_t bytes);
+// Gives the pages that lie wholly inside [data, data + bytes) back to the system, for a block
+// whose bytes there are never read again; should they be, they read as zero.
+void discardWholePages(const void *data, size_t bytes);

@@ -11,6 +11,8 @@
 //
 // The two compilers run in turn, nine times each (or the count set by BENCH_RUNS), each under
 // child_usage, which measures its processor time and peak memory alone; the medians count.
+// BENCH_BASELINE may name the program folder of an earlier build: its console compiler then
+// takes its turn among them, so that a change is measured before and after in one run.
 // Both programs must compile without errors, or the benchmark fails.
 #include "ChildMeasure.h"
 
@@ -297,9 +299,16 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
     }
     const QString launcher = QStringLiteral(CHILD_USAGE);
     const QString compilerOutput = dir.filePath("compiler-output.txt");
+    const QString baselineDir = qEnvironmentVariable("BENCH_BASELINE");
+    std::vector<ChildMeasure> baselineRuns;
     std::vector<ChildMeasure> compileRuns;
     std::vector<ChildMeasure> luacRuns;
     for (int i = 0; i < runs; ++i) {
+        if (!baselineDir.isEmpty()) {
+            baselineRuns.push_back(runMeasured(launcher, baselineDir + "/OrvanConsoleCompiler", {"pair.omf"}, folder, compilerOutput));
+            if (baselineRuns.back().failed())
+                break;
+        }
         compileRuns.push_back(runMeasured(launcher, programDir + "/OrvanConsoleCompiler", {"pair.omf"}, folder, compilerOutput));
         luacRuns.push_back(runMeasured(launcher, "/usr/bin/luac5.4", {"-p", "pair.lua"}, folder, dir.filePath("luac-output.txt")));
         if (compileRuns.back().failed() || luacRuns.back().failed())
@@ -321,6 +330,16 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
     if (luac.failed()) {
         out << "  luac5.4 -p failed with exit status " << luac.status << "\n";
         return false;
+    }
+    const ChildMeasure baseline = medians(baselineRuns);
+    if (!baselineRuns.empty() && baseline.failed()) {
+        out << "  the baseline compiler failed\n";
+        return false;
+    }
+    if (!baselineRuns.empty()) {
+        report(out, "baseline            ", baselineRuns, baseline);
+        out << "  baseline ratio: processor time " << QString::number(baseline.processorSeconds / luac.processorSeconds, 'f', 2)
+            << ", peak memory " << QString::number(double(baseline.peakKilobytes) / double(luac.peakKilobytes), 'f', 2) << "\n";
     }
     report(out, "OrvanConsoleCompiler", compileRuns, compile);
     report(out, "luac5.4 -p          ", luacRuns, luac);

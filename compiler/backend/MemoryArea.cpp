@@ -2,8 +2,12 @@
 
 #include "common/MessageIds.h"
 #include "common/MessageReport.h"
+#include "platform/NativeFile.h"
+
+#include <QFile>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,17 @@ uint64_t roundDownToBlock(uint64_t value)
 } // namespace
 
 MemoryAreas MemoryAreaDetail::instance;
+
+struct MemoryArea::SpillFile
+{
+    QString target;
+    NativeFile file;
+};
+
+void MemoryArea::SpillFileRelease::operator()(SpillFile *spill) const
+{
+    delete spill;
+}
 
 void MemoryArea::setDefaults()
 {
@@ -44,6 +59,11 @@ void MemoryArea::reset()
 void MemoryArea::rewind()
 {
     m_image.release();
+    m_spill.reset();
+    m_spilling = false;
+    m_pinnedEnd = 0;
+    m_windowStart = 0;
+    m_spilled = 0;
     m_hugePages = false;
     m_capacity = 0;
     m_overflow = false;
@@ -52,7 +72,7 @@ void MemoryArea::rewind()
 
 void MemoryArea::place(uint32_t writePosition, uint32_t length, uint32_t address)
 {
-    m_cursor = m_image.data() + writePosition;
+    m_cursor = windowPointer(writePosition);
     m_lengthLead = length - writePosition;
     m_addressLead = address - writePosition;
     settleAppendLimit();
@@ -61,7 +81,7 @@ void MemoryArea::place(uint32_t writePosition, uint32_t length, uint32_t address
 void MemoryArea::settleAppendLimit()
 {
     const uint64_t blockEnd = roundDownToBlock(length()) + blockSize - 1;
-    m_appendLimit = m_lengthLead == 0 ? m_image.data() + qMin(m_capacity, blockEnd) : m_cursor;
+    m_appendLimit = m_lengthLead == 0 ? windowPointer(qMin(m_capacity, blockEnd)) : m_cursor;
 }
 
 void MemoryArea::growTo(uint64_t newCapacity)
@@ -70,28 +90,35 @@ void MemoryArea::growTo(uint64_t newCapacity)
     newCapacity = qMin<uint64_t>(newCapacity, uint64_t(UINT32_MAX) + 1);
     if (newCapacity <= m_capacity)
         return;
+    if (m_spilling && newCapacity - m_spilled > uint64_t(m_pinnedEnd) + m_spillWindow) {
+        spillOut();
+        if (newCapacity <= m_capacity)
+            return;
+    }
     // Addresses cost nothing until their pages are populated, but moving a mapping's pages
     // costs the system dearly: the first mapping reaches far beyond what most programs
     // emit, and the region doubles beyond it, so that it is remapped seldom if ever.
     constexpr uint64_t firstMapping = uint64_t(64) << 20;
     const uint32_t writeAt = writePosition();
-    if (newCapacity > m_image.size() && !m_image.growTo(size_t(qMax(newCapacity, qMax(firstMapping, 2 * uint64_t(m_image.size())))))) {
+    const uint64_t newSize = newCapacity - m_spilled;
+    if (newSize > m_image.size() && !m_image.growTo(size_t(qMax(newSize, qMax(firstMapping, 2 * uint64_t(m_image.size())))))) {
         // As for a full compile arena, the compile ends with its fatal message (the report
         // throws); the image stays as it was.
         reportMessageId(MessageId::MemoryExhausted, QByteArray(), -1, SeverityFatal);
         return;
     }
-    m_cursor = m_image.data() + writeAt;
+    m_cursor = windowPointer(writeAt);
     // The image is written front to back up to its capacity. Its first megabytes take small
     // pages, faulted in as one per growth step; past them the image takes huge pages, a fault
     // each instead of a call per block: a program that emits that much fills them, and by
     // then the compile's records it is made from have largely gone back, so that the last
     // huge page's unwritten part does not raise the compile's peak.
     constexpr uint64_t smallPagesEnd = uint64_t(8) << 20;
-    if (newCapacity > smallPagesEnd && !m_hugePages)
+    if (newSize > smallPagesEnd && !m_hugePages)
         m_hugePages = m_image.offerHugePages();
     const bool hugeFaults = m_hugePages && m_image.startsOnHugePage();
-    m_image.populate(size_t(m_capacity), size_t(hugeFaults ? qMin(newCapacity, qMax(m_capacity, smallPagesEnd)) : newCapacity));
+    const uint64_t populated = m_capacity - m_spilled;
+    m_image.populate(size_t(populated), size_t(hugeFaults ? qMin(newSize, qMax(populated, smallPagesEnd)) : newSize));
     m_capacity = newCapacity;
     settleAppendLimit();
 }
@@ -108,7 +135,7 @@ void MemoryArea::emitByteGrowing(EmitFlag flag, uint8_t byte)
         growTo(roundDownToBlock(at) + 2 * blockSize);
     if (at >= m_capacity)
         return;
-    m_image.data()[at++] = byte;
+    *windowPointer(at++) = byte;
     if (flag == Append) {
         length = qMax(length + 1, at);
         ++address;
@@ -150,7 +177,7 @@ uint32_t MemoryArea::appendBytesGrowing(EmitFlag flag, const uint8_t *source, ui
         growTo(roundDownToBlock(needed) + blockSize);
     if (needed > m_capacity)
         return 0;
-    std::memcpy(m_image.data() + at, source, n);
+    std::memcpy(windowPointer(at), source, n);
     at += n;
     if (flag == Append) {
         length = qMax(length + n, at);
@@ -178,15 +205,121 @@ uint32_t MemoryArea::readValue(uint32_t position, int width) const
     if (width < 1 || width > 4)
         return 0;
     const uint32_t length = this->length();
+    const uint32_t available = position < length ? qMin<uint32_t>(uint32_t(width), length - position) : 0;
     uint32_t value = 0;
-    for (int i = 0; i < width; ++i) {
-        const uint64_t at = uint64_t(position) + uint64_t(i);
-        if (at < length) {
-            Q_ASSERT(at < m_capacity);
-            value |= uint32_t(m_image.data()[size_t(at)]) << (8 * i);
+    int shift = 0;
+    readBytes(position, available, [&](const uint8_t *bytes, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i, shift += 8)
+            value |= uint32_t(bytes[i]) << shift;
+    });
+    return value;
+}
+
+const uint8_t *MemoryArea::bytesAt(uint32_t position, uint32_t n) const
+{
+    if (!contains(position, n) || !m_image.data())
+        return nullptr;
+    if (m_spilled == 0 || uint64_t(position) + n <= m_pinnedEnd)
+        return m_image.data() + position;
+    return position >= m_windowStart ? windowPointer(position) : nullptr;
+}
+
+bool MemoryArea::readBytes(uint32_t position, uint32_t n, const std::function<void(const uint8_t *, uint32_t)> &take) const
+{
+    if (!contains(position, n))
+        return false;
+    if (n == 0)
+        return true;
+    const uint64_t end = uint64_t(position) + n;
+    if (const uint8_t *bytes = bytesAt(position, n)) {
+        take(bytes, n);
+        return true;
+    }
+    uint64_t at = position;
+    if (at < m_pinnedEnd) {
+        take(m_image.data() + at, uint32_t(m_pinnedEnd - at));
+        at = m_pinnedEnd;
+    }
+    if (at < m_windowStart && at < end) {
+        // Read back in pieces: the buffer is reused, so that a long run costs no memory of its own.
+        constexpr uint32_t piece = 64 * 1024;
+        std::vector<uint8_t> buffer(size_t(qMin<uint64_t>(piece, qMin<uint64_t>(end, m_windowStart) - at)));
+        while (at < m_windowStart && at < end) {
+            const uint32_t step = uint32_t(qMin<uint64_t>(buffer.size(), qMin<uint64_t>(end, m_windowStart) - at));
+            if (m_spill->file.readAt(buffer.data(), step, qint64(at - m_pinnedEnd)) != step) {
+                spillFailed();
+                return false;
+            }
+            take(buffer.data(), step);
+            at += step;
         }
     }
-    return value;
+    if (at < end)
+        take(windowPointer(at), uint32_t(end - at));
+    return true;
+}
+
+void MemoryArea::startSpilling(const QString &path, uint32_t window, uint32_t keep)
+{
+    if (m_spilling || m_spilled > 0)
+        return;
+    m_spilling = true;
+    m_spill.reset(new SpillFile);
+    m_spill->target = path;
+    m_spillWindow = window;
+    m_spillKeep = keep;
+    m_pinnedEnd = qMax(writePosition(), length());
+    m_windowStart = m_pinnedEnd;
+}
+
+void MemoryArea::spillOut()
+{
+    // Only committed bytes go, and the last `keep` of them stay: the code just emitted is
+    // patched where it lies.
+    const uint32_t committedEnd = qMin(writePosition(), length());
+    if (committedEnd < m_windowStart + m_spillKeep)
+        return;
+    const uint32_t n = committedEnd - m_spillKeep - m_windowStart;
+    if (n == 0)
+        return;
+    if (!m_spill->file.isOpen() && !m_spill->file.openUnnamedBeside(m_spill->target)) {
+        m_spilling = false;
+        return;
+    }
+    uint8_t *window = m_image.data() + m_pinnedEnd;
+    if (m_spill->file.writeAt(window, n, m_spilled) != n) {
+        // The bytes written so far stay readable there; these stay here, and the image grows.
+        m_spilling = false;
+        return;
+    }
+    const uint32_t held = qMax(writePosition(), length()) - m_windowStart;
+    std::memmove(window, window + n, held - n);
+    const uint32_t writeAt = writePosition();
+    m_spilled += n;
+    m_windowStart += n;
+    // The memory the spilled bytes took serves the positions beyond the capacity.
+    m_capacity += n;
+    m_cursor = windowPointer(writeAt);
+    settleAppendLimit();
+}
+
+void MemoryArea::patchOutsideWindow(uint32_t position, uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        const uint32_t at = position + uint32_t(i);
+        const uint8_t byte = uint8_t(value >> (8 * i));
+        if (at < m_pinnedEnd || m_spilled == 0)
+            m_image.data()[at] = byte;
+        else if (at >= m_windowStart)
+            *windowPointer(at) = byte;
+        else if (m_spill->file.writeAt(&byte, 1, qint64(at - m_pinnedEnd)) != 1)
+            return spillFailed();
+    }
+}
+
+void MemoryArea::spillFailed() const
+{
+    reportMessageId(MessageId::CannotWriteDestination, QFile::encodeName(m_spill->target), -1, SeverityFatal);
 }
 
 bool MemoryArea::checkLimit()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 // Writes the low `width` (1 to 4) bytes of the value little-endian at `field`.
 inline void storeLittleEndian(uint8_t *field, uint32_t value, int width)
@@ -36,6 +38,10 @@ inline void storeLittleEndian(uint8_t *field, uint32_t value, int width)
 // The growing image of one target flash region and the address of its first byte.
 // Bytes are appended (and committed) or overwritten in place; nothing is ever written
 // outside the image, and a patch outside the committed bytes is refused.
+//
+// An area that spills (see startSpilling) keeps in memory only the bytes it held when it
+// started to and a window of the last ones appended; the bytes between lie in a file of its
+// own, where patches and reads reach them as well.
 class MemoryArea
 {
 public:
@@ -64,7 +70,7 @@ public:
     Type type() const { return m_type; }
     uint32_t base() const { return m_base; }
     uint32_t end() const { return m_end; }
-    uint32_t writePosition() const { return uint32_t(m_cursor - m_image.data()); }
+    uint32_t writePosition() const { return uint32_t(m_cursor - m_image.data()) + m_spilled; }
     uint32_t length() const { return writePosition() + m_lengthLead; }
     uint32_t currentAddress() const { return writePosition() + m_addressLead; }
     void setCurrentAddress(uint32_t address) { m_addressLead = address - writePosition(); }
@@ -73,7 +79,27 @@ public:
     uint32_t lowestAddress() const { return m_lowestAddress; }
     uint32_t highestAddress() const { return m_highestAddress; }
     uint32_t capacity() const { return uint32_t(m_capacity); }
+    // The image's first bytes: every committed one until the area spills, then those it held
+    // when it started to.
     const uint8_t *data() const { return m_image.data(); }
+    // The committed bytes [position, position + n) where they lie in memory as one piece; null
+    // where they do not (outside the image, or spilled in part).
+    const uint8_t *bytesAt(uint32_t position, uint32_t n) const;
+    // Hands the committed bytes [position, position + n) over in pieces, in order, those that
+    // lie in the spill file read back through a buffer of bounded size; false (and the compile's
+    // fatal message) where the file cannot be read, or where they are not all committed.
+    bool readBytes(uint32_t position, uint32_t n, const std::function<void(const uint8_t *, uint32_t)> &take) const;
+
+    // From now on, committed bytes more than `keep` behind the end go out to a file without a
+    // name beside `path` (the output they are bound for) whenever the window of bytes appended
+    // since would pass `window`, so that the image in memory stays bounded however much code
+    // follows. Where no such file can be made or written, the image stays in memory whole. A
+    // failure to reach the file later ends the compile with a message naming `path`.
+    static constexpr uint32_t spillWindow = 1u << 20;
+    static constexpr uint32_t spillKeep = blockSize;
+    void startSpilling(const QString &path, uint32_t window = spillWindow, uint32_t keep = spillKeep);
+    // How many bytes lie in the spill file.
+    uint32_t spilledBytes() const { return m_spilled; }
 
     void setDefaults();
     // An area without bytes yet also moves its current address to the new base.
@@ -125,8 +151,8 @@ public:
     // them in place; null when they were not appended.
     uint8_t *appendBytesAt(const uint8_t *source, uint32_t n)
     {
-        const uint32_t start = writePosition();
-        return n != 0 && appendBytes(Append, source, n) == n ? m_image.data() + start : nullptr;
+        // The bytes end at the write position: a spill while they went in moved the window.
+        return n != 0 && appendBytes(Append, source, n) == n ? m_cursor - n : nullptr;
     }
     // As appendBytesAt, from a source readable up to n rounded up to a whole `chunk`: the
     // bytes go in as whole chunks, and those behind the first n lie past the committed ones,
@@ -176,7 +202,10 @@ public:
     {
         if (width < 1 || width > 4 || !contains(position, uint32_t(width)))
             return false;
-        storeLittleEndian(m_image.data() + position, value, width);
+        if (Q_LIKELY(position >= m_windowStart))
+            storeLittleEndian(m_image.data() + (position - m_spilled), value, width);
+        else
+            patchOutsideWindow(position, value, width);
         m_addressLead = m_base;
         return true;
     }
@@ -210,6 +239,15 @@ private:
     void appendValueGrowing(uint64_t value, int width);
     uint32_t appendBytesGrowing(EmitFlag flag, const uint8_t *source, uint32_t n);
     void growTo(uint64_t newCapacity);
+    // Where in the image's memory a position of the window lies.
+    uint8_t *windowPointer(uint64_t position) const
+    {
+        return m_image.data() + (position - m_spilled);
+    }
+    void spillOut();
+    void patchOutsideWindow(uint32_t position, uint32_t value, int width);
+    // Reports the fatal message, which ends the compile.
+    void spillFailed() const;
 
     Type m_type;
     uint32_t m_defaultBase;
@@ -226,6 +264,22 @@ private:
     uint32_t m_base = 0;
     uint32_t m_end = 0;
     bool m_overflow = false;
+    // Spilling: the positions below m_pinnedEnd stay where they are, those from m_pinnedEnd up to
+    // m_windowStart lie in the spill file (at position - m_pinnedEnd), and the window's follow
+    // the pinned ones in memory, m_spilled bytes below their position.
+    bool m_spilling = false;
+    uint32_t m_pinnedEnd = 0;
+    uint32_t m_windowStart = 0;
+    uint32_t m_spilled = 0;
+    uint32_t m_spillWindow = 0;
+    uint32_t m_spillKeep = 0;
+    // Out of line: the file's class stays out of this header, which code generation includes.
+    struct SpillFile;
+    struct SpillFileRelease
+    {
+        void operator()(SpillFile *spill) const;
+    };
+    std::unique_ptr<SpillFile, SpillFileRelease> m_spill;
     uint32_t m_lowestAddress = 0;
     uint32_t m_highestAddress = 0;
 };
@@ -237,6 +291,9 @@ struct MemoryAreas
     MemoryArea internal{MemoryArea::Internal, 0xFA0000, 0xFF0000};
     MemoryArea spi{MemoryArea::Spi, 0xA0000000, 0xA0200000};
     MemoryArea *current = &standard;
+    // How the standard area spills its code on the way to the run file; tests narrow them.
+    uint32_t spillWindow = MemoryArea::spillWindow;
+    uint32_t spillKeep = MemoryArea::spillKeep;
 };
 
 namespace MemoryAreaDetail {

@@ -8,6 +8,8 @@
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/OutputChecksum.h"
 
+#include <algorithm>
+
 bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &contents, QString *reason)
 {
     contents = RunFile::Contents();
@@ -24,6 +26,15 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
 
     // Each area's sections follow one another from its first byte.
     uint32_t areaPosition[4] = {};
+    // Sections whose bytes lie in part in an area's spill file, read back as they are written.
+    struct SpilledSection
+    {
+        size_t index;
+        const MemoryArea *area;
+        uint32_t position;
+        uint32_t size;
+    };
+    std::vector<SpilledSection> spilled;
     if (sources.sections) {
         for (const SectionRecord &section : sources.sections->records()) {
             contents.sections.push_back(section);
@@ -38,13 +49,27 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
                     *reason = QStringLiteral("section %1 lies outside its memory image").arg(QString::fromLatin1(section.name));
                 return false;
             }
-            contents.sectionBytes.push_back(QByteArray::fromRawData(reinterpret_cast<const char *>(area.data()) + position, int(section.size)));
+            const uint8_t *bytes = area.bytesAt(position, section.size);
+            if (!bytes && section.size > 0)
+                spilled.push_back({contents.sections.size() - 1, &area, position, section.size});
+            contents.sectionBytes.push_back(bytes ? QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), int(section.size)) : QByteArray());
             position += section.size;
         }
         const SectionTable &table = *sources.sections;
         info.codeTotal = table.sumSizes(".OVCODE") + table.sumSizes(".OVSECAR") + table.sumSizes(".OVUPDATE");
         info.dataTotal = table.sumSizes(".OVDATA") + table.sumSizes(".OVSTRINIT") + table.sumFlashSectionSizes();
         info.driverTotal = table.sumSizes(".OVDDRV");
+    }
+    if (!spilled.empty()) {
+        contents.sectionSource = [spilled](size_t index, const RunFile::ByteSink &sink) {
+            const auto found = std::find_if(spilled.begin(), spilled.end(), [index](const SpilledSection &s) { return s.index == index; });
+            if (found == spilled.end())
+                return false;
+            found->area->readBytes(found->position, found->size, [&sink](const uint8_t *bytes, uint32_t n) {
+                sink(reinterpret_cast<const char *>(bytes), n);
+            });
+            return true;
+        };
     }
     contents.streamed = sources.streamed;
     if (sources.lines && !sources.streamed)

@@ -36,8 +36,8 @@ struct RunFileSources
     const IntList *operandAddresses = nullptr;
 };
 
-// The section bytes are not copied: they stay in the memory areas' images, which must not
-// change while the contents are in use.
+// The section bytes are not copied: they stay in the memory areas' images (or spill files),
+// which must not change while the contents are in use.
 bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &contents, QString *reason);
 
 // Writes the file through BinaryFile (so the shared output checksum sums it) under a

@@ -198,6 +198,9 @@ void linkSections(LinkInputs inputs, const TargetOptions &options, const SystemI
     emitFlashConstants(inputs.globals);
 
     if (!compile.errorFlag) {
+        // The code and what follows it need not stay in memory whole on their way to the run file.
+        if (!inputs.runFilePath.isEmpty())
+            standard.startSpilling(inputs.runFilePath, memoryAreas().spillWindow, memoryAreas().spillKeep);
         if (inputs.globals)
             generateProgram(inputs.globals->first);
         if (inputs.releaseRecords)

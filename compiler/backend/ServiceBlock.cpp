@@ -133,7 +133,16 @@ void writeProgramCheckBlock(MemoryArea &area, const SystemImageFacts &image, int
         reportMessageId(MessageId::SystemFileCorrupted, image.imageName, -1);
         return;
     }
-    const CheckSums sums = programCheckSums(area.data() + checkBlockStart, uint32_t(n));
+    // The system's bytes lie in memory; only a block that reaches into spilled code is read back.
+    QByteArray readBack;
+    const uint8_t *bytes = area.bytesAt(checkBlockStart, uint32_t(n));
+    if (!bytes) {
+        area.readBytes(checkBlockStart, uint32_t(n), [&readBack](const uint8_t *piece, uint32_t size) {
+            readBack.append(reinterpret_cast<const char *>(piece), int(size));
+        });
+        bytes = reinterpret_cast<const uint8_t *>(readBack.constData());
+    }
+    const CheckSums sums = programCheckSums(bytes, uint32_t(n));
     area.patchValue(uint32_t(block) + 4, sums.weighted7, 4);
     area.patchValue(uint32_t(block) + 8, sums.weighted111, 4);
     area.patchValue(uint32_t(block) + 12, sums.wordXor, 4);

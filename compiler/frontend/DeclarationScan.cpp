@@ -285,6 +285,8 @@ void runFirstPass()
     frontendState().scanner.firstPass = true;
     scanDeclarations();
     frontendState().scanner.firstPass = false;
+    // The parse reads the text for the last time.
+    releaseTextAsRead();
     // The first pass has counted the file's line ends, from 1: no node gets a later line.
     checkNodeLines(compilerState().currentLine - 1);
 }

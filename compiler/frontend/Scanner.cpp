@@ -14,6 +14,7 @@
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
+#include "platform/PagePopulation.h"
 
 #include <QFile>
 #include <QtAlgorithms>
@@ -146,6 +147,19 @@ static __attribute__((noinline)) int buildLine(ScannerState &s, int position, in
     return position;
 }
 
+// How much of the text in memory the scanner reads between two releases, and how much it keeps
+// behind it: it goes back at most to the line before.
+constexpr qint64 kReleaseStep = 1 << 20;
+constexpr qint64 kReleaseKeep = kChunkSize;
+
+__attribute__((noinline)) void releasePassedText(ScannerState &s)
+{
+    const qint64 end = s.sourcePosition - kReleaseKeep;
+    discardWholePages(s.text.constData() + s.releasedUpTo, size_t(end - s.releasedUpTo));
+    s.releasedUpTo = end;
+    s.releaseAt = s.sourcePosition + kReleaseStep;
+}
+
 // One line of at most kMaxLine bytes: control bytes other than TAB, CR and LF are dropped,
 // a lone CR ends the line, and every line ends in LF. A line that needs none of this, as
 // most do, is read where it lies in the chunk.
@@ -161,6 +175,8 @@ bool readLine()
     const int position = int(s.sourcePosition - s.chunkStart);
     if (position >= size)
         return false;
+    if (Q_UNLIKELY(s.sourcePosition >= s.releaseAt))
+        releasePassedText(s);
     s.turnLines();
     s.lineFeedIsInserted = s.lineWasSplit;
     const char *const start = s.chunk.constData() + position;
@@ -405,6 +421,13 @@ void closeSource()
     s.sourcePosition = 0;
 }
 
+void releaseTextAsRead()
+{
+    ScannerState &s = sc();
+    if (!s.source && !s.text.isNull())
+        s.releaseAt = kReleaseStep;
+}
+
 void rewindSource()
 {
     ScannerState &s = sc();
@@ -424,6 +447,8 @@ void rewindSource()
     }
     s.chunkStart = 0;
     s.sourcePosition = 0;
+    s.releasedUpTo = 0;
+    s.releaseAt = std::numeric_limits<qint64>::max();
     s.window = s.lines;
     s.previousLine = s.lines + ScannerState::kLineBytes;
     s.lineLength = 0;

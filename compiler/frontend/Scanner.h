@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -37,6 +38,10 @@ struct ScannerState
     qint64 chunkStart = 0;
     qint64 sourcePosition = 0; // where the next line starts
     bool sourceAtEnd = false;
+    // The text in memory read for the last time: what the scanner has passed by far goes back,
+    // up to releasedUpTo, each time it passes releaseAt (see releaseTextAsRead).
+    qint64 releasedUpTo = 0;
+    qint64 releaseAt = std::numeric_limits<qint64>::max();
 
     // The line in the window and the one before it, which the window may have to go back
     // into; reading a line turns them round. A line that reading leaves as it is lies in the
@@ -98,3 +103,6 @@ void skipToEndOfLine();
 void skipToCharacter(char c);
 // Starts the input again from its first byte (after the first pass).
 void rewindSource();
+// The text in memory is read once more, from its start to its end: the pages that the scanner
+// has left well behind go back to the system as it reads. Nothing for a file.
+void releaseTextAsRead();

@@ -74,15 +74,16 @@ public:
         if (m_fields.position() >= bufferSize)
             flush();
     }
-    void block(const QByteArray &bytes)
+    void block(const QByteArray &bytes) { block(bytes.constData(), uint32_t(bytes.size())); }
+    void block(const char *bytes, uint32_t n)
     {
-        if (bytes.size() < directSize) {
-            m_fields.raw(bytes);
+        if (n < directSize) {
+            m_fields.raw(reinterpret_cast<const uint8_t *>(bytes), n);
             spill();
             return;
         }
         flush();
-        m_sink(bytes.constData(), uint32_t(bytes.size()));
+        m_sink(bytes, n);
     }
     void flush()
     {
@@ -238,8 +239,9 @@ void writeSections(PieceWriter &pieces, const Contents &contents)
         out.u32(section.address);
         out.u32(section.extra);
     }
+    const ByteSink piece = [&pieces](const char *bytes, uint32_t n) { pieces.block(bytes, n); };
     for (size_t i = 0; i < contents.sections.size(); ++i) {
-        if (contents.sections[i].name != serviceSection)
+        if (contents.sections[i].name != serviceSection && !(contents.sectionSource && contents.sectionSource(i, piece)))
             pieces.block(contents.sectionBytes[i]);
     }
 }

@@ -82,6 +82,10 @@ struct Contents
     ProgramInfo info;
     std::vector<SectionRecord> sections;  // extra = file offset (".OVSERV": RAM base)
     std::vector<QByteArray> sectionBytes; // one per section, empty for ".OVSERV"
+    // Where set, asked first for the bytes of each section: true where it has handed them over
+    // itself, in order and in pieces, false where they are in sectionBytes. The reader never
+    // sets it.
+    std::function<bool(size_t section, const ByteSink &sink)> sectionSource;
     std::vector<IncludeFile> includes;
     std::vector<LineEntry> lines;
     QByteArray symbolSlots;

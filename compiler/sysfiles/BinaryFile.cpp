@@ -187,7 +187,14 @@ bool BinaryFile::writeReplacing(const QString &path, const std::function<void(Bi
     BinaryFile file;
     bool ok = file.openTemporaryFor(path, temporary);
     if (ok) {
-        write(file);
+        // A fatal message on the way ends the compile by an exception: the temporary file goes.
+        try {
+            write(file);
+        } catch (...) {
+            file.close();
+            NativeFile::remove(temporary);
+            throw;
+        }
         ok = !file.writeFailed();
         file.close();
         ok = ok && !file.failed();

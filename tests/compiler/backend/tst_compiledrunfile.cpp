@@ -2,6 +2,8 @@
 #include "DecodedCode.h"
 #include "GoldenFile.h"
 
+#include "backend/MemoryArea.h"
+#include "backend/OutputExtensions.h"
 #include "driver/OrvanCompiler.h"
 #include "platform/SystemClock.h"
 #include "runfile/RunFile.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QtTest>
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -147,7 +150,8 @@ class TestCompiledRunFile : public QObject
     Q_OBJECT
 
     // The run file of the source, empty when none was written; the error texts go to errors.
-    static QByteArray compile(const QString &letter, const QString &extension, const QByteArray &source, QStringList &errors)
+    static QByteArray compile(const QString &letter, const QString &extension, const QByteArray &source, QStringList &errors,
+                              const QByteArray &options = QByteArray(), QByteArray *download = nullptr)
     {
         if (!QDir().mkpath(folder))
             return QByteArray();
@@ -157,10 +161,12 @@ class TestCompiledRunFile : public QObject
         const QDir dir(folder);
         const QString makefile = dir.filePath("golden.omf");
         if (!writeFile(dir.filePath("golden.orv"), source)
-            || !writeFile(makefile, ("-n" + dir.filePath("golden.orv") + "\n-m" + letter + "\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n").toLatin1()))
+            || !writeFile(makefile, ("-n" + dir.filePath("golden.orv") + "\n-m" + letter + "\n-F4096\n-B" ORVAN_PROGRAM_DIR "/Bin;\n").toLatin1() + options))
             return QByteArray();
         const QString output = dir.filePath("golden" + extension);
+        const QString downloadOutput = dir.filePath(QStringLiteral("golden") + QLatin1String(outputExtensions(letter.toInt()).download));
         QFile::remove(output);
+        QFile::remove(downloadOutput);
 
         OrvanCompiler job(makefile, nullptr, OrvanCompiler::englishLanguage);
         job.setAutoDelete(false);
@@ -169,8 +175,52 @@ class TestCompiledRunFile : public QObject
                 errors << text;
         });
         job.run();
+        if (download) {
+            QFile downloadFile(downloadOutput);
+            *download = downloadFile.open(QIODevice::ReadOnly) ? downloadFile.readAll() : QByteArray();
+        }
         QFile file(output);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The run file and its parts that the code's spilling must leave as they are.
+    struct SpillCompile
+    {
+        QByteArray runFile;
+        QByteArray download;
+        QStringList errors;
+    };
+    static SpillCompile compileSpilling(const QString &letter, uint32_t window, uint32_t keep)
+    {
+        MemoryAreas &areas = memoryAreas();
+        areas.spillWindow = window;
+        areas.spillKeep = keep;
+        SpillCompile result;
+        result.runFile = compile(letter, QLatin1String(outputExtensions(letter.toInt()).run), spilledProgram(), result.errors,
+                                 "-u\n", &result.download);
+        areas.spillWindow = MemoryArea::spillWindow;
+        areas.spillKeep = MemoryArea::spillKeep;
+        return result;
+    }
+
+    // Subroutines each calling the next, with forward jumps, loops and a label jumped back to,
+    // and MAIN calling the last one: its call is completed after all the code in between.
+    static QByteArray spilledProgram()
+    {
+        constexpr int routines = 200;
+        QByteArray text = "LONG GL\r\nREAL GR\r\nTASK MAIN\r\n  CALL P0(1, 0.5)\r\n  CALL P" + QByteArray::number(routines - 1)
+                          + "(2, 1.5)\r\nEND\r\n";
+        for (int k = 0; k < routines; ++k) {
+            const QByteArray n = QByteArray::number(k);
+            text += "SUB P" + n + "(LONG X; REAL R)\r\n  LONG V\r\n  V = X * 3 + GL\r\n  IF V > 1 AND GL < 5 THEN\r\n"
+                                  "    GL = 0\r\n  ELSE\r\n    GL = V * 2 - 1\r\n  ENDIF\r\n  FOR V = 1 TO 10 STEP 2\r\n"
+                                  "    GR = GR + SIN(V * 0.1)\r\n  NEXT\r\n  SWITCH V\r\n  CASE 1:\r\n    GL = 10\r\n  DEFAULT:\r\n"
+                                  "    GL = 0\r\n  ENDSWITCH\r\nL"
+                    + n + ":\r\n  IF GL > 100 THEN\r\n    GL = GL - 50\r\n    GOTO L" + n + "\r\n  ENDIF\r\n"
+                    + (k + 1 < routines ? "  CALL P" + QByteArray::number(k + 1) + "(V, R)\r\n" : QByteArray("  NOP\r\n"))
+                    + "  RETURN\r\nEND\r\n";
+        }
+        return text;
     }
 
 private slots:
@@ -236,6 +286,76 @@ private slots:
         QVERIFY2(code.targetsHold(&reason), qPrintable(reason));
 
         compareWithGolden(bytes, QStringLiteral(ORVAN_SOURCE_DIR "/tests/compiler/backend/golden/") + golden);
+    }
+
+    // Code that passes its window on the way to the run file goes out to a file of its own and
+    // comes back: the run file and the download file hold the same bytes as where the code
+    // stayed in memory whole, and its code still decodes.
+    void spilledCodeGivesTheSameFiles_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<uint32_t>("window");
+        QTest::addColumn<uint32_t>("keep");
+        QTest::newRow("generation 1, nothing kept") << "1" << 4096u << 0u;
+        QTest::newRow("generation 1, a little kept") << "1" << 8192u << 700u;
+        QTest::newRow("generation 3") << "3" << 4096u << 256u;
+    }
+
+    void spilledCodeGivesTheSameFiles()
+    {
+        QFETCH(QString, letter);
+        QFETCH(uint32_t, window);
+        QFETCH(uint32_t, keep);
+        const SpillCompile whole = compileSpilling(letter, UINT32_MAX, 0);
+        QCOMPARE(whole.errors, QStringList());
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(whole.runFile, contents, &reason), qPrintable(reason));
+        // The code passes its first growth step and the window behind it: it must spill.
+        const auto code = std::find_if(contents.sections.begin(), contents.sections.end(),
+                                       [](const SectionRecord &section) { return section.name == ".OVCODE"; });
+        QVERIFY(code != contents.sections.end());
+        QVERIFY2(code->size > 2 * MemoryArea::blockSize + window, qPrintable(QString::number(code->size)));
+        QVERIFY(!whole.download.isEmpty());
+
+        const SpillCompile spilled = compileSpilling(letter, window, keep);
+        QCOMPARE(spilled.errors, QStringList());
+        QVERIFY(spilled.runFile == whole.runFile);
+        QVERIFY(spilled.download == whole.download);
+        RunFileImage image;
+        QVERIFY2(image.read(spilled.runFile, &reason), qPrintable(reason));
+        InstalledRecords records;
+        QVERIFY2(records.load(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"), letter.toInt(), &reason), qPrintable(reason));
+        DecodedCode decoded;
+        QVERIFY2(decoded.decode(image, records, DecodedCode::Options(), &reason), qPrintable(reason));
+        QVERIFY2(decoded.targetsHold(&reason), qPrintable(reason));
+    }
+
+    // A compile that keeps no intermediate file reads the preprocessed text in memory and gives
+    // back the pages it has passed in its last reading; one that keeps the file reads it from
+    // there. Over a text of megabytes both give the same run file.
+    void aLongTextReadInMemoryGivesTheRunFileOfTheKeptFile()
+    {
+        QByteArray sum = "  GL = GL";
+        for (int k = 1; k <= 40; ++k)
+            sum += " + " + QByteArray::number(k * 7);
+        sum += "\r\n";
+        QByteArray text = "LONG GL\r\nTASK MAIN\r\n  CALL P0\r\nEND\r\n";
+        for (int routine = 0; routine < 100; ++routine) {
+            text += "SUB P" + QByteArray::number(routine) + "\r\n";
+            for (int line = 0; line < 160; ++line)
+                text += sum;
+            text += routine + 1 < 100 ? "  CALL P" + QByteArray::number(routine + 1) + "\r\n" : QByteArray();
+            text += "END\r\n";
+        }
+        QVERIFY(text.size() > 3 * (1 << 20));
+        QStringList errors;
+        const QByteArray inMemory = compile("1", ".ovr", text, errors);
+        QCOMPARE(errors, QStringList());
+        const QByteArray fromFile = compile("1", ".ovr", text, errors, "-l\n");
+        QCOMPARE(errors, QStringList());
+        QVERIFY(!inMemory.isEmpty());
+        QVERIFY(inMemory == fromFile);
     }
 
     // A string value starts with its own instruction when a plain string function, one that

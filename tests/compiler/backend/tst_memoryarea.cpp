@@ -3,9 +3,12 @@
 #include "backend/BackendState.h"
 #include "backend/MemoryArea.h"
 
+#include <QDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <array>
+#include <random>
 #include <sys/mman.h>
 #include <utility>
 #include <vector>
@@ -559,6 +562,89 @@ private slots:
         QVERIFY(area.patchValue(0, 0xAB, 1));
         QCOMPARE(area.currentAddress(), area.base() + 6 + span);
         QCOMPARE(area.data()[0], uint8_t(0xAB));
+    }
+
+    // A spilling area and one that holds its image whole take the same appends, patches near
+    // and far and reads; the spilling one keeps its first bytes and a window in memory, the rest
+    // in a file without a name, and hands over, patches and reads every byte as the other does.
+    void aSpillingAreaKeepsEveryByteReachable_data()
+    {
+        QTest::addColumn<uint32_t>("window");
+        QTest::addColumn<uint32_t>("keep");
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("narrow window, nothing kept") << 4096u << 0u << true;
+        QTest::newRow("window of blocks, one kept") << 3 * MemoryArea::blockSize << MemoryArea::blockSize << true;
+        QTest::newRow("production window") << MemoryArea::spillWindow << MemoryArea::spillKeep << true;
+        // No file can be made: the image stays whole in memory.
+        QTest::newRow("folder missing") << 4096u << 0u << false;
+    }
+
+    void aSpillingAreaKeepsEveryByteReachable()
+    {
+        QFETCH(uint32_t, window);
+        QFETCH(uint32_t, keep);
+        QFETCH(bool, folderExists);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = folderExists ? dir.filePath("prog.ovr") : dir.filePath("missing/prog.ovr");
+        MemoryArea &spilling = memoryArea(MemoryArea::Standard);
+        MemoryArea &whole = memoryArea(MemoryArea::Internal);
+        // The system files stay in memory before the code.
+        constexpr uint32_t pinned = 5000;
+        for (MemoryArea *area : {&spilling, &whole})
+            area->appendFill(pinned, 0x5A);
+        spilling.startSpilling(target, window, keep);
+
+        std::mt19937 random(67);
+        std::vector<uint8_t> source(4 * MemoryArea::chunk + 300);
+        for (uint8_t &byte : source)
+            byte = uint8_t(random());
+        const auto anywhere = [&random](uint32_t length) { return uint32_t(random() % length); };
+        while (whole.length() < 3 * 1024 * 1024) {
+            const uint32_t kind = random() % 16;
+            const uint32_t n = 1 + random() % 300;
+            const uint32_t value = random();
+            if (kind < 5) {
+                for (MemoryArea *area : {&spilling, &whole})
+                    area->emitByte(MemoryArea::Append, uint8_t(value));
+            } else if (kind < 8) {
+                const uint64_t wide = uint64_t(value) << 32 | random();
+                for (MemoryArea *area : {&spilling, &whole})
+                    area->appendValue(wide, int(1 + value % 8));
+            } else if (kind < 10) {
+                uint8_t *a = spilling.appendPaddedBytesAt(source.data(), n);
+                uint8_t *b = whole.appendPaddedBytesAt(source.data(), n);
+                QVERIFY(a && b);
+                a[n - 1] = b[n - 1] = uint8_t(value);
+            } else if (kind == 10) {
+                const uint32_t fill = value % 97 == 0 ? 200000 : n;
+                for (MemoryArea *area : {&spilling, &whole})
+                    area->appendFill(fill, uint8_t(value));
+            } else {
+                // Mostly near the end, where jumps are completed; else anywhere, the system
+                // bytes and spilled code among them.
+                const uint32_t length = whole.length();
+                const uint32_t position = kind < 14 ? length - 1 - anywhere(qMin<uint32_t>(length, 2000)) : anywhere(length);
+                const int width = int(1 + value % 4);
+                QCOMPARE(spilling.patchValue(position, value, width), whole.patchValue(position, value, width));
+                const uint32_t probe = anywhere(length);
+                QCOMPARE(spilling.readValue(probe, 4), whole.readValue(probe, 4));
+            }
+            QCOMPARE(spilling.writePosition(), whole.writePosition());
+            QCOMPARE(spilling.currentAddress() - spilling.base(), whole.currentAddress() - whole.base());
+        }
+        QCOMPARE(spilling.length(), whole.length());
+        QCOMPARE(spilling.spilledBytes() > 0, folderExists);
+        QVERIFY(spilling.bytesAt(0, pinned));
+        QCOMPARE(spilling.bytesAt(0, spilling.length()) != nullptr, !folderExists);
+        QByteArray handedOver;
+        QVERIFY(spilling.readBytes(0, spilling.length(), [&handedOver](const uint8_t *bytes, uint32_t n) {
+            handedOver.append(reinterpret_cast<const char *>(bytes), int(n));
+        }));
+        QVERIFY(handedOver == image(whole));
+        QVERIFY(!spilling.readBytes(spilling.length() - 2, 3, [](const uint8_t *, uint32_t) {}));
+        // The spill file never had a name, or has none any more.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
     void trackRangeKeepsTheExtremes()
