@@ -50,6 +50,9 @@ bool DownloadRig::open(const QStringList &switches)
     if (!m_serial->open(m_module->devicePath()))
         return false;
     m_debugger = std::make_unique<OrvanDebugger>(m_serial.get());
+    // As in the environment's window: received bytes go from the serial worker straight to the
+    // link thread, not round through this thread first.
+    m_serial->moveToThread(m_debugger.get());
     m_debugger->startThread();
     return true;
 }

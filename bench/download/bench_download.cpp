@@ -1,6 +1,8 @@
 // Downloads a 512 KB program through the simulator, whose line holds every byte for ten bit
 // times at 115,200 baud, nine times, and sets the median time against the payload's own time
-// on that line.
+// on that line. The payload's share of the bytes on the line is the most a download can reach
+// (frames, the module's acknowledges and status answers and the commands around the blocks
+// take the rest); the line-bound share shows how much of the time the line was busy at all.
 #include "DownloadRig.h"
 
 #include <QCoreApplication>
@@ -60,9 +62,10 @@ void print(const char *label, const Figures &f, int baud)
     const double payloadSeconds = double(ProgramSize) * 10 / Baud;
     const double lineSeconds = double(f.lineIn + f.lineOut) * 10 / Baud;
     std::printf("%-34s line %8lld B (in %lld, out %lld)  payload %u B  elapsed %7.2f s  "
-                "efficiency %5.1f %%  line-bound share %5.1f %%%s\n",
+                "efficiency %5.1f %%  line-bound share %5.1f %%  payload share of the line %5.1f %%%s\n",
                 label, f.lineIn + f.lineOut, f.lineIn, f.lineOut, ProgramSize, f.elapsedMs / 1000.0,
                 100.0 * payloadSeconds / (f.elapsedMs / 1000.0), 100.0 * lineSeconds / (f.elapsedMs / 1000.0),
+                f.lineIn + f.lineOut > 0 ? 100.0 * ProgramSize / double(f.lineIn + f.lineOut) : 0.0,
                 baud == 0 ? "  (pty speed, no line model)" : "");
 }
 
@@ -78,8 +81,11 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("reference: payload alone at %d baud, 10 bits a byte: %.2f s\n", Baud, double(ProgramSize) * 10 / Baud);
-    // Nine downloads (or BENCH_RUNS) over the modelled line; the median counts.
-    const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
+    // Nine downloads (or BENCH_RUNS, at least one) over the modelled line; the median counts.
+    // With BENCH_RUNS set the download over the unthrottled line is left out, so that runs of
+    // two builds can be alternated one download at a time.
+    const bool counted = qEnvironmentVariableIsSet("BENCH_RUNS");
+    const int runs = counted ? std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS")) : 9;
     std::vector<Figures> modelled;
     for (int i = 0; i < runs; ++i) {
         modelled.push_back(run(program, Baud));
@@ -90,6 +96,7 @@ int main(int argc, char **argv)
     }
     std::sort(modelled.begin(), modelled.end(), [](const Figures &a, const Figures &b) { return a.elapsedMs < b.elapsedMs; });
     print("median download, line modelled", modelled[modelled.size() / 2], Baud);
-    print("download, unthrottled pty", run(program, 0), 0);
+    if (!counted)
+        print("download, unthrottled pty", run(program, 0), 0);
     return 0;
 }
