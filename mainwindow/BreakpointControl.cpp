@@ -2,6 +2,7 @@
 
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/BreakpointLineTexts.h"
 #include "mainwindow/ControlState.h"
 #include "mainwindow/DockViews.h"
 #include "mainwindow/OrvanIDE.h"
@@ -10,14 +11,10 @@
 #include "platform/ExactCaseFileInfo.h"
 #include "views/OrvanViewBreakpoints.h"
 
-#include <QPair>
-#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-constexpr int maxLineTextLength = 300;
 
 int markerFor(const Breakpoint &breakpoint)
 {
@@ -33,21 +30,6 @@ BreakpointControl::BreakpointControl(OrvanIDE &window, ControlState &control, Do
     , m_docks(docks)
     , m_debugger(debugger)
 {
-}
-
-QString BreakpointControl::breakpointLineText(const OrvanEditor *editor, int line)
-{
-    if (!editor || line < 0 || line >= editor->lines())
-        return QString();
-    static const QRegularExpression control(QStringLiteral("[\\x{0000}-\\x{001F}\\x{007F}]"));
-    QString text = editor->text(line).replace(control, QStringLiteral(" ")).simplified();
-    if (text.size() > maxLineTextLength) {
-        text.truncate(maxLineTextLength);
-        if (text.at(text.size() - 1).isHighSurrogate())
-            text.chop(1);
-        text += QStringLiteral("...");
-    }
-    return text;
 }
 
 bool BreakpointControl::sessionActive() const
@@ -96,7 +78,7 @@ void BreakpointControl::toggleBreakpointAt(OrvanEditor *editor, int line, const 
     const int found = m_control.breakpoints.indexOf(probe);
     if (found < 0) {
         Breakpoint breakpoint = probe;
-        breakpoint.setLineText(breakpointLineText(editor, line));
+        breakpoint.setLineText(BreakpointLineTexts::lineText(editor, line));
         breakpoint.setPassCount(passCount == 0 ? 1 : passCount);
         if (sessionActive()) {
             m_debugger.resolveLocation(breakpoint);
@@ -442,27 +424,7 @@ void BreakpointControl::moveBreakpointsToFile(const QString &oldName, const QStr
 
 bool BreakpointControl::updateBreakpointLineTexts()
 {
-    if (m_control.breakpoints.isEmpty())
-        return false;
-    QList<QPair<ExactCaseFileInfo, OrvanEditor *>> open;
-    for (OrvanEditor *editor : m_window.allEditors())
-        open.append({ExactCaseFileInfo(editor->fileName()), editor});
-    bool changed = false;
-    for (Breakpoint &entry : m_control.breakpoints) {
-        if (entry.isRunToCursor())
-            continue;
-        for (const auto &fileAndEditor : qAsConst(open)) {
-            OrvanEditor *editor = fileAndEditor.second;
-            if (fileAndEditor.first != entry.file() || entry.line() >= editor->lines())
-                continue;
-            const QString text = breakpointLineText(editor, entry.line());
-            if (text != entry.lineText()) {
-                entry.setLineText(text);
-                changed = true;
-            }
-            break;
-        }
-    }
+    const bool changed = BreakpointLineTexts::update(m_control.breakpoints, m_window.allEditors());
     if (changed)
         refillView();
     return changed;

@@ -22,9 +22,6 @@ class BreakpointControl : public QObject
 public:
     BreakpointControl(OrvanIDE &window, ControlState &control, DockViews &docks, OrvanDebugger &debugger);
 
-    // The cleaned text of an editor line as the view shows it; empty without a line there.
-    static QString breakpointLineText(const OrvanEditor *editor, int line);
-
     // Adds a breakpoint at the line of the file, or removes the one there.
     void toggleBreakpointAt(OrvanEditor *editor, int line, const ExactCaseFileInfo &file, quint32 passCount);
     // The toggle of F2 and of the margin, at a line of the current editor (-1: its cursor line).

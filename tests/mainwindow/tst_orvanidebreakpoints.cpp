@@ -198,6 +198,34 @@ private slots:
         QVERIFY(inactive(editor).isEmpty());
     }
 
+    // The line text in the view: control characters as blanks, white space simplified, cut
+    // after 300 characters without leaving half a character.
+    void lineTexts_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+        QTest::newRow("controls") << QString("\tIf a\x01=\x7f 1  Then ' x\x1f") << QString("If a = 1 Then ' x");
+        QTest::newRow("300 kept") << QString(300, 'a') << QString(300, 'a');
+        QTest::newRow("301 cut") << QString(301, 'b') << QString(300, 'b') + "...";
+        QTest::newRow("pair at the cut") << QString(299, 'c') + face + "d" << QString(299, 'c') + "...";
+        QTest::newRow("pair before the cut") << QString(298, 'c') + face + "d" << QString(298, 'c') + face + "...";
+    }
+    void lineTexts()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        BreakpointIDE window;
+        // With its byte-order mark the file is read as UTF-8 whatever the encoding setting.
+        const QString path = WindowTestFiles::write(m_files.filePath("text.orv"),
+                                                    "\xEF\xBB\xBF" + ("Print 0\n" + line + "\nEnd\n").toUtf8());
+        window.showBreakpointsView(true);
+        OrvanEditor *editor = open(window, path);
+        QVERIFY(editor);
+        toggleAtCursor(window, editor, 1);
+        QCOMPARE(view(window)->item(0, 2)->text(), shown);
+    }
+
     // The pass count from the editor creates a missing breakpoint; from the view it counts for
     // every selected one and starts from the first of them.
     void passCounts()
