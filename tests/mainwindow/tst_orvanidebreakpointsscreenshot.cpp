@@ -60,7 +60,13 @@ private slots:
         QVERIFY(window.loadFile(path, 0));
         OrvanEditor *editor = window.currentEditor();
         QVERIFY(editor);
-        for (int line : {3, 5, 6})
+        // F2 as the user presses it, the others by the margin.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        editor->setFocus();
+        editor->setCursorPosition(3, 0);
+        QTest::keyClick(editor, Qt::Key_F2);
+        for (int line : {5, 6})
             editor->slotMarginClicked(1, line, Qt::NoModifier);
         editor->setCursorPosition(6, 0);
         editor->slotEnableDisableBreakpoint();
