@@ -6,6 +6,16 @@
 #include <QList>
 #include <QString>
 
+// What a running breakpoint transfer finishes with.
+enum class DebugOperation {
+    None = 0,
+    BreakpointUpdate = 1,
+    SessionStart = 2,
+    Reset = 3,
+    Restart = 4,
+    RunToCursor = 5
+};
+
 // What the main window's build, download and debug control shares between its rooms, under the
 // names its users know. Each member is written and read in the GUI thread only and lives as long
 // as the window, except breakFlag, which the compile job reads from its thread.
@@ -30,6 +40,8 @@ struct ControlState
     QString deviceDriverPaths;
     // The user's breakpoints in the order they were added.
     QList<Breakpoint> breakpoints;
+    // What the running breakpoint transfer finishes with; None when nothing is pending.
+    DebugOperation pendingDebugOperation = DebugOperation::None;
     // A request has ended: the next mouse-button press, mouse move or key press starts the timer
     // that hides the progress bar; a slot that starts a new phase clears it.
     bool hideProgressOnInput = false;

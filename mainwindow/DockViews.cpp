@@ -202,6 +202,20 @@ void DockViews::showBreakpointsView(bool show)
     if (!m_breakpointsView) {
         m_breakpointsView = new OrvanViewBreakpoints;
         m_breakpointsDock->setWidget(m_breakpointsView);
+        QObject::connect(m_breakpointsView, &OrvanViewBreakpoints::signalDeleteBreakpoints, &m_window,
+                         &OrvanIDE::slotRemoveBreakpoints);
+        QObject::connect(m_breakpointsView, &OrvanViewBreakpoints::signalDeleteAllBreakpoints, &m_window,
+                         &OrvanIDE::slotRemoveAllBreakpoints);
+        QObject::connect(m_breakpointsView, &OrvanViewBreakpoints::signalEnableDisableAllBreakpoints, &m_window,
+                         &OrvanIDE::slotEnableDisableAllBreakpoints);
+        QObject::connect(m_breakpointsView, &OrvanViewBreakpoints::signalEnableDisableBreakpoints, &m_window,
+                         &OrvanIDE::slotEnableDisableBreakpointIndices);
+        QObject::connect(m_breakpointsView, &OrvanViewBreakpoints::signalGoToBreakpoint, &m_window,
+                         &OrvanIDE::slotGoToBreakpoint);
+        QObject::connect(m_breakpointsView, &OrvanViewBreakpoints::signalSetBreakpointCount, &m_window,
+                         &OrvanIDE::slotSetBreakpointCountIndices);
+        QObject::connect(m_breakpointsDock, &QDockWidget::visibilityChanged, &m_window,
+                         &OrvanIDE::slotBreakpointsViewVisibilityChanged);
         m_breakpointsView->setBreakpoints(m_control.breakpoints);
     }
     showDock(m_breakpointsDock, m_ui.actionBreakpoints_view, show);

@@ -199,6 +199,7 @@ bool EditorFiles::writeEditorFile(int tab)
         return false;
     bindTabToFile(tab, editor, editor->fileName());
     m_window.updateSavedFileInCodeNavigator(editor->fileName(), editor->fileName(), editor->text());
+    m_window.updateBreakpointLineTexts();
     return true;
 }
 
@@ -211,6 +212,9 @@ bool EditorFiles::saveEditorAs(int tab, const QString &name)
     if (writeEditorText(editor, name) != WriteResult::Written)
         return false;
     bindTabToFile(tab, editor, name);
+    // Moved only once the file is written: a failed write leaves them with the file the tab
+    // still shows.
+    m_window.moveBreakpointsToFile(oldName, editor->fileName(), editor);
     m_window.applyEditorSettings(editor, false);
     m_window.updateSavedFileInCodeNavigator(oldName, editor->fileName(), editor->text());
     return true;
@@ -320,6 +324,7 @@ void EditorFiles::reloadCurrentFile()
     view->setTabText(view->currentIndex(), QFileInfo(name).fileName());
     m_window.showCompileMarkers(editor);
     m_window.showStatusInfo(OrvanIDE::tr("Finished loading file \"%1\".").arg(name));
+    m_window.restoreBreakpointMarkers(editor);
     m_window.applyEditorSettings(editor, true);
 }
 

@@ -45,7 +45,7 @@ bool EditorSetup::isDark() const
 }
 
 OrvanEditor *EditorSetup::createEditor(QWidget *page, const ExactCaseFileInfo &file, const QString &text, bool utf8,
-                                       int firstLine) const
+                                       int firstLine, bool evaluationEnabled) const
 {
     const QString nativeName = nativeFilePath(file);
     const bool dark = isDark();
@@ -54,7 +54,7 @@ OrvanEditor *EditorSetup::createEditor(QWidget *page, const ExactCaseFileInfo &f
                                    m_settings.showLineNumbers,
                                    dark ? m_settings.syntaxStylesDark : m_settings.syntaxStyles,
                                    dark ? m_settings.wordMarkerColorDark : m_settings.wordMarkerColor,
-                                   m_settings.autoRemoveTrailingSpaces, false);
+                                   m_settings.autoRemoveTrailingSpaces, evaluationEnabled);
     editor->setColors(Theme::editorColors());
     editor->setMenuIcons(setEditorActionIcons());
     editor->setFileName(nativeName);

@@ -25,9 +25,10 @@ public:
     // Every editor lets go of the keyword lists before they go.
     static void releaseKeywords(const QList<OrvanEditor *> &editors);
 
-    // A new editor on the page, holding the text of the file.
+    // A new editor on the page, holding the text of the file; its evaluation actions are
+    // enabled while a debug session can evaluate.
     OrvanEditor *createEditor(QWidget *page, const ExactCaseFileInfo &file, const QString &text, bool utf8,
-                              int firstLine) const;
+                              int firstLine, bool evaluationEnabled) const;
     // Hands the editor options of the settings to one editor; its styles only when they differ,
     // unless forced.
     void applyEditorSettings(OrvanEditor *editor, bool force) const;

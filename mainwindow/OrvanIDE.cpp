@@ -5,6 +5,8 @@
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/AboutBox.h"
+#include "mainwindow/BreakpointControl.h"
+#include "mainwindow/BreakpointTransfer.h"
 #include "mainwindow/CompileControl.h"
 #include "mainwindow/DockViews.h"
 #include "mainwindow/EditActions.h"
@@ -119,6 +121,13 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_compile = std::make_unique<CompileControl>(*this, *ui, m_control, *m_docks, *m_makefiles, m_debugger);
     connect(m_compile.get(), &CompileControl::signalCompileFinished, this, &OrvanIDE::signalCompileFinished);
     connect(m_compile.get(), &CompileControl::signalCompileFailed, this, &OrvanIDE::signalCompileFailed);
+    m_breakpoints = std::make_unique<BreakpointControl>(*this, m_control, *m_docks, m_debugger);
+    m_breakpointTransfer = std::make_unique<BreakpointTransfer>(m_debugger, m_control, m_settings);
+    connect(m_breakpointTransfer.get(), &BreakpointTransfer::signalLogInfo, this, &OrvanIDE::logInfo);
+    connect(m_breakpointTransfer.get(), &BreakpointTransfer::signalBreakpointsDeactivated, m_breakpoints.get(),
+            &BreakpointControl::slotBreakpointsDeactivated);
+    connect(m_breakpointTransfer.get(), &BreakpointTransfer::signalStopDebugSession, this,
+            &OrvanIDE::stopDebugSession);
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
     connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);
@@ -269,11 +278,8 @@ void OrvanIDE::disableActionsWithoutHandler()
              ui->actionAttach_to_running_system,
              ui->actionConnect,
              ui->actionDebugInfo,
-             ui->actionDelete_all_breakpoints,
-             ui->actionDisable_all_breakpoints,
              ui->actionDownload_OVU,
              ui->actionDownload_program,
-             ui->actionEnable_all_breakpoints,
              ui->actionErase_flash,
              ui->actionEvaluate_expression,
              ui->actionEvaluate_string,
@@ -288,7 +294,6 @@ void OrvanIDE::disableActionsWithoutHandler()
              ui->actionStep_in_task,
              ui->actionStep_over,
              ui->actionStop_debug_session,
-             ui->actionToggle_breakpoint,
              // tool views
              ui->actionshow_right_DockWindow,
          })

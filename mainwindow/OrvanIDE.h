@@ -17,6 +17,8 @@
 
 class AboutBox;
 class AboutDialogIde;
+class BreakpointControl;
+class BreakpointTransfer;
 class CompileControl;
 class DockViews;
 class EditActions;
@@ -149,6 +151,16 @@ public:
     void startPing(bool immediately);
     void stopDebugSession();
 
+    // Breakpoints. The transfer of the whole list to the module, during a session.
+    void sendBreakpoints(DebugOperation operation);
+    void restoreBreakpointMarkers(OrvanEditor *editor);
+    // True when a breakpoint's line text changed; the breakpoint view shows the new texts.
+    bool updateBreakpointLineTexts();
+    // After a tab was written under another name: its breakpoints go with it.
+    void moveBreakpointsToFile(const QString &oldName, const QString &newName, OrvanEditor *editor);
+    // The pass count dialog: false when cancelled, else the chosen count (1 to 1000000).
+    virtual bool askPassCount(int start, int &count);
+
     // Every question to the user goes through these, so that a test can answer them.
     virtual QMessageBox::StandardButton askUser(QMessageBox::Icon icon, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons,
@@ -192,6 +204,8 @@ signals:
     // The end of every compile: no errors, or anything else.
     void signalCompileFinished();
     void signalCompileFailed();
+    // The editors' evaluation actions follow whether a debug session can evaluate.
+    void signalAllowEvaluateExpression(bool active);
 
 public slots:
     void slotInfoDebug(const QString &data);
@@ -253,6 +267,23 @@ public slots:
     // A compile log row's file and line (counted from 0) brought into view.
     void slotCompileDoubleClick(const QString &filename, int lineNumber);
     void slotStepTakesLong();
+
+    void on_actionToggle_breakpoint_triggered();
+    void on_actionDelete_all_breakpoints_triggered();
+    void on_actionEnable_all_breakpoints_triggered();
+    void on_actionDisable_all_breakpoints_triggered();
+    // From the editors, for a line counted from 0.
+    void slotToggleBreakpoint(int line);
+    void slotEnableDisableBreakpointLine(int line);
+    void slotSetBreakpointCount(int line);
+    // From the breakpoint view, with indices of the breakpoint list.
+    void slotRemoveBreakpoints(const QList<int> &indices);
+    void slotRemoveAllBreakpoints();
+    void slotEnableDisableAllBreakpoints(bool setActive);
+    void slotEnableDisableBreakpointIndices(const QList<int> &indices, bool setActive);
+    void slotGoToBreakpoint(int index);
+    void slotSetBreakpointCountIndices(const QList<int> &indices);
+    void slotBreakpointsViewVisibilityChanged(bool visible);
     void on_actionQuit_triggered();
 
     void on_actionNew_file_triggered();
@@ -358,4 +389,6 @@ private:
     std::unique_ptr<OptionsControl> m_options;
     std::unique_ptr<MakefileWriter> m_makefiles;
     std::unique_ptr<CompileControl> m_compile;
+    std::unique_ptr<BreakpointControl> m_breakpoints;
+    std::unique_ptr<BreakpointTransfer> m_breakpointTransfer;
 };

@@ -2,6 +2,7 @@
 
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
+#include "mainwindow/BreakpointControl.h"
 #include "mainwindow/EditActions.h"
 #include "mainwindow/EditorTabMenu.h"
 #include "mainwindow/EditorViews.h"
@@ -107,7 +108,9 @@ void OrvanIDE::createEditor(const QString &name, const QString &text, bool utf8,
     layout->setContentsMargins(0, 0, 0, 0);
     const int index = m_views->addPage(page, info.fileName(), nativeFilePath(info));
     ui->actionGoTo->setEnabled(true);
-    OrvanEditor *editor = m_editorSetup.createEditor(page, info, text, utf8, firstLine);
+    OrvanEditor *editor =
+        m_editorSetup.createEditor(page, info, text, utf8, firstLine, m_debugger.isDebugInfoValid());
+    restoreBreakpointMarkers(editor);
     connectEditor(editor);
     applyEditorSettings(editor, true);
     ui->actionPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
@@ -130,6 +133,12 @@ void OrvanIDE::connectEditor(OrvanEditor *editor)
             Qt::UniqueConnection);
     connect(editor, &QsciScintilla::copyAvailable, this, &OrvanIDE::slotTextSelected);
     connect(editor, &QsciScintilla::textChanged, this, &OrvanIDE::slotEditorTextChanged);
+    connect(editor, &OrvanEditor::signalToggleBreakpoint, this, &OrvanIDE::slotToggleBreakpoint, Qt::UniqueConnection);
+    connect(editor, &OrvanEditor::signalEnableDisableBreakpoint, this, &OrvanIDE::slotEnableDisableBreakpointLine,
+            Qt::UniqueConnection);
+    connect(editor, &OrvanEditor::signalSetBreakpointCount, this, &OrvanIDE::slotSetBreakpointCount,
+            Qt::UniqueConnection);
+    connect(this, &OrvanIDE::signalAllowEvaluateExpression, editor, &OrvanEditor::slotEnableActionEvaluateExpression);
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &OrvanIDE::slotEditorViewportChanged,
             Qt::UniqueConnection);
 }
@@ -178,6 +187,10 @@ void OrvanIDE::on_actionGoTo_triggered()
 
 void OrvanIDE::slotEditorLinesChanged()
 {
-    if (OrvanEditor *editor = currentEditor())
-        m_status->updateLinesLabel(editor);
+    OrvanEditor *current = currentEditor();
+    if (current)
+        m_status->updateLinesLabel(current);
+    // An editor that is not the current one can change too, by a replace across files.
+    auto *edited = qobject_cast<OrvanEditor *>(sender());
+    m_breakpoints->followEditedLines(edited ? edited : current);
 }

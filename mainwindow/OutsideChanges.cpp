@@ -132,14 +132,21 @@ void OutsideChanges::reloadEditorTab(int tab)
         return;
     // The file is read back in the encoding the editor writes it in, which the loader chose for
     // this file; the encoding setting only applies to files without a mark of their own.
-    if (!editor->reloadWithEncoding(editor->writesUtf8() ? QStringLiteral("UTF-8")
-                                                         : QStringLiteral("ISO 8859-1 (Latin1)"))) {
+    // While the text is replaced the breakpoint markers pile up on its first line; the
+    // breakpoints must not follow them there.
+    QObject::disconnect(editor, &QsciScintilla::linesChanged, &m_window, &OrvanIDE::slotEditorLinesChanged);
+    const bool reloaded = editor->reloadWithEncoding(editor->writesUtf8() ? QStringLiteral("UTF-8")
+                                                                          : QStringLiteral("ISO 8859-1 (Latin1)"));
+    QObject::connect(editor, &QsciScintilla::linesChanged, &m_window, &OrvanIDE::slotEditorLinesChanged,
+                     Qt::UniqueConnection);
+    if (!reloaded) {
         // Left as it was, the file would be asked about again at once, for ever.
         m_window.logInfo(OrvanIDE::tr("Reloading file \"%1\" failed; the editor keeps its version.").arg(editor->fileName().toHtmlEscaped()), true, 1);
         keepEditorVersion(tab);
         return;
     }
     m_window.showCompileMarkers(editor);
+    m_window.restoreBreakpointMarkers(editor);
     m_window.applyEditorSettings(editor, true);
     m_views.markTab(editor);
     m_undo->setEnabled(false);

@@ -48,6 +48,7 @@ bool SettingsFile::saveSettings()
     workspace.editorFiles = m_openEditors.editorFilesState();
     IdeSettings settings = m_settings;
     settings.comPort = m_currentComPort.isEmpty() ? m_settings.comPort : m_currentComPort;
+    m_window.updateBreakpointLineTexts();
     workspace.breakpoints.clear();
     for (int i = 0; i < m_control.breakpoints.size(); ++i) {
         const Breakpoint &b = m_control.breakpoints.at(i);

@@ -2196,6 +2196,54 @@ Um zur neuen Sprache zu wechseln, ist ein Neustart des Programms nötig.</transl
         <source>Options saved.</source>
         <translation>Optionen gespeichert.</translation>
     </message>
+    <message>
+        <source>Breakpoint cannot be set and changed to inactive state.</source>
+        <translation>Der Haltepunkt kann nicht gesetzt werden und wurde deaktiviert.</translation>
+    </message>
+    <message>
+        <source>Error: Clear breakpoints</source>
+        <translation>Fehler: Haltepunkte löschen</translation>
+    </message>
+    <message>
+        <source>Could not open file</source>
+        <translation>Datei konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Could not open file &quot;%1&quot;
+Delete breakpoint?
+</source>
+        <translation>Die Datei &quot;%1&quot; konnte nicht geöffnet werden.
+Haltepunkt löschen?
+</translation>
+    </message>
+    <message>
+        <source>The breakpoints could not be sent to the module. (%1)</source>
+        <translation>Die Haltepunkte konnten nicht an das Modul gesendet werden. (%1)</translation>
+    </message>
+    <message>
+        <source>%1 breakpoint(s) cannot be set and changed to inactive state.</source>
+        <translation>%1 Haltepunkt(e) können nicht gesetzt werden und wurden deaktiviert.</translation>
+    </message>
+    <message>
+        <source>Maximum number of breakpoints reached. %1 breakpoint(s) changed to inactive state.</source>
+        <translation>Höchstzahl der Haltepunkte erreicht. %1 Haltepunkt(e) wurden deaktiviert.</translation>
+    </message>
+    <message>
+        <source>Communication error: Timeout</source>
+        <translation>Kommunikationsfehler: Zeitüberschreitung</translation>
+    </message>
+    <message>
+        <source>Communication error: Breakpoints not enabled.</source>
+        <translation>Kommunikationsfehler: Haltepunkte nicht aktiviert.</translation>
+    </message>
+    <message>
+        <source>Breakpoint pass count</source>
+        <translation>Durchlaufzähler des Haltepunkts</translation>
+    </message>
+    <message>
+        <source>Stop the program every ... times the line is passed:</source>
+        <translation>Das Programm jedes ...-te Mal anhalten, wenn die Zeile durchlaufen wird:</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>
