@@ -411,8 +411,8 @@ private slots:
         for (QAction *a : withoutHandler->actions())
             QVERIFY2(unhandled.contains(a->objectName()), qPrintable(a->objectName()));
         for (const char *handled : {"actionNew_file", "actionOpen_file", "actionSave_file", "actionPrint",
-                                    "actionGoTo", "actionContextHelp", "actionQuit", "actionCompile",
-                                    "actionCompile_without_module"})
+                                    "actionGoTo", "actionContextHelp", "actionQuit", "actionCompile_without_module",
+                                    "actionConnect"})
             QVERIFY2(action(window, handled)->isEnabled(), handled);
     }
 

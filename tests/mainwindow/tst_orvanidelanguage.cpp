@@ -174,14 +174,12 @@ private slots:
             const QString title = qobject_cast<QDockWidget *>(log->parentWidget())->windowTitle();
             QVERIFY2(title != QLatin1String("Info / Debug"), qPrintable(title));
             QCOMPARE(title, window.findChild<QAction *>(QStringLiteral("actionInfoDebug_view"))->text());
-            for (const char *line : {"Opening the COM port \"%1\" is not available yet.",
-                                     "The step watchdog is not available yet."}) {
-                const QString german = QCoreApplication::translate("OrvanIDE", line);
-                QVERIFY2(german != QLatin1String(line), line);
-                if (QByteArray(line).startsWith("Opening"))
-                    QVERIFY2(log->toPlainText().contains(german.section(QStringLiteral("%1"), 0, 0)),
-                             qPrintable(log->toPlainText()));
-            }
+            const QString watchdog = QStringLiteral("The step watchdog is not available yet.");
+            QVERIFY(QCoreApplication::translate("OrvanIDE", qPrintable(watchdog)) != watchdog);
+            // Without a COM port the status bar says so in the language of the program.
+            QLabel *port = window.findChild<QLabel *>(QStringLiteral("comPortLabel"));
+            QVERIFY(port);
+            QCOMPARE(port->text(), QStringLiteral("Kein COM-Port!"));
             QVERIFY2(!log->toPlainText().contains(QStringLiteral("not available yet")), qPrintable(log->toPlainText()));
 
             QVERIFY(window.loadFile(source, 0));
