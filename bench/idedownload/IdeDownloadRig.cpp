@@ -114,3 +114,13 @@ bool IdeDownloadRig::usable(int msecs, bool *lineGone)
     *lineGone = port->text() == gone;
     return ready;
 }
+
+QString IdeDownloadRig::stateText() const
+{
+    QString text = m_window->findChild<QLabel *>(QStringLiteral("comPortLabel"))->text();
+    for (const char *name : {"actionDownload_program", "actionCompile_without_module", "actionAbort_download",
+                             "actionOrvan_status"})
+        text += QStringLiteral(", %1 %2").arg(QLatin1String(name)).arg(action(name)->isEnabled() ? "on" : "off");
+    text += QStringLiteral(", bar \"%1\", debugger %2").arg(m_window->findChild<QProgressBar *>(QStringLiteral("progressBar"))->format(), m_window->debugger().isBusy() ? QStringLiteral("busy") : QStringLiteral("idle"));
+    return text;
+}

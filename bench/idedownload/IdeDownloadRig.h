@@ -39,6 +39,8 @@ public:
     // The window takes requests again within msecs: connected with the download action enabled,
     // or, when the line is gone, showing so with the compile without module enabled.
     bool usable(int msecs, bool *lineGone);
+    // The link's field, the module actions' states and the progress bar's text, for a report.
+    QString stateText() const;
 
 private:
     QAction *action(const char *name) const;

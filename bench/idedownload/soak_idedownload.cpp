@@ -58,20 +58,33 @@ int main(int argc, char **argv)
     clock.start();
     for (int run = 0; run < runs; ++run) {
         if (fresh) {
+            QElapsedTimer openClock;
+            openClock.start();
             if (!rig.open({"profile G", "runfile " + program}, LongestWaitMs)) {
                 std::fprintf(stderr, "run %d: the window did not connect to a fresh simulator\n", run);
                 return 1;
             }
             fresh = false;
+            if (qEnvironmentVariableIsSet("SOAK_VERBOSE"))
+                std::fprintf(stderr, "run %d: window connected after %lld ms\n", run, openClock.elapsed());
         }
+        // A fault armed for a command the last run never reached must not strike this one.
         rig.module().control("clear");
-        const QStringList faults = randomFaults(random);
+        // A second argument names the faults of every run ("at !J nak 1;at !FT garbage"), to look
+        // at one case again.
+        const QStringList faults = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                                            : randomFaults(random);
         faultsInjected += faults.size();
         for (const QString &line : faults)
             rig.module().control(line);
         const int flashLinesBefore = rig.module().linesStartingWith("flash ").size();
         const int endsBefore = rig.module().linesStartingWith("download ").size();
+        QElapsedTimer runClock;
+        runClock.start();
         const IdeDownloadRig::Outcome outcome = rig.download(program, LongestWaitMs);
+        if (qEnvironmentVariableIsSet("SOAK_VERBOSE"))
+            std::fprintf(stderr, "run %d: %s after %lld ms (%s)\n", run, qPrintable(rig.lastReport()), runClock.elapsed(),
+                         qPrintable(faults.join(", ")));
         ++reports[rig.lastReport().isEmpty() ? QStringLiteral("(none)") : rig.lastReport()];
         if (outcome == IdeDownloadRig::Outcome::Hung) {
             ++hangs;
@@ -92,6 +105,8 @@ int main(int argc, char **argv)
             }
         } else if (outcome == IdeDownloadRig::Outcome::Refused) {
             ++refused;
+            std::fprintf(stderr, "run %d: the request was not taken (%s): %s\n", run, qPrintable(faults.join(", ")),
+                         qPrintable(rig.stateText()));
         } else {
             ++failed;
         }
@@ -99,11 +114,15 @@ int main(int argc, char **argv)
             ++cleanFailed;
             std::fprintf(stderr, "run %d failed without a fault: %s\n", run, qPrintable(rig.lastReport()));
         }
-        rig.module().control("clear");
         bool lineGone = false;
-        if (!rig.usable(LongestWaitMs, &lineGone)) {
+        runClock.restart();
+        const bool usable = rig.usable(LongestWaitMs, &lineGone);
+        if (qEnvironmentVariableIsSet("SOAK_VERBOSE"))
+            std::fprintf(stderr, "run %d: usable after %lld ms\n", run, runClock.elapsed());
+        if (!usable) {
             ++stuck;
-            std::fprintf(stderr, "run %d: the window took no request afterwards (%s)\n", run, qPrintable(faults.join(", ")));
+            std::fprintf(stderr, "run %d: the window took no request afterwards (%s): %s\n", run,
+                         qPrintable(faults.join(", ")), qPrintable(rig.stateText()));
             fresh = true;
         } else if (lineGone) {
             ++linesGone;

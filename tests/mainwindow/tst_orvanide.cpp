@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSerialPortInfo>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,9 +97,12 @@ private slots:
                                              "Close all files", "-", "Print", "Quit"}));
         auto *debug = window.findChild<QMenu *>(QStringLiteral("menuDebug"));
         QCOMPARE(entries(debug).count(QStringLiteral("-")), 5);
+        // The last entry reads "Disconnect" when the machine has a serial port, which the window
+        // opens at its start.
+        const QString connect = QSerialPortInfo::availablePorts().isEmpty() ? QStringLiteral("Connect") : QStringLiteral("Disconnect");
         QCOMPARE(entries(window.findChild<QMenu *>(QStringLiteral("menuOrvan"))),
                  QStringList({"Orvan status", "-", "Download OVU", "Abort download", "Erase flash", "-", "Compile",
-                              "Compile without module", "Abort compile", "-", "Connect"}));
+                              "Compile without module", "Abort compile", "-", connect}));
         QCOMPARE(entries(window.findChild<QMenu *>(QStringLiteral("menuView"))).size(), 11);
 
         QCOMPARE(action(window, "actionCopy")->shortcutContext(), Qt::WidgetShortcut);
@@ -134,7 +138,10 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("  Ln:   Col: ")));
         QVERIFY(texts.contains(QStringLiteral("  Sel: | ")));
         QVERIFY(texts.contains(QStringLiteral("      ")));
-        QVERIFY(texts.contains(QStringLiteral("No ComPort!")));
+        // Without a serial port on the machine no port is configured; with one, the window opened
+        // it and finds no module there.
+        QVERIFY(texts.contains(QSerialPortInfo::availablePorts().isEmpty() ? QStringLiteral("No ComPort!")
+                                                                           : QStringLiteral("No Orvan connected!")));
 
         auto *log = window.findChild<OrvanViewTextEdit *>();
         QVERIFY(log);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSerialPortInfo>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -176,10 +177,15 @@ private slots:
             QCOMPARE(title, window.findChild<QAction *>(QStringLiteral("actionInfoDebug_view"))->text());
             const QString watchdog = QStringLiteral("The step watchdog is not available yet.");
             QVERIFY(QCoreApplication::translate("OrvanIDE", qPrintable(watchdog)) != watchdog);
-            // Without a COM port the status bar says so in the language of the program.
+            // The link's state reads in the language of the program: no port, or, on a machine with
+            // a serial port, which the window opens at its start, no module on it.
             QLabel *port = window.findChild<QLabel *>(QStringLiteral("comPortLabel"));
             QVERIFY(port);
-            QCOMPARE(port->text(), QStringLiteral("Kein COM-Port!"));
+            const QString linkState = QSerialPortInfo::availablePorts().isEmpty() ? QStringLiteral("No ComPort!")
+                                                                                  : QStringLiteral("No Orvan connected!");
+            const QString germanState = QCoreApplication::translate("OrvanIDE", qPrintable(linkState));
+            QVERIFY(germanState != linkState);
+            QTRY_COMPARE_WITH_TIMEOUT(port->text(), germanState, 30000);
             QVERIFY2(!log->toPlainText().contains(QStringLiteral("not available yet")), qPrintable(log->toPlainText()));
 
             QVERIFY(window.loadFile(source, 0));

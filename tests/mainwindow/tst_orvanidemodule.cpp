@@ -1,12 +1,17 @@
 #include "ExpectedFlash.h"
 #include "IsolatedHome.h"
+#include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
 #include "app/theme/Theme.h"
+#include "dialogs/GlobalSettingsDialog.h"
 #include "mainwindow/ModuleStatusReport.h"
 #include "views/OrvanViewFlashSectors.h"
 
 #include <QActionGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -79,6 +84,8 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         useIsolatedHome(m_home);
+        // The options dialog reads the module types beside the program.
+        QVERIFY(QDir::setCurrent(QStringLiteral(ORVAN_PROGRAM_DIR)));
         // One blinky compiled for the simulated module from the window, as a user does it: the
         // compile for the connected module reads the module's status first.
         const QString source = write(m_programs.filePath(QStringLiteral("blinky.orv")),
@@ -292,6 +299,50 @@ private slots:
                  QStringList{QStringLiteral("Open port: ComPort %1 could not be opened, maybe occupied by other application.")
                                  .arg(rig.module->devicePath())});
         QCOMPARE(rig.portLabel(), QStringLiteral("No %1!").arg(rig.module->devicePath()));
+    }
+
+    // The options name a port that does not open while the link is up: the user keeps it or goes
+    // back to the port that worked, which the dialog then shows.
+    void comPortChangeThatDoesNotOpen_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("discard") << int(QMessageBox::Discard);
+        QTest::newRow("save") << int(QMessageBox::Save);
+    }
+    void comPortChangeThatDoesNotOpen()
+    {
+        QFETCH(int, answer);
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        const QString port = rig.module->devicePath();
+        const QString missing = QStringLiteral("/dev/orvan-no-such-port");
+        rig.window->boxAnswer = QMessageBox::StandardButton(answer);
+        QString shown;
+        const auto answered = answerNextModal<GlobalSettingsDialog>([&](GlobalSettingsDialog *dialog) {
+            auto *ports = dialog->findChild<QComboBox *>(QStringLiteral("comportList"));
+            QCOMPARE(ports->currentText(), port);
+            ports->addItem(missing);
+            ports->setCurrentIndex(ports->count() - 1);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply)->click();
+            shown = ports->currentText();
+            dialog->reject();
+        });
+        rig.action("actionOptions")->trigger();
+        QVERIFY(*answered);
+        QCOMPARE(rig.window->boxes,
+                 QStringList{QStringLiteral("Open port: ComPort %1 could not be opened, maybe occupied by other application.\n"
+                                            "Do you want to save %1, retry or discard the ComPort setting and open %2 again?")
+                                 .arg(missing, port)});
+        if (answer == QMessageBox::Discard) {
+            QCOMPARE(shown, port);
+            QVERIFY(rig.waitConnected());
+            QCOMPARE(rig.window->settings().comPort, port);
+        } else {
+            QCOMPARE(shown, missing);
+            QCOMPARE(rig.portLabel(), QStringLiteral("No %1!").arg(missing));
+            QCOMPARE(rig.window->settings().comPort, missing);
+        }
     }
 
     void statusTable_data()
