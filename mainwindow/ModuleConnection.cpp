@@ -284,9 +284,10 @@ void ModuleConnection::onComPortClosed()
 {
     m_ui.actionConnect->setText(OrvanIDE::tr("Connect"));
     stopPing();
-    setOnlineStatus(1, OrvanIDE::tr("No ComPort!"));
     disconnectLinkSignals();
+    // A request that was under way ends first, so that the closed port has the last word.
     emit signalPortClosed();
+    setOnlineStatus(1, OrvanIDE::tr("No ComPort!"));
     connect(&m_debugger, &OrvanDebugger::signalErrorCode, this, &ModuleConnection::slotErrorCode, Qt::UniqueConnection);
 }
 

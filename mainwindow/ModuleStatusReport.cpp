@@ -115,10 +115,17 @@ void ModuleStatusReport::disconnectRequest()
     disconnect(&m_debugger, &OrvanDebugger::signalFinalTimeout, this, &ModuleStatusReport::slotOrvanInfoTimeout);
 }
 
+// The ping is restarted by the request that stopped it last: a debug session, a compile (whose
+// status request this was) or a download or erase still under way restart it at their own ends.
+bool ModuleStatusReport::pingIsOurs(int reason) const
+{
+    return !m_debugger.isDebugInfoValid() && reason != ControlState::compileRequest && m_control.activityFlags == 0;
+}
+
 void ModuleStatusReport::slotOrvanInfo()
 {
     const int reason = m_control.requestReason;
-    if (!m_debugger.isDebugInfoValid() && reason != ControlState::compileRequest)
+    if (pingIsOurs(reason))
         m_window.startPing(true);
     disconnectRequest();
     const ModuleInfo info = m_debugger.moduleInfo();
@@ -173,8 +180,7 @@ void ModuleStatusReport::slotOrvanInfoTimeout(const QString &error)
     default:
         break;
     }
-    // A compile's failure restarts the ping at its own end.
-    if (!m_debugger.isDebugInfoValid() && reason != ControlState::compileRequest)
+    if (pingIsOurs(reason))
         m_window.startPing(true);
 }
 

@@ -59,6 +59,7 @@ public slots:
 private:
     void showOrvanStatus();
     void disconnectRequest();
+    bool pingIsOurs(int reason) const;
 
     OrvanIDE &m_window;
     Ui::OrvanIDE &m_ui;

@@ -635,6 +635,45 @@ private slots:
         QVERIFY(rig.pingResumes());
     }
 
+    // A speed the module cannot take is named in a warning; the request goes out all the same,
+    // with the speed of the settings.
+    void speedWarnings_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<QString>("warning");
+        const QString none;
+        const QString normal = QStringLiteral("Orvan module doesn't support (ultra-)fast download mode.\nUsing normal download mode.");
+        const QString fast = QStringLiteral("Orvan module doesn't support ultrafast download mode.\nUsing fast download mode.");
+        QTest::newRow("first generation, normal") << "T" << 0 << none;
+        QTest::newRow("first generation, fast") << "T" << 1 << normal;
+        QTest::newRow("second generation, fast") << "S" << 1 << none;
+        QTest::newRow("second generation, ultrafast") << "S" << 2 << fast;
+        QTest::newRow("third generation, ultrafast") << "Q" << 2 << fast;
+        QTest::newRow("fourth generation, ultrafast") << "G" << 2 << none;
+    }
+    void speedWarnings()
+    {
+        QFETCH(QString, profile);
+        QFETCH(int, speed);
+        QFETCH(QString, warning);
+        IdeSettings settings = compileSettings();
+        settings.downloadSpeed = speed;
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile " + profile}, 100, settings));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.action("actionDownload_program")->isEnabled(); }));
+        const int before = rig.module->received().size();
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        QVERIFY(rig.action("actionAbort_download")->isEnabled());
+        const QStringList warnings = rig.messages().filter(QStringLiteral("download mode"));
+        // The log shows the warning's two lines as one.
+        QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{QString(warning).replace('\n', ' ')});
+        QVERIFY(ModuleWindowRig::waitFor([&] { return !rig.receivedSince(before).filter(QRegularExpression("^!I")).isEmpty(); }));
+        // Whatever becomes of it, the request ends and the window takes the next one.
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.action("actionDownload_program")->isEnabled(); }, 120000));
+    }
+
     void downloadFailures_data()
     {
         QTest::addColumn<QString>("fault");
@@ -749,11 +788,18 @@ private slots:
         QVERIFY(rig.waitConnected(QStringLiteral("Orvan 4 Max Beta")));
         QVERIFY(rig.action("actionDownload_program")->isEnabled());
         QVERIFY(rig.action("actionCompile")->isEnabled());
-        const int before = rig.messages().size();
+        // Now that the debugger knows the module, it refuses the file before anything goes out;
+        // the refusal says why and leaves nothing behind.
+        const int sentBefore = rig.module->received().size();
         rig.window->downloadFile = m_runFile;
         rig.action("actionDownload_program")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return errors.count() == 2; }));
-        QVERIFY(rig.messages().size() > before);
+        QCOMPARE(rig.messages().last(), QStringLiteral("ERROR: Orvan type is different to file type!"));
+        QVERIFY(!rig.action("actionAbort_download")->isEnabled());
+        QVERIFY(rig.waitConnected(QStringLiteral("Orvan 4 Max Beta")));
+        QVERIFY(rig.receivedSince(sentBefore).filter(QRegularExpression(QStringLiteral("^!(E|D|J|Y|X)"))).isEmpty());
+        QCOMPARE(errors.count(), 1);
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
     }
 
     void eraseModes_data()
