@@ -168,11 +168,16 @@ void ModuleConnection::startPing(bool detectNow)
 void ModuleConnection::slotDetectAndPing()
 {
     if (m_serial.isOpen()) {
+        // While the debugger still works on the last tick's question the next one waits: pings
+        // piling up in its queue would make it refuse the user's next request as busy.
+        const bool idle = !m_debugger.isBusy();
         if (m_control.moduleConnected) {
-            m_debugger.queryOnlineStatus();
+            if (idle)
+                m_debugger.queryOnlineStatus();
         } else {
             setOnlineStatus(1, OrvanIDE::tr("No Orvan connected!"));
-            m_debugger.detectModuleType();
+            if (idle)
+                m_debugger.detectModuleType();
         }
         return;
     }

@@ -227,6 +227,11 @@ void StatusIndicators::hideProgressBar()
 void StatusIndicators::setProgressFormat(const QString &format)
 {
     m_progressBar->setFormat(format);
+    // The bar is as wide as its text needs, up to its maximum, so that a result reads whole
+    // beside the information label.
+    QString shown = format;
+    shown.replace(QLatin1String("%p"), QLatin1String("100"));
+    m_progressBar->setMinimumWidth(qMin(m_progressBar->maximumWidth(), QFontMetrics(m_progressBar->font()).horizontalAdvance(shown) + 24));
 }
 
 void StatusIndicators::setProgressValue(int value)

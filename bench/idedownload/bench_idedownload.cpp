@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("reference: payload alone at %d baud, 10 bits a byte: %.2f s\n", Baud, double(ProgramSize) * 10 / Baud);
-    const int runs = std::max(5, qEnvironmentVariableIntValue("BENCH_RUNS"));
+    const int runs = qEnvironmentVariableIsSet("BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS")) : 5;
     std::vector<Figures> window;
     std::vector<Figures> alone;
     for (int i = 0; i < runs; ++i) {

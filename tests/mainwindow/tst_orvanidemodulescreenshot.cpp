@@ -3,6 +3,7 @@
 #include "ScreenPictures.h"
 #include "views/OrvanViewFlashSectors.h"
 
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,8 +69,11 @@ private slots:
         QVERIFY(rig.waitConnected());
         QVERIFY(rig.window->loadFile(source, 0));
         QSignalSpy finished(rig.window.get(), &OrvanIDE::signalCompileFinished);
+        QSignalSpy failed(rig.window.get(), &OrvanIDE::signalCompileFailed);
+        QVERIFY(rig.action("actionCompile")->isEnabled());
         rig.action("actionCompile")->trigger();
-        QVERIFY(finished.wait(scaledTimeout(120000)));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return finished.count() + failed.count() > 0; }, 120000));
+        QVERIFY2(finished.count() == 1, qPrintable(rig.messages().join('\n')));
         QVERIFY(rig.module->control("runfile " + dir.filePath(QStringLiteral("blinky.ovr"))));
         QVERIFY(rig.waitConnected());
         rig.window->downloadFile = dir.filePath(QStringLiteral("blinky.ovr"));
@@ -81,14 +85,17 @@ private slots:
         QVERIFY(view && view->isVisible());
         // The view says its states are outdated; its Refresh button reads them again.
         QVERIFY(QMetaObject::invokeMethod(view, "signalRefreshRequested"));
-        bool refreshed = false;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (QLabel *label : view->findChildren<QLabel *>())
-                    refreshed = refreshed || label->text().contains(QStringLiteral("status of"));
-                return refreshed;
-            }(),
-            scaledTimeout(60000));
+        // The new reading shows the sectors the program took.
+        const QRegularExpression used(QStringLiteral(", ([1-9]\\d*) used"));
+        const auto refreshed = [&] {
+            for (QLabel *label : view->findChildren<QLabel *>()) {
+                if (used.match(label->text()).hasMatch())
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(ModuleWindowRig::waitFor(refreshed));
+        QVERIFY(rig.waitConnected());
         QTRY_VERIFY_WITH_TIMEOUT((view->repaint(), colourCount(grabAreaFromScreen(*rig.window, *view)) > 8), 30000);
         keepScreenshot(grabFromScreen(*rig.window), QStringLiteral("orvanide-module-sectors-after-download.png"));
     }
