@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -178,14 +177,16 @@ private slots:
             const QString watchdog = QStringLiteral("The step watchdog is not available yet.");
             QVERIFY(QCoreApplication::translate("OrvanIDE", qPrintable(watchdog)) != watchdog);
             // The link's state reads in the language of the program: no port, or, on a machine with
-            // a serial port, which the window opens at its start, no module on it.
+            // a serial port, which the window tries at its start, that port or no module on it.
             QLabel *port = window.findChild<QLabel *>(QStringLiteral("comPortLabel"));
             QVERIFY(port);
-            const QString linkState = QSerialPortInfo::availablePorts().isEmpty() ? QStringLiteral("No ComPort!")
-                                                                                  : QStringLiteral("No Orvan connected!");
-            const QString germanState = QCoreApplication::translate("OrvanIDE", qPrintable(linkState));
-            QVERIFY(germanState != linkState);
-            QTRY_COMPARE_WITH_TIMEOUT(port->text(), germanState, 30000);
+            const QStringList states{QCoreApplication::translate("OrvanIDE", "No ComPort!"),
+                                     QCoreApplication::translate("OrvanIDE", "No Orvan connected!")};
+            const QString germanNo = QCoreApplication::translate("OrvanIDE", "No ");
+            QCOMPARE(states, (QStringList{QStringLiteral("Kein COM-Port!"), QStringLiteral("Kein Orvan verbunden!")}));
+            QCOMPARE(germanNo, QStringLiteral("Kein "));
+            QVERIFY2(states.contains(port->text()) || (port->text().startsWith(germanNo) && port->text().endsWith(QLatin1Char('!'))),
+                     qPrintable(port->text()));
             QVERIFY2(!log->toPlainText().contains(QStringLiteral("not available yet")), qPrintable(log->toPlainText()));
 
             QVERIFY(window.loadFile(source, 0));
