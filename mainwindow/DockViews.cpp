@@ -167,7 +167,10 @@ void DockViews::showFlashSectorsView(bool show)
         m_flashSectorsView = new OrvanViewFlashSectors;
         QObject::connect(m_flashSectorsView, &OrvanViewFlashSectors::signalSectorClicked, &m_window,
                          &OrvanIDE::slotFlashSectorClicked);
+        QObject::connect(m_flashSectorsView, &OrvanViewFlashSectors::signalRefreshRequested, &m_window,
+                         &OrvanIDE::slotFlashSectorsRefresh);
         m_flashSectorsDock->setWidget(m_flashSectorsView);
+        m_window.updateFlashSectorView();
     }
     showDock(m_flashSectorsDock, m_ui.actionFlashSectors_view, show);
 }

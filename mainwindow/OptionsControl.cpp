@@ -3,18 +3,19 @@
 #include "app/settings/IdeSettings.h"
 #include "dialogs/GlobalSettingsDialog.h"
 #include "mainwindow/EditorSetup.h"
+#include "mainwindow/ModuleConnection.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/SettingsFile.h"
 #include "mainwindow/WindowTheme.h"
 #include "module/OrvanDebugger.h"
 
 OptionsControl::OptionsControl(OrvanIDE &window, IdeSettings &settings, IdeSettings &dialogSettings,
-                               QString &currentComPort, OrvanDebugger &debugger, AutoIndenter &autoIndenter,
+                               ModuleConnection &connection, OrvanDebugger &debugger, AutoIndenter &autoIndenter,
                                WindowTheme &theme, SettingsFile &settingsFile)
     : m_window(window)
     , m_settings(settings)
     , m_dialogSettings(dialogSettings)
-    , m_currentComPort(currentComPort)
+    , m_connection(connection)
     , m_debugger(debugger)
     , m_autoIndenter(autoIndenter)
     , m_theme(theme)
@@ -25,7 +26,7 @@ OptionsControl::OptionsControl(OrvanIDE &window, IdeSettings &settings, IdeSetti
 void OptionsControl::openOptionsDialog()
 {
     m_dialogSettings = m_settings;
-    m_dialogSettings.comPort = m_currentComPort;
+    m_dialogSettings.comPort = m_connection.comPortName();
     GlobalSettingsDialog dialog(&m_window, &m_dialogSettings);
     QObject::connect(&dialog, &GlobalSettingsDialog::signalStartOrvanStatus, &m_window,
                      &OrvanIDE::slotStartOrvanStatusCompilerOptions);
@@ -48,7 +49,7 @@ void OptionsControl::applyGlobalSettings()
 {
     const QString language = m_dialogSettings.language;
     const QString previousLanguage = m_settings.language;
-    const QString previousComPort = m_currentComPort;
+    const QString previousComPort = m_connection.comPortName();
     const QString previousTheme = m_settings.theme;
 
     if (m_debugger.isDebugInfoValid() && m_dialogSettings.stopOnRuntimeError != m_settings.stopOnRuntimeError) {
@@ -67,7 +68,7 @@ void OptionsControl::applyGlobalSettings()
     // With the connection closed a new port is only taken over; opening it is the user's
     // choice. It is taken over before a restart, which writes the port in use.
     if (m_settings.comPort != previousComPort)
-        m_currentComPort = m_settings.comPort;
+        m_settings.comPort = m_connection.changeComPort(m_settings.comPort);
     if (language != previousLanguage
         && m_window.askRestartNow(OrvanIDE::tr("Change language"),
                                   OrvanIDE::tr("Language was changed.\nTo switch to the new language, a program "

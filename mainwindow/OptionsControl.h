@@ -4,6 +4,7 @@
 
 struct IdeSettings;
 class AutoIndenter;
+class ModuleConnection;
 class OrvanDebugger;
 class OrvanIDE;
 class SettingsFile;
@@ -15,7 +16,7 @@ class WindowTheme;
 class OptionsControl
 {
 public:
-    OptionsControl(OrvanIDE &window, IdeSettings &settings, IdeSettings &dialogSettings, QString &currentComPort,
+    OptionsControl(OrvanIDE &window, IdeSettings &settings, IdeSettings &dialogSettings, ModuleConnection &connection,
                    OrvanDebugger &debugger, AutoIndenter &autoIndenter, WindowTheme &theme, SettingsFile &settingsFile);
 
     // Runs the dialog on a copy of the settings; what it applies reaches applyGlobalSettings.
@@ -29,7 +30,7 @@ private:
     OrvanIDE &m_window;
     IdeSettings &m_settings;
     IdeSettings &m_dialogSettings;
-    QString &m_currentComPort;
+    ModuleConnection &m_connection;
     OrvanDebugger &m_debugger;
     AutoIndenter &m_autoIndenter;
     WindowTheme &m_theme;

@@ -9,6 +9,7 @@
 #include "mainwindow/BreakpointTransfer.h"
 #include "mainwindow/CompileControl.h"
 #include "mainwindow/DockViews.h"
+#include "mainwindow/DownloadControl.h"
 #include "mainwindow/EditActions.h"
 #include "mainwindow/EditorClosing.h"
 #include "mainwindow/EditorFiles.h"
@@ -17,6 +18,8 @@
 #include "mainwindow/EditorViews.h"
 #include "mainwindow/HelpViewerLink.h"
 #include "mainwindow/MakefileWriter.h"
+#include "mainwindow/ModuleConnection.h"
+#include "mainwindow/ModuleStatusReport.h"
 #include "mainwindow/OpenEditors.h"
 #include "mainwindow/OptionsControl.h"
 #include "mainwindow/OutsideChanges.h"
@@ -116,7 +119,13 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_stepWatchdog.setSingleShot(true);
     connect(&m_stepWatchdog, &QTimer::timeout, this, &OrvanIDE::slotStepTakesLong);
 
+    m_connection =
+        std::make_unique<ModuleConnection>(*this, *ui, m_debugger, m_serialConnection, m_control, *m_status);
     m_docks = std::make_unique<DockViews>(*this, *ui, m_workspace, m_control);
+    m_statusReport = std::make_unique<ModuleStatusReport>(*this, *ui, m_debugger, m_control, *m_docks);
+    m_download = std::make_unique<DownloadControl>(*this, *ui, m_debugger, m_serialConnection, m_control, *m_status,
+                                                   m_settings, m_workspace);
+    connectModuleControl();
     m_makefiles = std::make_unique<MakefileWriter>(m_settings, m_control);
     m_compile = std::make_unique<CompileControl>(*this, *ui, m_control, *m_docks, *m_makefiles, m_debugger);
     connect(m_compile.get(), &CompileControl::signalCompileFinished, this, &OrvanIDE::signalCompileFinished);
@@ -154,13 +163,13 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_closing = std::make_unique<EditorClosing>(*this, *m_views, *m_files, *m_recentFiles);
     m_openEditors = std::make_unique<OpenEditors>(*this, *m_views);
     m_outsideChanges = std::make_unique<OutsideChanges>(*this, *m_views, ui->actionUndo);
-    m_settingsFile = std::make_unique<SettingsFile>(*this, m_settings, m_workspace, m_control, m_currentComPort,
+    m_settingsFile = std::make_unique<SettingsFile>(*this, m_settings, m_workspace, m_control, m_connection->comPortName(),
                                                     m_autoIndenter, *m_docks, *m_openEditors);
     m_editActions = std::make_unique<EditActions>(*ui, *m_views, m_autoIndenter, m_settings);
     m_theme = std::make_unique<WindowTheme>(*this, *ui, m_settings, m_editorSetup, *m_views, *m_status, *m_docks);
     m_projectNavigation = std::make_unique<ProjectNavigation>(*this, *m_files);
     m_aboutBox = std::make_unique<AboutBox>(*this);
-    m_options = std::make_unique<OptionsControl>(*this, m_settings, m_dialogSettings, m_currentComPort, m_debugger,
+    m_options = std::make_unique<OptionsControl>(*this, m_settings, m_dialogSettings, *m_connection, m_debugger,
                                                  m_autoIndenter, *m_theme, *m_settingsFile);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
@@ -172,8 +181,8 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_debugger.startThread();
 
     const QStringList ports = m_serialConnection.portsInfo().split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    m_currentComPort = ports.isEmpty() ? QString() : ports.first().section(QLatin1Char(':'), 0, 0);
-    m_settings.comPort = m_currentComPort;
+    m_connection->comPortName() = ports.isEmpty() ? QString() : ports.first().section(QLatin1Char(':'), 0, 0);
+    m_settings.comPort = m_connection->comPortName();
 
     loadSettings();
     connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this,
@@ -273,17 +282,11 @@ void OrvanIDE::disableActionsWithoutHandler()
     withoutHandler->setEnabled(false);
     for (QAction *action : {
              // build, download and debug control
-             ui->actionAbort_download,
              ui->actionAdd_to_watch,
              ui->actionAttach_to_running_system,
-             ui->actionConnect,
              ui->actionDebugInfo,
-             ui->actionDownload_OVU,
-             ui->actionDownload_program,
-             ui->actionErase_flash,
              ui->actionEvaluate_expression,
              ui->actionEvaluate_string,
-             ui->actionOrvan_status,
              ui->actionPause,
              ui->actionReset,
              ui->actionRestart,

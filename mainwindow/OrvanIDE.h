@@ -21,6 +21,7 @@ class BreakpointControl;
 class BreakpointTransfer;
 class CompileControl;
 class DockViews;
+class DownloadControl;
 class EditActions;
 class EditorClosing;
 class EditorFiles;
@@ -29,6 +30,8 @@ class EditorTabMenu;
 class EditorTabWidget;
 class EditorViews;
 class MakefileWriter;
+class ModuleConnection;
+class ModuleStatusReport;
 class OpenEditors;
 class OptionsControl;
 class OrvanEditor;
@@ -142,13 +145,19 @@ public:
     void Compile(bool forConnectedModule);
     // The markers of the last compile on an editor, for a file opened or reloaded after it.
     void showCompileMarkers(OrvanEditor *editor);
-    // The module's status, asked for the reason in the control state's requestReason. Until the
-    // module connection exists it only says so and ends a compile request as failed.
-    void requestOrvanInfo();
-    // Placeholders until the module connection and the debug session exist: there is no ping to
-    // stop or start and no session to stop, so they do nothing.
+    // The module's status, asked for the reason in the control state's requestReason; the
+    // debugger's result. A refused request ends at once as a failed one.
+    int requestOrvanInfo();
+    // The link to the module: its state in the status bar and the actions, the ping that the
+    // requests stop and start again.
+    bool openComPort();
+    void setOnlineStatus(int status, const QString &text);
     void stopPing();
-    void startPing(bool immediately);
+    void startPing(bool detectNow);
+    // The flash-sector view: filled from the last status answer, or told that it is outdated.
+    void updateFlashSectorView();
+    void markSectorStatesOutdated();
+    // A placeholder until the debug session exists: there is no session to stop.
     void stopDebugSession();
 
     // Breakpoints. The transfer of the whole list to the module, during a session.
@@ -185,6 +194,10 @@ public:
     // The project view's "Add file" dialog: the chosen sources, empty when cancelled.
     virtual QStringList askProjectFiles(const QString &startFolder);
     virtual void runAboutDialog(AboutDialogIde &dialog);
+    // The program file of a download, from the folder with the filters given; empty when cancelled.
+    virtual QString askDownloadFileName(const QString &folder, const QString &filters, const QString &selectedFilter);
+    // How much of the flash to erase: 1 complete, 2 used sectors only, 0 cancelled.
+    virtual int askEraseMode();
 
 signals:
     void signalBasicInstructionPointerDeleted();
@@ -196,8 +209,7 @@ signals:
     void signalUpdateCodeNavigator(const QString &fileName, const QString &text);
     void signalRemoveFileFromCodeNavigator(QString fileName);
     // Answers to the options dialog's request for the connected module's sizes, and the port
-    // in use after a new one could not be opened. Until the module connection exists only the
-    // refusal (signalSetCompilerOptionsAutoError) is emitted; the other two wait for it.
+    // in use after a new one could not be opened.
     void signalSetCompilerOptionsAutoValues(uint programFlashSize, uint dataFlashSize, uint ramSize, QChar orvanArtChar);
     void signalSetCompilerOptionsAutoError(const QString &error);
     void signalSetComPortInSettings(const QString &comPort);
@@ -206,6 +218,8 @@ signals:
     void signalCompileFailed();
     // The editors' evaluation actions follow whether a debug session can evaluate.
     void signalAllowEvaluateExpression(bool active);
+    // A communication error ended the debugger's queue.
+    void signalDbgErrorCode(int error);
 
 public slots:
     void slotInfoDebug(const QString &data);
@@ -258,9 +272,17 @@ public slots:
     void on_actionFind_Previous_triggered();
     void slotSearchResultGoToHit(QString filename, int editorTabIndex, int line, int index, int length);
 
-    // Build, download and debug control. The compile is built; the step watchdog reports that it
-    // is not available yet until run control exists.
+    // Build, download and debug control. The step watchdog reports that it is not available yet
+    // until run control exists.
     void slotAllowInterruptsWhileDebuggingToggled(bool on);
+    void on_actionConnect_triggered();
+    void slotDisconnectComPort();
+    void on_actionOrvan_status_triggered();
+    void slotFlashSectorsRefresh();
+    void on_actionDownload_program_triggered();
+    void on_actionDownload_OVU_triggered();
+    void on_actionErase_flash_triggered();
+    void on_actionAbort_download_triggered();
     void on_actionCompile_triggered();
     void on_actionCompile_without_module_triggered();
     void on_actionAbort_compile_triggered();
@@ -353,13 +375,13 @@ private:
 
     // Build, download and debug control, reached from construction.
     void resolveSystemPaths();
-    void openComPort();
+    // The rooms of the module control told of each other's ends through the window.
+    void connectModuleControl();
 
     Ui::OrvanIDE *ui;
     AutoIndenter m_autoIndenter;
     OrvanDebugger m_debugger{nullptr};
     SerialConnection m_serialConnection;
-    QString m_currentComPort;
     IdeSettings m_settings;
     // The working copy the options dialog edits.
     IdeSettings m_dialogSettings;
@@ -391,4 +413,7 @@ private:
     std::unique_ptr<CompileControl> m_compile;
     std::unique_ptr<BreakpointControl> m_breakpoints;
     std::unique_ptr<BreakpointTransfer> m_breakpointTransfer;
+    std::unique_ptr<ModuleConnection> m_connection;
+    std::unique_ptr<ModuleStatusReport> m_statusReport;
+    std::unique_ptr<DownloadControl> m_download;
 };

@@ -1,42 +1,138 @@
 #include "mainwindow/OrvanIDE.h"
 
+#include "dialogs/EraseModeDialog.h"
 #include "mainwindow/CompileControl.h"
 #include "mainwindow/ControlState.h"
+#include "mainwindow/DownloadControl.h"
 #include "mainwindow/MakefileWriter.h"
+#include "mainwindow/ModuleConnection.h"
+#include "mainwindow/ModuleStatusReport.h"
+
+#include <QFileDialog>
 
 // The build, download and debug control reached from the frame. What is not built yet says so
 // in the information log.
+
+void OrvanIDE::connectModuleControl()
+{
+    connect(m_connection.get(), &ModuleConnection::signalCommunicationError, m_statusReport.get(),
+            &ModuleStatusReport::slotCommunicationError);
+    connect(m_connection.get(), &ModuleConnection::signalCommunicationError, m_download.get(),
+            &DownloadControl::slotCommunicationError);
+    connect(m_connection.get(), &ModuleConnection::signalPortClosed, m_statusReport.get(),
+            &ModuleStatusReport::slotPortClosed);
+    connect(m_connection.get(), &ModuleConnection::signalPortClosed, m_download.get(), &DownloadControl::slotPortClosed);
+    connect(m_connection.get(), &ModuleConnection::signalOnlineStatusSet, m_statusReport.get(),
+            &ModuleStatusReport::slotOnlineStatusSet);
+    connect(m_connection.get(), &ModuleConnection::signalDbgErrorCode, this, &OrvanIDE::signalDbgErrorCode);
+    connect(m_connection.get(), &ModuleConnection::signalSetComPortInSettings, this,
+            &OrvanIDE::signalSetComPortInSettings);
+    connect(m_statusReport.get(), &ModuleStatusReport::signalSetCompilerOptionsAutoValues, this,
+            &OrvanIDE::signalSetCompilerOptionsAutoValues);
+    connect(m_statusReport.get(), &ModuleStatusReport::signalSetCompilerOptionsAutoError, this,
+            &OrvanIDE::signalSetCompilerOptionsAutoError);
+    connect(m_statusReport.get(), &ModuleStatusReport::signalCompileFailed, this, &OrvanIDE::signalCompileFailed);
+}
 
 void OrvanIDE::resolveSystemPaths()
 {
     m_makefiles->resolveSystemPaths();
 }
 
-void OrvanIDE::openComPort()
+bool OrvanIDE::openComPort()
 {
-    logInfo(tr("Opening the COM port \"%1\" is not available yet.").arg(m_settings.comPort.toHtmlEscaped()), false, 1);
+    return m_connection->openComPort();
 }
 
-void OrvanIDE::requestOrvanInfo()
+void OrvanIDE::on_actionConnect_triggered()
 {
-    // Without the module connection no status can be read: a compile for the connected module
-    // ends here the way a failed status request ends it.
-    logInfo(tr("Reading the module status is not available yet."), false, 1);
-    const int reason = m_control.requestReason;
-    m_control.requestReason = 0;
-    if (reason == ControlState::compileRequest)
-        emit signalCompileFailed();
+    m_connection->connectOrDisconnect();
 }
 
-// Until the module connection exists there is no ping to stop or to start again, and no debug
-// session to stop.
-void OrvanIDE::stopPing() { }
-
-void OrvanIDE::startPing(bool immediately)
+void OrvanIDE::slotDisconnectComPort()
 {
-    Q_UNUSED(immediately)
+    m_connection->slotDisconnectComPort();
 }
 
+void OrvanIDE::setOnlineStatus(int status, const QString &text)
+{
+    m_connection->setOnlineStatus(status, text);
+}
+
+void OrvanIDE::stopPing()
+{
+    m_connection->stopPing();
+}
+
+void OrvanIDE::startPing(bool detectNow)
+{
+    m_connection->startPing(detectNow);
+}
+
+int OrvanIDE::requestOrvanInfo()
+{
+    return m_statusReport->requestOrvanInfo();
+}
+
+void OrvanIDE::on_actionOrvan_status_triggered()
+{
+    m_statusReport->showStatusRequested();
+}
+
+void OrvanIDE::slotStartOrvanStatusCompilerOptions()
+{
+    m_statusReport->compilerOptionsRequested();
+}
+
+void OrvanIDE::slotFlashSectorsRefresh()
+{
+    m_statusReport->slotFlashSectorsRefresh();
+}
+
+void OrvanIDE::updateFlashSectorView()
+{
+    m_statusReport->updateFlashSectorView();
+}
+
+void OrvanIDE::markSectorStatesOutdated()
+{
+    m_statusReport->markSectorStatesOutdated();
+}
+
+void OrvanIDE::on_actionDownload_program_triggered()
+{
+    m_download->downloadProgram();
+}
+
+void OrvanIDE::on_actionDownload_OVU_triggered()
+{
+    m_download->downloadOvu();
+}
+
+void OrvanIDE::on_actionErase_flash_triggered()
+{
+    m_download->eraseFlash();
+}
+
+void OrvanIDE::on_actionAbort_download_triggered()
+{
+    m_download->abortDownload();
+}
+
+QString OrvanIDE::askDownloadFileName(const QString &folder, const QString &filters, const QString &selectedFilter)
+{
+    QString selected = selectedFilter;
+    return QFileDialog::getOpenFileName(this, tr("Open file"), folder, filters, &selected);
+}
+
+int OrvanIDE::askEraseMode()
+{
+    EraseModeDialog dialog(this);
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    return dialog.exec();
+}
+
+// Until the debug session exists there is no session to stop.
 void OrvanIDE::stopDebugSession() { }
 
 void OrvanIDE::slotAllowInterruptsWhileDebuggingToggled(bool on)
@@ -47,15 +143,6 @@ void OrvanIDE::slotAllowInterruptsWhileDebuggingToggled(bool on)
 void OrvanIDE::slotStepTakesLong()
 {
     logInfo(tr("The step watchdog is not available yet."), false, 1);
-}
-
-void OrvanIDE::slotStartOrvanStatusCompilerOptions()
-{
-    // Until the module status can be read the request is refused at once, which ends the
-    // dialog's wait and tells the user why.
-    const QString refusal = tr("Reading the module status is not available yet.");
-    logInfo(refusal, false, 1);
-    emit signalSetCompilerOptionsAutoError(refusal);
 }
 
 void OrvanIDE::on_actionCompile_triggered()

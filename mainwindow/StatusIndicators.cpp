@@ -31,6 +31,9 @@ StatusIndicators::StatusIndicators(QWidget *window, ControlState &control)
     , m_infoLabel(new QLabel(window))
 {
     m_progressBar->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_comPortLabel->setObjectName(QStringLiteral("comPortLabel"));
+    m_connectionIconLabel->setObjectName(QStringLiteral("connectionIconLabel"));
     slotCurrentEditorChanged(nullptr);
 }
 
@@ -196,4 +199,49 @@ void StatusIndicators::setStatusIcon()
     const QPixmap *shown[3] = {&m_onlinePixmap, &m_offlinePixmap, &m_busyPixmap};
     if (m_connectionState >= 0 && m_connectionState <= 2)
         m_connectionIconLabel->setPixmap(*shown[m_connectionState]);
+}
+
+void StatusIndicators::setConnectionState(int state)
+{
+    m_connectionState = state;
+    const QPixmap *shown[3] = {&m_onlinePixmap, &m_offlinePixmap, &m_busyPixmap};
+    if (state >= 0 && state <= 2)
+        m_connectionIconLabel->setPixmap(*shown[state]);
+}
+
+void StatusIndicators::setComPortText(const QString &text)
+{
+    m_comPortLabel->setText(text);
+}
+
+QString StatusIndicators::comPortText() const
+{
+    return m_comPortLabel->text();
+}
+
+void StatusIndicators::hideProgressBar()
+{
+    m_progressBar->hide();
+}
+
+void StatusIndicators::setProgressFormat(const QString &format)
+{
+    m_progressBar->setFormat(format);
+    // The bar is as wide as its text needs, up to its maximum, so that a result reads whole
+    // beside the information label.
+    QString shown = format;
+    shown.replace(QLatin1String("%p"), QLatin1String("100"));
+    m_progressBar->setMinimumWidth(qMin(m_progressBar->maximumWidth(), QFontMetrics(m_progressBar->font()).horizontalAdvance(shown) + 24));
+}
+
+void StatusIndicators::setProgressValue(int value)
+{
+    m_progressBar->setInvertedAppearance(false);
+    m_progressBar->setValue(value);
+    m_progressBar->show();
+}
+
+void StatusIndicators::stopProgressHideTimer()
+{
+    m_progressHideTimer.stop();
 }

@@ -38,6 +38,20 @@ public:
     // A mouse-button press, mouse move or key press anywhere in the application.
     void noteUserInput();
 
+    // The link to the module: 0 online, 1 offline, 2 busy, with its icon; the COM port field.
+    void setConnectionState(int state);
+    int connectionState() const { return m_connectionState; }
+    void setComPortText(const QString &text);
+    QString comPortText() const;
+
+    // The progress bar of a module request: hidden at its start, its format and value while it
+    // runs. A phase that starts stops the timer that would hide the bar.
+    void hideProgressBar();
+    void setProgressFormat(const QString &format);
+    // A percentage: the busy sweep's inverted appearance goes.
+    void setProgressValue(int value);
+    void stopProgressHideTimer();
+
 public slots:
     // The four editor fields follow the editor that is current now.
     void slotCurrentEditorChanged(OrvanEditor *editor);

@@ -147,6 +147,10 @@ QStringList OrvanViewTextEdit::lines() const
         text.replace(QChar::Nbsp, QLatin1Char(' '));
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        // A table inside a message (the module's status) marks its cells with the frame
+        // characters; each cell reads as a line of its own.
+        text.replace(QChar(0xFDD0), QLatin1Char('\n'));
+        text.replace(QChar(0xFDD1), QLatin1Char('\n'));
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             if (!line.isEmpty())
                 result.append(line);

@@ -96,6 +96,11 @@ DownloadRig::Outcome DownloadRig::download(const QString &programFile, int msecs
     return done.count() == 1 && errors.isEmpty() && failures.isEmpty() ? Outcome::Done : Outcome::Failed;
 }
 
+bool DownloadRig::runUntil(const std::function<bool()> &condition, int msecs)
+{
+    return waitFor(condition, msecs);
+}
+
 bool DownloadRig::writeProgram(const QString &path, int generation, quint32 size, quint32 sectorSize)
 {
     QByteArray bytes(int(size), '\0');

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // A debugger with its link thread on a fresh simulator, for the download bench and soak.
@@ -30,6 +31,9 @@ public:
     // A program file of the size, a data section at the start of program flash; the generation
     // is the compiler's numbering (5 for a fourth-generation module).
     static bool writeProgram(const QString &path, int generation, quint32 size, quint32 sectorSize);
+
+    // Runs the event loop until the condition holds or msecs have passed; the condition's state.
+    static bool runUntil(const std::function<bool()> &condition, int msecs);
 
 private:
     std::unique_ptr<SimulatorProcess> m_module;

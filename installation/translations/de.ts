@@ -2059,10 +2059,6 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
         <translation>Es hat ausgegeben: %1</translation>
     </message>
     <message>
-        <source>Opening the COM port &quot;%1&quot; is not available yet.</source>
-        <translation>Das Öffnen des COM-Ports „%1“ ist noch nicht verfügbar.</translation>
-    </message>
-    <message>
         <source>The step watchdog is not available yet.</source>
         <translation>Die Überwachung der Einzelschritte ist noch nicht verfügbar.</translation>
     </message>
@@ -2147,10 +2143,6 @@ Sie konnte nicht beiseitegelegt werden (%2); die IDE startet mit den Standardein
     <message>
         <source>Compilation failed. (%1)</source>
         <translation>Kompilieren fehlgeschlagen. (%1)</translation>
-    </message>
-    <message>
-        <source>Reading the module status is not available yet.</source>
-        <translation>Das Lesen des Modulstatus ist noch nicht verfügbar.</translation>
     </message>
     <message>
         <source>%1
@@ -2243,6 +2235,290 @@ Haltepunkt löschen?
     <message>
         <source>Stop the program every ... times the line is passed:</source>
         <translation>Das Programm jedes ...-te Mal anhalten, wenn die Zeile durchlaufen wird:</translation>
+    </message>
+    <message>
+        <source>Orvan1 (*.ovr)</source>
+        <translation>Orvan1 (*.ovr)</translation>
+    </message>
+    <message>
+        <source>Orvan1 (*.ovu)</source>
+        <translation>Orvan1 (*.ovu)</translation>
+    </message>
+    <message>
+        <source>Orvan2 (*.o2r)</source>
+        <translation>Orvan2 (*.o2r)</translation>
+    </message>
+    <message>
+        <source>Orvan2 (*.o2u)</source>
+        <translation>Orvan2 (*.o2u)</translation>
+    </message>
+    <message>
+        <source>OrvanSparo3V (*.o3r)</source>
+        <translation>OrvanSparo3V (*.o3r)</translation>
+    </message>
+    <message>
+        <source>OrvanSparo3V (*.o3u)</source>
+        <translation>OrvanSparo3V (*.o3u)</translation>
+    </message>
+    <message>
+        <source>Orvan4 (*.o4r)</source>
+        <translation>Orvan4 (*.o4r)</translation>
+    </message>
+    <message>
+        <source>Orvan4 (*.o4u)</source>
+        <translation>Orvan4 (*.o4u)</translation>
+    </message>
+    <message>
+        <source>OrvanPlus (*.opr)</source>
+        <translation>OrvanPlus (*.opr)</translation>
+    </message>
+    <message>
+        <source>OrvanPlus (*.opu)</source>
+        <translation>OrvanPlus (*.opu)</translation>
+    </message>
+    <message>
+        <source>Orvan1 (*.ovr);; Orvan2 (*.o2r);; OrvanSparo3V (*.o3r);; OrvanPlus (*.opr);; Orvan4 (*.o4r);; Orvan files (*.ovr *.o2r *.opr *.o3r *.o4r);; All files (*.*)</source>
+        <translation>Orvan1 (*.ovr);; Orvan2 (*.o2r);; OrvanSparo3V (*.o3r);; OrvanPlus (*.opr);; Orvan4 (*.o4r);; Orvan-Dateien (*.ovr *.o2r *.opr *.o3r *.o4r);; Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Orvan1 (*.ovu);; Orvan2 (*.o2u);; OrvanSparo3V (*.o3u);; OrvanPlus (*.opu);; Orvan4 (*.o4u);; Orvan files (*.ovu *.o2u *.opu *.o3u *.o4u);; All files (*.*)</source>
+        <translation>Orvan1 (*.ovu);; Orvan2 (*.o2u);; OrvanSparo3V (*.o3u);; OrvanPlus (*.opu);; Orvan4 (*.o4u);; Orvan-Dateien (*.ovu *.o2u *.opu *.o3u *.o4u);; Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Orvan files (*.ovr *.o2r *.opr *.o3r *.o4r)</source>
+        <translation>Orvan-Dateien (*.ovr *.o2r *.opr *.o3r *.o4r)</translation>
+    </message>
+    <message>
+        <source>Orvan files (*.ovu *.o2u *.opu *.o3u *.o4u)</source>
+        <translation>Orvan-Dateien (*.ovu *.o2u *.opu *.o3u *.o4u)</translation>
+    </message>
+    <message>
+        <source>No Orvan module detected. Please connect Orvan module.</source>
+        <translation>Kein Orvan-Modul erkannt. Bitte ein Orvan-Modul anschließen.</translation>
+    </message>
+    <message>
+        <source>Selected file was not compiled for the connected Orvan module. Download aborted.</source>
+        <translation>Die gewählte Datei wurde nicht für das angeschlossene Orvan-Modul kompiliert. Download abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Download &lt;b&gt;%1&lt;/b&gt; started.</source>
+        <translation>Download &lt;b&gt;%1&lt;/b&gt; gestartet.</translation>
+    </message>
+    <message>
+        <source>Erasing flash...</source>
+        <translation>Flash wird gelöscht...</translation>
+    </message>
+    <message>
+        <source>Erasing flash</source>
+        <translation>Flash wird gelöscht</translation>
+    </message>
+    <message>
+        <source>Error: Timeout during erase</source>
+        <translation>Fehler: Zeitüberschreitung beim Löschen</translation>
+    </message>
+    <message>
+        <source>Downloading file...</source>
+        <translation>Datei wird geladen...</translation>
+    </message>
+    <message>
+        <source>Download successfully finished</source>
+        <translation>Download erfolgreich beendet</translation>
+    </message>
+    <message>
+        <source>Download aborted.</source>
+        <translation>Download abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Erase flash finished</source>
+        <translation>Flash-Löschen beendet</translation>
+    </message>
+    <message>
+        <source>No </source>
+        <translation>Kein </translation>
+    </message>
+    <message>
+        <source>No Orvan connected!</source>
+        <translation>Kein Orvan verbunden!</translation>
+    </message>
+    <message>
+        <source>Connected: </source>
+        <translation>Verbunden: </translation>
+    </message>
+    <message>
+        <source>ComPort &quot;%1&quot; successfully opened.
+</source>
+        <translation>ComPort &quot;%1&quot; erfolgreich geöffnet.
+</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Open port</source>
+        <translation>Port öffnen</translation>
+    </message>
+    <message>
+        <source>ComPort %1 could not be opened, maybe occupied by other application.</source>
+        <translation>ComPort %1 konnte nicht geöffnet werden, vielleicht wird er von einer anderen Anwendung belegt.</translation>
+    </message>
+    <message>
+        <source>ComPort &quot;%1&quot; could not be closed.</source>
+        <translation>ComPort &quot;%1&quot; konnte nicht geschlossen werden.</translation>
+    </message>
+    <message>
+        <source>ComPort &quot;%1&quot; closed.</source>
+        <translation>ComPort &quot;%1&quot; geschlossen.</translation>
+    </message>
+    <message>
+        <source>Communication error, the debug session was ended. (%1)</source>
+        <translation>Kommunikationsfehler, die Debug-Sitzung wurde beendet. (%1)</translation>
+    </message>
+    <message>
+        <source>ComPort %1 could not be opened, maybe occupied by other application.
+Do you want to save %1, retry or discard the ComPort setting and open %2 again?</source>
+        <translation>ComPort %1 konnte nicht geöffnet werden, vielleicht wird er von einer anderen Anwendung belegt.
+Möchten Sie %1 speichern, es erneut versuchen oder die ComPort-Einstellung verwerfen und %2 wieder öffnen?</translation>
+    </message>
+    <message>
+        <source>Flash sectors: no orvan module connected.</source>
+        <translation>Flash-Sektoren: kein Orvan-Modul verbunden.</translation>
+    </message>
+    <message>
+        <source>Error during Orvan status. (%1)</source>
+        <translation>Fehler beim Orvan-Status. (%1)</translation>
+    </message>
+    <message>
+        <source>Flash sectors: could not read the orvan status. (%1)</source>
+        <translation>Flash-Sektoren: der Orvan-Status konnte nicht gelesen werden. (%1)</translation>
+    </message>
+    <message>
+        <source>Sector states could not be read.</source>
+        <translation>Die Sektorzustände konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>No flash information available. Please refresh.</source>
+        <translation>Keine Flash-Informationen verfügbar. Bitte aktualisieren.</translation>
+    </message>
+    <message>
+        <source>No orvan module connected.</source>
+        <translation>Kein Orvan-Modul verbunden.</translation>
+    </message>
+    <message>
+        <source>No flash information available. Please read the orvan status.</source>
+        <translation>Keine Flash-Informationen verfügbar. Bitte den Orvan-Status lesen.</translation>
+    </message>
+    <message>
+        <source>Sector states are outdated, please refresh.</source>
+        <translation>Die Sektorzustände sind veraltet, bitte aktualisieren.</translation>
+    </message>
+    <message>
+        <source>Program flash</source>
+        <translation>Programm-Flash</translation>
+    </message>
+    <message>
+        <source>Data flash</source>
+        <translation>Daten-Flash</translation>
+    </message>
+    <message>
+        <source>Flash</source>
+        <translation>Flash</translation>
+    </message>
+    <message>
+        <source>%1:  %2 of %3 sectors used</source>
+        <translation>%1:  %2 von %3 Sektoren belegt</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>RAM size:</source>
+        <translation>RAM-Größe:</translation>
+    </message>
+    <message>
+        <source>Flash size:</source>
+        <translation>Flash-Größe:</translation>
+    </message>
+    <message>
+        <source>Flash sectors:</source>
+        <translation>Flash-Sektoren:</translation>
+    </message>
+    <message>
+        <source>Flash sector size:</source>
+        <translation>Flash-Sektorgröße:</translation>
+    </message>
+    <message>
+        <source>Program flash size:</source>
+        <translation>Programm-Flash-Größe:</translation>
+    </message>
+    <message>
+        <source>Data flash size:</source>
+        <translation>Daten-Flash-Größe:</translation>
+    </message>
+    <message>
+        <source>Program flash sectors:</source>
+        <translation>Programm-Flash-Sektoren:</translation>
+    </message>
+    <message>
+        <source>Program flash sectors virtual:</source>
+        <translation>Programm-Flash-Sektoren virtuell:</translation>
+    </message>
+    <message>
+        <source>Data flash sectors:</source>
+        <translation>Daten-Flash-Sektoren:</translation>
+    </message>
+    <message>
+        <source>Data flash sectors virtual:</source>
+        <translation>Daten-Flash-Sektoren virtuell:</translation>
+    </message>
+    <message>
+        <source>Flash sector size virtual:</source>
+        <translation>Flash-Sektorgröße virtuell:</translation>
+    </message>
+    <message>
+        <source>No program</source>
+        <translation>Kein Programm</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <source>Program status:</source>
+        <translation>Programmstatus:</translation>
+    </message>
+    <message>
+        <source>Compiler version:</source>
+        <translation>Compiler-Version:</translation>
+    </message>
+    <message>
+        <source>Filename:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Program size:</source>
+        <translation>Programmgröße:</translation>
+    </message>
+    <message>
+        <source>Compile date:</source>
+        <translation>Kompilierdatum:</translation>
+    </message>
+    <message>
+        <source>Compile time:</source>
+        <translation>Kompilierzeit:</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;&lt;u&gt;Orvan status:&lt;/u&gt;&lt;/b&gt;</source>
+        <translation>&lt;b&gt;&lt;u&gt;Orvan-Status:&lt;/u&gt;&lt;/b&gt;</translation>
     </message>
 </context>
 <context>

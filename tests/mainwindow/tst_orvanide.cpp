@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSerialPortInfo>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,9 +97,16 @@ private slots:
                                              "Close all files", "-", "Print", "Quit"}));
         auto *debug = window.findChild<QMenu *>(QStringLiteral("menuDebug"));
         QCOMPARE(entries(debug).count(QStringLiteral("-")), 5);
-        QCOMPARE(entries(window.findChild<QMenu *>(QStringLiteral("menuOrvan"))),
-                 QStringList({"Orvan status", "-", "Download OVU", "Abort download", "Erase flash", "-", "Compile",
-                              "Compile without module", "Abort compile", "-", "Connect"}));
+        // The last entry reads "Disconnect" when the window could open the machine's first serial
+        // port at its start, "Connect" otherwise.
+        QStringList orvanMenu = entries(window.findChild<QMenu *>(QStringLiteral("menuOrvan")));
+        const QString connect = orvanMenu.takeLast();
+        QCOMPARE(orvanMenu, QStringList({"Orvan status", "-", "Download OVU", "Abort download", "Erase flash", "-",
+                                         "Compile", "Compile without module", "Abort compile", "-"}));
+        if (QSerialPortInfo::availablePorts().isEmpty())
+            QCOMPARE(connect, QStringLiteral("Connect"));
+        else
+            QVERIFY2(connect == QLatin1String("Connect") || connect == QLatin1String("Disconnect"), qPrintable(connect));
         QCOMPARE(entries(window.findChild<QMenu *>(QStringLiteral("menuView"))).size(), 11);
 
         QCOMPARE(action(window, "actionCopy")->shortcutContext(), Qt::WidgetShortcut);
@@ -134,7 +142,12 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("  Ln:   Col: ")));
         QVERIFY(texts.contains(QStringLiteral("  Sel: | ")));
         QVERIFY(texts.contains(QStringLiteral("      ")));
-        QVERIFY(texts.contains(QStringLiteral("No ComPort!")));
+        // Without a serial port on the machine no port is configured; with one, the window tries it
+        // and shows that it could not open it or that no module answers there.
+        if (QSerialPortInfo::availablePorts().isEmpty())
+            QVERIFY(texts.contains(QStringLiteral("No ComPort!")));
+        else
+            QVERIFY2(!texts.filter(QRegularExpression(QStringLiteral("^No .+!$"))).isEmpty(), qPrintable(texts.join('|')));
 
         auto *log = window.findChild<OrvanViewTextEdit *>();
         QVERIFY(log);
@@ -411,8 +424,8 @@ private slots:
         for (QAction *a : withoutHandler->actions())
             QVERIFY2(unhandled.contains(a->objectName()), qPrintable(a->objectName()));
         for (const char *handled : {"actionNew_file", "actionOpen_file", "actionSave_file", "actionPrint",
-                                    "actionGoTo", "actionContextHelp", "actionQuit", "actionCompile",
-                                    "actionCompile_without_module"})
+                                    "actionGoTo", "actionContextHelp", "actionQuit", "actionCompile_without_module",
+                                    "actionConnect"})
             QVERIFY2(action(window, handled)->isEnabled(), handled);
     }
 

@@ -89,7 +89,12 @@ private:
     static bool compileAndWait(OrvanIDE &window, Ends &ends, const char *name = "actionCompile_without_module")
     {
         const int before = ends.count();
-        action(window, name)->trigger();
+        // Without a module the compile for the connected module is disabled; its handler still
+        // has to end every request once.
+        if (!action(window, name)->isEnabled())
+            QMetaObject::invokeMethod(&window, qPrintable(QStringLiteral("on_%1_triggered").arg(QLatin1String(name))));
+        else
+            action(window, name)->trigger();
         if (!QTest::qWaitFor([&] { return ends.count() > before; }, 120000))
             return false;
         // Nothing more arrives for this request: the events it queued are all delivered here.
@@ -100,7 +105,8 @@ private:
 
     static bool idle(OrvanIDE &window)
     {
-        return action(window, "actionCompile")->isEnabled() && action(window, "actionCompile_without_module")->isEnabled()
+        // No module is connected: the compile for it waits for one.
+        return !action(window, "actionCompile")->isEnabled() && action(window, "actionCompile_without_module")->isEnabled()
                && !action(window, "actionAbort_compile")->isEnabled();
     }
 

@@ -174,14 +174,19 @@ private slots:
             const QString title = qobject_cast<QDockWidget *>(log->parentWidget())->windowTitle();
             QVERIFY2(title != QLatin1String("Info / Debug"), qPrintable(title));
             QCOMPARE(title, window.findChild<QAction *>(QStringLiteral("actionInfoDebug_view"))->text());
-            for (const char *line : {"Opening the COM port \"%1\" is not available yet.",
-                                     "The step watchdog is not available yet."}) {
-                const QString german = QCoreApplication::translate("OrvanIDE", line);
-                QVERIFY2(german != QLatin1String(line), line);
-                if (QByteArray(line).startsWith("Opening"))
-                    QVERIFY2(log->toPlainText().contains(german.section(QStringLiteral("%1"), 0, 0)),
-                             qPrintable(log->toPlainText()));
-            }
+            const QString watchdog = QStringLiteral("The step watchdog is not available yet.");
+            QVERIFY(QCoreApplication::translate("OrvanIDE", qPrintable(watchdog)) != watchdog);
+            // The link's state reads in the language of the program: no port, or, on a machine with
+            // a serial port, which the window tries at its start, that port or no module on it.
+            QLabel *port = window.findChild<QLabel *>(QStringLiteral("comPortLabel"));
+            QVERIFY(port);
+            const QStringList states{QCoreApplication::translate("OrvanIDE", "No ComPort!"),
+                                     QCoreApplication::translate("OrvanIDE", "No Orvan connected!")};
+            const QString germanNo = QCoreApplication::translate("OrvanIDE", "No ");
+            QCOMPARE(states, (QStringList{QStringLiteral("Kein COM-Port!"), QStringLiteral("Kein Orvan verbunden!")}));
+            QCOMPARE(germanNo, QStringLiteral("Kein "));
+            QVERIFY2(states.contains(port->text()) || (port->text().startsWith(germanNo) && port->text().endsWith(QLatin1Char('!'))),
+                     qPrintable(port->text()));
             QVERIFY2(!log->toPlainText().contains(QStringLiteral("not available yet")), qPrintable(log->toPlainText()));
 
             QVERIFY(window.loadFile(source, 0));

@@ -13,6 +13,7 @@
 #include "mainwindow/OrvanIDE.h"
 #include "views/OrvanViewTextEdit.h"
 
+#include "TestTimeouts.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -30,6 +31,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTreeView>
+
 #include <QtTest>
 
 // The window with the restart question answered by the test; a restart records what it would
@@ -306,9 +308,9 @@ private slots:
         QCOMPARE(openAndShow(QString(), QDialogButtonBox::Cancel), QStringLiteral("fontsPage"));
     }
 
-    // Until the module's status can be read, the window refuses the Auto request at once: the
-    // dialog stops waiting and says why.
-    void autoRequestRefusedByTheWindow()
+    // Without a module the Auto request ends in the status request's failure: the dialog stops
+    // waiting and says why.
+    void autoRequestWithoutModule()
     {
         OptionsWindow window;
         QString reason;
@@ -320,11 +322,12 @@ private slots:
                 box->accept();
             });
             QTest::mouseClick(namedChild<QPushButton>(dialog, "AutoOrvanTypePushButton"), Qt::LeftButton);
-            QVERIFY(*answered);
+            QTRY_VERIFY_WITH_TIMEOUT(*answered, scaledTimeout(60000));
             cursor = dialog.cursor().shape();
             press(dialog, QDialogButtonBox::Cancel);
         });
-        QCOMPARE(reason, QStringLiteral("Orvan module does not respond / Reading the module status is not available yet."));
+        QVERIFY2(reason.startsWith(QStringLiteral("Orvan module does not respond / ")), qPrintable(reason));
+        QVERIFY2(reason.size() > QStringLiteral("Orvan module does not respond / ").size(), qPrintable(reason));
         QCOMPARE(cursor, Qt::ArrowCursor);
     }
 

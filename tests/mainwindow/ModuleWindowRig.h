@@ -1,0 +1,142 @@
+#pragma once
+
+#include "CompileTestFiles.h"
+#include "SimulatorProcess.h"
+#include "TestTimeouts.h"
+#include "mainwindow/ModuleConnection.h"
+#include "mainwindow/OrvanIDE.h"
+#include "module/OrvanDebugger.h"
+#include "module/StateMachine.h"
+#include "views/OrvanViewTextEdit.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QtTest>
+
+#include <memory>
+
+// The main window with the questions of the module control answered by the test: the file of a
+// download, the erase mode and the message boxes.
+class ModuleWindow : public OrvanIDE
+{
+public:
+    ModuleWindow()
+        : OrvanIDE(QString())
+    { }
+
+    QString downloadFile;
+    int eraseMode = 0;
+    QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
+    QStringList askedDownloadFilters;
+    QStringList boxes;
+
+    QString askDownloadFileName(const QString &, const QString &filters, const QString &selectedFilter) override
+    {
+        askedDownloadFilters << filters << selectedFilter;
+        return downloadFile;
+    }
+    int askEraseMode() override { return eraseMode; }
+    QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        boxes << title + QStringLiteral(": ") + text;
+        return boxAnswer;
+    }
+    QMessageBox::ButtonRole askSaveBeforeCompile(const QStringList &) override { return QMessageBox::NoRole; }
+};
+
+// A window whose COM port is a fresh module simulator on a pseudo-terminal. The module's waits
+// are generous for answers; the ping runs at the interval given.
+struct ModuleWindowRig
+{
+    std::unique_ptr<SimulatorProcess> module;
+    std::unique_ptr<ModuleWindow> window;
+
+    static double answerWaits() { return 50.0 * timeoutScale(); }
+
+    bool open(const QStringList &switches, int pingInterval = 100,
+              const IdeSettings &settings = CompileTestFiles::compileSettings())
+    {
+        module = std::make_unique<SimulatorProcess>();
+        if (!module->start())
+            return false;
+        for (const QString &line : switches) {
+            if (!module->control(line)) {
+                qWarning("switch not taken: %s", qPrintable(line));
+                return false;
+            }
+        }
+        IdeSettings withPort = settings;
+        withPort.comPort = module->devicePath();
+        if (!CompileTestFiles::seed(withPort))
+            return false;
+        StateMachine::setWaitScale(answerWaits());
+        ModuleConnection::setPingInterval(pingInterval);
+        window = std::make_unique<ModuleWindow>();
+        return true;
+    }
+
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    QString portLabel() const { return window->findChild<QLabel *>(QStringLiteral("comPortLabel"))->text(); }
+    QProgressBar *progressBar() const { return window->findChild<QProgressBar *>(QStringLiteral("progressBar")); }
+    QStringList log() const
+    {
+        auto *view = window->findChild<OrvanViewTextEdit *>();
+        return view ? view->lines() : QStringList();
+    }
+    // The log lines after the "hh:mm:ss  ||  " of their time, without the blanks around them.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const QString &line : log())
+            texts << (line.contains(QLatin1String("  ||  ")) ? line.section(QStringLiteral("  ||  "), 1) : line).trimmed();
+        return texts;
+    }
+    bool logged(const QString &message) const { return messages().contains(message); }
+
+    template <typename Condition>
+    static bool waitFor(Condition condition, int msecs = 60000)
+    {
+        QDeadlineTimer deadline(scaledTimeout(msecs));
+        while (!condition() && !deadline.hasExpired())
+            QTest::qWait(10);
+        return condition();
+    }
+
+    bool waitConnected(const QString &model = QStringLiteral("Orvan"))
+    {
+        return waitFor([&] { return portLabel() == QStringLiteral("Connected: ") + model && action("actionOrvan_status")->isEnabled(); });
+    }
+    // Frames received since the count given.
+    QStringList receivedSince(int count) const { return module->received().mid(count); }
+    int pings() const { return module->received().count(QStringLiteral("!M;")); }
+    // The ping runs again: two more after now.
+    bool pingResumes()
+    {
+        const int before = pings();
+        return waitFor([&] { return pings() >= before + 2; });
+    }
+
+    // The module's waits change when the window's debugger hands one of the named commands to the
+    // link thread, as in the debugger's own tests.
+    void waitsFrom(const QList<QPair<QString, double>> &changes)
+    {
+        QObject::connect(
+            &window->debugger(), &OrvanDebugger::signalExternhandler, window.get(),
+            [changes](QString name, QString, QVector<quint32>, QByteArray) {
+                for (const auto &change : changes) {
+                    if (name == change.first)
+                        StateMachine::setWaitScale(change.second);
+                }
+            },
+            Qt::DirectConnection);
+    }
+
+    ~ModuleWindowRig()
+    {
+        window.reset();
+        StateMachine::setWaitScale(1.0);
+    }
+};

@@ -1,0 +1,857 @@
+#include "ExpectedFlash.h"
+#include "IsolatedHome.h"
+#include "ModalAnswer.h"
+#include "ModuleWindowRig.h"
+#include "app/theme/Theme.h"
+#include "dialogs/GlobalSettingsDialog.h"
+#include "mainwindow/ModuleStatusReport.h"
+#include "views/OrvanViewFlashSectors.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace CompileTestFiles;
+
+Q_DECLARE_METATYPE(ModuleInfo)
+
+// The window's module control against the module simulator on a pseudo-terminal: the link and
+// its ping, the enable rules per link state, the status report and the sector view, downloads
+// with their failures and abort, and the flash erase.
+class TestOrvanIDEModule : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_programs;
+    QString m_runFile;
+    QString m_downloadFile;
+
+    static QImage pixmapOf(const char *resource) { return Theme::loadPixmap(QLatin1String(resource)).toImage(); }
+    static QImage shownIcon(ModuleWindowRig &rig)
+    {
+        return rig.window->findChild<QLabel *>(QStringLiteral("connectionIconLabel"))->pixmap(Qt::ReturnByValue).toImage();
+    }
+
+    // The settings of a compile for the connected module that also writes the download file.
+    static IdeSettings programSettings()
+    {
+        IdeSettings settings = compileSettings();
+        settings.createDownloaderFile = true;
+        return settings;
+    }
+
+    // The rows of a status table as label → value.
+    static QList<QPair<QString, QString>> tableRows(const QString &html)
+    {
+        QList<QPair<QString, QString>> rows;
+        const QRegularExpression row(QStringLiteral("<tr> <td>([^<]*)</td> <td>([^<]*)</td> </tr>"));
+        for (auto it = row.globalMatch(html); it.hasNext();) {
+            const auto match = it.next();
+            rows.append({match.captured(1), match.captured(2)});
+        }
+        return rows;
+    }
+
+    // Downloads the file with the action and waits for the request's end in the log.
+    static bool download(ModuleWindowRig &rig, const QString &file, const char *actionName = "actionDownload_program")
+    {
+        rig.window->downloadFile = file;
+        rig.action(actionName)->trigger();
+        return ModuleWindowRig::waitFor(
+            [&] {
+                const QStringList messages = rig.messages();
+                for (const QString &message : messages) {
+                    if (message.startsWith(QLatin1String("Download successfully finished"))
+                        || message.startsWith(QLatin1String("Error:")) || message.startsWith(QLatin1String("Communication error"))
+                        || message == QLatin1String("Download aborted."))
+                        return true;
+                }
+                return false;
+            },
+            120000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        useIsolatedHome(m_home);
+        // The options dialog reads the module types beside the program.
+        QVERIFY(QDir::setCurrent(QStringLiteral(ORVAN_PROGRAM_DIR)));
+        // One blinky compiled for the simulated module from the window, as a user does it: the
+        // compile for the connected module reads the module's status first.
+        const QString source = write(m_programs.filePath(QStringLiteral("blinky.orv")),
+                                     read(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky/blinky.orv")));
+        QVERIFY(!source.isEmpty());
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}, 100, programSettings()));
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.window->loadFile(source, 0));
+        QSignalSpy finished(rig.window.get(), &OrvanIDE::signalCompileFinished);
+        QSignalSpy failed(rig.window.get(), &OrvanIDE::signalCompileFailed);
+        rig.action("actionCompile")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return finished.count() + failed.count() > 0; }, 120000));
+        QCOMPARE(failed.count(), 0);
+        m_runFile = m_programs.filePath(QStringLiteral("blinky.ovr"));
+        m_downloadFile = m_programs.filePath(QStringLiteral("blinky.ovu"));
+        QVERIFY(QFileInfo(m_runFile).size() > 0);
+        QVERIFY(QFileInfo(m_downloadFile).size() > 0);
+        // The compile's status request went out, and the ping came back after the compile.
+        QVERIFY(rig.module->received().filter(QRegularExpression(QStringLiteral("^!I"))).size() >= 2);
+        QVERIFY(rig.pingResumes());
+    }
+
+    void labelPerModuleType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("T") << "T"
+                           << "Connected: Orvan";
+        QTest::newRow("t") << "t"
+                           << "Connected: Lumo Orvan";
+        QTest::newRow("S") << "S"
+                           << "Connected: Lumo Orvan 2";
+        QTest::newRow("G") << "G"
+                           << "Connected: Orvan 4 Max Beta";
+        QTest::newRow("g") << "g"
+                           << "Connected: Orvan 4 Beta";
+        QTest::newRow("Q") << "Q"
+                           << "Connected: Lumo Sparo 3V";
+        QTest::newRow("P") << "P"
+                           << "Connected: Orvan Plus";
+        QTest::newRow("p") << "p"
+                           << "Connected: Lumo Orvan Plus";
+        QTest::newRow("i") << "i"
+                           << "Connected: Lumo Orvan 2 Plus";
+        QTest::newRow("e") << "e"
+                           << "Connected: Sparo Orvan Plus";
+        QTest::newRow("unknown type") << "x"
+                                      << "No Orvan connected!";
+    }
+    void labelPerModuleType()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, label);
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"type " + type}));
+        QVERIFY(rig.logged(QStringLiteral("ComPort \"%1\" successfully opened.").arg(rig.module->devicePath())));
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.portLabel() == label; }), qPrintable(rig.portLabel()));
+        const bool known = type != QLatin1String("x");
+        if (known) {
+            QVERIFY(ModuleWindowRig::waitFor([&] { return shownIcon(rig) == pixmapOf(":/on_smile.png"); }));
+            QVERIFY(rig.action("actionOrvan_status")->isEnabled());
+            QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Disconnect"));
+        } else {
+            // A type outside the table is asked for again at the next tick; nothing is logged.
+            const int before = rig.module->received().count(QStringLiteral("!I;"));
+            QVERIFY(ModuleWindowRig::waitFor([&] { return rig.module->received().count(QStringLiteral("!I;")) >= before + 2; }));
+            QCOMPARE(rig.portLabel(), label);
+            QCOMPARE(shownIcon(rig), pixmapOf(":/off_smile.png"));
+            QVERIFY(!rig.action("actionOrvan_status")->isEnabled());
+        }
+    }
+
+    void pingRunsAtItsInterval()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile G"}, 200));
+        QVERIFY(rig.waitConnected(QStringLiteral("Orvan 4 Max Beta")));
+        const int before = rig.pings();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.pings() >= before + 5; }));
+        const qint64 elapsed = clock.elapsed();
+        // Five pings take at least four intervals; a loaded machine may make them later, never sooner.
+        QVERIFY2(elapsed >= 4 * 200 - 50, qPrintable(QString::number(elapsed)));
+        QVERIFY(rig.pings() <= before + 2 + int(clock.elapsed() / 200) + 1);
+        QCOMPARE(rig.portLabel(), QStringLiteral("Connected: Orvan 4 Max Beta"));
+    }
+
+    void vanishedModuleShowsThePort()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.module->control(QStringLiteral("vanish")));
+        const QString portText = QStringLiteral("No %1!").arg(rig.module->devicePath());
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.portLabel() == portText; }), qPrintable(rig.portLabel()));
+        QCOMPARE(shownIcon(rig), pixmapOf(":/off_smile.png"));
+        QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Connect"));
+        for (const char *off : {"actionOrvan_status", "actionDownload_program", "actionDownload_OVU", "actionErase_flash",
+                                "actionCompile"})
+            QVERIFY2(!rig.action(off)->isEnabled(), off);
+        QVERIFY(rig.action("actionCompile_without_module")->isEnabled());
+    }
+
+    // The actions the link state rules, taken out of the group of actions without a handler so that
+    // the rules themselves show: 1 enabled, 0 disabled.
+    void enableTablePerState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QList<int>>("expected");
+        // In the order of the list in the test below.
+        QTest::newRow("online") << "online" << QList<int>{1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("busy, no session")
+            << "busy" << QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("port closed") << "closed" << QList<int>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("no module answers")
+            << "offline" << QList<int>{0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    }
+    void enableTablePerState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QList<int>, expected);
+        const QList<const char *> names{"actionOrvan_status",
+                                        "actionDownload_program",
+                                        "actionDownload_OVU",
+                                        "actionErase_flash",
+                                        "actionCompile",
+                                        "actionCompile_without_module",
+                                        "actionAbort_download",
+                                        "actionStart_debug_session",
+                                        "actionAttach_to_running_system",
+                                        "actionStop_debug_session",
+                                        "actionRun",
+                                        "actionRun_to_cursor",
+                                        "actionStep_in_task",
+                                        "actionStep_over",
+                                        "actionStep",
+                                        "actionPause",
+                                        "actionReset",
+                                        "actionRestart",
+                                        "actionEvaluate_expression",
+                                        "actionAdd_to_watch",
+                                        "actionEvaluate_string",
+                                        "actionAbort_compile"};
+        QCOMPARE(expected.size(), names.size());
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        auto *withoutHandler = rig.window->findChild<QActionGroup *>(QStringLiteral("actionsWithoutHandler"));
+        QVERIFY(withoutHandler);
+        for (const char *name : names)
+            withoutHandler->removeAction(rig.action(name));
+        // Every state is entered afresh, from busy, so that its rules run on the freed actions.
+        rig.window->stopPing();
+        if (state == QLatin1String("online")) {
+            rig.window->startPing(true);
+            QVERIFY(ModuleWindowRig::waitFor([&] { return rig.action("actionOrvan_status")->isEnabled(); }));
+        } else if (state == QLatin1String("closed")) {
+            rig.action("actionConnect")->trigger();
+            QCOMPARE(rig.portLabel(), QStringLiteral("No ComPort!"));
+            QVERIFY(rig.logged(QStringLiteral("ComPort \"%1\" closed.").arg(rig.module->devicePath())));
+        } else if (state == QLatin1String("offline")) {
+            // The module stops answering the ping: offline, and the type is asked for again.
+            QVERIFY(rig.module->control(QStringLiteral("noack 100")));
+            rig.waitsFrom({{"ONLINESTATUS", 1.0}});
+            rig.window->startPing(true);
+            QVERIFY(ModuleWindowRig::waitFor([&] { return rig.portLabel() == QLatin1String("No Orvan connected!"); }));
+        }
+        QString wrong;
+        for (int i = 0; i < names.size(); ++i) {
+            if (rig.action(names.at(i))->isEnabled() != (expected.at(i) == 1))
+                wrong += QLatin1String(names.at(i)) + QLatin1Char(' ');
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(!rig.window->findChild<QToolBar *>(QStringLiteral("debugToolBar"))->isVisible());
+    }
+
+    void reconnectAfterDisconnect()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        QSignalSpy errors(rig.window.get(), &OrvanIDE::signalDbgErrorCode);
+        rig.action("actionConnect")->trigger();
+        QCOMPARE(rig.portLabel(), QStringLiteral("No ComPort!"));
+        const int pingsClosed = rig.pings();
+        rig.action("actionConnect")->trigger();
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.pings() >= pingsClosed);
+        QVERIFY(rig.pingResumes());
+        // A status report still arrives exactly once after the connections were made anew.
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+        QVERIFY(rig.pingResumes());
+        QCOMPARE(rig.messages().filter(QStringLiteral("Orvan status:")).size(), 1);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(rig.window->boxes.isEmpty());
+    }
+
+    void portThatDoesNotOpen()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        rig.action("actionConnect")->trigger();
+        QVERIFY(rig.module->control(QStringLiteral("vanish")));
+        QVERIFY(rig.module->waitForExit(scaledTimeout(30000)));
+        rig.action("actionConnect")->trigger();
+        QCOMPARE(rig.window->boxes,
+                 QStringList{QStringLiteral("Open port: ComPort %1 could not be opened, maybe occupied by other application.")
+                                 .arg(rig.module->devicePath())});
+        QCOMPARE(rig.portLabel(), QStringLiteral("No %1!").arg(rig.module->devicePath()));
+    }
+
+    // The options name a port that does not open while the link is up: the user keeps it or goes
+    // back to the port that worked, which the dialog then shows.
+    void comPortChangeThatDoesNotOpen_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("discard") << int(QMessageBox::Discard);
+        QTest::newRow("save") << int(QMessageBox::Save);
+    }
+    void comPortChangeThatDoesNotOpen()
+    {
+        QFETCH(int, answer);
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        const QString port = rig.module->devicePath();
+        const QString missing = QStringLiteral("/dev/orvan-no-such-port");
+        rig.window->boxAnswer = QMessageBox::StandardButton(answer);
+        QString shown;
+        const auto answered = answerNextModal<GlobalSettingsDialog>([&](GlobalSettingsDialog *dialog) {
+            auto *ports = dialog->findChild<QComboBox *>(QStringLiteral("comportList"));
+            QCOMPARE(ports->currentText(), port);
+            ports->addItem(missing);
+            ports->setCurrentIndex(ports->count() - 1);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply)->click();
+            shown = ports->currentText();
+            dialog->reject();
+        });
+        rig.action("actionOptions")->trigger();
+        QVERIFY(*answered);
+        QCOMPARE(rig.window->boxes,
+                 QStringList{QStringLiteral("Open port: ComPort %1 could not be opened, maybe occupied by other application.\n"
+                                            "Do you want to save %1, retry or discard the ComPort setting and open %2 again?")
+                                 .arg(missing, port)});
+        if (answer == QMessageBox::Discard) {
+            QCOMPARE(shown, port);
+            QVERIFY(rig.waitConnected());
+            QCOMPARE(rig.window->settings().comPort, port);
+        } else {
+            QCOMPARE(shown, missing);
+            QCOMPARE(rig.portLabel(), QStringLiteral("No %1!").arg(missing));
+            QCOMPARE(rig.window->settings().comPort, missing);
+        }
+    }
+
+    void statusTable_data()
+    {
+        QTest::addColumn<ModuleInfo>("info");
+        QTest::addColumn<QStringList>("rows");
+        ModuleInfo first;
+        first.typeChar = QLatin1Char('T');
+        first.modelName = QStringLiteral("Orvan");
+        first.systemVersion = QStringLiteral("V6.20");
+        first.ramSize = 262144;
+        first.flashSize = 524288;
+        first.flashSectorCount = 8;
+        first.flashSectorSize = 65536;
+        first.programState = QStringLiteral("S");
+        first.programSize = 900;
+        first.compileDate = QStringLiteral("010224");
+        first.compileTime = QStringLiteral("093005");
+        first.compilerVersion = QStringLiteral("6.2.0");
+        first.programFileName = QStringLiteral("blinky.orv");
+        QTest::newRow("first generation") << first
+                                          << QStringList{"Type:|Orvan",
+                                                         "Version:|V6.20",
+                                                         "RAM size:|256 KByte",
+                                                         "Flash size:|512 KByte",
+                                                         "Flash sectors:|8",
+                                                         "Flash sector size:|64 KByte",
+                                                         "Program status:|Stopped",
+                                                         "Compiler version:|6.2.0",
+                                                         "Filename:|blinky.orv",
+                                                         "Program size:|900 Byte",
+                                                         "Compile date:|01.02.24",
+                                                         "Compile time:|09:30:05"};
+        ModuleInfo third;
+        third.typeChar = QLatin1Char('Q');
+        third.modelName = QStringLiteral("Sparo");
+        third.ramSize = 1572864;
+        third.flashSize = 524288;
+        third.programFlashSize = 262144;
+        third.flashSectorSize = 16384;
+        third.virtualSectorSize = 4096;
+        third.programState = QStringLiteral("L");
+        third.programSize = 2048;
+        QTest::newRow("third generation") << third
+                                          << QStringList{"Type:|Sparo",
+                                                         "Version:|",
+                                                         "RAM size:|1.5 MByte",
+                                                         "Program flash size:|256 KByte",
+                                                         "Data flash size:|256 KByte",
+                                                         "Program flash sectors:|16",
+                                                         "Program flash sectors virtual:|64",
+                                                         "Data flash sectors:|16",
+                                                         "Data flash sectors virtual:|64",
+                                                         "Flash sector size:|16 KByte",
+                                                         "Flash sector size virtual:|4 KByte",
+                                                         "Program status:|Running",
+                                                         "Compiler version:|-",
+                                                         "Filename:|-",
+                                                         "Program size:|2 KByte",
+                                                         "Compile date:|-",
+                                                         "Compile time:|-"};
+        // A record without sector sizes, and a flash smaller than its program flash, divide by
+        // nothing and wrap nothing.
+        ModuleInfo broken = third;
+        broken.flashSize = 131072;
+        broken.flashSectorSize = 0;
+        broken.virtualSectorSize = 0;
+        broken.programState = QStringLiteral("-");
+        QTest::newRow("third generation, no sector size, flash below program flash")
+            << broken
+            << QStringList{"Type:|Sparo",
+                           "Version:|",
+                           "RAM size:|1.5 MByte",
+                           "Program flash size:|256 KByte",
+                           "Data flash size:|-",
+                           "Program flash sectors:|-",
+                           "Program flash sectors virtual:|-",
+                           "Data flash sectors:|-",
+                           "Data flash sectors virtual:|-",
+                           "Flash sector size:|0 KByte",
+                           "Flash sector size virtual:|0 KByte",
+                           "Program status:|No program",
+                           "Compiler version:|-",
+                           "Filename:|-",
+                           "Program size:|2 KByte",
+                           "Compile date:|-",
+                           "Compile time:|-"};
+        ModuleInfo plus;
+        plus.typeChar = QLatin1Char('P');
+        plus.modelName = QStringLiteral("Plus");
+        plus.ramSize = 1048576;
+        plus.flashSize = 4194304;
+        plus.dataFlashSize = 524288;
+        plus.flashSectorSize = 0;
+        QTest::newRow("plus, no sector size") << plus
+                                              << QStringList{"Type:|Plus",
+                                                             "Version:|",
+                                                             "RAM size:|1 MByte",
+                                                             "Program flash size:|4 MByte",
+                                                             "Data flash size:|512 KByte",
+                                                             "Program flash sectors:|-",
+                                                             "Data flash sectors:|-",
+                                                             "Flash sector size:|0 KByte",
+                                                             "Program status:|No program",
+                                                             "Compiler version:|-",
+                                                             "Filename:|-",
+                                                             "Program size:|0 Byte",
+                                                             "Compile date:|-",
+                                                             "Compile time:|-"};
+    }
+    void statusTable()
+    {
+        QFETCH(ModuleInfo, info);
+        QFETCH(QStringList, rows);
+        const QString html = ModuleStatusReport::statusTable(info);
+        QVERIFY(html.startsWith(QStringLiteral("<b><u>Orvan status:</u></b><table border=0>")));
+        QVERIFY(html.endsWith(QStringLiteral("</table>")));
+        QStringList shown;
+        for (const auto &row : tableRows(html))
+            shown << row.first + QLatin1Char('|') + row.second;
+        QCOMPARE(shown, rows);
+    }
+
+    void sectorGroups_data()
+    {
+        QTest::addColumn<ModuleInfo>("info");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("states"); // per sector: e erased, n not erased, u unknown
+        QTest::addColumn<QString>("openable");
+        ModuleInfo one;
+        one.flashSize = 4 * 65536;
+        one.flashSectorSize = 65536;
+        one.sectorMap = QStringLiteral("nS"); // shorter than the flash, lower case like capitals
+        QTest::newRow("one flash, short state text") << one << QStringList{"Flash:  1 of 4 sectors used"} << "neuu"
+                                                     << "0000";
+        ModuleInfo split;
+        split.flashSize = 512 * 1024;
+        split.programFlashSize = 256 * 1024;
+        split.flashSectorSize = 128 * 1024;
+        split.sectorMap = QStringLiteral("snns");
+        QTest::newRow("program flash within the flash")
+            << split << QStringList{"Program flash:  1 of 2 sectors used", "Data flash:  1 of 2 sectors used"} << "enne"
+            << "0000";
+        ModuleInfo data;
+        data.flashSize = 2 * 65536;
+        data.dataFlashSize = 65536 + 100;
+        data.flashSectorSize = 65536;
+        data.sectorMap = QStringLiteral("nnn");
+        QTest::newRow("separate data flash") << data
+                                             << QStringList{"Program flash:  2 of 2 sectors used", "Data flash:  1 of 1 sectors used"}
+                                             << "nnn"
+                                             << "001";
+        ModuleInfo none = one;
+        none.flashSectorSize = 0;
+        QTest::newRow("no sector size") << none << QStringList() << QString() << QString();
+        ModuleInfo small;
+        small.flashSize = 1000;
+        small.flashSectorSize = 65536;
+        QTest::newRow("flash smaller than a sector") << small << QStringList() << QString() << QString();
+    }
+    void sectorGroups()
+    {
+        QFETCH(ModuleInfo, info);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, states);
+        QFETCH(QString, openable);
+        const QVector<FlashSectorGroup> groups = ModuleStatusReport::buildFlashSectorGroups(info);
+        QStringList shownTitles;
+        QString shownStates;
+        QString shownOpenable;
+        for (const FlashSectorGroup &group : groups) {
+            shownTitles << group.title;
+            for (int i = 0; i < group.sectors.size(); ++i) {
+                const FlashSector &sector = group.sectors.at(i);
+                QCOMPARE(sector.number, i);
+                QCOMPARE(sector.offset, quint32(i) * info.flashSectorSize);
+                QCOMPARE(sector.size, info.flashSectorSize);
+                shownStates += QLatin1Char("uen"[sector.state]);
+                shownOpenable += sector.openable ? QLatin1Char('1') : QLatin1Char('0');
+            }
+        }
+        QCOMPARE(shownTitles, titles);
+        QCOMPARE(shownStates, states);
+        QCOMPARE(shownOpenable, openable);
+    }
+
+    void statusReportAndSectorView()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "load " + m_runFile}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        rig.window->showFlashSectorsView(true);
+        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
+        QVERIFY(view);
+        QTest::keyClick(rig.window.get(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(rig.logged(QStringLiteral("Getting Orvan status...")));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+        // The table's cells as the log shows them, each on a line of its own; the module's
+        // layout and program as the simulator holds them.
+        const QStringList lines = rig.log();
+        const int start = lines.indexOf(QRegularExpression(QStringLiteral(".*Orvan status:$")));
+        QVERIFY(start >= 0);
+        const QStringList cells = lines.mid(start + 1, 24);
+        const QStringList expected{"Type:", "Orvan", "Version:", "V6.20", "RAM size:", "256 KByte", "Flash size:", "5 MByte",
+                                   "Flash sectors:", "80", "Flash sector size:", "64 KByte", "Program status:", "Stopped"};
+        QCOMPARE(cells.mid(0, expected.size()), expected);
+        QCOMPARE(cells.at(14), QStringLiteral("Compiler version:"));
+        QCOMPARE(cells.at(16), QStringLiteral("Filename:"));
+        QCOMPARE(cells.at(20), QStringLiteral("Compile date:"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(cells.at(21)).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(cells.at(23)).hasMatch());
+        // The sector view follows every answer: the program's sectors used, the rest erased.
+        const ModuleInfo info = rig.window->debugger().moduleInfo();
+        const QVector<FlashSectorGroup> groups = ModuleStatusReport::buildFlashSectorGroups(info);
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups.first().sectors.size(), 80);
+        const int used = info.sectorMap.count(QLatin1Char('n'));
+        QVERIFY(used >= 1);
+        QCOMPARE(groups.first().title, QStringLiteral("Flash:  %1 of 80 sectors used").arg(used));
+        bool summaryShown = false;
+        for (QLabel *label : view->findChildren<QLabel *>())
+            summaryShown = summaryShown || label->text().contains(QStringLiteral("status of"));
+        QVERIFY(summaryShown);
+        // The ping comes back after the answer.
+        QVERIFY(rig.pingResumes());
+    }
+
+    void downloadWritesTheFlash()
+    {
+        ModuleWindowRig rig;
+        // The erase takes a moment, as on a module, so that its sweep shows.
+        QVERIFY(rig.open({"profile T", "load " + m_runFile, "runfile " + m_runFile, "at !E, delay 300"}));
+        QVERIFY(rig.waitConnected());
+        QStringList formats;
+        QObject::connect(rig.progressBar(), &QProgressBar::valueChanged, rig.window.get(), [&] {
+            if (formats.isEmpty() || formats.last() != rig.progressBar()->format())
+                formats << rig.progressBar()->format();
+        });
+        const int before = rig.module->received().size();
+        QVERIFY(download(rig, m_runFile));
+        QVERIFY2(rig.logged(QStringLiteral("Download successfully finished.")), qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.module->waitForLine(QStringLiteral("download ok"), scaledTimeout(60000)));
+        QStringList flash = rig.module->linesStartingWith(QStringLiteral("flash "));
+        flash.sort();
+        QCOMPARE(flash, ExpectedFlash::linesFor(m_runFile, rig.window->debugger().moduleInfo()));
+        const QStringList sent = rig.receivedSince(before);
+        QVERIFY(!sent.filter(QRegularExpression(QStringLiteral("^!E,"))).isEmpty());
+        QVERIFY(!sent.filter(QRegularExpression(QStringLiteral("^!DA,"))).isEmpty());
+        QCOMPARE(formats.first(), QStringLiteral("Erasing flash"));
+        QVERIFY(formats.contains(QStringLiteral("Downloading file... %p%")));
+        QCOMPARE(rig.progressBar()->format(), QStringLiteral("Download successfully finished"));
+        QCOMPARE(rig.progressBar()->value(), 100);
+        QVERIFY(rig.progressBar()->isVisible() || !rig.window->isVisible());
+        const QStringList messages = rig.messages();
+        const int erasing = messages.indexOf(QStringLiteral("Erasing flash..."));
+        QVERIFY(erasing >= 0);
+        QCOMPARE(messages.mid(erasing, 3), (QStringList{"Erasing flash...", "Erase flash finished.", "Downloading file..."}));
+        QVERIFY(rig.pingResumes());
+        QVERIFY(rig.action("actionDownload_program")->isEnabled());
+        QVERIFY(rig.window->askedDownloadFilters.contains(QStringLiteral("Orvan1 (*.ovr)")));
+    }
+
+    void downloadOvu()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "runfile " + m_runFile}));
+        QVERIFY(rig.waitConnected());
+        // A file for another generation is refused before anything goes out.
+        const int before = rig.module->received().size();
+        rig.window->downloadFile = m_programs.filePath(QStringLiteral("blinky.o2u"));
+        rig.action("actionDownload_OVU")->trigger();
+        QVERIFY(rig.logged(
+            QStringLiteral("Selected file was not compiled for the connected Orvan module. Download aborted.")));
+        QVERIFY(rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!(E|D|I|Y|X|J)"))).isEmpty());
+        QVERIFY(rig.window->askedDownloadFilters.contains(QStringLiteral("Orvan1 (*.ovu)")));
+
+        // The freshly compiled download file, its extension in capitals.
+        const QString loud = m_programs.filePath(QStringLiteral("BLINKY.OVU"));
+        QFile::remove(loud);
+        QVERIFY(QFile::copy(m_downloadFile, loud));
+        QVERIFY(download(rig, loud, "actionDownload_OVU"));
+        QVERIFY(rig.logged(QStringLiteral("Download BLINKY.OVU started.")));
+        QVERIFY2(rig.logged(QStringLiteral("Download successfully finished.")), qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.module->waitForLine(QStringLiteral("download ok"), scaledTimeout(60000)));
+        QStringList flash = rig.module->linesStartingWith(QStringLiteral("flash "));
+        flash.sort();
+        QCOMPARE(flash, ExpectedFlash::linesFor(m_runFile, rig.window->debugger().moduleInfo()));
+        QVERIFY(rig.pingResumes());
+    }
+
+    // A speed the module cannot take is named in a warning; the request goes out all the same,
+    // with the speed of the settings.
+    void speedWarnings_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<QString>("warning");
+        const QString none;
+        const QString normal = QStringLiteral("Orvan module doesn't support (ultra-)fast download mode.\nUsing normal download mode.");
+        const QString fast = QStringLiteral("Orvan module doesn't support ultrafast download mode.\nUsing fast download mode.");
+        QTest::newRow("first generation, normal") << "T" << 0 << none;
+        QTest::newRow("first generation, fast") << "T" << 1 << normal;
+        QTest::newRow("second generation, fast") << "S" << 1 << none;
+        QTest::newRow("second generation, ultrafast") << "S" << 2 << fast;
+        QTest::newRow("third generation, ultrafast") << "Q" << 2 << fast;
+        QTest::newRow("fourth generation, ultrafast") << "G" << 2 << none;
+    }
+    void speedWarnings()
+    {
+        QFETCH(QString, profile);
+        QFETCH(int, speed);
+        QFETCH(QString, warning);
+        IdeSettings settings = compileSettings();
+        settings.downloadSpeed = speed;
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile " + profile}, 100, settings));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.action("actionDownload_program")->isEnabled(); }));
+        const int before = rig.module->received().size();
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        QVERIFY(rig.action("actionAbort_download")->isEnabled());
+        const QStringList warnings = rig.messages().filter(QStringLiteral("download mode"));
+        // The log shows the warning's two lines as one.
+        QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{QString(warning).replace('\n', ' ')});
+        QVERIFY(ModuleWindowRig::waitFor([&] { return !rig.receivedSince(before).filter(QRegularExpression("^!I")).isEmpty(); }));
+        // Whatever becomes of it, the request ends and the window takes the next one.
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.action("actionDownload_program")->isEnabled(); }, 120000));
+    }
+
+    void downloadFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("timeout");
+        QTest::newRow("block not acknowledged") << "at !DA noack 1"
+                                                << "Error: Timeout during download (DOWNLOADABS)"
+                                                << "Error: Timeout during download" << true;
+        QTest::newRow("module error on a block") << "at !DA status 12"
+                                                 << "Error: Timeout during download (12H)"
+                                                 << "Error: Timeout during download" << false;
+        QTest::newRow("module error on the erase") << "at !E, status 12"
+                                                   << "Error: Timeout during erase. (12H)"
+                                                   << "Error: Timeout during erase" << false;
+    }
+    void downloadFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, line);
+        QFETCH(QString, format);
+        QFETCH(bool, timeout);
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "load " + m_runFile, fault}));
+        QVERIFY(rig.waitConnected());
+        // The lost acknowledge runs out at its real length; the reset after it is answered.
+        if (timeout)
+            rig.waitsFrom({{"DOWNLOADABS", double(timeoutScale())}, {"ABORTRESET", ModuleWindowRig::answerWaits()}});
+        QVERIFY(download(rig, m_runFile));
+        QVERIFY2(rig.logged(line), qPrintable(rig.messages().join('\n')));
+        QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
+        QCOMPARE(rig.progressBar()->format(), format);
+        QCOMPARE(rig.progressBar()->value(), 0);
+        StateMachine::setWaitScale(ModuleWindowRig::answerWaits());
+        QVERIFY(rig.pingResumes());
+        QVERIFY(rig.waitConnected());
+        // The window takes the next request: a status report.
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+    }
+
+    void abortDuringDownload()
+    {
+        ModuleWindowRig rig;
+        // Every block waits a little, so that the abort comes while blocks are still going out.
+        QVERIFY(rig.open({"profile T", "at !DA delay 300"}));
+        QVERIFY(rig.waitConnected());
+        // Nothing to abort yet: the action does nothing.
+        QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "on_actionAbort_download_triggered"));
+        QVERIFY(!rig.logged(QStringLiteral("Download aborted.")));
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        QVERIFY(rig.action("actionAbort_download")->isEnabled());
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Downloading file...")); }));
+        const int before = rig.module->received().size();
+        rig.action("actionAbort_download")->trigger();
+        QVERIFY(!rig.action("actionAbort_download")->isEnabled());
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download aborted.")); }));
+        QVERIFY(rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!J"))).size() == 1);
+        QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
+        QVERIFY(rig.module->control(QStringLiteral("clear")));
+        QVERIFY(rig.pingResumes());
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.action("actionDownload_program")->isEnabled());
+        // Nothing of the aborted request answers a later one: a status answer is only a status.
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+        QCOMPARE(rig.messages().filter(QStringLiteral("Error")).size(), 0);
+    }
+
+    void refusedRequestLeavesNothingBehind()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        QSignalSpy autoValues(rig.window.get(), &OrvanIDE::signalSetCompilerOptionsAutoValues);
+        QSignalSpy autoError(rig.window.get(), &OrvanIDE::signalSetCompilerOptionsAutoError);
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        // The options dialog's Auto button while the download fills the debugger's queue.
+        QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "slotStartOrvanStatusCompilerOptions"));
+        QCOMPARE(autoError.count(), 1);
+        QCOMPARE(autoError.at(0).at(0).toString(), QStringLiteral("Orvan busy."));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return !rig.messages().filter(QRegularExpression("^(Download successfully|Error)")).isEmpty(); }, 120000));
+        QVERIFY2(rig.logged(QStringLiteral("Download successfully finished.")), qPrintable(rig.messages().join('\n')));
+        QCOMPARE(autoValues.count(), 0);
+        QVERIFY(rig.waitConnected());
+        // The reason went with the refusal: the next request is answered for itself.
+        QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "slotStartOrvanStatusCompilerOptions"));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return autoValues.count() == 1; }));
+        QCOMPARE(autoValues.at(0).at(0).toUInt(), 0x500000u);
+        QCOMPARE(autoValues.at(0).at(1).toUInt(), 0u);
+        QCOMPARE(autoValues.at(0).at(2).toUInt(), 0x40000u);
+        QCOMPARE(autoValues.at(0).at(3).toChar(), QChar(QLatin1Char('T')));
+        QCOMPARE(autoError.count(), 1);
+        QVERIFY(rig.pingResumes());
+    }
+
+    void fileTheModuleRejectsEndsTheDownload()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile G"}));
+        QVERIFY(rig.waitConnected(QStringLiteral("Orvan 4 Max Beta")));
+        QSignalSpy errors(rig.window.get(), &OrvanIDE::signalDbgErrorCode);
+        // A first-generation program for a fourth-generation module: the loader refuses it.
+        QVERIFY(download(rig, m_runFile));
+        QVERIFY2(rig.messages().filter(QStringLiteral("Communication error, the debug session was ended.")).size() == 1,
+                 qPrintable(rig.messages().join('\n')));
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(rig.receivedSince(0).filter(QRegularExpression(QStringLiteral("^!DA"))).isEmpty());
+        // The download ended with it: the window takes the next one.
+        QVERIFY(rig.waitConnected(QStringLiteral("Orvan 4 Max Beta")));
+        QVERIFY(rig.action("actionDownload_program")->isEnabled());
+        QVERIFY(rig.action("actionCompile")->isEnabled());
+        // Now that the debugger knows the module, it refuses the file before anything goes out;
+        // the refusal says why and leaves nothing behind.
+        const int sentBefore = rig.module->received().size();
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        QCOMPARE(rig.messages().last(), QStringLiteral("ERROR: Orvan type is different to file type!"));
+        QVERIFY(!rig.action("actionAbort_download")->isEnabled());
+        QVERIFY(rig.waitConnected(QStringLiteral("Orvan 4 Max Beta")));
+        QVERIFY(rig.receivedSince(sentBefore).filter(QRegularExpression(QStringLiteral("^!(E|D|J|Y|X)"))).isEmpty());
+        QCOMPARE(errors.count(), 1);
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+    }
+
+    void eraseModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("programLoaded");
+        QTest::addColumn<bool>("erases");
+        QTest::newRow("complete") << 1 << true << true;
+        QTest::newRow("used sectors") << 2 << true << true;
+        QTest::newRow("used sectors of an erased flash") << 2 << false << false;
+    }
+    void eraseModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, programLoaded);
+        QFETCH(bool, erases);
+        ModuleWindowRig rig;
+        QStringList switches{"profile T"};
+        if (programLoaded)
+            switches << "load " + m_runFile;
+        QVERIFY(rig.open(switches));
+        QVERIFY(rig.waitConnected());
+        rig.window->showFlashSectorsView(true);
+        // Cancelled: nothing happens.
+        rig.window->eraseMode = 0;
+        int before = rig.module->received().size();
+        rig.action("actionErase_flash")->trigger();
+        QVERIFY(!rig.logged(QStringLiteral("Getting Orvan status...")));
+        rig.window->eraseMode = mode;
+        before = rig.module->received().size();
+        rig.action("actionErase_flash")->trigger();
+        QVERIFY(rig.logged(QStringLiteral("Getting Orvan status...")));
+        // While the flash is erased no compile starts.
+        const int logSize = rig.messages().size();
+        QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "on_actionCompile_without_module_triggered"));
+        QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "on_actionDownload_OVU_triggered"));
+        QCOMPARE(rig.messages().size(), logSize);
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Erase flash finished.")); }));
+        QCOMPARE(rig.progressBar()->format(), QStringLiteral("Erase flash finished"));
+        QCOMPARE(rig.progressBar()->value(), 100);
+        const QStringList erased = rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!E,")));
+        QCOMPARE(erased.isEmpty(), !erases);
+        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
+        bool outdated = false;
+        for (QLabel *label : view->findChildren<QLabel *>())
+            outdated = outdated || label->text() == QLatin1String("Sector states are outdated, please refresh.");
+        QVERIFY(outdated);
+        QVERIFY(rig.pingResumes());
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.action("actionCompile")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestOrvanIDEModule)
+#include "tst_orvanidemodule.moc"

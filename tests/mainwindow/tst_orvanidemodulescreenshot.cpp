@@ -1,0 +1,105 @@
+#include "IsolatedHome.h"
+#include "ModuleWindowRig.h"
+#include "ScreenPictures.h"
+#include "views/OrvanViewFlashSectors.h"
+
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace CompileTestFiles;
+
+// The window connected to the module simulator as a person sees it on a real X server: the
+// status bar with the module's name and the online icon, the status table in the information
+// log, and the sector view after a download. The pictures are kept as artefacts.
+class TestOrvanIDEModuleScreenshot : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+
+    // The status bar's field and icon, painted.
+    static bool statusBarPainted(ModuleWindowRig &rig)
+    {
+        QStatusBar *bar = rig.window->statusBar();
+        bar->repaint();
+        return colourCount(grabAreaFromScreen(*rig.window, *bar)) > 8;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        QVERIFY(m_home.isValid());
+        useIsolatedHome(m_home);
+    }
+
+    void connectedStatusBarAndStatusTable()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile P"}));
+        rig.window->resize(1100, 760);
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY(rig.waitConnected(QStringLiteral("Orvan Plus")));
+        QTRY_VERIFY_WITH_TIMEOUT(statusBarPainted(rig), 30000);
+        keepScreenshot(grabAreaFromScreen(*rig.window, *rig.window->statusBar()),
+                       QStringLiteral("orvanide-module-connected-statusbar.png"));
+
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+        auto *log = rig.window->findChild<OrvanViewTextEdit *>();
+        QVERIFY(log && log->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((log->viewport()->repaint(), colourCount(grabAreaFromScreen(*rig.window, *log)) > 8),
+                                 30000);
+        keepScreenshot(grabFromScreen(*rig.window), QStringLiteral("orvanide-module-status-table.png"));
+    }
+
+    void sectorViewAfterADownload()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("blinky.orv")),
+                                     read(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky/blinky.orv")));
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        rig.window->resize(1100, 760);
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.window->loadFile(source, 0));
+        QSignalSpy finished(rig.window.get(), &OrvanIDE::signalCompileFinished);
+        QSignalSpy failed(rig.window.get(), &OrvanIDE::signalCompileFailed);
+        QVERIFY(rig.action("actionCompile")->isEnabled());
+        rig.action("actionCompile")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return finished.count() + failed.count() > 0; }, 120000));
+        QVERIFY2(finished.count() == 1, qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.module->control("runfile " + dir.filePath(QStringLiteral("blinky.ovr"))));
+        QVERIFY(rig.waitConnected());
+        rig.window->downloadFile = dir.filePath(QStringLiteral("blinky.ovr"));
+        rig.action("actionDownload_program")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000));
+        QVERIFY(rig.waitConnected());
+        rig.window->showFlashSectorsView(true);
+        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
+        QVERIFY(view && view->isVisible());
+        // The view says its states are outdated; its Refresh button reads them again.
+        QVERIFY(QMetaObject::invokeMethod(view, "signalRefreshRequested"));
+        // The new reading shows the sectors the program took.
+        const QRegularExpression used(QStringLiteral(", ([1-9]\\d*) used"));
+        const auto refreshed = [&] {
+            for (QLabel *label : view->findChildren<QLabel *>()) {
+                if (used.match(label->text()).hasMatch())
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(ModuleWindowRig::waitFor(refreshed));
+        QVERIFY(rig.waitConnected());
+        QTRY_VERIFY_WITH_TIMEOUT((view->repaint(), colourCount(grabAreaFromScreen(*rig.window, *view)) > 8), 30000);
+        keepScreenshot(grabFromScreen(*rig.window), QStringLiteral("orvanide-module-sectors-after-download.png"));
+    }
+};
+
+QTEST_MAIN(TestOrvanIDEModuleScreenshot)
+#include "tst_orvanidemodulescreenshot.moc"
