@@ -1,10 +1,10 @@
 #pragma once
 
+#include "WindowTestFiles.h"
 #include "app/SettingsStore.h"
 #include "app/settings/IdeSettings.h"
 #include "app/settings/SettingsDocument.h"
 #include "app/settings/WorkspaceSettings.h"
-#include "WindowTestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
