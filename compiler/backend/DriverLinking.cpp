@@ -9,9 +9,9 @@
 #include "common/SourceFileNames.h"
 #include "frontend/DeviceDrivers.h"
 #include "runfile/ByteView.h"
+#include "runfile/KeyStream.h"
 #include "sysfiles/BinaryFile.h"
 #include "sysfiles/DriverFileFormat.h"
-#include "sysfiles/KeyStream.h"
 #include "sysfiles/OutputChecksum.h"
 #include "sysfiles/SearchPaths.h"
 

@@ -2,9 +2,9 @@
 
 #include "runfile/ByteView.h"
 #include "runfile/ByteWriter.h"
+#include "runfile/KeyStream.h"
 #include "runfile/RunFile.h"
 #include "sysfiles/BinaryFile.h"
-#include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/OutputChecksum.h"
 
@@ -92,7 +92,7 @@ bool writeDownloadFile(const QString &path, RunFile::Contents &contents, int gen
             KeyStream stream;
             stream.scrambleSeedWrite();
             const auto writeScrambled = [&file, &stream](const char *bytes, uint32_t n) {
-                stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(bytes), n);
+                file.writeScrambled(stream, reinterpret_cast<const uint8_t *>(bytes), n);
             };
             layOutBody(
                 contents, [&writeScrambled, magic](const QByteArray &head) {

@@ -66,6 +66,20 @@ uint32_t ByteCursor::u32()
     return value;
 }
 
+uint32_t ByteCursor::bigEndian(int width)
+{
+    const uint8_t *data = m_ok ? m_view.at(m_position, uint64_t(width)) : nullptr;
+    if (!data) {
+        m_ok = false;
+        return 0;
+    }
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | data[i];
+    m_position += uint64_t(width);
+    return value;
+}
+
 QByteArray ByteCursor::bytes(uint64_t count)
 {
     const uint8_t *data = m_ok ? m_view.at(m_position, count) : nullptr;

@@ -50,6 +50,8 @@ public:
     uint8_t u8();
     uint16_t u16();
     uint32_t u32();
+    // A value of 1 to 4 bytes stored most significant byte first, as download files keep them.
+    uint32_t bigEndian(int width);
     QByteArray bytes(uint64_t count);
 
 private:

@@ -2,6 +2,8 @@
 
 #include "sysfiles/OutputChecksum.h"
 
+#include "runfile/KeyStream.h"
+
 #include "platform/PagePopulation.h"
 
 #include <cstring>
@@ -104,6 +106,20 @@ uint32_t BinaryFile::write(const void *source, uint32_t n)
     if (written != qint64(n))
         m_writeFailed = true;
     return written > 0 ? uint32_t(written) : 0;
+}
+
+void BinaryFile::writeScrambled(KeyStream &stream, const uint8_t *source, uint32_t count)
+{
+    // Through a buffer of bounded size: the source can be a whole program image.
+    constexpr uint32_t pieceSize = 16 * 1024;
+    uint8_t piece[pieceSize];
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t size = qMin(count - done, pieceSize);
+        std::memcpy(piece, source + done, size);
+        stream.scrambleBuffer(piece, size);
+        write(piece, size);
+        done += size;
+    }
 }
 
 bool BinaryFile::seek(int64_t distance, Origin origin)

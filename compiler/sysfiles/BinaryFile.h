@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class KeyStream;
+
 // The compiler core's access to the files it writes (run, download, remote-loading and
 // library files) and the binary files it reads (system, header-info, driver and data
 // files). A file opened for reading is loaded whole and checksummed on opening; every
@@ -56,6 +58,8 @@ public:
 
     uint32_t read(void *destination, uint32_t n);
     uint32_t write(const void *source, uint32_t n);
+    // Writes a copy of the bytes scrambled by the stream; the source stays as it is.
+    void writeScrambled(KeyStream &stream, const uint8_t *source, uint32_t count);
     bool seek(int64_t distance, Origin origin);
     // Reads one text line of at most `maximum` bytes (see the .cpp); false at the end.
     bool readLine(QByteArray &destination, int maximum, int &consumed);

@@ -1,7 +1,7 @@
 #include "sysfiles/ChecksummedFile.h"
 
+#include "runfile/KeyStream.h"
 #include "runfile/WeightedChecksum.h"
-#include "sysfiles/KeyStream.h"
 
 #include "platform/PagePopulation.h"
 

@@ -1,7 +1,7 @@
 #include "sysfiles/InstalledFile.h"
 
+#include "runfile/KeyStream.h"
 #include "runfile/WeightedChecksum.h"
-#include "sysfiles/KeyStream.h"
 
 namespace InstalledFile {
 

@@ -1,8 +1,8 @@
 #include "ConsoleCompilerProcess.h"
 #include "InstalledSystemCopy.h"
 
+#include "compiler/runfile/KeyStream.h"
 #include "compiler/runfile/RunFile.h"
-#include "compiler/sysfiles/KeyStream.h"
 #include "compiler/sysfiles/OutputChecksum.h"
 
 #include <QDir>

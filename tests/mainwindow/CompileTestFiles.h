@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WindowTestFiles.h"
 #include "app/SettingsStore.h"
 #include "app/settings/IdeSettings.h"
 #include "app/settings/SettingsDocument.h"
@@ -39,20 +40,8 @@ inline bool seed(const IdeSettings &settings)
     return SettingsStore::saveDocument(SettingsStore::xmlFilePath(), SettingsDocument::build(settings, WorkspaceSettings()));
 }
 
-inline QString write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
-}
-
-inline QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using WindowTestFiles::read;
+using WindowTestFiles::write;
 
 // A program with a compile error in line 5 of the source and in line 3 of its include file.
 inline QByteArray programWithErrors()

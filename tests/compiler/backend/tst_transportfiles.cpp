@@ -2,8 +2,8 @@
 #include "DriverCompile.h"
 
 #include "platform/SystemClock.h"
+#include "runfile/KeyStream.h"
 #include "runfile/RunFile.h"
-#include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/OutputChecksum.h"
 

@@ -3,9 +3,9 @@
 // carry.
 #include "common/CommonState.h"
 #include "common/CompilerState.h"
+#include "runfile/KeyStream.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/InstructionRecords.h"
-#include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleFile.h"
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImage.h"

@@ -1,8 +1,8 @@
 #include "SeededBytes.h"
+#include "runfile/KeyStream.h"
 #include "runfile/KeyTables.h"
 #include "runfile/WeightedChecksum.h"
 #include "sysfiles/BinaryFile.h"
-#include "sysfiles/KeyStream.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -174,7 +174,7 @@ private slots:
         {
             BinaryFile file;
             QVERIFY(file.open(path, BinaryFile::Write));
-            stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(source.constData()), uint32_t(size));
+            file.writeScrambled(stream, reinterpret_cast<const uint8_t *>(source.constData()), uint32_t(size));
         }
         QByteArray expected = source;
         KeyStream whole;
@@ -197,8 +197,8 @@ private slots:
         {
             BinaryFile file;
             QVERIFY(file.open(path, BinaryFile::Write));
-            stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(source.constData()), uint32_t(source.size()));
-            stream.writeScrambled(file, reinterpret_cast<const uint8_t *>(source.constData()), 2);
+            file.writeScrambled(stream, reinterpret_cast<const uint8_t *>(source.constData()), uint32_t(source.size()));
+            file.writeScrambled(stream, reinterpret_cast<const uint8_t *>(source.constData()), 2);
         }
         QCOMPARE(source, QByteArray("download block"));
         QFile written(path);

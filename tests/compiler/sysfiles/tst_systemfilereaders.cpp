@@ -1,11 +1,11 @@
 #include "SeededBytes.h"
 #include "SysfileFixtures.h"
 #include "installation/generator/SystemFileBuilder.h"
+#include "runfile/KeyStream.h"
 #include "runfile/WeightedChecksum.h"
 #include "sysfiles/DriverFileHeader.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/InstalledFile.h"
-#include "sysfiles/KeyStream.h"
 #include "sysfiles/ModuleFile.h"
 #include "sysfiles/SystemImageFormat.h"
 

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class BinaryFile;
-
 // XOR key stream over KeyTables::keyStream. Each reader or writer owns its own stream,
 // so a file can be read while a compile scrambles another one. Scrambling and
 // descrambling are the same operation.
@@ -32,8 +30,6 @@ public:
     void scrambleValue(uint8_t *destination, uint32_t value, int count);
     void scrambleBuffer(uint8_t *data, size_t count);
     void scrambleBuffer(QByteArray &data);
-    // Writes a scrambled copy of the bytes; the source stays as it is.
-    void writeScrambled(BinaryFile &file, const uint8_t *source, uint32_t count);
 
     uint8_t index() const { return m_index; }
     uint8_t step() const { return m_step; }

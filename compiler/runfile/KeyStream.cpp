@@ -1,9 +1,6 @@
-#include "sysfiles/KeyStream.h"
+#include "runfile/KeyStream.h"
 
 #include "runfile/KeyTables.h"
-#include "sysfiles/BinaryFile.h"
-
-#include <cstring>
 
 KeyStream::KeyStream(uint8_t index, uint8_t step)
     : m_index(index)
@@ -71,20 +68,6 @@ void KeyStream::scrambleBuffer(uint8_t *data, size_t count)
 void KeyStream::scrambleBuffer(QByteArray &data)
 {
     scrambleBuffer(reinterpret_cast<uint8_t *>(data.data()), static_cast<size_t>(data.size()));
-}
-
-void KeyStream::writeScrambled(BinaryFile &file, const uint8_t *source, uint32_t count)
-{
-    // Through a buffer of bounded size: the source can be a whole program image.
-    constexpr uint32_t pieceSize = 16 * 1024;
-    uint8_t piece[pieceSize];
-    for (uint32_t done = 0; done < count;) {
-        const uint32_t size = qMin(count - done, pieceSize);
-        std::memcpy(piece, source + done, size);
-        scrambleBuffer(piece, size);
-        file.write(piece, size);
-        done += size;
-    }
 }
 
 uint8_t KeyStream::keyAt(uint8_t seedIndex, uint8_t seedStep, uint64_t position)
