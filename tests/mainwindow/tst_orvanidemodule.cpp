@@ -823,15 +823,29 @@ private slots:
         QVERIFY(rig.open(switches));
         QVERIFY(rig.waitConnected());
         rig.window->showFlashSectorsView(true);
+        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
+        const auto viewSays = [view](const char *text) {
+            for (QLabel *label : view->findChildren<QLabel *>())
+                if (label->text() == QLatin1String(text))
+                    return true;
+            return false;
+        };
+        // The view shows states read from the module, which the erase makes stale.
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return !rig.messages().filter(QStringLiteral("Orvan status:")).isEmpty(); }));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.action("actionErase_flash")->isEnabled(); }));
+        QVERIFY(!viewSays("No flash information available. Please refresh."));
         // Cancelled: nothing happens.
         rig.window->eraseMode = 0;
         int before = rig.module->received().size();
+        const auto gettingStatus = [&] { return rig.messages().count(QStringLiteral("Getting Orvan status...")); };
+        const int statusReads = gettingStatus();
         rig.action("actionErase_flash")->trigger();
-        QVERIFY(!rig.logged(QStringLiteral("Getting Orvan status...")));
+        QCOMPARE(gettingStatus(), statusReads);
         rig.window->eraseMode = mode;
         before = rig.module->received().size();
         rig.action("actionErase_flash")->trigger();
-        QVERIFY(rig.logged(QStringLiteral("Getting Orvan status...")));
+        QCOMPARE(gettingStatus(), statusReads + 1);
         // While the flash is erased no compile starts.
         const int logSize = rig.messages().size();
         QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "on_actionCompile_without_module_triggered"));
@@ -842,13 +856,11 @@ private slots:
         QCOMPARE(rig.progressBar()->value(), 100);
         const QStringList erased = rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!E,")));
         QCOMPARE(erased.isEmpty(), !erases);
-        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
-        bool outdated = false;
-        for (QLabel *label : view->findChildren<QLabel *>())
-            outdated = outdated || label->text() == QLatin1String("Sector states are outdated, please refresh.");
-        QVERIFY(outdated);
+        QVERIFY(viewSays("Sector states are outdated, please refresh."));
         QVERIFY(rig.pingResumes());
         QVERIFY(rig.waitConnected());
+        // The resumed ping must not bring the stale states back.
+        QVERIFY(viewSays("Sector states are outdated, please refresh."));
         QVERIFY(rig.action("actionCompile")->isEnabled());
     }
 };
