@@ -36,6 +36,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -209,6 +210,10 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
 
 OrvanIDE::~OrvanIDE()
 {
+    // The docks outlive this destructor's body and hide in QWidget's: their visibility signals
+    // must not reach slots whose rooms are gone by then.
+    for (QDockWidget *dock : findChildren<QDockWidget *>())
+        disconnect(dock, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     m_helpViewer.stop();
     QThreadPool::globalInstance()->waitForDone();

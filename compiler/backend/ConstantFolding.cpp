@@ -68,6 +68,22 @@ Operand *realConstant(double value)
     return constantOperand(text);
 }
 
+// A constant outside the 64-bit range, or not a number, folds as the smallest 64-bit value: the
+// value the processor's own conversion has always given such constants here.
+int64_t wholeValue(double value)
+{
+    constexpr double limit = 9223372036854775808.0;
+    if (!(value >= -limit && value < limit))
+        return INT64_MIN;
+    return int64_t(value);
+}
+
+// Whole-number folding wraps around in 64 bits, as the processor does, instead of overflowing.
+int64_t wrapped(uint64_t value)
+{
+    return int64_t(value);
+}
+
 bool isShiftOrBitwise(int code)
 {
     return code == SP_BITAND || code == SP_BITOR || code == SP_BITXOR || (code >= SP_SHL && code <= SP_SHRA);
@@ -83,14 +99,14 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
         reportMessageId(MessageId::IllegalRealOperator, QByteArray(), folding().line);
         return nullptr;
     }
-    const auto x = int64_t(a);
-    const auto y = int64_t(b);
+    const int64_t x = wholeValue(a);
+    const int64_t y = wholeValue(b);
     const auto ux = uint32_t(x);
     const unsigned shift = unsigned(y) % 32;
     switch (code) {
-    case SP_Plus: return real ? realConstant(a + b) : integerConstant(x + y);
-    case SP_Minus: return real ? realConstant(a - b) : integerConstant(x - y);
-    case SP_Times: return real ? realConstant(a * b) : integerConstant(x * y);
+    case SP_Plus: return real ? realConstant(a + b) : integerConstant(wrapped(uint64_t(x) + uint64_t(y)));
+    case SP_Minus: return real ? realConstant(a - b) : integerConstant(wrapped(uint64_t(x) - uint64_t(y)));
+    case SP_Times: return real ? realConstant(a * b) : integerConstant(wrapped(uint64_t(x) * uint64_t(y)));
     case SP_Divide:
         if (context.divisionGuarded)
             return nullptr;
@@ -98,7 +114,10 @@ Operand *combine(int code, const Operand *left, const Operand *right, FoldContex
             reportMessageId(MessageId::DivisionByZero, QByteArray(), folding().line);
             return nullptr;
         }
-        return real ? realConstant(a / b) : integerConstant(x / y);
+        if (real)
+            return realConstant(a / b);
+        // The one quotient that does not fit traps the processor's division.
+        return integerConstant(y == -1 ? wrapped(0 - uint64_t(x)) : x / y);
     case SP_SHL:
     case SP_SAL: return integerConstant(int64_t(uint32_t(ux << shift)));
     case SP_SHR: return integerConstant(int64_t(ux >> shift));

@@ -111,8 +111,11 @@ private slots:
             table.addLineRecord(lines[i], uint32_t(i));
         QList<uint> kept;
         for (const LineRecord &record : table.records()) {
-            QCOMPARE(record.line, lines[int(record.value)]);
-            kept.append(record.value);
+            // Packed records: their fields are read into values, never bound to references.
+            const auto line = record.line;
+            const auto value = record.value;
+            QCOMPARE(line, lines[int(value)]);
+            kept.append(value);
         }
         QCOMPARE(kept, addresses);
         QCOMPARE(table.inLineOrder(), inOrder);

@@ -79,6 +79,12 @@ private slots:
         QTest::newRow("overflowing constant")
             << QByteArray("  X = 99999999999999999999 + 1\r\n")
             << QStringList();
+        QTest::newRow("overflowing constant divided by -1")
+            << QByteArray("  X = 99999999999999999999 / -1\r\n")
+            << QStringList();
+        QTest::newRow("overflowing product and difference")
+            << QByteArray("  X = 9223372036854775807 * 3 - 99999999999999999999\r\n")
+            << QStringList();
         QTest::newRow("string literal of 64 KB")
             << QByteArray("  S$ = \"" + QByteArray(65536, 'x') + "\" + T$\r\n")
             << QStringList{"prog.orv(6) : Error[-1]: Error: Line too long; maximum length is 65536 characters"};

@@ -113,8 +113,9 @@ bool ModuleModel::loadProgram(const QString &runFile, QString *reason)
     m_program.fileName = QFileInfo(runFile).fileName().toLatin1();
     m_codeAddresses.clear();
     for (const RunFile::LineEntry &line : contents.lines) {
-        if (line.kind == 0 && !m_codeAddresses.contains(line.value))
-            m_codeAddresses.append(line.value);
+        const quint32 address = line.value; // a packed record: no reference to its field
+        if (line.kind == 0 && !m_codeAddresses.contains(address))
+            m_codeAddresses.append(address);
     }
     return true;
 }
