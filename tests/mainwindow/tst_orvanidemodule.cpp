@@ -699,10 +699,12 @@ private slots:
         ModuleWindowRig rig;
         QVERIFY(rig.open({"profile T", "load " + m_runFile, fault}));
         QVERIFY(rig.waitConnected());
-        // The lost acknowledge runs out at its real length; the reset after it is answered.
+        // The lost acknowledge runs out at its real length; the reset after it is answered. The
+        // real length is set when the command before the block is handed on: set at the block's
+        // own hand-over it could come after the block's wait had started, 50 times as long.
         if (timeout)
-            rig.waitsFrom({{"DOWNLOADABS", double(timeoutScale())}, {"ABORTRESET", ModuleWindowRig::answerWaits()}});
-        QVERIFY(download(rig, m_runFile));
+            rig.waitsFrom({{"DOWNLOADSTART", double(timeoutScale())}, {"ABORTRESET", ModuleWindowRig::answerWaits()}});
+        QVERIFY2(download(rig, m_runFile), qPrintable(rig.messages().join('\n') + "\nmodule heard:\n" + rig.module->received().join('\n').right(3000)));
         QVERIFY2(rig.logged(line), qPrintable(rig.messages().join('\n')));
         QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
         QCOMPARE(rig.progressBar()->format(), format);

@@ -72,8 +72,9 @@ bool waitFor(Condition condition, int msecs = 60000)
 }
 
 // The module's waits change when the debugger hands one of the named commands to the link
-// thread: the steps before it keep the generous waits of answers, and the command itself and
-// the steps after it wait as given, until another named command comes, whatever the load.
+// thread: the steps before it keep the generous waits of answers, and the steps after it wait as
+// given, until another named command comes, whatever the load. The link may have started the
+// named command's own wait before the change: name the command before the one that must wait so.
 inline std::function<void(OrvanDebugger &)> waitsFrom(const QList<QPair<QString, double>> &changes)
 {
     return [changes](OrvanDebugger &debugger) {

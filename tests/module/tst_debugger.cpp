@@ -224,7 +224,7 @@ private slots:
         QFETCH(bool, abortReset);
         // The lost acknowledge runs out at its real length; the steps before it and the reset
         // after it are answered.
-        const auto waits = timeout ? waitsFrom({{"DOWNLOADABS", double(timeoutScale())}, {"ABORTRESET", answerWaits()}})
+        const auto waits = timeout ? waitsFrom({{"DOWNLOADSTART", double(timeoutScale())}, {"ABORTRESET", answerWaits()}})
                                    : std::function<void(OrvanDebugger &)>();
         Link link;
         QVERIFY(link.open({"profile T", "load " + m_otherProgram, fault}, waits));
