@@ -107,7 +107,11 @@ struct ModuleWindowRig
 
     bool waitConnected(const QString &model = QStringLiteral("Orvan"))
     {
-        return waitFor([&] { return portLabel() == QStringLiteral("Connected: ") + model && action("actionOrvan_status")->isEnabled(); });
+        if (waitFor([&] { return portLabel() == QStringLiteral("Connected: ") + model && action("actionOrvan_status")->isEnabled(); }))
+            return true;
+        qWarning("not connected: the label says \"%s\"; the log:\n%s\nthe module heard:\n%s", qPrintable(portLabel()),
+                 qPrintable(messages().join('\n')), qPrintable(module->received().mid(module->received().size() - 40).join('\n')));
+        return false;
     }
     // Frames received since the count given.
     QStringList receivedSince(int count) const { return module->received().mid(count); }

@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(table.inLineOrder(), inOrder);
         if (inOrder) {
             QList<uint> handedOver;
-            table.forEachInLineOrder([&handedOver](const LineRecord &record) { handedOver.append(record.value); });
+            table.forEachInLineOrder([&handedOver](const LineRecord &record) { handedOver.append(uint(record.value)); });
             QCOMPARE(handedOver, addresses);
         }
     }
@@ -279,9 +279,9 @@ private slots:
         QList<uint> kept;
         for (const LineRecord &record : table.records()) {
             if (record.kind == LineRecord::ProcedureStart)
-                kept.append(record.value);
+                kept.append(uint(record.value));
             else
-                QCOMPARE(record.value, 0x500u);
+                QCOMPARE(uint(record.value), 0x500u);
         }
         QCOMPARE(kept, values);
     }
