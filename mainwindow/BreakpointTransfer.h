@@ -21,6 +21,8 @@ public:
     BreakpointTransfer(OrvanDebugger &debugger, ControlState &control, const IdeSettings &settings);
 
     void sendBreakpoints(DebugOperation operation);
+    // After a reset the module's table is empty already: the transfer starts without the clear.
+    void sendWithoutClear(DebugOperation operation);
     bool isRunning() const { return m_running; }
 
 signals:
@@ -48,6 +50,7 @@ private:
     void disconnectAnswers();
     // A request the debugger did not take ends the transfer with the reason.
     void refused(int result);
+    bool begin(DebugOperation operation);
     void enableStep();
     void end(bool completed);
     void deactivated(const QList<int> &indices, const QString &message);
