@@ -44,6 +44,7 @@ bool BreakpointTransfer::begin(DebugOperation operation)
     }
     m_running = true;
     m_control.pendingDebugOperation = operation;
+    emit signalTransferStarted();
     return true;
 }
 

@@ -35,6 +35,8 @@ signals:
     // The transfer is over; completed when it reached the enabling of the breakpoints, which
     // is where the operation that asked for it goes on.
     void signalTransferEnded(DebugOperation operation, bool completed);
+    // A transfer began: its operation is pending until it ends.
+    void signalTransferStarted();
 
 public slots:
     void slotStartDebugSessionBreakpointsCleared(int err);

@@ -6,7 +6,6 @@
 #include "mainwindow/BreakpointControl.h"
 #include "mainwindow/BreakpointTransfer.h"
 #include "mainwindow/ControlState.h"
-#include "mainwindow/DownloadControl.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/RunControl.h"
 #include "module/DebugIntelligence.h"

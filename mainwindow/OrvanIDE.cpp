@@ -137,7 +137,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
             &BreakpointControl::slotBreakpointsDeactivated);
     connect(m_breakpointTransfer.get(), &BreakpointTransfer::signalStopDebugSession, this,
             &OrvanIDE::stopDebugSession);
-    m_runControl = std::make_unique<RunControl>(*this, *ui, m_debugger, m_control, *m_status, *m_docks, *m_breakpoints,
+    m_runControl = std::make_unique<RunControl>(*this, *ui, m_debugger, m_serialConnection, m_control, *m_status, *m_docks, *m_breakpoints,
                                                 *m_breakpointTransfer, m_settings);
     m_session = std::make_unique<DebugSession>(*this, *ui, m_debugger, m_serialConnection, m_control, m_settings,
                                                *m_breakpoints, *m_breakpointTransfer, *m_runControl);

@@ -13,6 +13,8 @@ void OrvanIDE::connectDebugControl()
             &DebugSession::transferEnded);
     connect(m_breakpointTransfer.get(), &BreakpointTransfer::signalTransferEnded, m_runControl.get(),
             &RunControl::transferEnded);
+    connect(m_breakpointTransfer.get(), &BreakpointTransfer::signalTransferStarted, m_runControl.get(),
+            &RunControl::updateDebugActions);
     // The module's state is unknown after a communication error or a closed port: the request
     // under way ends, and with it the session.
     connect(m_connection.get(), &ModuleConnection::signalCommunicationError, this, [this] {
@@ -20,6 +22,12 @@ void OrvanIDE::connectDebugControl()
         m_session->endRunningRequests();
     });
     connect(m_connection.get(), &ModuleConnection::signalPortClosed, this, [this] {
+        m_runControl->endRunningRequests();
+        m_session->endRunningRequests();
+    });
+    connect(m_runControl.get(), &RunControl::signalLinkLost, this, [this] {
+        logInfo(tr("The connection to the module was lost, the debug session was ended."), true, 2);
+        m_debugger.abortQueue();
         m_runControl->endRunningRequests();
         m_session->endRunningRequests();
     });

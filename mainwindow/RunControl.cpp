@@ -11,6 +11,7 @@
 #include "mainwindow/StatusIndicators.h"
 #include "module/ErrorCodes.h"
 #include "module/OrvanDebugger.h"
+#include "module/SerialConnection.h"
 #include "platform/ExactCaseFileInfo.h"
 #include "ui_OrvanIDE.h"
 #include "views/OrvanViewMemory.h"
@@ -25,12 +26,14 @@ int stepWatchdogInterval = 1000;
 
 } // namespace
 
-RunControl::RunControl(OrvanIDE &window, Ui::OrvanIDE &ui, OrvanDebugger &debugger, ControlState &control,
+RunControl::RunControl(OrvanIDE &window, Ui::OrvanIDE &ui, OrvanDebugger &debugger, SerialConnection &serial,
+                       ControlState &control,
                        StatusIndicators &status, DockViews &docks, BreakpointControl &breakpoints,
                        BreakpointTransfer &transfer, IdeSettings &settings)
     : m_window(window)
     , m_ui(ui)
     , m_debugger(debugger)
+    , m_serial(serial)
     , m_control(control)
     , m_status(status)
     , m_docks(docks)
@@ -66,7 +69,15 @@ bool RunControl::checkDebugSession()
         m_window.logInfo(OrvanIDE::tr("No active debug session."), true, 2);
         return true;
     }
-    return DebugBusyCheck::refused(m_window, m_control, m_debugger, true);
+    return linkLost() || DebugBusyCheck::refused(m_window, m_control, m_debugger, true);
+}
+
+bool RunControl::linkLost()
+{
+    if (m_serial.isOpen())
+        return false;
+    emit signalLinkLost();
+    return true;
 }
 
 void RunControl::disconnectRequests()
@@ -134,7 +145,7 @@ void RunControl::stopStepTimer()
 
 void RunControl::slotStepTakesLong()
 {
-    if (!m_control.stepping)
+    if (!m_control.stepping || linkLost())
         return;
     m_control.waitingForTask = true;
     clearInstructionPointer();
@@ -180,6 +191,8 @@ void RunControl::slotRunFailed(const QString &error)
 
 void RunControl::pause()
 {
+    if (m_debugger.isDebugInfoValid() && linkLost())
+        return;
     if (const int result = m_debugger.pauseProgram(); result != 0)
         m_window.logInfo(OrvanIDE::tr("The program could not be paused. (%1)").arg(refusalText(result)), true, 1);
 }

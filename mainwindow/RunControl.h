@@ -11,6 +11,7 @@ class BreakpointTransfer;
 class DockViews;
 class OrvanDebugger;
 class OrvanIDE;
+class SerialConnection;
 class StatusIndicators;
 namespace Ui {
 class OrvanIDE;
@@ -27,7 +28,7 @@ class RunControl : public QObject
 {
     Q_OBJECT
 public:
-    RunControl(OrvanIDE &window, Ui::OrvanIDE &ui, OrvanDebugger &debugger, ControlState &control,
+    RunControl(OrvanIDE &window, Ui::OrvanIDE &ui, OrvanDebugger &debugger, SerialConnection &serial, ControlState &control,
                StatusIndicators &status, DockViews &docks, BreakpointControl &breakpoints, BreakpointTransfer &transfer,
                IdeSettings &settings);
 
@@ -67,6 +68,10 @@ public:
     // The debugger dropped its queue or the port closed: a running request ends.
     void endRunningRequests();
 
+signals:
+    // The port closed under the session (the module vanished): nothing sent reaches it.
+    void signalLinkLost();
+
 public slots:
     void slotRunFinished();
     void slotRunFailed(const QString &error);
@@ -85,6 +90,8 @@ public slots:
 
 private:
     void startStep(int result);
+    // True, after telling so, when the port closed under the session.
+    bool linkLost();
     void disconnectRequests();
     void resetFinished(DebugOperation operation);
     // The reason a request was not taken: busy, or the code's text.
@@ -93,6 +100,7 @@ private:
     OrvanIDE &m_window;
     Ui::OrvanIDE &m_ui;
     OrvanDebugger &m_debugger;
+    SerialConnection &m_serial;
     ControlState &m_control;
     StatusIndicators &m_status;
     DockViews &m_docks;

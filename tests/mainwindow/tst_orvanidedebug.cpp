@@ -1,6 +1,7 @@
 #include "ConsoleCompilerProcess.h"
 #include "DebugSessionRig.h"
 #include "IsolatedHome.h"
+#include "module/ErrorCodes.h"
 #include "views/OrvanViewBreakpoints.h"
 
 #include <QRegularExpression>
@@ -356,7 +357,7 @@ private slots:
     {
         DebugSessionRig rig;
         QVERIFY(openSession(rig));
-        QVERIFY(rig.window->closeEditorTab(rig.window->currentTabWidget()->currentIndex()));
+        QVERIFY(!rig.window->closeEditorTab(rig.window->currentTabWidget()->currentIndex()));
         QCOMPARE(rig.window->currentTabWidget()->count(), 0);
         const int reports = rig.reportCount();
         rig.action("actionStep")->trigger();
@@ -376,6 +377,7 @@ private slots:
         QVERIFY(rig.module->control("vanish"));
         rig.action("actionStep")->trigger();
         QVERIFY(rig.waitFor([&] { return !rig.window->debugger().isDebugInfoValid(); }));
+        QVERIFY(rig.logged(QStringLiteral("The connection to the module was lost, the debug session was ended.")));
         QVERIFY(rig.logged(QStringLiteral("Debug session stopped.")));
         QCOMPARE(rig.programState(), QString());
         QCOMPARE(rig.enabledActions(), QStringLiteral("000000"));
