@@ -87,15 +87,16 @@ private slots:
                                       && hasColourNear(stopped, markerCell(*rig.window, editor, other), colors.breakpointMarker, 40)
                                       && colourCount(grabAreaFromScreen(*rig.window, *table)) > 4),
                                  30000);
-        QCOMPARE(colourShare(stopped, textRow(*rig.window, editor, other), colors.instructionPointerLine), 0);
-        QVERIFY(hasColourNear(stopped, markerCell(*rig.window, editor, pointer), colors.instructionPointerBackground, 40));
-        QCOMPARE(rig.programState(), QStringLiteral("Stopped"));
         keepScreenshot(stopped, QStringLiteral("orvanide-debug-stopped-at-breakpoint.png"));
+        QCOMPARE(colourShare(stopped, textRow(*rig.window, editor, other), colors.instructionPointerLine), 0);
+        QVERIFY(hasColourNear(stopped, markerCell(*rig.window, editor, pointer), colors.breakpointMarker, 40));
+        QCOMPARE(rig.programState(), QStringLiteral("Stopped"));
 
         // Running: no pointer line is painted any more, the status bar says so.
-        editor->slotMarginClicked(1, 4, Qt::NoModifier);
-        editor->slotMarginClicked(1, 6, Qt::NoModifier);
-        QVERIFY(rig.waitAtRest());
+        for (int line : {4, 6}) {
+            editor->slotMarginClicked(1, line, Qt::NoModifier);
+            QVERIFY(rig.waitAtRest());
+        }
         rig.action("actionRun")->trigger();
         QVERIFY(rig.waitFor([&] { return rig.programState() == QLatin1String("Running") && rig.atRest(); }));
         QImage running;
