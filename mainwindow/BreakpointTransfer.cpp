@@ -48,6 +48,14 @@ bool BreakpointTransfer::begin(DebugOperation operation)
     return true;
 }
 
+void BreakpointTransfer::abort()
+{
+    if (!m_running)
+        return;
+    disconnectAnswers();
+    end(false);
+}
+
 void BreakpointTransfer::sendWithoutClear(DebugOperation operation)
 {
     if (begin(operation))

@@ -24,6 +24,9 @@ public:
     // After a reset the module's table is empty already: the transfer starts without the clear.
     void sendWithoutClear(DebugOperation operation);
     bool isRunning() const { return m_running; }
+    // The debugger's queue was emptied under a running transfer: no answer will come, so it
+    // ends here, not completed.
+    void abort();
 
 signals:
     // Information log: type 0 information, 1 warning, 2 error.

@@ -319,6 +319,9 @@ void DebugSession::slotProgramReportTimeout(const QString &error)
 void DebugSession::stopDebugSession()
 {
     m_run.endSession();
+    // A transfer still under way has no session to finish for; its ending may stop the session
+    // itself, which leaves nothing to do here.
+    m_transfer.abort();
     if (!m_debugger.isDebugInfoValid())
         return;
     m_window.logInfo(OrvanIDE::tr("Debug session stopped."), false, 0);

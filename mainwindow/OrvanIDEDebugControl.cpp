@@ -18,16 +18,19 @@ void OrvanIDE::connectDebugControl()
     // The module's state is unknown after a communication error or a closed port: the request
     // under way ends, and with it the session.
     connect(m_connection.get(), &ModuleConnection::signalCommunicationError, this, [this] {
+        m_breakpointTransfer->abort();
         m_runControl->endRunningRequests();
         m_session->endRunningRequests();
     });
     connect(m_connection.get(), &ModuleConnection::signalPortClosed, this, [this] {
+        m_breakpointTransfer->abort();
         m_runControl->endRunningRequests();
         m_session->endRunningRequests();
     });
     connect(m_runControl.get(), &RunControl::signalLinkLost, this, [this] {
         logInfo(tr("The connection to the module was lost, the debug session was ended."), true, 2);
         m_debugger.abortQueue();
+        m_breakpointTransfer->abort();
         m_runControl->endRunningRequests();
         m_session->endRunningRequests();
     });

@@ -201,6 +201,8 @@ void RunControl::reset(bool restart)
 {
     if (m_control.stepping) {
         m_debugger.clearQueue();
+        // A breakpoint transfer queued behind the step went with it.
+        m_transfer.abort();
         stopStepTimer();
     }
     if (checkDebugSession())

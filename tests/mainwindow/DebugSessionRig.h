@@ -83,17 +83,18 @@ struct DebugSessionRig : ModuleWindowRig
             180000);
     }
 
-    // The window at rest: no step, transfer or request pending, the program stopped or running.
+    // The window at rest: no request, step or transfer under way, the program stopped or
+    // running; or a step that waits for its task.
     bool atRest() const
     {
         const OrvanDebugger &debugger = window->debugger();
+        // Without a session: no start under way (it enables "Stop debug session" until its end).
         if (!debugger.isDebugInfoValid())
-            return !debugger.hasPendingCommands();
+            return !debugger.hasPendingCommands() && !action("actionStop_debug_session")->isEnabled();
         if (programState().startsWith(QLatin1String("Running: ")))
             return true;
-        if (programState() == QLatin1String("Running"))
-            return !debugger.isBusy();
-        return action("actionStep")->isEnabled();
+        return !debugger.isBusy()
+               && (programState() == QLatin1String("Running") || action("actionStep")->isEnabled());
     }
     bool waitAtRest(int msecs = 30000)
     {

@@ -15,7 +15,7 @@
 // and steps that wait for their task. Every action must be answered within its bound (the window
 // back at rest), nothing may crash, and the window must still start a session at the end. The
 // seed is printed and can be given again with ORVAN_DEBUG_SOAK_SEED; ORVAN_DEBUG_SOAK_ACTIONS
-// sets the number of actions.
+// sets the number of actions, ORVAN_DEBUG_SOAK_TRACE lists them as they are made.
 class TestOrvanIDEDebugSoak : public QObject
 {
     Q_OBJECT
@@ -51,6 +51,7 @@ private slots:
 
         const quint32 seed = quint32(environmentNumber("ORVAN_DEBUG_SOAK_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
         const int count = environmentNumber("ORVAN_DEBUG_SOAK_ACTIONS", 1000);
+        const bool trace = qEnvironmentVariableIsSet("ORVAN_DEBUG_SOAK_TRACE");
         qInfo("seed %u, %d actions", seed, count);
         QRandomGenerator random(seed);
         RunControl::setStepWatchdogInterval(300);
@@ -62,6 +63,9 @@ private slots:
         rig.window->boxAnswer = QMessageBox::Ignore;
         QVERIFY(rig.start());
         QVERIFY2(rig.waitAtRest(), qPrintable(rig.messages().join('\n')));
+        // The module's answers are waited for as long as on a real line, so that a request the
+        // module leaves unanswered fails in time and the window has to recover from it.
+        StateMachine::setWaitScale(2.0 * timeoutScale());
 
         const QStringList runActions{"actionStep", "actionStep_over", "actionStep_in_task", "actionRun",
                                      "actionPause", "actionRun_to_cursor", "actionReset", "actionRestart"};
@@ -80,11 +84,20 @@ private slots:
                 kind = QStringLiteral("start session");
                 rig.action("actionStart_debug_session")->trigger();
             } else if (pick < 55) {
-                kind = runActions.at(int(random.bounded(runActions.size())));
+                // Mostly what the user can click, now and then a shortcut of a disabled action.
+                QStringList offered;
+                for (const QString &name : runActions) {
+                    if (rig.action(qPrintable(name))->isEnabled() || random.bounded(10) == 0)
+                        offered << name;
+                }
+                if (offered.isEmpty())
+                    offered = runActions;
+                kind = offered.at(int(random.bounded(offered.size())));
                 if (kind == QLatin1String("actionRun_to_cursor"))
                     editor->setCursorPosition(int(random.bounded(lines)), 0);
-                rig.action(qPrintable(kind))->trigger();
-            } else if (pick < 62 && rig.action("actionStep")->isEnabled()) {
+                // The window's own handler, as a shortcut reaches it even while the action is disabled.
+                QVERIFY(QMetaObject::invokeMethod(rig.window.get(), qPrintable(QStringLiteral("on_%1_triggered").arg(kind))));
+            } else if (pick < 62 && rig.action("actionStep")->isEnabled() && !rig.window->debugger().isBusy()) {
                 // A step that waits for its task until the next pause.
                 kind = QStringLiteral("held step");
                 QVERIFY(rig.module->control(QStringLiteral("hold")));
@@ -119,7 +132,12 @@ private slots:
                     editor->removeSelectedText();
                 }
             }
-            const bool answered = rig.waitFor([&] { return rig.atRest(); }, bound);
+            if (trace)
+                qInfo("%d %s: %s", i, qPrintable(kind), qPrintable(rig.programState()));
+            // A pause ends a step that waits for its task: its answer is the stop.
+            const bool endsWait = kind == QLatin1String("actionPause") && rig.programState().startsWith(QLatin1String("Running: "));
+            const bool answered = rig.waitFor(
+                [&] { return rig.atRest() && !(endsWait && rig.programState().startsWith(QLatin1String("Running: "))); }, bound);
             QVERIFY2(answered, qPrintable(QStringLiteral("seed %1, action %2 (%3) not answered; state \"%4\", log:\n%5")
                                               .arg(seed)
                                               .arg(i)
