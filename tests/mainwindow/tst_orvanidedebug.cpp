@@ -328,8 +328,8 @@ private slots:
         QCOMPARE(rig.receivedSince(before), (QStringList{"!BX;", "!BB;", "!BE;"}));
     }
 
-    // A step while a step waits is refused as busy and changes nothing; the waiting step ends
-    // with the pause, and the window takes every request again.
+    // A step while a step waits is refused as busy and changes nothing; Reset ends the waiting
+    // step, and the window takes every request again.
     void busyNeverSticks()
     {
         DebugSessionRig rig;
@@ -341,14 +341,140 @@ private slots:
         rig.window->on_actionStep_triggered();
         rig.window->on_actionRun_triggered();
         QCOMPARE(rig.messages().mid(before), (QStringList{"Orvan busy.", "Orvan busy."}));
-        rig.action("actionPause")->trigger();
-        QVERIFY(rig.waitFor([&] { return rig.programState() == QLatin1String("Stopped") && rig.atRest(); }));
+        // Reset ends the step that does not finish before it resets.
+        rig.action("actionReset")->trigger();
+        QVERIFY(rig.waitFor([&] { return rig.logged(QStringLiteral("Orvan resetted.")) && rig.atRest(); }));
+        QCOMPARE(rig.programState(), QStringLiteral("Stopped"));
         for (const char *name : {"actionStep", "actionStep_over", "actionReset"}) {
             const int reports = rig.reportCount();
             rig.action(name)->trigger();
             QVERIFY2(rig.waitFor([&] { return rig.reportCount() > reports && rig.atRest(); }), name);
         }
         QVERIFY(!rig.messages().mid(before + 2).contains(QStringLiteral("Orvan busy.")));
+    }
+
+    // Run to cursor: outside the program nothing starts; on a line without code the program
+    // runs without a stop; on a line with an inactive breakpoint it runs past it, and no
+    // temporary breakpoint is sent.
+    void runToCursorCases_data()
+    {
+        QTest::addColumn<bool>("otherFile");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("inactiveBreakpoint");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("file outside the program") << true << 1 << false
+                                                  << "Source file does not belong to the active project."
+                                                  << "Stopped";
+        QTest::newRow("line without code") << false << 0 << false
+                                           << "No executable code at the current cursor position."
+                                           << "Running";
+        QTest::newRow("inactive breakpoint") << false << 6 << true << "Orvan BASIC-Program is running."
+                                             << "Running";
+    }
+    void runToCursorCases()
+    {
+        QFETCH(bool, otherFile);
+        QFETCH(int, line);
+        QFETCH(bool, inactiveBreakpoint);
+        QFETCH(QString, message);
+        QFETCH(QString, state);
+        DebugSessionRig rig;
+        QVERIFY(openSession(rig));
+        if (inactiveBreakpoint) {
+            toggle(rig, line);
+            QVERIFY(rig.waitAtRest());
+            rig.window->currentEditor()->setCursorPosition(line, 0);
+            rig.window->currentEditor()->slotEnableDisableBreakpoint();
+            QVERIFY(rig.waitAtRest());
+        }
+        if (otherFile) {
+            QTemporaryDir folder;
+            const QString other = write(folder.filePath(QStringLiteral("other.orv")), "TASK MAIN\n  WAIT_DURATION 1\nEND\n");
+            QVERIFY(rig.window->loadFile(other, 0));
+        }
+        rig.window->currentEditor()->setCursorPosition(line, 0);
+        const int before = rig.module->received().size();
+        rig.action("actionRun_to_cursor")->trigger();
+        QVERIFY2(rig.waitFor([&] { return rig.logged(message) && rig.atRest(); }), qPrintable(rig.messages().join('\n')));
+        QCOMPARE(rig.programState(), state);
+        const QStringList sent = rig.receivedSince(before);
+        QCOMPARE(sent.contains(QStringLiteral("!S,7f,-1;")), state == QLatin1String("Running"));
+        QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^!BS,"))), QStringList());
+    }
+
+    // "Allow interrupts while debugging" without a session only keeps the setting; during one
+    // each change reaches the module at once.
+    void interruptsWhileDebugging()
+    {
+        DebugSessionRig rig;
+        QVERIFY(rig.open({"profile T", "load " + m_runFile, "runfile " + m_runFile}));
+        QVERIFY(rig.waitConnected());
+        QAction *allow = rig.action("actionAllow_interrupts_while_debugging");
+        allow->setChecked(!allow->isChecked());
+        allow->setChecked(false);
+        QVERIFY(!rig.window->settings().allowInterrupts);
+        QVERIFY(rig.window->loadFile(m_source, 0));
+        QVERIFY(rig.start());
+        QVERIFY(rig.waitAtRest());
+        QVERIFY(rig.module->received().filter(QRegularExpression(QStringLiteral("^!P,i,"))).isEmpty());
+        const int before = rig.module->received().size();
+        allow->setChecked(true);
+        QVERIFY(rig.waitFor([&] { return rig.receivedSince(before).contains(QStringLiteral("!P,i,$15;")); }));
+        const int enabled = rig.module->received().size();
+        QVERIFY(rig.logged(QStringLiteral("Interrupts while debugging: enabled.")));
+        QVERIFY(rig.window->settings().allowInterrupts);
+        allow->setChecked(false);
+        QVERIFY(rig.waitFor([&] {
+            return !rig.receivedSince(enabled).filter(QRegularExpression(QStringLiteral("^!P,i,\\$0+;$"))).isEmpty();
+        }));
+        QVERIFY(rig.logged(QStringLiteral("Interrupts while debugging: disabled.")));
+    }
+
+    // A start that cannot go on says why, sends nothing to the module and leaves Start usable.
+    void startRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("switch_");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no tab") << ""
+                                << ""
+                                << "Error while initializing debug session: Choose a ORV file to start a debug session.";
+        QTest::newRow("not an ORV file") << "notes.txt"
+                                         << ""
+                                         << "Error while initializing debug session: Choose a ORV file to start a debug session.";
+        QTest::newRow("module gone") << "blinky.orv"
+                                     << "vanish"
+                                     << "Error while initializing debug session: No Orvan connected.";
+    }
+    void startRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, switch_);
+        QFETCH(QString, message);
+        DebugSessionRig rig;
+        QStringList switches{"profile T"};
+        if (!switch_.isEmpty())
+            switches << switch_;
+        QVERIFY(rig.open(switches));
+        if (switch_.isEmpty())
+            QVERIFY(rig.waitConnected());
+        else
+            QVERIFY(rig.waitFor([&] { return rig.portLabel() == "No " + rig.module->devicePath() + "!"; }));
+        if (!file.isEmpty()) {
+            const QString path = file.endsWith(QLatin1String(".orv")) ? m_source : write(m_programs.filePath(file), "notes\n");
+            QVERIFY(rig.window->loadFile(path, 0));
+        }
+        const int before = rig.module->received().size();
+        rig.window->on_actionStart_debug_session_triggered();
+        QVERIFY2(rig.logged(message), qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.waitAtRest());
+        QVERIFY(!rig.window->debugger().isDebugInfoValid());
+        // Without a module the detection goes on; with one only the ping follows.
+        if (switch_.isEmpty()) {
+            QCOMPARE(rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!(?!M;)"))), QStringList());
+            QVERIFY(rig.waitFor([&] { return rig.action("actionStart_debug_session")->isEnabled(); }));
+        }
     }
 
     // The pointer's file closed during a stop: the next stop opens it again in the active view
