@@ -341,7 +341,10 @@ private slots:
         rig.window->on_actionStep_triggered();
         rig.window->on_actionRun_triggered();
         QCOMPARE(rig.messages().mid(before), (QStringList{"Orvan busy.", "Orvan busy."}));
-        // Reset ends the step that does not finish before it resets.
+        // Reset ends the step that does not finish before it resets. It waits for the step's
+        // watchdog, by which time the module has confirmed the step: an answer still on its way
+        // when the queue is emptied would be taken for the reset's.
+        QVERIFY(rig.waitFor([&] { return rig.programState() == QLatin1String("Running: waiting for the task"); }));
         rig.action("actionReset")->trigger();
         QVERIFY(rig.waitFor([&] { return rig.logged(QStringLiteral("Orvan resetted.")) && rig.atRest(); }));
         QCOMPARE(rig.programState(), QStringLiteral("Stopped"));
