@@ -117,6 +117,35 @@ private slots:
         QVERIFY(rig.waitFor([&] { return rig.action("actionStart_debug_session")->isEnabled(); }));
     }
 
+    // A start whose compile fails ends there, and the next compile does not take it up again.
+    void failedCompileEndsTheStart()
+    {
+        QTemporaryDir folder;
+        const QString source = write(folder.filePath(QStringLiteral("blinky.orv")), "TASK MAIN\n  LONG count\n  count = = 2\nEND\n");
+        QVERIFY(!source.isEmpty());
+        DebugSessionRig rig;
+        QVERIFY(rig.open({"profile T", "runfile " + folder.filePath(QStringLiteral("blinky.ovr"))}));
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.window->loadFile(source, 0));
+        QSignalSpy failed(rig.window.get(), &OrvanIDE::signalCompileFailed);
+        rig.action("actionStart_debug_session")->trigger();
+        QVERIFY(rig.waitFor([&] { return failed.count() == 1; }, 120000));
+        QVERIFY(rig.waitFor([&] { return rig.action("actionStart_debug_session")->isEnabled() && rig.atRest(); }));
+        QVERIFY(!rig.window->debugger().isDebugInfoValid());
+
+        write(source, read(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky/blinky.orv")));
+        QVERIFY(!rig.window->closeEditorTab(0));
+        QVERIFY(rig.window->loadFile(source, 0));
+        QSignalSpy finished(rig.window.get(), &OrvanIDE::signalCompileFinished);
+        const int before = rig.module->received().size();
+        rig.action("actionCompile")->trigger();
+        QVERIFY(rig.waitFor([&] { return finished.count() == 1; }, 120000));
+        QVERIFY(rig.pingResumes());
+        QVERIFY(!rig.window->debugger().isDebugInfoValid());
+        QVERIFY(!rig.logged(QStringLiteral("Debug session started.")));
+        QCOMPARE(rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!(E,|DA,|BX|S,)"))), QStringList());
+    }
+
     // A module that takes only one of three breakpoints: the other two wait inactive, the
     // message counts them, the view's check boxes follow, and the session starts all the same.
     void fullModuleRefusesTheSecondBreakpoint()
