@@ -4,6 +4,7 @@
 #include "editor/OrvanEditor.h"
 #include "mainwindow/BreakpointLineTexts.h"
 #include "mainwindow/ControlState.h"
+#include "mainwindow/DebugBusyCheck.h"
 #include "mainwindow/DockViews.h"
 #include "mainwindow/OrvanIDE.h"
 #include "module/ErrorCodes.h"
@@ -39,11 +40,7 @@ bool BreakpointControl::sessionActive() const
 
 bool BreakpointControl::refusedAsBusy()
 {
-    if (!sessionActive()
-        || (m_control.pendingDebugOperation == DebugOperation::None && !m_debugger.hasPendingCommands()))
-        return false;
-    m_window.logInfo(OrvanIDE::translatedText(12), true, 1);
-    return true;
+    return DebugBusyCheck::refused(m_window, m_control, m_debugger, false);
 }
 
 void BreakpointControl::resendWhen(bool concernsProgram)

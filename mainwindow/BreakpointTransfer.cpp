@@ -35,14 +35,37 @@ void BreakpointTransfer::disconnectAnswers()
     disconnect(&m_debugger, &OrvanDebugger::signalFinalTimeout, this, nullptr);
 }
 
-void BreakpointTransfer::sendBreakpoints(DebugOperation operation)
+bool BreakpointTransfer::begin(DebugOperation operation)
 {
     if (m_running) {
         emit signalLogInfo(OrvanIDE::translatedText(12), true, 1);
-        return;
+        emit signalTransferEnded(operation, false);
+        return false;
     }
     m_running = true;
     m_control.pendingDebugOperation = operation;
+    emit signalTransferStarted();
+    return true;
+}
+
+void BreakpointTransfer::abort()
+{
+    if (!m_running)
+        return;
+    disconnectAnswers();
+    end(false);
+}
+
+void BreakpointTransfer::sendWithoutClear(DebugOperation operation)
+{
+    if (begin(operation))
+        slotStartDebugSessionBreakpointsCleared(0);
+}
+
+void BreakpointTransfer::sendBreakpoints(DebugOperation operation)
+{
+    if (!begin(operation))
+        return;
     connectAnswers(&BreakpointTransfer::slotStartDebugSessionBreakpointsCleared,
                    &BreakpointTransfer::slotStartDebugSessionClearBreakpointsTimeout);
     if (const int result = m_debugger.clearAllBreakpoints(); result != 0)

@@ -21,7 +21,12 @@ public:
     BreakpointTransfer(OrvanDebugger &debugger, ControlState &control, const IdeSettings &settings);
 
     void sendBreakpoints(DebugOperation operation);
+    // After a reset the module's table is empty already: the transfer starts without the clear.
+    void sendWithoutClear(DebugOperation operation);
     bool isRunning() const { return m_running; }
+    // The debugger's queue was emptied under a running transfer: no answer will come, so it
+    // ends here, not completed.
+    void abort();
 
 signals:
     // Information log: type 0 information, 1 warning, 2 error.
@@ -33,6 +38,8 @@ signals:
     // The transfer is over; completed when it reached the enabling of the breakpoints, which
     // is where the operation that asked for it goes on.
     void signalTransferEnded(DebugOperation operation, bool completed);
+    // A transfer began: its operation is pending until it ends.
+    void signalTransferStarted();
 
 public slots:
     void slotStartDebugSessionBreakpointsCleared(int err);
@@ -48,6 +55,7 @@ private:
     void disconnectAnswers();
     // A request the debugger did not take ends the transfer with the reason.
     void refused(int result);
+    bool begin(DebugOperation operation);
     void enableStep();
     void end(bool completed);
     void deactivated(const QList<int> &indices, const QString &message);

@@ -26,6 +26,7 @@ struct ControlState
     // download or debug session request is ignored.
     // An erase on its own has a bit of its own, so that compile and download wait for it too.
     static constexpr int compileActivity = 1;
+    static constexpr int sessionStartActivity = 2;
     static constexpr int downloadActivity = 4;
     static constexpr int eraseActivity = 8;
     int activityFlags = 0;
@@ -58,6 +59,13 @@ struct ControlState
     QList<Breakpoint> breakpoints;
     // What the running breakpoint transfer finishes with; None when nothing is pending.
     DebugOperation pendingDebugOperation = DebugOperation::None;
+    // A step command runs and has not yet ended with a stop event; the step watchdog fired
+    // during it.
+    bool stepping = false;
+    bool waitingForTask = false;
+    // Where the BASIC instruction pointer is shown: its file and 0-based line, -1 for none.
+    ExactCaseFileInfo instructionPointerFile;
+    int instructionPointerLine = -1;
     // A request has ended: the next mouse-button press, mouse move or key press starts the timer
     // that hides the progress bar; a slot that starts a new phase clears it.
     bool hideProgressOnInput = false;

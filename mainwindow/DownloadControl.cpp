@@ -90,7 +90,7 @@ void DownloadControl::downloadProgram()
     if (m_control.programFilePath.isEmpty() || !m_control.moduleConnected)
         return;
     speedWarning();
-    startEraseOrDownload();
+    startEraseOrDownload(false);
 }
 
 void DownloadControl::downloadOvu()
@@ -117,7 +117,7 @@ void DownloadControl::downloadOvu()
     m_window.logInfo(OrvanIDE::tr("Download <b>%1</b> started.").arg(parts.isEmpty() ? QString() : parts.last()), false, 0);
     m_window.stopDebugSession();
     speedWarning();
-    startEraseOrDownload();
+    startEraseOrDownload(false);
 }
 
 void DownloadControl::speedWarning()
@@ -129,8 +129,9 @@ void DownloadControl::speedWarning()
         m_window.logInfo(OrvanIDE::translatedText(14), true, 1);
 }
 
-void DownloadControl::startEraseOrDownload()
+void DownloadControl::startEraseOrDownload(bool forDebugSession)
 {
+    m_downloadForDebugSession = forDebugSession;
     m_window.stopPing();
     m_status.hideProgressBar();
     connectErasePhase();
@@ -139,6 +140,10 @@ void DownloadControl::startEraseOrDownload()
     if (result != 0) {
         disconnectErasePhase();
         m_window.logInfo(ErrorCodes::errorText(result), true, 2);
+        if (forDebugSession) {
+            m_control.activityFlags = 0;
+            m_downloadForDebugSession = false;
+        }
         m_window.startPing(true);
         return;
     }
@@ -274,6 +279,11 @@ void DownloadControl::slotDownloadFinish()
     m_window.markSectorStatesOutdated();
     m_status.setProgressFormat(OrvanIDE::tr("Download successfully finished"));
     m_control.hideProgressOnInput = true;
+    if (m_downloadForDebugSession) {
+        m_downloadForDebugSession = false;
+        m_window.continueDebugSessionStart();
+        return;
+    }
     m_window.startPing(true);
 }
 

@@ -31,8 +31,9 @@ public:
     void downloadOvu();
     void eraseFlash();
     void abortDownload();
-    // The common start of a download of the control state's program file.
-    void startEraseOrDownload();
+    // The common start of a download of the control state's program file; for a debug session
+    // its end continues the session's start.
+    void startEraseOrDownload(bool forDebugSession);
 
     // The file dialogs' filter lists, and the filter and download-file extension of a module
     // generation (1 to 5; 0 has the filter of all program files and no extension).
@@ -78,4 +79,5 @@ private:
     StatusIndicators &m_status;
     const IdeSettings &m_settings;
     WorkspaceSettings &m_workspace;
+    bool m_downloadForDebugSession = false;
 };

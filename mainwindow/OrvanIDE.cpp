@@ -8,6 +8,7 @@
 #include "mainwindow/BreakpointControl.h"
 #include "mainwindow/BreakpointTransfer.h"
 #include "mainwindow/CompileControl.h"
+#include "mainwindow/DebugSession.h"
 #include "mainwindow/DockViews.h"
 #include "mainwindow/DownloadControl.h"
 #include "mainwindow/EditActions.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/OutsideChanges.h"
 #include "mainwindow/ProjectNavigation.h"
 #include "mainwindow/RecentFiles.h"
+#include "mainwindow/RunControl.h"
 #include "mainwindow/SearchController.h"
 #include "mainwindow/SettingsFile.h"
 #include "mainwindow/StatusIndicators.h"
@@ -117,8 +119,6 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_workspace.downloadFolder = QCoreApplication::applicationDirPath();
 
     m_status = std::make_unique<StatusIndicators>(this, m_control);
-    m_stepWatchdog.setSingleShot(true);
-    connect(&m_stepWatchdog, &QTimer::timeout, this, &OrvanIDE::slotStepTakesLong);
 
     m_connection =
         std::make_unique<ModuleConnection>(*this, *ui, m_debugger, m_serialConnection, m_control, *m_status);
@@ -138,6 +138,11 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
             &BreakpointControl::slotBreakpointsDeactivated);
     connect(m_breakpointTransfer.get(), &BreakpointTransfer::signalStopDebugSession, this,
             &OrvanIDE::stopDebugSession);
+    m_runControl = std::make_unique<RunControl>(*this, *ui, m_debugger, m_serialConnection, m_control, *m_status, *m_docks, *m_breakpoints,
+                                                *m_breakpointTransfer, m_settings);
+    m_session = std::make_unique<DebugSession>(*this, *ui, m_debugger, m_serialConnection, m_control, m_settings,
+                                               *m_breakpoints, *m_breakpointTransfer, *m_runControl);
+    connectDebugControl();
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
     connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);
@@ -288,20 +293,9 @@ void OrvanIDE::disableActionsWithoutHandler()
     for (QAction *action : {
              // build, download and debug control
              ui->actionAdd_to_watch,
-             ui->actionAttach_to_running_system,
              ui->actionDebugInfo,
              ui->actionEvaluate_expression,
              ui->actionEvaluate_string,
-             ui->actionPause,
-             ui->actionReset,
-             ui->actionRestart,
-             ui->actionRun,
-             ui->actionRun_to_cursor,
-             ui->actionStart_debug_session,
-             ui->actionStep,
-             ui->actionStep_in_task,
-             ui->actionStep_over,
-             ui->actionStop_debug_session,
              // tool views
              ui->actionshow_right_DockWindow,
          })

@@ -20,6 +20,7 @@ class AboutDialogIde;
 class BreakpointControl;
 class BreakpointTransfer;
 class CompileControl;
+class DebugSession;
 class DockViews;
 class DownloadControl;
 class EditActions;
@@ -37,6 +38,7 @@ class OptionsControl;
 class OrvanEditor;
 class OutsideChanges;
 class ProjectNavigation;
+class RunControl;
 class RecentFiles;
 class ReloadFileDialog;
 class SearchController;
@@ -157,8 +159,12 @@ public:
     // The flash-sector view: filled from the last status answer, or told that it is outdated.
     void updateFlashSectorView();
     void markSectorStatesOutdated();
-    // A placeholder until the debug session exists: there is no session to stop.
+    // The debug session: its end, its start going on after a download, and the download it asks
+    // for; a compile of a start that failed ends that start.
     void stopDebugSession();
+    void continueDebugSessionStart();
+    void startEraseOrDownload(bool forDebugSession);
+    void slotCompileActionFailed();
 
     // Breakpoints. The transfer of the whole list to the module, during a session.
     void sendBreakpoints(DebugOperation operation);
@@ -272,8 +278,7 @@ public slots:
     void on_actionFind_Previous_triggered();
     void slotSearchResultGoToHit(QString filename, int editorTabIndex, int line, int index, int length);
 
-    // Build, download and debug control. The step watchdog reports that it is not available yet
-    // until run control exists.
+    // Build, download and debug control.
     void slotAllowInterruptsWhileDebuggingToggled(bool on);
     void on_actionConnect_triggered();
     void slotDisconnectComPort();
@@ -289,6 +294,17 @@ public slots:
     // A compile log row's file and line (counted from 0) brought into view.
     void slotCompileDoubleClick(const QString &filename, int lineNumber);
     void slotStepTakesLong();
+    void on_actionStart_debug_session_triggered();
+    void on_actionAttach_to_running_system_triggered();
+    void on_actionStop_debug_session_triggered();
+    void on_actionStep_triggered();
+    void on_actionStep_over_triggered();
+    void on_actionStep_in_task_triggered();
+    void on_actionRun_triggered();
+    void on_actionRun_to_cursor_triggered();
+    void on_actionPause_triggered();
+    void on_actionReset_triggered();
+    void on_actionRestart_triggered();
 
     void on_actionToggle_breakpoint_triggered();
     void on_actionDelete_all_breakpoints_triggered();
@@ -377,6 +393,7 @@ private:
     void resolveSystemPaths();
     // The rooms of the module control told of each other's ends through the window.
     void connectModuleControl();
+    void connectDebugControl();
 
     Ui::OrvanIDE *ui;
     AutoIndenter m_autoIndenter;
@@ -388,7 +405,6 @@ private:
     WorkspaceSettings m_workspace;
     ControlState m_control;
     InterProcessCommunication m_ipc;
-    QTimer m_stepWatchdog;
     EditorSetup m_editorSetup{m_settings};
     HelpViewerLink m_helpViewer{this};
     // Made at their step of the construction, after the form; a window that only hands its file
@@ -416,4 +432,6 @@ private:
     std::unique_ptr<ModuleConnection> m_connection;
     std::unique_ptr<ModuleStatusReport> m_statusReport;
     std::unique_ptr<DownloadControl> m_download;
+    std::unique_ptr<RunControl> m_runControl;
+    std::unique_ptr<DebugSession> m_session;
 };

@@ -10,8 +10,7 @@
 
 #include <QFileDialog>
 
-// The build, download and debug control reached from the frame. What is not built yet says so
-// in the information log.
+// The build and download control reached from the frame.
 
 void OrvanIDE::connectModuleControl()
 {
@@ -132,17 +131,14 @@ int OrvanIDE::askEraseMode()
     return dialog.exec();
 }
 
-// Until the debug session exists there is no session to stop.
-void OrvanIDE::stopDebugSession() { }
-
-void OrvanIDE::slotAllowInterruptsWhileDebuggingToggled(bool on)
+void OrvanIDE::startEraseOrDownload(bool forDebugSession)
 {
-    m_settings.allowInterrupts = on;
+    m_download->startEraseOrDownload(forDebugSession);
 }
 
-void OrvanIDE::slotStepTakesLong()
+void OrvanIDE::slotCompileActionFailed()
 {
-    logInfo(tr("The step watchdog is not available yet."), false, 1);
+    m_compile->slotCompileActionFailed();
 }
 
 void OrvanIDE::on_actionCompile_triggered()

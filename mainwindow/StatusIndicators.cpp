@@ -34,6 +34,7 @@ StatusIndicators::StatusIndicators(QWidget *window, ControlState &control)
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_comPortLabel->setObjectName(QStringLiteral("comPortLabel"));
     m_connectionIconLabel->setObjectName(QStringLiteral("connectionIconLabel"));
+    m_programStateLabel->setObjectName(QStringLiteral("programStateLabel"));
     slotCurrentEditorChanged(nullptr);
 }
 
@@ -217,6 +218,11 @@ void StatusIndicators::setComPortText(const QString &text)
 QString StatusIndicators::comPortText() const
 {
     return m_comPortLabel->text();
+}
+
+void StatusIndicators::setProgramStateText(const QString &text)
+{
+    m_programStateLabel->setText(text);
 }
 
 void StatusIndicators::hideProgressBar()

@@ -43,6 +43,8 @@ public:
     int connectionState() const { return m_connectionState; }
     void setComPortText(const QString &text);
     QString comPortText() const;
+    // The program on the module as the debug session shows it: "Running", "Stopped" or empty.
+    void setProgramStateText(const QString &text);
 
     // The progress bar of a module request: hidden at its start, its format and value while it
     // runs. A phase that starts stops the timer that would hide the bar.

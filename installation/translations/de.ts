@@ -2059,10 +2059,6 @@ Sie sind nach einem Neustart der IDE wirksam.</translation>
         <translation>Es hat ausgegeben: %1</translation>
     </message>
     <message>
-        <source>The step watchdog is not available yet.</source>
-        <translation>Die Überwachung der Einzelschritte ist noch nicht verfügbar.</translation>
-    </message>
-    <message>
         <source>Updating project view: %1</source>
         <translation>Projektansicht wird aktualisiert: %1</translation>
     </message>
@@ -2519,6 +2515,180 @@ Möchten Sie %1 speichern, es erneut versuchen oder die ComPort-Einstellung verw
     <message>
         <source>&lt;b&gt;&lt;u&gt;Orvan status:&lt;/u&gt;&lt;/b&gt;</source>
         <translation>&lt;b&gt;&lt;u&gt;Orvan-Status:&lt;/u&gt;&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Error while initializing debug session: Choose a ORV file to start a debug session.</source>
+        <translation>Fehler beim Start der Debug-Sitzung: Wählen Sie eine ORV-Datei, um eine Debug-Sitzung zu starten.</translation>
+    </message>
+    <message>
+        <source>Initializing debug session for &lt;b&gt;%1&lt;/b&gt; ...</source>
+        <translation>Debug-Sitzung für &lt;b&gt;%1&lt;/b&gt; wird vorbereitet ...</translation>
+    </message>
+    <message>
+        <source>Unsaved editor changes</source>
+        <translation>Ungespeicherte Änderungen im Editor</translation>
+    </message>
+    <message>
+        <source>The ORV file has been modified, save before debugging?
+If not, it is possible that the actual shown line is wrong.</source>
+        <translation>Die ORV-Datei wurde geändert. Vor dem Debuggen speichern?
+Sonst wird möglicherweise die falsche Zeile angezeigt.</translation>
+    </message>
+    <message>
+        <source>Error while initializing debug session: No Orvan connected.</source>
+        <translation>Fehler beim Start der Debug-Sitzung: Kein Orvan angeschlossen.</translation>
+    </message>
+    <message>
+        <source>Error: Timeout during Orvan status. ( %1 )</source>
+        <translation>Fehler: Zeitüberschreitung beim Orvan-Status. ( %1 )</translation>
+    </message>
+    <message>
+        <source>Debug session aborted.</source>
+        <translation>Debug-Sitzung abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Recompiling for program target RAM size</source>
+        <translation>Neu übersetzen für die RAM-Größe des Zielsystems</translation>
+    </message>
+    <message>
+        <source>The module does not contain this program.
+
+To debug it, it has to be downloaded first. The program which is currently in the module is overwritten and stops running.
+
+Download the program now?</source>
+        <translation>Das Modul enthält dieses Programm nicht.
+
+Zum Debuggen muss es zuerst übertragen werden. Das Programm, das sich jetzt im Modul befindet, wird überschrieben und hält an.
+
+Programm jetzt übertragen?</translation>
+    </message>
+    <message>
+        <source>Attach cancelled, the program in the module was not touched.</source>
+        <translation>Verbinden abgebrochen, das Programm im Modul wurde nicht verändert.</translation>
+    </message>
+    <message>
+        <source>Attach: the module contains another program, a normal debug session is started.</source>
+        <translation>Verbinden: Das Modul enthält ein anderes Programm, eine normale Debug-Sitzung wird gestartet.</translation>
+    </message>
+    <message>
+        <source>Debug session failed, the orvan could not be reset. (%1)</source>
+        <translation>Debug-Sitzung fehlgeschlagen, der Orvan konnte nicht zurückgesetzt werden. (%1)</translation>
+    </message>
+    <message>
+        <source>Debug session failed. ( _di )</source>
+        <translation>Debug-Sitzung fehlgeschlagen. ( _di )</translation>
+    </message>
+    <message>
+        <source>Debugging</source>
+        <translation>Debuggen</translation>
+    </message>
+    <message>
+        <source>Debug session started.</source>
+        <translation>Debug-Sitzung gestartet.</translation>
+    </message>
+    <message>
+        <source>There is no valid BASIC program in the module.</source>
+        <translation>Im Modul befindet sich kein gültiges BASIC-Programm.</translation>
+    </message>
+    <message>
+        <source>The BASIC program is running. Use &quot;Pause&quot; or a breakpoint to stop it.</source>
+        <translation>Das BASIC-Programm läuft. Mit &quot;Pause&quot; oder einem Haltepunkt wird es angehalten.</translation>
+    </message>
+    <message>
+        <source>Attach: the module did not report its program state. (%1)</source>
+        <translation>Verbinden: Das Modul hat seinen Programmzustand nicht gemeldet. (%1)</translation>
+    </message>
+    <message>
+        <source>Debug session stopped.</source>
+        <translation>Debug-Sitzung beendet.</translation>
+    </message>
+    <message>
+        <source>The connection to the module was lost, the debug session was ended.</source>
+        <translation>Die Verbindung zum Modul ist verloren, die Debug-Sitzung wurde beendet.</translation>
+    </message>
+    <message>
+        <source>No active debug session.</source>
+        <translation>Keine aktive Debug-Sitzung.</translation>
+    </message>
+    <message>
+        <source>The step could not be executed. (%1)</source>
+        <translation>Der Schritt konnte nicht ausgeführt werden. (%1)</translation>
+    </message>
+    <message>
+        <source>The first step could not be executed. (%1)</source>
+        <translation>Der erste Schritt konnte nicht ausgeführt werden. (%1)</translation>
+    </message>
+    <message>
+        <source>waiting for the task</source>
+        <translation>wartet auf den Task</translation>
+    </message>
+    <message>
+        <source>The step is being executed as soon as the task runs its next instruction. In an interrupt task this can take a while. &quot;Pause&quot; stops the program right away.</source>
+        <translation>Der Schritt wird ausgeführt, sobald der Task seine nächste Anweisung ausführt. In einem Interrupt-Task kann das dauern. &quot;Pause&quot; hält das Programm sofort an.</translation>
+    </message>
+    <message>
+        <source>Orvan BASIC-Program not started. (%1)</source>
+        <translation>Orvan-BASIC-Programm nicht gestartet. (%1)</translation>
+    </message>
+    <message>
+        <source>Orvan BASIC-Program is running.</source>
+        <translation>Orvan-BASIC-Programm läuft.</translation>
+    </message>
+    <message>
+        <source>The program could not be paused. (%1)</source>
+        <translation>Das Programm konnte nicht angehalten werden. (%1)</translation>
+    </message>
+    <message>
+        <source>Orvan reset failed.</source>
+        <translation>Zurücksetzen des Orvan fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Orvan restart failed.</source>
+        <translation>Neustart des Orvan fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Orvan BASIC-Program restarted.</source>
+        <translation>Orvan-BASIC-Programm neu gestartet.</translation>
+    </message>
+    <message>
+        <source>Orvan resetted.</source>
+        <translation>Orvan zurückgesetzt.</translation>
+    </message>
+    <message>
+        <source>Source file does not belong to the active project.</source>
+        <translation>Die Quelldatei gehört nicht zum aktiven Projekt.</translation>
+    </message>
+    <message>
+        <source>No executable code at the current cursor position.</source>
+        <translation>An der Cursorposition steht kein ausführbarer Code.</translation>
+    </message>
+    <message>
+        <source>Orvan BASIC-Program is paused.</source>
+        <translation>Orvan-BASIC-Programm ist angehalten.</translation>
+    </message>
+    <message>
+        <source>Breakpoint occurred.</source>
+        <translation>Haltepunkt erreicht.</translation>
+    </message>
+    <message>
+        <source>Orvan runtime error %1</source>
+        <translation>Orvan-Laufzeitfehler %1</translation>
+    </message>
+    <message>
+        <source>runtime error</source>
+        <translation>Laufzeitfehler</translation>
+    </message>
+    <message>
+        <source>Interrupts while debugging: setting could not be sent (%1).</source>
+        <translation>Interrupts beim Debuggen: Einstellung konnte nicht gesendet werden (%1).</translation>
+    </message>
+    <message>
+        <source>Interrupts while debugging: enabled.</source>
+        <translation>Interrupts beim Debuggen: eingeschaltet.</translation>
+    </message>
+    <message>
+        <source>Interrupts while debugging: disabled.</source>
+        <translation>Interrupts beim Debuggen: ausgeschaltet.</translation>
     </message>
 </context>
 <context>

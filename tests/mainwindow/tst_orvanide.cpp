@@ -416,8 +416,9 @@ private slots:
             unhandled << a->objectName();
             QVERIFY2(!a->isEnabled(), name.constData());
         }
-        // The rules of an idle compile would enable this.
-        QVERIFY(unhandled.contains(QStringLiteral("actionStart_debug_session")));
+        // The debug session and run control have their handlers and follow their own rules.
+        for (const char *handled : {"actionStart_debug_session", "actionStep", "actionPause", "actionRun_to_cursor"})
+            QVERIFY2(!unhandled.contains(QLatin1String(handled)), handled);
         // An action that got its handler leaves the group, or it could never be chosen.
         auto *withoutHandler = window.findChild<QActionGroup *>(QStringLiteral("actionsWithoutHandler"));
         QVERIFY(withoutHandler);

@@ -174,8 +174,8 @@ private slots:
             const QString title = qobject_cast<QDockWidget *>(log->parentWidget())->windowTitle();
             QVERIFY2(title != QLatin1String("Info / Debug"), qPrintable(title));
             QCOMPARE(title, window.findChild<QAction *>(QStringLiteral("actionInfoDebug_view"))->text());
-            const QString watchdog = QStringLiteral("The step watchdog is not available yet.");
-            QVERIFY(QCoreApplication::translate("OrvanIDE", qPrintable(watchdog)) != watchdog);
+            const QString waiting = QStringLiteral("waiting for the task");
+            QCOMPARE(QCoreApplication::translate("OrvanIDE", qPrintable(waiting)), QStringLiteral("wartet auf den Task"));
             // The link's state reads in the language of the program: no port, or, on a machine with
             // a serial port, which the window tries at its start, that port or no module on it.
             QLabel *port = window.findChild<QLabel *>(QStringLiteral("comPortLabel"));

@@ -276,13 +276,18 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     if (!m_answerOverride.isEmpty() && !answers.isEmpty())
         answers = {m_answerOverride};
     m_answerOverride.clear();
-    for (const QByteArray &answer : answers)
+    for (const QByteArray &answer : answers) {
+        if (answer.startsWith("!A"))
+            report("stop " + answer);
         m_queue.append({false, answer});
+    }
     if (command == "S,7f,-1" && status == "00") {
         // A breakpoint or runtime error on the way reports itself once the start is confirmed.
         const QByteArray stop = m_run.start();
-        if (!stop.isEmpty())
+        if (!stop.isEmpty()) {
+            report("stop " + stop);
             m_queue.append({false, stop});
+        }
     }
     sendNext();
     if (command.startsWith("P,") && m_modelledBaud != 0 && command.size() >= 3) {

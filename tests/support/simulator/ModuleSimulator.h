@@ -23,7 +23,8 @@
 // next command whose body starts with PREFIX arrives, before answering it), linecount (reports
 // "line <received> <sent>" bytes since the last linecount), clear (drops every fault switch,
 // armed ones too), poke ADDRESS HEX (bytes into RAM, address in hexadecimal), runtime CODE (the
-// running program fails with the hexadecimal code at its next line). After a download's end it reports
+// running program fails with the hexadecimal code at its next line). Every stop or program report it
+// sends is also reported as "stop <body>". After a download's end it reports
 // "flash <address> <length> <sum>" per region and "download ok" or "download failed <why>".
 class ModuleSimulator : public QObject
 {
