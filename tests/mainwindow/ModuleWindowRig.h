@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +54,11 @@ struct ModuleWindowRig
 {
     std::unique_ptr<SimulatorProcess> module;
     std::unique_ptr<ModuleWindow> window;
+    // With a link directory the window reaches the module through a link of its own there, which
+    // a test removes to make the port vanish for good: a freed pseudo-terminal's name can be
+    // taken at once by another test's module.
+    std::unique_ptr<QTemporaryDir> linkDir;
+    QString portPath() const { return linkDir ? linkDir->filePath(QStringLiteral("ttyOrvan")) : module->devicePath(); }
 
     static double answerWaits() { return 50.0 * timeoutScale(); }
 
@@ -69,7 +75,9 @@ struct ModuleWindowRig
             }
         }
         IdeSettings withPort = settings;
-        withPort.comPort = module->devicePath();
+        if (linkDir && !QFile::link(module->devicePath(), portPath()))
+            return false;
+        withPort.comPort = portPath();
         if (!CompileTestFiles::seed(withPort))
             return false;
         StateMachine::setWaitScale(answerWaits());

@@ -178,10 +178,12 @@ private slots:
     void vanishedModuleShowsThePort()
     {
         ModuleWindowRig rig;
+        rig.linkDir = std::make_unique<QTemporaryDir>();
         QVERIFY(rig.open({"profile T"}));
         QVERIFY(rig.waitConnected());
         QVERIFY(rig.module->control(QStringLiteral("vanish")));
-        const QString portText = QStringLiteral("No %1!").arg(rig.module->devicePath());
+        QVERIFY(QFile::remove(rig.portPath()));
+        const QString portText = QStringLiteral("No %1!").arg(rig.portPath());
         QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.portLabel() == portText; }), qPrintable(rig.portLabel()));
         QCOMPARE(shownIcon(rig), pixmapOf(":/off_smile.png"));
         QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Connect"));
@@ -289,16 +291,18 @@ private slots:
     void portThatDoesNotOpen()
     {
         ModuleWindowRig rig;
+        rig.linkDir = std::make_unique<QTemporaryDir>();
         QVERIFY(rig.open({"profile T"}));
         QVERIFY(rig.waitConnected());
         rig.action("actionConnect")->trigger();
         QVERIFY(rig.module->control(QStringLiteral("vanish")));
         QVERIFY(rig.module->waitForExit(scaledTimeout(30000)));
+        QVERIFY(QFile::remove(rig.portPath()));
         rig.action("actionConnect")->trigger();
         QCOMPARE(rig.window->boxes,
                  QStringList{QStringLiteral("Open port: ComPort %1 could not be opened, maybe occupied by other application.")
-                                 .arg(rig.module->devicePath())});
-        QCOMPARE(rig.portLabel(), QStringLiteral("No %1!").arg(rig.module->devicePath()));
+                                 .arg(rig.portPath())});
+        QCOMPARE(rig.portLabel(), QStringLiteral("No %1!").arg(rig.portPath()));
     }
 
     // The options name a port that does not open while the link is up: the user keeps it or goes
