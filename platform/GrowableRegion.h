@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PagePopulation.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -32,7 +34,7 @@ public:
     // moved by growTo may no longer). Pages already held stay as they are.
     bool offerHugePages();
     bool startsOnHugePage() const;
-    static constexpr size_t hugePageSize = 2 * 1024 * 1024;
+    static constexpr size_t hugePageSize = hugePageBytes;
 
 private:
     uint8_t *m_data = nullptr;

@@ -44,3 +44,11 @@ bool populateBlock(void *data, size_t bytes)
     const uintptr_t start = reinterpret_cast<uintptr_t>(data);
     return populateRange((start + page - 1) / page * page, (start + bytes) / page * page);
 }
+
+void offerHugePages(void *data, size_t bytes)
+{
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) / hugePageBytes * hugePageBytes;
+    if (start < end)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+}

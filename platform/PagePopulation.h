@@ -14,3 +14,9 @@ bool populateBlock(void *data, size_t bytes);
 // Gives the pages that lie wholly inside [data, data + bytes) back to the system, for a block
 // whose bytes there are never read again; should they be, they read as zero.
 void discardWholePages(const void *data, size_t bytes);
+// Offers the huge pages that lie wholly inside [data, data + bytes) to the system for a block
+// that is about to be written whole: a populate or a first write then takes a huge page at a
+// time. Where the block holds none, or the system gives none, the pages stay small.
+void offerHugePages(void *data, size_t bytes);
+// The size of a huge page, to which a block's release is rounded so that none is split.
+constexpr size_t hugePageBytes = 2 * 1024 * 1024;

@@ -76,6 +76,13 @@ void ReservedRegion::keepSmallPages(size_t from, size_t to)
         madvise(m_start + from, to - from, MADV_NOHUGEPAGE);
 }
 
+void ReservedRegion::offerHugePages(size_t from, size_t to)
+{
+    to = to < m_size ? to : m_size;
+    if (from < to)
+        madvise(m_start + from, to - from, MADV_HUGEPAGE);
+}
+
 bool ReservedRegion::populate(size_t from, size_t to)
 {
     return populatePages(m_start, from, to < m_size ? to : m_size);

@@ -6,8 +6,9 @@
 // from it never moves, so records in it can refer to each other by their distance from its
 // start. Reserving takes address space only; pages take memory when first written or
 // populated, and read as zeros until then. They stay small pages, so that a working set takes
-// memory just ahead of its use and can give it back in small steps; populated ahead in one
-// call, they cost little more time than huge pages would.
+// memory just ahead of its use and can give it back in small steps. Ranges that grow large
+// may take huge pages instead (offerHugePages): on a virtual machine the first touch of each
+// small page can cost far more than populating it.
 class ReservedRegion
 {
 public:
@@ -39,6 +40,10 @@ public:
     // Keeps [from, to) in small pages also where the system would give huge pages unasked;
     // makeUsable does so for what it opens.
     void keepSmallPages(size_t from, size_t to);
+    // Offers [from, to) to the system as huge pages: a first write or a populate takes a huge
+    // page at a time where the range covers one whole. Where the system gives none, the pages
+    // stay small.
+    void offerHugePages(size_t from, size_t to);
     // Gives the memory of [from, to), an open range, back while it stays open: its pages read
     // as zeros again, and take memory anew when written.
     void discard(size_t from, size_t to);

@@ -6,6 +6,7 @@
 #include "common/RecordLink.h"
 #include "platform/SystemClock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -85,11 +86,11 @@ __attribute__((noinline)) char *Arena::allocateInNewLanePages(int length, int al
 {
     if (length < 0)
         length = 0;
-    // The lane opens in the region's growth steps, kept in small pages, which take their memory
-    // a populate step ahead of the records in one call instead of a page fault each, and go
-    // back in release steps while later routines are generated: huge pages could only go back
-    // whole, so the lane would shrink too late for the code image that grows meanwhile. Its
-    // pages are as the kernel zeroed them, or were given back by releaseAll.
+    // The lane opens in the region's growth steps. Its first ones keep small pages, which take
+    // their memory a populate step ahead of the records in one call instead of a page fault
+    // each, and go back in release steps while later routines are generated; the steps past
+    // laneSmallPagesBytes take huge pages, populated a huge page at a time. Its pages are as
+    // the kernel zeroed them, or were given back by releaseAll.
     constexpr size_t openStep = ReservedRegion::growthStep;
     const uintptr_t base = reinterpret_cast<uintptr_t>(m_region->start());
     const uintptr_t mask = uintptr_t(alignment) - 1;
@@ -101,7 +102,9 @@ __attribute__((noinline)) char *Arena::allocateInNewLanePages(int length, int al
         const size_t end = m_laneStart + ((needed - m_laneStart + openStep - 1) & ~(openStep - 1));
         if (end > m_scratchStart || !m_region->openRange(opened, end))
             return reportExhausted();
-        m_region->keepSmallPages(opened, end);
+        const size_t hugeFrom = std::max(opened, m_laneStart + laneSmallPagesBytes);
+        m_region->keepSmallPages(opened, std::min(end, hugeFrom));
+        m_region->offerHugePages(hugeFrom, end);
         m_laneOpened = end;
     }
     // The lane and what it opens start at multiples of the populate step, so the rounding never
@@ -177,7 +180,10 @@ size_t Arena::laneMark() const
 
 void Arena::releaseLaneBelow(size_t mark)
 {
-    const size_t whole = mark & ~(laneReleaseStep - 1);
+    size_t whole = mark & ~(laneReleaseStep - 1);
+    // Huge pages go back whole: a release inside one would split it.
+    if (whole > laneSmallPagesBytes)
+        whole = std::max(laneSmallPagesBytes, mark & ~(ReservedRegion::growthStep - 1));
     if (!m_region || whole <= m_laneReleased)
         return;
     m_region->closeRange(m_laneStart + m_laneReleased, m_laneStart + whole);

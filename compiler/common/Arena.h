@@ -61,7 +61,8 @@ public:
     }
     // The lane's bytes handed out so far: every record cut after this call lies at or above it.
     size_t laneMark() const;
-    // Gives back the lane's whole release steps below the mark.
+    // Gives back the lane's whole release steps below the mark; past laneSmallPagesBytes, its
+    // whole huge pages.
     void releaseLaneBelow(size_t mark);
     // Gives back every page the lane has taken, once none of its records is read any more.
     void releaseLane();
@@ -71,6 +72,12 @@ public:
     // of the calls that 64 KB steps took, which cost a quarter to two fifths of the processor
     // time of a whole compile on a busy virtual machine, for about 130 KB more at the peak.
     static constexpr size_t laneReleaseStep = 256 * 1024;
+    // The lane's first bytes take small pages, so that a small compile stays small; past them
+    // it takes huge pages, and gives them back whole (a release inside one would split it). On
+    // a virtual machine the first write to each small page can trap to the host, at a cost of
+    // about ten microseconds: tens of megabytes of records cost a large program a sixth of its
+    // processor time in such traps.
+    static constexpr size_t laneSmallPagesBytes = 8 * 1024 * 1024;
     // Where the lane begins in the region, and how much of it has been given back.
     size_t laneStart() const { return m_laneStart; }
     size_t laneReleased() const { return m_laneReleased; }

@@ -15,6 +15,7 @@
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
 #include "platform/PagePopulation.h"
+#include "preprocessor/IntermediateFile.h"
 
 #include <QFile>
 #include <QtAlgorithms>
@@ -154,10 +155,18 @@ constexpr qint64 kReleaseKeep = kChunkSize;
 
 __attribute__((noinline)) void releasePassedText(ScannerState &s)
 {
-    const qint64 end = s.sourcePosition - kReleaseKeep;
+    s.releaseAt = s.sourcePosition + kReleaseStep;
+    qint64 end = s.sourcePosition - kReleaseKeep;
+    // A text large enough for huge pages goes back up to a huge page's boundary, which splits
+    // none of them.
+    if (size_t(s.text.size()) >= IntermediateFile::HugePagesFrom) {
+        const auto text = reinterpret_cast<uintptr_t>(s.text.constData());
+        end = qint64((text + uintptr_t(end)) / hugePageBytes * hugePageBytes - text);
+    }
+    if (end <= s.releasedUpTo)
+        return;
     discardWholePages(s.text.constData() + s.releasedUpTo, size_t(end - s.releasedUpTo));
     s.releasedUpTo = end;
-    s.releaseAt = s.sourcePosition + kReleaseStep;
 }
 
 // One line of at most kMaxLine bytes: control bytes other than TAB, CR and LF are dropped,

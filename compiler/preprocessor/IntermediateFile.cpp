@@ -45,6 +45,10 @@ void IntermediateFile::openInMemory(const QString &path, qint64 expectedBytes, s
     // The text is about as long as the source: one block that seldom has to grow.
     const size_t expected = size_t(qBound<qint64>(0, expectedBytes, qint64(memoryLimit)));
     resizeBuffer(std::min(std::max(expected + expected / 16 + PendingHeadroom, FlushSize), memoryLimit));
+    // A large text takes huge pages: on a virtual machine the first write to each small page
+    // traps to the host, which costs more than copying the line into it.
+    if (expected >= HugePagesFrom)
+        offerHugePages(m_pending, m_capacity);
     populateBlock(m_pending, std::min(expected, m_capacity));
     append("?\r\n", 3);
 }

@@ -24,6 +24,8 @@ class IntermediateFile
 public:
     // About 3,000,000 lines of the usual length.
     static constexpr size_t DefaultMemoryLimit = 64 * 1024 * 1024;
+    // A text in memory expected to be this long or longer takes huge pages.
+    static constexpr size_t HugePagesFrom = 4 * 1024 * 1024;
 
     // expectedBytes: about how much text will come (the source's size), so that the pages of
     // the buffer it fills come in one call.

@@ -5,7 +5,9 @@
 #include "backend/MemoryArea.h"
 #include "backend/OutputExtensions.h"
 #include "driver/OrvanCompiler.h"
+#include "platform/PagePopulation.h"
 #include "platform/SystemClock.h"
+#include "preprocessor/IntermediateFile.h"
 #include "runfile/RunFile.h"
 
 #include <QDir>
@@ -332,8 +334,8 @@ private slots:
     }
 
     // A compile that keeps no intermediate file reads the preprocessed text in memory and gives
-    // back the pages it has passed in its last reading; one that keeps the file reads it from
-    // there. Over a text of megabytes both give the same run file.
+    // back the pages it has passed in its last reading (a text this long in whole huge pages);
+    // one that keeps the file reads it from there. Both give the same run file.
     void aLongTextReadInMemoryGivesTheRunFileOfTheKeptFile()
     {
         QByteArray sum = "  GL = GL";
@@ -341,14 +343,15 @@ private slots:
             sum += " + " + QByteArray::number(k * 7);
         sum += "\r\n";
         QByteArray text = "LONG GL\r\nTASK MAIN\r\n  CALL P0\r\nEND\r\n";
-        for (int routine = 0; routine < 100; ++routine) {
+        constexpr int routines = 240;
+        for (int routine = 0; routine < routines; ++routine) {
             text += "SUB P" + QByteArray::number(routine) + "\r\n";
             for (int line = 0; line < 160; ++line)
                 text += sum;
-            text += routine + 1 < 100 ? "  CALL P" + QByteArray::number(routine + 1) + "\r\n" : QByteArray();
+            text += routine + 1 < routines ? "  CALL P" + QByteArray::number(routine + 1) + "\r\n" : QByteArray();
             text += "END\r\n";
         }
-        QVERIFY(text.size() > 3 * (1 << 20));
+        QVERIFY(size_t(text.size()) > IntermediateFile::HugePagesFrom + 2 * hugePageBytes);
         QStringList errors;
         const QByteArray inMemory = compile("1", ".ovr", text, errors);
         QCOMPARE(errors, QStringList());

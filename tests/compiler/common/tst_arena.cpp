@@ -537,24 +537,52 @@ private slots:
         setCurrentArena(nullptr);
     }
 
-    // Neither lane takes huge pages, however far it grows: a huge page would hold memory for
-    // the few records at a lane's end, and the lane could give back only whole ones.
-    void noPartOfTheArenaTakesHugePages()
+    // The blocks and the lane's first megabytes keep small pages, so that a small compile
+    // stays small; the lane past them is offered huge pages, and gives them back whole: a
+    // release that ends inside one stops at its start, and the records from there on keep their
+    // bytes.
+    void theLaneTakesHugePagesOnlyPastItsFirstMegabytes()
     {
+        constexpr size_t small = Arena::laneSmallPagesBytes;
+        static_assert(small % regionStep == 0, "huge pages begin on a growth step");
         Arena arena(32768);
+        setCurrentArena(&arena);
         arena.chooseLane(true);
         const char *firstRecord = arena.allocate(8);
-        const char *laneRecord = arena.allocateShortLived(8, 8);
-        QCOMPARE(static_cast<const void *>(firstRecord), static_cast<const void *>(arena.regionStart()));
-        QCOMPARE(static_cast<const void *>(laneRecord), static_cast<const void *>(arena.regionStart() + arena.laneStart()));
         const char *farRecord = arena.allocate(int(4 * regionStep));
-        const char *farLaneRecord = arena.allocateShortLived(int(4 * regionStep), 8);
-        for (const char *record : {firstRecord, farRecord + 3 * regionStep, laneRecord, farLaneRecord + 3 * regionStep})
+        const char *lane = arena.regionStart() + arena.laneStart();
+        // Records of a routine each, the last ones past the small pages.
+        constexpr int routineBytes = int(regionStep / 2 + 40);
+        std::vector<char *> routines;
+        std::vector<size_t> marks;
+        while (arena.laneMark() < small + 3 * regionStep) {
+            routines.push_back(arena.allocateShortLived(routineBytes, 8));
+            std::memset(routines.back(), 0x5A, size_t(routineBytes));
+            marks.push_back(arena.laneMark());
+        }
+        for (const char *record : {firstRecord, farRecord + 3 * regionStep, lane, lane + small - 1})
             QVERIFY(smallPagesKept(record));
-        // The next block takes its memory when it is obtained, and no more.
-        const char *next = arena.allocate(8);
-        QCOMPARE(residentBytes(next, 32768), size_t(32768));
-        QCOMPARE(residentBytes(next + 32768, regionStep), size_t(0));
+        if (transparentHugePagesExist()) {
+            QVERIFY(hugePagesOffered(lane + small));
+            QVERIFY(hugePagesOffered(lane + small + 2 * regionStep));
+        }
+        for (size_t i = 0; i + 1 < routines.size(); ++i) {
+            arena.releaseLaneBelow(marks[i]);
+            // Whole release steps up to the mark among the small pages, whole huge pages past them.
+            const size_t released = arena.laneReleased();
+            QVERIFY(released <= marks[i]);
+            QCOMPARE(released % (released > small ? regionStep : Arena::laneReleaseStep), size_t(0));
+            QVERIFY(marks[i] - released < (marks[i] >= small ? regionStep : Arena::laneReleaseStep));
+            QCOMPARE(residentBytes(lane, released), size_t(0));
+            QVERIFY(!readable(lane + released - 1));
+            QVERIFY(readable(lane + released));
+            QCOMPARE(lane[marks[i] - 1], char(0x5A));
+            QCOMPARE(routines[i + 1][0], char(0x5A));
+        }
+        QVERIFY(arena.laneReleased() > small);
+        QCOMPARE(arena.laneReleased() % regionStep, size_t(0));
+        QCOMPARE(routines.back()[routineBytes - 1], char(0x5A));
+        setCurrentArena(nullptr);
     }
 
     // An arena whose blocks come from a source has no lane: such records come from its blocks
