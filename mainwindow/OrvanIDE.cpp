@@ -17,6 +17,9 @@
 #include "mainwindow/EditorSetup.h"
 #include "mainwindow/EditorTabMenu.h"
 #include "mainwindow/EditorViews.h"
+#include "mainwindow/EvaluationLink.h"
+#include "mainwindow/EvaluationRequests.h"
+#include "mainwindow/EvaluationViews.h"
 #include "mainwindow/HelpViewerLink.h"
 #include "mainwindow/MakefileWriter.h"
 #include "mainwindow/ModuleConnection.h"
@@ -127,6 +130,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_download = std::make_unique<DownloadControl>(*this, *ui, m_debugger, m_serialConnection, m_control, *m_status,
                                                    m_settings, m_workspace);
     connectModuleControl();
+    connectEvaluation();
     m_makefiles = std::make_unique<MakefileWriter>(m_settings, m_control);
     m_compile = std::make_unique<CompileControl>(*this, *ui, m_control, *m_docks, *m_makefiles, m_debugger);
     connect(m_compile.get(), &CompileControl::signalCompileFinished, this, &OrvanIDE::signalCompileFinished);
@@ -292,10 +296,7 @@ void OrvanIDE::disableActionsWithoutHandler()
     withoutHandler->setEnabled(false);
     for (QAction *action : {
              // build, download and debug control
-             ui->actionAdd_to_watch,
              ui->actionDebugInfo,
-             ui->actionEvaluate_expression,
-             ui->actionEvaluate_string,
              // tool views
              ui->actionshow_right_DockWindow,
          })
