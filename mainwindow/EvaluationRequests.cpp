@@ -125,8 +125,9 @@ void EvaluationRequests::refreshWatch(const QVector<QString> &expressions, Evalu
     request.target = target;
     for (const QString &expression : expressions) {
         request.expression = expression;
-        enqueue(request);
+        append(request);
     }
+    readNextVariable();
 }
 
 void EvaluationRequests::evaluateString(EvaluateExpressionInterface *stringView, const QString &expression,
@@ -154,15 +155,19 @@ void EvaluationRequests::evaluateFlash(quint32 offset, quint32 length)
     enqueue(request);
 }
 
-void EvaluationRequests::enqueue(const VariableRequest &request)
+void EvaluationRequests::append(const VariableRequest &request)
 {
     for (const VariableRequest &queued : qAsConst(m_queue)) {
         if (queued.sameAs(request))
             return;
     }
     m_queue.append(request);
-    if (m_phase == Phase::Idle)
-        readNextVariable();
+}
+
+void EvaluationRequests::enqueue(const VariableRequest &request)
+{
+    append(request);
+    readNextVariable();
 }
 
 void EvaluationRequests::readNextVariable()
@@ -286,14 +291,17 @@ void EvaluationRequests::slotVariableAddress(uint addr, int type, uint length)
         return;
     m_current.address = addr;
     m_current.length = length;
-    if (m_current.type == VariableRequest::unknownType) {
+    if (m_current.target && m_current.target == m_stringTarget) {
+        if (type != VariableRequest::stringType) {
+            // The string view asked for a variable that is not a string: its type says what it is.
+            deliver(0, type);
+            return;
+        }
+    } else {
+        // Each variable of an expression has a type of its own: "COUNT+B" adds a byte to a long.
         m_current.type = type;
         m_current.readLength =
             type == VariableRequest::stringType || type == VariableRequest::fifoType ? 64 : length;
-    } else if (m_current.type != type) {
-        // The string view asked for a variable that is not a string: its type says what it is.
-        deliver(0, type);
-        return;
     }
     if (addr == 0) {
         // The tables know no place of the variable: nothing can be read.
@@ -324,7 +332,8 @@ void EvaluationRequests::readBytes(quint32 address, quint32 count)
 {
     const int result = m_link.readVariable(address, count);
     if (result != 0) {
-        emit signalLogInfo(ErrorCodes::errorText(result), true, 1);
+        // The debugger refuses a read with 9 while it is busy; the text of being busy is that of 1.
+        emit signalLogInfo(ErrorCodes::errorText(result == 9 ? 1 : result), true, 1);
         deliver(0, ResultKind::NoSuchValue);
         return;
     }

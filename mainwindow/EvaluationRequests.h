@@ -36,6 +36,8 @@ public:
         String,
         Flash
     };
+    Q_ENUM(Phase)
+    Q_ENUM(Lock)
 
     EvaluationRequests(EvaluationLink &link, const ControlState &control, const IdeSettings &settings);
 
@@ -68,7 +70,7 @@ public:
 signals:
     // Type 0 information, 1 warning, 2 error.
     void signalLogInfo(const QString &message, bool raise, int type);
-    void signalLockStarted(Lock lock);
+    void signalLockStarted(EvaluationRequests::Lock lock);
     void signalLockEnded();
     void signalProgress(int percent);
     void signalProgressFormat(const QString &format);
@@ -84,6 +86,8 @@ public slots:
     void slotEvaluatePercentage(uint percentage);
 
 private:
+    // Unless an equal request waits already; enqueue also starts it when nothing is in work.
+    void append(const VariableRequest &request);
     void enqueue(const VariableRequest &request);
     void readNextVariable();
     void startFlashRead();
