@@ -98,6 +98,8 @@ public:
     void closeTabs(const QList<int> &tabs);
     bool maybeSaveAll(const QString &heading);
     void setLastEditorDirectory(const QString &fileName);
+    // The folder the download dialogs start in becomes the file's.
+    void setLastDownloadDirectory(const QString &fileName);
 
     void restoreEditorFiles();
     void checkAllViewsChangedOutside();

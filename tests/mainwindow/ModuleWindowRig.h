@@ -31,10 +31,12 @@ public:
     int eraseMode = 0;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
     QStringList askedDownloadFilters;
+    QStringList askedDownloadFolders;
     QStringList boxes;
 
-    QString askDownloadFileName(const QString &, const QString &filters, const QString &selectedFilter) override
+    QString askDownloadFileName(const QString &folder, const QString &filters, const QString &selectedFilter) override
     {
+        askedDownloadFolders << folder;
         askedDownloadFilters << filters << selectedFilter;
         return downloadFile;
     }
