@@ -73,6 +73,8 @@ int truncated(double value)
 }
 
 constexpr quint64 addressSpace = quint64(std::numeric_limits<quint32>::max()) + 1;
+// The longest string a module keeps.
+constexpr quint32 unknownStringBound = 65535;
 
 } // namespace
 
@@ -406,15 +408,19 @@ void EvaluationRequests::readStringHeader(const QByteArray &data)
     }
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const quint32 current = header == 2 ? qFromLittleEndian<quint16>(bytes) : qFromLittleEndian<quint32>(bytes);
-    // A length past the declared one is an uninitialised string, whatever its size.
-    if (current > m_current.length || current > quint32(std::numeric_limits<qint32>::max())) {
+    // Tables that give a string no declared length leave the current one as the only bound; a
+    // current length past what any string holds then shows an uninitialised string too.
+    const bool declared = m_current.length != 0;
+    const quint32 bound = declared ? m_current.length : unknownStringBound;
+    if (current > bound) {
         deliver(0, ResultKind::NotInitialised);
         return;
     }
+    const bool useMaxLength = m_current.useMaxLength && declared;
     m_current.stringLength = qint32(current);
     if (m_current.readLength == 0)
-        m_current.readLength = m_current.useMaxLength ? m_current.length : current;
-    const quint64 limit = m_current.useMaxLength ? m_current.length : current;
+        m_current.readLength = useMaxLength ? m_current.length : current;
+    const quint64 limit = useMaxLength ? m_current.length : current;
     if (quint64(m_current.offset) + m_current.readLength > limit) {
         if (m_current.offset >= limit) {
             deliver(truncated(m_link.parser().numericResult().value), ResultKind::IndexOverflow);

@@ -48,6 +48,7 @@ public:
         return boxAnswer;
     }
     QMessageBox::ButtonRole askSaveBeforeCompile(const QStringList &) override { return QMessageBox::NoRole; }
+    using OrvanIDE::controlState;
 };
 
 // A window whose COM port is a fresh module simulator on a pseudo-terminal. The module's waits

@@ -289,6 +289,24 @@ private slots:
         QCOMPARE(rig.requests.lock(), EvaluationRequests::Lock::None);
     }
 
+    // Tables that give a string no declared length: the current length bounds the read, and
+    // one past what a module keeps shows an uninitialised string.
+    void stringWithoutDeclaredLength()
+    {
+        Rig rig(m_program, m_source);
+        rig.link.places["S$"].length = 0;
+        rig.link.poke(0x20005000, littleEndian32(5) + "helloXYZ");
+        rig.requests.evaluateString(&rig.string, "S$", 1, 10, true, false);
+        rig.requests.evaluate(&rig.watch, "S$");
+        rig.settle();
+        QCOMPARE(rig.log, QStringList({"string S$='ello' 5/0@1", "watch S$='hello' 5/0@0"}));
+        rig.log.clear();
+        rig.link.poke(0x20005000, littleEndian32(65536));
+        rig.requests.evaluate(&rig.watch, "S$");
+        rig.settle();
+        QCOMPARE(rig.log, QStringList{"watch S$=0 10"});
+    }
+
     // A flash read the debugger refuses says why and holds nothing; one that fails on the way
     // says so in the log and on the bar and lets the window go.
     void flashReads_data()
