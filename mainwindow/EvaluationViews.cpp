@@ -86,7 +86,6 @@ void EvaluationViews::slotLockEnded()
             watch->setRefreshEnabled(true);
     }
     emit signalAllowEvaluateExpression(true);
-    emit signalDebugActionsReleased();
     if (m_control.instructionPointerLine < 0) {
         if (m_docks.flashMemoryView())
             m_docks.flashMemoryView()->slotSetObsolete();

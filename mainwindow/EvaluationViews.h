@@ -33,8 +33,6 @@ signals:
     void signalLogInfo(const QString &message, bool raise, int type);
     // The editors' evaluation actions: false while a string or flash read holds the window.
     void signalAllowEvaluateExpression(bool active);
-    // A read let the window go while the debug session goes on: the debug actions follow its state.
-    void signalDebugActionsReleased();
 
 public slots:
     void slotLockStarted(EvaluationRequests::Lock lock);
