@@ -4,77 +4,19 @@
 #include "mainwindow/ControlState.h"
 #include "mainwindow/EvaluationLink.h"
 #include "mainwindow/OrvanIDE.h"
+#include "mainwindow/VariableBytes.h"
 #include "module/ErrorCodes.h"
 #include "module/OrvanDebugger.h"
 #include "module/WatchExpressionParser.h"
 #include "views/EvaluateExpressionInterface.h"
 
-#include <QtEndian>
-
-#include <cmath>
-#include <cstring>
 #include <limits>
+
+using namespace VariableBytes;
 
 namespace {
 
-// The bytes a number of the debug type takes: 0 byte, 1 word, 2 long, 3 real.
-int numberSize(int type)
-{
-    static const int sizes[] = {1, 2, 4, 8};
-    return type >= 0 && type <= 3 ? sizes[type] : 0;
-}
-
-// Only called with at least numberSize(type) bytes.
-double numberValue(const QByteArray &data, int type)
-{
-    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
-    switch (type) {
-    case 0:
-        return bytes[0];
-    case 1:
-        return qFromLittleEndian<quint16>(bytes);
-    case 2:
-        return qFromLittleEndian<qint32>(bytes);
-    default: {
-        const quint64 bits = qFromLittleEndian<quint64>(bytes);
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    }
-}
-
-// The fifo kind of an element size, 0 for a size that has none.
-int fifoKind(int elementWidth)
-{
-    switch (elementWidth) {
-    case 1:
-        return ResultKind::FifoOfByte;
-    case 2:
-        return ResultKind::FifoOfWord;
-    case 4:
-        return ResultKind::FifoOfLong;
-    default:
-        return 0;
-    }
-}
-
-// The value of a parser's numeric result as an integer result shows it.
-int truncated(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    const double whole = std::trunc(value);
-    if (whole >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (whole <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return int(whole);
-}
-
 constexpr quint64 addressSpace = quint64(std::numeric_limits<quint32>::max()) + 1;
-// The longest string a module keeps.
-constexpr quint32 unknownStringBound = 65535;
 
 } // namespace
 
@@ -208,12 +150,12 @@ void EvaluationRequests::startFlashRead()
     ++m_serial;
     const int result = m_link.readFlashMemory(m_current.address, m_current.readLength);
     if (result != 0) {
-        if (result == 8)
-            emit signalLogInfo(OrvanIDE::tr("Reading flash error: Active debug session needed."), true, 2);
-        else if (result == 7)
-            emit signalLogInfo(OrvanIDE::tr("Reading flash error: Invalid flash address."), true, 2);
-        else if (result == 9)
-            emit signalLogInfo(OrvanIDE::tr("Reading flash error: Orvan busy."), true, 2);
+        const QString why = result == 8   ? OrvanIDE::tr("Reading flash error: Active debug session needed.")
+                            : result == 7 ? OrvanIDE::tr("Reading flash error: Invalid flash address.")
+                            : result == 9 ? OrvanIDE::tr("Reading flash error: Orvan busy.")
+                                          : QString();
+        if (!why.isEmpty())
+            emit signalLogInfo(why, true, 2);
         readNextVariable();
         return;
     }
@@ -287,9 +229,8 @@ void EvaluationRequests::requestVariableAddress(int code)
 
 void EvaluationRequests::slotVariableAddress(uint addr, int type, uint length)
 {
-    if (m_addressAnswersDue == 0)
-        return;
-    if (--m_addressAnswersDue > 0 || m_phase != Phase::AddressWait)
+    // An answer owed to a forgotten request is passed over.
+    if (m_addressAnswersDue == 0 || --m_addressAnswersDue > 0 || m_phase != Phase::AddressWait)
         return;
     m_current.address = addr;
     m_current.length = length;
@@ -345,9 +286,7 @@ void EvaluationRequests::readBytes(quint32 address, quint32 count)
 
 void EvaluationRequests::slotEvaluateVariableData(const QByteArray &variableData)
 {
-    if (m_dataAnswersDue == 0)
-        return;
-    if (--m_dataAnswersDue > 0)
+    if (m_dataAnswersDue == 0 || --m_dataAnswersDue > 0)
         return;
     if (m_phase == Phase::FlashWait) {
         m_phase = Phase::Idle;
@@ -360,23 +299,18 @@ void EvaluationRequests::slotEvaluateVariableData(const QByteArray &variableData
         return;
     if (m_current.type == VariableRequest::fifoType) {
         const int elementWidth = m_link.parser().valueInfo().elementWidth;
+        const int kind = fifoKind(elementWidth);
+        if (kind == 0) {
+            deliver(0, ResultKind::NoSuchValue);
+            return;
+        }
         if (m_current.readLength > quint32(elementWidth)) {
-            const int kind = fifoKind(elementWidth);
-            if (kind == 0) {
-                deliver(0, ResultKind::NoSuchValue);
-                return;
-            }
             if (m_current.target)
                 m_current.target->setFifoResult(m_current.expression, variableData, kind);
             finishRequest();
             return;
         }
         // One element is a number of its size.
-        const int kind = fifoKind(elementWidth);
-        if (kind == 0) {
-            deliver(0, ResultKind::NoSuchValue);
-            return;
-        }
         m_current.type = kind - ResultKind::FifoOfByte;
     }
     if (m_current.type >= 0 && m_current.type <= 3)
@@ -391,49 +325,31 @@ void EvaluationRequests::slotEvaluateVariableData(const QByteArray &variableData
 
 void EvaluationRequests::decodeNumber(const QByteArray &data)
 {
-    if (data.size() < numberSize(m_current.type)) {
+    double value = 0;
+    if (!number(data, m_current.type, &value)) {
         deliver(0, ResultKind::NoSuchValue);
         return;
     }
     m_phase = Phase::Idle;
-    requestVariableAddress(m_link.parser().feedValue(numberValue(data, m_current.type), m_current.type));
+    requestVariableAddress(m_link.parser().feedValue(value, m_current.type));
 }
 
 void EvaluationRequests::readStringHeader(const QByteArray &data)
 {
     const int header = headerSize();
-    if (data.size() < header) {
+    quint32 current = 0;
+    if (!stringHeader(data, header, &current)) {
         deliver(0, ResultKind::NoSuchValue);
         return;
     }
-    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
-    const quint32 current = header == 2 ? qFromLittleEndian<quint16>(bytes) : qFromLittleEndian<quint32>(bytes);
-    // Tables that give a string no declared length leave the current one as the only bound; a
-    // current length past what any string holds then shows an uninitialised string too.
-    const bool declared = m_current.length != 0;
-    const quint32 bound = declared ? m_current.length : unknownStringBound;
-    if (current > bound) {
-        deliver(0, ResultKind::NotInitialised);
-        return;
-    }
-    const bool useMaxLength = m_current.useMaxLength && declared;
-    m_current.stringLength = qint32(current);
-    if (m_current.readLength == 0)
-        m_current.readLength = useMaxLength ? m_current.length : current;
-    const quint64 limit = useMaxLength ? m_current.length : current;
-    if (quint64(m_current.offset) + m_current.readLength > limit) {
-        if (m_current.offset >= limit) {
-            deliver(truncated(m_link.parser().numericResult().value), ResultKind::IndexOverflow);
-            return;
-        }
-        m_current.readLength = quint32(limit - m_current.offset);
-    }
-    const quint64 first = quint64(m_current.address) + m_current.offset + quint64(header);
-    if (first + m_current.readLength > addressSpace) {
-        deliver(0, ResultKind::IndexOverflow);
-        return;
-    }
-    readBytes(quint32(first), m_current.readLength);
+    quint32 first = 0;
+    const int kind = m_current.takeStringHeader(current, header, &first);
+    if (kind == ResultKind::IndexOverflow)
+        deliver(truncated(m_link.parser().numericResult().value), kind);
+    else if (kind != 0)
+        deliver(0, kind);
+    else
+        readBytes(first, m_current.readLength);
 }
 
 void EvaluationRequests::deliverString(const QByteArray &data)
@@ -502,19 +418,24 @@ void EvaluationRequests::slotReadVariableWrongSecurityCode()
     failAll(ResultKind::WrongSecurityCode);
 }
 
+void EvaluationRequests::endFlashRead(const QString &message, const QString &format)
+{
+    emit signalLogInfo(message, true, 2);
+    emit signalProgressFormat(format);
+    m_phase = Phase::Idle;
+    endLock();
+    readNextVariable();
+}
+
 void EvaluationRequests::slotEvaluateFlashTimeout(const QString &error)
 {
     if (m_phase == Phase::Idle)
         return;
     // The debugger has dropped its queue: nothing that was asked comes any more.
-    m_addressAnswersDue = 0;
-    m_dataAnswersDue = 0;
+    m_addressAnswersDue = m_dataAnswersDue = 0;
     if (m_phase == Phase::FlashWait) {
-        emit signalLogInfo(OrvanIDE::tr("Error: Timeout during reading flash. (%1)").arg(error), true, 2);
-        emit signalProgressFormat(OrvanIDE::tr("Error: Timeout reading flash"));
-        m_phase = Phase::Idle;
-        endLock();
-        readNextVariable();
+        endFlashRead(OrvanIDE::tr("Error: Timeout during reading flash. (%1)").arg(error),
+                     OrvanIDE::tr("Error: Timeout reading flash"));
         return;
     }
     emit signalLogInfo(OrvanIDE::tr("Error: Timeout during reading variable. (%1)").arg(error), true, 2);
@@ -525,22 +446,13 @@ void EvaluationRequests::slotEvaluateFlashError(int error)
 {
     if (m_phase == Phase::Idle)
         return;
-    m_addressAnswersDue = 0;
-    m_dataAnswersDue = 0;
-    if (m_phase == Phase::FlashWait) {
-        if (error == 10) {
-            emit signalLogInfo(OrvanIDE::tr("Error: writing flash."), true, 2);
-            emit signalProgressFormat(OrvanIDE::tr("Error: writing flash"));
-        } else {
-            emit signalLogInfo(OrvanIDE::tr("Error: reading flash."), true, 2);
-            emit signalProgressFormat(OrvanIDE::tr("Error: reading flash"));
-        }
-        m_phase = Phase::Idle;
-        endLock();
-        readNextVariable();
-        return;
-    }
-    failAll(ResultKind::NoSuchValue);
+    m_addressAnswersDue = m_dataAnswersDue = 0;
+    if (m_phase != Phase::FlashWait)
+        failAll(ResultKind::NoSuchValue);
+    else if (error == 10)
+        endFlashRead(OrvanIDE::tr("Error: writing flash."), OrvanIDE::tr("Error: writing flash"));
+    else
+        endFlashRead(OrvanIDE::tr("Error: reading flash."), OrvanIDE::tr("Error: reading flash"));
 }
 
 void EvaluationRequests::slotEvaluatePercentage(uint percentage)
@@ -551,8 +463,7 @@ void EvaluationRequests::slotEvaluatePercentage(uint percentage)
 
 void EvaluationRequests::slotQueueDropped()
 {
-    m_addressAnswersDue = 0;
-    m_dataAnswersDue = 0;
+    m_addressAnswersDue = m_dataAnswersDue = 0;
     if (m_phase == Phase::Idle)
         return;
     // Within the link's own call: the request in work fails once the call has returned.

@@ -102,6 +102,8 @@ private:
     // The request in work and every waiting one fail alike; the queue is then empty.
     void failAll(int kind);
     void endLock();
+    // A flash read that failed on its way: why, in the log and on the progress bar.
+    void endFlashRead(const QString &message, const QString &format);
     void slotQueueDropped();
     void failIfStillInWork(quint64 serial);
     bool hasStopLocation() const;

@@ -33,6 +33,11 @@ struct VariableRequest
     // Strings: the read is limited by the declared length instead of the current one.
     bool useMaxLength = false;
 
+    // A string's header read: the current length bounds the characters to read (the declared
+    // one with useMaxLength). 0 when they are to be read next, readLength of them from *first;
+    // else the result kind that ends the request, NotInitialised or IndexOverflow.
+    int takeStringHeader(quint32 current, int headerSize, quint32 *first);
+
     // The same expression for the same view; flash reads also of the same stretch.
     bool sameAs(const VariableRequest &other) const
     {
