@@ -130,7 +130,6 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_download = std::make_unique<DownloadControl>(*this, *ui, m_debugger, m_serialConnection, m_control, *m_status,
                                                    m_settings, m_workspace);
     connectModuleControl();
-    connectEvaluation();
     m_makefiles = std::make_unique<MakefileWriter>(m_settings, m_control);
     m_compile = std::make_unique<CompileControl>(*this, *ui, m_control, *m_docks, *m_makefiles, m_debugger);
     connect(m_compile.get(), &CompileControl::signalCompileFinished, this, &OrvanIDE::signalCompileFinished);
@@ -147,6 +146,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_session = std::make_unique<DebugSession>(*this, *ui, m_debugger, m_serialConnection, m_control, m_settings,
                                                *m_breakpoints, *m_breakpointTransfer, *m_runControl);
     connectDebugControl();
+    connectEvaluation();
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
     connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);

@@ -6,6 +6,7 @@
 #include "mainwindow/EvaluationRequests.h"
 #include "mainwindow/EvaluationViews.h"
 #include "mainwindow/ModuleConnection.h"
+#include "mainwindow/RunControl.h"
 #include "ui_OrvanIDE.h"
 #include "views/OrvanViewString.h"
 #include "views/OrvanViewVariableWatch.h"
@@ -25,6 +26,8 @@ void OrvanIDE::connectEvaluation()
     connect(views, &EvaluationViews::signalLogInfo, this, &OrvanIDE::logInfo);
     connect(requests, &EvaluationRequests::signalLockStarted, views, &EvaluationViews::slotLockStarted);
     connect(requests, &EvaluationRequests::signalLockEnded, views, &EvaluationViews::slotLockEnded);
+    // A read that let the window go: run control says again what the session allows.
+    connect(requests, &EvaluationRequests::signalLockEnded, m_runControl.get(), &RunControl::updateDebugActions);
     connect(requests, &EvaluationRequests::signalProgress, views, &EvaluationViews::slotProgress);
     connect(requests, &EvaluationRequests::signalProgressFormat, views, &EvaluationViews::slotProgressFormat);
     connect(requests, &EvaluationRequests::signalFlashData, views, &EvaluationViews::slotFlashData);

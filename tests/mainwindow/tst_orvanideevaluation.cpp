@@ -9,7 +9,6 @@
 #include "views/OrvanViewString.h"
 #include "views/OrvanViewVariableWatch.h"
 
-#include <QActionGroup>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
@@ -239,34 +238,29 @@ private slots:
         rig.window->showEvaluateStringView(true);
         auto *strings = rig.window->findChild<OrvanViewString *>();
         QVERIFY(strings);
-        // The actions a read holds; those still without a handler stay disabled in their group
-        // whatever happens, so only the others can show the hold.
-        const QStringList all{"actionRun", "actionStep_in_task", "actionStep_over",
-                              "actionStep", "actionPause", "actionReset",
-                              "actionRestart", "actionEvaluate_expression", "actionAdd_to_watch",
-                              "actionEvaluate_string", "actionToggle_breakpoint", "actionRun_to_cursor"};
-        auto *inert = rig.window->findChild<QActionGroup *>(QStringLiteral("actionsWithoutHandler"));
-        QStringList held;
-        for (const QString &name : all) {
-            QAction *action = rig.action(qPrintable(name));
-            action->setEnabled(true);
-            if (action->actionGroup() != inert && name != "actionRun_to_cursor")
-                held << name;
-        }
-        QVERIFY(held.contains("actionEvaluate_expression") && held.contains("actionToggle_breakpoint"));
-        const bool runToCursorShows = rig.action("actionRun_to_cursor")->actionGroup() != inert;
+        // The actions a read holds, as run control left them at the stop; the read gives them back so.
+        const QStringList held{"actionRun", "actionStep_in_task", "actionStep_over",
+                               "actionStep", "actionPause", "actionReset",
+                               "actionRestart", "actionEvaluate_expression", "actionAdd_to_watch",
+                               "actionEvaluate_string", "actionToggle_breakpoint"};
+        const auto states = [&](const QStringList &names) {
+            QList<bool> enabled;
+            for (const QString &name : names)
+                enabled << rig.action(qPrintable(name))->isEnabled();
+            return enabled;
+        };
+        const QList<bool> before = states(held + QStringList{"actionRun_to_cursor"});
+        QVERIFY(before.count(true) >= 8);
         QSignalSpy allowed(rig.window.get(), &OrvanIDE::signalAllowEvaluateExpression);
         emit strings->signalEvaluateString(QStringLiteral("name$"), 0, 0, false, true);
-        for (const QString &action : held)
-            QVERIFY2(!rig.action(qPrintable(action))->isEnabled(), qPrintable(action));
+        QCOMPARE(states(held).count(true), 0);
         QCOMPARE(rig.progressBar()->format(), QStringLiteral("Reading string... %p%"));
         QCOMPARE(allowed.count(), 1);
         QCOMPARE(allowed.at(0).at(0).toBool(), false);
         QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 2; }));
         QCOMPARE(allowed.at(1).at(0).toBool(), true);
         QCOMPARE(rig.progressBar()->value(), 100);
-        for (const QString &action : held)
-            QVERIFY2(rig.action(qPrintable(action))->isEnabled(), qPrintable(action));
+        QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}), before);
         auto *stringViewer = strings->findChild<MemoryViewer *>();
         QCOMPARE(shownBytes(*stringViewer), QByteArray("abc"));
         QVERIFY(idle(rig));
@@ -277,9 +271,7 @@ private slots:
         const int before = rig.module->received().size();
         emit memory->signalEvaluateMemory(0, 256);
         QCOMPARE(rig.progressBar()->format(), QStringLiteral("Reading flash... %p%"));
-        QVERIFY(!rig.action("actionRun_to_cursor")->isEnabled());
-        for (const QString &action : held)
-            QVERIFY2(!rig.action(qPrintable(action))->isEnabled(), qPrintable(action));
+        QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}).count(true), 0);
         QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 4; }) && idle(rig));
         const QStringList reads = rig.receivedSince(before).filter(QRegularExpression("^!V"));
         QCOMPARE(reads.size(), 1);
@@ -292,9 +284,7 @@ private slots:
         emit memory->signalEvaluateMemory(0, 256);
         QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 6; }) && idle(rig));
         QCOMPARE(shownBytes(*memory->findChild<MemoryViewer *>()), pattern);
-        QCOMPARE(rig.action("actionRun_to_cursor")->isEnabled(), runToCursorShows);
-        for (const QString &action : held)
-            QVERIFY2(rig.action(qPrintable(action))->isEnabled(), qPrintable(action));
+        QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}), before);
     }
 
     // A module that wants another security code refuses the read: the watch says so.
