@@ -54,8 +54,11 @@ QList<QAction *> EvaluationViews::heldActions(bool flash) const
 void EvaluationViews::slotLockStarted(EvaluationRequests::Lock lock)
 {
     const bool flash = lock == EvaluationRequests::Lock::Flash;
-    for (QAction *action : heldActions(flash))
+    m_held.clear();
+    for (QAction *action : heldActions(flash)) {
+        m_held.append({action, action->isEnabled()});
         action->setEnabled(false);
+    }
     emit signalAllowEvaluateExpression(false);
     for (OrvanViewVariableWatch *watch : {m_docks.quickWatchView(), m_docks.watchView()}) {
         if (watch)
@@ -79,8 +82,10 @@ void EvaluationViews::slotLockEnded()
     m_control.hideProgressOnInput = true;
     if (!m_link.isDebugInfoValid())
         return;
-    for (QAction *action : heldActions(true))
-        action->setEnabled(true);
+    // What the session allowed before the read, until run control says otherwise.
+    for (const auto &held : qAsConst(m_held))
+        held.first->setEnabled(held.second);
+    m_held.clear();
     for (OrvanViewVariableWatch *watch : {m_docks.quickWatchView(), m_docks.watchView()}) {
         if (watch)
             watch->setRefreshEnabled(true);

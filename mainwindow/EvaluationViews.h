@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 
 class DockViews;
 class QAction;
@@ -49,4 +50,6 @@ private:
     StatusIndicators &m_status;
     ControlState &m_control;
     EvaluationLink &m_link;
+    // The actions a read holds, with whether they were enabled when it began.
+    QList<QPair<QAction *, bool>> m_held;
 };

@@ -268,12 +268,12 @@ private slots:
         // Where the flash view's offset 0 lies, from the first read; the second shows the bytes put there.
         rig.window->showFlashMemoryView(true);
         auto *memory = rig.window->findChild<OrvanViewMemory *>();
-        const int before = rig.module->received().size();
+        const int framesBefore = rig.module->received().size();
         emit memory->signalEvaluateMemory(0, 256);
         QCOMPARE(rig.progressBar()->format(), QStringLiteral("Reading flash... %p%"));
         QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}).count(true), 0);
         QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 4; }) && idle(rig));
-        const QStringList reads = rig.receivedSince(before).filter(QRegularExpression("^!V"));
+        const QStringList reads = rig.receivedSince(framesBefore).filter(QRegularExpression("^!V"));
         QCOMPARE(reads.size(), 1);
         const quint32 flashStart = reads.first().mid(2).section(',', 0, 0).toUInt(nullptr, 16);
         QCOMPARE(reads.first(), QStringLiteral("!V%1,100;").arg(flashStart, 0, 16));
