@@ -31,6 +31,7 @@ View *makeReadView(OrvanIDE &window, const State &state)
     QObject::connect(&window, &OrvanIDE::signalBasicInstructionPointerDeleted, view, &View::slotSetObsolete);
     QObject::connect(view, &View::signalError, &window, &OrvanIDE::slotSetInfoDebugError);
     QObject::connect(view, &View::signalWarning, &window, &OrvanIDE::slotSetInfoDebugWarning);
+    QObject::connect(view, &View::signalAbort, &window, &OrvanIDE::slotAbortEvaluateFlashAndString);
     return view;
 }
 
@@ -133,6 +134,9 @@ void DockViews::showWatch(QCloseDockWidget *&dock, OrvanViewVariableWatch *&view
             view->setRefreshEnabled(false);
         QObject::connect(&m_window, &OrvanIDE::signalBasicInstructionPointerDeleted, view,
                          &OrvanViewVariableWatch::slotSetObsolete, Qt::QueuedConnection);
+        QObject::connect(view, &OrvanViewVariableWatch::signalRefresh, &m_window, &OrvanIDE::slotRefreshWatch);
+        QObject::connect(view, &OrvanViewVariableWatch::signalEvaluateString, &m_window,
+                         &OrvanIDE::slotUpdateEvaluateStringExpression, Qt::UniqueConnection);
         dock->setWidget(view);
     }
     showDock(dock, action, show);
@@ -235,6 +239,8 @@ void DockViews::showFlashMemoryView(bool show)
     addDock(OrvanIDE::translatedText(10), m_flashMemoryDock, Qt::RightDockWidgetArea, m_ui.actionFlashMemory_view);
     if (!m_flashMemoryView) {
         m_flashMemoryView = makeReadView<OrvanViewMemory>(m_window, m_workspace.flashView);
+        QObject::connect(m_flashMemoryView, &OrvanViewMemory::signalEvaluateMemory, &m_window,
+                         &OrvanIDE::slotEvaluateFlash);
         m_flashMemoryDock->setWidget(m_flashMemoryView);
     }
     showDock(m_flashMemoryDock, m_ui.actionFlashMemory_view, show);
@@ -251,6 +257,7 @@ void DockViews::showEvaluateStringView(bool show)
     addDock(OrvanIDE::translatedText(11), m_stringDock, Qt::RightDockWidgetArea, m_ui.actionEvaluateString_view);
     if (!m_stringView) {
         m_stringView = makeReadView<OrvanViewString>(m_window, m_workspace.stringView);
+        QObject::connect(m_stringView, &OrvanViewString::signalEvaluateString, &m_window, &OrvanIDE::slotEvaluateString);
         m_stringDock->setWidget(m_stringView);
     }
     showDock(m_stringDock, m_ui.actionEvaluateString_view, show);

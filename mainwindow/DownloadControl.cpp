@@ -106,7 +106,7 @@ void DownloadControl::downloadOvu()
         m_window.askDownloadFileName(m_workspace.downloadFolder, downloadFileFilters(), downloadFileFilter(generation));
     if (m_control.programFilePath.isEmpty())
         return;
-    m_workspace.downloadFolder = QFileInfo(m_control.programFilePath).absolutePath();
+    m_window.setLastDownloadDirectory(m_control.programFilePath);
     const QString extension = downloadFileExtension(generation);
     if (extension.isEmpty() || !m_control.programFilePath.endsWith(extension, Qt::CaseInsensitive)) {
         m_window.logInfo(

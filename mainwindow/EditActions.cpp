@@ -36,9 +36,11 @@ void EditActions::editorTextChanged()
     const bool hasText = editor->length() > 0;
     for (QAction *action : {m_ui.actionSelect_All, m_ui.actionFind, m_ui.actionReplace})
         action->setEnabled(hasText);
-    if (!hasText) {
-        m_ui.actionFind_Next->setEnabled(false);
-        m_ui.actionFind_Previous->setEnabled(false);
+    const std::optional<QString> searchText = m_searchText ? m_searchText() : std::nullopt;
+    if (!hasText || searchText) {
+        const bool again = hasText && searchText && !searchText->isEmpty();
+        m_ui.actionFind_Next->setEnabled(again);
+        m_ui.actionFind_Previous->setEnabled(again);
     }
     m_ui.actionUndo->setEnabled(editor->isUndoAvailable());
     m_ui.actionRedo->setEnabled(editor->isRedoAvailable());

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+#include <optional>
+
 class AutoIndenter;
 class EditorViews;
 struct IdeSettings;
@@ -15,6 +20,10 @@ class EditActions
 {
 public:
     EditActions(Ui::OrvanIDE &ui, EditorViews &views, const AutoIndenter &autoIndenter, const IdeSettings &settings);
+
+    // The search window's text, none while there is no search window: Find Next and Find
+    // Previous need one.
+    void setSearchTextProvider(std::function<std::optional<QString>()> provider) { m_searchText = std::move(provider); }
 
     void textSelected(bool selected);
     void editorTextChanged();
@@ -33,4 +42,5 @@ private:
     EditorViews &m_views;
     const AutoIndenter &m_autoIndenter;
     const IdeSettings &m_settings;
+    std::function<std::optional<QString>()> m_searchText;
 };

@@ -17,6 +17,9 @@
 #include "mainwindow/EditorSetup.h"
 #include "mainwindow/EditorTabMenu.h"
 #include "mainwindow/EditorViews.h"
+#include "mainwindow/EvaluationLink.h"
+#include "mainwindow/EvaluationRequests.h"
+#include "mainwindow/EvaluationViews.h"
 #include "mainwindow/HelpViewerLink.h"
 #include "mainwindow/MakefileWriter.h"
 #include "mainwindow/ModuleConnection.h"
@@ -143,6 +146,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_session = std::make_unique<DebugSession>(*this, *ui, m_debugger, m_serialConnection, m_control, m_settings,
                                                *m_breakpoints, *m_breakpointTransfer, *m_runControl);
     connectDebugControl();
+    connectEvaluation();
     connect(ui->actionInfoDebug_view, &QAction::toggled, this, &OrvanIDE::slotActionInfoDebugViewToggled);
     connect(ui->actionCompile_view, &QAction::toggled, this, &OrvanIDE::slotActionCompileViewToggled);
     connect(ui->actionProject_view, &QAction::toggled, this, &OrvanIDE::slotActionProjectViewToggled);
@@ -172,6 +176,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_settingsFile = std::make_unique<SettingsFile>(*this, m_settings, m_workspace, m_control, m_connection->comPortName(),
                                                     m_autoIndenter, *m_docks, *m_openEditors);
     m_editActions = std::make_unique<EditActions>(*ui, *m_views, m_autoIndenter, m_settings);
+    m_editActions->setSearchTextProvider([this] { return m_search->searchText(); });
     m_theme = std::make_unique<WindowTheme>(*this, *ui, m_settings, m_editorSetup, *m_views, *m_status, *m_docks);
     m_projectNavigation = std::make_unique<ProjectNavigation>(*this, *m_files);
     m_aboutBox = std::make_unique<AboutBox>(*this);
@@ -292,10 +297,7 @@ void OrvanIDE::disableActionsWithoutHandler()
     withoutHandler->setEnabled(false);
     for (QAction *action : {
              // build, download and debug control
-             ui->actionAdd_to_watch,
              ui->actionDebugInfo,
-             ui->actionEvaluate_expression,
-             ui->actionEvaluate_string,
              // tool views
              ui->actionshow_right_DockWindow,
          })

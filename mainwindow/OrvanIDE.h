@@ -30,6 +30,9 @@ class EditorTabBar;
 class EditorTabMenu;
 class EditorTabWidget;
 class EditorViews;
+class EvaluationLink;
+class EvaluationRequests;
+class EvaluationViews;
 class MakefileWriter;
 class ModuleConnection;
 class ModuleStatusReport;
@@ -95,6 +98,8 @@ public:
     void closeTabs(const QList<int> &tabs);
     bool maybeSaveAll(const QString &heading);
     void setLastEditorDirectory(const QString &fileName);
+    // The folder the download dialogs start in becomes the file's.
+    void setLastDownloadDirectory(const QString &fileName);
 
     void restoreEditorFiles();
     void checkAllViewsChangedOutside();
@@ -165,6 +170,11 @@ public:
     void continueDebugSessionStart();
     void startEraseOrDownload(bool forDebugSession);
     void slotCompileActionFailed();
+
+    // Evaluation requests: the expressions of a watch view (the sender) queued for the module,
+    // and the queue dropped before the program moves on.
+    void refreshWatch(const QVector<QString> &expressions, QObject *sender);
+    void clearVariableReadQueue();
 
     // Breakpoints. The transfer of the whole list to the module, during a session.
     void sendBreakpoints(DebugOperation operation);
@@ -306,6 +316,19 @@ public slots:
     void on_actionReset_triggered();
     void on_actionRestart_triggered();
 
+    // Evaluation of expressions, strings and flash: from the editors, the menu and the views.
+    void slotEvaluateExpression();
+    void on_actionEvaluate_expression_triggered();
+    void slotAddToWatch();
+    void on_actionAdd_to_watch_triggered();
+    void on_actionEvaluate_string_triggered();
+    void slotUpdateEvaluateStringExpression(const QString &expression);
+    void slotRefreshWatch(const QVector<QString> &expressions);
+    void slotEvaluateString(const QString &expression, quint32 address, quint32 length, bool useMaxLength,
+                            bool wholeString);
+    void slotEvaluateFlash(quint32 addr, quint32 length);
+    void slotAbortEvaluateFlashAndString();
+
     void on_actionToggle_breakpoint_triggered();
     void on_actionDelete_all_breakpoints_triggered();
     void on_actionEnable_all_breakpoints_triggered();
@@ -378,6 +401,8 @@ public slots:
     void on_actionMac_triggered();
 
 protected:
+    // The shared control state, for tests that stand in for a part of the window not built yet.
+    ControlState &controlState() { return m_control; }
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -394,6 +419,8 @@ private:
     // The rooms of the module control told of each other's ends through the window.
     void connectModuleControl();
     void connectDebugControl();
+    // The evaluation requests' room and what follows it.
+    void connectEvaluation();
 
     Ui::OrvanIDE *ui;
     AutoIndenter m_autoIndenter;
@@ -434,4 +461,7 @@ private:
     std::unique_ptr<DownloadControl> m_download;
     std::unique_ptr<RunControl> m_runControl;
     std::unique_ptr<DebugSession> m_session;
+    std::unique_ptr<EvaluationLink> m_evaluationLink;
+    std::unique_ptr<EvaluationRequests> m_evaluation;
+    std::unique_ptr<EvaluationViews> m_evaluationViews;
 };

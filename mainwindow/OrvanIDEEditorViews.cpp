@@ -138,6 +138,11 @@ void OrvanIDE::connectEditor(OrvanEditor *editor)
             Qt::UniqueConnection);
     connect(editor, &OrvanEditor::signalSetBreakpointCount, this, &OrvanIDE::slotSetBreakpointCount,
             Qt::UniqueConnection);
+    connect(editor, &OrvanEditor::signalEvaluateExpression, this, &OrvanIDE::slotEvaluateExpression,
+            Qt::UniqueConnection);
+    connect(editor, &OrvanEditor::signalAddToWatch, this, &OrvanIDE::slotAddToWatch, Qt::UniqueConnection);
+    connect(editor, &OrvanEditor::signalEvaluateString, this, &OrvanIDE::on_actionEvaluate_string_triggered,
+            Qt::UniqueConnection);
     connect(this, &OrvanIDE::signalAllowEvaluateExpression, editor, &OrvanEditor::slotEnableActionEvaluateExpression);
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &OrvanIDE::slotEditorViewportChanged,
             Qt::UniqueConnection);

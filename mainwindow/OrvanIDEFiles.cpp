@@ -129,6 +129,11 @@ void OrvanIDE::setLastEditorDirectory(const QString &fileName)
     emit signalUpdateFilePathInProjectView(m_workspace.editorFolder);
 }
 
+void OrvanIDE::setLastDownloadDirectory(const QString &fileName)
+{
+    m_workspace.downloadFolder = QFileInfo(fileName).absolutePath();
+}
+
 void OrvanIDE::slotOpenRecentFile(QAction *action)
 {
     m_files->openRecentFile(action);

@@ -91,6 +91,7 @@ void RunControl::step(Step kind)
 {
     if (checkDebugSession())
         return;
+    m_window.clearVariableReadQueue();
     connect(&m_debugger, &OrvanDebugger::signalFinalTimeout, this, &RunControl::slotStepFailed, Qt::UniqueConnection);
     const int result = kind == Step::Into   ? m_debugger.debugStepAll()
                        : kind == Step::Over ? m_debugger.debugStepOver()
@@ -163,6 +164,7 @@ void RunControl::run()
 
 void RunControl::runProgram()
 {
+    m_window.clearVariableReadQueue();
     connect(&m_debugger, &OrvanDebugger::signalStartProgramReady, this, &RunControl::slotRunFinished,
             Qt::UniqueConnection);
     connect(&m_debugger, &OrvanDebugger::signalFinalTimeout, this, &RunControl::slotRunFailed, Qt::UniqueConnection);
@@ -193,12 +195,14 @@ void RunControl::pause()
 {
     if (m_debugger.isDebugInfoValid() && linkLost())
         return;
+    m_window.clearVariableReadQueue();
     if (const int result = m_debugger.pauseProgram(); result != 0)
         m_window.logInfo(OrvanIDE::tr("The program could not be paused. (%1)").arg(refusalText(result)), true, 1);
 }
 
 void RunControl::reset(bool restart)
 {
+    m_window.clearVariableReadQueue();
     if (m_control.stepping) {
         m_debugger.clearQueue();
         // A breakpoint transfer queued behind the step went with it.
@@ -313,6 +317,7 @@ void RunControl::runToCursor()
 {
     if (checkDebugSession())
         return;
+    m_window.clearVariableReadQueue();
     OrvanEditor *editor = m_window.currentEditor();
     if (!editor) {
         runProgram();
@@ -366,6 +371,19 @@ void RunControl::slotBasicInstructionPointerChanged(const QString &file, int lin
 {
     clearInstructionPointer();
     showInstructionPointer(file, line - 1);
+    // The watches read their expressions again at the stop, the watch first.
+    if (m_settings.refreshWatch && m_control.instructionPointerLine >= 0) {
+        for (OrvanViewVariableWatch *view : {m_docks.watchView(), m_docks.quickWatchView()}) {
+            if (!view)
+                continue;
+            QVector<QString> expressions;
+            for (const WatchEntry &entry : view->entries()) {
+                if (!entry.expression.isEmpty())
+                    expressions << entry.expression;
+            }
+            m_window.refreshWatch(expressions, view);
+        }
+    }
     if (m_breakpoints.removeRunToCursorBreakpoints())
         m_transfer.sendBreakpoints(DebugOperation::BreakpointUpdate);
     stopStepTimer();
@@ -469,6 +487,7 @@ void RunControl::setProgramState(int state, const QString &text)
 
 void RunControl::endSession()
 {
+    m_window.clearVariableReadQueue();
     m_control.stepping = false;
     m_control.waitingForTask = false;
     m_stepWatchdog.stop();

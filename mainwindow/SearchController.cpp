@@ -55,6 +55,13 @@ SearchOptions SearchController::searchOptions() const
     return options;
 }
 
+std::optional<QString> SearchController::searchText() const
+{
+    if (!m_searchWindow)
+        return std::nullopt;
+    return m_searchWindow->searchText();
+}
+
 void SearchController::showSearchWindow(bool replace)
 {
     if (!m_searchWindow) {

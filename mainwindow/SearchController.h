@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "editor/SearchOptions.h"
 #include "mainwindow/SearchRuns.h"
 
@@ -25,6 +27,8 @@ public:
     ~SearchController() override;
 
     void showSearchWindow(bool replace);
+    // The search window's text; none before the window exists.
+    std::optional<QString> searchText() const;
     // Find Next and Find Previous of the Edit menu: the search window's text again.
     void findAgain(bool forward);
     void goToHit(const QString &filename, int editorTabIndex, int line, int index, int length);

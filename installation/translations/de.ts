@@ -2690,6 +2690,62 @@ Programm jetzt übertragen?</translation>
         <source>Interrupts while debugging: disabled.</source>
         <translation>Interrupts beim Debuggen: ausgeschaltet.</translation>
     </message>
+    <message>
+        <source>Reading variable error: Active debug session needed.</source>
+        <translation>Fehler beim Lesen der Variable: Aktive Debug-Sitzung erforderlich.</translation>
+    </message>
+    <message>
+        <source>Reading string...</source>
+        <translation>Lese String...</translation>
+    </message>
+    <message>
+        <source>Reading flash error: Active debug session needed.</source>
+        <translation>Fehler beim Lesen des Flash: Aktive Debug-Sitzung erforderlich.</translation>
+    </message>
+    <message>
+        <source>Reading flash error: Invalid flash address.</source>
+        <translation>Fehler beim Lesen des Flash: Ungültige Flash-Adresse.</translation>
+    </message>
+    <message>
+        <source>Reading flash error: Orvan busy.</source>
+        <translation>Fehler beim Lesen des Flash: Orvan ist beschäftigt.</translation>
+    </message>
+    <message>
+        <source>Reading flash...</source>
+        <translation>Lese Flash...</translation>
+    </message>
+    <message>
+        <source>Error: Timeout during reading flash. (%1)</source>
+        <translation>Fehler: Zeitüberschreitung beim Lesen des Flash. (%1)</translation>
+    </message>
+    <message>
+        <source>Error: Timeout reading flash</source>
+        <translation>Fehler: Zeitüberschreitung beim Lesen des Flash</translation>
+    </message>
+    <message>
+        <source>Error: Timeout during reading variable. (%1)</source>
+        <translation>Fehler: Zeitüberschreitung beim Lesen der Variable. (%1)</translation>
+    </message>
+    <message>
+        <source>Error: writing flash.</source>
+        <translation>Fehler: Schreiben des Flash.</translation>
+    </message>
+    <message>
+        <source>Error: writing flash</source>
+        <translation>Fehler: Schreiben des Flash</translation>
+    </message>
+    <message>
+        <source>Error: reading flash.</source>
+        <translation>Fehler: Lesen des Flash.</translation>
+    </message>
+    <message>
+        <source>Error: reading flash</source>
+        <translation>Fehler: Lesen des Flash</translation>
+    </message>
+    <message>
+        <source>Evaluate expression: Could not find variable at the current cursor position.</source>
+        <translation>Ausdruck auswerten: An der aktuellen Cursorposition wurde keine Variable gefunden.</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>

@@ -31,10 +31,12 @@ public:
     int eraseMode = 0;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
     QStringList askedDownloadFilters;
+    QStringList askedDownloadFolders;
     QStringList boxes;
 
-    QString askDownloadFileName(const QString &, const QString &filters, const QString &selectedFilter) override
+    QString askDownloadFileName(const QString &folder, const QString &filters, const QString &selectedFilter) override
     {
+        askedDownloadFolders << folder;
         askedDownloadFilters << filters << selectedFilter;
         return downloadFile;
     }
@@ -46,6 +48,7 @@ public:
         return boxAnswer;
     }
     QMessageBox::ButtonRole askSaveBeforeCompile(const QStringList &) override { return QMessageBox::NoRole; }
+    using OrvanIDE::controlState;
 };
 
 // A window whose COM port is a fresh module simulator on a pseudo-terminal. The module's waits

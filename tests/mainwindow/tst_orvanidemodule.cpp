@@ -624,6 +624,11 @@ private slots:
             QStringLiteral("Selected file was not compiled for the connected Orvan module. Download aborted.")));
         QVERIFY(rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!(E|D|I|Y|X|J)"))).isEmpty());
         QVERIFY(rig.window->askedDownloadFilters.contains(QStringLiteral("Orvan1 (*.ovu)")));
+        // The dialogs start in the folder of the download file chosen last; a run file chosen
+        // (here: none) leaves it.
+        rig.window->downloadFile.clear();
+        rig.action("actionDownload_program")->trigger();
+        QCOMPARE(rig.window->askedDownloadFolders.last(), QFileInfo(m_programs.filePath("blinky.o2u")).absolutePath());
 
         // The freshly compiled download file, its extension in capitals.
         const QString loud = m_programs.filePath(QStringLiteral("BLINKY.OVU"));

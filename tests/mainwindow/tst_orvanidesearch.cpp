@@ -255,6 +255,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(search->statusMessage(), message, scaledTimeout(30000));
     }
 
+    // Find Next and Find Previous follow the editor's text and the search window's last text;
+    // the code navigator, once it exists, hears of every edit.
+    void editsUpdateFindAgainAndTheNavigator()
+    {
+        const QString file = writeFile(QStringLiteral("again.orv"), "Print 1\r\n");
+        SearchingIDE window;
+        window.show();
+        QVERIFY(window.loadFile(file, 0));
+        QAction *next = window.findChild<QAction *>(QStringLiteral("actionFind_Next"));
+        QAction *previous = window.findChild<QAction *>(QStringLiteral("actionFind_Previous"));
+        QSignalSpy navigator(&window, &OrvanIDE::signalUpdateCodeNavigator);
+        OrvanEditor *editor = window.currentEditor();
+
+        SearchWindow *search = openSearch(window, false, 1, QStringLiteral("print"));
+        child<QPushButton>(*search, "findTabFindNextButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(search->searchText(), QStringLiteral("print"), scaledTimeout(5000));
+        const auto findAgain = [&] { return QList<bool>{next->isEnabled(), previous->isEnabled()}; };
+        editor->setText(QString());
+        QCOMPARE(findAgain(), QList<bool>({false, false}));
+        editor->setText(QStringLiteral("Print 2\r\n"));
+        QCOMPARE(findAgain(), QList<bool>({true, true}));
+        QCOMPARE(navigator.count(), 0);
+
+        child<QComboBox>(*search, "findTabFindLine")->setEditText(QString());
+        child<QPushButton>(*search, "findTabFindNextButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(search->searchText(), QString(), scaledTimeout(5000));
+        window.showCodeNavigatorView(true);
+        editor->setText(QStringLiteral("Print 3\r\n"));
+        QCOMPARE(findAgain(), QList<bool>({false, false}));
+        QVERIFY(navigator.count() >= 1);
+        QCOMPARE(navigator.last().at(0).toString(), editor->fileName());
+        QCOMPARE(navigator.last().at(1).toString(), QStringLiteral("Print 3\r\n"));
+    }
+
     // Find next across files moves to the next file with a hit; with "In selection" only the
     // current editor is searched. Without the window Find next does nothing.
     void findNextAcrossFiles()

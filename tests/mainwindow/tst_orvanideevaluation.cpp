@@ -1,0 +1,307 @@
+#include "ConsoleCompilerProcess.h"
+#include "CopiedText.h"
+#include "IsolatedHome.h"
+#include "ModuleWindowRig.h"
+#include "app/theme/Theme.h"
+#include "editor/OrvanEditor.h"
+#include "views/MemoryViewer.h"
+#include "views/OrvanViewMemory.h"
+#include "views/OrvanViewString.h"
+#include "views/OrvanViewVariableWatch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// The example with a variable of each kind the watch shows, read while the program stands on
+// "count = count + 1" (line 8, counted from 0).
+const QByteArray watchedBlinky = "' Blinky: counts the blinks of a LED, one every 250 ms.\r\n"
+                                 "TASK MAIN\r\n"
+                                 "  LONG count\r\n"
+                                 "  BYTE level\r\n"
+                                 "  REAL volts\r\n"
+                                 "  STRING name$(20)\r\n"
+                                 "  count = 0\r\n"
+                                 "  LOOP 1000\r\n"
+                                 "    count = count + 1\r\n"
+                                 "    WAIT_DURATION 250\r\n"
+                                 "  ENDLOOP\r\n"
+                                 "END\r\n";
+constexpr int breakLine = 8;
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
+
+// The bytes a viewer shows, as its copy gives them.
+QByteArray shownBytes(MemoryViewer &viewer)
+{
+    return QByteArray::fromHex(copiedText(viewer).remove(QLatin1Char(' ')).toLatin1());
+}
+
+QByteArray realBytes(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(bits, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+// Watch, string and flash reads of the window against the simulated module, with the program
+// stopped at a breakpoint. Until the window starts debug sessions itself, the test loads the
+// debug tables into the window's debugger, stops the program at the breakpoint with the
+// debugger's own requests and tells the window where it stands.
+class TestOrvanIDEEvaluation : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_dir;
+    QString m_runFile;
+    QString m_source;
+
+    static OrvanDebugger &debuggerOf(ModuleWindowRig &rig)
+    {
+        // The window's debugger is the one the session would use; the test stands in for it.
+        return const_cast<OrvanDebugger &>(rig.window->debugger());
+    }
+
+    static bool idle(ModuleWindowRig &rig)
+    {
+        return ModuleWindowRig::waitFor([&] { return !rig.window->debugger().isBusy(); });
+    }
+
+    // The program downloaded, its tables loaded and the program run to the breakpoint.
+    bool stopAtBreakpoint(ModuleWindowRig &rig)
+    {
+        if (!rig.open({"profile T", "runfile " + m_runFile}) || !rig.waitConnected())
+            return false;
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        if (!ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000))
+            return false;
+        rig.window->stopPing();
+        if (!idle(rig))
+            return false;
+        OrvanDebugger &debugger = debuggerOf(rig);
+        debugger.loadDebugInfo(m_runFile);
+        if (!debugger.isDebugInfoValid())
+            return false;
+        Breakpoint breakpoint(QFileInfo(m_source), breakLine);
+        debugger.resolveLocation(breakpoint);
+        QSignalSpy ready(&debugger, &OrvanDebugger::signalCommandReady);
+        QSignalSpy stopped(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
+        if (!breakpoint.hasAddress() || debugger.setBreakpoint(breakpoint.address(), 1) != 0
+            || debugger.enableBreakpoints() != 0 || !ModuleWindowRig::waitFor([&] { return ready.count() == 2; })
+            || !idle(rig) || debugger.startProgram() != 0
+            || !ModuleWindowRig::waitFor([&] { return stopped.count() == 1; }) || !idle(rig))
+            return false;
+        if (stopped.at(0).at(1).toInt() != breakLine + 1)
+            return false;
+        ControlState &control = rig.window->controlState();
+        control.instructionPointerFile = ExactCaseFileInfo(stopped.at(0).at(0).toString());
+        control.instructionPointerLine = breakLine;
+        control.programFileInfo = ExactCaseFileInfo(m_source);
+        for (const char *name : {"actionEvaluate_expression", "actionAdd_to_watch", "actionEvaluate_string"})
+            rig.action(name)->setEnabled(true);
+        return rig.window->loadFile(m_source, 0);
+    }
+
+    // The module address of a variable at the breakpoint, as the debugger finds it.
+    static quint32 addressOf(ModuleWindowRig &rig, const QString &name)
+    {
+        OrvanDebugger &debugger = debuggerOf(rig);
+        QSignalSpy found(&debugger, &OrvanDebugger::signalVariableAddr);
+        if (debugger.requestVariableAddress(name, breakLine, nativeFilePath(rig.window->controlState().programFileInfo), 0) != 0
+            || !ModuleWindowRig::waitFor([&] { return found.count() == 1; }) || !idle(rig))
+            return 0;
+        return found.at(0).at(0).toUInt();
+    }
+    static bool poke(ModuleWindowRig &rig, quint32 address, const QByteArray &bytes)
+    {
+        return rig.module->control(QStringLiteral("poke %1 %2").arg(address, 0, 16).arg(hex(bytes)));
+    }
+
+    static OrvanViewVariableWatch *watchOf(ModuleWindowRig &rig)
+    {
+        for (auto *view : rig.window->findChildren<OrvanViewVariableWatch *>()) {
+            if (!view->isQuickWatch())
+                return view;
+        }
+        return nullptr;
+    }
+
+    // Selects the word on the line of the window's editor and adds it to the watch.
+    static void addToWatch(ModuleWindowRig &rig, int line, const QString &word)
+    {
+        OrvanEditor *editor = rig.window->currentEditor();
+        const int index = editor->text(line).indexOf(word);
+        editor->setSelection(line, index, line, index + word.size());
+        rig.window->slotAddToWatch();
+    }
+
+    static bool watchSettled(ModuleWindowRig &rig, int rows)
+    {
+        return ModuleWindowRig::waitFor([&] {
+            OrvanViewVariableWatch *watch = watchOf(rig);
+            if (!watch || watch->entries().size() < rows)
+                return false;
+            for (int i = 0; i < rows; ++i) {
+                if (watch->entries().at(i).kind == ResultKind::NoValue)
+                    return false;
+            }
+            return true;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid() && m_dir.isValid());
+        useIsolatedHome(m_home);
+        const ConsoleCompilerProcess::Result example = ConsoleCompilerProcess::compileExample("blinky", m_dir.path());
+        QVERIFY2(example.output.contains("Total number of errors: 0"), qPrintable(example.output));
+        m_source = m_dir.filePath("blinky.orv");
+        m_runFile = m_dir.filePath("blinky.ovr");
+        QFile source(m_source);
+        QVERIFY(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(watchedBlinky);
+        source.close();
+        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::run(m_dir.path(), {"blinky.omf"});
+        QVERIFY2(result.output.contains("Total number of errors: 0"), qPrintable(result.output));
+    }
+
+    // A byte, a real and a string added to the watch show what the module's RAM holds; after a
+    // step the refresh redraws only the value that changed in the error colour.
+    void watchShowsTheModulesValues()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(stopAtBreakpoint(rig));
+        const quint32 level = addressOf(rig, "LEVEL");
+        const quint32 volts = addressOf(rig, "VOLTS");
+        const quint32 name = addressOf(rig, "NAME$");
+        QVERIFY(level != 0 && volts != 0 && name != 0);
+        QVERIFY(poke(rig, level, QByteArray::fromHex("c8")));
+        QVERIFY(poke(rig, volts, realBytes(3.25)));
+        // A module of the first generation keeps a string's current length in two bytes.
+        QVERIFY(poke(rig, name, QByteArray::fromHex("0500") + "hello"));
+
+        addToWatch(rig, 3, "level");
+        addToWatch(rig, 4, "volts");
+        addToWatch(rig, 5, "name$");
+        QVERIFY(watchSettled(rig, 3));
+        OrvanViewVariableWatch *watch = watchOf(rig);
+        QCOMPARE(watch->entries().at(0).kind, int(ResultKind::Byte));
+        QCOMPARE(watch->entries().at(0).value, 200);
+        QCOMPARE(watch->entries().at(1).kind, int(ResultKind::Real));
+        QCOMPARE(watch->entries().at(1).realValue, 3.25);
+        QCOMPARE(watch->entries().at(2).kind, int(ResultKind::String));
+        QCOMPARE(watch->entries().at(2).data, QByteArray("hello"));
+        QCOMPARE(watch->topLevelItem(0)->text(1), QStringLiteral("200"));
+        const QStringList reads = rig.module->received().filter(QRegularExpression("^!V"));
+        // The string: its header, then exactly its five characters.
+        QVERIFY2(reads.contains(QStringLiteral("!V%1,5;").arg(name + 2, 0, 16)), qPrintable(reads.join(' ')));
+
+        OrvanDebugger &debugger = debuggerOf(rig);
+        QSignalSpy stepped(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
+        rig.window->clearVariableReadQueue();
+        QCOMPARE(debugger.debugStepAll(), 0);
+        QVERIFY(ModuleWindowRig::waitFor([&] { return stepped.count() == 1; }) && idle(rig));
+        QVERIFY(poke(rig, level, QByteArray::fromHex("c9")));
+        watch->slotRefresh();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return watch->entries().at(0).value == 201; }));
+        QVERIFY(idle(rig));
+        QCOMPARE(watch->topLevelItem(0)->foreground(1).color(), Theme::errorColor());
+        QCOMPARE(watch->topLevelItem(1)->foreground(1).color(), Theme::textColor());
+        QCOMPARE(watch->topLevelItem(2)->foreground(1).color(), Theme::textColor());
+        QCOMPARE(watch->entries().at(1).realValue, 3.25);
+    }
+
+    // A string read holds the eleven actions and shows its progress; a flash read of 256 bytes
+    // fills the memory view with what the module's flash holds there.
+    void stringAndFlashReads()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(stopAtBreakpoint(rig));
+        const quint32 name = addressOf(rig, "NAME$");
+        QVERIFY(poke(rig, name, QByteArray::fromHex("0300") + "abc"));
+
+        rig.window->showEvaluateStringView(true);
+        auto *strings = rig.window->findChild<OrvanViewString *>();
+        QVERIFY(strings);
+        // The actions a read holds, as run control left them at the stop; the read gives them back so.
+        const QStringList held{"actionRun", "actionStep_in_task", "actionStep_over",
+                               "actionStep", "actionPause", "actionReset",
+                               "actionRestart", "actionEvaluate_expression", "actionAdd_to_watch",
+                               "actionEvaluate_string", "actionToggle_breakpoint"};
+        const auto states = [&](const QStringList &names) {
+            QList<bool> enabled;
+            for (const QString &name : names)
+                enabled << rig.action(qPrintable(name))->isEnabled();
+            return enabled;
+        };
+        const QList<bool> before = states(held + QStringList{"actionRun_to_cursor"});
+        QVERIFY(before.count(true) >= 8);
+        QSignalSpy allowed(rig.window.get(), &OrvanIDE::signalAllowEvaluateExpression);
+        emit strings->signalEvaluateString(QStringLiteral("name$"), 0, 0, false, true);
+        QCOMPARE(states(held).count(true), 0);
+        QCOMPARE(rig.progressBar()->format(), QStringLiteral("Reading string... %p%"));
+        QCOMPARE(allowed.count(), 1);
+        QCOMPARE(allowed.at(0).at(0).toBool(), false);
+        QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 2; }));
+        QCOMPARE(allowed.at(1).at(0).toBool(), true);
+        QCOMPARE(rig.progressBar()->value(), 100);
+        QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}), before);
+        auto *stringViewer = strings->findChild<MemoryViewer *>();
+        QCOMPARE(shownBytes(*stringViewer), QByteArray("abc"));
+        QVERIFY(idle(rig));
+
+        // Where the flash view's offset 0 lies, from the first read; the second shows the bytes put there.
+        rig.window->showFlashMemoryView(true);
+        auto *memory = rig.window->findChild<OrvanViewMemory *>();
+        const int framesBefore = rig.module->received().size();
+        emit memory->signalEvaluateMemory(0, 256);
+        QCOMPARE(rig.progressBar()->format(), QStringLiteral("Reading flash... %p%"));
+        QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}).count(true), 0);
+        QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 4; }) && idle(rig));
+        const QStringList reads = rig.receivedSince(framesBefore).filter(QRegularExpression("^!V"));
+        QCOMPARE(reads.size(), 1);
+        const quint32 flashStart = reads.first().mid(2).section(',', 0, 0).toUInt(nullptr, 16);
+        QCOMPARE(reads.first(), QStringLiteral("!V%1,100;").arg(flashStart, 0, 16));
+        QByteArray pattern;
+        for (int i = 0; i < 256; ++i)
+            pattern.append(char(255 - i));
+        QVERIFY(poke(rig, flashStart, pattern));
+        emit memory->signalEvaluateMemory(0, 256);
+        QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 6; }) && idle(rig));
+        QCOMPARE(shownBytes(*memory->findChild<MemoryViewer *>()), pattern);
+        QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}), before);
+    }
+
+    // A module that wants another security code refuses the read: the watch says so.
+    void wrongSecurityCode()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(stopAtBreakpoint(rig));
+        QVERIFY(rig.module->control(QStringLiteral("security 4711")));
+        addToWatch(rig, 2, "count");
+        QVERIFY(watchSettled(rig, 1));
+        OrvanViewVariableWatch *watch = watchOf(rig);
+        QCOMPARE(watch->entries().at(0).kind, int(ResultKind::WrongSecurityCode));
+        QCOMPARE(watch->topLevelItem(0)->text(1), QStringLiteral("<wrong security code>"));
+        QVERIFY(rig.logged(QStringLiteral("Error: Could not read variable. Wrong security code set.")));
+        QVERIFY(idle(rig));
+    }
+};
+
+QTEST_MAIN(TestOrvanIDEEvaluation)
+#include "tst_orvanideevaluation.moc"
