@@ -7,6 +7,7 @@
 // divided alike, so that faults and their order are what real waits would see.
 #include "DownloadRig.h"
 #include "ExpectedFlash.h"
+#include "RandomLineFaults.h"
 #include "module/StateMachine.h"
 
 #include <QCoreApplication>
@@ -21,19 +22,6 @@ namespace {
 constexpr int WaitDivisor = 5;
 // The longest wait of a download's commands (an erase of the whole flash), scaled, with room.
 constexpr int LongestWaitMs = 700000 / WaitDivisor;
-
-QStringList randomFaults(QRandomGenerator &random)
-{
-    static const QStringList faults{"noack 1", "nak 1", "badsum 1", "split 7",
-                                    QStringLiteral("delay %1").arg(150 / WaitDivisor), "garbage", "status 12",
-                                    "cut", "hold", "repeat 1", "vanish"};
-    static const QStringList places{"!DA", "!DS", "!DI", "!E,", "!J", "!FT", "!DE", "!I", "!X", "!YE"};
-    QStringList switches;
-    const int count = random.bounded(3);
-    for (int i = 0; i < count; ++i)
-        switches << "at " + places.at(random.bounded(places.size())) + " " + faults.at(random.bounded(faults.size()));
-    return switches;
-}
 
 } // namespace
 
@@ -67,7 +55,7 @@ int main(int argc, char **argv)
         }
         // A fault armed for a command the last run never reached must not strike this one.
         rig.module().control("clear");
-        const QStringList faults = randomFaults(random);
+        const QStringList faults = randomLineFaults(random, WaitDivisor);
         for (const QString &line : faults)
             rig.module().control(line);
         const int flashLinesBefore = rig.module().linesStartingWith("flash ").size();

@@ -7,6 +7,7 @@
 #include "DownloadRig.h"
 #include "ExpectedFlash.h"
 #include "IdeDownloadRig.h"
+#include "RandomLineFaults.h"
 #include "mainwindow/ModuleConnection.h"
 #include "module/StateMachine.h"
 
@@ -22,19 +23,6 @@ namespace {
 
 constexpr int WaitDivisor = 5;
 constexpr int LongestWaitMs = 700000 / WaitDivisor;
-
-QStringList randomFaults(QRandomGenerator &random)
-{
-    static const QStringList faults{"noack 1", "nak 1", "badsum 1", "split 7",
-                                    QStringLiteral("delay %1").arg(150 / WaitDivisor), "garbage", "status 12",
-                                    "cut", "hold", "repeat 1", "vanish"};
-    static const QStringList places{"!DA", "!DS", "!DI", "!E,", "!J", "!FT", "!DE", "!I", "!X", "!YE"};
-    QStringList switches;
-    const int count = random.bounded(3);
-    for (int i = 0; i < count; ++i)
-        switches << "at " + places.at(random.bounded(places.size())) + " " + faults.at(random.bounded(faults.size()));
-    return switches;
-}
 
 } // namespace
 
@@ -73,7 +61,7 @@ int main(int argc, char **argv)
         // A second argument names the faults of every run ("at !J nak 1;at !FT garbage"), to look
         // at one case again.
         const QStringList faults = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(QLatin1Char(';'), Qt::SkipEmptyParts)
-                                            : randomFaults(random);
+                                            : randomLineFaults(random, WaitDivisor);
         faultsInjected += faults.size();
         for (const QString &line : faults)
             rig.module().control(line);

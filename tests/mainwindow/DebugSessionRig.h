@@ -1,12 +1,15 @@
 #pragma once
 
 #include "CompileTestFiles.h"
+#include "ConsoleCompilerProcess.h"
 #include "ModuleWindowRig.h"
 #include "compiler/runfile/RunFile.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/RunControl.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMap>
@@ -38,6 +41,20 @@ struct RunFileLines
         return !addressOfLine.isEmpty();
     }
 };
+
+// blinky compiled into the folder, its source made older than its run file by far, so that no
+// session start compiles it again. Empty, or what went wrong.
+inline QString compiledBlinkyOlderThanItsRunFile(const QString &folder)
+{
+    const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", folder);
+    if (!result.output.contains("Total number of errors: 0"))
+        return result.output;
+    QFile source(QDir(folder).filePath(QStringLiteral("blinky.orv")));
+    if (!source.open(QIODevice::ReadWrite)
+        || !source.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
+        return QStringLiteral("cannot date back ") + source.fileName();
+    return QString();
+}
 
 // A window on the module simulator with a debug session over a program: starting it, the frames
 // the module received, and where the window shows the instruction pointer.

@@ -56,14 +56,10 @@ private slots:
         QVERIFY(m_home.isValid());
         useIsolatedHome(m_home);
         QVERIFY(QDir::setCurrent(QStringLiteral(ORVAN_PROGRAM_DIR)));
-        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_programs.path());
-        QVERIFY2(result.output.contains("Total number of errors: 0"), qPrintable(result.output));
+        const QString failed = compiledBlinkyOlderThanItsRunFile(m_programs.path());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         m_source = m_programs.filePath(QStringLiteral("blinky.orv"));
         m_runFile = m_programs.filePath(QStringLiteral("blinky.ovr"));
-        // The run file is newer than its source by far, so that no start compiles it again.
-        QFile source(m_source);
-        QVERIFY(source.open(QIODevice::ReadWrite));
-        QVERIFY(source.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         QVERIFY(m_lines.read(m_runFile));
         // "count = count + 1" and "WAIT_DURATION 250" have code, the comment has none.
         QVERIFY(m_lines.addressOfLine.contains(5) && m_lines.addressOfLine.contains(6));

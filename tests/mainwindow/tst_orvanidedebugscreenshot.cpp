@@ -47,13 +47,10 @@ private slots:
 
     void stoppedAtABreakpointThenRunning()
     {
-        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_programs.path());
-        QVERIFY2(result.output.contains("Total number of errors: 0"), qPrintable(result.output));
+        const QString failed = compiledBlinkyOlderThanItsRunFile(m_programs.path());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QString source = m_programs.filePath(QStringLiteral("blinky.orv"));
         const QString runFile = m_programs.filePath(QStringLiteral("blinky.ovr"));
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
 
         DebugSessionRig rig;
         QVERIFY(rig.open({"profile T", "load " + runFile, "runfile " + runFile}));

@@ -40,14 +40,10 @@ private slots:
 
     void randomActions()
     {
-        const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::compileExample("blinky", m_programs.path());
-        QVERIFY2(result.output.contains("Total number of errors: 0"), qPrintable(result.output));
+        const QString failed = compiledBlinkyOlderThanItsRunFile(m_programs.path());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QString source = m_programs.filePath(QStringLiteral("blinky.orv"));
         const QString runFile = m_programs.filePath(QStringLiteral("blinky.ovr"));
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-        file.close();
 
         const quint32 seed = quint32(environmentNumber("ORVAN_DEBUG_SOAK_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
         const int count = environmentNumber("ORVAN_DEBUG_SOAK_ACTIONS", 1000);
