@@ -40,12 +40,8 @@ bool DownloadRig::open(const QStringList &switches)
 {
     close();
     m_module = std::make_unique<SimulatorProcess>();
-    if (!m_module->start())
+    if (!m_module->start(switches))
         return false;
-    for (const QString &line : switches) {
-        if (!m_module->control(line))
-            return false;
-    }
     m_serial = std::make_unique<SerialConnection>();
     if (!m_serial->open(m_module->devicePath()))
         return false;

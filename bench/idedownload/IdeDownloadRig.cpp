@@ -67,12 +67,8 @@ bool IdeDownloadRig::open(const QStringList &switches, int msecs)
 {
     close();
     m_module = std::make_unique<SimulatorProcess>();
-    if (!m_module->start())
+    if (!m_module->start(switches))
         return false;
-    for (const QString &line : switches) {
-        if (!m_module->control(line))
-            return false;
-    }
     IdeSettings settings;
     applyStartDefaults(settings, m_module->devicePath());
     settings.comPort = m_module->devicePath();

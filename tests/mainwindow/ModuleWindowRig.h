@@ -69,14 +69,8 @@ struct ModuleWindowRig
               const IdeSettings &settings = CompileTestFiles::compileSettings())
     {
         module = std::make_unique<SimulatorProcess>();
-        if (!module->start())
+        if (!module->start(switches))
             return false;
-        for (const QString &line : switches) {
-            if (!module->control(line)) {
-                qWarning("switch not taken: %s", qPrintable(line));
-                return false;
-            }
-        }
         IdeSettings withPort = settings;
         if (linkDir && !QFile::link(module->devicePath(), portPath()))
             return false;

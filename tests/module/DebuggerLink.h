@@ -27,14 +27,8 @@ struct Link
     bool open(const QStringList &switches, const std::function<void(OrvanDebugger &)> &beforeStart = {})
     {
         process = std::make_unique<SimulatorProcess>();
-        if (!process->start())
+        if (!process->start(switches))
             return false;
-        for (const QString &line : switches) {
-            if (!process->control(line)) {
-                qWarning("switch not taken: %s", qPrintable(line));
-                return false;
-            }
-        }
         if (!openLine(serial, process->devicePath())) {
             qWarning("cannot open %s", qPrintable(process->devicePath()));
             return false;

@@ -57,13 +57,9 @@ private:
     // The module's status over the line, as the debugger's status routine gathers it.
     static bool fetchStatus(const QStringList &switches, ModuleInfo &info)
     {
-        const std::unique_ptr<SimulatorProcess> module = startedModule();
-        if (!module)
+        auto module = std::make_unique<SimulatorProcess>();
+        if (!module->start(switches))
             return false;
-        for (const QString &line : switches) {
-            if (!module->control(line))
-                return false;
-        }
         SerialConnection serial;
         if (!openLine(serial, module->devicePath()))
             return false;

@@ -37,6 +37,19 @@ bool SimulatorProcess::start()
     return !m_devicePath.isEmpty();
 }
 
+bool SimulatorProcess::start(const QStringList &switches)
+{
+    if (!start())
+        return false;
+    for (const QString &line : switches) {
+        if (!control(line)) {
+            qWarning("switch not taken: %s", qPrintable(line));
+            return false;
+        }
+    }
+    return true;
+}
+
 void SimulatorProcess::readOutput()
 {
     while (m_process.canReadLine()) {

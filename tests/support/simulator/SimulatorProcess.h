@@ -14,6 +14,9 @@ public:
     ~SimulatorProcess() override;
 
     bool start();
+    // Starts and sends the fault switches in turn; false, after saying which, at the first one
+    // the simulator does not take.
+    bool start(const QStringList &switches);
     QString devicePath() const { return m_devicePath; }
     // Sends one switch line and waits until the simulator has taken it.
     bool control(const QString &line);
