@@ -28,6 +28,8 @@ public:
     { }
 
     QString downloadFile;
+    // Where "Save" puts a new file; empty asks as the window does.
+    QString saveFileName;
     int eraseMode = 0;
     QMessageBox::StandardButton boxAnswer = QMessageBox::Ok;
     QStringList askedDownloadFilters;
@@ -41,6 +43,10 @@ public:
         return downloadFile;
     }
     int askEraseMode() override { return eraseMode; }
+    QString askSaveFileName(const QString &start) override
+    {
+        return saveFileName.isEmpty() ? OrvanIDE::askSaveFileName(start) : saveFileName;
+    }
     QMessageBox::StandardButton askUser(QMessageBox::Icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override
     {

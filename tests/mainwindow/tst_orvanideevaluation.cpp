@@ -1,7 +1,7 @@
 #include "ConsoleCompilerProcess.h"
 #include "CopiedText.h"
+#include "DebugSessionRig.h"
 #include "IsolatedHome.h"
-#include "ModuleWindowRig.h"
 #include "app/theme/Theme.h"
 #include "editor/OrvanEditor.h"
 #include "views/MemoryViewer.h"
@@ -57,9 +57,7 @@ QByteArray realBytes(double value)
 } // namespace
 
 // Watch, string and flash reads of the window against the simulated module, with the program
-// stopped at a breakpoint. Until the window starts debug sessions itself, the test loads the
-// debug tables into the window's debugger, stops the program at the breakpoint with the
-// debugger's own requests and tells the window where it stands.
+// stopped at a breakpoint of a debug session the window runs.
 class TestOrvanIDEEvaluation : public QObject
 {
     Q_OBJECT
@@ -71,7 +69,7 @@ private:
 
     static OrvanDebugger &debuggerOf(ModuleWindowRig &rig)
     {
-        // The window's debugger is the one the session would use; the test stands in for it.
+        // The session's debugger, asked by the test for the addresses it pokes.
         return const_cast<OrvanDebugger &>(rig.window->debugger());
     }
 
@@ -80,8 +78,9 @@ private:
         return ModuleWindowRig::waitFor([&] { return !rig.window->debugger().isBusy(); });
     }
 
-    // The program downloaded, its tables loaded and the program run to the breakpoint.
-    bool stopAtBreakpoint(ModuleWindowRig &rig)
+    // The program downloaded, a breakpoint set with F2, a session started with Ctrl+D and the
+    // program run to the breakpoint with F5.
+    bool stopAtBreakpoint(DebugSessionRig &rig)
     {
         if (!rig.open({"profile T", "runfile " + m_runFile}) || !rig.waitConnected())
             return false;
@@ -89,31 +88,21 @@ private:
         rig.action("actionDownload_program")->trigger();
         if (!ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000))
             return false;
-        rig.window->stopPing();
-        if (!idle(rig))
+        if (!rig.waitAtRest() || !rig.window->loadFile(m_source, 0))
             return false;
-        OrvanDebugger &debugger = debuggerOf(rig);
-        debugger.loadDebugInfo(m_runFile);
-        if (!debugger.isDebugInfoValid())
+        OrvanEditor *editor = rig.window->currentEditor();
+        editor->setCursorPosition(breakLine, 0);
+        QTest::keyClick(editor->viewport(), Qt::Key_F2);
+        const int before = rig.messages().size();
+        QTest::keyClick(editor->viewport(), Qt::Key_D, Qt::ControlModifier);
+        if (!ModuleWindowRig::waitFor([&] { return rig.messages().mid(before).contains(QStringLiteral("Debug session started.")); },
+                                      180000)
+            || !rig.waitAtRest()) {
+            qWarning("no session: %s", qPrintable(rig.messages().join('\n')));
             return false;
-        Breakpoint breakpoint(QFileInfo(m_source), breakLine);
-        debugger.resolveLocation(breakpoint);
-        QSignalSpy ready(&debugger, &OrvanDebugger::signalCommandReady);
-        QSignalSpy stopped(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
-        if (!breakpoint.hasAddress() || debugger.setBreakpoint(breakpoint.address(), 1) != 0
-            || debugger.enableBreakpoints() != 0 || !ModuleWindowRig::waitFor([&] { return ready.count() == 2; })
-            || !idle(rig) || debugger.startProgram() != 0
-            || !ModuleWindowRig::waitFor([&] { return stopped.count() == 1; }) || !idle(rig))
-            return false;
-        if (stopped.at(0).at(1).toInt() != breakLine + 1)
-            return false;
-        ControlState &control = rig.window->controlState();
-        control.instructionPointerFile = ExactCaseFileInfo(stopped.at(0).at(0).toString());
-        control.instructionPointerLine = breakLine;
-        control.programFileInfo = ExactCaseFileInfo(m_source);
-        for (const char *name : {"actionEvaluate_expression", "actionAdd_to_watch", "actionEvaluate_string"})
-            rig.action(name)->setEnabled(true);
-        return rig.window->loadFile(m_source, 0);
+        }
+        QTest::keyClick(editor->viewport(), Qt::Key_F5);
+        return ModuleWindowRig::waitFor([&] { return rig.pointerLine() == breakLine && rig.atRest(); }) && idle(rig);
     }
 
     // The module address of a variable at the breakpoint, as the debugger finds it.
@@ -121,7 +110,7 @@ private:
     {
         OrvanDebugger &debugger = debuggerOf(rig);
         QSignalSpy found(&debugger, &OrvanDebugger::signalVariableAddr);
-        if (debugger.requestVariableAddress(name, breakLine, nativeFilePath(rig.window->controlState().programFileInfo), 0) != 0
+        if (debugger.requestVariableAddress(name, breakLine, nativeFilePath(QFileInfo(m_source)), 0) != 0
             || !ModuleWindowRig::waitFor([&] { return found.count() == 1; }) || !idle(rig))
             return 0;
         return found.at(0).at(0).toUInt();
@@ -184,7 +173,7 @@ private slots:
     // step the refresh redraws only the value that changed in the error colour.
     void watchShowsTheModulesValues()
     {
-        ModuleWindowRig rig;
+        DebugSessionRig rig;
         QVERIFY(stopAtBreakpoint(rig));
         const quint32 level = addressOf(rig, "LEVEL");
         const quint32 volts = addressOf(rig, "VOLTS");
@@ -211,11 +200,9 @@ private slots:
         // The string: its header, then exactly its five characters.
         QVERIFY2(reads.contains(QStringLiteral("!V%1,5;").arg(name + 2, 0, 16)), qPrintable(reads.join(' ')));
 
-        OrvanDebugger &debugger = debuggerOf(rig);
-        QSignalSpy stepped(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
-        rig.window->clearVariableReadQueue();
-        QCOMPARE(debugger.debugStepAll(), 0);
-        QVERIFY(ModuleWindowRig::waitFor([&] { return stepped.count() == 1; }) && idle(rig));
+        const int reports = rig.reportCount();
+        QTest::keyClick(rig.window->currentEditor()->viewport(), Qt::Key_F8);
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.reportCount() > reports && rig.atRest(); }) && idle(rig));
         QVERIFY(poke(rig, level, QByteArray::fromHex("c9")));
         watch->slotRefresh();
         QVERIFY(ModuleWindowRig::waitFor([&] { return watch->entries().at(0).value == 201; }));
@@ -230,7 +217,7 @@ private slots:
     // fills the memory view with what the module's flash holds there.
     void stringAndFlashReads()
     {
-        ModuleWindowRig rig;
+        DebugSessionRig rig;
         QVERIFY(stopAtBreakpoint(rig));
         const quint32 name = addressOf(rig, "NAME$");
         QVERIFY(poke(rig, name, QByteArray::fromHex("0300") + "abc"));
@@ -290,7 +277,7 @@ private slots:
     // A module that wants another security code refuses the read: the watch says so.
     void wrongSecurityCode()
     {
-        ModuleWindowRig rig;
+        DebugSessionRig rig;
         QVERIFY(stopAtBreakpoint(rig));
         QVERIFY(rig.module->control(QStringLiteral("security 4711")));
         addToWatch(rig, 2, "count");
