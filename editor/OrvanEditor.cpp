@@ -49,8 +49,11 @@ OrvanEditor::OrvanEditor(QWidget *parent, const QFont &font, bool highlighting, 
     connect(this, &QsciScintilla::modificationChanged, this, &OrvanEditor::slotModificationChange);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, lexer, &OrvanLexer::slotModified, Qt::UniqueConnection);
     connect(this, &QsciScintilla::linesChanged, lexer, &OrvanLexer::slotLineMargin, Qt::UniqueConnection);
-    if (QsciCommand *lineCut = standardCommands()->boundTo(Qt::CTRL | Qt::Key_L))
-        lineCut->setKey(0);
+    // The window's download and debug-session keys; the editor would take them for itself.
+    for (const int key : {Qt::CTRL | Qt::Key_L, Qt::CTRL | Qt::Key_D}) {
+        if (QsciCommand *command = standardCommands()->boundTo(key))
+            command->key() == key ? command->setKey(0) : command->setAlternateKey(0);
+    }
 
     markerDefine(RightTriangle, InstructionPointerMarker);
     markerDefine(Background, InstructionPointerLineMarker);

@@ -78,8 +78,8 @@ private:
         return ModuleWindowRig::waitFor([&] { return !rig.window->debugger().isBusy(); });
     }
 
-    // The program downloaded, a breakpoint set with F2, a session started with Ctrl+D and the
-    // program run to the breakpoint with F5.
+    // The program downloaded, a breakpoint set, a session started and the program run to the
+    // breakpoint, each with the window's action.
     bool stopAtBreakpoint(DebugSessionRig &rig)
     {
         if (!rig.open({"profile T", "runfile " + m_runFile}) || !rig.waitConnected())
@@ -90,23 +90,18 @@ private:
             return false;
         if (!rig.waitAtRest() || !rig.window->loadFile(m_source, 0))
             return false;
-        OrvanEditor *editor = rig.window->currentEditor();
-        editor->setCursorPosition(breakLine, 0);
-        QTest::keyClick(editor->viewport(), Qt::Key_F2);
-        const int before = rig.messages().size();
-        QTest::keyClick(editor->viewport(), Qt::Key_D, Qt::ControlModifier);
-        if (!ModuleWindowRig::waitFor([&] { return rig.messages().mid(before).contains(QStringLiteral("Debug session started.")); },
-                                      180000)
-            || !rig.waitAtRest()) {
+        rig.window->currentEditor()->setCursorPosition(breakLine, 0);
+        rig.action("actionToggle_breakpoint")->trigger();
+        if (!rig.start() || !rig.logged(QStringLiteral("Debug session started.")) || !rig.waitAtRest()) {
             qWarning("no session: %s", qPrintable(rig.messages().join('\n')));
             return false;
         }
-        QTest::keyClick(editor->viewport(), Qt::Key_F5);
+        rig.action("actionRun")->trigger();
         return ModuleWindowRig::waitFor([&] { return rig.pointerLine() == breakLine && rig.atRest(); }) && idle(rig);
     }
 
     // The module address of a variable at the breakpoint, as the debugger finds it.
-    static quint32 addressOf(ModuleWindowRig &rig, const QString &name)
+    quint32 addressOf(ModuleWindowRig &rig, const QString &name) const
     {
         OrvanDebugger &debugger = debuggerOf(rig);
         QSignalSpy found(&debugger, &OrvanDebugger::signalVariableAddr);
@@ -201,7 +196,7 @@ private slots:
         QVERIFY2(reads.contains(QStringLiteral("!V%1,5;").arg(name + 2, 0, 16)), qPrintable(reads.join(' ')));
 
         const int reports = rig.reportCount();
-        QTest::keyClick(rig.window->currentEditor()->viewport(), Qt::Key_F8);
+        rig.action("actionStep")->trigger();
         QVERIFY(ModuleWindowRig::waitFor([&] { return rig.reportCount() > reports && rig.atRest(); }) && idle(rig));
         QVERIFY(poke(rig, level, QByteArray::fromHex("c9")));
         watch->slotRefresh();

@@ -1,7 +1,6 @@
 #include "DebugSessionRig.h"
 #include "IsolatedHome.h"
 #include "ScreenPictures.h"
-#include "XWindows.h"
 #include "app/SettingsStore.h"
 #include "views/OrvanViewVariableWatch.h"
 
@@ -9,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// Last: the X headers define names that Qt's headers use.
+#include "XWindows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -145,8 +147,14 @@ private slots:
 
         // F4 compiles for the module the simulator says it is.
         QTest::keyClick(editor->viewport(), Qt::Key_F4);
-        QVERIFY2(rig.waitFor([&] { return QFile::exists(runFile) && rig.atRest(); }, 180000),
+        QVERIFY2(rig.waitFor(
+                     [&] {
+                         return rig.logged(QStringLiteral("Compiling done. (Errors: 0 , Warnings: 0)"))
+                                && rig.action("actionDownload_program")->isEnabled() && rig.atRest();
+                     },
+                     180000),
                  qPrintable(rig.messages().join('\n')));
+        QVERIFY(QFile::exists(runFile));
         // The settings named a module of another generation, whose run file has another suffix.
         QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("counter.opr"))));
         keep(*rig.window, "compiled");
