@@ -21,7 +21,8 @@ namespace {
 // compiler takes it either way.
 const QStringList typedProgram{QStringLiteral("TASK MAIN"), QStringLiteral("LONG count"),
                                QStringLiteral("count = 0"), QStringLiteral("LOOP 1000"),
-                               QStringLiteral("count = count + 1"), QStringLiteral("ENDLOOP"),
+                               QStringLiteral("count = count + 1"), QStringLiteral("WAIT_DURATION 100"),
+                               QStringLiteral("ENDLOOP"),
                                QStringLiteral("END")};
 constexpr int loopLine = 4;
 
@@ -164,20 +165,24 @@ private slots:
                  qPrintable(rig.messages().join('\n')));
         keep(*rig.window, "downloaded");
 
+        // F2 on the loop's body; the session takes the breakpoint to the module.
+        editor->setCursorPosition(loopLine, 0);
+        QTest::keyClick(editor->viewport(), Qt::Key_F2);
+        QVERIFY(rig.waitAtRest());
+        QVERIFY(editor->markersAtLine(loopLine) & (1 << OrvanEditor::BreakpointMarker));
+        QVERIFY(rig.waitFor([&] { return rig.action("actionStart_debug_session")->isEnabled(); }));
         QTest::keyClick(editor->viewport(), Qt::Key_D, Qt::ControlModifier);
         QVERIFY2(rig.waitFor([&] { return rig.logged(QStringLiteral("Debug session started.")); }, 180000),
                  qPrintable(rig.messages().join('\n')));
         QVERIFY(rig.waitAtRest());
         keep(*rig.window, "session");
 
-        // F2 on the loop's body, then run to it.
-        editor->setCursorPosition(loopLine, 0);
-        QTest::keyClick(editor->viewport(), Qt::Key_F2);
-        QVERIFY(rig.waitAtRest());
-        QVERIFY(editor->markersAtLine(loopLine) & (1 << OrvanEditor::BreakpointMarker));
+        // Run to the breakpoint.
+        QVERIFY(rig.waitFor([&] { return rig.action("actionRun")->isEnabled() && rig.atRest(); }));
         QTest::keyClick(editor->viewport(), Qt::Key_F5);
         QVERIFY2(rig.waitFor([&] { return rig.pointerLine() == loopLine && rig.atRest(); }),
-                 qPrintable(rig.messages().join('\n')));
+                 qPrintable(QStringLiteral("pointer %1, state %2, at rest %3\n").arg(rig.pointerLine()).arg(rig.programState()).arg(rig.atRest())
+                            + rig.messages().mid(rig.messages().size() - 6).join('\n')));
         keep(*rig.window, "at-breakpoint");
 
         // The counter in the watch, as a user adds the word under the cursor from the menu.
