@@ -129,6 +129,29 @@ private slots:
         QCOMPARE(editor->markersAtLine(10), 0u);
     }
 
+    // Ctrl+L downloads and Ctrl+D starts a debug session in the window: the editor must leave
+    // them alone instead of cutting or duplicating the line.
+    void windowKeysLeaveTheTextAlone_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+L") << int(Qt::Key_L);
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D);
+    }
+    void windowKeysLeaveTheTextAlone()
+    {
+        QFETCH(int, key);
+        auto editor = makeEditor();
+        const QString text = QStringLiteral("  count = count + 1\r\n  WAIT_DURATION 250\r\n");
+        editor->setText(text);
+        editor->setCursorPosition(0, 4);
+        QTest::keyClick(editor.get(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(editor->text(), text);
+        // The same press with the line selected.
+        editor->setSelection(0, 0, 0, 10);
+        QTest::keyClick(editor.get(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(editor->text(), text);
+    }
+
     void returnTrimsAndIndentsInOneUndoStep()
     {
         auto editor = makeEditor();
