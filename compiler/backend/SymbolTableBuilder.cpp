@@ -23,6 +23,18 @@ bool isGlobalData(int kind)
     return kind == SP_Variable || kind == SP_ARRAYVar || kind == SP_STRINGVar || kind == SP_ARRAYStrVar || kind == SP_FIFOVar || kind == SP_DataLabel;
 }
 
+// The length that a debugger reads for the entry. For a variable it is its type's size, which
+// the layout has made the declared length of a string (its length field not counted) and the
+// bytes of all elements of an array; a FIFO has its own size, and a DATA label holds no storage.
+uint32_t recordedSize(const SymbolEntry *entry)
+{
+    if (entry->kind == SP_FIFOVar)
+        return uint32_t(entry->size);
+    if (entry->kind == SP_DataLabel)
+        return 0;
+    return entry->type && entry->type->size > 0 ? uint32_t(entry->type->size) : 0;
+}
+
 int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
 {
     SymbolSlots::Symbol symbol;
@@ -34,7 +46,7 @@ int addEntry(SymbolSlots &slots, const SymbolEntry *entry, int32_t parent)
         return slots.addSymbol(symbol);
 
     symbol.storageClass = uint8_t(entry->storageClass);
-    symbol.size = uint32_t(entry->size);
+    symbol.size = recordedSize(entry);
     symbol.address = entry->kind == SP_DataLabel ? uint32_t(int64_t(entry->value.number)) : uint32_t(entry->value.words[0]);
     symbol.typeCode = entry->type ? uint16_t(entry->type->code) : 0;
     if (entry->kind == SP_FIFOVar && entry->type && entry->type->indexType)

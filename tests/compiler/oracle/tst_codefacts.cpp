@@ -259,6 +259,63 @@ private slots:
         }
     }
 
+    // The symbol records give each variable the length a debugger reads: a string's declared
+    // length (the default one where none is given, without its length field), all elements of
+    // an array, the bytes of a number. A debugger that got 0 took every string as not set.
+    void symbolRecordsHoldDeclaredSizes_data()
+    {
+        QTest::addColumn<int>("generation");
+        QTest::addColumn<int>("lengthWidth");
+        QTest::newRow("generation 1") << 1 << 2;
+        QTest::newRow("generation 3") << 3 << 4;
+    }
+    void symbolRecordsHoldDeclaredSizes()
+    {
+        QFETCH(int, generation);
+        QFETCH(int, lengthWidth);
+        const QByteArray source = lines({"STRING G$(40), D$",
+                                         "LONG N",
+                                         "BYTE B",
+                                         "ARRAY A$(3) OF STRING(20)",
+                                         "ARRAY W(2, 5) OF WORD",
+                                         "CONST STRING C$ = \"abc\"",
+                                         "USER_STRING_SIZE 30",
+                                         "STRING U$",
+                                         "TASK MAIN",
+                                         "  STRING L$(12)",
+                                         "  ARRAY T$(2, 3) OF STRING(5)",
+                                         "  FIFO F(16) OF LONG",
+                                         "  CALL P(L$, L$, 1.5)",
+                                         "END",
+                                         "SUB P(STRING V$; VAR STRING R$; REAL X)",
+                                         "  STRING K$(7)",
+                                         "  ARRAY Q$(4) OF STRING(9)",
+                                         "END"});
+        const ProgramCompile c = compile(source, generation);
+        QCOMPARE(c.messages, QStringList());
+        QCOMPARE(c.failure, QString());
+        const struct
+        {
+            const char *name;
+            const char *routine;
+            uint32_t size;
+        } expected[] = {{"G$", "", 40}, {"D$", "", 64}, {"N", "", 4}, {"B", "", 1}, {"A$", "", 60}, {"W", "", 20}, {"C$", "", 3}, {"U$", "", 30}, {"L$", "MAIN", 12}, {"T$", "MAIN", 30}, {"F", "", 64}, {"V$", "P", 30}, {"R$", "P", 30}, {"X", "P", 8}, {"K$", "P", 7}, {"Q$", "P", 36}};
+        QStringList wrong;
+        for (const auto &e : expected) {
+            const RunFileImage::Symbol *symbol = c.file.symbol(e.name, e.routine);
+            if (!symbol)
+                wrong << QStringLiteral("%1: no record").arg(e.name);
+            else if (symbol->size != e.size)
+                wrong << QStringLiteral("%1: %2, not %3").arg(e.name).arg(symbol->size).arg(e.size);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        // The next global lies behind the string's length field and its declared length.
+        const RunFileImage::Symbol *g = c.file.symbol("G$");
+        const RunFileImage::Symbol *d = c.file.symbol("D$");
+        QVERIFY(g && d);
+        QCOMPARE(d->address - g->address, g->size + uint32_t(lengthWidth));
+    }
+
     // What stays refused: a REAL beside a shift in one expression, a REAL number where a
     // statement takes an integer; each on the statement's own line.
     void realWhereItIsRefused_data()
