@@ -481,14 +481,17 @@ private slots:
         QFETCH(QString, switch_);
         QFETCH(QString, message);
         DebugSessionRig rig;
-        QStringList switches{"profile T"};
+        // A module that is gone is reached through a link that goes with it: the freed terminal's
+        // name could be taken by another test's module, which would answer in its place.
         if (!switch_.isEmpty())
-            switches << switch_;
-        QVERIFY(rig.open(switches));
-        if (switch_.isEmpty())
-            QVERIFY(rig.waitConnected());
-        else
-            QVERIFY(rig.waitFor([&] { return rig.portLabel() == "No " + rig.module->devicePath() + "!"; }));
+            rig.linkDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        if (!switch_.isEmpty()) {
+            QVERIFY(rig.module->control(switch_));
+            QVERIFY(QFile::remove(rig.portPath()));
+            QVERIFY(rig.waitFor([&] { return rig.portLabel() == "No " + rig.portPath() + "!"; }));
+        }
         if (!file.isEmpty()) {
             const QString path = file.endsWith(QLatin1String(".orv")) ? m_source : write(m_programs.filePath(file), "notes\n");
             QVERIFY(rig.window->loadFile(path, 0));
@@ -527,8 +530,10 @@ private slots:
     void vanishedModuleEndsTheSession()
     {
         DebugSessionRig rig;
+        rig.linkDir = std::make_unique<QTemporaryDir>();
         QVERIFY(openSession(rig));
         QVERIFY(rig.module->control("vanish"));
+        QVERIFY(QFile::remove(rig.portPath()));
         rig.action("actionStep")->trigger();
         QVERIFY(rig.waitFor([&] { return !rig.window->debugger().isDebugInfoValid(); }));
         QVERIFY(rig.logged(QStringLiteral("The connection to the module was lost, the debug session was ended.")));
