@@ -37,7 +37,11 @@ private:
         if (!rig.open(QStringList{"profile T", "load " + m_runFile, "runfile " + m_runFile} + extraSwitches, 100, settings)
             || !rig.waitConnected() || !rig.window->loadFile(m_source, 0))
             return false;
-        return rig.start() && rig.logged(QStringLiteral("Debug session started.")) && rig.waitAtRest();
+        // A start on two loaded cores can take its time to come to rest; a failure shows the log.
+        if (rig.start() && rig.logged(QStringLiteral("Debug session started.")) && rig.waitAtRest(120000))
+            return true;
+        qWarning("the session did not start and come to rest; the log:\n%s", qPrintable(rig.messages().join('\n')));
+        return false;
     }
 
     // The pointer stands on the line of the address the module reported last.
