@@ -1,4 +1,5 @@
 #include "FakeEvaluationLink.h"
+#include "ModuleRealBytes.h"
 #include "WatchProgramFixture.h"
 #include "app/settings/IdeSettings.h"
 #include "mainwindow/ControlState.h"
@@ -57,15 +58,6 @@ QByteArray littleEndian32(quint32 value)
 {
     QByteArray bytes(4, '\0');
     qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray realBytes(double value)
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(bits, bytes.data());
     return bytes;
 }
 

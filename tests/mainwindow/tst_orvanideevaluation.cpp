@@ -2,6 +2,7 @@
 #include "CopiedText.h"
 #include "DebugSessionRig.h"
 #include "IsolatedHome.h"
+#include "ModuleRealBytes.h"
 #include "app/theme/Theme.h"
 #include "editor/OrvanEditor.h"
 #include "views/MemoryViewer.h"
@@ -43,15 +44,6 @@ QString hex(const QByteArray &bytes)
 QByteArray shownBytes(MemoryViewer &viewer)
 {
     return QByteArray::fromHex(copiedText(viewer).remove(QLatin1Char(' ')).toLatin1());
-}
-
-QByteArray realBytes(double value)
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(bits, bytes.data());
-    return bytes;
 }
 
 } // namespace
