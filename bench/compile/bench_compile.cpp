@@ -306,7 +306,7 @@ int main(int argc, char **argv)
     // The module's standard flash, enlarged for long programs so that their code fits.
     const QByteArray flashEnd = QByteArray::number(qBound<qint64>(0x800000ll, 0x400000ll + 64ll * kLines, 0xFFFFFFFFll));
     const QByteArray makefile = "-nbench.orv\n-m1\n-F4096\n-Es" + flashEnd + "\n-B" + programDir.toLocal8Bit() + "/Bin;\n-D"
-                                + programDir.toLocal8Bit() + "/Drivers\n";
+                                + programDir.toLocal8Bit() + "/Bin\n";
     if (!dir.isValid() || !writeBenchFile(dir.filePath("bench.orv"), orvanProgram()) || !writeBenchFile(dir.filePath("bench.omf"), makefile)
         || !writeBenchFile(dir.filePath("bench.lua"), luaProgram())) {
         out << "cannot write the generated programs\n";

@@ -291,7 +291,7 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
     // The module's standard flash, enlarged for long programs so that their code fits.
     const QByteArray flashEnd = QByteArray::number(qBound<qint64>(0x800000ll, 0x400000ll + 128ll * lines, 0xFFFFFFFFll));
     const QByteArray makefile = "-npair.orv\n-m1\n-F4096\n-Es" + flashEnd + "\n-B" + programDir.toLocal8Bit() + "/Bin;\n-D"
-                                + programDir.toLocal8Bit() + "/Drivers\n";
+                                + programDir.toLocal8Bit() + "/Bin\n";
     if (!writeBenchFile(dir.filePath("pair.orv"), orvan) || !writeBenchFile(dir.filePath("pair.omf"), makefile)
         || !writeBenchFile(dir.filePath("pair.lua"), lua)) {
         out << "cannot write the generated programs\n";

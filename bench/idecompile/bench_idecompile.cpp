@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     settings.saveAllBeforeCompile = false;
     settings.createDownloaderFile = false;
     settings.systemFilePaths = QStringList{QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")};
-    settings.deviceDriverPaths = QStringList{QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")};
+    settings.deviceDriverPaths = QStringList{QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")};
     QDir().mkpath(QFileInfo(SettingsStore::xmlFilePath()).absolutePath());
     if (!SettingsStore::saveDocument(SettingsStore::xmlFilePath(), SettingsDocument::build(settings, WorkspaceSettings()))) {
         out << "cannot write the settings\n";

@@ -191,7 +191,7 @@ void declareStringEquality()
 // source's: the generated installation's drivers and a small data file.
 bool prepareSourceFolder(const QTemporaryDir &folder)
 {
-    const QDir drivers(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers"));
+    const QDir drivers(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"));
     const QStringList names = drivers.entryList({QStringLiteral("UART.*")}, QDir::Files);
     if (names.isEmpty() || !QFile::copy(drivers.filePath(names.first()), folder.filePath(QStringLiteral("UART.ODV"))))
         return false;

@@ -7,13 +7,13 @@
 #include <QString>
 #include <QVector>
 
-// Writes our default installation into a program folder: the system-files folder "Bin"
-// with the three system files of every generation, the device drivers of every generation in
-// "Drivers", and the instruction list.
+// Writes our default installation into a program folder: the folder "Bin" with the three
+// system files and the device drivers of every generation, where the environment's default
+// settings look for both, and the instruction list.
 namespace InstallationWriter {
 
 constexpr char systemFolder[] = "Bin";
-constexpr char driverFolder[] = "Drivers";
+constexpr char driverFolder[] = "Bin";
 // The drivers our examples and tests install, one file per generation each.
 const QList<QByteArray> &driverNames();
 

@@ -402,7 +402,7 @@ private slots:
         QTemporaryDir folder;
         const QStringList messages = ConsoleCompilerProcess::compileProgram(
             folder.path(), "TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n",
-            "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")) + "\n-u\n-p\n");
+            "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")) + "\n-u\n-p\n");
         QCOMPARE(messages, QStringList());
         RunFile::Contents run;
         QString reason;
@@ -428,7 +428,7 @@ private slots:
     void recompileReplacesTheOutputs()
     {
         QTemporaryDir folder;
-        const QByteArray lines = "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")) + "\n-u\n-p\n-l\n";
+        const QByteArray lines = "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")) + "\n-u\n-p\n-l\n";
         const char *outputs[] = {"prog.o3r", "prog.o3u", "prog.o3c", "prog.oip"};
         QCOMPARE(ConsoleCompilerProcess::compileProgram(folder.path(), "TASK MAIN\r\nEND\r\n", lines), QStringList());
         QList<QByteArray> first;

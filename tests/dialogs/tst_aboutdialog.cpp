@@ -217,7 +217,7 @@ private slots:
         // The real job on the pool, its signal queued as the about action connects it.
         const QString report = m_dir.filePath("OSysInfo.txt");
         auto *job = new OrvanSystemInformation({QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")},
-                                               {QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")}, report);
+                                               {QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")}, report);
         connect(job, &OrvanSystemInformation::signalFinished, &dialog, &AboutDialogIde::slotOrvanSystemInformationReady,
                 Qt::QueuedConnection);
         system->setPlainText("Loading...");

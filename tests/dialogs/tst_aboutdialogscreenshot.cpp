@@ -36,7 +36,7 @@ private:
         QVERIFY(help.read(QStringLiteral(ORVAN_PROGRAM_DIR "/help/OrvanHelp")));
         dialog.addVersion(help.productName, help.productVersion);
         auto *job = new OrvanSystemInformation({QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")},
-                                               {QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")},
+                                               {QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")},
                                                m_dir.filePath(QStringLiteral("OSysInfo.txt")));
         connect(job, &OrvanSystemInformation::signalFinished, &dialog, &AboutDialogIde::slotOrvanSystemInformationReady,
                 Qt::QueuedConnection);

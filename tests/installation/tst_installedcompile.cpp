@@ -1,6 +1,7 @@
 // The console compiler on the generated installation and on damaged copies of it.
 #include "ConsoleCompilerProcess.h"
 #include "InstalledSystemCopy.h"
+#include "app/settings/ConfiguredPaths.h"
 #include "compiler/backend/ServiceBlock.h"
 #include "compiler/runfile/RunFile.h"
 #include "compiler/sysfiles/InstalledFile.h"
@@ -162,6 +163,32 @@ private slots:
             readFile(QDir(installedSystemFolder()).filePath(QString::fromLatin1(ModuleGenerations::systemFileNames(generation).headerInfo))));
         const uint32_t idField = qFromLittleEndian<uint32_t>(headerInfo.constData() + 4 * (2 + 14)) - base;
         QCOMPARE(word(idField), contents.programId);
+    }
+
+    void environmentDefaultsFindTheInstalledFiles_data()
+    {
+        QTest::addColumn<QString>("letter");
+        for (const char *letter : {"1", "2", "3", "4", "P"})
+            QTest::newRow(letter) << letter;
+    }
+
+    // A newcomer's environment searches the folders of its default settings, below the
+    // program folder: the system files and the drivers a program installs must lie there.
+    void environmentDefaultsFindTheInstalledFiles()
+    {
+        QFETCH(QString, letter);
+        const auto installed = [](const QString &paths) {
+            QStringList folders = ConfiguredPaths::split(paths);
+            folders.replaceInStrings(QStringLiteral("@RootDir"), QStringLiteral(ORVAN_PROGRAM_DIR));
+            return folders.join(QLatin1Char(';'));
+        };
+        const QStringList lines =
+            compile(installed(ConfiguredPaths::defaultSystemFilePaths), letter,
+                    QStringLiteral("-D%1;\n").arg(installed(ConfiguredPaths::defaultDeviceDriverPaths)),
+                    "TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n");
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines.filter(QStringLiteral("Error[")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(lines.contains(QStringLiteral("Total number of errors: 0")), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // The example's own makefile, with the system folder of the build in place of its

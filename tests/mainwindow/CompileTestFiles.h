@@ -27,7 +27,7 @@ inline IdeSettings compileSettings()
     settings.saveAllBeforeCompile = false;
     settings.createDownloaderFile = false;
     settings.systemFilePaths = QStringList{QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")};
-    settings.deviceDriverPaths = QStringList{QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")};
+    settings.deviceDriverPaths = QStringList{QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")};
     settings.includePaths = QStringList{QStringLiteral("@RootDir/no-includes-here")};
     settings.flashFilePaths = QStringList{QStringLiteral("@RootDir/no-flash-files-here")};
     return settings;

@@ -158,7 +158,7 @@ private slots:
                                     + program + "/Bin;\n"
                                                 "# -I[IncludePath]\n-I;\n"
                                                 "# -D[OrvanDeviceDriverPath]\n-D"
-                                    + program + "/Drivers;\n"
+                                    + program + "/Bin;\n"
                                                 "# -H[FlashFilePath]\n-H\n"
                                                 "# -T[FilterPath]\n-T"
                                     + QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toUtf8()

@@ -403,7 +403,7 @@ private slots:
         QTest::newRow("first generation with flash data") << QByteArray() << QByteArray() << "flashdata" << 'T';
         QTest::newRow("third generation with a driver")
             << QByteArray("TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n")
-            << "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers")) + "\n"
+            << "-m3\n-D" + QFile::encodeName(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin")) + "\n"
             << "prog.o3" << 'Q';
     }
     void compiledDownloadFileLoadsAsItsRunFile()

@@ -63,7 +63,7 @@ private slots:
         const QString source = m_source;
         QVERIFY(copyFile(example + QStringLiteral("blinky.omf"), m_makefile, [source](QByteArray &makefile) {
             makefile.replace("-nblinky.orv", "-n" + QFile::encodeName(source));
-            makefile.replace("-D../../build/bin/Drivers;", "-D" ORVAN_PROGRAM_DIR "/Drivers;");
+            makefile.replace("-D../../build/bin/Bin;", "-D" ORVAN_PROGRAM_DIR "/Bin;");
             ConsoleCompilerProcess::useInstalledSystemFolder(makefile);
         }));
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers");
+const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
 constexpr int generation = 1;
 // Where the system image keeps the offset of its operator table, and the position of ">"
 // (token 306) in that table.

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QByteArray driverFolderLine = "-D" ORVAN_PROGRAM_DIR "/Drivers\n";
+const QByteArray driverFolderLine = "-D" ORVAN_PROGRAM_DIR "/Bin\n";
 constexpr uint8_t instructionStart = 0x80;
 
 // The statements stand in MAIN after the declarations, from line 5 of the source on.

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers");
+const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
 const QByteArray uartProgram = "TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n";
 // Offset of the driver part in our driver files: the image starts there.
 constexpr uint32_t driverPartOffset = 36;

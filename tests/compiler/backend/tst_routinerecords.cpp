@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers");
+const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
 constexpr int generation = 1;
 // Enough statements for a routine's records to fill whole growth steps of the arena's lane.
 constexpr int fillerLines = 60000;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers");
+const QString installedDrivers = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin");
 const QByteArray uartProgram = "TASK MAIN\r\n  INSTALL_DEVICE #1, \"UART\"\r\nEND\r\n";
 const QByteArray endMarker("\x27\x0B\xA9\x3F", 4);
 

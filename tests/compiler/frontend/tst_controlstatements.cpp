@@ -188,7 +188,7 @@ private slots:
             sum += " + B";
             concatenation += " + T$";
         }
-        const QByteArray drivers = "-D" ORVAN_PROGRAM_DIR "/Drivers\n";
+        const QByteArray drivers = "-D" ORVAN_PROGRAM_DIR "/Bin\n";
         const QString runFile = m_dir.filePath(QStringLiteral("prog.ovr"));
         const auto compile = [&](const QByteArray &source, const QByteArray &lines) {
             QFile::remove(runFile);

@@ -79,7 +79,7 @@ private slots:
         m_fixture = std::make_unique<FrontendFixture>();
         m_result = -1;
         // The sample program installs the UART driver.
-        compilerState().options.driverDirectory = ORVAN_PROGRAM_DIR "/Drivers";
+        compilerState().options.driverDirectory = ORVAN_PROGRAM_DIR "/Bin";
         // Built-in functions as the system image declares them.
         declareBuiltin(SP_StdFunc, "ABS", ParamReal, {ParamReal});
         declareBuiltin(SP_StdFunc, "LEN", ParamWord, {ParamString});

@@ -50,7 +50,7 @@ private slots:
         QFETCH(int, generation);
         QFETCH(int, kind);
         DriverFileHeader header;
-        const QString path = QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers/UART") + QLatin1String(ModuleGenerations::extensions(generation).driver);
+        const QString path = QStringLiteral(ORVAN_PROGRAM_DIR "/Bin/UART") + QLatin1String(ModuleGenerations::extensions(generation).driver);
         QCOMPARE(header.load(path), int(DriverFileHeader::Valid));
         QCOMPARE(header.kind(), kind);
         QCOMPARE(header.ramSize(), 176u);

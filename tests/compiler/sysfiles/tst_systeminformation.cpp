@@ -86,7 +86,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QCoreApplication::setApplicationVersion(QStringLiteral("6.2.0"));
         QVERIFY(copyFolder(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"), path("bin1")));
-        QVERIFY(copyFolder(QStringLiteral(ORVAN_PROGRAM_DIR "/Drivers"), path("drivers1")));
+        QVERIFY(copyFolder(QStringLiteral(ORVAN_PROGRAM_DIR "/Bin"), path("drivers1")));
         // A second system folder whose image of the same name is damaged: the first one wins.
         QVERIFY(QDir().mkpath(path("bin2")));
         QVERIFY(writeFile(path("bin2/OAC0100.oa3"), "damaged"));
