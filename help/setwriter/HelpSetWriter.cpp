@@ -197,6 +197,17 @@ QByteArray HelpSetWriter::functionPage(const FunctionEntry &function) const
     return page(function.name, QStringLiteral("../style.css"), body);
 }
 
+bool HelpSetWriter::isWordOfLanguage(const QString &name) const
+{
+    for (const KeywordEntry &keyword : keywords)
+        if (keyword.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    for (const FunctionEntry &function : functions)
+        if (function.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QByteArray HelpSetWriter::indexFile(const QString &rootName, bool driversOnly) const
 {
     QByteArray xml;
@@ -216,6 +227,17 @@ QByteArray HelpSetWriter::indexFile(const QString &rootName, bool driversOnly) c
             writer.writeEmptyElement(QStringLiteral("keyword"));
             writer.writeAttribute(QStringLiteral("name"), function.name);
             writer.writeAttribute(QStringLiteral("ref"), functionReference(function.name));
+        }
+        // The editor's word at the cursor never holds the "#" of a directive, so the help key on
+        // a directive sends its bare word; that word leads to the directive's page too, unless it
+        // is a word of the language itself.
+        for (const KeywordEntry &keyword : keywords) {
+            const QString word = keyword.name.mid(1);
+            if (!keyword.name.startsWith(QLatin1Char('#')) || word.isEmpty() || isWordOfLanguage(word))
+                continue;
+            writer.writeEmptyElement(QStringLiteral("keyword"));
+            writer.writeAttribute(QStringLiteral("name"), word);
+            writer.writeAttribute(QStringLiteral("ref"), keywordReference(keyword.name));
         }
     }
     writer.writeEndDocument();

@@ -29,6 +29,8 @@ private:
     QByteArray indexFile(const QString &rootName, bool driversOnly) const;
     QByteArray contentsFile() const;
     QStringList groups() const;
+    // Whether a keyword or a function of the tables has the name, in any letter case.
+    bool isWordOfLanguage(const QString &name) const;
 
     QList<KeywordEntry> keywords;
     QList<FunctionEntry> functions;

@@ -48,8 +48,8 @@ QString pageFile(const QString &programDir, const QString &reference)
 }
 
 // Checks that the help set below programDir + "/help" hangs together: every reference of both index
-// files and of the contents leads to a file, no two keywords share a page, and every page is
-// reachable from the contents.
+// files and of the contents leads to a file, no two keywords share a page (but for a directive and
+// its word without "#"), and every page is reachable from the contents.
 void verifyConsistent(const QString &programDir, const QStringList &expectedKeys)
 {
     KeywordIndex index;
@@ -61,6 +61,8 @@ void verifyConsistent(const QString &programDir, const QStringList &expectedKeys
     for (const QString &key : index.keywords()) {
         const QString file = pageFile(programDir, index.reference(key));
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(key + ": " + index.reference(key)));
+        if (index.reference("#" + key) == index.reference(key))
+            continue;
         QVERIFY2(!indexFiles.contains(file), qPrintable("page shared by another keyword: " + key));
         indexFiles.insert(file);
     }
@@ -236,6 +238,19 @@ void TestHelpSet::installedSetCoversCompilerWords()
     QFile page(url.toLocalFile());
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.readAll().contains("<h1>#INCLUDE</h1>"));
+
+    // The help key in the editor sends the word at the cursor, which never holds the "#" of a
+    // directive: the word alone leads to the directive's page unless it is a word of its own.
+    const QStringList directives = Preprocessor(nullptr, 0, QString(), nullptr, 0).directiveKeywords();
+    QStringList reachedByWord;
+    for (const QString &directive : directives) {
+        const QString word = directive.mid(1);
+        if (words.contains(word))
+            continue;
+        QCOMPARE(index.reference(word), index.reference(directive));
+        reachedByWord << word;
+    }
+    QVERIFY2(reachedByWord.contains("INCLUDE") && reachedByWord.contains("PROJECT_PATH_DYN"), qPrintable(reachedByWord.join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestHelpSet)
