@@ -95,7 +95,10 @@ public:
     // since would pass `window`, so that the image in memory stays bounded however much code
     // follows. Where no such file can be made or written, the image stays in memory whole. A
     // failure to reach the file later ends the compile with a message naming `path`.
-    static constexpr uint32_t spillWindow = 1u << 20;
+    // The window's pages serve again after each spill; code generation starts while nearly
+    // every routine's records are still there, so each page of window adds to the compile's
+    // peak, and its first write costs a fresh page.
+    static constexpr uint32_t spillWindow = 256u << 10;
     static constexpr uint32_t spillKeep = blockSize;
     void startSpilling(const QString &path, uint32_t window = spillWindow, uint32_t keep = spillKeep);
     // How many bytes lie in the spill file.

@@ -149,8 +149,11 @@ static __attribute__((noinline)) int buildLine(ScannerState &s, int position, in
 }
 
 // How much of the text in memory the scanner reads between two releases, and how much it keeps
-// behind it: it goes back at most to the line before.
-constexpr qint64 kReleaseStep = 1 << 20;
+// behind it: it goes back at most to the line before. The text still held when the parse ends
+// lies beside every routine's records, at the compile's peak: a step of a megabyte left up to a
+// megabyte of it there. A text in huge pages goes back a whole huge page at a time whatever
+// the step.
+constexpr qint64 kReleaseStep = 256 * 1024;
 constexpr qint64 kReleaseKeep = kChunkSize;
 
 __attribute__((noinline)) void releasePassedText(ScannerState &s)

@@ -1,4 +1,5 @@
 #include "FrontendFixture.h"
+#include "PageAccess.h"
 
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
@@ -619,6 +620,35 @@ private slots:
         QCOMPARE(counts.lineEnds, lines + 2);
         QCOMPARE(counts.currentLine, lines + 3);
         QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
+    // A text in memory read for the last time goes back behind the scanner as it reads: what
+    // is still held when the parse ends lies beside every routine's records. Of a text of
+    // 1.5 MB, a few hundred kilobytes at most stay; a release every megabyte left over half a
+    // megabyte.
+    void textReadForTheLastTimeGoesBackBehindTheScanner()
+    {
+        QByteArray bytes = "?\r\n";
+        while (bytes.size() < 1536 * 1024)
+            bytes += "Y = 1011B\n";
+        bytes += "!\r\n";
+        // Counted before the scan: the pages given back read as zeros afterwards.
+        const int expectedLineEnds = int(bytes.count('\n'));
+        openSourceData(bytes);
+        releaseTextAsRead();
+        setScannerMode(ScanUsing);
+        int lineEnds = 0;
+        for (int code = nextToken(); code != 0; code = nextToken())
+            lineEnds += code == SP_LF;
+        QCOMPARE(lineEnds, expectedLineEnds);
+        // The scanner's own copy of the text, whose pages it gives back.
+        const QByteArray &text = frontendState().scanner.text;
+        const auto start = reinterpret_cast<uintptr_t>(text.constData());
+        const uintptr_t firstPage = (start + pageSize() - 1) / pageSize() * pageSize();
+        const size_t held = residentBytes(reinterpret_cast<const char *>(firstPage), size_t(start + uintptr_t(text.size()) - firstPage));
+        QVERIFY2(held != SIZE_MAX, "the system does not tell which pages take memory");
+        QVERIFY2(held <= 384 * 1024, qPrintable(QString::number(held / 1024) + " KB of the text still held"));
+        closeSource();
     }
 
     // Files that end just before, at or just after a read of the file, or where a refill
