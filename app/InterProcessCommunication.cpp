@@ -38,6 +38,15 @@ QString InterProcessCommunication::serverName()
     return folder + QStringLiteral("/orvanide-") + QString::number(::getuid());
 }
 
+bool InterProcessCommunication::isInstanceRunning()
+{
+    QLocalSocket probe;
+    probe.connectToServer(serverName());
+    const bool running = probe.waitForConnected(connectTimeout);
+    probe.abort();
+    return running;
+}
+
 QLocalSocket *InterProcessCommunication::createClientSocket()
 {
     auto *socket = new QLocalSocket(this);

@@ -27,6 +27,8 @@ public:
 
     // Per user, in the user's runtime folder.
     static QString serverName();
+    // Whether an instance already answers under the server name.
+    static bool isInstanceRunning();
 
     bool isServer() const;
     void sendOpenFile(const QString &fileName);

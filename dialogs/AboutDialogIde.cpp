@@ -20,7 +20,7 @@ QString aboutText(const QString &name, bool german)
                               "programmiert werden. Dieser Source-Code kann kompiliert und auf Orvan-Module "
                               "downgeloaded werden.<br><br>Die ausführbare Datei des ")
                + name
-               + QStringLiteral(" wird Ihnen unter der Lizenzvereinbarung überlassen, die der Tab License zeigt. ")
+               + QStringLiteral(" wird Ihnen unter der Lizenzvereinbarung überlassen, die der Tab „Lizenz“ zeigt. ")
                + name
                + QStringLiteral(" benutzt Qt-Bibliotheken, welche unter der LGPL stehen. Der LGPL-Tab beschreibt die "
                                 "Rechte und Pflichten die sich daraus ergeben.<br><br>")

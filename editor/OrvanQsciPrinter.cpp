@@ -56,13 +56,22 @@ QRect OrvanQsciPrinter::printArea()
     return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-printable.topLeft());
 }
 
+QString OrvanQsciPrinter::headerDate(const QLocale &locale, const QDateTime &when)
+{
+    // German short month names end in a full stop of their own, which the separator would double.
+    QString month = locale.monthName(when.date().month(), QLocale::ShortFormat);
+    if (month.endsWith(QLatin1Char('.')))
+        month.chop(1);
+    return locale.toString(when, QStringLiteral("dd.")) + month + locale.toString(when, QStringLiteral(".yyyy hh:mm:ss"));
+}
+
 bool OrvanQsciPrinter::printText(OrvanEditor *editor, int fromLine, int toLine, const QFont &font,
                                  int headerAlignment, int footerAlignment)
 {
     if (!editor)
         return false;
     const QString header = QFileInfo(editor->fileName()).fileName() + QStringLiteral(" - ")
-                           + QLocale(tr("en_US")).toString(QDateTime::currentDateTime(), QStringLiteral("dd.MMM.yyyy hh:mm:ss"))
+                           + headerDate(QLocale(tr("en_US")), QDateTime::currentDateTime())
                            + QStringLiteral("\n ");
     const QString footer = QStringLiteral("\n ") + tr("Page %1");
 

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <Qsci/qsciprinter.h>
 
+class QDateTime;
 class QFont;
+class QLocale;
 class OrvanEditor;
 
 // Prints an editor's text with page margins in millimetres, a header line with the file name
@@ -28,6 +30,8 @@ public:
     // Lines fromLine to toLine, both -1 for the whole text; false when nothing could be printed.
     bool printText(OrvanEditor *editor, int fromLine, int toLine, const QFont &font, int headerAlignment,
                    int footerAlignment);
+    // The header's date and time, day, month's short name and year parted by full stops.
+    static QString headerDate(const QLocale &locale, const QDateTime &when);
 
 private:
     QRect printArea();

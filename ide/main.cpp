@@ -1,4 +1,5 @@
 #include "app/AppConstants.h"
+#include "app/InterProcessCommunication.h"
 #include "app/SettingsStore.h"
 #include "app/Translations.h"
 #include "app/takeover/SettingsTransferDialog.h"
@@ -77,7 +78,9 @@ int main(int argc, char **argv)
         file = QFileInfo(file).absoluteFilePath();
 
     // Asked only once the command line is known to start the environment, so --help never waits.
-    if (SettingsStore::hasNoSettingsFile() && takeOverSettings())
+    // A running instance writes its settings only when it closes; it has had its own choice,
+    // and a file handed to it must not wait behind a second question.
+    if (SettingsStore::hasNoSettingsFile() && !InterProcessCommunication::isInstanceRunning() && takeOverSettings())
         loadTranslations(framework, environment, editor);
 
     QDir::setCurrent(QCoreApplication::applicationDirPath());

@@ -1,17 +1,20 @@
 #include "mainwindow/OptionsControl.h"
 
+#include "app/settings/ConfiguredPaths.h"
 #include "app/settings/IdeSettings.h"
 #include "dialogs/GlobalSettingsDialog.h"
+#include "mainwindow/DockViews.h"
 #include "mainwindow/EditorSetup.h"
 #include "mainwindow/ModuleConnection.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/SettingsFile.h"
 #include "mainwindow/WindowTheme.h"
 #include "module/OrvanDebugger.h"
+#include "views/OrvanViewProject.h"
 
 OptionsControl::OptionsControl(OrvanIDE &window, IdeSettings &settings, IdeSettings &dialogSettings,
                                ModuleConnection &connection, OrvanDebugger &debugger, AutoIndenter &autoIndenter,
-                               WindowTheme &theme, SettingsFile &settingsFile)
+                               WindowTheme &theme, SettingsFile &settingsFile, DockViews &docks)
     : m_window(window)
     , m_settings(settings)
     , m_dialogSettings(dialogSettings)
@@ -20,6 +23,7 @@ OptionsControl::OptionsControl(OrvanIDE &window, IdeSettings &settings, IdeSetti
     , m_autoIndenter(autoIndenter)
     , m_theme(theme)
     , m_settingsFile(settingsFile)
+    , m_docks(docks)
 {
 }
 
@@ -62,6 +66,8 @@ void OptionsControl::applyGlobalSettings()
         }
     }
     m_settings = m_dialogSettings;
+    if (OrvanViewProject *project = m_docks.projectView())
+        project->setIncludePaths(ConfiguredPaths::resolvePathList(m_settings.includePaths));
     takeOverTheme(previousTheme);
     m_window.applySettingsToAllEditors();
 

@@ -4,6 +4,7 @@
 
 struct IdeSettings;
 class AutoIndenter;
+class DockViews;
 class ModuleConnection;
 class OrvanDebugger;
 class OrvanIDE;
@@ -12,12 +13,13 @@ class WindowTheme;
 
 // The options dialog opened on a working copy of the settings, and the window taking the
 // chosen options over: the module's runtime-error stop, the theme, the editors, the language
-// (with a restart), the COM port and the indenter.
+// (with a restart), the COM port, the indenter and the project view's include folders.
 class OptionsControl
 {
 public:
     OptionsControl(OrvanIDE &window, IdeSettings &settings, IdeSettings &dialogSettings, ModuleConnection &connection,
-                   OrvanDebugger &debugger, AutoIndenter &autoIndenter, WindowTheme &theme, SettingsFile &settingsFile);
+                   OrvanDebugger &debugger, AutoIndenter &autoIndenter, WindowTheme &theme, SettingsFile &settingsFile,
+                   DockViews &docks);
 
     // Runs the dialog on a copy of the settings; what it applies reaches applyGlobalSettings.
     void openOptionsDialog();
@@ -35,4 +37,5 @@ private:
     AutoIndenter &m_autoIndenter;
     WindowTheme &m_theme;
     SettingsFile &m_settingsFile;
+    DockViews &m_docks;
 };

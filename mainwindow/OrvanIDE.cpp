@@ -181,7 +181,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_projectNavigation = std::make_unique<ProjectNavigation>(*this, *m_files);
     m_aboutBox = std::make_unique<AboutBox>(*this);
     m_options = std::make_unique<OptionsControl>(*this, m_settings, m_dialogSettings, *m_connection, m_debugger,
-                                                 m_autoIndenter, *m_theme, *m_settingsFile);
+                                                 m_autoIndenter, *m_theme, *m_settingsFile, *m_docks);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OrvanIDE::slotClipboardDataChanged);
 
     applyStartDefaults(m_settings, QString());

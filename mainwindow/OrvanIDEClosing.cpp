@@ -69,6 +69,8 @@ void OrvanIDE::slotCloseAllTabsToTheRight()
 void OrvanIDE::on_actionClose_all_triggered()
 {
     m_closing->closeAll();
+    m_views->announceCurrentEditor();
+    m_editActions->disableWithoutTabs();
 }
 
 bool OrvanIDE::maybeSaveAll(const QString &heading)

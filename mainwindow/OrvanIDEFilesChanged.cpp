@@ -1,6 +1,8 @@
 #include "mainwindow/OrvanIDE.h"
 
 #include "dialogs/ReloadFileDialog.h"
+#include "mainwindow/EditActions.h"
+#include "mainwindow/EditorViews.h"
 #include "mainwindow/OutsideChanges.h"
 
 int OrvanIDE::askReload(ReloadFileDialog *dialog, const QString &title, const QString &text, bool withoutCloseButton)
@@ -25,6 +27,9 @@ void OrvanIDE::slotFocusChanged(Qt::ApplicationState state)
 void OrvanIDE::checkAllViewsChangedOutside()
 {
     m_outsideChanges->checkAllViewsChangedOutside();
+    // A vanished file the user did not keep has taken its tab with it.
+    m_views->announceCurrentEditor();
+    m_editActions->disableWithoutTabs();
 }
 
 void OrvanIDE::checkFilesChangedOutside()

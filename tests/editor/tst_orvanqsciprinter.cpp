@@ -97,6 +97,27 @@ private slots:
         QVERIFY(twice[5].contains(QStringLiteral("Page 1")));
     }
 
+    void headerDate_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<QString>("text");
+        const QTime time(14, 13, 1);
+        QTest::newRow("English") << "en_US" << QDateTime(QDate(2026, 12, 15), time) << "15.Dec.2026 14:13:01";
+        QTest::newRow("German month with its own full stop") << "de_DE" << QDateTime(QDate(2026, 12, 15), time)
+                                                             << "15.Dez.2026 14:13:01";
+        QTest::newRow("German month without one") << "de_DE" << QDateTime(QDate(2026, 3, 5), time)
+                                                  << QString::fromUtf8("05.März.2026 14:13:01");
+    }
+
+    void headerDate()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDateTime, when);
+        QFETCH(QString, text);
+        QCOMPARE(OrvanQsciPrinter::headerDate(QLocale(locale), when), text);
+    }
+
     void linesWithoutHeaderAndFooter()
     {
         const QStringList pages = printPages(3, 5, OrvanQsciPrinter::None, OrvanQsciPrinter::None);

@@ -1,4 +1,5 @@
 #include "app/takeover/SettingsTransferDialog.h"
+#include "dialogs/AboutDialogIde.h"
 #include "dialogs/EraseModeDialog.h"
 #include "dialogs/FilePropertiesDialog.h"
 #include "dialogs/ReloadFileDialog.h"
@@ -11,6 +12,7 @@
 #include <QLayout>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTranslator>
 #include <QtTest>
 
@@ -211,6 +213,19 @@ private slots:
         QCOMPARE(shown->windowTitle() != englishTitle, german);
         const QStringList problems = hiddenTexts(*shown);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("\n"))));
+    }
+
+    // The about text sends the reader to the licence tab by the title that tab shows.
+    void aboutTextNamesTheLicenceTabAsShown()
+    {
+        QFETCH_GLOBAL(bool, german);
+        AboutDialogIde about(nullptr, QPixmap(), QStringLiteral("OrvanIDE"), QStringLiteral("6.2.0"), german);
+        const QString title = about.findChild<QTabWidget *>()->tabText(2);
+        const QString text = about.findChild<QTextBrowser *>(QStringLiteral("aboutTextBrowser"))->toPlainText();
+        QCOMPARE(title != QLatin1String("License"), german);
+        const QString reference = german ? QStringLiteral("Tab \u201E%1\u201C").arg(title) : title + QStringLiteral(" tab");
+        QVERIFY2(text.contains(reference), qPrintable(text));
+        QVERIFY2(!german || !text.contains(QLatin1String("License")), qPrintable(text));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
 
+#include <QAction>
 #include <QDir>
 #include <QGuiApplication>
 #include <QTabWidget>
@@ -166,6 +167,38 @@ private slots:
         QVERIFY(window.asked.at(0).contains(QStringLiteral("gone1.orv")));
         QCOMPARE(tabTexts(window), QStringList({QStringLiteral("gone2.orv*"), QStringLiteral("gone3.orv*")}));
         QVERIFY(!window.ranOutOfAnswers);
+    }
+
+    // However the last tab goes, the actions that need an editor go off with it.
+    void lastTabGoneLeavesTheEditorActionsOff_data()
+    {
+        QTest::addColumn<bool>("vanished");
+        QTest::newRow("Close all") << false;
+        QTest::newRow("file vanished and not kept") << true;
+    }
+
+    void lastTabGoneLeavesTheEditorActionsOff()
+    {
+        QFETCH(bool, vanished);
+        const QString path = writeFile(QStringLiteral("last.orv"), "' last\r\n", -100);
+        ReloadingIDE window;
+        window.show();
+        QVERIFY(window.loadFile(path, 0));
+        const QStringList names{"actionFind", "actionReplace", "actionGoTo", "actionSelect_All"};
+        for (const QString &name : names)
+            QTRY_VERIFY2(window.findChild<QAction *>(name)->isEnabled(), qPrintable(name));
+        if (vanished) {
+            QVERIFY(QFile::remove(path));
+            window.answers << 3;
+            activate();
+        } else {
+            window.findChild<QAction *>(QStringLiteral("actionClose_all"))->trigger();
+        }
+        QCOMPARE(tabs(window)->count(), 0);
+        // The views report their tab changes queued; none of them may switch the actions on again.
+        QCoreApplication::processEvents();
+        for (const QString &name : names)
+            QVERIFY2(!window.findChild<QAction *>(name)->isEnabled(), qPrintable(name));
     }
 
     // A file opened as UTF-8 by its mark is read back as UTF-8 whatever the encoding setting.

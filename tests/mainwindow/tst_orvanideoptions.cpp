@@ -11,6 +11,7 @@
 #include "editor/OrvanEditor.h"
 #include "editor/OrvanLexer.h"
 #include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewProject.h"
 #include "views/OrvanViewTextEdit.h"
 
 #include "TestTimeouts.h"
@@ -355,6 +356,37 @@ private slots:
             from = at + line.size();
         }
         QCOMPARE(window.settings().includePaths, QStringList{QStringLiteral("/gone/includeFilesTextEdit")});
+    }
+
+    // The project view, once open, finds include files in the folders the options name now.
+    void includePathsReachTheOpenProjectView()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString main = WindowTestFiles::write(folder.filePath(QStringLiteral("main.orv")),
+                                                    "#INCLUDE \"shared.inc\"\r\nTASK MAIN\r\nEND\r\n");
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("lib"))));
+        const QString shared = WindowTestFiles::write(folder.filePath(QStringLiteral("lib/shared.inc")), "' shared\r\n");
+        OptionsWindow window;
+        window.show();
+        window.showProjectView(true);
+        auto *view = window.findChild<OrvanViewProject *>();
+        QVERIFY(view);
+        const auto idle = [view] {
+            return QTest::qWaitFor([view] { return view->findChild<QComboBox *>()->isEnabled(); }, scaledTimeout(30000));
+        };
+        view->slotUpdateOrAddFileToView(main);
+        QVERIFY(idle());
+        QTRY_VERIFY(view->projectFiles().contains(main));
+        QVERIFY(!view->projectFiles().contains(shared));
+
+        withOptions(window, [&](GlobalSettingsDialog &dialog) {
+            namedChild<QPlainTextEdit>(dialog, "includeFilesTextEdit")->setPlainText(folder.filePath(QStringLiteral("lib")));
+            press(dialog, QDialogButtonBox::Ok);
+        });
+        view->slotUpdateOrAddFileToView(main);
+        QVERIFY(idle());
+        QTRY_VERIFY_WITH_TIMEOUT(view->projectFiles().contains(shared), scaledTimeout(30000));
     }
 
     // Font, tab width and the colours of both appearances reach the open editors at once, and

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -305,6 +306,62 @@ private slots:
         QVERIFY(SettingsStore::loadDocument(settingsPath, written));
         QCOMPARE(written.documentElement().firstChildElement(QStringLiteral("Paths")).attribute(QStringLiteral("EDITORFILEPATH")),
                  QDir::toNativeSeparators(handedFolder));
+    }
+
+    // A newcomer's first window has no settings file until it closes. A file opened from the
+    // file manager meanwhile goes to that window without offering the take-over again.
+    void newcomerSecondStartHandsItsFileOverWithoutAsking()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        const QString handed = home.filePath(QStringLiteral("handed.orv"));
+        {
+            QFile file(handed);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Print 1\r\n");
+        }
+        const QProcessEnvironment environment = windowedEnvironment(home, dataHome);
+        QProcess ide;
+        ide.setProcessEnvironment(environment);
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
+        QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+        Display *display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        const Window takeOver = waitForWindow(display, QStringLiteral("Take over settings"));
+        QVERIFY(takeOver != 0);
+        sendClose(display, takeOver);
+        const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
+        QVERIFY(window != 0);
+        QVERIFY(waitUntilGone(display, QStringLiteral("Take over settings")));
+
+        QProcess other;
+        other.setProcessEnvironment(environment);
+        other.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {handed});
+        QVERIFY2(other.waitForStarted(30000), qPrintable(other.errorString()));
+        const QDeadlineTimer deadline(60000);
+        while (other.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            const Window asked = findWindow(display, DefaultRootWindow(display), QStringLiteral("Take over settings"));
+            if (asked != 0) {
+                sendClose(display, asked);
+                QFAIL("the second start offered the take-over again");
+            }
+            other.waitForFinished(100);
+        }
+        QCOMPARE(other.state(), QProcess::NotRunning);
+        QCOMPARE(other.exitCode(), 0);
+
+        sendClose(display, window);
+        QVERIFY(ide.waitForFinished(60000));
+        XCloseDisplay(display);
+        QCOMPARE(ide.exitCode(), 0);
+        // The handed file was open when the window closed, so the settings list it among the editors.
+        QDomDocument written;
+        QVERIFY(SettingsStore::loadDocument(settingsFileUnder(dataHome), written));
+        const QDomElement editor =
+            written.documentElement().firstChildElement(QStringLiteral("EditorFiles")).firstChildElement();
+        QCOMPARE(QFileInfo(editor.attribute(QStringLiteral("NAME"))).fileName(), QStringLiteral("handed.orv"));
     }
 
     // Without settings of its own the program first offers those of other versions; declining
