@@ -191,6 +191,32 @@ private slots:
         QVERIFY2(lines.contains(QStringLiteral("Total number of errors: 0")), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
+    // Every folder of the default settings exists below the program folder, and a program whose
+    // DATA FILE and DATA FILTER name the examples' data files finds them there when its own
+    // folder holds only the source.
+    void defaultFoldersHoldTheExamplesData()
+    {
+        const auto installed = [](const QString &paths) {
+            QStringList folders = ConfiguredPaths::split(paths);
+            folders.replaceInStrings(QStringLiteral("@RootDir"), QStringLiteral(ORVAN_PROGRAM_DIR));
+            return folders;
+        };
+        for (const QString &paths : {ConfiguredPaths::defaultIncludePaths, ConfiguredPaths::defaultSystemFilePaths,
+                                     ConfiguredPaths::defaultDeviceDriverPaths, ConfiguredPaths::defaultFlashFilePaths}) {
+            for (const QString &folder : installed(paths))
+                QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+        }
+        const QByteArray program = readFile(QStringLiteral(ORVAN_SOURCE_DIR "/examples/flashdata/flashdata.orv"));
+        QVERIFY(program.contains("DATA FILTER \"tone.wav\""));
+        const QStringList lines =
+            compile(installedSystemFolder(), QStringLiteral("1"),
+                    QStringLiteral("-H%1;\n-I%2;\n")
+                        .arg(installed(ConfiguredPaths::defaultFlashFilePaths).join(QLatin1Char(';')),
+                             installed(ConfiguredPaths::defaultIncludePaths).join(QLatin1Char(';'))),
+                    program);
+        QVERIFY2(lines.contains(QStringLiteral("Total number of errors: 0")), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
     // The example's own makefile, with the system folder of the build in place of its
     // relative one, compiles into a run file that verifies.
     void blinkyExampleCompiles()
