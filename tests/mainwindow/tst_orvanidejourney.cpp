@@ -116,8 +116,8 @@ private slots:
         settings.refreshWatch = true;
         DebugSessionRig rig;
         // The simulator takes the lines of a downloaded program from its run file, which it
-        // cannot read from the flash image.
-        QVERIFY(rig.open({"profile T", "runfile " + runFile}, 100, settings));
+        // cannot read from the flash image. The window pings at its own pace, as for a user.
+        QVERIFY(rig.open({"profile T", "runfile " + runFile}, 1000, settings));
         QVERIFY(QFile::exists(SettingsStore::xmlFilePath()));
         rig.window->saveFileName = source;
         rig.window->downloadFile = runFile;
