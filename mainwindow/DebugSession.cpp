@@ -27,6 +27,22 @@ QString noFileMessage()
     return OrvanIDE::tr("Error while initializing debug session: Choose a ORV file to start a debug session.");
 }
 
+// Whether the source was changed after the program file was compiled from it. The compile stamp
+// holds whole seconds, the file system more: a source written within the stamp's second counts as
+// compiled when the program file was written after it. The source is looked at anew, since the
+// start may just have saved it.
+bool sourceNewerThanProgram(const QString &source, const QString &programFile, const QDateTime &compiled)
+{
+    if (!compiled.isValid())
+        return true;
+    const QDateTime saved = QFileInfo(source).lastModified();
+    const qint64 savedSecond = saved.toSecsSinceEpoch();
+    const qint64 compiledSecond = compiled.toSecsSinceEpoch();
+    if (savedSecond != compiledSecond)
+        return savedSecond > compiledSecond;
+    return QFileInfo(programFile).lastModified() < saved;
+}
+
 } // namespace
 
 DebugSession::DebugSession(OrvanIDE &window, Ui::OrvanIDE &ui, OrvanDebugger &debugger, SerialConnection &serial,
@@ -154,7 +170,7 @@ void DebugSession::slotStartDebugSession()
     ModuleInfo typeOnly;
     typeOnly.typeChar = m_control.moduleTypeChar;
     const QDateTime compiled = DebugIntelligence(m_control.programFilePath, typeOnly).compileDateTime();
-    bool compile = !compiled.isValid() || compiled < m_control.programFileInfo.lastModified();
+    bool compile = sourceNewerThanProgram(source, m_control.programFilePath, compiled);
     if (!compile && m_debugger.isTargetRamTooLarge(m_control.programFilePath)) {
         m_window.logInfo(OrvanIDE::tr("Recompiling for program target RAM size"), false, 0);
         compile = true;

@@ -401,8 +401,6 @@ public slots:
     void on_actionMac_triggered();
 
 protected:
-    // The shared control state, for tests that stand in for a part of the window not built yet.
-    ControlState &controlState() { return m_control; }
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;

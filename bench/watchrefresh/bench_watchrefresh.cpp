@@ -4,9 +4,9 @@
 // one after the other, which is what the line needs at the least. Medians of the rounds.
 //   bench_watchrefresh [rounds]
 #include "ConsoleCompilerProcess.h"
+#include "DebugSessionRig.h"
 #include "IsolatedHome.h"
 #include "Median.h"
-#include "ModuleWindowRig.h"
 #include "views/OrvanViewVariableWatch.h"
 
 #include <QApplication>
@@ -33,16 +33,6 @@ QByteArray program()
     return source;
 }
 
-OrvanDebugger &debuggerOf(ModuleWindowRig &rig)
-{
-    return const_cast<OrvanDebugger &>(rig.window->debugger());
-}
-
-bool idle(ModuleWindowRig &rig)
-{
-    return ModuleWindowRig::waitFor([&] { return !rig.window->debugger().isBusy(); });
-}
-
 bool fail(const char *what)
 {
     std::fprintf(stderr, "failed: %s\n", what);
@@ -51,13 +41,15 @@ bool fail(const char *what)
 
 struct Bench
 {
-    ModuleWindowRig rig;
+    DebugSessionRig rig;
     QString runFile;
     QString source;
     QVector<QString> expressions;
     QVector<quint32> addresses;
     OrvanViewVariableWatch *watch = nullptr;
 
+    // The program downloaded, a breakpoint set on the loop's body, a session started and run to
+    // it, each with the window's action; then the watch of the 100 variables.
     bool open()
     {
         if (!rig.open({"profile T", "runfile " + runFile}) || !rig.waitConnected())
@@ -66,31 +58,21 @@ struct Bench
         rig.action("actionDownload_program")->trigger();
         if (!ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000))
             return fail("download");
-        rig.window->stopPing();
-        if (!idle(rig))
-            return fail("idle");
-        OrvanDebugger &debugger = debuggerOf(rig);
-        debugger.loadDebugInfo(runFile);
-        Breakpoint breakpoint(QFileInfo(source), breakLine);
-        debugger.resolveLocation(breakpoint);
-        QSignalSpy ready(&debugger, &OrvanDebugger::signalCommandReady);
-        QSignalSpy stopped(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
-        if (!breakpoint.hasAddress() || debugger.setBreakpoint(breakpoint.address(), 1) != 0
-            || debugger.enableBreakpoints() != 0 || !ModuleWindowRig::waitFor([&] { return ready.count() == 2; })
-            || !idle(rig) || debugger.startProgram() != 0
-            || !ModuleWindowRig::waitFor([&] { return stopped.count() == 1; }) || !idle(rig))
+        if (!rig.waitAtRest() || !rig.window->loadFile(source, 0))
+            return fail("source");
+        rig.window->currentEditor()->setCursorPosition(breakLine, 0);
+        rig.action("actionToggle_breakpoint")->trigger();
+        if (!rig.start() || !rig.logged(QStringLiteral("Debug session started.")) || !rig.waitAtRest())
+            return fail("session");
+        rig.action("actionRun")->trigger();
+        if (!ModuleWindowRig::waitFor([&] { return rig.pointerLine() == breakLine && rig.atRest(); })
+            || !rig.debuggerIdle())
             return fail("breakpoint");
-        ControlState &control = rig.window->controlState();
-        control.instructionPointerFile = ExactCaseFileInfo(stopped.at(0).at(0).toString());
-        control.instructionPointerLine = breakLine;
-        control.programFileInfo = ExactCaseFileInfo(source);
         for (int i = 0; i < variableCount; ++i) {
             expressions << QStringLiteral("v%1").arg(i);
-            QSignalSpy found(&debugger, &OrvanDebugger::signalVariableAddr);
-            if (debugger.requestVariableAddress(expressions.last(), breakLine, nativeFilePath(QFileInfo(source)), 0) != 0
-                || !ModuleWindowRig::waitFor([&] { return found.count() == 1; }) || !idle(rig))
+            addresses << rig.variableAddress(expressions.last(), breakLine, source);
+            if (addresses.last() == 0)
                 return fail("address");
-            addresses << found.at(0).at(0).toUInt();
         }
         rig.window->showWatchView(true);
         for (auto *view : rig.window->findChildren<OrvanViewVariableWatch *>()) {
@@ -111,7 +93,7 @@ struct Bench
             qToLittleEndian<quint32>(quint32(round * 1000 + i), value.data());
             bytes += value;
         }
-        rig.module->control(QStringLiteral("poke %1 %2").arg(addresses.first(), 0, 16).arg(QString::fromLatin1(bytes.toHex())));
+        rig.poke(addresses.first(), bytes);
     }
 
     bool shows(int round)
@@ -127,13 +109,13 @@ struct Bench
         });
     }
 
+    // A step with the window's action, until the module's stop is shown and the window at rest.
     bool step()
     {
-        OrvanDebugger &debugger = debuggerOf(rig);
-        QSignalSpy stopped(&debugger, &OrvanDebugger::signalBasicInstructionPointerChanged);
-        rig.window->clearVariableReadQueue();
-        return debugger.debugStepAll() == 0 && ModuleWindowRig::waitFor([&] { return stopped.count() == 1; })
-               && idle(rig);
+        const int reports = rig.reportCount();
+        rig.action("actionStep")->trigger();
+        return ModuleWindowRig::waitFor([&] { return rig.reportCount() > reports && rig.atRest(); })
+               && rig.debuggerIdle();
     }
 
     // Milliseconds from the refresh until the watch shows the round's values; -1 on failure.
@@ -157,7 +139,7 @@ struct Bench
         poke(round);
         if (!step())
             return -1;
-        OrvanDebugger &debugger = debuggerOf(rig);
+        OrvanDebugger &debugger = rig.debugger();
         const QString file = nativeFilePath(QFileInfo(source));
         QEventLoop loop;
         int next = 0;

@@ -7,6 +7,7 @@
 #include "mainwindow/OrvanIDE.h"
 #include "module/OrvanDebugger.h"
 #include "module/StateMachine.h"
+#include "platform/ExactCaseFileInfo.h"
 #include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
@@ -54,7 +55,6 @@ public:
         return boxAnswer;
     }
     QMessageBox::ButtonRole askSaveBeforeCompile(const QStringList &) override { return QMessageBox::NoRole; }
-    using OrvanIDE::controlState;
 };
 
 // A window whose COM port is a fresh module simulator on a pseudo-terminal. The module's waits
@@ -124,6 +124,28 @@ struct ModuleWindowRig
                  qPrintable(messages().join('\n')), qPrintable(module->received().mid(module->received().size() - 40).join('\n')));
         return false;
     }
+    // The window's debugger, asked by a test for what the module holds.
+    OrvanDebugger &debugger() const { return const_cast<OrvanDebugger &>(window->debugger()); }
+    bool debuggerIdle() const
+    {
+        return waitFor([&] { return !window->debugger().isBusy(); });
+    }
+    // The module address of a variable seen from a line of the source (counted from 0), as the
+    // window's debugger finds it; 0 when it finds none.
+    quint32 variableAddress(const QString &name, int line, const QString &source) const
+    {
+        QSignalSpy found(&debugger(), &OrvanDebugger::signalVariableAddr);
+        if (debugger().requestVariableAddress(name, line, nativeFilePath(QFileInfo(source)), 0) != 0
+            || !waitFor([&] { return found.count() == 1; }) || !debuggerIdle())
+            return 0;
+        return found.at(0).at(0).toUInt();
+    }
+    // Bytes written into the simulated module's RAM, as its program would write them.
+    bool poke(quint32 address, const QByteArray &bytes) const
+    {
+        return module->control(QStringLiteral("poke %1 %2").arg(address, 0, 16).arg(QString::fromLatin1(bytes.toHex())));
+    }
+
     // Frames received since the count given.
     QStringList receivedSince(int count) const { return module->received().mid(count); }
     int pings() const { return module->received().count(QStringLiteral("!M;")); }

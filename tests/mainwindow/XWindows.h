@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 // The environment's program as a user meets it on a real X server: its windows found by their
 // titles, photographed, given keys and closed the way a window manager closes them.
@@ -23,6 +25,24 @@ inline QString settingsFileUnder(const QString &dataHome)
 {
     return dataHome + '/' + AppConstants::organisationFolderName + '/' + AppConstants::applicationName + ' '
            + AppConstants::applicationVersion.left(3) + QStringLiteral("/ide.xml");
+}
+
+// Whether a window manager has announced itself on the display's root window.
+inline bool windowManagerRuns(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data)
+                           == Success
+                       && data && count == 1;
+    if (data)
+        XFree(data);
+    return found;
 }
 
 inline QString windowName(Display *display, Window window)
@@ -172,6 +192,18 @@ inline void pressKey(Display *display, Window window, KeySym key, unsigned int s
         XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
     }
     XFlush(display);
+}
+
+// Types the text key by key as a keyboard would: a character that lies on a key's shifted level
+// comes with Shift held, a line break is the Return key.
+inline void typeText(Display *display, Window window, const QString &text)
+{
+    for (const QChar c : text) {
+        const KeySym symbol = c == QLatin1Char('\n') ? XK_Return : KeySym(c.unicode());
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+        pressKey(display, window, symbol, shifted ? ShiftMask : 0);
+    }
 }
 
 } // namespace XWindows

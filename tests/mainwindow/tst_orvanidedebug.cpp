@@ -52,6 +52,25 @@ private:
                && rig.pointerLine() == m_lines.lineOfAddress.value(quint32(address));
     }
 
+    // The compile date and time a run file carries, read with the compiler library's reader.
+    static QDateTime compileStamp(const QString &runFile)
+    {
+        QFile file(runFile);
+        RunFile::Contents contents;
+        if (!file.open(QIODevice::ReadOnly) || !RunFile::read(file.readAll(), contents, nullptr))
+            return QDateTime();
+        const auto two = [](const QByteArray &digits, int at) { return digits.mid(at, 2).toInt(); };
+        const QByteArray &date = contents.dateDigits;
+        const QByteArray &time = contents.timeDigits;
+        return QDateTime(QDate(2000 + two(date, 4), two(date, 2), two(date, 0)),
+                         QTime(two(time, 0), two(time, 2), two(time, 4)), Qt::LocalTime);
+    }
+    static bool setModified(const QString &path, const QDateTime &time)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+    }
+
     static void toggle(DebugSessionRig &rig, int line) { rig.window->currentEditor()->slotMarginClicked(1, line, Qt::NoModifier); }
 
 private slots:
@@ -115,6 +134,57 @@ private slots:
         QVERIFY(rig.pingResumes());
         QCOMPARE(rig.receivedSince(beforeStop).filter(QRegularExpression(QStringLiteral("^!(?!M;)"))), QStringList());
         QVERIFY(rig.waitFor([&] { return rig.action("actionStart_debug_session")->isEnabled(); }));
+    }
+
+    // A start compiles again only a source changed after its program's compile stamp, which
+    // holds whole seconds: a source saved within that second counts as compiled when the program
+    // file was written after it; a source the start itself saves is compiled.
+    void startCompilesOnlyAChangedSource_data()
+    {
+        QTest::addColumn<int>("sourceAfterStamp"); // milliseconds
+        QTest::addColumn<int>("programAfterStamp");
+        QTest::addColumn<bool>("editedAtStart");
+        QTest::addColumn<bool>("compiles");
+        QTest::newRow("saved in the stamp's second, before the program") << 300 << 800 << false << false;
+        QTest::newRow("saved in the stamp's second, after the program") << 800 << 300 << false << true;
+        QTest::newRow("saved a second after the stamp") << 1300 << 1800 << false << true;
+        QTest::newRow("saved by the start") << -10000 << 0 << true << true;
+    }
+    void startCompilesOnlyAChangedSource()
+    {
+        QFETCH(int, sourceAfterStamp);
+        QFETCH(int, programAfterStamp);
+        QFETCH(bool, editedAtStart);
+        QFETCH(bool, compiles);
+        QTemporaryDir folder;
+        const ConsoleCompilerProcess::Result example = ConsoleCompilerProcess::compileExample("blinky", folder.path());
+        QVERIFY2(example.output.contains("Total number of errors: 0"), qPrintable(example.output));
+        const QString source = folder.filePath(QStringLiteral("blinky.orv"));
+        const QString runFile = folder.filePath(QStringLiteral("blinky.ovr"));
+        const QDateTime stamp = compileStamp(runFile);
+        QVERIFY(stamp.isValid());
+        QVERIFY(setModified(source, stamp.addMSecs(sourceAfterStamp)));
+        QVERIFY(setModified(runFile, stamp.addMSecs(programAfterStamp)));
+
+        DebugSessionRig rig;
+        QVERIFY(rig.open({"profile T", "load " + runFile, "runfile " + runFile}));
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.window->loadFile(source, 0));
+        if (editedAtStart) {
+            rig.window->currentEditor()->append(QStringLiteral("' one more line\r\n"));
+            rig.window->boxAnswer = QMessageBox::Save;
+        }
+        // A compile of the start gets a stamp of its own, which the module's program does not have.
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > stamp.addSecs(2), 10000);
+        QSignalSpy compiled(rig.window.get(), &OrvanIDE::signalCompileFinished);
+        const int before = rig.module->received().size();
+        QVERIFY2(rig.start() && rig.logged(QStringLiteral("Debug session started.")),
+                 qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.waitAtRest());
+        QCOMPARE(compiled.count(), compiles ? 1 : 0);
+        // The module held the program as it was: only a new compile is downloaded.
+        QCOMPARE(rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!DA,"))).isEmpty(), !compiles);
+        QCOMPARE(compileStamp(runFile) != stamp, compiles);
     }
 
     // A start whose compile fails ends there, and the next compile does not take it up again.

@@ -35,11 +35,6 @@ const QByteArray watchedBlinky = "' Blinky: counts the blinks of a LED, one ever
                                  "END\r\n";
 constexpr int breakLine = 8;
 
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex());
-}
-
 // The bytes a viewer shows, as its copy gives them.
 QByteArray shownBytes(MemoryViewer &viewer)
 {
@@ -58,17 +53,6 @@ private:
     QTemporaryDir m_dir;
     QString m_runFile;
     QString m_source;
-
-    static OrvanDebugger &debuggerOf(ModuleWindowRig &rig)
-    {
-        // The session's debugger, asked by the test for the addresses it pokes.
-        return const_cast<OrvanDebugger &>(rig.window->debugger());
-    }
-
-    static bool idle(ModuleWindowRig &rig)
-    {
-        return ModuleWindowRig::waitFor([&] { return !rig.window->debugger().isBusy(); });
-    }
 
     // The program downloaded, a breakpoint set, a session started and the program run to the
     // breakpoint, each with the window's action.
@@ -89,22 +73,7 @@ private:
             return false;
         }
         rig.action("actionRun")->trigger();
-        return ModuleWindowRig::waitFor([&] { return rig.pointerLine() == breakLine && rig.atRest(); }) && idle(rig);
-    }
-
-    // The module address of a variable at the breakpoint, as the debugger finds it.
-    quint32 addressOf(ModuleWindowRig &rig, const QString &name) const
-    {
-        OrvanDebugger &debugger = debuggerOf(rig);
-        QSignalSpy found(&debugger, &OrvanDebugger::signalVariableAddr);
-        if (debugger.requestVariableAddress(name, breakLine, nativeFilePath(QFileInfo(m_source)), 0) != 0
-            || !ModuleWindowRig::waitFor([&] { return found.count() == 1; }) || !idle(rig))
-            return 0;
-        return found.at(0).at(0).toUInt();
-    }
-    static bool poke(ModuleWindowRig &rig, quint32 address, const QByteArray &bytes)
-    {
-        return rig.module->control(QStringLiteral("poke %1 %2").arg(address, 0, 16).arg(hex(bytes)));
+        return ModuleWindowRig::waitFor([&] { return rig.pointerLine() == breakLine && rig.atRest(); }) && rig.debuggerIdle();
     }
 
     static OrvanViewVariableWatch *watchOf(ModuleWindowRig &rig)
@@ -162,14 +131,14 @@ private slots:
     {
         DebugSessionRig rig;
         QVERIFY(stopAtBreakpoint(rig));
-        const quint32 level = addressOf(rig, "LEVEL");
-        const quint32 volts = addressOf(rig, "VOLTS");
-        const quint32 name = addressOf(rig, "NAME$");
+        const quint32 level = rig.variableAddress("LEVEL", breakLine, m_source);
+        const quint32 volts = rig.variableAddress("VOLTS", breakLine, m_source);
+        const quint32 name = rig.variableAddress("NAME$", breakLine, m_source);
         QVERIFY(level != 0 && volts != 0 && name != 0);
-        QVERIFY(poke(rig, level, QByteArray::fromHex("c8")));
-        QVERIFY(poke(rig, volts, realBytes(3.25)));
+        QVERIFY(rig.poke(level, QByteArray::fromHex("c8")));
+        QVERIFY(rig.poke(volts, realBytes(3.25)));
         // A module of the first generation keeps a string's current length in two bytes.
-        QVERIFY(poke(rig, name, QByteArray::fromHex("0500") + "hello"));
+        QVERIFY(rig.poke(name, QByteArray::fromHex("0500") + "hello"));
 
         addToWatch(rig, 3, "level");
         addToWatch(rig, 4, "volts");
@@ -189,11 +158,11 @@ private slots:
 
         const int reports = rig.reportCount();
         rig.action("actionStep")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.reportCount() > reports && rig.atRest(); }) && idle(rig));
-        QVERIFY(poke(rig, level, QByteArray::fromHex("c9")));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.reportCount() > reports && rig.atRest(); }) && rig.debuggerIdle());
+        QVERIFY(rig.poke(level, QByteArray::fromHex("c9")));
         watch->slotRefresh();
         QVERIFY(ModuleWindowRig::waitFor([&] { return watch->entries().at(0).value == 201; }));
-        QVERIFY(idle(rig));
+        QVERIFY(rig.debuggerIdle());
         QCOMPARE(watch->topLevelItem(0)->foreground(1).color(), Theme::errorColor());
         QCOMPARE(watch->topLevelItem(1)->foreground(1).color(), Theme::textColor());
         QCOMPARE(watch->topLevelItem(2)->foreground(1).color(), Theme::textColor());
@@ -206,8 +175,8 @@ private slots:
     {
         DebugSessionRig rig;
         QVERIFY(stopAtBreakpoint(rig));
-        const quint32 name = addressOf(rig, "NAME$");
-        QVERIFY(poke(rig, name, QByteArray::fromHex("0300") + "abc"));
+        const quint32 name = rig.variableAddress("NAME$", breakLine, m_source);
+        QVERIFY(rig.poke(name, QByteArray::fromHex("0300") + "abc"));
 
         rig.window->showEvaluateStringView(true);
         auto *strings = rig.window->findChild<OrvanViewString *>();
@@ -237,7 +206,7 @@ private slots:
         QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}), before);
         auto *stringViewer = strings->findChild<MemoryViewer *>();
         QCOMPARE(shownBytes(*stringViewer), QByteArray("abc"));
-        QVERIFY(idle(rig));
+        QVERIFY(rig.debuggerIdle());
 
         // Where the flash view's offset 0 lies, from the first read; the second shows the bytes put there.
         rig.window->showFlashMemoryView(true);
@@ -246,7 +215,7 @@ private slots:
         emit memory->signalEvaluateMemory(0, 256);
         QCOMPARE(rig.progressBar()->format(), QStringLiteral("Reading flash... %p%"));
         QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}).count(true), 0);
-        QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 4; }) && idle(rig));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 4; }) && rig.debuggerIdle());
         const QStringList reads = rig.receivedSince(framesBefore).filter(QRegularExpression("^!V"));
         QCOMPARE(reads.size(), 1);
         const quint32 flashStart = reads.first().mid(2).section(',', 0, 0).toUInt(nullptr, 16);
@@ -254,9 +223,9 @@ private slots:
         QByteArray pattern;
         for (int i = 0; i < 256; ++i)
             pattern.append(char(255 - i));
-        QVERIFY(poke(rig, flashStart, pattern));
+        QVERIFY(rig.poke(flashStart, pattern));
         emit memory->signalEvaluateMemory(0, 256);
-        QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 6; }) && idle(rig));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return allowed.count() == 6; }) && rig.debuggerIdle());
         QCOMPARE(shownBytes(*memory->findChild<MemoryViewer *>()), pattern);
         QCOMPARE(states(held + QStringList{"actionRun_to_cursor"}), before);
     }
@@ -273,7 +242,7 @@ private slots:
         QCOMPARE(watch->entries().at(0).kind, int(ResultKind::WrongSecurityCode));
         QCOMPARE(watch->topLevelItem(0)->text(1), QStringLiteral("<wrong security code>"));
         QVERIFY(rig.logged(QStringLiteral("Error: Could not read variable. Wrong security code set.")));
-        QVERIFY(idle(rig));
+        QVERIFY(rig.debuggerIdle());
     }
 };
 

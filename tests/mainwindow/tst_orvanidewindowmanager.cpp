@@ -35,23 +35,6 @@ private:
         }
     };
 
-    static bool windowManagerRuns(Display *display)
-    {
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                              &type, &format, &count, &after, &data)
-                               == Success
-                           && data && count == 1;
-        if (data)
-            XFree(data);
-        return found;
-    }
-
     // Where the window's own area (inside the frame) lies on the screen.
     static QRect placeOnScreen(Display *display, Window window)
     {
