@@ -189,6 +189,41 @@ private slots:
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("LOUD.omf"))));
     }
 
+    void defaultLayoutsOfLaterGenerationsCompile_data()
+    {
+        QTest::addColumn<QChar>("type");
+        QTest::addColumn<QByteArray>("letter");
+        QTest::newRow("start default, plus") << QChar('p') << QByteArray("-mP\n");
+        QTest::newRow("fourth generation") << QChar('G') << QByteArray("-m4\n");
+    }
+
+    // The makefile of a compile without a module puts the program flash, the RAM and the
+    // internal flash of these modules where the module has them; the installed system files
+    // must sit there as well, or every program fails to link its system part.
+    void defaultLayoutsOfLaterGenerationsCompile()
+    {
+        QFETCH(QChar, type);
+        QFETCH(QByteArray, letter);
+        IdeSettings settings = compileSettings();
+        settings.moduleTypeChar = type;
+        QVERIFY(seed(settings));
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("blinky.orv")),
+                                     read(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky/blinky.orv")));
+        QVERIFY(!source.isEmpty());
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        const QByteArray makefile = read(dir.filePath(QStringLiteral("blinky.omf")));
+        QVERIFY2(makefile.contains(letter) && makefile.contains("\n-eb2415919104\n") && makefile.contains("\n-rb3221225472\n")
+                     && makefile.contains("\n-ib134742016\n"),
+                 makefile.constData());
+        QVERIFY2(ends.finished.count() == 1, qPrintable(compileRows(window).join(QLatin1Char('\n'))));
+        QCOMPARE(compileRows(window).last(), QStringLiteral("|-1|3|Errors: 0 , Warnings: 0"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("blinky.ovr"))).size() > 0);
+    }
+
     void marksErrorsInSourceAndIncludeFile()
     {
         QTemporaryDir dir;
