@@ -1,5 +1,6 @@
 #include "CompileTestFiles.h"
 #include "IsolatedHome.h"
+#include "compiler/runfile/RunFile.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
@@ -193,8 +194,9 @@ private slots:
     {
         QTest::addColumn<QChar>("type");
         QTest::addColumn<QByteArray>("letter");
-        QTest::newRow("start default, plus") << QChar('p') << QByteArray("-mP\n");
-        QTest::newRow("fourth generation") << QChar('G') << QByteArray("-m4\n");
+        QTest::addColumn<QString>("runFile");
+        QTest::newRow("start default, plus") << QChar('p') << QByteArray("-mP\n") << "blinky.opr";
+        QTest::newRow("fourth generation") << QChar('G') << QByteArray("-m4\n") << "blinky.o4r";
     }
 
     // The makefile of a compile without a module puts the program flash, the RAM and the
@@ -204,6 +206,7 @@ private slots:
     {
         QFETCH(QChar, type);
         QFETCH(QByteArray, letter);
+        QFETCH(QString, runFile);
         IdeSettings settings = compileSettings();
         settings.moduleTypeChar = type;
         QVERIFY(seed(settings));
@@ -221,7 +224,11 @@ private slots:
                  makefile.constData());
         QVERIFY2(ends.finished.count() == 1, qPrintable(compileRows(window).join(QLatin1Char('\n'))));
         QCOMPARE(compileRows(window).last(), QStringLiteral("|-1|3|Errors: 0 , Warnings: 0"));
-        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("blinky.ovr"))).size() > 0);
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(read(dir.filePath(runFile)), contents, &reason), qPrintable(reason));
+        // The system part leads the program, at the start of the module's program flash.
+        QCOMPARE(contents.sections.front().address, 0x90000000u);
     }
 
     void marksErrorsInSourceAndIncludeFile()
