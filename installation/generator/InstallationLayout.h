@@ -20,17 +20,31 @@ constexpr uint32_t paddingEnd = 0x00405000;
 constexpr uint32_t ramBase = 0x007E0000;
 constexpr uint32_t identificationAreaSize = 64;
 
-// Internal flash area announced by the header-info file of generations 2 and 4.
+// Internal flash area announced by the header-info file of generation 2.
 constexpr uint32_t internalFlashBase = 0x00100000;
 constexpr uint32_t internalFlashSize = 0x00040000;
+
+// Generations 4 and 5 sit where the environment's makefiles put a module of theirs: the
+// system at the start of the program flash, the RAM window at the RAM base, and the internal
+// flash area that the header-info file of generation 4 announces.
+constexpr uint32_t plusImageBase = 0x90000000;
+constexpr uint32_t plusRamBase = 0xC0000000;
+constexpr uint32_t plusInternalFlashBase = 0x08080000;
+constexpr uint32_t plusInternalFlashSize = 0x00080000;
 
 // Generation 2 keeps its system in the internal flash; generation 3 modules have their
 // standard flash at a fixed place, which the compile forces whatever the makefile says.
 constexpr uint32_t generation3ImageBase = 0x08040000;
+constexpr bool plusLayout(int generation)
+{
+    return generation == 4 || generation == 5;
+}
 constexpr uint32_t imageBaseOf(int generation)
 {
-    return generation == 2 ? internalFlashBase : generation == 3 ? generation3ImageBase
-                                                                 : imageBase;
+    return generation == 2          ? internalFlashBase
+           : generation == 3        ? generation3ImageBase
+           : plusLayout(generation) ? plusImageBase
+                                    : imageBase;
 }
 constexpr uint32_t systemAreaEndOf(int generation)
 {
@@ -39,6 +53,20 @@ constexpr uint32_t systemAreaEndOf(int generation)
 constexpr uint32_t paddingEndOf(int generation)
 {
     return imageBaseOf(generation) + (paddingEnd - imageBase);
+}
+constexpr uint32_t ramBaseOf(int generation)
+{
+    return plusLayout(generation) ? plusRamBase : ramBase;
+}
+constexpr uint32_t internalFlashBaseOf(int generation)
+{
+    return generation == 2 ? internalFlashBase : generation == 4 ? plusInternalFlashBase
+                                                                 : 0;
+}
+constexpr uint32_t internalFlashSizeOf(int generation)
+{
+    return generation == 2 ? internalFlashSize : generation == 4 ? plusInternalFlashSize
+                                                                 : 0;
 }
 
 // Program check block inside the system code (offsets from the start of the system code).

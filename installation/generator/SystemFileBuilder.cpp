@@ -42,7 +42,7 @@ void writeBasicSecondHeader(ByteWriter &out, const SystemFileSpec &spec)
     out.u8(spec.variantFlag);
     out.u32(0);
     out.u16(spec.formatNumber);
-    out.u32(ramBase);
+    out.u32(ramBaseOf(spec.generation));
     out.u32(systemAreaEndOf(spec.generation));
     out.u32(secondFileSize);
     out.u32(paddingEndOf(spec.generation));
@@ -263,9 +263,13 @@ QByteArray headerInfoFile(const SystemFileSpec &spec)
         slot += 32;
     }
     if (generation >= 2) {
-        const uint32_t internalBase = generation == 2 || generation == 4 ? internalFlashBase : 0;
-        const uint32_t internalSize = generation == 2 || generation == 4 ? internalFlashSize : 0;
-        std::vector<uint32_t> words = {slot, slot + 4, imageBase, 0, 0, internalBase, internalSize};
+        std::vector<uint32_t> words = {slot,
+                                       slot + 4,
+                                       imageBase,
+                                       0,
+                                       0,
+                                       internalFlashBaseOf(generation),
+                                       internalFlashSizeOf(generation)};
         slot += 8;
         if (generation >= 3) {
             words.insert(words.end(), {slot, slot + 4, slot + 8});

@@ -127,7 +127,8 @@ private slots:
         for (int i = 2; i < 2 + words; ++i) {
             // One address-header word is a count; the internal-flash words of later generations are no slots.
             if (i == 2 + ProgramHeader::firstErrorTextCountWord || word(i) == 0 || word(i) == base
-                || word(i) == InstallationLayout::internalFlashSize || word(i) == InstallationLayout::internalFlashBase)
+                || word(i) == InstallationLayout::internalFlashSizeOf(generation)
+                || word(i) == InstallationLayout::internalFlashBaseOf(generation))
                 continue;
             QVERIFY2(word(i) >= base + InstallationLayout::firstSlotOffset && word(i) < base + InstallationLayout::systemCodeSize,
                      qPrintable(QString::number(i)));

@@ -1,6 +1,7 @@
 // The console compiler on the generated installation and on damaged copies of it.
 #include "ConsoleCompilerProcess.h"
 #include "InstalledSystemCopy.h"
+#include "ModuleLayoutOptions.h"
 #include "app/settings/ConfiguredPaths.h"
 #include "compiler/backend/ServiceBlock.h"
 #include "compiler/runfile/RunFile.h"
@@ -67,7 +68,8 @@ private:
         QFile makefile(m_dir.filePath("prog.omf"));
         if (!makefile.open(QIODevice::WriteOnly))
             return {};
-        makefile.write(QStringLiteral("-n%1\n-m%2\n-B%3;\n-F4096\n%4").arg(m_dir.filePath("prog.orv"), letter, systemFolder, options).toLatin1());
+        makefile.write(QStringLiteral("-n%1\n-m%2\n-B%3;\n-F4096\n%4").arg(m_dir.filePath("prog.orv"), letter, systemFolder, options).toLatin1()
+                       + ModuleLayoutOptions::forLetter(letter));
         makefile.close();
         const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::run(m_dir.path(), {makefile.fileName()});
         if (result.exitCode == -1)

@@ -1,5 +1,6 @@
 #include "CompileTestFiles.h"
 #include "IsolatedHome.h"
+#include "compiler/runfile/RunFile.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
@@ -187,6 +188,47 @@ private slots:
         QVERIFY(compileAndWait(window, ends));
         QCOMPARE(ends.finished.count(), 2);
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("LOUD.omf"))));
+    }
+
+    void defaultLayoutsOfLaterGenerationsCompile_data()
+    {
+        QTest::addColumn<QChar>("type");
+        QTest::addColumn<QByteArray>("letter");
+        QTest::addColumn<QString>("runFile");
+        QTest::newRow("start default, plus") << QChar('p') << QByteArray("-mP\n") << "blinky.opr";
+        QTest::newRow("fourth generation") << QChar('G') << QByteArray("-m4\n") << "blinky.o4r";
+    }
+
+    // The makefile of a compile without a module puts the program flash, the RAM and the
+    // internal flash of these modules where the module has them; the installed system files
+    // must sit there as well, or every program fails to link its system part.
+    void defaultLayoutsOfLaterGenerationsCompile()
+    {
+        QFETCH(QChar, type);
+        QFETCH(QByteArray, letter);
+        QFETCH(QString, runFile);
+        IdeSettings settings = compileSettings();
+        settings.moduleTypeChar = type;
+        QVERIFY(seed(settings));
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("blinky.orv")),
+                                     read(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky/blinky.orv")));
+        QVERIFY(!source.isEmpty());
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        const QByteArray makefile = read(dir.filePath(QStringLiteral("blinky.omf")));
+        QVERIFY2(makefile.contains(letter) && makefile.contains("\n-eb2415919104\n") && makefile.contains("\n-rb3221225472\n")
+                     && makefile.contains("\n-ib134742016\n"),
+                 makefile.constData());
+        QVERIFY2(ends.finished.count() == 1, qPrintable(compileRows(window).join(QLatin1Char('\n'))));
+        QCOMPARE(compileRows(window).last(), QStringLiteral("|-1|3|Errors: 0 , Warnings: 0"));
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(read(dir.filePath(runFile)), contents, &reason), qPrintable(reason));
+        // The system part leads the program, at the start of the module's program flash.
+        QCOMPARE(contents.sections.front().address, 0x90000000u);
     }
 
     void marksErrorsInSourceAndIncludeFile()

@@ -3,6 +3,7 @@
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
 #include "app/theme/Theme.h"
+#include "compiler/runfile/RunFile.h"
 #include "dialogs/GlobalSettingsDialog.h"
 #include "mainwindow/ModuleStatusReport.h"
 #include "views/OrvanViewFlashSectors.h"
@@ -107,6 +108,45 @@ private slots:
         // The compile's status request went out, and the ping came back after the compile.
         QVERIFY(rig.module->received().filter(QRegularExpression(QStringLiteral("^!I"))).size() >= 2);
         QVERIFY(rig.pingResumes());
+    }
+
+    void compileForLaterGenerationModule_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("runFile");
+        QTest::newRow("fourth generation") << "profile G"
+                                           << "Orvan 4 Max Beta"
+                                           << "blinky.o4r";
+        QTest::newRow("plus") << "profile P"
+                              << "Orvan Plus"
+                              << "blinky.opr";
+    }
+
+    // The compile for a connected module writes the windows its status reports; the installed
+    // system files of its generation must fit them as they fit the compile without a module.
+    void compileForLaterGenerationModule()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, model);
+        QFETCH(QString, runFile);
+        QTemporaryDir programs;
+        const QString source = write(QDir(programs.path()).filePath(QStringLiteral("blinky.orv")),
+                                     read(QStringLiteral(ORVAN_SOURCE_DIR "/examples/blinky/blinky.orv")));
+        QVERIFY(!source.isEmpty());
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({profile}, 100, compileSettings()));
+        QVERIFY(rig.waitConnected(model));
+        QVERIFY(rig.window->loadFile(source, 0));
+        QSignalSpy finished(rig.window.get(), &OrvanIDE::signalCompileFinished);
+        QSignalSpy failed(rig.window.get(), &OrvanIDE::signalCompileFailed);
+        rig.action("actionCompile")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return finished.count() + failed.count() > 0; }, 120000));
+        QCOMPARE(failed.count(), 0);
+        RunFile::Contents contents;
+        QString reason;
+        QVERIFY2(RunFile::read(read(QDir(programs.path()).filePath(runFile)), contents, &reason), qPrintable(reason));
+        QCOMPARE(contents.sections.front().address, 0x90000000u);
     }
 
     void labelPerModuleType_data()

@@ -13,7 +13,7 @@ ModuleInfo plusModule()
 {
     ModuleInfo info;
     info.typeChar = QLatin1Char('P');
-    info.ramBase = 0x20000000;
+    info.ramBase = 0xC0000000;
     info.ramSize = 0x100000;
     info.flashSize = 0x400000;
     info.flashSectorSize = 0x10000;
@@ -29,13 +29,13 @@ bool write(const QString &folder, QString *programFile, QString *sourceFile)
     c.includes = {{QFile::encodeName(*sourceFile), 1, 20, 0}};
     c.lines = {{0, 2, 0x100}, {0, 3, 0x110}, {0, 4, 0x120}};
     const std::array<quint32, 7> none{};
-    c.symbolSlots = variable("COUNT", 400, 2, 0, 0, 4, 0x20001000) + variable("B", 400, 2, 0, 0, 4, 0x20001004)
-                    + variable("I", 400, 2, 0, 0, 4, 0x20001008) + variable("A", 435, 2, 0, 2, 400, 0x20002000)
-                    + dimensions(10, {10, 0, 0, 0, 0, 0, 0}) + variable("V", 437, 1, 0, 1, 20, 0x20003000)
-                    + dimensions(10, none) + variable("NAMES$", 436, 9, 0, 1, 60, 0x20004000) + dimensions(3, none)
-                    + variable("S$", 400, 9, 0, 0, 20, 0x20005000) + variable("BLK", 393, 0, 0, 2, 16, 0x20006000)
-                    + variable("T", 400, 2, 1, 0, 4, 0x10) + variable("DEEP", 435, 2, 0, 8, 1024, 0x20007000)
-                    + dimensions(2, {2, 2, 2, 2, 2, 2, 2}) + variable("BIG", 393, 0, 0, 1, 600, 0x20010000);
+    c.symbolSlots = variable("COUNT", 400, 2, 0, 0, 4, 0xC0001000) + variable("B", 400, 2, 0, 0, 4, 0xC0001004)
+                    + variable("I", 400, 2, 0, 0, 4, 0xC0001008) + variable("A", 435, 2, 0, 2, 400, 0xC0002000)
+                    + dimensions(10, {10, 0, 0, 0, 0, 0, 0}) + variable("V", 437, 1, 0, 1, 20, 0xC0003000)
+                    + dimensions(10, none) + variable("NAMES$", 436, 9, 0, 1, 60, 0xC0004000) + dimensions(3, none)
+                    + variable("S$", 400, 9, 0, 0, 20, 0xC0005000) + variable("BLK", 393, 0, 0, 2, 16, 0xC0006000)
+                    + variable("T", 400, 2, 1, 0, 4, 0x10) + variable("DEEP", 435, 2, 0, 8, 1024, 0xC0007000)
+                    + dimensions(2, {2, 2, 2, 2, 2, 2, 2}) + variable("BIG", 393, 0, 0, 1, 600, 0xC0010000);
     return RunFileFixture::write(*programFile, c);
 }
 

@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(queued, (QStringList{"DEBUGSTEPTASK", "CLEARALLBREAKPOINTS", "ORVANPROGRAMREPORT"}));
         QCOMPARE(debugger.requestProgramReport(), 9);
         QCOMPARE(debugger.setIntPcMode(2), 9);
-        QCOMPARE(debugger.readVariable(0x20000000, 4), 9);
+        QCOMPARE(debugger.readVariable(0xC0000000, 4), 9);
         QCOMPARE(debugger.startProgram(), 1);
         QCOMPARE(debugger.pauseProgram(), 0);
         QVERIFY(waitFor([&] { return paused.count() == 2; }));
@@ -225,11 +225,11 @@ private slots:
         QTest::addColumn<quint32>("address");
         QTest::addColumn<quint32>("length");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("variable in hexadecimal") << "COUNT;H" << 2 << 0x20001000u << 4u << QByteArray::fromHex("2a000000");
-        QTest::newRow("array element") << "A(2,3)" << 4 << 0x20002080u << 4u << QByteArray::fromHex("07000000");
-        QTest::newRow("block element") << "BLK(3)" << 5 << 0x20006006u << 2u << QByteArray::fromHex("3412");
-        // Task 1's data lies at 0x20008400 in the simulated module.
-        QTest::newRow("task-relative variable") << "T" << 2 << 0x20008410u << 4u << QByteArray::fromHex("0b000000");
+        QTest::newRow("variable in hexadecimal") << "COUNT;H" << 2 << 0xC0001000u << 4u << QByteArray::fromHex("2a000000");
+        QTest::newRow("array element") << "A(2,3)" << 4 << 0xC0002080u << 4u << QByteArray::fromHex("07000000");
+        QTest::newRow("block element") << "BLK(3)" << 5 << 0xC0006006u << 2u << QByteArray::fromHex("3412");
+        // Task 1's data lies at 0xC0008400 in the simulated module.
+        QTest::newRow("task-relative variable") << "T" << 2 << 0xC0008410u << 4u << QByteArray::fromHex("0b000000");
     }
     void watchedVariablesAreRead()
     {
@@ -292,7 +292,7 @@ private slots:
         for (int i = 0; i < 600; ++i)
             pattern.append(char(i * 7 + 3));
         Link link;
-        QVERIFY(link.open({"profile P", "load " + m_watchProgram, "poke 20010000 " + QString::fromLatin1(pattern.toHex())}));
+        QVERIFY(link.open({"profile P", "load " + m_watchProgram, "poke C0010000 " + QString::fromLatin1(pattern.toHex())}));
         QVERIFY(readStatus(link));
         OrvanDebugger &debugger = *link.debugger;
         QList<uint> progress;
@@ -303,11 +303,11 @@ private slots:
         QCOMPARE(debugger.WatchExpressionParser::run(), 5);
         QCOMPARE(debugger.valueInfo().layoutCount, 600);
         const quint32 address = addressOf(link, debugger.symbolName());
-        QCOMPARE(address, 0x20010000u);
+        QCOMPARE(address, 0xC0010000u);
         QCOMPARE(read(link, address, quint32(debugger.valueInfo().layoutCount), &progress), pattern);
         QCOMPARE(progress, (QList<uint>{43, 86, 100}));
         const QStringList reads = link.module().received().filter(QRegularExpression("^!V"));
-        QCOMPARE(reads, (QStringList{"!V20010000,100;", "!V20010100,100;", "!V20010200,58;"}));
+        QCOMPARE(reads, (QStringList{"!Vc0010000,100;", "!Vc0010100,100;", "!Vc0010200,58;"}));
 
         // Unknown names answer at once with nothing.
         QSignalSpy found(&debugger, &OrvanDebugger::signalVariableAddr);
@@ -357,7 +357,7 @@ private slots:
         QSignalSpy error(&debugger, &OrvanDebugger::signalErrorCode);
         if (timesOut)
             StateMachine::setWaitScale(1);
-        QCOMPARE(debugger.readVariable(0x20010000, 300), 0);
+        QCOMPARE(debugger.readVariable(0xC0010000, 300), 0);
         QVERIFY(waitFor([&] { return failed.count() + error.count() > 0; }));
         QVERIFY(idle(link));
         QCOMPARE(data.count(), 0);

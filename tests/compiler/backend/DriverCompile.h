@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModuleLayoutOptions.h"
 #include "driver/OrvanCompiler.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ struct DriverCompile
         writeFile(makefile, ("-n" + dir.filePath("prog.orv") + "\n-m" + letter + "\n-F4096\n-B" + systemFolder + ";\n-D"
                              + driverFolder + "\n")
                                     .toLocal8Bit()
-                                + options);
+                                + ModuleLayoutOptions::forLetter(letter) + options);
         return makefile;
     }
 

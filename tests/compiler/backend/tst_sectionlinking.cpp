@@ -40,12 +40,14 @@ class TestSectionLinking : public QObject
         MakefileOptions &options = compilerState().options;
         options.generation = quint8(generation);
         options.systemPaths = ORVAN_PROGRAM_DIR "/Bin";
-        options.standardFlash = {Layout::imageBase, Layout::imageBase + flashSize};
+        // Generations 4 and 5 keep their system at the start of their own program flash.
+        const uint32_t flashBase = Layout::plusLayout(generation) ? Layout::imageBaseOf(generation) : Layout::imageBase;
+        options.standardFlash = {flashBase, flashBase + flashSize};
         options.sectorSize = 0x1000;
         options.libraryFile = library;
         options.remoteLoadingFile = remoteLoading;
-        options.ramBase = Layout::ramBase;
-        options.ramEnd = Layout::ramBase + 0x8000;
+        options.ramBase = Layout::ramBaseOf(generation);
+        options.ramEnd = Layout::ramBaseOf(generation) + 0x8000;
         compilerState().ramSize = 0x8000;
         if (!loadModuleSystemImage())
             qFatal("the generated system image of generation %d does not load", generation);
@@ -304,7 +306,7 @@ private slots:
         const RunFile::Contents contents = compile(4, true, false);
         QCOMPARE(contents.magic, QByteArray("GL"));
         QCOMPARE(contents.sections.back().name, QByteArray(".OVSERV"));
-        QCOMPARE(contents.sections.back().extra, Layout::ramBase);
+        QCOMPARE(contents.sections.back().extra, Layout::ramBaseOf(4));
         QVERIFY(contents.hasRelocations);
         QVERIFY(!contents.fixups.empty());
     }

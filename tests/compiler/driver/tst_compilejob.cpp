@@ -1,4 +1,5 @@
 #include "InstalledSystemCopy.h"
+#include "ModuleLayoutOptions.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
 #include "driver/OrvanCompiler.h"
@@ -300,7 +301,7 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("prog.oip"))));
         QVERIFY(QFile::exists(path(QStringLiteral("prog.o2r"))));
 
-        o = runJob(makefile("-m4\n-u\n-p\n"));
+        o = runJob(makefile("-m4\n-u\n-p\n" + ModuleLayoutOptions::forGeneration(5)));
         QCOMPARE(o.errors, 0);
         QVERIFY(QFile::exists(path(QStringLiteral("prog.o4u"))));
         QVERIFY(QFile::exists(path(QStringLiteral("prog.o4c"))));

@@ -1,4 +1,5 @@
 #include "InstalledSystemCopy.h"
+#include "ModuleLayoutOptions.h"
 #include "driver/OrvanCompiler.h"
 #include "preprocessor/Preprocessor.h"
 
@@ -61,7 +62,7 @@ private slots:
         writeFile(dir.filePath(QStringLiteral("first.inc")), "#DEFINE PART 11b\r\n");
         // Generation 4, kept intermediate file.
         const QString makefile = dir.filePath(QStringLiteral("prog.omf"));
-        writeFile(makefile, "-n" + source.toUtf8() + "\n-mP\n-F4096\n-L\n");
+        writeFile(makefile, "-n" + source.toUtf8() + "\n-mP\n-F4096\n-L\n" + ModuleLayoutOptions::forGeneration(4));
 
         const int compiles = 25;
         std::atomic<bool> compiling{true};

@@ -13,6 +13,17 @@ QByteArray hex(quint32 value)
     return QByteArray::number(value, 16).toUpper();
 }
 
+// Modules of generations 4 and 5 report their windows where the environment's makefiles put
+// them, so a compile after reading the status links against the installed system files.
+void useLaterGenerationLayout(ModuleModel::Profile &profile)
+{
+    profile.programFlashBase = 0x90000000;
+    profile.dataFlashBase = 0xA0000000;
+    profile.ramBase = 0xC0000000;
+    profile.relocationBase = 0xC0000400;
+    profile.auxAreaBase = 0x08080000;
+}
+
 } // namespace
 
 bool ModuleModel::profileOf(char type, Profile &profile)
@@ -51,17 +62,17 @@ bool ModuleModel::profileOf(char type, Profile &profile)
         profile.dataFlashBase = profile.dataFlashSize = profile.auxAreaBase = profile.auxAreaSize = 0;
         break;
     case 'G':
+        useLaterGenerationLayout(profile);
         profile.ramSize = 0x80000;
         profile.sectorSize = 0x20000;
         profile.auxAreaSize = 0x2000;
         break;
     case 'P':
+        useLaterGenerationLayout(profile);
         profile.ramSize = 0x100000;
         profile.flashSize = 0x400000;
         profile.programFlashSize = 0x400000;
-        profile.dataFlashBase = 0x90000000;
         profile.dataFlashSize = 0x80000;
-        profile.auxAreaBase = 0;
         break;
     default:
         return false;

@@ -365,7 +365,7 @@ QList<QByteArray> ModuleSimulator::debugCommand(const QByteArray &command, QByte
         m_run.setBreakpoint(fields.at(1).toUInt(nullptr, 16), fields.at(2).toUInt(nullptr, 16));
     else if (command.startsWith('F') && command.size() > 1 && command.at(1) != 'T' && fields.size() >= 2) {
         const quint32 address = ProgramRun::systemAddress(command.at(1), fields.at(0).mid(2).toUInt(nullptr, 16),
-                                                          fields.at(1).toUInt(nullptr, 16));
+                                                          fields.at(1).toUInt(nullptr, 16), m_model.profile().ramBase);
         return {"!M," + QByteArray::number(address, 16).toUpper() + ";"};
     } else if (command.startsWith('V') && fields.size() >= 2) {
         if (!m_model.isUnlocked()) {

@@ -109,7 +109,7 @@ QByteArray ProgramRun::peek(quint32 address, quint32 length) const
     return bytes;
 }
 
-quint32 ProgramRun::systemAddress(char kind, quint32 offset, quint32 task)
+quint32 ProgramRun::systemAddress(char kind, quint32 offset, quint32 task, quint32 ramBase)
 {
-    return (kind == 'V' ? 0x2000C000u : 0x20008000u) + task * 0x400 + offset;
+    return ramBase + (kind == 'V' ? 0xC000u : 0x8000u) + task * 0x400 + offset;
 }

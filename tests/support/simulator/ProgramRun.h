@@ -32,8 +32,9 @@ public:
 
     void poke(quint32 address, const QByteArray &bytes);
     QByteArray peek(quint32 address, quint32 length) const;
-    // Task-relative items: "V" the task's variables, any other kind its data.
-    static quint32 systemAddress(char kind, quint32 offset, quint32 task);
+    // Task-relative items: "V" the task's variables, any other kind its data, in the RAM
+    // that starts at ramBase.
+    static quint32 systemAddress(char kind, quint32 offset, quint32 task, quint32 ramBase);
     quint32 task() const { return m_task; }
 
 private:
