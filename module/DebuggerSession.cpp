@@ -254,6 +254,8 @@ QList<DebuggerCommand> OrvanDebugger::sessionRoutine(const DebuggerCommand &rout
 
 void OrvanDebugger::slotOrvanProgramReport(QByteArray report)
 {
+    if (isLateLinkSignal())
+        return;
     const QList<QByteArray> fields = fieldsOf(report);
     if (fields.size() > 3)
         m_processNumberText = fields.at(3).trimmed();
@@ -286,6 +288,10 @@ void OrvanDebugger::reportStop(const QByteArray &report, bool runtimeError)
 
 void OrvanDebugger::slotDebugData(QByteArray report)
 {
+    // A breakpoint is where the program stands whichever command waited; the stop that ends a
+    // step or pause is that command's answer.
+    if (!report.startsWith("!AB,S") && isLateLinkSignal())
+        return;
     reportStop(report, false);
 }
 
@@ -296,7 +302,7 @@ void OrvanDebugger::slotDebugDataRuntimeError(QByteArray report)
 
 void OrvanDebugger::slotVariableData(QByteArray data)
 {
-    if (!isValid())
+    if (!isValid() || isLateLinkSignal())
         return;
     for (const QByteArray &field : fieldsOf(data)) {
         const QByteArray byte = field.trimmed();
@@ -337,6 +343,8 @@ void OrvanDebugger::slotVariableAddressTasknumReceived()
 
 void OrvanDebugger::slotSystemAddressReceived(QByteArray answer)
 {
+    if (isLateLinkSignal())
+        return;
     const int end = answer.indexOf(';');
     const quint32 address = (end < 0 ? answer : answer.left(end)).trimmed().toUInt(nullptr, 16);
     emit signalVariableAddr(address, m_variableType, m_variableLength);

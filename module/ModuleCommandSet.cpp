@@ -157,6 +157,32 @@ Ending ending(const QString &name)
     return row < 0 ? Ending::Status : commandRows[row].ending;
 }
 
+bool endsWithStopReport(const QString &name)
+{
+    return name == QLatin1String("DEBUGSTEPALL") || name == QLatin1String("DEBUGSTEPOVER")
+           || name == QLatin1String("DEBUGSTEPTASK") || name == QLatin1String("PAUSEPROGRAM");
+}
+
+bool canTakeAnswer(const QString &name, const QByteArray &answer, bool firstPart)
+{
+    if (name == QLatin1String("HARDWARETEST"))
+        return true; // raw text, not frames
+    const bool data = answer.startsWith("!M,");
+    const bool stop = answer.startsWith("!AE,S") || answer.startsWith("!AH,S") || answer.startsWith("!AR,S");
+    // A breakpoint report that came while a step waited was taken on its own and leaves an
+    // empty answer, which ends the step.
+    if (endsWithStopReport(name))
+        return stop || answer.isEmpty();
+    if (answer.isEmpty() || stop)
+        return false;
+    if (name == QLatin1String("GETTOKENADDRLIST") || name == QLatin1String("CALCSYSADDR"))
+        return data;
+    if (name == QLatin1String("DEBUGREADVARIABLE"))
+        return data || !firstPart;
+    // The rest of the commands answer with texts of their own, which data never begin like.
+    return !data;
+}
+
 int buildBody(const ModuleCommand &command, QChar typeChar, Body *body)
 {
     const int row = rowOf(command.name);

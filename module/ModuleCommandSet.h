@@ -2,6 +2,7 @@
 
 #include "module/ModuleCommand.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -36,6 +37,13 @@ int commandIndex(const QString &name);
 bool isKnown(const QString &name);
 bool isResetFamily(const QString &name);
 Ending ending(const QString &name);
+
+// The steps and the pause, which end with the program's stop report.
+bool endsWithStopReport(const QString &name);
+// Whether a final answer can be the named command's own: an answer of a kind that only other
+// commands receive (data, stop reports) is a late answer to a command given up before, and never
+// this one's. firstPart tells whether no part of the answer has been taken yet.
+bool canTakeAnswer(const QString &name, const QByteArray &answer, bool firstPart);
 
 // Fills the body; returns 0, or the error code when the command cannot be sent.
 int buildBody(const ModuleCommand &command, QChar typeChar, Body *body);

@@ -62,13 +62,16 @@ void OrvanDebugger::attachStateMachine()
 
 void OrvanDebugger::startThread()
 {
+    m_resetsInFlight = 0;
     start(QThread::InheritPriority);
     while (m_starting)
         QThread::msleep(10);
+    m_linkRunning = true;
 }
 
 void OrvanDebugger::shutdown()
 {
+    m_linkRunning = false;
     m_starting = true;
     emit signalReady(false);
     abortQueue();
@@ -102,6 +105,7 @@ void OrvanDebugger::run()
     connect(machine, &StateMachine::signalDebugDataRuntimeError, this, &OrvanDebugger::slotDebugDataRuntimeError);
     connect(machine, &StateMachine::signalVariableData, this, &OrvanDebugger::slotVariableData);
     connect(machine, &StateMachine::signalCalcSystemAddress, this, &OrvanDebugger::slotSystemAddressReceived);
+    connect(machine, &StateMachine::signalValuesReset, this, &OrvanDebugger::slotValuesReset);
 
     qRegisterMetaType<QVector<quint32>>("QVector<quint32>");
     connect(this, &OrvanDebugger::signalExternhandler, machine, &StateMachine::slotExternhandler);
@@ -277,7 +281,9 @@ void OrvanDebugger::clearQueue()
 {
     m_commandQueue.clear();
     m_busy = false;
-    emit signalResetValues();
+    m_reportRequested = false;
+    m_haltSent = false;
+    resetStateMachine();
 }
 
 void OrvanDebugger::abortQueue()
@@ -285,8 +291,29 @@ void OrvanDebugger::abortQueue()
     m_commandQueue.clear();
     m_readRemaining = 0;
     m_busy = false;
-    emit signalResetValues();
+    resetStateMachine();
     emit signalSetIsHardwareTest(false);
+}
+
+void OrvanDebugger::resetStateMachine()
+{
+    if (m_linkRunning)
+        ++m_resetsInFlight;
+    emit signalResetValues();
+}
+
+void OrvanDebugger::slotValuesReset()
+{
+    if (m_resetsInFlight > 0)
+        --m_resetsInFlight;
+}
+
+bool OrvanDebugger::isLateLinkSignal() const
+{
+    // The state machine's signals reach this thread in the order they were given, so those that
+    // come before it confirmed a reset are answers to the command that the reset dropped; the
+    // queue has moved on, and they must not pass for the answers of its new head.
+    return m_resetsInFlight > 0 && qobject_cast<StateMachine *>(sender()) != nullptr;
 }
 
 void OrvanDebugger::queueAbortReset(bool ackError)
@@ -321,7 +348,7 @@ int OrvanDebugger::executeNextCommand()
             Loader &programLoader = loader();
             const int error = programLoader.check(m_downloadFileName, m_info);
             if (error != 0) {
-                slotErrorCode(error);
+                failRequest(error);
                 return error;
             }
             m_downloadPayload = programLoader.payload();
@@ -372,7 +399,7 @@ int OrvanDebugger::runLocalStep(const DebuggerCommand &head)
             error = 5;
         }
         if (!done) {
-            slotErrorCode(error);
+            failRequest(error);
             return error;
         }
     }
@@ -382,7 +409,7 @@ int OrvanDebugger::runLocalStep(const DebuggerCommand &head)
 
 void OrvanDebugger::slotIsReady(QString command)
 {
-    if (m_commandQueue.isEmpty())
+    if (m_commandQueue.isEmpty() || isLateLinkSignal())
         return;
     // A block whose acknowledge came after its wait had run out can still finish in the link
     // thread after the queue has moved on to the abort; that late completion must not take the
@@ -451,7 +478,7 @@ void OrvanDebugger::slotIsReady(QString command)
 
 void OrvanDebugger::slotFinalTimeout(QString command, bool timeout)
 {
-    if (m_commandQueue.isEmpty())
+    if (m_commandQueue.isEmpty() || isLateLinkSignal())
         return;
     const QString head = m_commandQueue.first().command;
     if (is(head, "ONLINESTATUS")) {
@@ -476,7 +503,7 @@ void OrvanDebugger::slotFinalTimeout(QString command, bool timeout)
     if (is(head, "DOWNLOADABS")) {
         // A module error code names the failure better than the refused block does.
         m_abortCommand = timeout ? QString() : command;
-        emit signalResetValues();
+        resetStateMachine();
         m_commandQueue.clear();
         queueAbortReset(true);
         executeNextCommand();
@@ -503,6 +530,12 @@ void OrvanDebugger::slotFinalTimeout(QString command, bool timeout)
 
 void OrvanDebugger::slotErrorCode(int error)
 {
+    if (!isLateLinkSignal())
+        failRequest(error);
+}
+
+void OrvanDebugger::failRequest(int error)
+{
     const QString name = m_commandQueue.isEmpty() ? QStringLiteral("(no command)") : m_commandQueue.first().command;
     emit signalLog(1, QStringLiteral("slotErrorCode: %1, %2").arg(name).arg(error), 0);
     abortQueue();
@@ -512,11 +545,15 @@ void OrvanDebugger::slotErrorCode(int error)
 
 void OrvanDebugger::slotOrvanStatusReady(QString statusText)
 {
+    if (isLateLinkSignal())
+        return;
     applyStatusText(m_info, statusText);
 }
 
 void OrvanDebugger::slotTokenAddrListReady(QByteArray answer)
 {
+    if (isLateLinkSignal())
+        return;
     m_tokenAddressTable = DownloadBlocks::tokenTableFrom(answer, m_info.typeChar);
 }
 
@@ -527,6 +564,8 @@ void OrvanDebugger::slotWasReset()
 
 void OrvanDebugger::slotProgramPaused()
 {
+    if (isLateLinkSignal())
+        return;
     emit signalProgramPaused();
 }
 
@@ -537,11 +576,15 @@ void OrvanDebugger::slotBreakpointOccurred()
 
 void OrvanDebugger::slotWrongSecurityCode()
 {
+    if (isLateLinkSignal())
+        return;
     emit signalWrongSecurityCode();
 }
 
 void OrvanDebugger::slotHardwareTestData(QString text)
 {
+    if (isLateLinkSignal())
+        return;
     emit signalHardwareTestData(text);
 }
 
@@ -552,5 +595,7 @@ void OrvanDebugger::slotComPortsInfo(QString info)
 
 void OrvanDebugger::slotSetOrvanArtChar(QChar typeChar)
 {
+    if (isLateLinkSignal())
+        return;
     m_identifiedTypeChar = typeChar;
 }

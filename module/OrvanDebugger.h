@@ -146,6 +146,7 @@ public slots:
     void slotVariableData(QByteArray data);
     void slotVariableAddressTasknumReceived();
     void slotSystemAddressReceived(QByteArray answer);
+    void slotValuesReset();
 
 protected:
     void run() override;
@@ -155,6 +156,10 @@ private:
     int startQueue();
     int executeNextCommand();
     void queueAbortReset(bool ackError);
+    void failRequest(int error);
+    // The state machine drops its command; until it confirms, what it signals is that command's.
+    void resetStateMachine();
+    bool isLateLinkSignal() const;
     void attachStateMachine();
 
     // Routines: each replaces the head of the queue by its commands; false when there is
@@ -191,6 +196,8 @@ private:
     bool m_abortTimeout = true;
     AbstractSerialIO *m_serialIO = nullptr;
     StateMachine *m_stateMachine = nullptr;
+    bool m_linkRunning = false;
+    int m_resetsInFlight = 0;
     QMutex m_runMutex;
     bool m_runFinished = false;
     int m_lastError = 0;

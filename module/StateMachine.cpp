@@ -100,7 +100,9 @@ void StateMachine::slotSendHaltNow()
 void StateMachine::slotResetValues()
 {
     QMutexLocker lock(&m_mutex);
+    dropCommandInProgress();
     resetValues();
+    emit signalValuesReset();
 }
 
 void StateMachine::slotSetIsHardwareTest(bool isHardwareTest)
@@ -156,7 +158,9 @@ void StateMachine::classifyAnswer()
     quint32 code = 0;
     if (!LinkProtocol::parseHex(m_answer.constData() + 3, 2, &code))
         code = 0;
-    if (code <= 0x0F) {
+    // No command can be failed by a module error code that comes before its acknowledge, or
+    // when none is in progress: such a status belongs to a command given up before.
+    if (code <= 0x0F || m_state == INAKTIVE || m_state == WAITQUITTANCE) {
         handleEvent(Event::Status);
         return;
     }
@@ -178,6 +182,8 @@ void StateMachine::handleEvent(Event event)
 {
     bool quiet = false;
     if (event == Event::Answer || event == Event::Status) {
+        if (m_answer.startsWith(LinkProtocol::Greeting))
+            m_dropped = Dropped(); // the module started anew: nothing more comes of what it had
         if (m_answer.startsWith(LinkProtocol::Greeting) && !ModuleCommandSet::isResetFamily(m_command.name)) {
             m_answer.clear();
             emit signalWasReset();
@@ -200,7 +206,8 @@ void StateMachine::handleEvent(Event event)
             return;
         }
     }
-    if (event == Event::Answer && m_answer.startsWith("!AR,S") && m_command.name.isEmpty()) {
+    // A runtime error report is the program's own news unless a step or pause waits for it.
+    if (event == Event::Answer && m_answer.startsWith("!AR,S") && !ModuleCommandSet::endsWithStopReport(m_command.name)) {
         emit signalDebugDataRuntimeError(m_answer);
         m_answer.clear();
         quiet = true;
@@ -210,22 +217,45 @@ void StateMachine::handleEvent(Event event)
 
 void StateMachine::dispatch(Event event, bool quiet)
 {
+    if (event != Event::NewCommand) {
+        // While late answers of a dropped or twice sent command may come, what does not fit is
+        // theirs and no fault of the line.
+        quiet = quiet || m_dropped.active || m_resent;
+        if (m_holding)
+            return onHeldEvent(event);
+    }
     switch (m_state) {
     case INAKTIVE:
         if (event == Event::NewCommand)
             startCommand();
+        else if (event == Event::Status)
+            m_dropped.owesStatus = false;
         return;
     case WAITQUITTANCE:
         if (event == Event::Acknowledge)
             return onAcknowledge();
         break;
     case WAITSTATUS:
-        if (event == Event::Status)
+        if (event == Event::Status) {
+            m_statusInDoubt = m_dropped.owesStatus;
             return onStatus();
+        }
         break;
     case WAITANSWER:
-        if (event == Event::Answer)
+        if (event == Event::Status && m_statusInDoubt) {
+            // A second status: both the dropped command's and this one's are in, and the answer
+            // that follows is this one's.
+            m_statusInDoubt = false;
+            m_dropped.owesStatus = false;
+            restartFinalWait();
+            return;
+        }
+        if (event == Event::Answer) {
+            if (!ModuleCommandSet::canTakeAnswer(m_command.name, m_answer, m_answerParts == 0))
+                return onStaleAnswer();
+            ++m_answerParts;
             return onAnswer();
+        }
         break;
     }
     if (!quiet)
@@ -241,10 +271,40 @@ void StateMachine::startCommand()
     m_protocol.setLastSequence(lastSequence);
     m_retryCount = 0;
     m_command = m_incoming;
+    ModuleCommandSet::Body body;
+    if (m_dropped.owesStatus && !m_dropped.statusDue.hasExpired()
+        && ModuleCommandSet::buildBody(m_command, m_typeChar, &body) == 0) {
+        // The module acknowledged the dropped command and owes its status, which would pass for
+        // this command's: this one goes out once that status has come, or its time is up.
+        m_holding = true;
+        m_state = WAITQUITTANCE;
+        m_timer.start(int(qMax<qint64>(1, m_dropped.statusDue.remainingTime())));
+        return;
+    }
+    sendOrFail();
+}
+
+void StateMachine::sendOrFail()
+{
     const int error = sendCurrentCommand();
     if (error != 0) {
         resetValues();
         emit signalErrorSM(error);
+    }
+}
+
+void StateMachine::onHeldEvent(Event event)
+{
+    // The dropped command's acknowledge, status or answers: once its status is in (or the module
+    // started anew, which forgets it), nothing of it can pass for the held command's status.
+    if (event == Event::Status)
+        m_dropped.owesStatus = false;
+    m_acknowledge = ' ';
+    m_answer.clear();
+    if (!m_dropped.owesStatus) {
+        m_holding = false;
+        m_timer.stop();
+        sendOrFail();
     }
 }
 
@@ -295,6 +355,7 @@ void StateMachine::onStatus()
         break;
     case ModuleCommandSet::Ending::Speed:
         m_state = INAKTIVE;
+        settleAfterCommand();
         emit signalIsReady(m_command.name);
         break;
     case ModuleCommandSet::Ending::HardwareTest:
@@ -349,6 +410,7 @@ void StateMachine::onAnswer()
         m_timer.stop();
         if (m_answer.startsWith("!MB")) {
             m_state = INAKTIVE;
+            settleAfterCommand();
             emit signalIsReady(name);
         } else {
             emit signalErrorSM(ErrorDownloadCrc);
@@ -420,12 +482,33 @@ void StateMachine::onStopReport()
     finishCommand();
 }
 
+void StateMachine::onStaleAnswer()
+{
+    const bool report = m_answer.isEmpty(); // the program's own report, handed on already
+    m_answer.clear();
+    if (!report && m_statusInDoubt && m_answerParts == 0) {
+        // The dropped command's answer follows its status: the status just taken was that one's,
+        // and this command's own is still to come.
+        m_statusInDoubt = false;
+        m_dropped.owesStatus = false;
+        m_state = WAITSTATUS;
+        startWait(ModuleCommandSet::statusWait(m_command, m_typeChar));
+    }
+}
+
 void StateMachine::slotTimeout()
 {
     QMutexLocker lock(&m_mutex);
+    if (m_holding) {
+        // The dropped command's status did not come in its time; it is not awaited any longer.
+        m_holding = false;
+        sendOrFail();
+        return;
+    }
     const QString name = m_command.name;
     if (is(name, "ONLINESTATUS")) {
         log(QStringLiteral("Timeout(1) %1, %2").arg(name).arg(m_currentWait));
+        dropCommandInProgress();
         resetValues();
         emit signalFinalTimeout(name, true);
         return;
@@ -439,6 +522,7 @@ void StateMachine::slotTimeout()
             emit signalFinalTimeout(name, true);
         } else if (m_retryCount < MaxResends) {
             ++m_retryCount;
+            m_resent = true;
             sendCurrentCommand();
         } else {
             failForGood("Timeout(3) %1, %2");
@@ -455,6 +539,7 @@ void StateMachine::failForGood(const char *step)
 {
     const QString name = m_command.name;
     log(QString::fromLatin1(step).arg(name).arg(m_currentWait));
+    dropCommandInProgress();
     resetValues();
     // A frame cut off by the failed exchange would swallow the next command's acknowledge.
     m_receiver.clear();
@@ -473,6 +558,35 @@ void StateMachine::resetValues()
     m_tokenList.clear();
     m_timer.stop();
     m_protocol.reset();
+    m_holding = false;
+    m_statusInDoubt = false;
+    m_resent = false;
+    m_answerParts = 0;
+}
+
+void StateMachine::dropCommandInProgress()
+{
+    // A held command never went out; the record of the one dropped before it stays.
+    if (m_state == INAKTIVE || m_holding)
+        return;
+    const bool acknowledged = m_state == WAITSTATUS;
+    m_dropped.active = true;
+    m_dropped.carried = false;
+    m_dropped.owesStatus = m_dropped.owesStatus || m_state == WAITQUITTANCE || acknowledged || m_statusInDoubt;
+    // Only an acknowledged command is known to answer: its status may come until its wait is up.
+    m_dropped.statusDue = QDeadlineTimer(acknowledged && m_timer.isActive() ? m_timer.remainingTime() : 0);
+}
+
+void StateMachine::settleAfterCommand()
+{
+    // A status taken in doubt leaves one owed, the dropped command's or this one's own; a command
+    // sent twice may be answered twice. One command later a status that has not come is lost.
+    if (m_resent || (m_statusInDoubt && !m_dropped.carried))
+        m_dropped = Dropped{true, true, QDeadlineTimer(0), true};
+    else
+        m_dropped = Dropped();
+    m_statusInDoubt = false;
+    m_resent = false;
 }
 
 void StateMachine::startWait(int msecs)
@@ -495,6 +609,7 @@ void StateMachine::finishCommand()
     m_state = INAKTIVE;
     const QString name = m_command.name;
     m_command.name.clear();
+    settleAfterCommand();
     emit signalIsReady(name);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QString>
@@ -60,6 +61,9 @@ signals:
     void signalOrvanStatusReady(QString orvanStatus);
     void signalTokenAddrListReady(QByteArray tikenAddrList);
     void signalLog(int p_status, QString p_text, int p_logLevel);
+    // Follows every reset asked for by slotResetValues, behind all that the dropped command
+    // signalled before, so that the debugger can tell those late signals from the next command's.
+    void signalValuesReset();
 
 public slots:
     void slotExternhandler(QString command, QString attribute, QVector<quint32> parameter, QByteArray data);
@@ -78,6 +82,15 @@ private:
         Answer
     };
 
+    // What the module may still send for a command given up while it was under way.
+    struct Dropped
+    {
+        bool active = false;
+        bool owesStatus = false;
+        QDeadlineTimer statusDue{0}; // until then its status is still expected
+        bool carried = false;        // handed on by the command after the dropped one
+    };
+
     void classifyAnswer();
     void handleEvent(Event event);
     void dispatch(Event event, bool quiet);
@@ -87,6 +100,11 @@ private:
     void onAnswer();
     void onPartOfStatusText(bool identify);
     void onStopReport();
+    void onStaleAnswer();
+    void onHeldEvent(Event event);
+    void dropCommandInProgress();
+    void settleAfterCommand();
+    void sendOrFail();
     // Returns 0, or the error code of a command that cannot be built.
     int sendCurrentCommand();
     void resetValues();
@@ -113,6 +131,11 @@ private:
     bool m_halt = false;
     bool m_hardwareTest = false;
     int m_currentWait = 0;
+    Dropped m_dropped;
+    bool m_holding = false;       // the new command waits until the dropped one's status came
+    bool m_statusInDoubt = false; // the status taken may have been the dropped command's
+    bool m_resent = false;        // sent again for a missing acknowledge: the module may answer both
+    int m_answerParts = 0;
     AbstractSerialIO *m_serialIO = nullptr;
     QRecursiveMutex m_mutex;
 };

@@ -14,6 +14,35 @@
 
 #include <memory>
 
+namespace {
+
+// Runs an action when the first queued call is due at the watched object, before it is delivered.
+class BeforeFirstCall : public QObject
+{
+public:
+    BeforeFirstCall(QObject *watched, std::function<void()> action)
+        : m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+    bool done = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!done && event->type() == QEvent::MetaCall) {
+            done = true;
+            m_action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
 // The debugger's queue and routines against the simulated module: type detection, status,
 // erase and the download with its failure paths.
 class TestDebugger : public QObject
@@ -302,6 +331,92 @@ private slots:
         QCOMPARE(failures.count(), aborting ? 1 : 0);
         if (aborting)
             QCOMPARE(failures.at(0), (QList<QVariant>{head, true}));
+    }
+
+    // However the queue is emptied while the module still works on a request, the next request
+    // gets its own answer: the module answers the dropped program report two seconds late, and
+    // the address request four seconds after it came, so that the late answers come first.
+    void lateAnswersOfADroppedRequest_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::newRow("reset or stopped session") << "clear";
+        QTest::newRow("communication error") << "error";
+        QTest::newRow("the report's status did not come in time") << "timeout";
+    }
+    void lateAnswersOfADroppedRequest()
+    {
+        QFETCH(QString, drop);
+        Link link;
+        const bool timeout = drop == "timeout";
+        QVERIFY(link.open({"profile G"}, timeout ? waitsFrom({{"ORVANPROGRAMREPORT", 1.0 / 5}, {"CALCSYSADDR", answerWaits()}})
+                                                 : std::function<void(OrvanDebugger &)>()));
+        OrvanDebugger &debugger = *link.debugger;
+        QSignalSpy address(&debugger, &OrvanDebugger::signalVariableAddr);
+        QSignalSpy reports(&debugger, &OrvanDebugger::signalProgramReport);
+        QSignalSpy failures(&debugger, &OrvanDebugger::signalFinalTimeout);
+        QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
+        // The address as the module gives it when nothing is in the way.
+        QCOMPARE(debugger.calcSystemAddress(0x40, 1, 1), 0);
+        QVERIFY(waitFor([&] { return address.count() == 1 && !debugger.isBusy(); }));
+        const QList<QVariant> own = address.takeFirst();
+
+        QVERIFY(link.module().control("delay 2000"));
+        QVERIFY(link.module().control("at !FD delay 4000"));
+        QCOMPARE(debugger.requestProgramReport(), 0);
+        QVERIFY(link.module().waitForLine("rx !YP;", scaledTimeout(10000)));
+        if (drop == "clear")
+            debugger.clearQueue();
+        else if (drop == "error")
+            debugger.slotErrorCode(1);
+        else
+            QVERIFY(waitFor([&] { return failures.count() == 1 && !debugger.isBusy(); }));
+        const int failed = failures.count() + errors.count();
+        QCOMPARE(debugger.calcSystemAddress(0x40, 1, 1), 0);
+        QVERIFY(waitFor([&] { return address.count() + failures.count() + errors.count() > failed && !debugger.isBusy(); }));
+        QCOMPARE(failures.count() + errors.count(), failed);
+        QCOMPARE(address.count(), 1);
+        QCOMPARE(address.at(0), own);
+        QCOMPARE(reports.count(), 0);
+        QVERIFY(link.close());
+    }
+
+    // The link thread may have given the answer of a command just before the debugger dropped
+    // it; those signals come after the next request went out and must not pass for its answer.
+    void signalsOfADroppedCommandComeTooLate_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::newRow("reset or stopped session") << false;
+        QTest::newRow("communication error") << true;
+    }
+    void signalsOfADroppedCommandComeTooLate()
+    {
+        QFETCH(bool, error);
+        Link link;
+        QVERIFY(link.open({"profile G"}));
+        OrvanDebugger &debugger = *link.debugger;
+        QSignalSpy address(&debugger, &OrvanDebugger::signalVariableAddr);
+        QSignalSpy online(&debugger, &OrvanDebugger::signalOnlineStatus);
+        QCOMPARE(debugger.calcSystemAddress(0x80, 1, 1), 0);
+        QVERIFY(waitFor([&] { return address.count() == 1 && !debugger.isBusy(); }));
+        const QList<QVariant> next = address.takeFirst();
+
+        // The queue is emptied and the next request made the moment the first signal of the
+        // link thread is due here, before it is delivered.
+        BeforeFirstCall dropThenAsk(&debugger, [&] {
+            if (error)
+                debugger.slotErrorCode(1);
+            else
+                debugger.clearQueue();
+            debugger.calcSystemAddress(0x80, 1, 1);
+        });
+        QCOMPARE(debugger.calcSystemAddress(0x40, 1, 1), 0);
+        QVERIFY(waitFor([&] { return dropThenAsk.done && address.count() > 0 && !debugger.isBusy(); }));
+        // A ping behind it: its answer comes after anything the link thread gave before.
+        QCOMPARE(debugger.queryOnlineStatus(), 0);
+        QVERIFY(waitFor([&] { return online.count() == 1; }));
+        QCOMPARE(address.count(), 1);
+        QCOMPARE(address.at(0), next);
+        QVERIFY(link.close());
     }
 
     void lineGoneDuringADownload_data()

@@ -365,6 +365,166 @@ private slots:
         QCOMPARE(link->module->received(), (QStringList{"!BE;", "!BE;"}));
     }
 
+    // A command is given up while the module still works on it (the debugger empties its queue,
+    // or the status does not come in its time); the module's late answers to it must not pass for
+    // those of the next command, whose own answers come later still.
+    void lateAnswersOfADroppedCommand_data()
+    {
+        QTest::addColumn<bool>("timedOut");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QVector<quint32>>("firstParameters");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("nextAttribute");
+        QTest::addColumn<QVector<quint32>>("nextParameters");
+        QTest::addColumn<QString>("nextBody");
+        QTest::addColumn<QStringList>("events");
+        const QStringList address{"ready:CALCSYSADDR", "address:20008801;"};
+        QTest::newRow("reset while the status is awaited, a read after a read")
+            << false << "DEBUGREADVARIABLE" << QVector<quint32>{0x8000, 2} << "DEBUGREADVARIABLE"
+            << ""
+            << QVector<quint32>{0x9000, 2} << "!V9000,2;" << QStringList{"ready:DEBUGREADVARIABLE", "variable:C3,D4;"};
+        QTest::newRow("reset while the status is awaited, an address after a report")
+            << false << "ORVANPROGRAMREPORT" << QVector<quint32>{} << "CALCSYSADDR"
+            << "K" << QVector<quint32>{1, 2} << "!FK1,2;" << address;
+        QTest::newRow("reset of the module after a step")
+            << false << "DEBUGSTEPALL" << QVector<quint32>{} << "RESET"
+            << "" << QVector<quint32>{0} << "!J,71CA3;" << QStringList{"ready:RESET"};
+        QTest::newRow("status wait ran out, an address after a report")
+            << true << "ORVANPROGRAMREPORT" << QVector<quint32>{} << "CALCSYSADDR"
+            << "K" << QVector<quint32>{1, 2} << "!FK1,2;" << address;
+        QTest::newRow("status wait of a ping ran out, then an address")
+            << true << "ONLINESTATUS" << QVector<quint32>{} << "CALCSYSADDR"
+            << "K" << QVector<quint32>{1, 2} << "!FK1,2;" << address;
+    }
+    void lateAnswersOfADroppedCommand()
+    {
+        QFETCH(bool, timedOut);
+        QFETCH(QString, first);
+        QFETCH(QVector<quint32>, firstParameters);
+        QFETCH(QString, next);
+        QFETCH(QString, nextAttribute);
+        QFETCH(QVector<quint32>, nextParameters);
+        QFETCH(QString, nextBody);
+        QFETCH(QStringList, events);
+        QVERIFY(link->module->control("poke 8000 A1B2"));
+        QVERIFY(link->module->control("poke 9000 C3D4"));
+        // The first command is acknowledged at once and answered two seconds later; the next
+        // one is answered four seconds after it came, so that the late answers come first.
+        QVERIFY(link->module->control("delay 2000"));
+        QVERIFY(link->module->control("at " + nextBody.left(nextBody.indexOf(',')) + " delay 4000"));
+        if (timedOut) {
+            StateMachine::setWaitScale(ShortWaits);
+            QCOMPARE(link->run(first, {}, firstParameters).last(), "final:" + first + ":true");
+            StateMachine::setWaitScale(answerWaits());
+        } else {
+            link->send(first, {}, firstParameters);
+            QTRY_VERIFY_WITH_TIMEOUT(link->machine.state() == StateMachine::WAITSTATUS || !link->recorder.events.isEmpty(),
+                                     scaledTimeout(10000));
+            if (!link->recorder.events.isEmpty())
+                QSKIP("the machine was too busy to take the acknowledge before the answer came");
+            link->machine.slotResetValues();
+        }
+        QCOMPARE(link->run(next, nextAttribute, nextParameters), events);
+        QCOMPARE(link->module->received().last(), nextBody);
+        // Whatever else the first command sends is dropped without a word.
+        QVERIFY(link->module->control("ping"));
+        QCOMPARE(link->recorder.events, events);
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    // The module takes a command so late that it is sent again; the copy is answered at once,
+    // and the answers to the first one come while the next command waits for its own.
+    void lateAnswersToTheFirstCopyOfAResentCommand()
+    {
+        QVERIFY(link->module->control("lateack 3000"));
+        QVERIFY(link->module->control("at !YP delay 3000"));
+        // The first acknowledge is awaited one second; the resend's answers get room.
+        StateMachine::setWaitScale(0.4);
+        link->send("CALCSYSADDR", "K", {1, 2});
+        QVERIFY(QTest::qWaitFor([&] { return link->module->received().size() >= 1; }, scaledTimeout(10000)));
+        StateMachine::setWaitScale(answerWaits());
+        QVERIFY(link->recorder.waitForEnd());
+        QCOMPARE(link->recorder.events, (QStringList{"ready:CALCSYSADDR", "address:20008801;"}));
+        QCOMPARE(link->run("ORVANPROGRAMREPORT"),
+                 (QStringList{"report:!AP,S,0000,01,00000000;", "ready:ORVANPROGRAMREPORT"}));
+        QCOMPARE(link->module->received(), (QStringList{"!FK1,2;", "!FK1,2;", "!YP;"}));
+    }
+
+    // While a command waits for its final answer, an answer of a kind that only other commands
+    // get (a late one of a command given up before) is dropped, and the command's own is taken.
+    void answersOfAnotherKindAreNotTaken_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QVector<quint32>>("parameters");
+        QTest::addColumn<QString>("stale");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QStringList>("events");
+        const QString stop = "!AE,S,0000,01,00000010;";
+        QTest::newRow("program report to an address request")
+            << "CALCSYSADDR"
+            << "K" << QVector<quint32>{1, 2} << "!AP,S,0000,01,00000010;"
+            << "!M,1234;"
+            << QStringList{"ready:CALCSYSADDR", "address:1234;"};
+        QTest::newRow("stop report to a variable read")
+            << "DEBUGREADVARIABLE"
+            << "" << QVector<quint32>{0x8000, 2} << stop << "!M,01,02;"
+            << QStringList{"ready:DEBUGREADVARIABLE", "variable:01,02;"};
+        QTest::newRow("data to a step") << "DEBUGSTEPALL"
+                                        << "" << QVector<quint32>{} << "!M,01,02;" << stop
+                                        << QStringList{"debug:" + stop, "ready:DEBUGSTEPALL"};
+        const QString halted = "!AH,S,0000,01,00000010;";
+        QTest::newRow("data to a pause") << "PAUSEPROGRAM"
+                                         << "" << QVector<quint32>{} << "!M,01,02;" << halted
+                                         << QStringList{"paused", "debug:" + halted, "ready:PAUSEPROGRAM"};
+        QTest::newRow("stop report to the identity")
+            << "ORVANIDENTIFY"
+            << "" << QVector<quint32>{} << "!AH,S,0000,01,00000010;"
+            << "!AI,1,2,3,4,5,6,G;"
+            << QStringList{"type:G", "ready:ORVANIDENTIFY"};
+        QTest::newRow("stop report to a reset") << "RESET"
+                                                << "" << QVector<quint32>{0} << stop
+                                                << "!AJ,BASIC-Orvan V6.20;" << QStringList{"ready:RESET"};
+        QTest::newRow("data to a program report")
+            << "ORVANPROGRAMREPORT"
+            << "" << QVector<quint32>{} << "!M,01,02;"
+            << "!AP,S,0000,01,00000010;"
+            << QStringList{"report:!AP,S,0000,01,00000010;", "ready:ORVANPROGRAMREPORT"};
+        QTest::newRow("data to the end of a download")
+            << "DOWNLOADEND"
+            << "7" << QVector<quint32>{0} << "!M,01,02;"
+            << "!MB,OK;"
+            << QStringList{"ready:DOWNLOADEND"};
+        // The program's own reports are handed on as such, not as the answer.
+        QTest::newRow("runtime error during an address request")
+            << "CALCSYSADDR"
+            << "K" << QVector<quint32>{1, 2} << "!AR,S,0003,01,00000010;"
+            << "!M,1234;"
+            << QStringList{"runtime:!AR,S,0003,01,00000010;", "ready:CALCSYSADDR", "address:1234;"};
+        QTest::newRow("breakpoint during an address request")
+            << "CALCSYSADDR"
+            << "K" << QVector<quint32>{1, 2} << "!AB,S,0002,01,00000010;"
+            << "!M,1234;"
+            << QStringList{"breakpoint", "debug:!AB,S,0002,01,00000010;", "ready:CALCSYSADDR", "address:1234;"};
+    }
+    void answersOfAnotherKindAreNotTaken()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, attribute);
+        QFETCH(QVector<quint32>, parameters);
+        QFETCH(QString, stale);
+        QFETCH(QString, own);
+        QFETCH(QStringList, events);
+        QVERIFY(link->module->control("hold"));
+        link->send(name, attribute, parameters);
+        QTRY_COMPARE_WITH_TIMEOUT(link->machine.state(), StateMachine::WAITANSWER, scaledTimeout(10000));
+        QVERIFY(link->module->control("report " + stale));
+        QVERIFY(link->module->control("report " + own));
+        QVERIFY(link->recorder.waitForEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(link->recorder.events, events, scaledTimeout(10000));
+        QCOMPARE(link->machine.state(), StateMachine::INAKTIVE);
+    }
+
     void unsolicitedReports_data()
     {
         QTest::addColumn<QString>("report");

@@ -93,6 +93,8 @@ void ModuleSimulator::control(const QByteArray &line)
         m_split = number;
     else if (name == "delay")
         m_delay = number;
+    else if (name == "lateack")
+        m_lateAck = number;
     else if (name == "garbage")
         m_garbage = true;
     else if (name == "cut")
@@ -142,7 +144,7 @@ void ModuleSimulator::control(const QByteArray &line)
         QCoreApplication::exit(0);
         return;
     } else if (name == "clear") {
-        m_noAck = m_nak = m_badSum = m_repeat = m_split = m_delay = 0;
+        m_noAck = m_nak = m_badSum = m_repeat = m_split = m_delay = m_lateAck = 0;
         m_garbage = m_cut = m_hold = false;
         m_statusCode.clear();
         m_answerOverride.clear();
@@ -217,6 +219,15 @@ void ModuleSimulator::handleCommand(const QByteArray &body)
     if (m_nak > 0) {
         --m_nak;
         lineWrite(QByteArray(1, LinkProtocol::Nak));
+        return;
+    }
+    if (m_lateAck > 0) {
+        QTimer::singleShot(m_lateAck, this, [this, body] {
+            m_trigger = nowNanoseconds();
+            lineWrite(QByteArray(1, LinkProtocol::Ack));
+            answerCommand(body);
+        });
+        m_lateAck = 0;
         return;
     }
     m_queue.clear();

@@ -16,7 +16,8 @@
 // reports "pty <path>", "ok <switch>", "rx <body>", "rx-nak" and "rx-bad" on its standard output.
 // Switches: noack N, nak N (next N commands), badsum N, repeat N (next frames), split N (bytes
 // per write), delay MS (before the next answers), garbage, cut (half of the next frame, then the
-// line closes), vanish, status XX (next status code), answer TEXT (next final answer), hold
+// line closes), lateack MS (the next command is acknowledged and answered only after MS; a copy
+// of it sent meanwhile is a command of its own), vanish, status XX (next status code), answer TEXT (next final answer), hold
 // (next command gets its status only), report TEXT (a frame now), type C, seq N, ping,
 // security CODE, runfile PATH (the program a download brings), baud N (hold every byte for
 // its line time at N baud; 0 turns the model off), at PREFIX SWITCH (takes the switch when the
@@ -77,6 +78,7 @@ private:
     int m_repeat = 0;
     int m_split = 0;
     int m_delay = 0;
+    int m_lateAck = 0;
     bool m_garbage = false;
     bool m_cut = false;
     bool m_hold = false; // next command gets its status answer only
