@@ -116,6 +116,19 @@ struct ModuleWindowRig
         return condition();
     }
 
+    // Compiles the open file from the menu: true once the compile has finished, false when it
+    // failed or did not end within the bound (the log says why).
+    bool compile(int msecs = 120000)
+    {
+        QSignalSpy finished(window.get(), &OrvanIDE::signalCompileFinished);
+        QSignalSpy failed(window.get(), &OrvanIDE::signalCompileFailed);
+        action("actionCompile")->trigger();
+        if (waitFor([&] { return finished.count() + failed.count() > 0; }, msecs) && failed.isEmpty())
+            return true;
+        qWarning("the compile did not finish; the log:\n%s", qPrintable(messages().join('\n')));
+        return false;
+    }
+
     bool waitConnected(const QString &model = QStringLiteral("Orvan"))
     {
         if (waitFor([&] { return portLabel() == QStringLiteral("Connected: ") + model && action("actionOrvan_status")->isEnabled(); }))

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -43,6 +44,17 @@ inline bool windowManagerRuns(Display *display)
     if (data)
         XFree(data);
     return found;
+}
+
+// Closes the test's connection to the display, then ends the window manager the test started.
+inline void endWindowManager(Display *&display, QProcess &windowManager)
+{
+    if (display)
+        XCloseDisplay(display);
+    display = nullptr;
+    windowManager.terminate();
+    if (!windowManager.waitForFinished(30000))
+        windowManager.kill();
 }
 
 inline QString windowName(Display *display, Window window)

@@ -96,11 +96,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (m_display)
-            XCloseDisplay(m_display);
-        m_windowManager.terminate();
-        if (!m_windowManager.waitForFinished(30000))
-            m_windowManager.kill();
+        XWindows::endWindowManager(m_display, m_windowManager);
     }
 
     void typeCompileDebugAndClose()

@@ -96,11 +96,7 @@ private slots:
         QVERIFY(rig.open({"profile T"}, 100, programSettings()));
         QVERIFY(rig.waitConnected());
         QVERIFY(rig.window->loadFile(source, 0));
-        QSignalSpy finished(rig.window.get(), &OrvanIDE::signalCompileFinished);
-        QSignalSpy failed(rig.window.get(), &OrvanIDE::signalCompileFailed);
-        rig.action("actionCompile")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return finished.count() + failed.count() > 0; }, 120000));
-        QCOMPARE(failed.count(), 0);
+        QVERIFY(rig.compile());
         m_runFile = m_programs.filePath(QStringLiteral("blinky.ovr"));
         m_downloadFile = m_programs.filePath(QStringLiteral("blinky.ovu"));
         QVERIFY(QFileInfo(m_runFile).size() > 0);
@@ -138,11 +134,7 @@ private slots:
         QVERIFY(rig.open({profile}, 100, compileSettings()));
         QVERIFY(rig.waitConnected(model));
         QVERIFY(rig.window->loadFile(source, 0));
-        QSignalSpy finished(rig.window.get(), &OrvanIDE::signalCompileFinished);
-        QSignalSpy failed(rig.window.get(), &OrvanIDE::signalCompileFailed);
-        rig.action("actionCompile")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return finished.count() + failed.count() > 0; }, 120000));
-        QCOMPARE(failed.count(), 0);
+        QVERIFY(rig.compile());
         RunFile::Contents contents;
         QString reason;
         QVERIFY2(RunFile::read(read(QDir(programs.path()).filePath(runFile)), contents, &reason), qPrintable(reason));

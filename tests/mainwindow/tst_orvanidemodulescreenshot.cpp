@@ -68,12 +68,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
         QVERIFY(rig.waitConnected());
         QVERIFY(rig.window->loadFile(source, 0));
-        QSignalSpy finished(rig.window.get(), &OrvanIDE::signalCompileFinished);
-        QSignalSpy failed(rig.window.get(), &OrvanIDE::signalCompileFailed);
         QVERIFY(rig.action("actionCompile")->isEnabled());
-        rig.action("actionCompile")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return finished.count() + failed.count() > 0; }, 120000));
-        QVERIFY2(finished.count() == 1, qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.compile());
         QVERIFY(rig.module->control("runfile " + dir.filePath(QStringLiteral("blinky.ovr"))));
         QVERIFY(rig.waitConnected());
         rig.window->downloadFile = dir.filePath(QStringLiteral("blinky.ovr"));

@@ -125,11 +125,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (m_display)
-            XCloseDisplay(m_display);
-        m_windowManager.terminate();
-        if (!m_windowManager.waitForFinished(30000))
-            m_windowManager.kill();
+        endWindowManager(m_display, m_windowManager);
     }
 
     // Ten starts, each closed by the window manager, leave the window where the first one put it.
