@@ -11,6 +11,8 @@
 //
 // The two compilers run in turn, nine times each (or the count set by BENCH_RUNS), each under
 // child_usage, which measures its processor time and peak memory alone; the medians count.
+// Beside the empty program a third program takes its turn: a Qt console application that does
+// nothing, the floor below which no compiler built on Qt Core can start.
 // BENCH_BASELINE may name the program folder of an earlier build: its console compiler then
 // takes its turn among them, so that a change is measured before and after in one run.
 // Both programs must compile without errors, or the benchmark fails.
@@ -303,6 +305,7 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
     std::vector<ChildMeasure> baselineRuns;
     std::vector<ChildMeasure> compileRuns;
     std::vector<ChildMeasure> luacRuns;
+    std::vector<ChildMeasure> floorRuns;
     for (int i = 0; i < runs; ++i) {
         if (!baselineDir.isEmpty()) {
             baselineRuns.push_back(runMeasured(launcher, baselineDir + "/OrvanConsoleCompiler", {"pair.omf"}, folder, compilerOutput));
@@ -313,6 +316,11 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
         luacRuns.push_back(runMeasured(launcher, "/usr/bin/luac5.4", {"-p", "pair.lua"}, folder, dir.filePath("luac-output.txt")));
         if (compileRuns.back().failed() || luacRuns.back().failed())
             break;
+        if (lines == 0) {
+            floorRuns.push_back(runMeasured(launcher, QStringLiteral(QT_CONSOLE_FLOOR), {}, folder, dir.filePath("floor-output.txt")));
+            if (floorRuns.back().failed())
+                break;
+        }
     }
     const ChildMeasure compile = medians(compileRuns);
     const ChildMeasure luac = medians(luacRuns);
@@ -331,6 +339,11 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
         out << "  luac5.4 -p failed with exit status " << luac.status << "\n";
         return false;
     }
+    const ChildMeasure floor = medians(floorRuns);
+    if (!floorRuns.empty() && floor.failed()) {
+        out << "  the Qt console floor failed\n";
+        return false;
+    }
     const ChildMeasure baseline = medians(baselineRuns);
     if (!baselineRuns.empty() && baseline.failed()) {
         out << "  the baseline compiler failed\n";
@@ -345,6 +358,11 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
     report(out, "luac5.4 -p          ", luacRuns, luac);
     out << "  ratio: processor time " << QString::number(compile.processorSeconds / luac.processorSeconds, 'f', 2)
         << ", peak memory " << QString::number(double(compile.peakKilobytes) / double(luac.peakKilobytes), 'f', 2) << "\n";
+    if (!floorRuns.empty()) {
+        report(out, "Qt console floor    ", floorRuns, floor);
+        out << "  floor ratio: processor time " << QString::number(floor.processorSeconds / luac.processorSeconds, 'f', 2)
+            << ", peak memory " << QString::number(double(floor.peakKilobytes) / double(luac.peakKilobytes), 'f', 2) << "\n";
+    }
     out.flush();
     QFile::remove(dir.filePath("pair.ovr"));
     return true;
