@@ -24,9 +24,11 @@ int VariableRequest::takeStringHeader(quint32 current, int headerSize, quint32 *
     if (readLength == 0)
         readLength = byMaxLength ? length : current;
     const quint64 limit = byMaxLength ? length : current;
-    // In 64 bits: an offset and a length near 2^32 must not wrap to a small sum.
+    // In 64 bits: an offset and a length near 2^32 must not wrap to a small sum. A read from the
+    // first character of an empty string gives the empty string: a program has many strings
+    // that hold nothing yet.
     if (quint64(offset) + readLength > limit) {
-        if (offset >= limit)
+        if (offset >= limit && offset != 0)
             return ResultKind::IndexOverflow;
         readLength = quint32(limit - offset);
     }

@@ -153,7 +153,9 @@ private slots:
         QTest::newRow("sum of two reads") << "COUNT+B" << 0x20001000u << littleEndian32(40) + QByteArray::fromHex("02")
                                           << "watch COUNT+B=42 2";
         QTest::newRow("string longer than declared") << "S$" << 0x20005000u << littleEndian32(21) << "watch S$=0 10";
-        QTest::newRow("empty string") << "S$" << 0x20005000u << littleEndian32(0) << "watch S$=0 12";
+        // A string the program has not filled yet is empty, not out of bounds.
+        QTest::newRow("empty string") << "S$" << 0x20005000u << littleEndian32(0) + "abcdef"
+                                      << "watch S$='' 0/20@0";
         QTest::newRow("string element beyond the count") << "NAMES$(3)" << 0u << QByteArray() << "watch NAMES$(3)=0 12";
         QTest::newRow("syntax error") << "COUNT+)" << 0u << QByteArray() << "watch COUNT+)=0 13";
         QTest::newRow("unknown name") << "NOSUCH" << 0u << QByteArray() << "watch NOSUCH=0 14 NOSUCH";
@@ -239,23 +241,32 @@ private slots:
         QTest::addColumn<bool>("wholeString");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("lastRead");
+        // The string's current length in its header.
+        QTest::addColumn<quint32>("current");
         QTest::newRow("whole") << "S$" << 0u << 0u << false << true << "string S$='hello' 5/20@0"
-                               << "read 20005004 5";
+                               << "read 20005004 5" << 5u;
         QTest::newRow("part") << "S$" << 1u << 3u << false << false << "string S$='ell' 5/20@1"
-                              << "read 20005005 3";
+                              << "read 20005005 3" << 5u;
         QTest::newRow("part cut at the current length") << "S$" << 3u << 10u << false << false << "string S$='lo' 5/20@3"
-                                                        << "read 20005007 2";
+                                                        << "read 20005007 2" << 5u;
         QTest::newRow("part within the declared length") << "S$" << 3u << 4u << true << false << "string S$='loXY' 5/20@3"
-                                                         << "read 20005007 4";
+                                                         << "read 20005007 4" << 5u;
         QTest::newRow("whole declared length") << "S$" << 0u << 0u << true << true
                                                << "string S$='helloXYZABCDEFGHIJKL' 5/20@0"
-                                               << "read 20005004 20";
+                                               << "read 20005004 20" << 5u;
         QTest::newRow("start at the end") << "S$" << 5u << 1u << false << false << "string S$=0 12"
-                                          << "read 20005000 4";
+                                          << "read 20005000 4" << 5u;
         QTest::newRow("start and length past 32 bits") << "S$" << 0xFFFFFFF0u << 0x20u << true << false << "string S$=0 12"
-                                                       << "read 20005000 4";
+                                                       << "read 20005000 4" << 5u;
+        QTest::newRow("part from the start of an empty string") << "S$" << 0u << 3u << false << false
+                                                                << "string S$='' 0/20@0"
+                                                                << "read 20005004 0" << 0u;
+        QTest::newRow("part past the end of an empty string") << "S$" << 1u << 3u << false << false << "string S$=0 12"
+                                                              << "read 20005000 4" << 0u;
+        QTest::newRow("whole empty string") << "S$" << 0u << 0u << false << true << "string S$='' 0/20@0"
+                                            << "read 20005004 0" << 0u;
         QTest::newRow("not a string") << "COUNT" << 0u << 0u << false << true << "string COUNT=0 2"
-                                      << "address COUNT 1 " + QString() + " 0";
+                                      << "address COUNT 1 " + QString() + " 0" << 5u;
     }
     void stringReads()
     {
@@ -266,8 +277,9 @@ private slots:
         QFETCH(bool, wholeString);
         QFETCH(QString, result);
         QFETCH(QString, lastRead);
+        QFETCH(quint32, current);
         Rig rig(m_program, m_source);
-        rig.link.poke(0x20005000, littleEndian32(5) + "helloXYZABCDEFGHIJKL");
+        rig.link.poke(0x20005000, littleEndian32(current) + "helloXYZABCDEFGHIJKL");
         rig.requests.evaluateString(&rig.string, expression, start, length, useMaxLength, wholeString);
         QCOMPARE(rig.requests.lock(), EvaluationRequests::Lock::String);
         QCOMPARE(rig.formats.at(0).at(0).toString(), QString("Reading string... %p%"));
