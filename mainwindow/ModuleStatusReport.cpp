@@ -130,6 +130,7 @@ void ModuleStatusReport::slotOrvanInfo()
     disconnectRequest();
     const ModuleInfo info = m_debugger.moduleInfo();
     m_lastSectorReadTime = QDateTime::currentDateTime();
+    m_sectorStatesOutdated = false;
     updateFlashSectorView();
     m_control.requestReason = 0;
     switch (reason) {
@@ -223,6 +224,10 @@ void ModuleStatusReport::updateFlashSectorView()
         view->clear(OrvanIDE::tr("No orvan module connected."));
         return;
     }
+    if (m_sectorStatesOutdated) {
+        view->clear(OrvanIDE::tr("Sector states are outdated, please refresh."));
+        return;
+    }
     const QVector<FlashSectorGroup> groups = buildFlashSectorGroups(m_debugger.moduleInfo());
     if (groups.isEmpty())
         view->clear(OrvanIDE::tr("No flash information available. Please read the orvan status."));
@@ -232,6 +237,7 @@ void ModuleStatusReport::updateFlashSectorView()
 
 void ModuleStatusReport::markSectorStatesOutdated()
 {
+    m_sectorStatesOutdated = true;
     if (OrvanViewFlashSectors *view = m_docks.flashSectorsView()) {
         view->clear(OrvanIDE::tr("Sector states are outdated, please refresh."));
         view->setRefreshEnabled(m_ui.actionOrvan_status->isEnabled());

@@ -67,4 +67,7 @@ private:
     ControlState &m_control;
     DockViews &m_docks;
     QDateTime m_lastSectorReadTime;
+    // An erase or a download since the last status read: the module record's sector states are
+    // stale, also for a view that opens only later.
+    bool m_sectorStatesOutdated = false;
 };

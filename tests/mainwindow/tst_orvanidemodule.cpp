@@ -907,6 +907,31 @@ private slots:
         QVERIFY(viewSays("Sector states are outdated, please refresh."));
         QVERIFY(rig.action("actionCompile")->isEnabled());
     }
+
+    // The sector view opened only after an erase must not show the states read before it as
+    // current; its Refresh reads them anew.
+    void sectorViewOpenedAfterAnErase()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "load " + m_runFile}));
+        QVERIFY(rig.waitConnected());
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return !rig.messages().filter(QStringLiteral("Orvan status:")).isEmpty(); }));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.action("actionErase_flash")->isEnabled(); }));
+        rig.window->eraseMode = 1;
+        rig.action("actionErase_flash")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Erase flash finished.")); }));
+        QVERIFY(rig.pingResumes());
+        rig.window->showFlashSectorsView(true);
+        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
+        QVERIFY(view);
+        const auto status = [view] { return view->findChildren<QLabel *>().first()->text(); };
+        QCOMPARE(status(), QStringLiteral("Sector states are outdated, please refresh."));
+        QPushButton *refresh = view->findChild<QPushButton *>();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return refresh->isEnabled(); }));
+        refresh->click();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return status().startsWith(QStringLiteral("80 sectors, 80 erased, 0 used")); }));
+    }
 };
 
 QTEST_MAIN(TestOrvanIDEModule)
