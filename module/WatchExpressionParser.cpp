@@ -365,7 +365,8 @@ int WatchExpressionParser::takeAction(int newState, int tokenClass)
             m_mainRecord = record;
             m_layoutStart = 0;
             m_displayFlags = (m_displayFlags & 0xE) | elementFlag | decimalRadix;
-            m_elementWidth = quint8(dimensionCount(record));
+            // A FIFO's record holds the type code of its elements, as the compiler writes it.
+            m_elementWidth = quint8(sizeOfCode(dimensionCount(record)));
             m_layoutCount = qint32(qMin<quint32>(size(record), quint32(std::numeric_limits<qint32>::max())));
             m_resultSize = 0;
         }
@@ -464,7 +465,7 @@ int WatchExpressionParser::closeIndexList()
     case blockKind: {
         if (used != 1)
             return fail(FailedByAction);
-        const int width = dimensions;
+        const int width = sizeOfCode(dimensions);
         const qint64 bytes = qint64(m_indices[0]) * width;
         if (width < 1 || negative || bytes >= itemSize)
             return fail(FailedRange);

@@ -20,20 +20,23 @@
 namespace {
 
 // The example with a variable of each kind the watch shows, read while the program stands on
-// "count = count + 1" (line 8, counted from 0).
+// "count = count + 1" (line 11, counted from 0).
 const QByteArray watchedBlinky = "' Blinky: counts the blinks of a LED, one every 250 ms.\r\n"
                                  "TASK MAIN\r\n"
                                  "  LONG count\r\n"
                                  "  BYTE level\r\n"
                                  "  REAL volts\r\n"
                                  "  STRING name$(20)\r\n"
+                                 "  FIFO bytes(16) OF BYTE\r\n"
+                                 "  FIFO words(8) OF WORD\r\n"
+                                 "  FIFO longs(4) OF LONG\r\n"
                                  "  count = 0\r\n"
                                  "  LOOP 1000\r\n"
                                  "    count = count + 1\r\n"
                                  "    WAIT_DURATION 250\r\n"
                                  "  ENDLOOP\r\n"
                                  "END\r\n";
-constexpr int breakLine = 8;
+constexpr int breakLine = 11;
 
 // The bytes a viewer shows, as its copy gives them.
 QByteArray shownBytes(MemoryViewer &viewer)
@@ -167,6 +170,34 @@ private slots:
         QCOMPARE(watch->topLevelItem(1)->foreground(1).color(), Theme::textColor());
         QCOMPARE(watch->topLevelItem(2)->foreground(1).color(), Theme::textColor());
         QCOMPARE(watch->entries().at(1).realValue, 3.25);
+    }
+
+    // A FIFO shows its elements at their own width, whatever the type of its elements, and one
+    // element of it is a number of that type.
+    void fifosOfEveryElementType()
+    {
+        DebugSessionRig rig;
+        QVERIFY(stopAtBreakpoint(rig));
+        const quint32 words = rig.variableAddress("WORDS", breakLine, m_source);
+        QVERIFY(words != 0);
+        QVERIFY(rig.poke(words, QByteArray::fromHex("0100020003000400")));
+        addToWatch(rig, 6, "bytes");
+        addToWatch(rig, 7, "words");
+        addToWatch(rig, 8, "longs");
+        QVERIFY(watchSettled(rig, 3));
+        OrvanViewVariableWatch *watch = watchOf(rig);
+        QCOMPARE(watch->entries().at(0).kind, int(ResultKind::FifoOfByte));
+        QCOMPARE(watch->entries().at(0).data.size(), 16);
+        QCOMPARE(watch->entries().at(1).kind, int(ResultKind::FifoOfWord));
+        QCOMPARE(watch->entries().at(1).data.size(), 16);
+        QCOMPARE(watch->topLevelItem(1)->childCount(), 8);
+        QCOMPARE(watch->entries().at(2).kind, int(ResultKind::FifoOfLong));
+        QCOMPARE(watch->entries().at(2).data.size(), 16);
+        QCOMPARE(watch->topLevelItem(2)->childCount(), 4);
+        rig.window->refreshWatch({QStringLiteral("words(2)")}, watch);
+        QVERIFY(watchSettled(rig, 4));
+        QCOMPARE(watch->entries().at(3).kind, int(ResultKind::Word));
+        QCOMPARE(watch->entries().at(3).value, 3);
     }
 
     // A string read holds the eleven actions and shows its progress; a flash read of 256 bytes

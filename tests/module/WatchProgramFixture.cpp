@@ -33,9 +33,9 @@ bool write(const QString &folder, QString *programFile, QString *sourceFile)
                     + variable("I", 400, 2, 0, 0, 4, 0xC0001008) + variable("A", 435, 2, 0, 2, 400, 0xC0002000)
                     + dimensions(10, {10, 0, 0, 0, 0, 0, 0}) + variable("V", 437, 1, 0, 1, 20, 0xC0003000)
                     + dimensions(10, none) + variable("NAMES$", 436, 9, 0, 1, 60, 0xC0004000) + dimensions(3, none)
-                    + variable("S$", 400, 9, 0, 0, 20, 0xC0005000) + variable("BLK", 393, 0, 0, 2, 16, 0xC0006000)
+                    + variable("S$", 400, 9, 0, 0, 20, 0xC0005000) + variable("BLK", 393, 0, 0, 1, 16, 0xC0006000)
                     + variable("T", 400, 2, 1, 0, 4, 0x10) + variable("DEEP", 435, 2, 0, 8, 1024, 0xC0007000)
-                    + dimensions(2, {2, 2, 2, 2, 2, 2, 2}) + variable("BIG", 393, 0, 0, 1, 600, 0xC0010000);
+                    + dimensions(2, {2, 2, 2, 2, 2, 2, 2}) + variable("BIG", 393, 0, 0, 0, 600, 0xC0010000);
     return RunFileFixture::write(*programFile, c);
 }
 

@@ -11,7 +11,8 @@
 //   V(10)         16-bit array of the further array kind at 0xC0003000 (20 bytes)
 //   NAMES$(3)     string array of 60 bytes at 0xC0004000 (elements of 24 bytes with the pointer)
 //   S$            plain string of 20 bytes at 0xC0005000
-//   BLK           block item of 16 bytes in 2-byte elements at 0xC0006000
+//   BLK           block item of 16 bytes in 2-byte elements at 0xC0006000 (a FIFO of WORD: its
+//                 record holds the element type code, 1)
 //   T             signed 32-bit at offset 0x10 of the task's data
 //   DEEP(2,...,2) eight-dimensional 32-bit array at 0xC0007000 (1024 bytes)
 //   BIG           a long row of bytes at 0xC0010000 (600 bytes)
