@@ -240,7 +240,7 @@ void DebugSession::resetBeforeDebugSession()
             Qt::UniqueConnection);
     connect(&m_debugger, &OrvanDebugger::signalFinalTimeout, this, &DebugSession::slotResetBeforeDebugSessionFailed,
             Qt::UniqueConnection);
-    m_window.logInfo(OrvanIDE::translatedText(7), false, 0);
+    m_window.logInfo(OrvanIDE::translatedText(22), false, 0);
     if (const int result = m_debugger.reset(); result != 0)
         slotResetBeforeDebugSessionFailed(ErrorCodes::errorText(result));
 }

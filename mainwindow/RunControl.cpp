@@ -221,7 +221,7 @@ void RunControl::reset(bool restart)
         connect(&m_debugger, &OrvanDebugger::signalFinalTimeout, this, &RunControl::slotResetFailed,
                 Qt::UniqueConnection);
     }
-    m_window.logInfo(OrvanIDE::translatedText(7), false, 0);
+    m_window.logInfo(OrvanIDE::translatedText(22), false, 0);
     if (const int result = m_debugger.reset(); result != 0) {
         if (restart)
             slotResetRestartFailed(refusalText(result));

@@ -325,6 +325,9 @@ private slots:
         DebugSessionRig rig;
         QVERIFY(openSession(rig));
         QVERIFY(pointerOnReportedLine(rig));
+        // The module held the program: the start reset it, and says so.
+        const QString resetting = QStringLiteral("Resetting Orvan...");
+        QCOMPARE(rig.messages().count(resetting), 1);
         // Run to cursor aims at "WAIT_DURATION 250".
         rig.window->currentEditor()->setCursorPosition(6, 0);
         for (const QString &name : actions) {
@@ -340,6 +343,8 @@ private slots:
             QVERIFY2(rig.waitFor([&] { return rig.logged(message); }), qPrintable(rig.messages().join('\n')));
         QCOMPARE(rig.programState(), state);
         QCOMPARE(rig.enabledActions(), enabled);
+        const int resets = actions.count(QStringLiteral("actionReset")) + actions.count(QStringLiteral("actionRestart"));
+        QCOMPARE(rig.messages().count(resetting), 1 + resets);
         if (state == QLatin1String("Running"))
             QCOMPARE(rig.pointerLine(), -1);
         else
