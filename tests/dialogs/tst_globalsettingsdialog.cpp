@@ -726,6 +726,26 @@ private slots:
         QCOMPARE(settings.comPort, QStringLiteral("ttyNOPE7"));
     }
 
+    // A port that the machine does not list (a device path such as a pseudo-terminal or a link
+    // below /dev/serial) can be typed in; it is stored as typed, without capitals.
+    void typedPortIsTaken()
+    {
+        IdeSettings settings = startSettings();
+        settings.comPort = QStringLiteral("TTYS0");
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        showDialog(dialog);
+        auto *ports = namedChild<QComboBox>(dialog, "comportList");
+        const int listed = ports->count();
+        QVERIFY(ports->lineEdit());
+        ports->lineEdit()->setFocus();
+        ports->lineEdit()->selectAll();
+        QTest::keyClicks(ports->lineEdit(), QStringLiteral("/dev/serial/by-id/usb-Orvan_0"));
+        namedChild<QLineEdit>(dialog, "securityCodeLineEdit")->setFocus();
+        clickButton(dialog, QDialogButtonBox::Ok);
+        QCOMPARE(settings.comPort, QStringLiteral("/dev/serial/by-id/usb-Orvan_0"));
+        QCOMPARE(ports->count(), listed);
+    }
+
     // The ports of this machine are listed in capitals, as the window names the port in use, so
     // that the port in use is found among them and not added a second time.
     void listedPortsInCapitals()
