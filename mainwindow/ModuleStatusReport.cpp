@@ -168,6 +168,8 @@ void ModuleStatusReport::slotOrvanInfoTimeout(const QString &error)
         emit signalSetCompilerOptionsAutoError(error);
         break;
     case ControlState::compileRequest:
+        // Without the module's layout the compile does not start: the user learns why.
+        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error), true, 2);
         emit signalCompileFailed();
         break;
     case ControlState::statusReportRequest:

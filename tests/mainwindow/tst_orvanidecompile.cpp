@@ -423,7 +423,7 @@ private slots:
                                                      << "Compile aborted by user.";
         QTest::newRow("F4, no module status") << "actionCompile"
                                               << "source"
-                                              << "Initializing compile process...";
+                                              << "Error during Orvan status. (";
         QTest::newRow("Ctrl+F4, makefile cannot be written")
             << "actionCompile_without_module"
             << "makefile"
