@@ -12,6 +12,9 @@
 
 namespace {
 
+// The bar's width while it counts; a longer text widens it.
+const int progressBarWidth = 200;
+
 // The busy sweep is one per process, like the animation it drives.
 int busyCounter = 0;
 bool busyRising = true;
@@ -46,7 +49,7 @@ void StatusIndicators::setupStatusBar(QStatusBar *bar)
     setStatusIcon();
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
-    m_progressBar->setMaximumWidth(200);
+    m_progressBar->setMaximumWidth(progressBarWidth);
     m_progressBar->hide();
     m_infoLabel->hide();
     m_infoLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -233,11 +236,13 @@ void StatusIndicators::hideProgressBar()
 void StatusIndicators::setProgressFormat(const QString &format)
 {
     m_progressBar->setFormat(format);
-    // The bar is as wide as its text needs, up to its maximum, so that a result reads whole
-    // beside the information label.
+    // The bar is as wide as its text needs, so that a result (an error, a German text) reads
+    // whole beside the information label until the user has seen it.
     QString shown = format;
     shown.replace(QLatin1String("%p"), QLatin1String("100"));
-    m_progressBar->setMinimumWidth(qMin(m_progressBar->maximumWidth(), QFontMetrics(m_progressBar->font()).horizontalAdvance(shown) + 24));
+    const int needed = QFontMetrics(m_progressBar->font()).horizontalAdvance(shown) + 24;
+    m_progressBar->setMaximumWidth(qMax(progressBarWidth, needed));
+    m_progressBar->setMinimumWidth(needed);
 }
 
 void StatusIndicators::setProgressValue(int value)

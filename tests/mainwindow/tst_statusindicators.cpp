@@ -1,3 +1,4 @@
+#include "TestTimeouts.h"
 #include "app/theme/Theme.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/ControlState.h"
@@ -102,6 +103,32 @@ private slots:
             QVERIFY(width < 0 || mode->width() == width);
             width = mode->width();
         }
+    }
+
+    // The end of a request stays on the bar until the user looks: it reads whole, in German too.
+    void progressTextReadsWhole_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("percentage") << QStringLiteral("Datei wird geladen... %p%");
+        QTest::newRow("German time-out") << QStringLiteral("Fehler: Zeitüberschreitung beim Download");
+        QTest::newRow("file of another type") << QStringLiteral("FEHLER: Orvan-Typ weicht vom Dateityp ab!");
+    }
+
+    void progressTextReadsWhole()
+    {
+        QFETCH(QString, format);
+        Bar bar;
+        bar.window.resize(1100, 300);
+        bar.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar.window));
+        auto *progress = bar.window.statusBar()->findChild<QProgressBar *>();
+        bar.status.setProgressFormat(format);
+        bar.status.setProgressValue(100);
+        const int needed = progress->fontMetrics().horizontalAdvance(progress->text());
+        QTRY_VERIFY2_WITH_TIMEOUT(progress->contentsRect().width() > needed,
+                                  qPrintable(QStringLiteral("%1 for %2").arg(progress->width()).arg(needed)),
+                                  scaledTimeout(10000));
+        QVERIFY(progress->width() <= qMax(200, needed + 24));
     }
 
     void progressBarHidesAfterInputOnlyWhenARequestEnded()
