@@ -205,7 +205,7 @@ void SettingsFile::exportSettings()
 void SettingsFile::importSettings()
 {
     const QString title = OrvanIDE::tr("Import settings");
-    if (m_window.debugger().isDebugInfoValid()) {
+    if (m_control.activityFlags != 0 || m_window.debugger().isDebugInfoValid()) {
         m_window.askUser(QMessageBox::Information, title, OrvanIDE::tr("Please finish the debug session and the compilation first."),
                          QMessageBox::Ok);
         return;

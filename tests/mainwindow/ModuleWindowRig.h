@@ -55,6 +55,13 @@ public:
         return boxAnswer;
     }
     QMessageBox::ButtonRole askSaveBeforeCompile(const QStringList &) override { return QMessageBox::NoRole; }
+    // An export or import asks for no file: it is cancelled, and counted.
+    int transferFilesAsked = 0;
+    QString askTransferFile(bool, bool &, bool &) override
+    {
+        ++transferFilesAsked;
+        return QString();
+    }
 };
 
 // A window whose COM port is a fresh module simulator on a pseudo-terminal. The module's waits

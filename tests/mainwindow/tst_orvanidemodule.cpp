@@ -788,6 +788,27 @@ private slots:
         QCOMPARE(rig.messages().filter(QStringLiteral("Error")).size(), 0);
     }
 
+    // An import ends in a restart: it waits until the module is no longer being written.
+    void importWaitsForTheDownload()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "at !DA delay 300"}));
+        QVERIFY(rig.waitConnected());
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Downloading file...")); }));
+        rig.window->importSettings();
+        QCOMPARE(rig.window->boxes, QStringList{QStringLiteral("Import settings: Please finish the debug session and the compilation first.")});
+        QCOMPARE(rig.window->transferFilesAsked, 0);
+        rig.action("actionAbort_download")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download aborted.")); }));
+        QVERIFY(rig.module->control(QStringLiteral("clear")));
+        QVERIFY(rig.waitConnected());
+        rig.window->importSettings();
+        QCOMPARE(rig.window->transferFilesAsked, 1);
+        QCOMPARE(rig.window->boxes.size(), 1);
+    }
+
     void refusedRequestLeavesNothingBehind()
     {
         ModuleWindowRig rig;
