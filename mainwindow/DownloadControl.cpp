@@ -11,6 +11,7 @@
 #include "ui_OrvanIDE.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -33,6 +34,16 @@ const GenerationFiles generationFiles[5] = {
 bool knownGeneration(int generation)
 {
     return generation >= 1 && generation <= 5;
+}
+
+// A module error code ("2DH") with what it means; a time-out's command name stays as it is.
+QString withModuleErrorText(const QString &error)
+{
+    static const QRegularExpression moduleCode(QStringLiteral("^[0-9A-Fa-f]{2}H$"));
+    if (!moduleCode.match(error).hasMatch())
+        return error;
+    const QString text = ErrorCodes::moduleErrorText(error);
+    return text == error ? error : error + QStringLiteral(": ") + text;
 }
 
 } // namespace
@@ -235,7 +246,7 @@ void DownloadControl::slotEraseFlashTimeoutDownload(const QString &error)
 {
     disconnectErasePhase();
     m_window.setEraseBarRunning(false);
-    m_window.logInfo(OrvanIDE::translatedText(18).arg(error), true, 2);
+    m_window.logInfo(OrvanIDE::translatedText(18).arg(withModuleErrorText(error)), true, 2);
     showEnd(OrvanIDE::tr("Error: Timeout during erase"), 0);
     m_control.activityFlags = 0;
     m_window.startPing(true);
@@ -290,7 +301,7 @@ void DownloadControl::slotDownloadFinish()
 void DownloadControl::slotDownloadTimeout(const QString &error)
 {
     disconnectWritePhase();
-    m_window.logInfo(QStringLiteral("%1 (%2)").arg(OrvanIDE::translatedText(16), error), true, 2);
+    m_window.logInfo(QStringLiteral("%1 (%2)").arg(OrvanIDE::translatedText(16), withModuleErrorText(error)), true, 2);
     m_status.setProgressFormat(OrvanIDE::translatedText(16));
     m_control.hideProgressOnInput = true;
     m_control.activityFlags = 0;

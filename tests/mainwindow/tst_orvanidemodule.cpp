@@ -725,12 +725,16 @@ private slots:
         QTest::newRow("block not acknowledged") << "at !DA noack 1"
                                                 << "Error: Timeout during download (DOWNLOADABS)"
                                                 << "Error: Timeout during download" << true;
+        // A module error code comes with what it means.
         QTest::newRow("module error on a block") << "at !DA status 12"
-                                                 << "Error: Timeout during download (12H)"
+                                                 << "Error: Timeout during download (12H: faultive / invalid parameter)"
                                                  << "Error: Timeout during download" << false;
         QTest::newRow("module error on the erase") << "at !E, status 12"
-                                                   << "Error: Timeout during erase. (12H)"
+                                                   << "Error: Timeout during erase. (12H: faultive / invalid parameter)"
                                                    << "Error: Timeout during erase" << false;
+        QTest::newRow("security code the module refuses") << "security 1234"
+                                                          << "Error: Timeout during erase. (2DH: no valid authorisation)"
+                                                          << "Error: Timeout during erase" << false;
     }
     void downloadFailures()
     {
