@@ -159,6 +159,7 @@ void DownloadControl::startEraseOrDownload(bool forDebugSession)
         return;
     }
     m_control.downloadRunning = true;
+    m_requestUnderWay = true;
     m_ui.actionAbort_download->setEnabled(true);
     m_control.activityFlags |= ControlState::downloadActivity;
 }
@@ -198,6 +199,7 @@ void DownloadControl::connectWritePhase()
 
 void DownloadControl::disconnectWritePhase()
 {
+    m_requestUnderWay = false;
     disconnect(&m_debugger, &OrvanDebugger::signalFinalTimeout, this, &DownloadControl::slotDownloadTimeout);
     disconnect(&m_debugger, &OrvanDebugger::signalDownloadEndReady, this, &DownloadControl::slotDownloadFinish);
     disconnect(&m_debugger, &OrvanDebugger::signalUpdateProgressBar, this, &DownloadControl::slotDownloadProgress);
@@ -219,6 +221,7 @@ void DownloadControl::connectEraseOnly()
 
 void DownloadControl::disconnectEraseOnly()
 {
+    m_requestUnderWay = false;
     disconnect(&m_debugger, &OrvanDebugger::signalEraseFlashStart, this, &DownloadControl::slotEraseFlashStart);
     disconnect(&m_debugger, &OrvanDebugger::signalFinalTimeout, this, &DownloadControl::slotEraseFlashTimeout);
     disconnect(&m_debugger, &OrvanDebugger::signalEraseFlashReady, this, &DownloadControl::slotEraseFlashReady);
@@ -245,6 +248,7 @@ void DownloadControl::slotEraseFlashStart(const QString &)
 void DownloadControl::slotEraseFlashTimeoutDownload(const QString &error)
 {
     disconnectErasePhase();
+    m_requestUnderWay = false;
     m_window.setEraseBarRunning(false);
     m_window.logInfo(OrvanIDE::translatedText(18).arg(withModuleErrorText(error)), true, 2);
     showEnd(OrvanIDE::tr("Error: Timeout during erase"), 0);
@@ -357,6 +361,7 @@ void DownloadControl::eraseFlash()
     connectEraseOnly();
     m_debugger.setSecurityCode(m_settings.securityCode);
     const int result = m_debugger.eraseFlash(quint8(mode));
+    m_requestUnderWay = result == 0;
     if (result != 0) {
         disconnectEraseOnly();
         m_control.activityFlags &= ~ControlState::eraseActivity;
@@ -394,7 +399,8 @@ void DownloadControl::slotEraseFlashTimeout(const QString &error, bool timeout)
 
 void DownloadControl::endRunningRequest(const QString &why)
 {
-    const bool running = (m_control.activityFlags & (ControlState::downloadActivity | ControlState::eraseActivity)) != 0;
+    const bool running = m_requestUnderWay
+                         || (m_control.activityFlags & (ControlState::downloadActivity | ControlState::eraseActivity)) != 0;
     disconnectErasePhase();
     disconnectWritePhase();
     disconnectEraseOnly();

@@ -80,4 +80,7 @@ private:
     const IdeSettings &m_settings;
     WorkspaceSettings &m_workspace;
     bool m_downloadForDebugSession = false;
+    // From an accepted download or erase to its end, whichever way it ends: a port closed while
+    // the flags are already cleared still ends what the bar shows.
+    bool m_requestUnderWay = false;
 };

@@ -813,6 +813,22 @@ private slots:
         QCOMPARE(rig.window->boxes.size(), 1);
     }
 
+    // Disconnecting breaks the download off: the bar no longer reads as if it went on.
+    void disconnectDuringDownload()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "at !DA delay 300"}));
+        QVERIFY(rig.waitConnected());
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Downloading file...")); }));
+        rig.action("actionConnect")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.portLabel() == QLatin1String("No ComPort!"); }));
+        QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
+        QCOMPARE(rig.progressBar()->format(), QStringLiteral("No ComPort!"));
+        QVERIFY(!rig.action("actionAbort_download")->isEnabled());
+    }
+
     void refusedRequestLeavesNothingBehind()
     {
         ModuleWindowRig rig;
