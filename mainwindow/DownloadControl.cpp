@@ -342,6 +342,8 @@ void DownloadControl::slotAbortDownloadReady()
     disconnectWritePhase();
     m_window.logInfo(OrvanIDE::tr("Download aborted."), false, 0);
     m_window.setEraseBarRunning(false);
+    // The bar says so, rather than the percentage the download had reached.
+    m_status.setProgressFormat(OrvanIDE::tr("Download aborted."));
     m_control.hideProgressOnInput = true;
     m_window.startPing(true);
 }

@@ -780,6 +780,7 @@ private slots:
         rig.action("actionAbort_download")->trigger();
         QVERIFY(!rig.action("actionAbort_download")->isEnabled());
         QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download aborted.")); }));
+        QCOMPARE(rig.progressBar()->format(), QStringLiteral("Download aborted."));
         QVERIFY(rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!J"))).size() == 1);
         QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
         QVERIFY(rig.module->control(QStringLiteral("clear")));
