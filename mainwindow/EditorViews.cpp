@@ -205,9 +205,7 @@ bool EditorViews::activateFileTab(const QString &name)
     OrvanEditor *editor = findEditorIndex(name);
     if (!editor)
         return false;
-    EditorTabWidget *view = tabWidgetOfEditor(editor);
-    m_active = view;
-    view->setCurrentIndex(indexOfEditor(view, editor));
+    showInView(tabWidgetOfEditor(editor), indexOfEditor(tabWidgetOfEditor(editor), editor));
     return true;
 }
 
@@ -249,13 +247,23 @@ OrvanEditor *EditorViews::activateEditorOfFile(const QString &path, int tabHint)
     for (EditorTabWidget *view : editorTabWidgets()) {
         for (int i = 0; i < view->count(); ++i) {
             if (OrvanEditor *editor = editorIn(view, i); editor && samePath(editor->fileName(), path)) {
-                m_active = view;
-                view->setCurrentIndex(i);
+                showInView(view, i);
                 return editor;
             }
         }
     }
     return nullptr;
+}
+
+void EditorViews::showInView(EditorTabWidget *view, int index)
+{
+    const bool otherView = view != m_active;
+    m_active = view;
+    view->setCurrentIndex(index);
+    // The tab may have been that view's current one already: then no tab change tells the
+    // followers that the current editor is another now.
+    if (otherView)
+        announceCurrentEditor();
 }
 
 int EditorViews::addPage(QWidget *page, const QString &title, const QString &toolTip)

@@ -85,6 +85,9 @@ signals:
     void signalGoToLine(qlonglong line);
 
 private:
+    // Makes the tab the current one of the view, and the view the active one.
+    void showInView(EditorTabWidget *view, int index);
+
     QWidget *m_window;
     EditorTabWidget *m_first;
     EditorTabWidget *m_second;

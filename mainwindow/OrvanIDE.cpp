@@ -177,6 +177,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
                                                     m_autoIndenter, *m_docks, *m_openEditors);
     m_editActions = std::make_unique<EditActions>(*ui, *m_views, m_autoIndenter, m_settings);
     m_editActions->setSearchTextProvider([this] { return m_search->searchText(); });
+    connect(m_views.get(), &EditorViews::signalCurrentEditorChanged, this, &OrvanIDE::slotCurrentEditorAnnounced);
     m_theme = std::make_unique<WindowTheme>(*this, *ui, m_settings, m_editorSetup, *m_views, *m_status, *m_docks);
     m_projectNavigation = std::make_unique<ProjectNavigation>(*this, *m_files);
     m_aboutBox = std::make_unique<AboutBox>(*this);

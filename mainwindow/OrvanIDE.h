@@ -357,6 +357,7 @@ public slots:
     void slotOpenRecentFile(QAction *action);
     void slotCloseEditTab(int index);
     void slotEditorTabChanged(int index);
+    void slotCurrentEditorAnnounced(OrvanEditor *editor);
     void slotUpdateEditorTabMarking();
 
     void on_actionCut_triggered();

@@ -165,6 +165,17 @@ void OrvanIDE::slotEditorTabChanged(int index)
     emit signalUpdateCurrentEditorFilenameInProjectView(index >= 0 ? fileNameOfTab(index) : QString());
 }
 
+// Also when the current editor changes without a tab change: focus or a jump to a file moves
+// to the other view, whose current tab stays the same.
+void OrvanIDE::slotCurrentEditorAnnounced(OrvanEditor *editor)
+{
+    EditorTabWidget *view = editor ? tabWidgetOfEditor(editor) : nullptr;
+    if (editor && view != currentTabWidget())
+        return;
+    m_editActions->currentTabChanged(view ? view->indexOf(editor->parentWidget()) : -1);
+    emit signalUpdateCurrentEditorFilenameInProjectView(editor ? editor->fileName() : QString());
+}
+
 void OrvanIDE::slotMoveToOtherView()
 {
     m_views->slotMoveToOtherView();

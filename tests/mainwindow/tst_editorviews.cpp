@@ -101,6 +101,30 @@ private slots:
         v.views->removeTabAt(0);
         QCOMPARE(v.announced.last(), static_cast<OrvanEditor *>(nullptr));
     }
+
+    // A search hit or a navigator entry brings a file to the front: in the other view its tab is
+    // often that view's current one already, so no tab change tells the followers.
+    void bringingAFileOfTheOtherViewToTheFrontAnnouncesIt()
+    {
+        Views v;
+        OrvanEditor *a = v.add(QStringLiteral("/a.orv"));
+        OrvanEditor *b = v.add(QStringLiteral("/b.inc"));
+        v.views->moveTab(v.first, v.first->indexOf(b->parentWidget()), v.views->secondView(), -1);
+        QVERIFY(v.views->setActiveViewFromWidget(a));
+        QCOMPARE(v.announced.last(), a);
+
+        v.announced.clear();
+        QCOMPARE(v.views->activateEditorOfFile(QStringLiteral("/b.inc"), 0), b);
+        QCOMPARE(v.views->currentEditor(), b);
+        QCOMPARE(v.announced, QList<OrvanEditor *>{b});
+        // In its own view nothing more is announced.
+        QCOMPARE(v.views->activateEditorOfFile(QStringLiteral("/b.inc"), 0), b);
+        QCOMPARE(v.announced.size(), 1);
+
+        QVERIFY(v.views->activateFileTab(QStringLiteral("/a.orv")));
+        QCOMPARE(v.views->currentEditor(), a);
+        QCOMPARE(v.announced.last(), a);
+    }
 };
 
 QTEST_MAIN(TestEditorViews)

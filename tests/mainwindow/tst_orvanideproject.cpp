@@ -241,6 +241,24 @@ private slots:
         QCOMPARE(entries, QStringList{"Add \"pins.inc\" (disabled)"});
         tabs(window)->setCurrentIndex(0);
         QTRY_COMPARE(current.last().at(0).toString(), path("project.orv"));
+
+        // With project.orv in the second view, each view keeps its current tab: the current
+        // editor changes with the focus alone, and the view and the File menu follow it.
+        OrvanEditor *project = editorAt(window, 0);
+        QMetaObject::invokeMethod(&window, "slotMoveToOtherView");
+        QTRY_COMPARE(current.last().at(0).toString(), path("project.orv"));
+        // The tab changes of the move are reported queued; none may answer for the focus below.
+        QCoreApplication::processEvents();
+        OrvanEditor *pins = editorAt(window, 0);
+        auto *addCurrent = window.findChild<QAction *>(QStringLiteral("actionAdd_currently_used_file"));
+        QVERIFY(window.setActiveViewFromWidget(pins));
+        QTRY_COMPARE(current.last().at(0).toString(), path("old/pins.inc"));
+        QCOMPARE(addCurrent->text(), QStringLiteral("Add \"pins.inc\""));
+        QVERIFY(!addCurrent->isEnabled());
+        QVERIFY(window.setActiveViewFromWidget(project));
+        QTRY_COMPARE(current.last().at(0).toString(), path("project.orv"));
+        QCOMPARE(addCurrent->text(), QStringLiteral("Add \"project.orv\""));
+        QVERIFY(addCurrent->isEnabled());
     }
 
     void findAllOverTheProjectFiles()
