@@ -129,10 +129,19 @@ bool SearchController::findInEditor(bool forward, const QString &expression, Orv
     if (!editor)
         return false;
     const SearchSettings &s = m_settings;
+    int lineFrom, indexFrom, lineTo, indexTo;
+    editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     const bool found =
         editor->findFirst(expression, false, s.caseSensitive, s.wholeWords, s.wrapAround, forward, -1, -1, true);
-    // Backwards the first call finds the selection itself; the next one moves on.
-    return forward ? found : editor->findNext();
+    if (forward || !found)
+        return found;
+    // Backwards from the end of a selection the first call finds an occurrence that is selected
+    // already, as after a find; only then the next call moves on.
+    int foundLineFrom, foundIndexFrom, foundLineTo, foundIndexTo;
+    editor->getSelection(&foundLineFrom, &foundIndexFrom, &foundLineTo, &foundIndexTo);
+    const bool wasSelected = lineFrom >= 0 && foundLineFrom == lineFrom && foundIndexFrom == indexFrom
+                             && foundLineTo == lineTo && foundIndexTo == indexTo;
+    return wasSelected ? editor->findNext() : true;
 }
 
 void SearchController::slotStartEditorSearch(bool forward, QString expression)

@@ -319,6 +319,39 @@ private slots:
         QCOMPARE(search->statusMessage(), QStringLiteral("Find: \"Dim\" not found!"));
     }
 
+    // Find Previous in the editor goes to the occurrence before the cursor; only an occurrence
+    // that is selected already, as after a find, is passed over.
+    void findPreviousInTheEditor_data()
+    {
+        QTest::addColumn<QList<int>>("selection");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("cursor at the end") << QList<int>{3, 1, 3, 1} << QList<int>{2, 3, 2, 6};
+        QTest::newRow("cursor in a line") << QList<int>{1, 5, 1, 5} << QList<int>{0, 3, 0, 6};
+        QTest::newRow("found text selected") << QList<int>{1, 3, 1, 6} << QList<int>{0, 3, 0, 6};
+        QTest::newRow("other text selected") << QList<int>{2, 0, 2, 2} << QList<int>{1, 3, 1, 6};
+    }
+
+    void findPreviousInTheEditor()
+    {
+        QFETCH(QList<int>, selection);
+        QFETCH(QList<int>, found);
+        const QString path = writeFile(QStringLiteral("previous.orv"), "a1 END\na2 END\na3 END\nx");
+        SearchingIDE window;
+        window.show();
+        QVERIFY(window.loadFile(path, 0));
+        SearchWindow *search = openSearch(window, false, 0, QStringLiteral("END"));
+        child<QCheckBox>(*search, "findTabWrapAroundBox")->setChecked(false);
+        emit search->signalApplySearchSettings(false);
+        OrvanEditor *editor = window.currentEditor();
+        editor->setSelection(selection.at(0), selection.at(1), selection.at(2), selection.at(3));
+
+        emit search->signalStartSearch(false, QStringLiteral("END"));
+        int lineFrom, indexFrom, lineTo, indexTo;
+        editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        QCOMPARE(QList<int>({lineFrom, indexFrom, lineTo, indexTo}), found);
+        QCOMPARE(search->statusMessage(), QString());
+    }
+
     // Replace All in the whole editor without wrap around starts at the cursor; each
     // replacement is an undo step of its own.
     void replaceAllInTheEditorFromTheCursor()
