@@ -518,9 +518,12 @@ void SearchController::replaceAllInFiles(const SearchResultSet &results)
             ++changedFiles;
         }
     }
-    EditorTabWidget *view = m_window.currentTabWidget();
-    if (rememberedTab >= 0 && rememberedTab < view->count())
-        view->setCurrentIndex(rememberedTab);
+    // The files may have been found in the other view: the user goes back to the tab and the
+    // view of before.
+    if (rememberedTab >= 0 && rememberedTab < activeBefore->count()) {
+        activeBefore->setCurrentIndex(rememberedTab);
+        m_window.setActiveViewFromWidget(activeBefore);
+    }
     if (changedFiles > 1) {
         showSearchMessage(OrvanIDE::tr("Replace: %1 occurences were replaced in %2 file(s).").arg(total).arg(changedFiles),
                           SearchWindow::LinkMessage);

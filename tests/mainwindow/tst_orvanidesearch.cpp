@@ -172,6 +172,34 @@ private slots:
         QCOMPARE(tabs(window)->tabText(0), QStringLiteral("replace1.orv"));
     }
 
+    // A replacement in a file of the other view leaves the user in the view and tab of before.
+    void replaceAllAcrossBothViewsReturnsToTheTabOfBefore()
+    {
+        SearchingIDE window;
+        window.show();
+        for (const char *name : {"views1.orv", "views2.orv", "views3.orv"})
+            QVERIFY(window.loadFile(writeFile(QLatin1String(name), "Print 1\r\n"), 0));
+        QMetaObject::invokeMethod(&window, "slotMoveToOtherView");
+        OrvanEditor *before = editorAt(window, 1);
+        tabs(window)->setCurrentIndex(1);
+        // The move gave the focus to the moved editor; the user clicks into the first view.
+        before->setFocus();
+        QVERIFY(window.setActiveViewFromWidget(before));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.currentEditor(), before);
+
+        SearchWindow *search = openSearch(window, true, 1, QStringLiteral("Print"), QStringLiteral("Out"));
+        window.answers << QMessageBox::Yes;
+        child<QPushButton>(*search, "replaceTabReplaceAllButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(search->statusMessage(),
+                                  QStringLiteral("Replace: 3 occurences were replaced in 3 file(s)."),
+                                  scaledTimeout(30000));
+        for (OrvanEditor *editor : window.allEditors())
+            QCOMPARE(editor->text(), QStringLiteral("Out 1\r\n"));
+        QCOMPARE(window.currentFileName(), before->fileName());
+        QCOMPARE(tabs(window)->currentIndex(), 1);
+    }
+
     // Declining the question, or a single open file (no question), and a run that finds nothing.
     void replaceAllAcrossFilesAsksOnlyWhenNeeded()
     {
