@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QSet>
@@ -32,6 +33,22 @@ QFont boldFontOf(const QStandardItem &item)
 QString menuName(const QString &name)
 {
     return QString(name).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// An include through ".." or "." gets the plain path of its file: the editor, the code
+// navigator and the search know a file by that path only.
+void cleanFilePaths(QStandardItem &item)
+{
+    const QString path = item.data(OrvanViewProject::FilePathRole).toString();
+    if (!path.isEmpty()) {
+        const QString clean = QDir::cleanPath(path);
+        if (clean != path)
+            item.setData(clean, OrvanViewProject::FilePathRole);
+    }
+    for (int row = 0; row < item.rowCount(); ++row) {
+        if (QStandardItem *child = item.child(row))
+            cleanFilePaths(*child);
+    }
 }
 
 } // namespace
@@ -216,6 +233,8 @@ void OrvanViewProject::slotPreprocessorFinished(int errCnt, int warningCnt)
     }
     if (!pendingFiles.isEmpty())
         pendingFiles.removeFirst();
+    if (root)
+        cleanFilePaths(*root);
     insertRootItem(root);
     markWarnings(root);
     processNextFile();

@@ -194,6 +194,38 @@ private slots:
         QCOMPARE(describe(tree(view)->model()), (QStringList{"a.orv *", "b.orv *", "  two.inc"}));
     }
 
+    // An include through ".." names its file by the path that the editor, the navigator and the
+    // search use for it too, so that they take it for the file that they know.
+    void includesThroughTheParentFolderHaveCleanPaths()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid() && QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        const auto write = [&](const QString &name, const QByteArray &text) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write(QStringLiteral("sub/main.orv"), "#INCLUDE \"../shared.inc\"\n#INCLUDE \"./local.inc\"\n");
+        write(QStringLiteral("shared.inc"), "");
+        write(QStringLiteral("sub/local.inc"), "");
+        OrvanViewProject view({}, QString(), QString());
+        view.slotUpdateOrAddFileToView(dir.filePath(QStringLiteral("sub/main.orv")));
+        QVERIFY(waitIdle(view));
+        QCOMPARE(describe(tree(view)->model()), (QStringList{"main.orv *", "  local.inc", "  shared.inc"}));
+        const QStringList files{dir.filePath(QStringLiteral("sub/main.orv")), dir.filePath(QStringLiteral("sub/local.inc")),
+                                dir.filePath(QStringLiteral("shared.inc"))};
+        QCOMPARE(view.projectFiles(), files);
+
+        QSignalSpy clicked(&view, &OrvanViewProject::signalProjectViewNodeClicked);
+        QSignalSpy navigator(&view, &OrvanViewProject::signalCodeNavigatorRequested);
+        const QModelIndex shared = tree(view)->model()->index(1, 0, top(view, 0));
+        emit tree(view)->doubleClicked(shared);
+        select(view, {shared});
+        action(view, QStringLiteral("Add to code navigator"))->trigger();
+        QCOMPARE(clicked.value(0).value(0).toString(), files.at(2));
+        QCOMPARE(navigator.value(0).value(0).toString(), files.at(2));
+    }
+
     void filesAddedWhileBusyAreQueued()
     {
         OrvanViewProject view({}, QString(), QString());
