@@ -81,8 +81,10 @@ QList<int> EditorViews::tabIndices(EditorTabWidget *view)
 
 EditorTabWidget *EditorViews::currentTabWidget()
 {
-    if (!m_active || (m_active == m_second && m_second->count() == 0))
-        m_active = m_first;
+    // Closing the last tab of the first view leaves the second one with the editors: its
+    // current editor is the one the window works on, not none.
+    if (!m_active || m_active->count() == 0)
+        m_active = m_first->count() == 0 && m_second->count() > 0 ? m_second : m_first;
     return m_active;
 }
 

@@ -125,6 +125,25 @@ private slots:
         QCOMPARE(v.views->currentEditor(), a);
         QCOMPARE(v.announced.last(), a);
     }
+
+    // The close button empties the first view while the second one keeps its editors: the
+    // window goes on with those, its actions and status fields too.
+    void closingTheFirstViewsLastTabLeavesTheSecondViewsEditorCurrent()
+    {
+        Views v;
+        OrvanEditor *a = v.add(QStringLiteral("/a.orv"));
+        OrvanEditor *b = v.add(QStringLiteral("/b.inc"));
+        v.views->moveTab(v.first, v.first->indexOf(b->parentWidget()), v.views->secondView(), -1);
+        QVERIFY(v.views->setActiveViewFromWidget(a));
+        v.views->removeTabAt(v.first->indexOf(a->parentWidget()));
+        QCOMPARE(v.views->currentTabWidget(), v.views->secondView());
+        QCOMPARE(v.views->currentEditor(), b);
+        QCOMPARE(v.announced.last(), b);
+        // With no tab left anywhere the first view is the active one again.
+        v.views->removeTabAt(0);
+        QCOMPARE(v.views->currentTabWidget(), v.first);
+        QCOMPARE(v.announced.last(), static_cast<OrvanEditor *>(nullptr));
+    }
 };
 
 QTEST_MAIN(TestEditorViews)

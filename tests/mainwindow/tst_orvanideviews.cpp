@@ -282,6 +282,25 @@ private slots:
         QCOMPARE(right->text(), QString());
     }
 
+    // The close button may empty the first view while the second one keeps an editor: that
+    // editor is the current one then, and the actions stay usable.
+    void closingTheFirstViewsLastTabKeepsTheSecondViewsEditor()
+    {
+        ViewsIDE window;
+        window.show();
+        QVERIFY(!openFiles(window, 2).isEmpty());
+        OrvanEditor *right = window.allEditors().at(1);
+        window.moveTab(first(window), 1, second(window), -1);
+        QVERIFY(window.setActiveViewFromWidget(first(window)->widget(0)));
+        emit first(window)->tabCloseRequested(0);
+        QTRY_COMPARE_WITH_TIMEOUT(first(window)->count(), 0, scaledTimeout(5000));
+        QCOMPARE(window.currentEditor(), right);
+        for (const char *name : {"actionFind", "actionSelect_All", "actionGoTo"})
+            QVERIFY2(window.findChild<QAction *>(QLatin1String(name))->isEnabled(), name);
+        trigger(window, "actionSelect_All");
+        QCOMPARE(right->selectedText(), QStringLiteral("b.orv"));
+    }
+
     void closingTheCurrentTabBringsBackThePreviousOne()
     {
         ViewsIDE window;
