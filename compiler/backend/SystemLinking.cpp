@@ -156,6 +156,7 @@ bool linkSystemFiles(uint32_t startPosition, const TargetOptions &options, const
     }
 
     MemoryArea &area = currentArea();
+    const uint32_t systemStart = area.currentAddress();
     area.appendBytes(MemoryArea::Append, reinterpret_cast<const uint8_t *>(info.systemCode.constData()),
                      uint32_t(info.systemCode.size()));
     if (!readServiceDefaults(generation)) {
@@ -167,8 +168,19 @@ bool linkSystemFiles(uint32_t startPosition, const TargetOptions &options, const
         reportMessageId(MessageId::SystemFileCorrupted, image.imageName, -1);
         return false;
     };
+    // A flash window below the address the system code was built for (a hand-written makefile
+    // of a later generation without its -eb and -es lines) leaves a gap up to the system area's
+    // end that no system file holds: the makefile is at fault, not the installation.
+    const auto misplacedWindow = [&area, &name, &info] {
+        const bool internal = area.type() == MemoryArea::Internal;
+        const QByteArray extra = name + ' ' + QByteArray::number(info.imageBase) + (internal ? "( -ib" : "( -eb")
+                                 + QByteArray::number(area.base()) + (internal ? " -is" : " -es")
+                                 + QByteArray::number(area.end()) + " )";
+        reportMessageId(internal ? MessageId::SpeedFlashFull : MessageId::StandardFlashFull, extra, -1);
+        return false;
+    };
     if (!padTo(image.systemAreaEnd, "308"))
-        return damagedImage();
+        return systemStart < info.imageBase ? misplacedWindow() : damagedImage();
     header.secondFileStart = area.writePosition();
     if (options.reserveSecondSystemFile) {
         if (!appendSystemFill(image.secondFileSize))

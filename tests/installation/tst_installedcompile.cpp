@@ -57,8 +57,9 @@ private:
     QTemporaryDir m_dir;
 
     // Compiles a small program for the generation letter against the system folder.
+    // Unless moduleLayout is false, the makefile names the module's windows as the environment does.
     QStringList compile(const QString &systemFolder, const QString &letter, const QString &options = QString(),
-                        const QByteArray &program = "TASK MAIN\r\nEND\r\n")
+                        const QByteArray &program = "TASK MAIN\r\nEND\r\n", bool moduleLayout = true)
     {
         QFile source(m_dir.filePath("prog.orv"));
         if (!source.open(QIODevice::WriteOnly))
@@ -69,7 +70,7 @@ private:
         if (!makefile.open(QIODevice::WriteOnly))
             return {};
         makefile.write(QStringLiteral("-n%1\n-m%2\n-B%3;\n-F4096\n%4").arg(m_dir.filePath("prog.orv"), letter, systemFolder, options).toLatin1()
-                       + ModuleLayoutOptions::forLetter(letter));
+                       + (moduleLayout ? ModuleLayoutOptions::forLetter(letter) : QByteArray()));
         makefile.close();
         const ConsoleCompilerProcess::Result result = ConsoleCompilerProcess::run(m_dir.path(), {makefile.fileName()});
         if (result.exitCode == -1)
@@ -238,6 +239,35 @@ private slots:
         QVERIFY2(RunFile::read(readFile(dir.filePath("blinky.ovr")), contents, &reason), qPrintable(reason));
         QCOMPARE(contents.sections.front().address, InstallationLayout::imageBase);
         QCOMPARE(contents.info.sectorSize, 65536u);
+    }
+
+    // A hand-written makefile of a later generation that leaves the flash window at its default
+    // cannot place the installed system code: the message names the header-info file, the
+    // address its code needs and the window the makefile gave, and blames no installed file.
+    void makefileWithoutTheLaterGenerationsWindows_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("headerInfo");
+        QTest::newRow("P") << "P"
+                           << "ohinfo0.ohp";
+        QTest::newRow("4") << "4"
+                           << "ohinfo0.oh4";
+    }
+    void makefileWithoutTheLaterGenerationsWindows()
+    {
+        QFETCH(QString, letter);
+        QFETCH(QString, headerInfo);
+        const int generation = ModuleGenerations::fromMakefileLetter(letter.at(0).toLatin1());
+        const QStringList lines = compile(installedSystemFolder(), letter, QString(), "TASK MAIN\r\nEND\r\n", false);
+        const QString all = lines.join(QLatin1Char('\n'));
+        QVERIFY2(!lines.isEmpty() && !lines.contains(QStringLiteral("Total number of errors: 0")), qPrintable(all));
+        QVERIFY2(systemFileMessages(lines).isEmpty(), qPrintable(all));
+        const QStringList found = lines.filter(QStringLiteral("Error["));
+        QCOMPARE(found.size(), 1);
+        // The file is named with the path it was found under.
+        QVERIFY2(found[0].contains(QStringLiteral("Error[6098]: [98] Module does not have enough space in the Standard-FLASH /")), qPrintable(found[0]));
+        QVERIFY2(found[0].endsWith(QStringLiteral("/%1 %2( -eb4194304 -es8388608 )").arg(headerInfo).arg(InstallationLayout::imageBaseOf(generation))),
+                 qPrintable(found[0]));
     }
 
     void damagedCopies_data()
