@@ -4,6 +4,7 @@
 #include "RunFileFixture.h"
 #include "SimulatorProcess.h"
 #include "TestTimeouts.h"
+#include "installation/generator/InstallationLayout.h"
 #include "module/Loader.h"
 #include "module/ModuleInfo.h"
 #include "module/SerialConnection.h"
@@ -133,6 +134,45 @@ private slots:
         QCOMPARE(info.virtualSectorSize, 0x1000u);
         QCOMPARE(info.programFlashSize, 0xC0000u);
         QCOMPARE(info.programState, QString("-"));
+    }
+
+    // A simulator told only its module type reports the windows of that type's generation: those
+    // of generations 4 and 5 are where the environment's makefiles and the installed system files
+    // put them. An explicit profile keeps its own layout whatever type follows.
+    void windowsFollowTheTypeUnlessAProfileIsGiven_data()
+    {
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<quint32>("flashBase");
+        QTest::addColumn<quint32>("ramBase");
+        QTest::addColumn<quint32>("dataFlashBase");
+        QTest::addColumn<quint32>("auxAreaBase");
+        namespace Layout = InstallationLayout;
+        for (const char *type : {"G", "g", "P", "p", "e", "i"})
+            QTest::addRow("type %s", type) << QStringList{QStringLiteral("type ") + type} << Layout::plusImageBase
+                                           << Layout::plusRamBase << 0xA0000000u << Layout::plusInternalFlashBase;
+        QTest::newRow("type T") << QStringList{"type T"} << Layout::imageBase << Layout::ramBase << 0u << 0u;
+        QTest::newRow("back to the first generation") << QStringList{"type P", "type t"} << Layout::imageBase
+                                                      << Layout::ramBase << 0u << 0u;
+        QTest::newRow("profile T, then type P") << QStringList{"profile T", "type P"} << Layout::imageBase
+                                                << Layout::ramBase << 0u << 0u;
+    }
+
+    void windowsFollowTheTypeUnlessAProfileIsGiven()
+    {
+        QFETCH(QStringList, switches);
+        QFETCH(quint32, flashBase);
+        QFETCH(quint32, ramBase);
+        QFETCH(quint32, dataFlashBase);
+        QFETCH(quint32, auxAreaBase);
+        ModuleInfo info;
+        QVERIFY(fetchStatus(switches, info));
+        QCOMPARE(info.typeChar, QChar(switches.last().back()));
+        QCOMPARE(info.programFlashBase, flashBase);
+        QCOMPARE(info.ramBase, ramBase);
+        QCOMPARE(info.dataFlashBase, dataFlashBase);
+        QCOMPARE(info.auxAreaBase, auxAreaBase);
+        // The flash map covers the layout's sectors.
+        QCOMPARE(quint32(info.sectorMap.size()), info.flashSectorCount);
     }
 
     void loaderCodesAgainstTheModule_data()

@@ -168,7 +168,7 @@ private slots:
                                        << "" << QVector<quint32>{} << "!I;"
                                        << QStringList{"type:G", "ready:ORVANIDENTIFY"};
         QTest::newRow("ERASE") << "ERASE"
-                               << "A" << QVector<quint32>{0x20000} << "!E,71CA3,A,20000;"
+                               << "90000000" << QVector<quint32>{0x20000} << "!E,71CA3,90000000,20000;"
                                << QStringList{"ready:ERASE"};
         QTest::newRow("token list in three frames")
             << "GETTOKENADDRLIST"
@@ -180,7 +180,7 @@ private slots:
             << QStringList{"ready:DEBUGREADVARIABLE", "variable:00,00,00,00;"};
         QTest::newRow("CALCSYSADDR") << "CALCSYSADDR"
                                      << "K" << QVector<quint32>{1, 2} << "!FK1,2;"
-                                     << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
+                                     << QStringList{"ready:CALCSYSADDR", "address:C0008801;"};
         QTest::newRow("ORVANSPEED") << "ORVANSPEED"
                                     << "" << QVector<quint32>{115200} << "!P,V,d;"
                                     << QStringList{"ready:ORVANSPEED"};
@@ -315,10 +315,10 @@ private slots:
                                         << QStringList{"log:1:0:Flash Write-Error", "error:10"};
         QTest::newRow("0F is accepted") << "0F"
                                         << "CALCSYSADDR"
-                                        << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
+                                        << QStringList{"ready:CALCSYSADDR", "address:C0008801;"};
         QTest::newRow("not hexadecimal is accepted") << "G1"
                                                      << "CALCSYSADDR"
-                                                     << QStringList{"ready:CALCSYSADDR", "address:20008801;"};
+                                                     << QStringList{"ready:CALCSYSADDR", "address:C0008801;"};
     }
     void moduleErrorCodes()
     {
@@ -378,7 +378,7 @@ private slots:
         QTest::addColumn<QVector<quint32>>("nextParameters");
         QTest::addColumn<QString>("nextBody");
         QTest::addColumn<QStringList>("events");
-        const QStringList address{"ready:CALCSYSADDR", "address:20008801;"};
+        const QStringList address{"ready:CALCSYSADDR", "address:C0008801;"};
         QTest::newRow("reset while the status is awaited, a read after a read")
             << false << "DEBUGREADVARIABLE" << QVector<quint32>{0x8000, 2} << "DEBUGREADVARIABLE"
             << ""
@@ -444,7 +444,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return link->module->received().size() >= 1; }, scaledTimeout(10000)));
         StateMachine::setWaitScale(answerWaits());
         QVERIFY(link->recorder.waitForEnd());
-        QCOMPARE(link->recorder.events, (QStringList{"ready:CALCSYSADDR", "address:20008801;"}));
+        QCOMPARE(link->recorder.events, (QStringList{"ready:CALCSYSADDR", "address:C0008801;"}));
         QCOMPARE(link->run("ORVANPROGRAMREPORT"),
                  (QStringList{"report:!AP,S,0000,01,00000000;", "ready:ORVANPROGRAMREPORT"}));
         QCOMPARE(link->module->received(), (QStringList{"!FK1,2;", "!FK1,2;", "!YP;"}));

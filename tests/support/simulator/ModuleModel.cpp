@@ -1,6 +1,7 @@
 #include "ModuleModel.h"
 
 #include "compiler/runfile/RunFile.h"
+#include "module/ModuleInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,7 @@ bool ModuleModel::setProfile(char type)
     Profile profile;
     if (!profileOf(type, profile))
         return false;
+    m_profileGiven = true;
     m_profile = profile;
     m_sectorMap = QByteArray(int(profile.sectorCount), 's');
     m_program = Program();
@@ -94,6 +96,27 @@ bool ModuleModel::setProfile(char type)
     m_program.date = m_program.time = "000000";
     m_program.compilerVersion = m_program.fileName = "-";
     return true;
+}
+
+void ModuleModel::setType(char type)
+{
+    m_profile.type = type;
+    if (!m_profileGiven)
+        followGeneration();
+}
+
+void ModuleModel::followGeneration()
+{
+    // The profile that stands for each generation, from the first to the fifth.
+    static const char generationProfiles[] = "TSQGP";
+    const int generation = deviceGenerationOf(QLatin1Char(m_profile.type));
+    Profile layout;
+    if (generation < 1 || !profileOf(generationProfiles[generation - 1], layout))
+        return;
+    layout.type = m_profile.type;
+    m_profile = layout;
+    // The sectors the stored program fills stay filled; the flash gets as many as the layout has.
+    m_sectorMap = m_sectorMap.left(int(layout.sectorCount)).leftJustified(int(layout.sectorCount), 's');
 }
 
 bool ModuleModel::loadProgram(const QString &runFile, QString *reason)

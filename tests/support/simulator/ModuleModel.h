@@ -44,9 +44,15 @@ public:
     // The profiles of the module types the simulator knows.
     static bool profileOf(char type, Profile &profile);
 
+    // A model without a profile of its own lays its memory out as a module of its type's
+    // generation does, with the stored program of its start.
+    ModuleModel() { followGeneration(); }
+
     // Takes a module type's layout with erased flash and no program; false for an unknown type.
+    // The type's layout then stays, whatever type is set later.
     bool setProfile(char type);
-    void setType(char type) { m_profile.type = type; }
+    // Without a profile given, the layout follows the new type's generation; the program stays.
+    void setType(char type);
     void setSectorSize(quint32 size) { m_profile.sectorSize = size; }
     // Stores a compiled program as a download would: false with a reason when the file does
     // not read or does not fit the flash.
@@ -90,6 +96,7 @@ public:
 
 private:
     Profile m_profile;
+    bool m_profileGiven = false;
     // One character a sector, program flash first: 'n' holds data, 's' is erased.
     QByteArray m_sectorMap = "ssssnnnnssssssssssssssssssssssss";
     Program m_program;
@@ -104,4 +111,5 @@ private:
     bool m_downloading = false;
 
     int sectorIndex(quint32 address) const;
+    void followGeneration();
 };
