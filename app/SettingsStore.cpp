@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "app/AppConstants.h"
+#include "platform/ReplacedFileAttributes.h"
 #include "platform/SystemClock.h"
 
 #include <QCoreApplication>
@@ -205,6 +206,7 @@ bool saveDocument(const QString &path, const QDomDocument &document, QString *er
 {
     const QString nativePath = QDir::toNativeSeparators(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    const ReplacedFileAttributes original(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "Cannot write the settings file \"%1\": %2")).arg(nativePath, file.errorString()));
@@ -217,6 +219,7 @@ bool saveDocument(const QString &path, const QDomDocument &document, QString *er
     QDomNode first = copy.firstChild();
     if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml"))
         first.toProcessingInstruction().setData(QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    original.applyTo(file.handle());
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     copy.save(stream, 1, QDomNode::EncodingFromDocument);

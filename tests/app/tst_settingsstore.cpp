@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray fullSettings =
@@ -243,6 +246,44 @@ private slots:
         QCOMPARE(contents(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ide>\n<MainWindow>\n"
                                             " <Paths EDITORFILEPATH=\"Gr\xc3\xbc\xc3\x9f"
                                             "e\"/>\n</MainWindow>\n"));
+    }
+
+    // Saving over a file, as an export onto an earlier export does, keeps that file's mode and
+    // owner; root may write a read-only file and another user's file.
+    void saveKeepsModeAndOwnerOfTheFileItReplaces_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::newRow("private") << 0600 << false;
+        QTest::newRow("another user's, read-only") << 0444 << true;
+    }
+
+    void saveKeepsModeAndOwnerOfTheFileItReplaces()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, otherOwner);
+        if (otherOwner && ::geteuid() != 0)
+            QSKIP("only root writes another user's read-only file");
+        const QString path = QDir(AppConstants::settingsFolder()).filePath(QStringLiteral("exported.xml"));
+        place(path, "old");
+        const QByteArray name = QFile::encodeName(path);
+        if (otherOwner)
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        struct stat before
+        {
+        };
+        QCOMPARE(::stat(name.constData(), &before), 0);
+        QVERIFY(SettingsStore::saveDocument(path, SettingsStore::newDocument()));
+        QVERIFY(contents(path).startsWith("<!DOCTYPE ide>"));
+        struct stat after
+        {
+        };
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(QString::number(after.st_mode & 07777, 8), QString::number(mode, 8));
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QVERIFY(QFile::remove(path));
     }
 
     void saveFailureIsReported_data()

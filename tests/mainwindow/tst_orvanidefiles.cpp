@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Root writes read-only files whatever their mode; a read-only bind mount of the folder stops
@@ -209,6 +210,72 @@ private slots:
         trigger(window, "actionSave_file");
         QVERIFY(window.currentEditor()->isTextModified());
         QCOMPARE(window.questions, QStringList());
+    }
+
+    // A save writes a new file and puts it in the old one's place: the new one takes the old
+    // one's mode and owner, whoever saves it. Root may write a read-only file and another
+    // user's file; both stay as they were.
+    void savingKeepsModeAndOwner_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::newRow("private") << 0600 << false;
+        QTest::newRow("executable script") << 0755 << false;
+        QTest::newRow("group may read, others nothing") << 0640 << false;
+        QTest::newRow("read-only") << 0444 << false;
+        QTest::newRow("another user's, set-group-id") << 02664 << true;
+    }
+
+    void savingKeepsModeAndOwner()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, otherOwner);
+        if ((otherOwner || !(mode & 0200)) && ::geteuid() != 0)
+            QSKIP("only root saves a read-only file or another user's file");
+        const QString path = writeFile(QStringLiteral("modes.orv"), "old");
+        const QByteArray name = QFile::encodeName(path);
+        if (otherOwner)
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        struct stat before
+        {
+        };
+        QCOMPARE(::stat(name.constData(), &before), 0);
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        type(window.currentEditor(), QStringLiteral("new "));
+
+        trigger(window, "actionSave_file");
+        QCOMPARE(window.questions, QStringList());
+        QCOMPARE(readFile(path), QByteArray("new old"));
+        struct stat after
+        {
+        };
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(QString::number(after.st_mode & 07777, 8), QString::number(mode, 8));
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+    }
+
+    // A file the save makes anew gets the mode every new file of the process gets.
+    void newFileGetsTheUsualMode()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ScriptedIDE window;
+        trigger(window, "actionNew_file");
+        type(window.currentEditor(), QStringLiteral("Print 1"));
+        const QString path = m_files.filePath(QStringLiteral("fresh.orv"));
+        QFile::remove(path);
+        window.saveNames << path;
+        trigger(window, "actionSave_file");
+        QCOMPARE(readFile(path), QByteArray("Print 1"));
+        struct stat made
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &made), 0);
+        QCOMPARE(QString::number(made.st_mode & 07777, 8), QString::number(0666 & ~mask, 8));
+        QCOMPARE(made.st_uid, ::geteuid());
     }
 
     void closingModifiedTabHonoursAnswer_data()
