@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry> &entries, QWidget *parent)
@@ -119,14 +120,26 @@ void SettingsTransferDialog::slotChooseFile()
 }
 
 // Wrapped texts take more lines in a larger font or a longer language; the dialog grows to the
-// height its layout needs at its width rather than cutting them off.
+// height its layout needs at its width rather than cutting them off. That height is also the
+// least the user can drag it to: the window's minimum size knows nothing of wrapped texts, and
+// below it the texts were cut and the buttons squeezed.
 void SettingsTransferDialog::fitHeight()
 {
     layout()->activate();
-    const int width = qMax(this->width(), layout()->totalMinimumSize().width());
+    const int minimumWidth = layout()->totalMinimumSize().width();
+    const int width = qMax(this->width(), minimumWidth);
     const int needed = layout()->totalHeightForWidth(width);
+    setMinimumSize(minimumWidth, needed);
     if (needed > height())
         resize(width, needed);
+}
+
+// A narrower dialog wraps its texts into more lines.
+void SettingsTransferDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitHeight();
 }
 
 void SettingsTransferDialog::updateCheckText()

@@ -30,6 +30,7 @@ public slots:
 protected:
     // The file picker; a test replaces it.
     virtual QString askFileName();
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateCheckText();

@@ -1,4 +1,5 @@
 #include "ScreenPictures.h"
+#include "ScreenshotLanguage.h"
 #include "editor/GoToWindow.h"
 #include "editor/OrvanViewSearchResults.h"
 #include "editor/SearchWindow.h"
@@ -9,14 +10,16 @@
 #include <QtTest>
 
 // Shows the find window, the go-to window and a filled results view on a real X server and
-// keeps one picture of the three.
+// keeps one picture of the three, and one of the find window's replace tab; in German too.
 class TestSearchScreenshot : public QObject
 {
     Q_OBJECT
+    ScreenshotLanguage m_language;
 private slots:
     void windows()
     {
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
+        QVERIFY(m_language.install());
         SearchOptions options;
         options.findWords = QStringList{"SetPortPin", "count"};
         options.findText = "SetPortPin";
@@ -47,7 +50,12 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT((shot = grabFromScreen(*window), colourCount(shot) > 4), 30000);
             shots << shot;
         }
-        keepScreenshot(sideBySide(shots), QStringLiteral("search-windows.png"));
+        // The replace tab is drawn by the window itself: the other windows lie over it on the screen.
+        find.showReplaceTab();
+        QImage replace;
+        QTRY_VERIFY_WITH_TIMEOUT((replace = find.grab().toImage(), colourCount(replace) > 4), 30000);
+        shots << replace;
+        keepScreenshot(sideBySide(shots), QStringLiteral("search-windows%1.png").arg(m_language.suffix()));
     }
 };
 

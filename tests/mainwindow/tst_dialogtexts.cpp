@@ -213,6 +213,13 @@ private slots:
         QCOMPARE(shown->windowTitle() != englishTitle, german);
         const QStringList problems = hiddenTexts(*shown);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("\n"))));
+
+        // The smallest size the user can drag the dialog to still shows every word in full.
+        shown->resize(shown->minimumSize());
+        QVERIFY(showLaidOut(*shown));
+        const QStringList smallest = hiddenTexts(*shown);
+        QVERIFY2(smallest.isEmpty(), qPrintable(QStringLiteral("at %1x%2:\n").arg(shown->width()).arg(shown->height())
+                                                + smallest.join(QLatin1String("\n"))));
     }
 
     // The about text sends the reader to the licence tab by the title that tab shows.
