@@ -41,6 +41,17 @@ private:
         return rig.window->findChild<QLabel *>(QStringLiteral("connectionIconLabel"))->pixmap(Qt::ReturnByValue).toImage();
     }
 
+    // Starts the download of the run file from a module that answers every block late, so that
+    // the test acts while blocks are still going out.
+    bool startSlowDownload(ModuleWindowRig &rig) const
+    {
+        if (!rig.open({"profile T", "at !DA delay 300"}) || !rig.waitConnected())
+            return false;
+        rig.window->downloadFile = m_runFile;
+        rig.action("actionDownload_program")->trigger();
+        return ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Downloading file...")); });
+    }
+
     // The settings of a compile for the connected module that also writes the download file.
     static IdeSettings programSettings()
     {
@@ -797,11 +808,7 @@ private slots:
     void importWaitsForTheDownload()
     {
         ModuleWindowRig rig;
-        QVERIFY(rig.open({"profile T", "at !DA delay 300"}));
-        QVERIFY(rig.waitConnected());
-        rig.window->downloadFile = m_runFile;
-        rig.action("actionDownload_program")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Downloading file...")); }));
+        QVERIFY(startSlowDownload(rig));
         rig.window->importSettings();
         QCOMPARE(rig.window->boxes, QStringList{QStringLiteral("Import settings: Please finish the debug session and the compilation first.")});
         QCOMPARE(rig.window->transferFilesAsked, 0);
@@ -818,11 +825,7 @@ private slots:
     void disconnectDuringDownload()
     {
         ModuleWindowRig rig;
-        QVERIFY(rig.open({"profile T", "at !DA delay 300"}));
-        QVERIFY(rig.waitConnected());
-        rig.window->downloadFile = m_runFile;
-        rig.action("actionDownload_program")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Downloading file...")); }));
+        QVERIFY(startSlowDownload(rig));
         rig.action("actionConnect")->trigger();
         QVERIFY(ModuleWindowRig::waitFor([&] { return rig.portLabel() == QLatin1String("No ComPort!"); }));
         QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
