@@ -346,6 +346,10 @@ void SearchEngine::findNextAcrossFiles(const SearchRequest &request, SearchResul
 {
     const int count = request.files.size();
     int start = -1;
+    for (int i = 0; i < count && start < 0 && request.currentEditorId != 0; ++i) {
+        if (request.files.at(i).editorId == request.currentEditorId)
+            start = i;
+    }
     for (int i = 0; i < count && start < 0; ++i) {
         if (request.files.at(i).path.compare(request.currentFile, Qt::CaseInsensitive) == 0)
             start = i;

@@ -11,6 +11,8 @@ struct SearchFile
     QString text;
     int editorTabIndex = -1;
     bool inEditor = false;
+    // Which open editor holds the text, 0 for none: two unsaved editors share one name.
+    quintptr editorId = 0;
 };
 
 // What the search engine is asked to do; travels by value to the search thread.
@@ -33,6 +35,8 @@ struct SearchRequest
     bool forward = true;
     bool wrapAround = false;
     QString currentFile;
+    // The current editor itself, found among the files before any of the same name.
+    quintptr currentEditorId = 0;
     int startLine = 0;
     int startIndex = 0;
 };

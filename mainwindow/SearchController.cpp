@@ -198,6 +198,7 @@ QVector<SearchFile> SearchController::buildSearchFileList(int scope)
     for (OrvanEditor *editor : editors) {
         SearchFile file;
         file.inEditor = true;
+        file.editorId = quintptr(editor);
         file.text = editor->text();
         QTabWidget *view = m_window.tabWidgetOfEditor(editor);
         file.editorTabIndex = view ? view->indexOf(editor->parentWidget()) : -1;
@@ -232,6 +233,7 @@ QVector<SearchFile> SearchController::projectFileList()
             QTabWidget *view = m_window.tabWidgetOfEditor(editor);
             file.editorTabIndex = view ? view->indexOf(editor->parentWidget()) : -1;
             file.inEditor = true;
+            file.editorId = quintptr(editor);
             file.text = editor->text();
             break;
         }
@@ -278,6 +280,7 @@ bool SearchController::startSearchRun(const QString &expression, int scope, int 
                 indexTo = indexFrom;
             }
             request.currentFile = QFileInfo(editor->fileName()).absoluteFilePath();
+            request.currentEditorId = quintptr(editor);
             request.startLine = forward ? lineTo : lineFrom;
             request.startIndex = forward ? indexTo : indexFrom;
         }

@@ -646,6 +646,40 @@ private slots:
         QCOMPARE(result.files[0].hits[0].index, index);
     }
 
+    // Two unsaved editors share a name: the search starts in the current one, known by its
+    // identity, in either direction; without one it starts at the first of the name.
+    void findNextStartsInTheCurrentOfTwoNamesakes_data()
+    {
+        QTest::addColumn<quintptr>("currentEditor");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("foundInTab");
+        QTest::addColumn<int>("line");
+        QTest::newRow("second, forward") << quintptr(0x20) << true << 1 << 1;
+        QTest::newRow("second, backward into the first") << quintptr(0x20) << false << 0 << 0;
+        QTest::newRow("first, forward") << quintptr(0x10) << true << 0 << 0;
+        QTest::newRow("no identity, forward") << quintptr(0) << true << 0 << 0;
+    }
+    void findNextStartsInTheCurrentOfTwoNamesakes()
+    {
+        QFETCH(quintptr, currentEditor);
+        QFETCH(bool, forward);
+        QFETCH(int, foundInTab);
+        QFETCH(int, line);
+        SearchFile first = editorFile("/work/New", "key one\n", 0);
+        first.editorId = 0x10;
+        SearchFile second = editorFile("/work/New", "x\nkey two\n", 1);
+        second.editorId = 0x20;
+        SearchRequest r = request("key", SearchRequest::FindNext, {first, second});
+        r.currentFile = "/work/New";
+        r.currentEditorId = currentEditor;
+        r.forward = forward;
+        EngineThread engine;
+        const SearchResultSet result = engine.run(r);
+        QCOMPARE(result.files.size(), 1);
+        QCOMPARE(result.files[0].editorTabIndex, foundInTab);
+        QCOMPARE(result.files[0].hits[0].line, line);
+    }
+
     // One file: the part after the start comes first, then with wrap around the part before it;
     // without wrap around nothing; unreadable files met on the way are listed before the hit.
     void findNextWrapsInOneFile()

@@ -347,6 +347,41 @@ private slots:
         QCOMPARE(search->statusMessage(), QStringLiteral("Find: \"Dim\" not found!"));
     }
 
+    // Two unsaved new editors bear one name: Find next across the open files starts in the one
+    // that is current, not in the first of that name.
+    void findNextAcrossTwoNewEditors_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("foundInTab");
+        QTest::addColumn<QList<int>>("selection");
+        QTest::newRow("next, in the current one") << true << 1 << QList<int>{1, 0, 1, 5};
+        QTest::newRow("previous, into the other one") << false << 0 << QList<int>{0, 0, 0, 5};
+    }
+    void findNextAcrossTwoNewEditors()
+    {
+        QFETCH(bool, forward);
+        QFETCH(int, foundInTab);
+        QFETCH(QList<int>, selection);
+        SearchingIDE window;
+        window.show();
+        QAction *newFile = window.findChild<QAction *>(QStringLiteral("actionNew_file"));
+        newFile->trigger();
+        window.currentEditor()->setText(QStringLiteral("Print one\r\n"));
+        newFile->trigger();
+        window.currentEditor()->setText(QStringLiteral("' x\r\nPrint two\r\n"));
+        QCOMPARE(tabs(window)->count(), 2);
+        QCOMPARE(editorAt(window, 0)->fileName(), window.currentEditor()->fileName());
+        window.currentEditor()->setCursorPosition(0, 0);
+
+        SearchWindow *search = openSearch(window, false, 1, QStringLiteral("print"));
+        emit search->signalStartSearch(forward, QStringLiteral("print"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.currentEditor()->hasSelectedText(), scaledTimeout(30000));
+        QCOMPARE(tabs(window)->currentIndex(), foundInTab);
+        int lineFrom, indexFrom, lineTo, indexTo;
+        window.currentEditor()->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        QCOMPARE(QList<int>({lineFrom, indexFrom, lineTo, indexTo}), selection);
+    }
+
     // Find Previous in the editor goes to the occurrence before the cursor; only an occurrence
     // that is selected already, as after a find, is passed over.
     void findPreviousInTheEditor_data()
