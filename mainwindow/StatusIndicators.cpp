@@ -4,6 +4,7 @@
 #include "editor/OrvanEditor.h"
 #include "mainwindow/ControlState.h"
 #include "mainwindow/OrvanIDE.h"
+#include "mainwindow/StatusInfoLabel.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -31,13 +32,14 @@ StatusIndicators::StatusIndicators(QWidget *window, ControlState &control)
     , m_comPortLabel(new QLabel(window))
     , m_connectionIconLabel(new QLabel(window))
     , m_progressBar(new QProgressBar(window))
-    , m_infoLabel(new QLabel(window))
+    , m_infoLabel(new StatusInfoLabel(window))
 {
     m_progressBar->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_comPortLabel->setObjectName(QStringLiteral("comPortLabel"));
     m_connectionIconLabel->setObjectName(QStringLiteral("connectionIconLabel"));
     m_programStateLabel->setObjectName(QStringLiteral("programStateLabel"));
+    m_infoLabel->setObjectName(QStringLiteral("statusInfoLabel"));
     slotCurrentEditorChanged(nullptr);
 }
 
@@ -134,8 +136,7 @@ void StatusIndicators::updateModeLabel(OrvanEditor *editor)
 
 void StatusIndicators::showStatusInfo(const QString &text)
 {
-    m_infoLabel->setText(text);
-    m_infoLabel->setMaximumWidth(QFontMetrics(m_infoLabel->font()).boundingRect(text).width());
+    m_infoLabel->setMessage(text);
     m_infoLabel->setMinimumWidth(1);
     m_infoLabel->show();
     m_infoHideTimer.stop();

@@ -9,6 +9,7 @@ class OrvanEditor;
 class QLabel;
 class QProgressBar;
 class QStatusBar;
+class StatusInfoLabel;
 class QWidget;
 
 // The status bar's widgets: the progress bar and the information label that disappear after the
@@ -76,7 +77,7 @@ private:
     QPixmap m_offlinePixmap;
     QPixmap m_busyPixmap;
     QProgressBar *m_progressBar;
-    QLabel *m_infoLabel;
+    StatusInfoLabel *m_infoLabel;
     QTimer m_busyBarTimer;
     QTimer m_progressHideTimer;
     QTimer m_infoHideTimer;

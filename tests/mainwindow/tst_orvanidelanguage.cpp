@@ -7,6 +7,7 @@
 #include "views/OrvanViewTextEdit.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
@@ -207,6 +208,55 @@ private slots:
         for (QTranslator *translator : {&framework, &environment, &editor})
             QCoreApplication::removeTranslator(translator);
         OrvanIDE::initTranslatedTexts();
+    }
+
+    // The German message after loading a file reads whole where the status bar has room; where it
+    // has not, the middle, the file's path, gives way and the start and the end still read.
+    void germanStatusMessageReadsWhole()
+    {
+        writeLanguage(SettingsStore::xmlFilePath(), QStringLiteral("Deutsch"), true);
+        QTranslator framework;
+        QTranslator environment;
+        QTranslator editor;
+        loadTranslations(framework, environment, editor, programFolder());
+        const QString folder = m_home.filePath(QStringLiteral("Übungen/Programme für die Werkstatt"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString source = folder + QStringLiteral("/latin.orv");
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Print 1\r\n");
+        file.close();
+
+        OrvanIDE window{QString()};
+        window.resize(1800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.loadFile(source, 0));
+        auto *info = window.statusBar()->findChild<QLabel *>(QStringLiteral("statusInfoLabel"));
+        QVERIFY(info);
+        const QString start = QStringLiteral("Die Datei „");
+        const QString end = QStringLiteral("latin.orv“ wurde vollständig geladen.");
+        const auto fits = [info] { return info->fontMetrics().horizontalAdvance(info->text()) <= info->contentsRect().width(); };
+        QTRY_VERIFY2(info->text().startsWith(start) && info->text().endsWith(end) && fits(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(info->text()).arg(info->width())));
+        const QString message = info->text();
+        QVERIFY2(message.contains(QStringLiteral("Programme für die Werkstatt/latin.orv")), qPrintable(message));
+
+        // A window 150 pixels too narrow for the message: its folders give way.
+        auto *firstPermanent = window.statusBar()->findChild<QLabel *>(QStringLiteral("programStateLabel"));
+        QVERIFY(firstPermanent);
+        const int spare = firstPermanent->x() - info->geometry().right();
+        window.resize(window.width() - spare - 150, 600);
+        QTRY_VERIFY2(info->text() != message && fits(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(info->text()).arg(info->width())));
+        QVERIFY2(info->text().startsWith(start) && info->text().endsWith(QLatin1Char('/') + end)
+                     && info->text().contains(QChar(0x2026)),
+                 qPrintable(info->text()));
+        QCOMPARE(info->toolTip(), message);
+
+        window.resize(1800, 600);
+        QTRY_COMPARE(info->text(), message);
+        QCOMPARE(info->toolTip(), QString());
     }
 
     // Missing catalogues leave every text in English rather than failing the start.
