@@ -313,6 +313,8 @@ QByteArray ModuleSimulator::downloadCommand(const QByteArray &command, QByteArra
 {
     const QList<QByteArray> fields = command.split(',');
     if (command.startsWith('J')) {
+        // Every reset of the family starts the program again from its first line.
+        m_run.reset();
         if (m_modelledBaud != 0)
             m_baud = m_modelledBaud;
     } else if (command.startsWith("U,") && fields.size() >= 3) {

@@ -89,6 +89,13 @@ QByteArray ProgramRun::programReport(char programState) const
     return QByteArray("!AP,") + state + ",0000," + hex(m_task, 2) + "," + hex(instructionPointer(), 8) + ";";
 }
 
+void ProgramRun::reset()
+{
+    m_position = 0;
+    m_running = false;
+    m_pendingStop = 0;
+}
+
 void ProgramRun::clearBreakpoints()
 {
     m_breakpoints.clear();

@@ -19,6 +19,8 @@ public:
     QByteArray step();
     QByteArray pause();
     QByteArray programReport(char programState) const;
+    // The module's reset: the program stands still at its first line.
+    void reset();
 
     void setBreakpoint(quint32 address, quint32 passCount) { m_breakpoints[address] = qMax<quint32>(passCount, 1); }
     void enableBreakpoints() { m_breakpointsEnabled = true; }

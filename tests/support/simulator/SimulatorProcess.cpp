@@ -53,7 +53,8 @@ bool SimulatorProcess::start(const QStringList &switches)
 void SimulatorProcess::readOutput()
 {
     while (m_process.canReadLine()) {
-        const QString line = QString::fromLatin1(m_process.readLine()).chopped(1);
+        // Its lines carry paths, in the local encoding the simulator reads and writes them in.
+        const QString line = QString::fromLocal8Bit(m_process.readLine()).chopped(1);
         if (line.startsWith(QLatin1String("pty ")))
             m_devicePath = line.mid(4);
         else if (line.startsWith(QLatin1String("rx ")))
@@ -78,7 +79,7 @@ bool SimulatorProcess::waitForLine(const QString &line, int msecs)
 
 bool SimulatorProcess::control(const QString &line)
 {
-    m_process.write((line + '\n').toLatin1());
+    m_process.write((line + '\n').toLocal8Bit());
     return waitForLine("ok " + line, scaledTimeout(30000));
 }
 

@@ -1,0 +1,138 @@
+#include "RunFileFixture.h"
+#include "SimulatorProcess.h"
+#include "TestTimeouts.h"
+#include "module/LinkProtocol.h"
+#include "module/LinkReceiver.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// The environment's end of the line, kept apart from the link's own classes: frames out, every
+// frame of the module acknowledged, its bodies collected.
+class RawLine
+{
+public:
+    ~RawLine()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+
+    bool open(const QString &devicePath)
+    {
+        m_descriptor = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        return m_descriptor >= 0;
+    }
+
+    // Sends one command and returns the bodies the module sends up to the one that starts with
+    // last, or all it sent when none did in time.
+    QList<QByteArray> command(const QByteArray &body, const QByteArray &last)
+    {
+        const QByteArray frame = LinkProtocol::buildFrame(body, 1);
+        if (::write(m_descriptor, frame.constData(), size_t(frame.size())) != frame.size())
+            return {};
+        QList<QByteArray> bodies;
+        QDeadlineTimer deadline(scaledTimeout(20000));
+        while (!deadline.hasExpired()) {
+            pollfd waiting{m_descriptor, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(m_descriptor, buffer, sizeof buffer);
+            if (got > 0)
+                m_receiver.append(QByteArray(buffer, int(got)));
+            LinkReceiver::Item item;
+            while (m_receiver.next(&item, false)) {
+                if (item.kind == LinkReceiver::Item::Reply) {
+                    if (::write(m_descriptor, item.data.constData(), size_t(item.data.size())) != item.data.size())
+                        return bodies;
+                } else if (item.kind == LinkReceiver::Item::Answer) {
+                    bodies << item.data;
+                    if (item.data.startsWith(last))
+                        return bodies;
+                }
+            }
+        }
+        return bodies;
+    }
+
+private:
+    int m_descriptor = -1;
+    LinkProtocol m_protocol;
+    LinkReceiver m_receiver{m_protocol};
+};
+
+// A run file of three code lines at 0x100, 0x110 and 0x120.
+bool writeThreeLineProgram(const QString &path)
+{
+    RunFile::Contents contents = RunFileFixture::contents(1, {{".OVDATA", 0x400000, QByteArray(64, 'x')}});
+    contents.lines = {{0, 2, 0x100}, {0, 3, 0x110}, {0, 4, 0x120}};
+    return RunFileFixture::write(path, contents);
+}
+
+QByteArray lastOf(const QList<QByteArray> &bodies)
+{
+    return bodies.isEmpty() ? QByteArray() : bodies.last();
+}
+
+} // namespace
+
+// The module simulator itself, as tests and users drive it: its switch lines and its program.
+class TestModuleSimulator : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Paths in switch lines reach the simulator byte for byte, umlauts too.
+    void switchLinesCarryNonAsciiPaths()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("Übung für Büro"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString runFile = folder + QStringLiteral("/first.ovr");
+        QVERIFY(writeThreeLineProgram(runFile));
+        SimulatorProcess module;
+        QVERIFY(module.start({"profile T"}));
+        QVERIFY(module.control("load " + runFile));
+        QVERIFY(module.control("runfile " + runFile));
+        QVERIFY(module.linesStartingWith(QStringLiteral("failed")).isEmpty());
+        QVERIFY(module.linesStartingWith(QStringLiteral("unknown")).isEmpty());
+    }
+
+    // A reset puts the program back to its first line and stops it, after steps and a run alike.
+    void resetReturnsToTheFirstLine()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString runFile = dir.filePath(QStringLiteral("three.ovr"));
+        QVERIFY(writeThreeLineProgram(runFile));
+        SimulatorProcess module;
+        QVERIFY(module.start({"profile T", "load " + runFile}));
+        RawLine line;
+        QVERIFY(line.open(module.devicePath()));
+
+        const QByteArray atFirstLine = "!AP,S,0000,01,00000100;";
+        QCOMPARE(lastOf(line.command("!YP;", "!AP")), atFirstLine);
+        QCOMPARE(lastOf(line.command("!T,1;", "!AE")), QByteArray("!AE,S,0000,01,00000110;"));
+        QCOMPARE(lastOf(line.command("!T,1;", "!AE")), QByteArray("!AE,S,0000,01,00000120;"));
+        QCOMPARE(lastOf(line.command("!J,0;", "!AJ")).left(15), QByteArray("!AJ,BASIC-Orvan"));
+        QCOMPARE(lastOf(line.command("!YP;", "!AP")), atFirstLine);
+
+        QCOMPARE(lastOf(line.command("!T,1;", "!AE")), QByteArray("!AE,S,0000,01,00000110;"));
+        QCOMPARE(lastOf(line.command("!S,7f,-1;", "!Q")), QByteArray("!Q,00;"));
+        QCOMPARE(lastOf(line.command("!YP;", "!AP")).left(5), QByteArray("!AP,L"));
+        QCOMPARE(lastOf(line.command("!J,0;", "!AJ")).left(15), QByteArray("!AJ,BASIC-Orvan"));
+        QCOMPARE(lastOf(line.command("!YP;", "!AP")), atFirstLine);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModuleSimulator)
+#include "tst_modulesimulator.moc"
