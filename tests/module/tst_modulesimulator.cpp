@@ -6,11 +6,15 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +109,63 @@ private slots:
         QVERIFY(module.control("runfile " + runFile));
         QVERIFY(module.linesStartingWith(QStringLiteral("failed")).isEmpty());
         QVERIFY(module.linesStartingWith(QStringLiteral("unknown")).isEmpty());
+    }
+
+    // Lines typed into the terminal of tools/module-simulator reach the simulator as the user
+    // sees them: Backspace takes back a whole umlaut, also where the terminal's own editing works
+    // in bytes.
+    void typedLinesKeepWholeCharacters()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+        const QString terminal = QString::fromLocal8Bit(ptsname(master));
+        const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        QVERIFY(slave >= 0);
+        termios settings{};
+        QVERIFY(tcgetattr(slave, &settings) == 0);
+        settings.c_lflag |= ICANON | ECHO | ECHOE;
+        settings.c_iflag &= ~tcflag_t(IUTF8);
+        settings.c_cc[VERASE] = 0x7F;
+        QVERIFY(tcsetattr(slave, TCSANOW, &settings) == 0);
+
+        // The script's build folder holds the simulator and gets the log it writes.
+        QTemporaryDir build;
+        QVERIFY(build.isValid());
+        QVERIFY(QFile::link(QStringLiteral(ORVAN_TEST_BIN_DIR), build.filePath(QStringLiteral("testbin"))));
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVAN_BUILD_DIR"), build.path());
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+        script.setProcessEnvironment(environment);
+        script.setStandardInputFile(terminal);
+        script.start(QStringLiteral("bash"), {QStringLiteral(ORVAN_SOURCE_DIR "/tools/module-simulator"), QStringLiteral("T")});
+        QVERIFY(script.waitForStarted(scaledTimeout(10000)));
+        const auto waitForLine = [&](const QString &prefix) {
+            QDeadlineTimer deadline(scaledTimeout(30000));
+            while (!deadline.hasExpired()) {
+                while (script.canReadLine()) {
+                    // The line editor's own output may stand in front of the simulator's answer.
+                    const QString line = QString::fromUtf8(script.readLine()).trimmed();
+                    if (line.contains(prefix))
+                        return line.mid(line.indexOf(prefix));
+                }
+                script.waitForReadyRead(50);
+            }
+            return QString();
+        };
+        QCOMPARE(waitForLine(QStringLiteral("ok profile")), QStringLiteral("ok profile T"));
+
+        const QByteArray typed = QStringLiteral("runfile /tmp/Übung/fü").toUtf8() + '\x7f' + QStringLiteral("ü.ovr\n").toUtf8();
+        QCOMPARE(::write(master, typed.constData(), size_t(typed.size())), ssize_t(typed.size()));
+        const QString taken = waitForLine(QStringLiteral("ok runfile"));
+        ::kill(pid_t(script.processId()), SIGINT);
+        if (!script.waitForFinished(scaledTimeout(10000)))
+            script.kill();
+        ::close(slave);
+        ::close(master);
+        QCOMPARE(taken, QStringLiteral("ok runfile /tmp/Übung/fü.ovr"));
     }
 
     // A reset puts the program back to its first line and stops it, after steps and a run alike.
