@@ -234,13 +234,10 @@ private slots:
         QVERIFY(window.loadFile(source, 0));
         auto *info = window.statusBar()->findChild<QLabel *>(QStringLiteral("statusInfoLabel"));
         QVERIFY(info);
-        const QString start = QStringLiteral("Die Datei „");
-        const QString end = QStringLiteral("latin.orv“ wurde vollständig geladen.");
+        const QString message = QStringLiteral("Die Datei „%1“ wurde vollständig geladen.").arg(source);
         const auto fits = [info] { return info->fontMetrics().horizontalAdvance(info->text()) <= info->contentsRect().width(); };
-        QTRY_VERIFY2(info->text().startsWith(start) && info->text().endsWith(end) && fits(),
-                     qPrintable(QStringLiteral("%1 in %2").arg(info->text()).arg(info->width())));
-        const QString message = info->text();
-        QVERIFY2(message.contains(QStringLiteral("Programme für die Werkstatt/latin.orv")), qPrintable(message));
+        QTRY_COMPARE(info->text(), message);
+        QVERIFY2(fits(), qPrintable(QStringLiteral("%1 in %2").arg(info->text()).arg(info->width())));
 
         // A window 150 pixels too narrow for the message: its folders give way.
         auto *firstPermanent = window.statusBar()->findChild<QLabel *>(QStringLiteral("programStateLabel"));
@@ -249,7 +246,8 @@ private slots:
         window.resize(window.width() - spare - 150, 600);
         QTRY_VERIFY2(info->text() != message && fits(),
                      qPrintable(QStringLiteral("%1 in %2").arg(info->text()).arg(info->width())));
-        QVERIFY2(info->text().startsWith(start) && info->text().endsWith(QLatin1Char('/') + end)
+        QVERIFY2(info->text().startsWith(QStringLiteral("Die Datei „/"))
+                     && info->text().endsWith(QStringLiteral("/latin.orv“ wurde vollständig geladen."))
                      && info->text().contains(QChar(0x2026)),
                  qPrintable(info->text()));
         QCOMPARE(info->toolTip(), message);

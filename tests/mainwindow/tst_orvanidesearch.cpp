@@ -374,6 +374,7 @@ private slots:
         window.currentEditor()->setCursorPosition(0, 0);
 
         SearchWindow *search = openSearch(window, false, 1, QStringLiteral("print"));
+        emit search->signalApplySearchSettings(false);
         emit search->signalStartSearch(forward, QStringLiteral("print"));
         QTRY_VERIFY_WITH_TIMEOUT(window.currentEditor()->hasSelectedText(), scaledTimeout(30000));
         QCOMPARE(tabs(window)->currentIndex(), foundInTab);
