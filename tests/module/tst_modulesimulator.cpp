@@ -156,6 +156,13 @@ private slots:
             return QString();
         };
         QCOMPARE(waitForLine(QStringLiteral("ok profile")), QStringLiteral("ok profile T"));
+        // Typing starts once the line editor has the terminal: before, the terminal's own
+        // editing takes the keys.
+        const auto editorHasTerminal = [slave] {
+            termios now{};
+            return tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(editorHasTerminal(), scaledTimeout(30000));
 
         const QByteArray typed = QStringLiteral("runfile /tmp/Übung/fü").toUtf8() + '\x7f' + QStringLiteral("ü.ovr\n").toUtf8();
         QCOMPARE(::write(master, typed.constData(), size_t(typed.size())), ssize_t(typed.size()));
