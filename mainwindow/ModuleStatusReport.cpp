@@ -4,6 +4,7 @@
 #include "mainwindow/DockViews.h"
 #include "mainwindow/OrvanIDE.h"
 #include "module/ErrorCodes.h"
+#include "module/ModuleCommandSet.h"
 #include "module/OrvanDebugger.h"
 #include "ui_OrvanIDE.h"
 #include "views/OrvanViewFlashSectors.h"
@@ -75,8 +76,13 @@ void ModuleStatusReport::showStatusRequested()
     requestOrvanInfo();
 }
 
-void ModuleStatusReport::compilerOptionsRequested()
+void ModuleStatusReport::compilerOptionsRequested(bool portOpen)
 {
+    // Through a closed port the request could only wait for its time-out.
+    if (!portOpen) {
+        emit signalSetCompilerOptionsAutoError(OrvanIDE::tr("No ComPort!"));
+        return;
+    }
     m_control.requestReason = ControlState::optionsRequest;
     requestOrvanInfo();
 }
@@ -165,7 +171,9 @@ void ModuleStatusReport::slotOrvanInfoTimeout(const QString &error)
     m_control.requestReason = 0;
     switch (reason) {
     case ControlState::optionsRequest:
-        emit signalSetCompilerOptionsAutoError(error);
+        // A time-out names the command that found the module silent, which the dialog's own
+        // "does not respond" says better; other reasons go with it.
+        emit signalSetCompilerOptionsAutoError(ModuleCommandSet::isKnown(error) ? QString() : error);
         break;
     case ControlState::compileRequest:
         // Without the module's layout the compile does not start: the user learns why.

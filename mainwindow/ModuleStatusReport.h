@@ -28,8 +28,8 @@ public:
 
     // The "Orvan status" action.
     void showStatusRequested();
-    // The options dialog's Auto button.
-    void compilerOptionsRequested();
+    // The options dialog's Auto button; with the port closed it is answered at once.
+    void compilerOptionsRequested(bool portOpen);
     // The request for the reason already set; the debugger's result. A refused request is undone
     // at once and ends the way a failed one does.
     int requestOrvanInfo();

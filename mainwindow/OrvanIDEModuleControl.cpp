@@ -80,7 +80,7 @@ void OrvanIDE::on_actionOrvan_status_triggered()
 
 void OrvanIDE::slotStartOrvanStatusCompilerOptions()
 {
-    m_statusReport->compilerOptionsRequested();
+    m_statusReport->compilerOptionsRequested(m_serialConnection.isOpen());
 }
 
 void OrvanIDE::slotFlashSectorsRefresh()

@@ -4,7 +4,10 @@
 #include "module/StateMachine.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -509,6 +512,21 @@ void OrvanDebugger::slotFinalTimeout(QString command, bool timeout)
         executeNextCommand();
         return;
     }
+    if (timeout && isAbortResetStep()) {
+        // The module answers neither the download nor the reset meant to end it: that it no
+        // longer responds is the reason, not the name of the step that found it out. A speed
+        // change it did not take leaves the line at its first speed.
+        const bool speedChange = is(head, "ORVANSPEED");
+        m_commandQueue.clear();
+        if (speedChange) {
+            m_commandQueue.append(step("SET", QStringLiteral("BAUDRATE"), {115200}));
+            executeNextCommand();
+        } else {
+            m_busy = false;
+        }
+        emit signalFinalTimeout(QCoreApplication::translate("QObject", "Orvan module does not respond"), true);
+        return;
+    }
     const QString headAttribute = m_commandQueue.first().attribute;
     if (is(head, "ORVANSPEED") && !headAttribute.isEmpty()) {
         m_commandQueue.clear();
@@ -526,6 +544,16 @@ void OrvanDebugger::slotFinalTimeout(QString command, bool timeout)
     }
     m_commandQueue.append(step("ORVANSPEEDROUTINE", command, {115200}));
     executeNextCommand();
+}
+
+bool OrvanDebugger::isAbortResetStep() const
+{
+    // The reset itself, or the return to the first speed that goes before it.
+    const QString &head = m_commandQueue.first().command;
+    return is(head, "ABORTRESET")
+           || (is(head, "ORVANSPEED")
+               && std::any_of(m_commandQueue.cbegin(), m_commandQueue.cend(),
+                              [](const DebuggerCommand &queued) { return is(queued.command, "ABORTRESET"); }));
 }
 
 void OrvanDebugger::slotErrorCode(int error)

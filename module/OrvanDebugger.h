@@ -156,6 +156,8 @@ private:
     int startQueue();
     int executeNextCommand();
     void queueAbortReset(bool ackError);
+    // Whether the head of a non-empty queue is a step of the reset that ends a download.
+    bool isAbortResetStep() const;
     void failRequest(int error);
     // The state machine drops its command; until it confirms, what it signals is that command's.
     void resetStateMachine();

@@ -31,6 +31,14 @@ bool is(const QString &name, const char *command)
     return name == QLatin1String(command);
 }
 
+// The commands that the module carries out only for a valid security code, and the code itself:
+// their "no valid authorisation" is the user's code refused, not a fault of the line.
+bool needsSecurityCode(const QString &name)
+{
+    return is(name, "USERSECURITY") || is(name, "ERASE") || is(name, "DOWNLOADINIT") || is(name, "DOWNLOADSTART")
+           || is(name, "DOWNLOADABS") || is(name, "DOWNLOADEND") || is(name, "DEBUGREADVARIABLE");
+}
+
 } // namespace
 
 StateMachine::StateMachine(AbstractSerialIO *serialIO, QObject *parent)
@@ -170,7 +178,7 @@ void StateMachine::classifyAnswer()
         emit signalErrorSM(ErrorFlashWrite);
         return;
     }
-    if (code == 0x2D && is(m_command.name, "DEBUGREADVARIABLE"))
+    if (code == 0x2D && needsSecurityCode(m_command.name))
         emit signalWrongSecurityCode();
     log(QStringLiteral("Timeout(0) %1, %2").arg(m_command.name).arg(m_currentWait));
     const QString codeText = QString::fromLatin1(m_answer.mid(3, 2)) + QLatin1Char('H');

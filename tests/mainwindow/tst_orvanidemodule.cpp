@@ -733,19 +733,27 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("timeout");
+        QTest::addColumn<QString>("securityCode");
         QTest::newRow("block not acknowledged") << "at !DA noack 1"
                                                 << "Error: Timeout during download (DOWNLOADABS)"
-                                                << "Error: Timeout during download" << true;
+                                                << "Error: Timeout during download" << true << QString();
         // A module error code comes with what it means.
         QTest::newRow("module error on a block") << "at !DA status 12"
                                                  << "Error: Timeout during download (12H: faultive / invalid parameter)"
-                                                 << "Error: Timeout during download" << false;
+                                                 << "Error: Timeout during download" << false << QString();
         QTest::newRow("module error on the erase") << "at !E, status 12"
                                                    << "Error: Timeout during erase. (12H: faultive / invalid parameter)"
-                                                   << "Error: Timeout during erase" << false;
-        QTest::newRow("security code the module refuses") << "security 1234"
-                                                          << "Error: Timeout during erase. (2DH: no valid authorisation)"
-                                                          << "Error: Timeout during erase" << false;
+                                                   << "Error: Timeout during erase" << false << QString();
+        // The module's "no valid authorisation" is a security code refused, in either phase.
+        QTest::newRow("security code missing at the erase") << "security 1234"
+                                                            << "Error: Wrong security code."
+                                                            << "Error: Wrong security code." << false << QString();
+        QTest::newRow("wrong security code") << "security 1234"
+                                             << "Error: Wrong security code."
+                                             << "Error: Wrong security code." << false << "4711";
+        QTest::newRow("download refused for the security code") << "at !DI status 2D"
+                                                                << "Error: Wrong security code."
+                                                                << "Error: Wrong security code." << false << QString();
     }
     void downloadFailures()
     {
@@ -753,8 +761,11 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, format);
         QFETCH(bool, timeout);
+        QFETCH(QString, securityCode);
+        IdeSettings settings = compileSettings();
+        settings.securityCode = securityCode;
         ModuleWindowRig rig;
-        QVERIFY(rig.open({"profile T", "load " + m_runFile, fault}));
+        QVERIFY(rig.open({"profile T", "load " + m_runFile, fault}, 100, settings));
         QVERIFY(rig.waitConnected());
         // The lost acknowledge runs out at its real length; the reset after it is answered. The
         // real length is set when the command before the block is handed on: set at the block's
@@ -772,6 +783,62 @@ private slots:
         // The window takes the next request: a status report.
         rig.action("actionOrvan_status")->trigger();
         QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+    }
+
+    // A module that stops answering in the middle of a download answers the reset after the
+    // refused block no more: the user learns that the module does not respond.
+    void moduleSilentDuringDownload()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "load " + m_runFile, "at !DA noack 1000"}));
+        QVERIFY(rig.waitConnected());
+        rig.waitsFrom({{"DOWNLOADSTART", double(timeoutScale())}});
+        QVERIFY2(download(rig, m_runFile), qPrintable(rig.messages().join('\n')));
+        QVERIFY2(rig.logged(QStringLiteral("Error: Timeout during download (Orvan module does not respond)")),
+                 qPrintable(rig.messages().join('\n')));
+        QCOMPARE(rig.progressBar()->format(), QStringLiteral("Error: Timeout during download"));
+        // The reset was tried, and the module is found again once it answers.
+        QVERIFY(rig.module->received().filter(QRegularExpression(QStringLiteral("^!J"))).size() >= 1);
+        QVERIFY(rig.module->control(QStringLiteral("clear")));
+        StateMachine::setWaitScale(ModuleWindowRig::answerWaits());
+        QVERIFY(rig.waitConnected());
+    }
+
+    // The options dialog's Auto request that gets no sizes: through a closed port it is answered
+    // before anything is sent, and a module that stays silent is not named by a command.
+    void autoRequestWithoutAnswer_data()
+    {
+        QTest::addColumn<bool>("closePort");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("port closed") << true << "No ComPort!";
+        QTest::newRow("module silent") << false << QString();
+    }
+    void autoRequestWithoutAnswer()
+    {
+        QFETCH(bool, closePort);
+        QFETCH(QString, reason);
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        if (closePort) {
+            rig.action("actionConnect")->trigger();
+            QVERIFY(ModuleWindowRig::waitFor([&] { return rig.portLabel() == QLatin1String("No ComPort!"); }));
+        } else {
+            QVERIFY(rig.module->control(QStringLiteral("noack 1000")));
+            // Nothing is answered: the acknowledge waits may as well be short.
+            StateMachine::setWaitScale(timeoutScale() / 5.0);
+        }
+        const int sent = rig.module->received().size();
+        QSignalSpy autoValues(rig.window.get(), &OrvanIDE::signalSetCompilerOptionsAutoValues);
+        QSignalSpy autoError(rig.window.get(), &OrvanIDE::signalSetCompilerOptionsAutoError);
+        QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "slotStartOrvanStatusCompilerOptions"));
+        if (closePort) {
+            QCOMPARE(autoError.count(), 1);
+            QCOMPARE(rig.module->received().size(), sent);
+        }
+        QVERIFY(ModuleWindowRig::waitFor([&] { return autoError.count() == 1; }));
+        QCOMPARE(autoError.at(0).at(0).toString(), reason);
+        QCOMPARE(autoValues.count(), 0);
     }
 
     void abortDuringDownload()

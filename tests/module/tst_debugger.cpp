@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(online.count(), aborting ? 0 : 1);
         QCOMPARE(failures.count(), aborting ? 1 : 0);
         if (aborting)
-            QCOMPARE(failures.at(0), (QList<QVariant>{head, true}));
+            QCOMPARE(failures.at(0), (QList<QVariant>{QString("Orvan module does not respond"), true}));
     }
 
     // However the queue is emptied while the module still works on a request, the next request
@@ -424,6 +424,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::newRow("line cut mid-frame") << "at !DA cut";
         QTest::newRow("device vanished") << "at !DA vanish";
+        QTest::newRow("module silent, line still there") << "at !DA noack 1000";
     }
     void lineGoneDuringADownload()
     {
@@ -442,9 +443,10 @@ private slots:
         QVERIFY(waitFor([&] { return failures.count() + errors.count() > 0 && !debugger.isBusy(); }, 120000));
         QCOMPARE(errors.count(), 0);
         QCOMPARE(done.count(), 0);
-        // The reset that ends the aborted download finds no module either.
+        // The reset that ends the aborted download finds no module either: the reason is the
+        // module that no longer responds, not the reset's command name.
         QCOMPARE(failures.count(), 1);
-        QCOMPARE(failures.at(0).at(0).toString(), QString("ABORTRESET"));
+        QCOMPARE(failures.at(0).at(0).toString(), QString("Orvan module does not respond"));
         QCOMPARE(failures.at(0).at(1).toBool(), true);
         QVERIFY(link.module().received().filter(QRegularExpression("^!DA,")).size() == 1);
         QVERIFY(link.close());

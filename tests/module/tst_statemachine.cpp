@@ -307,6 +307,15 @@ private slots:
                                            << "DEBUGREADVARIABLE"
                                            << QStringList{"security", "log:1:0:Timeout(0) DEBUGREADVARIABLE, 500",
                                                           "final:2DH:false"};
+        // The security code itself, and the commands of an erase and a download that need it.
+        QTest::newRow("2D for the security code") << "2D"
+                                                  << "USERSECURITY"
+                                                  << QStringList{"security", "log:1:0:Timeout(0) USERSECURITY, 500",
+                                                                 "final:2DH:false"};
+        QTest::newRow("2D for a download") << "2D"
+                                           << "DOWNLOADINIT"
+                                           << QStringList{"security", "log:1:0:Timeout(0) DOWNLOADINIT, 500",
+                                                          "final:2DH:false"};
         QTest::newRow("2D elsewhere") << "2D"
                                       << "CALCSYSADDR"
                                       << QStringList{"log:1:0:Timeout(0) CALCSYSADDR, 500", "final:2DH:false"};
