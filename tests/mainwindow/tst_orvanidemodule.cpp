@@ -958,6 +958,24 @@ private slots:
         QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
     }
 
+    // The erase on its own ends like the download's erase when the module refuses the code.
+    void eraseRefusedForTheSecurityCode()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "load " + m_runFile, "security 1234"}));
+        QVERIFY(rig.waitConnected());
+        rig.window->eraseMode = 1;
+        rig.action("actionErase_flash")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return !rig.messages().filter(QRegularExpression("^(Erase flash finished|Error)")).isEmpty(); }));
+        QVERIFY2(rig.logged(QStringLiteral("Error: Wrong security code.")), qPrintable(rig.messages().join('\n')));
+        QVERIFY(!rig.logged(QStringLiteral("Erase flash finished.")));
+        QCOMPARE(rig.progressBar()->format(), QStringLiteral("Error: Wrong security code."));
+        QCOMPARE(rig.progressBar()->value(), 0);
+        QVERIFY(rig.pingResumes());
+        QVERIFY(rig.waitConnected());
+        QVERIFY(rig.action("actionErase_flash")->isEnabled());
+    }
+
     void eraseModes_data()
     {
         QTest::addColumn<int>("mode");
