@@ -19,6 +19,8 @@
 #include "ChildMeasure.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -81,7 +83,7 @@ const LinePair kBody[] = {
     {"  GZ(1) = GZ(0) + W", "  gz[1] = gz[0] + w"},
     {"  GS$ = LEFT$(T$, 3) + RIGHT$(GS$, 2)", "  gs = string.sub(t, 1, 3) .. string.sub(gs, -2)"},
     {"  GU$ = MID$(GS$, 2, 4) + STR$(Q)", "  gu = string.sub(gs, 2, 5) .. tostring(q)"},
-    {"  W = LEN(GS$) + INSTR(1, GS$, \"ab\")", "  w = #gs + string.find(gs, \"ab\", 1, true)"},
+    {"  W = LEN(GS$) + INSTR(1, GS$, \"ab\")", "  w = string.len(gs) + string.find(gs, \"ab\", 1, true)"},
     {"  GT$(1) = UCASE$(GU$) + LCASE$(T$)", "  gt[1] = string.upper(gu) .. string.lower(t)"},
     {"  GT$(2) = HEX$(V) + CHR$(65 + B)", "  gt[2] = string.format(\"%x\", v) .. string.char(65 + b)"},
     {"  B = ASC(T$) + 1", "  b = string.byte(t) + 1"},
@@ -152,7 +154,7 @@ const LinePair kBody[] = {
     {"  PRINT #1, \"V=\", V, Q", "  print(\"V=\", v, q)"},
     {"  PRINT #1, GS$; GU$", "  print(gs, gu)"},
     {"  PRINT #1, STR$(GR), GL + 1", "  print(tostring(gr), gl + 1)"},
-    {"  IF LEN(GS$) > 30 THEN", "  if #gs > 30 then"},
+    {"  IF LEN(GS$) > 30 THEN", "  if string.len(gs) > 30 then"},
     {"    GS$ = MID$(GS$, 1, 10)", "    gs = string.sub(gs, 1, 10)"},
     {"  ENDIF", "  end"},
     {"  IF GX(0) < 0.0 THEN", "  if gx[0] < 0.0 then"},
@@ -195,7 +197,7 @@ const LinePair kBody[] = {
     {"  GY(4) = B + 4", "  gy[4] = b + 4"},
     {"  PRINT #1, \"Q=\", Q; \" R=\", R", "  print(\"Q=\", q, \" R=\", r)"},
     {"  PRINT #1, GT$(0), GT$(1)", "  print(gt[0], gt[1])"},
-    {"  GW = GW + LEN(GT$(2))", "  gw = gw + #gt[2]"},
+    {"  GW = GW + LEN(GT$(2))", "  gw = gw + string.len(gt[2])"},
     {"  GB = GB BITAND 15", "  gb = gb & 15"},
     {"  GL = GL + GA(1) - GA(2)", "  gl = gl + ga[1] - ga[2]"},
     {"  GM = GM - GL * 2", "  gm = gm - gl * 2"},
@@ -214,6 +216,48 @@ const LinePair kBody[] = {
 };
 
 static_assert(sizeof(kBody) / sizeof(kBody[0]) == 150, "the subroutines are 150 lines long");
+
+// The calls of an Orvan line: its built-in functions, and PRINT and the FIFO statements,
+// whose twins are library calls.
+int orvanCalls(const QByteArray &line)
+{
+    static const QSet<QString> builtIns{"SIN", "COS", "SQR", "ABS", "ATN", "EXP", "LN", "TAN", "FRAC",
+                                        "INT", "ROUND", "LEFT$", "RIGHT$", "MID$", "STR$", "LEN", "INSTR", "UCASE$",
+                                        "LCASE$", "HEX$", "CHR$", "ASC", "VAL", "FILL$", "STRI$"};
+    static const QRegularExpression call(QStringLiteral("\\b([A-Z][A-Z0-9_]*\\$?)\\s*\\("));
+    static const QRegularExpression statement(QStringLiteral("^\\s*(PRINT|PUT_FIFO|GET_FIFO)\\b"));
+    int count = statement.match(QString::fromLatin1(line)).hasMatch() ? 1 : 0;
+    for (auto match = call.globalMatch(QString::fromLatin1(line)); match.hasNext();)
+        count += builtIns.contains(match.next().captured(1)) ? 1 : 0;
+    return count;
+}
+
+// The calls of a Lua line, the program's own functions left out.
+int luaCalls(const QByteArray &line)
+{
+    static const QRegularExpression call(QStringLiteral("\\b([a-z_][a-z0-9_.]*)\\s*\\("));
+    static const QRegularExpression own(QStringLiteral("^(function|p(\\d+|%\\d))$"));
+    int count = 0;
+    for (auto match = call.globalMatch(QString::fromLatin1(line)); match.hasNext();)
+        count += own.match(match.next().captured(1)).hasMatch() ? 0 : 1;
+    return count;
+}
+
+// Every line of the twin makes the calls its Orvan line makes, neither more nor fewer, so that
+// neither compiler gets the lighter program; the lines that differ, or none.
+QStringList twinMismatches()
+{
+    QStringList mismatches;
+    const auto check = [&](const LinePair &pair) {
+        const int orvan = orvanCalls(pair.orvan);
+        const int lua = luaCalls(pair.lua);
+        if (orvan != lua)
+            mismatches << QStringLiteral("%1 calls in \"%2\", %3 in \"%4\"").arg(orvan).arg(pair.orvan).arg(lua).arg(pair.lua);
+    };
+    std::for_each(std::begin(kHead), std::end(kHead), check);
+    std::for_each(std::begin(kBody), std::end(kBody), check);
+    return mismatches;
+}
 
 // The head, then as many subroutines as fit into `lines`, each calling the next; the last one
 // calls nothing. Padded with empty lines to exactly `lines`.
@@ -384,6 +428,11 @@ int main(int argc, char **argv)
     }
     if (sizes.empty())
         sizes = {0, 10000, 100000, 1000000};
+    const QStringList mismatches = twinMismatches();
+    for (const QString &mismatch : mismatches)
+        out << "the twin does not mirror its line: " << mismatch << "\n";
+    if (!mismatches.isEmpty())
+        return 1;
     const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
     QTemporaryDir dir;
     if (!dir.isValid())
