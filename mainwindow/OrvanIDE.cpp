@@ -192,11 +192,14 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_debugger.setSerialConnection(&m_serialConnection);
     m_debugger.startThread();
 
-    const QStringList ports = m_serialConnection.portsInfo().split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    m_connection->comPortName() = ports.isEmpty() ? QString() : ports.first().section(QLatin1Char(':'), 0, 0);
-    m_settings.comPort = m_connection->comPortName();
-
     loadSettings();
+    // Listing the serial ports takes tens of milliseconds of processor time; only a start whose
+    // settings name no port needs the first listed one.
+    if (!m_settingsFile->namedComPort()) {
+        const QStringList ports = m_serialConnection.portsInfo().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        m_connection->comPortName() = ports.isEmpty() ? QString() : ports.first().section(QLatin1Char(':'), 0, 0);
+        m_settings.comPort = m_connection->comPortName();
+    }
     connect(Theme::notifier(), &Theme::Notifier::signalSystemAppearanceChanged, this,
             &OrvanIDE::slotSystemAppearanceChanged);
     m_theme->applyTheme();

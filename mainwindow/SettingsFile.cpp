@@ -100,6 +100,7 @@ void SettingsFile::loadSettings()
         keepDamagedFile(path, loaded ? QString() : problem);
     if (loaded && SettingsStore::isSettingsDocument(document)) {
         SettingsDocument::read(document, m_settings, m_workspace);
+        m_namedComPort = SettingsDocument::namesComPort(document);
         if (OrvanViewTextEdit *log = m_docks.infoDebugView(); log && m_workspace.hasLogSavePath)
             log->setSavePath(m_workspace.logSavePath);
         m_currentComPort = m_settings.comPort;

@@ -22,6 +22,8 @@ public:
     // Reads the settings, places the window, hands the indenter its options and keyword table,
     // and restores the breakpoints. A missing or unreadable file leaves the defaults.
     void loadSettings();
+    // Whether the settings read named a COM port, which then holds instead of the default.
+    bool namedComPort() const { return m_namedComPort; }
     // False, with the reason in lastError and in the log, when the file could not be written.
     bool saveSettings();
     QString lastError() const { return m_settingsError; }
@@ -44,4 +46,5 @@ private:
     DockViews &m_docks;
     OpenEditors &m_openEditors;
     QString m_settingsError;
+    bool m_namedComPort = false;
 };

@@ -532,6 +532,11 @@ QDomDocument build(const IdeSettings &s, const WorkspaceSettings &w)
     return d;
 }
 
+bool namesComPort(const QDomDocument &document)
+{
+    return document.documentElement().firstChildElement(QStringLiteral("Communications")).hasAttribute(QStringLiteral("COMPORT"));
+}
+
 void read(const QDomDocument &document, IdeSettings &s, WorkspaceSettings &w)
 {
     const QDomElement root = document.documentElement();

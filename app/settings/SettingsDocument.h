@@ -21,5 +21,7 @@ QDomDocument build(const IdeSettings &settings, const WorkspaceSettings &workspa
 // Sections that are missing leave what they would set as it was; what was read is validated
 // (validateSettings), so every reader of the record finds it in range.
 void read(const QDomDocument &document, IdeSettings &settings, WorkspaceSettings &workspace);
+// Whether read takes the COM port from the document, empty or not.
+bool namesComPort(const QDomDocument &document);
 
 } // namespace SettingsDocument

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSerialPortInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -295,6 +296,41 @@ private slots:
         QCOMPARE(window.autoIndenter().indentWidth(), 4);
         QVERIFY(window.autoIndenter().indentBlockComments());
         QCOMPARE(window.settings().indentWidth, 4);
+    }
+
+    // A port the settings name holds, even an empty one; without one the window takes the first
+    // port the machine lists, or none.
+    void comPortComesFromTheSettingsOrTheFirstListedPort_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("comPort");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("expected");
+        const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+        const QString first = ports.isEmpty() ? QString() : ports.first().portName().toUpper();
+        QTest::newRow("no file") << QString() << QString() << false << first;
+        QTest::newRow("no communications") << QStringLiteral("Language") << QString() << false << first;
+        QTest::newRow("communications without a port") << QStringLiteral("Communications") << QString() << false << first;
+        QTest::newRow("a port") << QStringLiteral("Communications") << QStringLiteral("COM7") << true
+                                << QStringLiteral("COM7");
+        QTest::newRow("an empty port") << QStringLiteral("Communications") << QString() << true << QString();
+    }
+
+    void comPortComesFromTheSettingsOrTheFirstListedPort()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, comPort);
+        QFETCH(bool, named);
+        QFETCH(QString, expected);
+        if (!section.isEmpty()) {
+            SettingsFile settings;
+            QDomElement element = settings.section(section);
+            if (named)
+                element.setAttribute(QStringLiteral("COMPORT"), comPort);
+            QVERIFY(settings.save());
+        }
+        RecordingIDE window;
+        QCOMPARE(window.settings().comPort, expected);
     }
 
     void keywordTableIsReadFromTheWorkingFolder_data()
