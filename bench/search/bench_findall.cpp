@@ -11,8 +11,9 @@
 //
 // The tree is written to the disk and read once before the runs, so that no run meets the
 // writing of it. The two run in turn, nine times each (or BENCH_RUNS), the engine first, without a run to warm up;
-// prints the machine's load, every run's wall times and their ratio, and the best, median and
-// worst ratio.
+// prints the machine's load, every run's wall and processor times, the best, median and worst
+// ratio of the wall times, the medians of the processor times and their ratio, and the first
+// search of the process beside the later ones.
 #include "Median.h"
 #include "editor/SearchEngine.h"
 #include "platform/ProcessorCount.h"
@@ -299,7 +300,7 @@ int main(int argc, char *argv[])
     // The engine's find all and grep run in turn, so that a change in the machine's load meets
     // both alike; every run's ratio is printed, as the target holds for each of them.
     const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
-    std::vector<double> engineMs, grepMs, ratios;
+    std::vector<double> engineMs, grepMs, ratios, engineCpu, grepCpu;
     int engineHits = 0;
     qint64 grepLines = 0;
     for (int run = 0; run < runs; ++run) {
@@ -312,6 +313,7 @@ int main(int argc, char *argv[])
         engine.slotSearch(request);
         engineMs.push_back(timer.nsecsElapsed() / 1e6);
         const double engineCpuMs = processorMs(RUSAGE_SELF) - selfBefore;
+        engineCpu.push_back(engineCpuMs);
         const double childrenBefore = processorMs(RUSAGE_CHILDREN);
         engineHits = last.hitCount();
 
@@ -324,6 +326,7 @@ int main(int argc, char *argv[])
         }
         grepMs.push_back(timer.nsecsElapsed() / 1e6);
         const double grepCpuMs = processorMs(RUSAGE_CHILDREN) - childrenBefore;
+        grepCpu.push_back(grepCpuMs);
         grepLines = 0;
         for (const QByteArray &line : grep.readAllStandardOutput().split('\n'))
             grepLines += line.mid(line.lastIndexOf(':') + 1).toLongLong();
@@ -338,6 +341,16 @@ int main(int argc, char *argv[])
     out << "ratio engine/grep: best " << QString::number(*std::min_element(ratios.begin(), ratios.end()), 'f', 2)
         << ", median " << QString::number(median(ratios), 'f', 2) << ", worst "
         << QString::number(*std::max_element(ratios.begin(), ratios.end()), 'f', 2) << "\n";
+    out << "processor time: engine median " << ms(median(engineCpu)) << " ms, grep median " << ms(median(grepCpu))
+        << " ms, ratio " << QString::number(median(engineCpu) / median(grepCpu), 'f', 2) << "\n";
+    // The first search of the process starts the workers and takes their buffers; a later one
+    // finds them.
+    const std::vector<double> laterMs(engineMs.begin() + 1, engineMs.end());
+    const std::vector<double> laterCpu(engineCpu.begin() + 1, engineCpu.end());
+    if (!laterMs.empty())
+        out << "first search: " << ms(engineMs.front()) << " ms wall, " << ms(engineCpu.front())
+            << " ms processor; later searches: median " << ms(median(laterMs)) << " ms wall, "
+            << ms(median(laterCpu)) << " ms processor\n";
     out << "machine load at the end: " << machineLoad() << "\n";
     return engineHits == grepLines && grepLines == expectedHits ? 0 : 1;
 }

@@ -1,32 +1,40 @@
-// Time from process start to the first expose of the main window, and peak memory, best of 5,
-// for OrvanIDE and for an empty main window as the reference. Each run starts in a fresh home,
-// so no settings file is read. Run with QT_QPA_PLATFORM=offscreen or under xvfb-run.
-#include "BestOf.h"
+// The start of OrvanIDE to its window's first painted frame, beside an empty main window that
+// links Qt Widgets alone, in turn, nine times each (or BENCH_RUNS); medians of the processor
+// time, the wall time and the peak memory. Before the runs one start of the environment that is
+// not counted writes the settings file, so every counted start is a later start, as a user's
+// are. The settings live in a home of the benchmark's own. Run under xvfb-run with a window
+// manager, or with QT_QPA_PLATFORM=offscreen.
+#include "Median.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 struct Figure
 {
-    qint64 milliseconds = -1;
-    qint64 peakKiB = 0;
-    bool failed() const { return milliseconds < 0; }
-    bool operator<(const Figure &other) const { return milliseconds < other.milliseconds; }
+    double wallMs = -1;
+    double processorMs = 0;
+    double peakMiB = 0;
+    bool failed() const { return wallMs < 0; }
 };
 
-bool failed(const Figure &figure)
+QString machineLoad()
 {
-    return figure.failed();
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' '))
+                                          : QStringLiteral("unknown");
 }
 
-Figure startOnce(const QStringList &arguments)
+Figure startOnce(const QString &program, const QTemporaryDir &home)
 {
-    QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
@@ -34,21 +42,40 @@ Figure startOnce(const QStringList &arguments)
     probe.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_probe"), arguments);
+    probe.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, QStringList());
     Figure figure;
-    while (probe.waitForReadyRead(30000) || probe.canReadLine()) {
+    while (probe.waitForReadyRead(60000) || probe.canReadLine()) {
         if (!probe.canReadLine())
             continue;
-        const QByteArray line = probe.readLine().trimmed();
-        if (line.startsWith("exposed ")) {
-            figure.milliseconds = clock.elapsed();
-            figure.peakKiB = line.mid(8).toLongLong();
+        const QList<QByteArray> fields = probe.readLine().trimmed().split(' ');
+        if (fields.size() == 3 && fields[0] == "painted") {
+            figure.wallMs = clock.nsecsElapsed() / 1e6;
+            figure.processorMs = fields[1].toDouble() / 1e3;
+            figure.peakMiB = fields[2].toDouble() / 1024;
             break;
         }
     }
-    if (!probe.waitForFinished(30000))
+    if (!probe.waitForFinished(60000)) {
         probe.kill();
+        probe.waitForFinished(5000);
+    }
     return figure;
+}
+
+double medianOf(const std::vector<Figure> &runs, double Figure::*field)
+{
+    std::vector<double> values;
+    for (const Figure &figure : runs)
+        values.push_back(figure.*field);
+    return median(values);
+}
+
+QString medians(const std::vector<Figure> &runs)
+{
+    return QStringLiteral("processor %1 ms, wall %2 ms, peak memory %3 MiB")
+        .arg(medianOf(runs, &Figure::processorMs), 0, 'f', 1)
+        .arg(medianOf(runs, &Figure::wallMs), 0, 'f', 1)
+        .arg(medianOf(runs, &Figure::peakMiB), 0, 'f', 1);
 }
 
 } // namespace
@@ -57,15 +84,36 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
-    const Figure ide = bestOf(5, [] { return startOnce({}); });
-    const Figure reference = bestOf(5, [] { return startOnce({QStringLiteral("--reference")}); });
-    if (ide.failed() || reference.failed()) {
-        out << "a start did not reach the first expose\n";
+    QTemporaryDir ideHome;
+    QTemporaryDir referenceHome;
+    if (!ideHome.isValid() || !referenceHome.isValid())
+        return 1;
+    out << "load before: " << machineLoad() << "\n";
+    if (startOnce(QStringLiteral("startup_probe"), ideHome).failed()) {
+        out << "the first start did not reach a painted window\n";
         return 1;
     }
-    out << "OrvanIDE start to first expose: " << ide.milliseconds << " ms (target 300 ms), peak memory "
-        << ide.peakKiB / 1024 << " MiB\n";
-    out << "empty main window (reference):  " << reference.milliseconds << " ms, peak memory "
-        << reference.peakKiB / 1024 << " MiB\n";
+    const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
+    std::vector<Figure> ide, reference;
+    for (int run = 0; run < runs; ++run) {
+        ide.push_back(startOnce(QStringLiteral("startup_probe"), ideHome));
+        reference.push_back(startOnce(QStringLiteral("startup_reference"), referenceHome));
+        if (ide.back().failed() || reference.back().failed()) {
+            out << "a start did not reach a painted window\n";
+            return 1;
+        }
+        out << "run " << run + 1 << ": OrvanIDE " << QString::number(ide.back().processorMs, 'f', 1) << " ms processor, "
+            << QString::number(ide.back().wallMs, 'f', 1) << " ms wall; empty main window "
+            << QString::number(reference.back().processorMs, 'f', 1) << " ms processor, "
+            << QString::number(reference.back().wallMs, 'f', 1) << " ms wall\n";
+        out.flush();
+    }
+    out << "OrvanIDE, later start to the first painted frame: " << medians(ide) << "\n";
+    out << "empty main window (reference):                   " << medians(reference) << "\n";
+    out << "ratio: processor "
+        << QString::number(medianOf(ide, &Figure::processorMs) / medianOf(reference, &Figure::processorMs), 'f', 2)
+        << ", wall " << QString::number(medianOf(ide, &Figure::wallMs) / medianOf(reference, &Figure::wallMs), 'f', 2)
+        << "\n";
+    out << "load after: " << machineLoad() << "\n";
     return 0;
 }

@@ -1,36 +1,11 @@
-// Starts like OrvanIDE (or, as the reference, an empty main window) and ends at the first
-// expose of the window, writing the peak memory in KiB to standard output.
+// Starts like OrvanIDE and ends at the window's first painted frame (see FirstFrameWatch.h);
+// then closes the window, which writes the settings file that the next start reads.
+#include "FirstFrameWatch.h"
+
 #include "app/AppConstants.h"
 #include "mainwindow/OrvanIDE.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
-#include <QWindow>
-
-#include <cstdio>
-#include <sys/resource.h>
-
-namespace {
-
-class ExposeWatch : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && qobject_cast<QWindow *>(watched)) {
-            rusage usage = {};
-            getrusage(RUSAGE_SELF, &usage);
-            std::printf("exposed %ld\n", usage.ru_maxrss);
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            qApp->removeEventFilter(this);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,10 +14,11 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(AppConstants::applicationVersion);
     QCoreApplication::setApplicationName(AppConstants::applicationName);
-    ExposeWatch watch;
+    FirstFrameWatch watch;
     application.installEventFilter(&watch);
-    const bool reference = argc > 1 && qstrcmp(argv[1], "--reference") == 0;
-    std::unique_ptr<QMainWindow> window(reference ? new QMainWindow : new OrvanIDE(QString()));
-    window->show();
-    return application.exec();
+    OrvanIDE window{QString()};
+    window.show();
+    const int result = application.exec();
+    window.close();
+    return result;
 }
