@@ -2,8 +2,10 @@
 // links Qt Widgets alone, in turn, nine times each (or BENCH_RUNS); medians of the processor
 // time, the wall time and the peak memory. Before the runs one start of the environment that is
 // not counted writes the settings file, so every counted start is a later start, as a user's
-// are. The settings live in a home of the benchmark's own. Run under xvfb-run with a window
-// manager, or with QT_QPA_PLATFORM=offscreen.
+// are. The settings live in a home of the benchmark's own. With a file as its argument, a third
+// start takes its turn: the environment opening that file, whose difference to the start
+// without it is what opening the file costs. Run under xvfb-run with a window manager, or with
+// QT_QPA_PLATFORM=offscreen.
 #include "Median.h"
 
 #include <QCoreApplication>
@@ -33,7 +35,7 @@ QString machineLoad()
                                           : QStringLiteral("unknown");
 }
 
-Figure startOnce(const QString &program, const QTemporaryDir &home)
+Figure startOnce(const QString &program, const QTemporaryDir &home, const QStringList &arguments = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
@@ -42,7 +44,7 @@ Figure startOnce(const QString &program, const QTemporaryDir &home)
     probe.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    probe.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, QStringList());
+    probe.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, arguments);
     Figure figure;
     while (probe.waitForReadyRead(60000) || probe.canReadLine()) {
         if (!probe.canReadLine())
@@ -86,19 +88,24 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTemporaryDir ideHome;
     QTemporaryDir referenceHome;
-    if (!ideHome.isValid() || !referenceHome.isValid())
+    QTemporaryDir fileHome;
+    if (!ideHome.isValid() || !referenceHome.isValid() || !fileHome.isValid())
         return 1;
     out << "load before: " << machineLoad() << "\n";
-    if (startOnce(QStringLiteral("startup_probe"), ideHome).failed()) {
+    if (startOnce(QStringLiteral("startup_probe"), ideHome).failed()
+        || startOnce(QStringLiteral("startup_probe"), fileHome).failed()) {
         out << "the first start did not reach a painted window\n";
         return 1;
     }
     const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
-    std::vector<Figure> ide, reference;
+    const QStringList file = application.arguments().mid(1, 1);
+    std::vector<Figure> ide, reference, withFile;
     for (int run = 0; run < runs; ++run) {
         ide.push_back(startOnce(QStringLiteral("startup_probe"), ideHome));
         reference.push_back(startOnce(QStringLiteral("startup_reference"), referenceHome));
-        if (ide.back().failed() || reference.back().failed()) {
+        if (!file.isEmpty())
+            withFile.push_back(startOnce(QStringLiteral("startup_probe"), fileHome, file));
+        if (ide.back().failed() || reference.back().failed() || (!file.isEmpty() && withFile.back().failed())) {
             out << "a start did not reach a painted window\n";
             return 1;
         }
@@ -114,6 +121,13 @@ int main(int argc, char **argv)
         << QString::number(medianOf(ide, &Figure::processorMs) / medianOf(reference, &Figure::processorMs), 'f', 2)
         << ", wall " << QString::number(medianOf(ide, &Figure::wallMs) / medianOf(reference, &Figure::wallMs), 'f', 2)
         << "\n";
+    if (!file.isEmpty()) {
+        out << "OrvanIDE opening " << file.first() << ": " << medians(withFile) << "\n";
+        out << "opening the file: processor "
+            << QString::number(medianOf(withFile, &Figure::processorMs) - medianOf(ide, &Figure::processorMs), 'f', 1)
+            << " ms, wall "
+            << QString::number(medianOf(withFile, &Figure::wallMs) - medianOf(ide, &Figure::wallMs), 'f', 1) << " ms\n";
+    }
     out << "load after: " << machineLoad() << "\n";
     return 0;
 }

@@ -1,5 +1,7 @@
-// Starts like OrvanIDE and ends at the window's first painted frame (see FirstFrameWatch.h);
-// then closes the window, which writes the settings file that the next start reads.
+// Starts like OrvanIDE, with the file given as its argument opened, and ends at the window's
+// first painted frame (see FirstFrameWatch.h). Without a file it then closes the window, which
+// writes the settings file that the next start reads; with one it writes none, so that the
+// next start does not open the file again.
 #include "FirstFrameWatch.h"
 
 #include "app/AppConstants.h"
@@ -16,9 +18,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(AppConstants::applicationName);
     FirstFrameWatch watch;
     application.installEventFilter(&watch);
-    OrvanIDE window{QString()};
+    OrvanIDE window{argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString()};
     window.show();
     const int result = application.exec();
-    window.close();
+    if (argc < 2)
+        window.close();
     return result;
 }
