@@ -7,7 +7,9 @@
 // the call of the next subroutine. Its twin mirrors it construct by construct: every line of
 // the one is the nearest statement of the other on the same line (a SWITCH is an assignment of
 // the selector followed by an if-elseif chain, a LOOP a numeric for, a FIFO a table), so both
-// have routines of the same length and the same number of statements per line.
+// have routines of the same length and the same number of statements per line; and every
+// line of the twin makes the calls its Orvan line makes, which the benchmark counts line by line
+// before it runs.
 //
 // The two compilers run in turn, nine times each (or the count set by BENCH_RUNS), each under
 // child_usage, which measures its processor time and peak memory alone; the medians count.
