@@ -329,11 +329,26 @@ void emitElementOperand(const Operand *element, int t, int operatorCode)
     emitRecord(registerForm(operatorCode, t), nullptr, t);
 }
 
+// The built-in function of the name with two parameters of the type; null when there is none.
+// Comparing strings has functions named like the comparison operators: they never serve numbers.
+const FunctionDefinition *twoParameterFunction(const char *name, int type)
+{
+    const FunctionDefinitionList::NameChain *chain = definitionsOf(builtinDefinitions(), name);
+    for (const FunctionDefinition *definition = chain ? chain->first : nullptr; definition;
+         definition = definition->nextOfName) {
+        const ParameterDefinition *first = definition->parameters;
+        const ParameterDefinition *second = first ? static_cast<const ParameterDefinition *>(first->next) : nullptr;
+        if (definition->parameterCount == 2 && first && second && first->typeCode == type && second->typeCode == type)
+            return definition;
+    }
+    return nullptr;
+}
+
 // An operator the module offers no code for is the built-in function of its name, taking
 // both sides in the working type.
 void emitOperatorFunction(const Operand *operand, int t, int operatorCode, int type, uint8_t kind)
 {
-    const FunctionDefinition *definition = findFunctionDef(builtinDefinitions(), tokenName(operatorCode));
+    const FunctionDefinition *definition = twoParameterFunction(tokenName(operatorCode), t);
     if (!definition) {
         reportMessageId(MessageId::SystemError, QByteArray("306"), 0, SeverityFatal);
         return;

@@ -83,14 +83,18 @@ bool withdrawOperator(QByteArray &image, int position)
     return true;
 }
 
-// Gives a built-in function another name of at most its own length.
-bool renameFunction(QByteArray &image, const QByteArray &from, const QByteArray &to)
+// Turns the built-in function `from`, of two parameters, into the function `to` (at most as
+// long a name) of two LONG parameters.
+bool makeLongFunction(QByteArray &image, const QByteArray &from, const QByteArray &to)
 {
     const QByteArray field = from + '.';
     const int at = image.indexOf(field);
-    if (at < 0 || image.indexOf(field, at + 1) >= 0 || to.size() > from.size())
+    // The name field of 20 bytes, four bytes of attributes, the parameter count, the types.
+    if (at < 0 || image.indexOf(field, at + 1) >= 0 || to.size() > from.size() || at + 27 > image.size() || image[at + 24] != 2)
         return false;
     image.replace(at, field.size(), (to + '.').leftJustified(field.size(), '\0'));
+    image[at + 25] = 2;
+    image[at + 26] = 2;
     return true;
 }
 
@@ -430,8 +434,9 @@ private slots:
         QTest::addColumn<bool>("function");
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<QStringList>("messages");
-        // RND is function 23 of the installation's function table; renamed "*" it serves *.
-        QTest::newRow("function of the name") << true << QStringList{"L6", "L22", "F23", "A12", "I7"} << QStringList();
+        // FILL$ is function 12 of the installation's function table; renamed "*" and given two
+        // LONG parameters it serves *.
+        QTest::newRow("function of the name") << true << QStringList{"L6", "L22", "F12", "A12", "I7"} << QStringList();
         QTest::newRow("no such function") << false << QStringList() << QStringList{"Error[6200] Please contact dealer. System error Nr.: 306"};
     }
     void operatorWithoutCodeIsAFunction()
@@ -443,7 +448,7 @@ private slots:
         QVERIFY(system.isValid());
         QVERIFY(InstalledSystemCopy::make(system.path(), 1, [function](QByteArray &image) {
             // Position 2 of the operator list is *.
-            return withdrawOperator(image, 2) && (!function || renameFunction(image, "RND", "*"));
+            return withdrawOperator(image, 2) && (!function || makeLongFunction(image, "FILL$", "*"));
         }));
         ProgramCompile::Settings settings;
         settings.systemFolder = system.path();
