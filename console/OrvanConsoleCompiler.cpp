@@ -1,6 +1,7 @@
 #include "console/OrvanConsoleCompiler.h"
 
 #include "compiler/driver/OrvanCompiler.h"
+#include "platform/ConsoleBreak.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -32,6 +33,8 @@ int OrvanConsoleCompiler::outputLevelOf(const QString &value)
 void OrvanConsoleCompiler::compile()
 {
     OrvanCompiler job(m_makefile, &m_breakFlag, OrvanCompiler::englishLanguage);
+    // After the job cleared the byte: a signal from here on stops this compile.
+    ConsoleBreak::install(&m_breakFlag);
     connect(&job, &OrvanCompiler::signalFinished, this, &OrvanConsoleCompiler::slotCompileFinished, Qt::DirectConnection);
     connect(&job, &OrvanCompiler::signalCompileMessage, this, &OrvanConsoleCompiler::slotCompileMessage,
             Qt::DirectConnection);

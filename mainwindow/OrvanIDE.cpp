@@ -230,6 +230,8 @@ OrvanIDE::~OrvanIDE()
         disconnect(dock, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     m_helpViewer.stop();
+    // A compile still running stops at its next check and removes what it created.
+    m_compile->abortCompile();
     QThreadPool::globalInstance()->waitForDone();
     m_search.reset();
     if (m_ipc.isServer())

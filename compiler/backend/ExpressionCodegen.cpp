@@ -14,6 +14,7 @@
 #include "frontend/FrontendState.h"
 #include "frontend/FunctionDefinitions.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/KeywordTable.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TokenCodes.h"
 #include "frontend/TypeDescriptor.h"
@@ -247,6 +248,13 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
     }
 }
 
+void appendFunctionCode(const FunctionRecord &record)
+{
+    const int length = qBound(0, int(record.codeLength), maximumRecordCode);
+    if (length)
+        currentArea().appendBytes(MemoryArea::Append, record.code.data(), uint32_t(length));
+}
+
 void emitFunctionCall(const Operand *call, int resultType);
 
 // Loads one leaf of a tree into the work register. Inline: every tree starts with one.
@@ -300,11 +308,71 @@ const InstructionRecord *registerForm(int operatorCode, int t)
     return lookupRegisterOperatorInstruction(operatorCode, t == TypeReal ? 3 : 2);
 }
 
+bool isBitwiseOperator(int operatorCode)
+{
+    return operatorCode == SP_BITAND || operatorCode == SP_BITOR || operatorCode == SP_BITXOR;
+}
+
+// An array element as a later operand: the work register is kept while the element is
+// computed; a subtraction or division first turns the registers round, since the element
+// ends up on the other side of the operator.
+void emitElementOperand(const Operand *element, int t, int operatorCode)
+{
+    const int16_t elementCode = int16_t(operandType(element));
+    emitRecord(lookupAccessInstruction(int16_t(t), int16_t(t), registerKind, pushDirection, 0), nullptr, t);
+    frameSetUp();
+    emitArrayIndex(element, false);
+    const bool turned = operatorCode == SP_Minus || operatorCode == SP_Divide;
+    if (turned)
+        emitRecord(lookupLoadStoreInstruction(int16_t(t), 0), nullptr, t);
+    emitRecord(lookupElementInstruction(elementCode, elementCode, 4, 8, turned ? 0 : 1), nullptr, t);
+    emitRecord(registerForm(operatorCode, t), nullptr, t);
+}
+
+// The built-in function of the name with two parameters of the type; null when there is none.
+// Comparing strings has functions named like the comparison operators: they never serve numbers.
+const FunctionDefinition *twoParameterFunction(const char *name, int type)
+{
+    const FunctionDefinitionList::NameChain *chain = definitionsOf(builtinDefinitions(), name);
+    for (const FunctionDefinition *definition = chain ? chain->first : nullptr; definition;
+         definition = definition->nextOfName) {
+        const ParameterDefinition *first = definition->parameters;
+        const ParameterDefinition *second = first ? static_cast<const ParameterDefinition *>(first->next) : nullptr;
+        if (definition->parameterCount == 2 && first && second && first->typeCode == type && second->typeCode == type)
+            return definition;
+    }
+    return nullptr;
+}
+
+// An operator the module offers no code for is the built-in function of its name, taking
+// both sides in the working type.
+void emitOperatorFunction(const Operand *operand, int t, int operatorCode, int type, uint8_t kind)
+{
+    const FunctionDefinition *definition = twoParameterFunction(tokenName(operatorCode), t);
+    if (!definition) {
+        reportMessageId(MessageId::SystemError, QByteArray("306"), 0, SeverityFatal);
+        return;
+    }
+    emitRecord(lookupAccessInstruction(int16_t(t), int16_t(type), kind, readDirection, 1), operand, t);
+    const FunctionRecord *record = lookupFunctionRecord(definition->number, true);
+    if (!record)
+        return;
+    appendFunctionCode(*record);
+}
+
 void emitOperator(const Operand *operand, int t, int operatorCode)
 {
-    if (isArrayElement(operand) || isCall(operand)) {
-        // The work register is saved while the element or call is computed.
-        emitRecord(lookupAccessInstruction(int16_t(t), int16_t(t), registerKind, 2, 0), nullptr, t);
+    // The arithmetic shifts work in the type the work register holds, which a load never
+    // leaves narrower than LONG.
+    if (operatorCode == SP_SAL || operatorCode == SP_SAR)
+        t = qMax(t, int(TypeLong));
+    if (isArrayElement(operand)) {
+        emitElementOperand(operand, t, operatorCode);
+        return;
+    }
+    if (isCall(operand)) {
+        // The work register is saved while the call is computed.
+        emitRecord(lookupAccessInstruction(int16_t(t), int16_t(t), registerKind, pushDirection, 0), nullptr, t);
         loadLeaf(operand, t);
         emitRecord(lookupLoadStoreInstruction(int16_t(t), 0), nullptr, t);
         emitRecord(registerForm(operatorCode, t), nullptr, t);
@@ -314,9 +382,13 @@ void emitOperator(const Operand *operand, int t, int operatorCode)
     const uint8_t kind = operandKind(operand);
     const int width = int(typeClassSize(type));
     const int slot = keptFormSlot(operatorCode, kind, width);
-    if (offersOperatorForm(slot, operatorCode, kind, width) && type == t && operand->symbol()->storageClass != 2
-        && takesDirectOperatorForm(slot, operatorCode, kind, width)) {
+    const bool offered = offersOperatorForm(slot, operatorCode, kind, width);
+    if (offered && type == t && operand->symbol()->storageClass != 2 && takesDirectOperatorForm(slot, operatorCode, kind, width)) {
         emitRecord(lookupOperatorInstruction(operatorCode, kind, width), operand, t);
+        return;
+    }
+    if (!offered && !probeOperatorInstruction(operatorCode, t == TypeReal ? 3 : 2, 0)) {
+        emitOperatorFunction(operand, t, operatorCode, type, kind);
         return;
     }
     emitRecord(lookupAccessInstruction(int16_t(t), int16_t(type), kind, readDirection, 1), operand, t);
@@ -364,7 +436,13 @@ Q_ALWAYS_INLINE void storeInto(const Operand *target, const Operand *value, int 
     emitRecord(lookupElementInstruction(int16_t(element), int16_t(t), operandKind(target), storeSelector, 0), target, t);
 }
 
-// t: the working type of the step.
+bool startsWithBitwiseOperation(const Operand *value)
+{
+    const Operand *left = value->symbol() ? nullptr : leftOf(value);
+    return left && !left->symbol() && isBitwiseOperator(left->kind);
+}
+
+// t: the working type the caller offers; a variable target works in its own type.
 void evaluateAssignment(const Operand *step, int t)
 {
     const Operand *target = leftOf(step);
@@ -372,11 +450,14 @@ void evaluateAssignment(const Operand *step, int t)
     if (!target || !value)
         return;
     if (isTemporary(target)) {
+        // A temporary's type may be another statement's by now: its value decides.
+        t = expressionResultType(value, false);
+    } else if (t == TypeReal && startsWithBitwiseOperation(value)) {
         t = expressionResultType(value, false);
     } else if (target->symbol()) {
         t = operandType(target);
-        if (t < TypeLong)
-            t = TypeLong;
+        if (t == TypeReal && startsWithBitwiseOperation(value))
+            t = expressionResultType(value, false);
     }
     evaluateTree(value, t);
     storeInto(target, value, t);
@@ -519,9 +600,7 @@ void emitFunctionCall(const Operand *call, int resultType)
             emitLoad(argument, working, pushDirection);
         }
     }
-    const int length = qBound(0, int(record->codeLength), maximumRecordCode);
-    if (length)
-        currentArea().appendBytes(MemoryArea::Append, record->code.data(), uint32_t(length));
+    appendFunctionCode(*record);
     Q_UNUSED(resultType);
 }
 

@@ -10,9 +10,17 @@
 
 #include <algorithm>
 
-bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &contents, QString *reason)
+namespace {
+
+bool fail(QString *reason, const QString &text)
 {
-    contents = RunFile::Contents();
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+void collectProgramInfo(const RunFileSources &sources, RunFile::Contents &contents)
+{
     contents.magic = RunFile::magicOf(sources.generation, sources.library);
     contents.compileTime = sources.compileTime;
     contents.programId = sources.programId;
@@ -22,55 +30,61 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
     info.ramUsed = sources.ramUsed;
     info.sectorSize = sources.sectorSize;
     info.driverCount = sources.driverCount;
-    contents.includes = sources.includes;
+}
 
+// Sections whose bytes lie in part in an area's spill file, read back as they are written.
+struct SpilledSection
+{
+    size_t index;
+    const MemoryArea *area;
+    uint32_t position;
+    uint32_t size;
+};
+
+bool collectSections(const SectionTable &table, RunFile::Contents &contents, std::vector<SpilledSection> &spilled, QString *reason)
+{
     // Each area's sections follow one another from its first byte.
     uint32_t areaPosition[4] = {};
-    // Sections whose bytes lie in part in an area's spill file, read back as they are written.
-    struct SpilledSection
-    {
-        size_t index;
-        const MemoryArea *area;
-        uint32_t position;
-        uint32_t size;
-    };
-    std::vector<SpilledSection> spilled;
-    if (sources.sections) {
-        for (const SectionRecord &section : sources.sections->records()) {
-            contents.sections.push_back(section);
-            if (section.name == ".OVSERV") {
-                contents.sectionBytes.emplace_back();
-                continue;
-            }
-            const MemoryArea &area = memoryArea(section.areaType);
-            uint32_t &position = areaPosition[section.areaType & 3];
-            if (!area.contains(position, section.size) || (section.size > 0 && !area.data())) {
-                if (reason)
-                    *reason = QStringLiteral("section %1 lies outside its memory image").arg(QString::fromLatin1(section.name));
-                return false;
-            }
-            const uint8_t *bytes = area.bytesAt(position, section.size);
-            if (!bytes && section.size > 0)
-                spilled.push_back({contents.sections.size() - 1, &area, position, section.size});
-            contents.sectionBytes.push_back(bytes ? QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), int(section.size)) : QByteArray());
-            position += section.size;
+    for (const SectionRecord &section : table.records()) {
+        contents.sections.push_back(section);
+        if (section.name == ".OVSERV") {
+            contents.sectionBytes.emplace_back();
+            continue;
         }
-        const SectionTable &table = *sources.sections;
-        info.codeTotal = table.sumSizes(".OVCODE") + table.sumSizes(".OVSECAR") + table.sumSizes(".OVUPDATE");
-        info.dataTotal = table.sumSizes(".OVDATA") + table.sumSizes(".OVSTRINIT") + table.sumFlashSectionSizes();
-        info.driverTotal = table.sumSizes(".OVDDRV");
+        const MemoryArea &area = memoryArea(section.areaType);
+        uint32_t &position = areaPosition[section.areaType & 3];
+        if (!area.contains(position, section.size) || (section.size > 0 && !area.data()))
+            return fail(reason, QStringLiteral("section %1 lies outside its memory image").arg(QString::fromLatin1(section.name)));
+        const uint8_t *bytes = area.bytesAt(position, section.size);
+        if (!bytes && section.size > 0)
+            spilled.push_back({contents.sections.size() - 1, &area, position, section.size});
+        contents.sectionBytes.push_back(bytes ? QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), int(section.size)) : QByteArray());
+        position += section.size;
     }
-    if (!spilled.empty()) {
-        contents.sectionSource = [spilled](size_t index, const RunFile::ByteSink &sink) {
-            const auto found = std::find_if(spilled.begin(), spilled.end(), [index](const SpilledSection &s) { return s.index == index; });
-            if (found == spilled.end())
-                return false;
-            found->area->readBytes(found->position, found->size, [&sink](const uint8_t *bytes, uint32_t n) {
-                sink(reinterpret_cast<const char *>(bytes), n);
-            });
-            return true;
-        };
-    }
+    RunFile::ProgramInfo &info = contents.info;
+    info.codeTotal = table.sumSizes(".OVCODE") + table.sumSizes(".OVSECAR") + table.sumSizes(".OVUPDATE");
+    info.dataTotal = table.sumSizes(".OVDATA") + table.sumSizes(".OVSTRINIT") + table.sumFlashSectionSizes();
+    info.driverTotal = table.sumSizes(".OVDDRV");
+    return true;
+}
+
+void readSpilledSections(const std::vector<SpilledSection> &spilled, RunFile::Contents &contents)
+{
+    if (spilled.empty())
+        return;
+    contents.sectionSource = [spilled](size_t index, const RunFile::ByteSink &sink) {
+        const auto found = std::find_if(spilled.begin(), spilled.end(), [index](const SpilledSection &s) { return s.index == index; });
+        if (found == spilled.end())
+            return false;
+        found->area->readBytes(found->position, found->size, [&sink](const uint8_t *bytes, uint32_t n) {
+            sink(reinterpret_cast<const char *>(bytes), n);
+        });
+        return true;
+    };
+}
+
+void collectTables(const RunFileSources &sources, RunFile::Contents &contents)
+{
     contents.streamed = sources.streamed;
     if (sources.lines && !sources.streamed)
         contents.lines = sources.lines->takeRecords();
@@ -78,7 +92,11 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
         contents.symbolSlots = sources.symbols->slotBytes();
         contents.stringTable = sources.symbols->stringTable();
     }
-    // The program-info block counts these tables in 16 bits; the reason names the table.
+}
+
+// The program-info block counts these tables in 16 bits; the reason names the table.
+bool checkTableCounts(const RunFile::Contents &contents, QString *reason)
+{
     const struct
     {
         size_t count;
@@ -87,19 +105,38 @@ bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &co
                    {RunFile::lineCountOf(contents), "line records"},
                    {RunFile::symbolSlotCountOf(contents), "symbol-table slots"}};
     for (const auto &table : counted) {
-        if (table.count > 65535) {
-            if (reason)
-                *reason = QStringLiteral("too many %1 for the run file: %2, at most 65535").arg(QLatin1String(table.what)).arg(table.count);
-            return false;
-        }
+        if (table.count > 65535)
+            return fail(reason, QStringLiteral("too many %1 for the run file: %2, at most 65535").arg(QLatin1String(table.what)).arg(table.count));
     }
-    if (sources.library) {
-        contents.hasRelocations = true;
-        if (sources.fixups)
-            contents.fixups = sources.fixups->values();
-        if (sources.operandAddresses)
-            contents.operandAddresses = sources.operandAddresses->values();
-    }
+    return true;
+}
+
+void collectRelocations(const RunFileSources &sources, RunFile::Contents &contents)
+{
+    if (!sources.library)
+        return;
+    contents.hasRelocations = true;
+    if (sources.fixups)
+        contents.fixups = sources.fixups->values();
+    if (sources.operandAddresses)
+        contents.operandAddresses = sources.operandAddresses->values();
+}
+
+} // namespace
+
+bool collectRunFileContents(const RunFileSources &sources, RunFile::Contents &contents, QString *reason)
+{
+    contents = RunFile::Contents();
+    collectProgramInfo(sources, contents);
+    contents.includes = sources.includes;
+    std::vector<SpilledSection> spilled;
+    if (sources.sections && !collectSections(*sources.sections, contents, spilled, reason))
+        return false;
+    readSpilledSections(spilled, contents);
+    collectTables(sources, contents);
+    if (!checkTableCounts(contents, reason))
+        return false;
+    collectRelocations(sources, contents);
     return true;
 }
 

@@ -14,13 +14,25 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
-NameList &convertedFiles()
+// What the filters of one compile wrote and looked up; forgotten when the compile ends.
+struct ConversionState
 {
-    static NameList files;
-    return files;
+    NameList files;
+    // By the output name a stage wanted: the first numbered name not yet tried.
+    QHash<QByteArray, quint64> nextCounter;
+    // By the name asked for: the data file found. The folder of the source fills with the
+    // converted files, and a lookup that has to compare letter case reads the whole folder.
+    QHash<QByteArray, QByteArray> found;
+};
+
+ConversionState &conversions()
+{
+    static ConversionState state;
+    return state;
 }
 
 // Converted files go where the run file goes: never beside an input that may be the user's
@@ -64,8 +76,11 @@ FilterResult convert(const QByteArray &input, int code, const std::vector<double
 // opened for writing.
 bool createOutput(QByteArray &outputName, QFile &output)
 {
+    const QByteArray wanted = outputName;
+    quint64 &next = conversions().nextCounter[wanted];
     for (int attempt = 0; attempt < 100; ++attempt) {
-        makeUniqueFileName(outputName);
+        outputName = wanted;
+        makeUniqueFileName(outputName, &next);
         output.setFileName(SourceFileNames::toFileSystemPath(outputName));
         if (output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return true;
@@ -100,7 +115,7 @@ bool convertFilterStage(QByteArray &name, int line, int code, const std::vector<
         reportMessageId(MessageId::FileCannotBeOpened, outputName, line);
         return false;
     }
-    convertedFiles().addNamed(outputName);
+    conversions().files.addNamed(outputName);
     const FilterResult result = convert(input, code, parameters, found);
     for (const FilterMessage &message : result.messages)
         reportMessageId(message.id, message.extra, line, message.severity);
@@ -143,15 +158,21 @@ bool runDataFilter(const FilterRequest &request, QByteArray &name, int line)
 
 void deleteConvertedFiles()
 {
-    convertedFiles().deleteFiles();
-    convertedFiles().clear();
+    conversions().files.deleteFiles();
+    conversions() = ConversionState();
 }
 
 bool findDataFile(QByteArray &name)
 {
+    QByteArray &known = conversions().found[name];
+    if (!known.isEmpty() && QFileInfo(SourceFileNames::toFileSystemPath(known)).isFile()) {
+        name = known;
+        return true;
+    }
     QByteArray found = name;
     if (!findFileInSearchPaths(found, DataFilesKind, false) || !QFileInfo(SourceFileNames::toFileSystemPath(found)).isFile())
         return false;
+    known = found;
     name = found;
     return true;
 }

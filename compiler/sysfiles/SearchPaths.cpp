@@ -169,7 +169,7 @@ int makeAbsolutePath(QByteArray &name)
     return 1;
 }
 
-int makeUniqueFileName(QByteArray &name)
+int makeUniqueFileName(QByteArray &name, quint64 *nextCounter)
 {
     if (!exists(name))
         return 0;
@@ -183,7 +183,7 @@ int makeUniqueFileName(QByteArray &name)
     if (baseEnd < 0)
         baseEnd = original.size();
     const int baseLength = qMax(0, baseEnd - baseStart);
-    for (quint64 counter = 0;; ++counter) {
+    for (quint64 counter = nextCounter ? *nextCounter : 0;; ++counter) {
         const QByteArray digits = QByteArray::number(counter);
         QByteArray base = original.mid(baseStart, baseLength);
         if (digits.size() < base.size())
@@ -191,8 +191,11 @@ int makeUniqueFileName(QByteArray &name)
         else
             base = digits;
         name = original.left(baseStart) + base + extension;
-        if (!exists(name))
+        if (!exists(name)) {
+            if (nextCounter)
+                *nextCounter = counter + 1;
             return 1;
+        }
     }
 }
 

@@ -23,7 +23,10 @@ bool resolveRelativeDirectory(QByteArray &directory, const QByteArray &base);
 // The include-file table's names as the run file records them. Always 1.
 int makeAbsolutePath(QByteArray &name);
 // 0 when no file of the name exists; 1 after the name was changed into one that does not.
-int makeUniqueFileName(QByteArray &name);
+// With `nextCounter` the numbered names are tried from that counter on, and it is left at
+// the one after the counter taken: a caller that names many files after one name tries each
+// numbered name once.
+int makeUniqueFileName(QByteArray &name, quint64 *nextCounter = nullptr);
 // The file name's extension becomes the driver extension of the generation; 0 without one.
 int setDriverExtension(QByteArray &name);
 

@@ -1,5 +1,6 @@
 #include "ConsoleCompilerProcess.h"
 #include "InstalledSystemCopy.h"
+#include "TestTimeouts.h"
 
 #include "compiler/runfile/KeyStream.h"
 #include "compiler/runfile/RunFile.h"
@@ -7,12 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -74,6 +77,56 @@ private slots:
         writeFile(path(QStringLiteral("warn.orv")), "TASK MAIN\r\n  PRINT #1, \"ab& xyz\r\n  cd\"\r\nEND\r\n");
         // The makefiles name no system paths: the generated system files lie beside the sources.
         QVERIFY(InstalledSystemCopy::copyFiles(m_dir.path()));
+    }
+
+    // Stopped by Ctrl+C, a closed terminal or a polite termination while its filters convert,
+    // a compile ends as a user break and takes its converted files with it; the data file and
+    // a file of the user's named like a converted one stay.
+    void signalledCompileLeavesNoConvertedFiles_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalledCompileLeavesNoConvertedFiles()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Varied bytes, so that compressing each copy takes a while.
+        QByteArray data(1 << 20, '\0');
+        uint32_t seed = 12345;
+        for (char &c : data) {
+            seed = seed * 1103515245u + 12345u;
+            c = char(seed >> 24);
+        }
+        writeFile(dir.filePath(QStringLiteral("data.bin")), data);
+        writeFile(dir.filePath(QStringLiteral("DATA.CM0")), "mine");
+        QByteArray source = "TASK MAIN\r\n";
+        for (int i = 0; i < 2000; ++i)
+            source += "  DATA FILTER \"data.bin\", \"COMPRESS\", 0\r\n";
+        source += "END\r\n";
+        QCOMPARE(ConsoleCompilerProcess::writeProgram(dir.path(), source), QString());
+        const auto converted = [&dir] {
+            QStringList names = QDir(dir.path()).entryList({QStringLiteral("*.CM0")}, QDir::Files);
+            names.removeOne(QStringLiteral("DATA.CM0"));
+            return names;
+        };
+        QProcess compile;
+        compile.setWorkingDirectory(dir.path());
+        compile.start(ConsoleCompilerProcess::program(), {QStringLiteral("prog.omf")});
+        QVERIFY(compile.waitForStarted(scaledTimeout(30000)));
+        QTRY_VERIFY_WITH_TIMEOUT(!converted().isEmpty(), scaledTimeout(60000));
+        QCOMPARE(::kill(pid_t(compile.processId()), signal), 0);
+        QVERIFY(compile.waitForFinished(scaledTimeout(60000)));
+        QCOMPARE(compile.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(compile.exitCode(), 1);
+        QVERIFY(compile.readAllStandardOutput().contains("Error[6241]: [240] User Break"));
+        QCOMPARE(converted(), QStringList());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("data.bin"))));
+        QCOMPARE(readOutput(dir, "DATA.CM0"), QByteArray("mine"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("prog.ovr"))));
     }
 
     void versionBanner()

@@ -379,6 +379,28 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("huge.ovr"))).size() > 0);
     }
 
+    // Closing the window while the filters of a compile convert stops the compile: it writes
+    // no run file and leaves none of its converted files behind.
+    void closingTheWindowStopsTheCompile()
+    {
+        QTemporaryDir dir;
+        write(dir.filePath(QStringLiteral("tune.mid")), "MThd");
+        QByteArray program = "TASK MAIN\n";
+        for (int i = 0; i < 50000; ++i)
+            program += "  DATA FILTER \"tune.mid\", \"MIDIFLT\", 0\n";
+        const QString source = write(dir.filePath(QStringLiteral("tunes.orv")), program + "END\n");
+        const auto converted = [&dir] { return QDir(dir.path()).entryList({QStringLiteral("*.MI0")}, QDir::Files); };
+        {
+            CompilingIDE window;
+            QVERIFY(window.loadFile(source, 0));
+            action(window, "actionCompile_without_module")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!converted().isEmpty(), 120000);
+            window.close();
+        }
+        QCOMPARE(converted(), QStringList());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("tunes.ovr"))));
+    }
+
     void withoutSystemFilesTheWindowStaysUsable()
     {
         IdeSettings settings = compileSettings();

@@ -1,5 +1,7 @@
 // Small programs whose code once came out wrong, read back through the decoder.
+#include "InstalledSystemCopy.h"
 #include "LineFacts.h"
+#include "LittleEndian.h"
 #include "ProgramCompile.h"
 
 #include <QTemporaryDir>
@@ -29,6 +31,71 @@ const DecodedInstruction *instructionOf(const ProgramCompile &compile, int line,
         }
     }
     return nullptr;
+}
+
+// The native records of a line's instructions in order, each named by its table and entry
+// as the installed image lists them: "L6" load table entry 6, "A8" element table A, "B14"
+// element table B, "S16" store table, "I7" indexed instruction, "O0.2" entry 2 of the
+// operator at position 0 of the operator list, "F12" the code of built-in function 12.
+QStringList lineRecords(const ProgramCompile &compile, int line)
+{
+    QStringList names;
+    for (const RunFileImage::LineRecord &record : compile.file.lines) {
+        QByteArray file;
+        int sourceLine = 0;
+        if (record.kind != 0 || !compile.file.sourceLine(record.line, file, sourceLine) || sourceLine != line)
+            continue;
+        for (const DecodedInstruction *instruction : compile.code.lineInstructions(record.line)) {
+            for (const DecodedOperand &operand : instruction->operands) {
+                for (const RecordUse &use : operand.records) {
+                    const int index = use.record->index;
+                    switch (use.record->table) {
+                    case InstalledRecords::Table::Operator: names << QStringLiteral("O%1.%2").arg(index / 64).arg(index % 64); break;
+                    case InstalledRecords::Table::Load: names << QStringLiteral("L%1").arg(index); break;
+                    case InstalledRecords::Table::ElementA: names << QStringLiteral("A%1").arg(index); break;
+                    case InstalledRecords::Table::Store: names << QStringLiteral("S%1").arg(index); break;
+                    case InstalledRecords::Table::ElementB: names << QStringLiteral("B%1").arg(index); break;
+                    case InstalledRecords::Table::Indexed: names << QStringLiteral("I%1").arg(index); break;
+                    case InstalledRecords::Table::Function: names << QStringLiteral("F%1").arg(index); break;
+                    }
+                }
+            }
+        }
+        break;
+    }
+    return names;
+}
+
+// Marks every record of the operator at `position` of the operator list as not offered.
+bool withdrawOperator(QByteArray &image, int position)
+{
+    const uint32_t operators = LittleEndian::u32(image, 12);
+    const uint32_t records = LittleEndian::u32(image, operators + 2 + 4 * uint32_t(position));
+    const int count = int16_t(LittleEndian::u16(image, records));
+    if (records == 0 || count <= 0)
+        return false;
+    for (int k = 0; k < count; ++k) {
+        const uint32_t record = LittleEndian::u32(image, records + 2 + 4 * uint32_t(k));
+        if (!LittleEndian::fits(image, record, 1))
+            return false;
+        image[int(record)] = char(255);
+    }
+    return true;
+}
+
+// Turns the built-in function `from`, of two parameters, into the function `to` (at most as
+// long a name) of two LONG parameters.
+bool makeLongFunction(QByteArray &image, const QByteArray &from, const QByteArray &to)
+{
+    const QByteArray field = from + '.';
+    const int at = image.indexOf(field);
+    // The name field of 20 bytes, four bytes of attributes, the parameter count, the types.
+    if (at < 0 || image.indexOf(field, at + 1) >= 0 || to.size() > from.size() || at + 27 > image.size() || image[at + 24] != 2)
+        return false;
+    image.replace(at, field.size(), (to + '.').leftJustified(field.size(), '\0'));
+    image[at + 25] = 2;
+    image[at + 26] = 2;
+    return true;
 }
 
 } // namespace
@@ -314,6 +381,86 @@ private slots:
         const RunFileImage::Symbol *d = c.file.symbol("D$");
         QVERIFY(g && d);
         QCOMPARE(d->address - g->address, g->size + uint32_t(lengthWidth));
+    }
+
+    // The records of an expression, read back in order and derived from the lookup tables by
+    // hand. The load of the first operand is L4+b (a = 2: a load never works narrower than
+    // LONG); a second operand is loaded into the second register by L20+b (a = 2, global),
+    // L56+b (a BYTE or WORD working type, global), L32+a (a = 2, constant) or L68+a (other a,
+    // constant), b the operand's type, a the working type; then the operator's register form,
+    // entry 2 of its record table (O0 +, O1 -, O2 *, O3 /, O8 SHL, O10 ROL, O11 ROR). The store
+    // into a global is A(8 + 2 * type) (b, the working type, adds b - 2); a statement's block
+    // ends with I7.
+    void expressionRecords_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QStringList>("records");
+        // A statement's work register works in LONG whatever the target's type; the store
+        // narrows it.
+        QTest::newRow("BYTE variable") << QByteArray("V = A + 3") << QStringList{"L6", "L34", "O0.2", "A8", "I7"};
+        QTest::newRow("WORD variable") << QByteArray("W = A - B") << QStringList{"L6", "L22", "O1.2", "A10", "I7"};
+        QTest::newRow("BYTE variable, ROR") << QByteArray("V = A ROR 2") << QStringList{"L6", "L34", "O11.2", "A8", "I7"};
+        // An array element as the second operand: the work register is kept (S16), the frame
+        // set up (I0), the index loaded (L18) and saved (L78), the address formed (I9, I12
+        // scales a LONG, I15 a global base); then the element record of table B, for + with
+        // flag 1 (B14); a subtraction or division turns the registers (L78) before it and
+        // takes the record with flag 0 (B12); then the register form.
+        QTest::newRow("element after +") << QByteArray("L = A + E(2)")
+                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "B14", "O0.2", "A12", "I7"};
+        QTest::newRow("element after -") << QByteArray("L = A - E(2)")
+                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "L78", "B12", "O1.2", "A12", "I7"};
+        QTest::newRow("element after /") << QByteArray("L = A / E(2)")
+                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "L78", "B12", "O3.2", "A12", "I7"};
+        QTest::newRow("element after *") << QByteArray("L = A * E(2)")
+                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "B14", "O2.2", "A12", "I7"};
+    }
+    void expressionRecords()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QStringList, records);
+        const QByteArray source = lines({"BYTE V", "WORD W", "LONG L, A, B", "REAL R", "ARRAY E(4) OF LONG", "TASK MAIN"}) + "  " + statement
+                                  + "\r\nEND\r\n";
+        const ProgramCompile c = compile(source);
+        QCOMPARE(c.messages, QStringList());
+        QCOMPARE(c.failure, QString());
+        QCOMPARE(lineRecords(c, 7), records);
+    }
+
+    // An image without any record for an operator: the operator is the built-in function of
+    // its name, the second operand loaded into the second register first (L22: a = 2, a
+    // global LONG); without such a function the compile stops with system error 306.
+    void operatorWithoutCodeIsAFunction_data()
+    {
+        QTest::addColumn<bool>("function");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QStringList>("messages");
+        // FILL$ is function 12 of the installation's function table; renamed "*" and given two
+        // LONG parameters it serves *.
+        QTest::newRow("function of the name") << true << QStringList{"L6", "L22", "F12", "A12", "I7"} << QStringList();
+        QTest::newRow("no such function") << false << QStringList() << QStringList{"Error[6200] Please contact dealer. System error Nr.: 306"};
+    }
+    void operatorWithoutCodeIsAFunction()
+    {
+        QFETCH(bool, function);
+        QFETCH(QStringList, records);
+        QFETCH(QStringList, messages);
+        QTemporaryDir system;
+        QVERIFY(system.isValid());
+        QVERIFY(InstalledSystemCopy::make(system.path(), 1, [function](QByteArray &image) {
+            // Position 2 of the operator list is *.
+            return withdrawOperator(image, 2) && (!function || makeLongFunction(image, "FILL$", "*"));
+        }));
+        ProgramCompile::Settings settings;
+        settings.systemFolder = system.path();
+        const QByteArray source = lines({"BYTE V", "WORD W", "LONG L, A, B", "REAL R", "ARRAY E(4) OF LONG", "TASK MAIN", "  L = A * B", "END"});
+        const ProgramCompile c = ProgramCompile::run(m_dir.path(), source, settings);
+        QCOMPARE(c.messages.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(c.messages[i].endsWith(messages[i]), qPrintable(c.messages[i]));
+        if (messages.isEmpty()) {
+            QCOMPARE(c.failure, QString());
+            QCOMPARE(lineRecords(c, 7), records);
+        }
     }
 
     // What stays refused: a REAL beside a shift in one expression, a REAL number where a

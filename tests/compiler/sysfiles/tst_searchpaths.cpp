@@ -181,6 +181,31 @@ private slots:
         QCOMPARE(name, unique.replace('@', m_root));
     }
 
+    // A caller naming many files after one name goes on from the counter after the one it
+    // took last, skipping the numbered names it has tried; the free name itself stays free.
+    void uniqueNamesFromACounter_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<quint64>("counter");
+        QTest::addColumn<QByteArray>("unique");
+        QTest::addColumn<quint64>("next");
+        QTest::newRow("from the start") << QByteArray("@/u/PICTURE.BMP") << quint64(0) << QByteArray("@/u/PICTUR1.BMP") << quint64(2);
+        QTest::newRow("goes on") << QByteArray("@/u/PICTURE.BMP") << quint64(2) << QByteArray("@/u/PICTUR2.BMP") << quint64(3);
+        QTest::newRow("past ten") << QByteArray("@/u/PICTURE.BMP") << quint64(12) << QByteArray("@/u/PICTU12.BMP") << quint64(13);
+        QTest::newRow("free name keeps the counter") << QByteArray("@/u/FREE.BMP") << quint64(7) << QByteArray("@/u/FREE.BMP") << quint64(7);
+    }
+    void uniqueNamesFromACounter()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(quint64, counter);
+        QFETCH(QByteArray, unique);
+        QFETCH(quint64, next);
+        name.replace('@', m_root);
+        makeUniqueFileName(name, &counter);
+        QCOMPARE(name, unique.replace('@', m_root));
+        QCOMPARE(counter, next);
+    }
+
     void driverExtension_data()
     {
         QTest::addColumn<int>("generation");

@@ -12,7 +12,7 @@ Result run(const QString &workingDirectory, const QStringList &arguments)
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler"), arguments);
+    process.start(program(), arguments);
     Result result;
     if (!process.waitForFinished(scaledTimeout(60000))) {
         process.kill();
@@ -63,14 +63,27 @@ static bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-QStringList compileProgram(const QString &folder, const QByteArray &source, const QByteArray &makefileLines)
+QString program()
+{
+    return QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanConsoleCompiler");
+}
+
+QString writeProgram(const QString &folder, const QByteArray &source, const QByteArray &makefileLines)
 {
     const QDir target(folder);
     const QByteArray makefile = "-nprog.orv\n-F4096\n" + makefileLines + "-B" + QFile::encodeName(installedSystemFolder()) + ";\n";
     if (!writeFile(target.filePath(QStringLiteral("prog.orv")), source))
-        return {QStringLiteral("prog.orv not written")};
+        return QStringLiteral("prog.orv not written");
     if (!writeFile(target.filePath(QStringLiteral("prog.omf")), makefile))
-        return {QStringLiteral("prog.omf not written")};
+        return QStringLiteral("prog.omf not written");
+    return QString();
+}
+
+QStringList compileProgram(const QString &folder, const QByteArray &source, const QByteArray &makefileLines)
+{
+    const QString written = writeProgram(folder, source, makefileLines);
+    if (!written.isEmpty())
+        return {written};
     const Result result = run(folder, {QStringLiteral("prog.omf")});
     if (result.exitCode == -1)
         return {QStringLiteral("the console compiler did not end in time")};

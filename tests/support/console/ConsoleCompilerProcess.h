@@ -15,6 +15,9 @@ struct Result
     QString errors;    // its standard error
 };
 
+// The build's console compiler.
+QString program();
+
 // Runs the console compiler with the arguments in the folder and waits for its end.
 Result run(const QString &workingDirectory, const QStringList &arguments);
 
@@ -35,6 +38,10 @@ Result compileExample(const QString &name, const QString &folder);
 // warning lines of the output come back trimmed. A file that cannot be written, a compiler that
 // does not end in time or crashes comes back as a line of its own, so that no comparison with
 // the expected messages passes by accident.
+// Writes the source as prog.orv and its makefile prog.omf as compileProgram does, without
+// compiling; empty, or what could not be written.
+QString writeProgram(const QString &folder, const QByteArray &source, const QByteArray &makefileLines = QByteArray());
+
 QStringList compileProgram(const QString &folder, const QByteArray &source, const QByteArray &makefileLines = QByteArray());
 
 } // namespace ConsoleCompilerProcess

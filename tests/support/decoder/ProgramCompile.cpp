@@ -52,8 +52,9 @@ ProgramCompile ProgramCompile::run(const QString &folder, const QByteArray &sour
     const QDir dir(folder);
     const QString runFile = dir.filePath(QStringLiteral("prog") + runFileExtension(settings.generation));
     QFile::remove(runFile);
+    const QString system = settings.systemFolder.isEmpty() ? systemFolder() : settings.systemFolder;
     const QByteArray makefile = "-n" + dir.filePath(QStringLiteral("prog.orv")).toLocal8Bit() + "\n-v2\n-m" + generationLetters[qBound(1, settings.generation, 5) - 1]
-                                + "\n-B" + systemFolder().toLocal8Bit() + ";\n-D" ORVAN_PROGRAM_DIR "/Bin;\n-F65536\n-ME100\n-MW100\n-c\n"
+                                + "\n-B" + system.toLocal8Bit() + ";\n-D" ORVAN_PROGRAM_DIR "/Bin;\n-F65536\n-ME100\n-MW100\n-c\n"
                                 + ModuleLayoutOptions::forGeneration(settings.generation);
     if (!writeFile(dir.filePath(QStringLiteral("prog.orv")), source) || !writeFile(dir.filePath(QStringLiteral("prog.omf")), makefile)) {
         result.failure = QStringLiteral("the program cannot be written");

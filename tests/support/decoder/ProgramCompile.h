@@ -13,7 +13,8 @@ struct ProgramCompile
 {
     struct Settings
     {
-        int generation = 1; // 1 to 5
+        int generation = 1;   // 1 to 5
+        QString systemFolder; // where the system files lie; empty: the generated installation
     };
 
     QStringList messages; // errors and warnings as "line: Error[number] text" or "line: Warning[...] ..."
