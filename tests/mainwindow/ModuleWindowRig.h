@@ -89,8 +89,8 @@ struct ModuleWindowRig
         IdeSettings withPort = settings;
         if (linkDir && !QFile::link(module->devicePath(), portPath()))
             return false;
-        withPort.comPort = portInSettings ? portPath() : QString();
-        if (!CompileTestFiles::seed(withPort))
+        withPort.comPort = portPath();
+        if (!(portInSettings ? CompileTestFiles::seed(withPort) : CompileTestFiles::seedWithoutPort(withPort)))
             return false;
         StateMachine::setWaitScale(answerWaits());
         ModuleConnection::setPingInterval(pingInterval);

@@ -224,19 +224,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(rig.window.get(), scaledTimeout(60000)));
         ModuleWindow &window = *rig.window;
 
-        // 1. The machine's first serial port, which the README names, does not answer.
+        // 1. The machine's first serial port: whether it opens depends on the machine and on who
+        // holds it, and the README names each outcome.
         const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-        const QString freshStart =
-            ports.isEmpty() ? QStringLiteral("No ComPort!") : "No " + ports.first().portName().toUpper() + "!";
-        QVERIFY2(m_steps.text.contains("\"" + freshStart + "\""), qPrintable(freshStart));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.portLabel(), freshStart, scaledTimeout(30000));
+        const QStringList freshStart =
+            ports.isEmpty() ? QStringList{QStringLiteral("No ComPort!")}
+                            : QStringList{"No " + ports.first().portName().toUpper() + "!", QStringLiteral("No Orvan connected!")};
+        QTRY_VERIFY2_WITH_TIMEOUT(freshStart.contains(rig.portLabel()), qPrintable(rig.portLabel()), scaledTimeout(30000));
+        QVERIFY2(m_steps.text.contains("\"" + rig.portLabel() + "\""), qPrintable(rig.portLabel()));
         keep(window, "started");
+        const bool portWasOpen = rig.portLabel() == QLatin1String("No Orvan connected!");
         QVERIFY(setPortAndRefreshInOptions(window, rig.portPath()));
         QCOMPARE(window.settings().comPort, rig.portPath());
         QVERIFY(window.settings().refreshWatch);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.portLabel(), QStringLiteral("No ComPort!"), scaledTimeout(30000));
-        QVERIFY(m_steps.text.contains(QLatin1String("now says \"No ComPort!\"")));
-        menuEntry(window, "menuOrvan", QStringLiteral("Connect"))->trigger();
+        if (!portWasOpen) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.portLabel(), QStringLiteral("No ComPort!"), scaledTimeout(30000));
+            QVERIFY(m_steps.text.contains(QLatin1String("then says \"No ComPort!\"")));
+            menuEntry(window, "menuOrvan", QStringLiteral("Connect"))->trigger();
+        }
         QVERIFY(rig.waitConnected());
         QVERIFY(m_steps.text.contains(QLatin1String("\"Connected: Orvan\"")));
         keep(window, "connected");
