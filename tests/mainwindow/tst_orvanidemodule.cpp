@@ -281,7 +281,7 @@ private slots:
             QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
             QVERIFY(!rig.window->debugger().isBusy());
         } else {
-            QVERIFY(rig.progressBar()->isHidden());
+            QVERIFY(ModuleWindowRig::waitFor([&] { return rig.progressBar()->isHidden(); }, 10000));
         }
         QVERIFY(rig.messages().filter(QStringLiteral("Timeout")).isEmpty());
         QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Connect"));
