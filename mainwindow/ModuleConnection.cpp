@@ -318,6 +318,7 @@ void ModuleConnection::slotPortLost()
     // Nothing the debugger still waits for can come over a line that is gone.
     m_debugger.abortQueue();
     stopPing();
+    emit signalPortLost();
     emit signalPortClosed(portText());
     setOnlineStatus(1, portText());
     m_ui.actionConnect->setText(OrvanIDE::tr("Connect"));

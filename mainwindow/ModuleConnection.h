@@ -51,6 +51,8 @@ signals:
     void signalPortOpened();
     // The port is closed: running requests end, their connections go; the text says why.
     void signalPortClosed(const QString &portText);
+    // The port went away under the connection; signalPortClosed follows.
+    void signalPortLost();
     // The debugger reported a communication error and dropped its queue: running requests end.
     void signalCommunicationError(int error);
     // The link state was set (step after the actions): the flash-sector view follows.
