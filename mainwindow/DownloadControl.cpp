@@ -235,14 +235,23 @@ void DownloadControl::showEnd(const QString &format, int value)
     m_control.hideProgressOnInput = true;
 }
 
-void DownloadControl::slotEraseFlashStart(const QString &)
+void DownloadControl::slotEraseFlashStart(const QString &text)
 {
     disconnect(&m_debugger, &OrvanDebugger::signalEraseFlashStart, this, &DownloadControl::slotEraseFlashStart);
+    m_flashAlreadyErased = text == OrvanDebugger::flashAlreadyErasedText();
+    // Nothing to erase: the ready signal follows at once, with nothing to sweep for.
+    if (m_flashAlreadyErased)
+        return;
     m_window.logInfo(OrvanIDE::tr("Erasing flash..."), false, 0);
     m_control.hideProgressOnInput = false;
     m_status.stopProgressHideTimer();
     m_status.setProgressFormat(OrvanIDE::tr("Erasing flash"));
     m_window.setEraseBarRunning(true);
+}
+
+QString DownloadControl::eraseEndText() const
+{
+    return m_flashAlreadyErased ? OrvanIDE::tr("Flash is already erased.") : OrvanIDE::translatedText(19);
 }
 
 void DownloadControl::slotEraseFlashTimeoutDownload(const QString &error)
@@ -270,7 +279,7 @@ void DownloadControl::slotEraseWrongSecurityCode()
 void DownloadControl::slotEraseFlashReadyStartDownload()
 {
     m_window.setEraseBarRunning(false);
-    m_window.logInfo(OrvanIDE::translatedText(19), false, 0);
+    m_window.logInfo(eraseEndText(), false, 0);
     m_window.logInfo(OrvanIDE::tr("Downloading file..."), false, 0);
     m_control.hideProgressOnInput = false;
     m_status.stopProgressHideTimer();
@@ -378,8 +387,8 @@ void DownloadControl::slotEraseFlashReady()
     m_window.startPing(true);
     disconnectEraseOnly();
     m_window.setEraseBarRunning(false);
-    m_window.logInfo(OrvanIDE::translatedText(19), false, 0);
-    showEnd(OrvanIDE::tr("Erase flash finished"), 100);
+    m_window.logInfo(eraseEndText(), false, 0);
+    showEnd(m_flashAlreadyErased ? OrvanIDE::tr("Flash is already erased") : OrvanIDE::tr("Erase flash finished"), 100);
     m_window.markSectorStatesOutdated();
 }
 
@@ -399,7 +408,7 @@ void DownloadControl::slotEraseFlashTimeout(const QString &error, bool timeout)
     showEnd(OrvanIDE::tr("Error: Timeout during erase"), 0);
 }
 
-void DownloadControl::endRunningRequest(const QString &why)
+bool DownloadControl::endRunningRequest(const QString &why)
 {
     const bool running = m_requestUnderWay
                          || (m_control.activityFlags & (ControlState::downloadActivity | ControlState::eraseActivity)) != 0;
@@ -408,11 +417,12 @@ void DownloadControl::endRunningRequest(const QString &why)
     disconnectEraseOnly();
     disconnect(&m_debugger, &OrvanDebugger::signalAbortResetReady, this, &DownloadControl::slotAbortDownloadReady);
     if (!running)
-        return;
+        return false;
     m_control.activityFlags &= ~(ControlState::downloadActivity | ControlState::eraseActivity);
     m_control.downloadRunning = false;
     m_window.setEraseBarRunning(false);
     showEnd(why, 0);
+    return true;
 }
 
 void DownloadControl::slotCommunicationError(int error)
@@ -420,7 +430,9 @@ void DownloadControl::slotCommunicationError(int error)
     endRunningRequest(ErrorCodes::errorText(error));
 }
 
-void DownloadControl::slotPortClosed()
+void DownloadControl::slotPortClosed(const QString &portText)
 {
-    endRunningRequest(OrvanIDE::tr("No ComPort!"));
+    // What the bar said of an earlier request is no longer so once the port has gone.
+    if (!endRunningRequest(portText))
+        m_status.hideProgressBar();
 }

@@ -57,7 +57,7 @@ public slots:
     void slotAbortDownloadReady();
     // The debugger dropped its queue or the port closed: a running request ends.
     void slotCommunicationError(int error);
-    void slotPortClosed();
+    void slotPortClosed(const QString &portText);
 
 private:
     void speedWarning();
@@ -69,7 +69,10 @@ private:
     void disconnectEraseOnly();
     // The bar after a request's end: its text and value, hidden after the user's next input.
     void showEnd(const QString &format, int value);
-    void endRunningRequest(const QString &why);
+    // False when nothing was under way.
+    bool endRunningRequest(const QString &why);
+    // The log line of an erase's end: whether it erased or found the flash erased already.
+    QString eraseEndText() const;
 
     OrvanIDE &m_window;
     Ui::OrvanIDE &m_ui;
@@ -83,4 +86,6 @@ private:
     // From an accepted download or erase to its end, whichever way it ends: a port closed while
     // the flags are already cleared still ends what the bar shows.
     bool m_requestUnderWay = false;
+    // The erase found every sector erased and erased nothing.
+    bool m_flashAlreadyErased = false;
 };

@@ -366,6 +366,9 @@ void EvaluationRequests::deliverString(const QByteArray &data)
 
 void EvaluationRequests::deliver(int value, int kind, const QString &argument)
 {
+    // The string view gets a reason instead of a string: the bar says the read failed.
+    if (m_lock == Lock::String && m_current.target == m_stringTarget)
+        emit signalProgressFormat(OrvanIDE::tr("Error: reading string"));
     if (m_current.target)
         m_current.target->setResult(m_current.expression, value, kind, argument);
     finishRequest();
@@ -397,6 +400,10 @@ void EvaluationRequests::failAll(int kind)
         if (!hasStopLocation())
             request.target->slotSetObsolete();
     }
+    if (m_lock != Lock::None)
+        emit signalProgressFormat(kind == ResultKind::WrongSecurityCode ? OrvanIDE::tr("Error: Wrong security code.")
+                                  : m_lock == Lock::Flash               ? OrvanIDE::tr("Error: reading flash")
+                                                                        : OrvanIDE::tr("Error: reading string"));
     endLock();
 }
 

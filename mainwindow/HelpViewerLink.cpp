@@ -63,6 +63,7 @@ void HelpViewerLink::showHelp(OrvanEditor *editor)
     const QString program = programPath();
     if (program.isEmpty())
         return;
+    emit signalStarting();
     m_process = new QProcess(m_processParent);
     m_answer.clear();
     m_answerPending = true;
@@ -95,12 +96,14 @@ void HelpViewerLink::slotHelpReadyRead()
         if (m_answer.size() > maxAnswerLength) {
             m_answerPending = false;
             m_answer.clear();
+            emit signalStartEnded();
         }
         return;
     }
     const QByteArray line = m_answer.left(end);
     m_answerPending = false;
     m_answer.clear();
+    emit signalStartEnded();
     if (!line.startsWith(windowHandlePrefix))
         return;
     bool ok = false;
@@ -182,6 +185,7 @@ void HelpViewerLink::forgetHelpViewer()
     }
     m_process = nullptr;
     m_windowHandle = 0;
+    emit signalStartEnded();
 }
 
 void HelpViewerLink::stop()
@@ -198,4 +202,5 @@ void HelpViewerLink::stop()
     m_input = nullptr;
     delete m_process;
     m_process = nullptr;
+    emit signalStartEnded();
 }

@@ -30,6 +30,9 @@ public:
 signals:
     void signalWarning(const QString &message);
     void signalError(const QString &message);
+    // A viewer process is being started; its start has ended, with its window up or without.
+    void signalStarting();
+    void signalStartEnded();
 
 private slots:
     void slotHelpReadyRead();

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString filterFolder = QStringLiteral("@RootDir\\Filter");
+const QString filterFolder = QStringLiteral("@RootDir/Filter");
 
 // The end of an area: base plus size, wrapping as the module's 32-bit addresses do.
 QByteArray areaEnd(quint32 base, quint32 size)

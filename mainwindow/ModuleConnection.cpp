@@ -91,7 +91,9 @@ ModuleConnection::ModuleConnection(OrvanIDE &window, Ui::OrvanIDE &ui, OrvanDebu
     , m_serial(serial)
     , m_control(control)
     , m_status(status)
-{ }
+{
+    connect(&m_serial, &SerialConnection::signalPortLost, this, &ModuleConnection::slotPortLost);
+}
 
 void ModuleConnection::setPingInterval(int msecs)
 {
@@ -226,7 +228,7 @@ bool ModuleConnection::openComPort()
     m_ui.actionOrvan_status->setEnabled(false);
     m_ui.actionDownload_program->setEnabled(false);
     disconnectLinkSignals();
-    emit signalPortClosed();
+    emit signalPortClosed(OrvanIDE::tr("No ComPort!"));
     bool opened = false;
     if (!m_debugger.hasPendingCommands()) {
         if (m_serial.isOpen())
@@ -291,7 +293,7 @@ void ModuleConnection::onComPortClosed()
     stopPing();
     disconnectLinkSignals();
     // A request that was under way ends first, so that the closed port has the last word.
-    emit signalPortClosed();
+    emit signalPortClosed(OrvanIDE::tr("No ComPort!"));
     setOnlineStatus(1, OrvanIDE::tr("No ComPort!"));
     connect(&m_debugger, &OrvanDebugger::signalErrorCode, this, &ModuleConnection::slotErrorCode, Qt::UniqueConnection);
 }
@@ -307,6 +309,19 @@ void ModuleConnection::slotErrorCode(int error)
                      true, 2);
     startPing(false);
     emit signalDbgErrorCode(error);
+}
+
+void ModuleConnection::slotPortLost()
+{
+    if (m_serial.isOpen())
+        return;
+    // Nothing the debugger still waits for can come over a line that is gone.
+    m_debugger.abortQueue();
+    stopPing();
+    emit signalPortLost();
+    emit signalPortClosed(portText());
+    setOnlineStatus(1, portText());
+    m_ui.actionConnect->setText(OrvanIDE::tr("Connect"));
 }
 
 QString ModuleConnection::changeComPort(const QString &port)

@@ -49,8 +49,10 @@ public:
 signals:
     // The port is open and the link's own connections are made.
     void signalPortOpened();
-    // The port is closed: running requests end, their connections go.
-    void signalPortClosed();
+    // The port is closed: running requests end, their connections go; the text says why.
+    void signalPortClosed(const QString &portText);
+    // The port went away under the connection; signalPortClosed follows.
+    void signalPortLost();
     // The debugger reported a communication error and dropped its queue: running requests end.
     void signalCommunicationError(int error);
     // The link state was set (step after the actions): the flash-sector view follows.
@@ -66,6 +68,8 @@ public slots:
     void slotDetectedOrvan(QChar type);
     void slotPingedOrvan(bool detected);
     void slotErrorCode(int error);
+    // The port went away under an open connection: what runs ends now, not at its time-out.
+    void slotPortLost();
 
 private:
     void onComPortClosed();

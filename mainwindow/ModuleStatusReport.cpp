@@ -202,10 +202,10 @@ void ModuleStatusReport::slotCommunicationError(int error)
     disconnectRequest();
 }
 
-void ModuleStatusReport::slotPortClosed()
+void ModuleStatusReport::slotPortClosed(const QString &portText)
 {
     if (m_control.requestReason != 0)
-        slotOrvanInfoTimeout(OrvanIDE::tr("No ComPort!"));
+        slotOrvanInfoTimeout(portText);
     disconnectRequest();
 }
 

@@ -54,7 +54,7 @@ public slots:
     void slotOnlineStatusSet(int status);
     // The debugger dropped its queue or the port closed: an outstanding request ends as failed.
     void slotCommunicationError(int error);
-    void slotPortClosed();
+    void slotPortClosed(const QString &portText);
 
 private:
     void showOrvanStatus();

@@ -20,6 +20,7 @@
 #include "mainwindow/EvaluationLink.h"
 #include "mainwindow/EvaluationRequests.h"
 #include "mainwindow/EvaluationViews.h"
+#include "mainwindow/HelpStartIndicator.h"
 #include "mainwindow/HelpViewerLink.h"
 #include "mainwindow/MakefileWriter.h"
 #include "mainwindow/ModuleConnection.h"
@@ -122,6 +123,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     m_workspace.downloadFolder = QCoreApplication::applicationDirPath();
 
     m_status = std::make_unique<StatusIndicators>(this, m_control);
+    m_helpStart = std::make_unique<HelpStartIndicator>(m_helpViewer, *m_status);
 
     m_connection =
         std::make_unique<ModuleConnection>(*this, *ui, m_debugger, m_serialConnection, m_control, *m_status);

@@ -47,6 +47,7 @@ class ReloadFileDialog;
 class SearchController;
 class SettingsFile;
 class StatusIndicators;
+class HelpStartIndicator;
 class WindowTheme;
 class QAction;
 class QPrinter;
@@ -436,6 +437,7 @@ private:
     // Made at their step of the construction, after the form; a window that only hands its file
     // to the running instance makes none of them.
     std::unique_ptr<StatusIndicators> m_status;
+    std::unique_ptr<HelpStartIndicator> m_helpStart;
     std::unique_ptr<DockViews> m_docks;
     std::unique_ptr<SearchController> m_search;
     std::unique_ptr<EditorTabMenu> m_tabMenu;

@@ -22,6 +22,11 @@ void OrvanIDE::connectDebugControl()
         m_runControl->endRunningRequests();
         m_session->endRunningRequests();
     });
+    // A session that the lost port ends says why, as when a debug action finds the port gone.
+    connect(m_connection.get(), &ModuleConnection::signalPortLost, this, [this] {
+        if (m_debugger.isDebugInfoValid())
+            logInfo(tr("The connection to the module was lost, the debug session was ended."), true, 2);
+    });
     connect(m_connection.get(), &ModuleConnection::signalPortClosed, this, [this] {
         m_breakpointTransfer->abort();
         m_runControl->endRunningRequests();

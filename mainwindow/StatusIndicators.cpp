@@ -143,6 +143,11 @@ void StatusIndicators::showStatusInfo(const QString &text)
     m_infoHidePending = true;
 }
 
+QString StatusIndicators::statusInfo() const
+{
+    return m_infoLabel->isHidden() ? QString() : m_infoLabel->message();
+}
+
 void StatusIndicators::setEraseBarRunning(bool running)
 {
     if (running) {

@@ -33,6 +33,7 @@ public:
 
     // Shown until 5000 ms after the user's next input.
     void showStatusInfo(const QString &text);
+    QString statusInfo() const;
     void setEraseBarRunning(bool running);
     // Reloads the connection pixmaps, as the theme changed, and shows the one of the state.
     void setStatusIcon();

@@ -81,7 +81,7 @@ bool OrvanDebugger::expandRoutine(const DebuggerCommand &routine)
     } else if (is(name, "ERASEROUTINE")) {
         front = eraseCommands(quint8(routine.parameter.value(0)));
         if (front.isEmpty()) {
-            emit signalEraseFlashStart(QStringLiteral("Flash is already erased!"));
+            emit signalEraseFlashStart(flashAlreadyErasedText());
             emit signalEraseFlashReady();
             if (m_commandQueue.isEmpty()) {
                 m_busy = false;

@@ -77,6 +77,8 @@ public:
     void setInstanceName(const QString &name);
     ModuleInfo moduleInfo() const { return m_info; }
     static int deviceGeneration(QChar typeChar) { return deviceGenerationOf(typeChar); }
+    // What signalEraseFlashStart says when the erase finds nothing to erase.
+    static QString flashAlreadyErasedText() { return QStringLiteral("Flash is already erased!"); }
     bool isProgramOnModuleCurrent(const QString &programFile) const;
     bool isTargetRamTooLarge(const QString &programFile) const;
 

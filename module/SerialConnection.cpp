@@ -191,8 +191,12 @@ void SerialConnection::slotDataReceived(QByteArray data)
 
 void SerialConnection::slotPortLost()
 {
-    QMutexLocker lock(&m_mutex);
-    // A report that arrives after the port was opened again belongs to the old line.
-    if (!m_wrapper->openResult())
+    {
+        QMutexLocker lock(&m_mutex);
+        // A report that arrives after the port was opened again belongs to the old line.
+        if (!m_open || m_wrapper->openResult())
+            return;
         m_open = false;
+    }
+    emit signalPortLost();
 }

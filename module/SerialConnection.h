@@ -55,6 +55,8 @@ signals:
     void signalSetRequestToSend(bool rts);
     void signalSendData(QByteArray data);
     void signalWaitForBytesWritten(int msecs);
+    // The open port went away under the connection (the device vanished, the line hung up).
+    void signalPortLost();
 
 public slots:
     void slotDataReceived(QByteArray data);

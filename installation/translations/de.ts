@@ -2746,6 +2746,22 @@ Programm jetzt übertragen?</translation>
         <source>Evaluate expression: Could not find variable at the current cursor position.</source>
         <translation>Ausdruck auswerten: An der aktuellen Cursorposition wurde keine Variable gefunden.</translation>
     </message>
+    <message>
+        <source>Flash is already erased.</source>
+        <translation>Flash-Speicher ist bereits gelöscht.</translation>
+    </message>
+    <message>
+        <source>Flash is already erased</source>
+        <translation>Flash-Speicher ist bereits gelöscht</translation>
+    </message>
+    <message>
+        <source>Error: reading string</source>
+        <translation>Fehler: Lesen des Strings</translation>
+    </message>
+    <message>
+        <source>Starting the help viewer...</source>
+        <translation>Das Hilfeprogramm wird gestartet...</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>

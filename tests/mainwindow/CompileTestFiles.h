@@ -40,6 +40,16 @@ inline bool seed(const IdeSettings &settings)
     return SettingsStore::saveDocument(SettingsStore::xmlFilePath(), SettingsDocument::build(settings, WorkspaceSettings()));
 }
 
+// The settings without their "Communications" section: the port is the one a fresh start takes.
+inline bool seedWithoutPort(const IdeSettings &settings)
+{
+    QDir().mkpath(QFileInfo(SettingsStore::xmlFilePath()).absolutePath());
+    QDomDocument document = SettingsDocument::build(settings, WorkspaceSettings());
+    QDomElement root = document.documentElement();
+    root.removeChild(root.firstChildElement(QStringLiteral("Communications")));
+    return SettingsStore::saveDocument(SettingsStore::xmlFilePath(), document);
+}
+
 using WindowTestFiles::read;
 using WindowTestFiles::write;
 

@@ -75,6 +75,8 @@ struct ModuleWindowRig
     // taken at once by another test's module.
     std::unique_ptr<QTemporaryDir> linkDir;
     QString portPath() const { return linkDir ? linkDir->filePath(QStringLiteral("ttyOrvan")) : module->devicePath(); }
+    // False: the settings file names no port, as at a fresh start; the user types it in.
+    bool portInSettings = true;
 
     static double answerWaits() { return 50.0 * timeoutScale(); }
 
@@ -88,7 +90,7 @@ struct ModuleWindowRig
         if (linkDir && !QFile::link(module->devicePath(), portPath()))
             return false;
         withPort.comPort = portPath();
-        if (!CompileTestFiles::seed(withPort))
+        if (!(portInSettings ? CompileTestFiles::seed(withPort) : CompileTestFiles::seedWithoutPort(withPort)))
             return false;
         StateMachine::setWaitScale(answerWaits());
         ModuleConnection::setPingInterval(pingInterval);

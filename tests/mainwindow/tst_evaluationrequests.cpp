@@ -293,6 +293,53 @@ private slots:
         QCOMPARE(rig.requests.lock(), EvaluationRequests::Lock::None);
     }
 
+    // A string read that brings no string leaves the bar saying so, not the percentage it had
+    // reached; one that does ends on its percentage.
+    void stringReadEndsTheBarWithItsOutcome_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("read") << "S$"
+                              << ""
+                              << "Reading string... %p%";
+        QTest::newRow("not a string") << "COUNT"
+                                      << ""
+                                      << "Error: reading string";
+        QTest::newRow("unknown name") << "NOSUCH$"
+                                      << ""
+                                      << "Error: reading string";
+        QTest::newRow("timed out") << "S$"
+                                   << "timeout"
+                                   << "Error: reading string";
+        QTest::newRow("wrong security code") << "S$"
+                                             << "wrong-code"
+                                             << "Error: Wrong security code.";
+        QTest::newRow("queue dropped") << "S$"
+                                       << "dropped"
+                                       << "Error: reading string";
+    }
+    void stringReadEndsTheBarWithItsOutcome()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, fault);
+        QFETCH(QString, format);
+        Rig rig(m_program, m_source);
+        rig.link.poke(0x20005000, littleEndian32(5) + "helloXYZ");
+        rig.link.timeOut = fault == "timeout";
+        rig.link.refuseSecurityCode = fault == "wrong-code";
+        rig.requests.evaluateString(&rig.string, expression, 0, 0, false, true);
+        if (fault == "dropped") {
+            rig.answer();
+            rig.link.abortQueue();
+        }
+        rig.settle();
+        QCOMPARE(rig.formats.first().at(0).toString(), QString("Reading string... %p%"));
+        QCOMPARE(rig.formats.last().at(0).toString(), format);
+        QCOMPARE(rig.unlocks.count(), 1);
+        QCOMPARE(rig.log.filter(QRegularExpression("^string .*='")).size(), fault.isEmpty() && format.startsWith("Reading") ? 1 : 0);
+    }
+
     // Tables that give a string no declared length: the current length bounds the read, and
     // one past what a module keeps shows an uninitialised string.
     void stringWithoutDeclaredLength()
@@ -333,7 +380,7 @@ private slots:
         QTest::newRow("link error") << "error 3" << QStringList{"Error: reading flash."} << "Error: reading flash" << 1;
         QTest::newRow("wrong security code") << "wrong-code"
                                              << QStringList{"Error: Could not read variable. Wrong security code set."}
-                                             << "Reading flash... %p%" << 1;
+                                             << "Error: Wrong security code." << 1;
     }
     void flashReads()
     {

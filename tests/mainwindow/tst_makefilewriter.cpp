@@ -69,7 +69,8 @@ private slots:
         QVERIFY2(writer.writeMakeFile(source, writer.moduleInfoFromCompilerOptions(), error), qPrintable(error));
 
         const QByteArray root = QDir::toNativeSeparators(m_dir.path()).toUtf8();
-        const QByteArray filter = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toUtf8() + "\\Filter";
+        // Every path of the makefile, the filter folder's too, is written with "/".
+        const QByteArray filter = QCoreApplication::applicationDirPath().toUtf8() + "/Filter";
         const QByteArray expected = "# Makefile for OrvanBasic Compiler v6\n"
                                     "# -n[ORV filename]\n"
                                     "-n"

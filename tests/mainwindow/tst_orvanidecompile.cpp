@@ -162,8 +162,8 @@ private slots:
                                     + program + "/Bin;\n"
                                                 "# -H[FlashFilePath]\n-H\n"
                                                 "# -T[FilterPath]\n-T"
-                                    + QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toUtf8()
-                                    + "\\Filter\n"
+                                    + QCoreApplication::applicationDirPath().toUtf8()
+                                    + "/Filter\n"
                                       "# -F[SectorSizeInBytes]\n-F65536\n"
                                       "# -u to create OVU file\n"
                                       "# -p to create OVC file\n"

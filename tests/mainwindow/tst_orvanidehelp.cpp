@@ -2,6 +2,7 @@
 #include "app/SettingsStore.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
+#include "mainwindow/StatusInfoLabel.h"
 #include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
@@ -254,6 +255,51 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:Print\narg:Dim\n"), 30000);
         else
             QTRY_COMPARE_WITH_TIMEOUT(logText(window).count(message), 2, 30000);
+    }
+
+    // Between F1 and the viewer's window the cursor is busy and the status bar says that the
+    // viewer starts; both go when its window is up, or when it ends or cannot start at all.
+    void startingViewerShowsItself_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("executable");
+        QTest::newRow("window comes up") << QByteArray("while [ ! -e \"$log.go\" ]; do sleep 0.05; done\necho HWND:77\n"
+                                                       "while read line; do :; done\n")
+                                         << true;
+        QTest::newRow("ends before its window") << QByteArray("while [ ! -e \"$log.go\" ]; do sleep 0.05; done\nexit 3\n")
+                                                << true;
+        QTest::newRow("not executable") << QByteArray("exit 0\n") << false;
+    }
+    void startingViewerShowsItself()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, executable);
+        auto fake = fakeViewer(body, executable);
+        QVERIFY(fake);
+        const auto statusText = [](OrvanIDE &window) {
+            auto *label = window.findChild<StatusInfoLabel *>(QStringLiteral("statusInfoLabel"));
+            return label && !label->isHidden() ? label->message() : QString();
+        };
+        OrvanIDE window{QString()};
+        openSource(window, 1);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        trigger(window);
+        if (executable) {
+            QVERIFY(QGuiApplication::overrideCursor());
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+            QCOMPARE(statusText(window), QStringLiteral("Starting the help viewer..."));
+            QFile go(fake->folder.filePath(QStringLiteral("log.go")));
+            QVERIFY(go.open(QIODevice::WriteOnly));
+            go.close();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::overrideCursor(), 30000);
+        QCOMPARE(statusText(window), QString());
+        if (body.contains("HWND")) {
+            QCOMPARE(window.helpWindowHandle(), 77u);
+            // A keyword for the running viewer starts nothing.
+            trigger(window);
+            QVERIFY(!QGuiApplication::overrideCursor());
+        }
     }
 
     void missingViewerIsIgnored()

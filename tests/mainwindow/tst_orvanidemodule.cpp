@@ -237,6 +237,57 @@ private slots:
         QVERIFY(rig.action("actionCompile_without_module")->isEnabled());
     }
 
+    // A port that goes away under a download ends it at once with the port's text, not at the
+    // module's time-out (stretched far beyond the bound here); one that goes away after it takes
+    // the finished download's text off the bar.
+    void portGoneDuringOrAfterADownload_data()
+    {
+        QTest::addColumn<bool>("during");
+        QTest::newRow("during the write") << true;
+        QTest::newRow("after the download") << false;
+    }
+    void portGoneDuringOrAfterADownload()
+    {
+        QFETCH(bool, during);
+        ModuleWindowRig rig;
+        rig.linkDir = std::make_unique<QTemporaryDir>();
+        // During: the module takes the first block and stays silent, so the window waits on it.
+        QStringList switches{"profile T"};
+        if (during)
+            switches << "at !DA hold";
+        QVERIFY(rig.open(switches));
+        QVERIFY(rig.waitConnected());
+        rig.window->downloadFile = m_runFile;
+        const int before = rig.module->received().size();
+        rig.action("actionDownload_program")->trigger();
+        if (during) {
+            QVERIFY(ModuleWindowRig::waitFor(
+                [&] { return !rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!DA"))).isEmpty(); }));
+            QCOMPARE(rig.progressBar()->format(), QStringLiteral("Downloading file... %p%"));
+        } else {
+            QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000));
+            QVERIFY(rig.pingResumes());
+            QCOMPARE(rig.progressBar()->format(), QStringLiteral("Download successfully finished"));
+            QVERIFY(!rig.progressBar()->isHidden());
+        }
+        QVERIFY(rig.module->control(QStringLiteral("vanish")));
+        QVERIFY(QFile::remove(rig.portPath()));
+        const QString portText = QStringLiteral("No %1!").arg(rig.portPath());
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.portLabel() == portText; }, 10000), qPrintable(rig.portLabel()));
+        if (during) {
+            QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.progressBar()->format() == portText; }, 10000),
+                     qPrintable(rig.progressBar()->format()));
+            QVERIFY(!rig.progressBar()->isHidden());
+            QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
+            QVERIFY(!rig.window->debugger().isBusy());
+        } else {
+            QVERIFY(ModuleWindowRig::waitFor([&] { return rig.progressBar()->isHidden(); }, 10000));
+        }
+        QVERIFY(rig.messages().filter(QStringLiteral("Timeout")).isEmpty());
+        QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Connect"));
+        QVERIFY(rig.action("actionCompile_without_module")->isEnabled());
+    }
+
     // The actions the link state rules, taken out of the group of actions without a handler so that
     // the rules themselves show: 1 enabled, 0 disabled.
     void enableTablePerState_data()
@@ -983,6 +1034,7 @@ private slots:
         QTest::addColumn<bool>("erases");
         QTest::newRow("complete") << 1 << true << true;
         QTest::newRow("used sectors") << 2 << true << true;
+        // Nothing was erased, and the log and the bar do not say otherwise.
         QTest::newRow("used sectors of an erased flash") << 2 << false << false;
     }
     void eraseModes()
@@ -1025,8 +1077,11 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "on_actionCompile_without_module_triggered"));
         QVERIFY(QMetaObject::invokeMethod(rig.window.get(), "on_actionDownload_OVU_triggered"));
         QCOMPARE(rig.messages().size(), logSize);
-        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Erase flash finished.")); }));
-        QCOMPARE(rig.progressBar()->format(), QStringLiteral("Erase flash finished"));
+        const QString ended = erases ? QStringLiteral("Erase flash finished.") : QStringLiteral("Flash is already erased.");
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.logged(ended); }), qPrintable(rig.messages().join('\n')));
+        QCOMPARE(rig.logged(QStringLiteral("Erasing flash...")), erases);
+        QVERIFY(!rig.logged(erases ? QStringLiteral("Flash is already erased.") : QStringLiteral("Erase flash finished.")));
+        QCOMPARE(rig.progressBar()->format(), ended.chopped(1));
         QCOMPARE(rig.progressBar()->value(), 100);
         const QStringList erased = rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!E,")));
         QCOMPARE(erased.isEmpty(), !erases);
