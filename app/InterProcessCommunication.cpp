@@ -164,17 +164,24 @@ void InterProcessCommunication::slotSocketConnected()
 {
     const bool reconnecting = m_reconnectPending;
     m_reconnectPending = false;
-    if (sender() != m_socket || LocalPeer::isSameUser(m_socket->socketDescriptor()))
+    if (sender() != m_socket || keepOnlyOwnServer())
         return;
+    // At construction the caller takes the name over; later the reconnection does.
+    if (reconnecting)
+        QMetaObject::invokeMethod(
+            this, [this] { startServer(true); }, Qt::QueuedConnection);
+}
+
+bool InterProcessCommunication::keepOnlyOwnServer()
+{
+    if (LocalPeer::isSameUser(m_socket->socketDescriptor()))
+        return true;
     // Nothing may go to a server of another user, not even this process's id.
     qWarning("Single-instance link: the server belongs to another user; it was left");
     m_socket->disconnect(this);
     m_socket->abort();
     m_socket = createClientSocket();
-    // At construction the caller takes the name over; later the reconnection does.
-    if (reconnecting)
-        QMetaObject::invokeMethod(
-            this, [this] { startServer(true); }, Qt::QueuedConnection);
+    return false;
 }
 
 void InterProcessCommunication::slotSocketDisconnected()
