@@ -26,24 +26,29 @@ QStringList commandLineOf(qint64 pid)
     return parts;
 }
 
-// Whether a renderer process of the web engine runs below the process.
-bool hasRendererBelow(qint64 ancestor)
+// Whether a renderer of the web engine runs below the process: one that a prefix program
+// started says so on its command line, the engine's own are forked by its zygote process.
+bool hasRendererBelow(qint64 viewer)
 {
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &entry : entries) {
         bool isNumber = false;
-        qint64 pid = entry.toLongLong(&isNumber);
-        if (!isNumber || !commandLineOf(pid).contains(QStringLiteral("--type=renderer")))
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber)
             continue;
         // Up the parents: /proc/<pid>/stat holds the parent after the name in parentheses.
-        for (int depth = 0; depth < 16 && pid > 1; ++depth) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        qint64 up = pid;
+        for (int depth = 1; depth <= 16 && up > 1; ++depth) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(up));
             if (!stat.open(QIODevice::ReadOnly))
                 break;
             const QByteArray line = stat.readAll();
-            pid = line.mid(line.lastIndexOf(')') + 4).split(' ').value(0).toLongLong();
-            if (pid == ancestor)
+            up = line.mid(line.lastIndexOf(')') + 4).split(' ').value(0).toLongLong();
+            if (up != viewer)
+                continue;
+            if (depth >= 2 || commandLineOf(pid).join(QLatin1Char(' ')).contains(QStringLiteral("--type=renderer")))
                 return true;
+            break;
         }
     }
     return false;
