@@ -505,31 +505,34 @@ private slots:
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
 
-        std::unique_ptr<ForeignListener> listener;
+        std::vector<std::unique_ptr<ForeignListener>> listeners;
         if (runtime == "own") {
             const QString own = temporary.filePath(QStringLiteral("own"));
             QVERIFY(QDir().mkdir(own));
             QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), own);
-            listener = std::make_unique<ForeignListener>(own + "/orvanide-" + uid, true);
+            listeners.push_back(std::make_unique<ForeignListener>(own + "/orvanide-" + uid, true));
         } else {
             if (runtime == "foreign") {
-                QVERIFY(makeForeignFolder(temporary.filePath(QStringLiteral("theirs"))));
-                environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), temporary.filePath(QStringLiteral("theirs")));
-            } else {
-                // The stand-in the framework makes when the session names no runtime folder.
-                for (const QString &user : {QString::fromLocal8Bit(qgetenv("USER")), QStringLiteral("root")})
-                    makeForeignFolder(temporary.filePath(QStringLiteral("runtime-") + user));
+                const QString theirs = temporary.filePath(QStringLiteral("theirs"));
+                QVERIFY(makeForeignFolder(theirs));
+                environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), theirs);
+                listeners.push_back(std::make_unique<ForeignListener>(theirs + "/orvanide-" + uid, false));
             }
+            // The stand-in the framework makes when the session names no runtime folder, or one
+            // that is not the user's.
+            for (const QString &user : {QString::fromLocal8Bit(qgetenv("USER")), QStringLiteral("root")})
+                makeForeignFolder(temporary.filePath(QStringLiteral("runtime-") + user));
             QString place = temporary.filePath(QStringLiteral("orvanide-") + uid);
             if (fallbackTaken) {
                 const QString folder = temporary.filePath(QStringLiteral("orvanide-runtime-") + uid);
                 QVERIFY(makeForeignFolder(folder));
                 place = folder + "/orvanide-" + uid;
             }
-            listener = std::make_unique<ForeignListener>(place, false);
+            listeners.push_back(std::make_unique<ForeignListener>(place, false));
         }
-        QVERIFY(listener->isListening());
+        for (const auto &listener : listeners)
+            QVERIFY(listener->isListening());
 
         QProcess victim;
         victim.setProcessEnvironment(environment);
@@ -546,7 +549,8 @@ private slots:
         output += victim.readAllStandardOutput();
         // Stayed as an instance of its own, with the name of its own folder when it has one.
         QCOMPARE(output, QByteArray(fallbackTaken ? "started server=0\n" : "started server=1\n"));
-        QCOMPARE(listener->received(), QByteArray());
+        for (const auto &listener : listeners)
+            QCOMPARE(listener->received(), QByteArray());
         if (runtime == "none") {
             const QFileInfo folder(temporary.filePath(QStringLiteral("orvanide-runtime-") + uid));
             QVERIFY(folder.isDir());
@@ -554,7 +558,8 @@ private slots:
         }
         victim.closeWriteChannel();
         QVERIFY(victim.waitForFinished(scaledTimeout(10000)));
-        QCOMPARE(listener->received(), QByteArray());
+        for (const auto &listener : listeners)
+            QCOMPARE(listener->received(), QByteArray());
     }
 
     void staleSocketOfACrashIsReplaced()

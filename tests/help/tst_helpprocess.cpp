@@ -18,10 +18,14 @@ struct HelpProcess
     QByteArray output;
     QByteArray errors;
 
-    HelpProcess(const QString &programDir, const QStringList &arguments)
+    // Without the engine's switches from the environment, the engine reads them from the
+    // arguments, as it does for a user.
+    HelpProcess(const QString &programDir, const QStringList &arguments, bool engineSwitchesFromEnvironment = true)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_LOGGING_RULES", "js=true");
+        if (!engineSwitchesFromEnvironment)
+            environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
         process.setProcessEnvironment(environment);
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { output += process.readAllStandardOutput(); });
         QObject::connect(&process, &QProcess::readyReadStandardError, [this] { errors += process.readAllStandardError(); });
@@ -128,7 +132,7 @@ void TestHelpProcess::keywordIsNeverASwitch()
     writeHelpFixtureFile(program, "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\nexec \"$@\"\n");
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-    HelpProcess help(dir.path(), {keyword.arg(program)});
+    HelpProcess help(dir.path(), {keyword.arg(program)}, false);
     QVERIFY(help.process.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("index.html")) == 1, scaledTimeout(60000));
     QVERIFY(!QFile::exists(marker));

@@ -187,7 +187,12 @@ private slots:
         QVERIFY(window.loadFile(source, 0));
         window.currentEditor()->setSelection(0, 2, 0, 2 + selection.size());
         QCOMPARE(window.currentEditor()->selectedText(), QString::fromUtf8(selection));
+        // With its switches in the environment the engine would not look at the arguments; a
+        // user's environment has none.
+        const QByteArray engineSwitches = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         trigger(window);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineSwitches);
         QProcess *viewer = helpProcess(window);
         QVERIFY(viewer);
         QVERIFY2(viewer->waitForStarted(30000), qPrintable(viewer->errorString()));
