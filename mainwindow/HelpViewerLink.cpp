@@ -78,8 +78,11 @@ void HelpViewerLink::showHelp(OrvanEditor *editor)
     // Not an argument: there the viewer's libraries would take a keyword that looks like a
     // switch for one. Standard input is read by the viewer alone.
     m_process->start(program, QStringList(), QIODevice::ReadWrite);
-    *m_input << keyword << '\n';
-    m_input->flush();
+    // A start that fails at once has forgotten the viewer already.
+    if (m_input) {
+        *m_input << keyword << '\n';
+        m_input->flush();
+    }
 }
 
 void HelpViewerLink::slotHelpReadyRead()
