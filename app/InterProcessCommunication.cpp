@@ -1,10 +1,12 @@
 #include "app/InterProcessCommunication.h"
 
+#include "app/LocalPeer.h"
+#include "app/PrivateRuntimeFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QtDebug>
 
 #include <cctype>
@@ -25,24 +27,32 @@ InterProcessCommunication::InterProcessCommunication(QObject *parent)
     : QObject(parent)
 {
     m_socket = createClientSocket();
-    m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
-    if (!m_socket->waitForConnected(connectTimeout))
+    const QString name = serverName();
+    if (name.isEmpty()) {
+        qWarning("Single-instance link: no folder that only this user can reach; this instance stays alone");
+        return;
+    }
+    m_socket->connectToServer(name, QIODevice::ReadWrite);
+    m_socket->waitForConnected(connectTimeout);
+    // A server of another user has been dropped by now (slotSocketConnected).
+    if (m_socket->state() != QLocalSocket::ConnectedState)
         startServer(true);
 }
 
 QString InterProcessCommunication::serverName()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/orvanide-") + QString::number(::getuid());
+    const QString folder = PrivateRuntimeFolder::path();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/orvanide-") + QString::number(::getuid());
 }
 
 bool InterProcessCommunication::isInstanceRunning()
 {
+    const QString name = serverName();
+    if (name.isEmpty())
+        return false;
     QLocalSocket probe;
-    probe.connectToServer(serverName());
-    const bool running = probe.waitForConnected(connectTimeout);
+    probe.connectToServer(name);
+    const bool running = probe.waitForConnected(connectTimeout) && LocalPeer::isSameUser(probe.socketDescriptor());
     probe.abort();
     return running;
 }
@@ -61,6 +71,11 @@ QLocalSocket *InterProcessCommunication::createClientSocket()
 bool InterProcessCommunication::isServer() const
 {
     return m_server && m_server->isListening();
+}
+
+bool InterProcessCommunication::isLinkedToRunningInstance() const
+{
+    return !isServer() && m_socket && m_socket->state() == QLocalSocket::ConnectedState;
 }
 
 void InterProcessCommunication::sendOpenFile(const QString &fileName)
@@ -99,6 +114,8 @@ void InterProcessCommunication::sendStartServerToLastActiveClient()
 
 void InterProcessCommunication::startServer(bool reconnect)
 {
+    if (serverName().isEmpty())
+        return;
     if (!m_server) {
         m_server = new QLocalServer(this);
         connect(m_server, &QLocalServer::newConnection, this, &InterProcessCommunication::slotNewConnection);
@@ -124,11 +141,13 @@ void InterProcessCommunication::listenUnderServerName()
         return;
     QLocalSocket probe;
     probe.connectToServer(name);
-    if (probe.waitForConnected(connectTimeout)) {
+    if (probe.waitForConnected(connectTimeout) && LocalPeer::isSameUser(probe.socketDescriptor())) {
         probe.abort();
         return;
     }
-    // Nobody answers: the socket file was left behind by an instance that crashed.
+    probe.abort();
+    // Nobody of this user answers: the socket file was left behind by an instance that crashed,
+    // or it is not ours, in a folder that is.
     QLocalServer::removeServer(name);
     m_server->listen(name);
 }
@@ -143,7 +162,26 @@ void InterProcessCommunication::emitOpenFile(const QString &fileName)
 
 void InterProcessCommunication::slotSocketConnected()
 {
+    const bool reconnecting = m_reconnectPending;
     m_reconnectPending = false;
+    if (sender() != m_socket || keepOnlyOwnServer())
+        return;
+    // At construction the caller takes the name over; later the reconnection does.
+    if (reconnecting)
+        QMetaObject::invokeMethod(
+            this, [this] { startServer(true); }, Qt::QueuedConnection);
+}
+
+bool InterProcessCommunication::keepOnlyOwnServer()
+{
+    if (LocalPeer::isSameUser(m_socket->socketDescriptor()))
+        return true;
+    // Nothing may go to a server of another user, not even this process's id.
+    qWarning("Single-instance link: the server belongs to another user; it was left");
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket = createClientSocket();
+    return false;
 }
 
 void InterProcessCommunication::slotSocketDisconnected()
@@ -200,6 +238,12 @@ void InterProcessCommunication::slotNewConnection()
     QLocalSocket *socket = m_server->nextPendingConnection();
     if (!socket)
         return;
+    if (!LocalPeer::isSameUser(socket->socketDescriptor())) {
+        qWarning("Single-instance link: a process of another user connected; it was turned away");
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     // Queued, so that the client list never changes under a loop that walks it.
     connect(socket, &QLocalSocket::disconnected, this, &InterProcessCommunication::slotClientDisconnected,
             Qt::QueuedConnection);

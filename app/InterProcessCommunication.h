@@ -25,12 +25,15 @@ public:
 
     explicit InterProcessCommunication(QObject *parent = nullptr);
 
-    // Per user, in the user's runtime folder.
+    // Per user, in a folder only the user owns; empty when there is none, and then this
+    // instance is linked to no other.
     static QString serverName();
     // Whether an instance already answers under the server name.
     static bool isInstanceRunning();
 
     bool isServer() const;
+    // Connected to the server of another instance of this user, to which a file can go.
+    bool isLinkedToRunningInstance() const;
     void sendOpenFile(const QString &fileName);
     bool waitForBytesWritten(int msecs);
     void sendPid();
@@ -57,6 +60,8 @@ private:
     };
 
     QLocalSocket *createClientSocket();
+    // Drops the client socket's connection when the server belongs to another user.
+    bool keepOnlyOwnServer();
     void startServer(bool reconnect);
     void listenUnderServerName();
     int recordOf(const QLocalSocket *socket) const;

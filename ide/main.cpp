@@ -91,7 +91,7 @@ int main(int argc, char **argv)
         Theme::setTheme(Theme::systemPrefersDark() ? 1 : 0);
 
     OrvanIDE window(file);
-    if (!window.isIpcServerListening() && !file.isEmpty())
+    if (window.handedFileOver())
         return 0;
     window.show();
     return application.exec();

@@ -76,7 +76,14 @@ void HelpViewerLink::showHelp(OrvanEditor *editor)
     connect(m_process, &QProcess::errorOccurred, this, &HelpViewerLink::slotHelpError);
     m_input = new QTextStream(m_process);
     m_input->setCodec(QTextCodec::codecForName("UTF-8"));
-    m_process->start(program, {keyword}, QIODevice::ReadWrite);
+    // Not an argument: there the viewer's libraries would take a keyword that looks like a
+    // switch for one. Standard input is read by the viewer alone.
+    m_process->start(program, QStringList(), QIODevice::ReadWrite);
+    // A start that fails at once has forgotten the viewer already.
+    if (m_input) {
+        *m_input << keyword << '\n';
+        m_input->flush();
+    }
 }
 
 void HelpViewerLink::slotHelpReadyRead()

@@ -7,8 +7,8 @@
 class OrvanEditor;
 class QTextStream;
 
-// The help viewer as a child process: started with the first keyword, fed every later one
-// through its standard input, and read once for the handle of its window.
+// The help viewer as a child process: started without arguments, fed every keyword through its
+// standard input, and read once for the handle of its window.
 class HelpViewerLink : public QObject
 {
     Q_OBJECT

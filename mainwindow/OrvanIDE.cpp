@@ -102,9 +102,10 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     if (texts[0].isEmpty())
         initTranslatedTexts();
 
-    if (!m_ipc.isServer() && !file.isEmpty()) {
+    if (m_ipc.isLinkedToRunningInstance() && !file.isEmpty()) {
         m_ipc.sendOpenFile(file);
         m_ipc.waitForBytesWritten(5000);
+        m_handedFileOver = true;
         return;
     }
     connect(&m_ipc, &InterProcessCommunication::signalOpenFile, this, &OrvanIDE::slotOpenOrGetFocusOfFile);
@@ -232,8 +233,10 @@ OrvanIDE::~OrvanIDE()
         disconnect(dock, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     m_helpViewer.stop();
-    // A compile still running stops at its next check and removes what it created.
-    m_compile->abortCompile();
+    // A compile still running stops at its next check and removes what it created, rather than
+    // keep the window's end waiting.
+    if (m_compile)
+        m_compile->abortCompile();
     QThreadPool::globalInstance()->waitForDone();
     m_search.reset();
     if (m_ipc.isServer())
@@ -245,9 +248,9 @@ OrvanIDE::~OrvanIDE()
     m_debugger.wait();
 }
 
-bool OrvanIDE::isIpcServerListening() const
+bool OrvanIDE::handedFileOver() const
 {
-    return m_ipc.isServer();
+    return m_handedFileOver;
 }
 
 void OrvanIDE::setupEditorViews()

@@ -67,7 +67,9 @@ public:
     explicit OrvanIDE(const QString &file, QWidget *parent = nullptr);
     ~OrvanIDE() override;
 
-    bool isIpcServerListening() const;
+    // True when the file of the command line went to the running instance of this user and
+    // this window was not built.
+    bool handedFileOver() const;
     static void initTranslatedTexts();
     // The window's table of translated texts, numbered from 1.
     static QString translatedText(int number);
@@ -432,6 +434,7 @@ private:
     WorkspaceSettings m_workspace;
     ControlState m_control;
     InterProcessCommunication m_ipc;
+    bool m_handedFileOver = false;
     EditorSetup m_editorSetup{m_settings};
     HelpViewerLink m_helpViewer{this};
     // Made at their step of the construction, after the form; a window that only hands its file

@@ -30,7 +30,8 @@ public:
     static QString moduleFileName();
 
     // The expression's value as text; NoValue when the text is no valid expression, its
-    // evaluation throws or gives an empty text; EngineMissing when the library cannot be loaded.
+    // evaluation throws, runs longer than a second or gives an empty text; EngineMissing when the
+    // library cannot be loaded.
     // Thread-safe: evaluations of the whole process take turns.
     Result evaluate(const QString &text);
     QString modulePath() const { return m_modulePath; }

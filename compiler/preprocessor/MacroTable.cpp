@@ -1,5 +1,6 @@
 #include "preprocessor/MacroTable.h"
 #include "platform/ScriptExpression.h"
+#include "preprocessor/NumericExpression.h"
 #include "preprocessor/PreprocessorCodePage.h"
 #include "preprocessor/PreprocessorTexts.h"
 
@@ -404,7 +405,9 @@ QString MacroTable::evaluateExpression(const QString &text)
         if (!token.isEmpty() && token.at(0) >= QLatin1Char('0') && token.at(0) <= QLatin1Char('9'))
             token = rewriteNumber(token);
     }
-    const QString result = evaluateScript(tokens.join(QLatin1Char(' ')));
+    const QString joined = tokens.join(QLatin1Char(' '));
+    // Anything but a number's expression stays text, as the engine's refusal would leave it.
+    const QString result = NumericExpression::isNumeric(tokens) ? evaluateScript(joined) : joined;
     m_folded.insert(text, result);
     return result;
 }

@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     InterProcessCommunication ipc;
     const QString file = app.arguments().value(1);
-    if (!ipc.isServer() && !file.isEmpty()) {
+    if (ipc.isLinkedToRunningInstance() && !file.isEmpty()) {
         ipc.sendOpenFile(file);
         return ipc.waitForBytesWritten(5000) ? 0 : 1;
     }

@@ -11,8 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +115,98 @@ void sendRaw(const QByteArray &bytes)
     socket.write(bytes);
     QVERIFY(socket.waitForBytesWritten(scaledTimeout(5000)));
     socket.disconnectFromServer();
+}
+
+// Another local user's listener, played by a child that gives up root: it listens at a path
+// and copies whatever reaches it into a pipe. bindAsRoot makes the socket file in a folder of
+// root's and drops root only before it listens, so that only the listener's user id betrays it.
+class ForeignListener
+{
+public:
+    static constexpr uid_t foreignUser = 65534;
+
+    ForeignListener(const QString &socketPath, bool bindAsRoot)
+    {
+        const QByteArray path = QFile::encodeName(socketPath);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path || ::pipe(m_pipe) != 0)
+            return;
+        qstrcpy(address.sun_path, path.constData());
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only system calls from here on: the child of a threaded process.
+            auto dropRoot = [] { return ::setgid(foreignUser) == 0 && ::setuid(foreignUser) == 0; };
+            if (!bindAsRoot && !dropRoot())
+                ::_exit(1);
+            const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+                ::_exit(2);
+            if (bindAsRoot && !dropRoot())
+                ::_exit(3);
+            if (::listen(listener, 8) != 0 || ::write(ready[1], "L", 1) != 1)
+                ::_exit(4);
+            for (;;) {
+                const int connection = ::accept(listener, nullptr, nullptr);
+                if (connection < 0)
+                    continue;
+                char buffer[4096];
+                ssize_t got;
+                while ((got = ::read(connection, buffer, sizeof buffer)) > 0) {
+                    if (::write(m_pipe[1], buffer, size_t(got)) != got)
+                        ::_exit(5);
+                }
+                ::close(connection);
+            }
+        }
+        ::close(ready[1]);
+        ::close(m_pipe[1]);
+        char sign = 0;
+        m_listening = m_pid > 0 && ::read(ready[0], &sign, 1) == 1 && sign == 'L';
+        ::close(ready[0]);
+    }
+
+    ~ForeignListener()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_pipe[0]);
+    }
+
+    bool isListening() const { return m_listening; }
+
+    // What reached the listener so far.
+    QByteArray received()
+    {
+        QByteArray bytes;
+        pollfd waiting{m_pipe[0], POLLIN, 0};
+        while (::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN)) {
+            char buffer[4096];
+            const ssize_t got = ::read(m_pipe[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            bytes.append(buffer, int(got));
+        }
+        return bytes;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_pipe[2] = {-1, -1};
+    bool m_listening = false;
+};
+
+// A folder of the foreign user that everyone may enter and write to.
+bool makeForeignFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), 0777) == 0 && ::chmod(name.constData(), 0777) == 0
+           && ::chown(name.constData(), ForeignListener::foreignUser, ForeignListener::foreignUser) == 0;
 }
 
 } // namespace
@@ -380,6 +476,90 @@ private slots:
         opened.sort();
         expected.sort();
         QCOMPARE(opened, expected);
+    }
+
+    // Another user takes the socket's place first: the runtime folder is missing or not the
+    // user's own, so the name below the temporary folder, or the place inside the user's own
+    // folder. A start with a file must not hand anything to that user: it shows its own window.
+    void socketOfAnotherUserGetsNothing_data()
+    {
+        QTest::addColumn<QString>("runtime"); // "foreign", "none" or "own"
+        QTest::addColumn<bool>("fallbackTaken");
+        QTest::newRow("runtime folder of another user") << "foreign" << false;
+        QTest::newRow("no runtime folder, its stand-in made by another user") << "none" << false;
+        QTest::newRow("own folder taken too") << "foreign" << true;
+        QTest::newRow("listener of another user in the own folder") << "own" << false;
+    }
+
+    void socketOfAnotherUserGetsNothing()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, fallbackTaken);
+        if (::getuid() != 0)
+            QSKIP("Only root can play another user here");
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        QVERIFY(::chmod(QFile::encodeName(temporary.path()).constData(), 01777) == 0);
+        const QString uid = QString::number(::getuid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+
+        std::vector<std::unique_ptr<ForeignListener>> listeners;
+        if (runtime == "own") {
+            const QString own = temporary.filePath(QStringLiteral("own"));
+            QVERIFY(QDir().mkdir(own));
+            QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), own);
+            listeners.push_back(std::make_unique<ForeignListener>(own + "/orvanide-" + uid, true));
+        } else {
+            if (runtime == "foreign") {
+                const QString theirs = temporary.filePath(QStringLiteral("theirs"));
+                QVERIFY(makeForeignFolder(theirs));
+                environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), theirs);
+                listeners.push_back(std::make_unique<ForeignListener>(theirs + "/orvanide-" + uid, false));
+            }
+            // The stand-in the framework makes when the session names no runtime folder, or one
+            // that is not the user's.
+            for (const QString &user : {QString::fromLocal8Bit(qgetenv("USER")), QStringLiteral("root")})
+                makeForeignFolder(temporary.filePath(QStringLiteral("runtime-") + user));
+            QString place = temporary.filePath(QStringLiteral("orvanide-") + uid);
+            if (fallbackTaken) {
+                const QString folder = temporary.filePath(QStringLiteral("orvanide-runtime-") + uid);
+                QVERIFY(makeForeignFolder(folder));
+                place = folder + "/orvanide-" + uid;
+            }
+            listeners.push_back(std::make_unique<ForeignListener>(place, false));
+        }
+        for (const auto &listener : listeners)
+            QVERIFY(listener->isListening());
+
+        QProcess victim;
+        victim.setProcessEnvironment(environment);
+        victim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        victim.start(peerProgram, {QStringLiteral("/home/secret.orv")});
+        QVERIFY(victim.waitForStarted(scaledTimeout(10000)));
+        QByteArray output;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     output += victim.readAllStandardOutput();
+                     return output.contains('\n') || victim.state() == QProcess::NotRunning;
+                 },
+                                 scaledTimeout(20000)),
+                 output.constData());
+        output += victim.readAllStandardOutput();
+        // Stayed as an instance of its own, with the name of its own folder when it has one.
+        QCOMPARE(output, QByteArray(fallbackTaken ? "started server=0\n" : "started server=1\n"));
+        for (const auto &listener : listeners)
+            QCOMPARE(listener->received(), QByteArray());
+        if (runtime == "none") {
+            const QFileInfo folder(temporary.filePath(QStringLiteral("orvanide-runtime-") + uid));
+            QVERIFY(folder.isDir());
+            QCOMPARE(int(folder.permissions() & 0x0077), 0);
+        }
+        victim.closeWriteChannel();
+        QVERIFY(victim.waitForFinished(scaledTimeout(10000)));
+        for (const auto &listener : listeners)
+            QCOMPARE(listener->received(), QByteArray());
     }
 
     void staleSocketOfACrashIsReplaced()

@@ -448,6 +448,21 @@ private slots:
         QCOMPARE(loaded.contains("libQt5Script"), engineLoaded);
     }
 
+    // A definition that builds a function of the script engine from text and calls it: the
+    // compile still ends, with the value taken as text.
+    void definitionThatBuildsAFunctionEnds()
+    {
+        writeFile(path(QStringLiteral("boom.orv")),
+                  "#DEFINE P0 a=[]+{},b=[]+[][[]],c=[]+([]<[]),d=[]+([]<=[]),e=a[5]+a[1]+b[1]+c[3]+a[6]+d[1]+b[0]+a[5]+"
+                  "a[6]+a[1]+d[1],f=(0)[e][e],h=([]+[])[e]+[],k=f+[],m=a[6]+a[1]+h[9]+a[6]+d[1]+b[5]+b[1]+h[14],\r\n"
+                  "#DEFINE BOOM P0 f((32)[m](36)+(17)[m](36)+b[5]+c[2]+a[4]+h[15]+(1+[])+h[16]+h[18]+h[38])()\r\n"
+                  "BOOM\r\n");
+        writeFile(path(QStringLiteral("boom.omf")), "-nboom.orv\n-F4096\n");
+        const Run r = run({QStringLiteral("boom.omf")});
+        QVERIFY2(r.exitCode > 0, qPrintable(QString::number(r.exitCode) + r.output + r.errors));
+        QVERIFY2(r.output.contains(QStringLiteral("boom.orv(3)")), qPrintable(r.output));
+    }
+
     // A generation-3 program with the installed UART driver, with download and remote-loading
     // files: one driver section in the run file, transport files that check out.
     void driverWithTransportFiles()

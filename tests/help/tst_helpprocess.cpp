@@ -18,10 +18,14 @@ struct HelpProcess
     QByteArray output;
     QByteArray errors;
 
-    HelpProcess(const QString &programDir, const QStringList &arguments)
+    // Without the engine's switches from the environment, the engine reads them from the
+    // arguments, as it does for a user.
+    HelpProcess(const QString &programDir, const QStringList &arguments, bool engineSwitchesFromEnvironment = true)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_LOGGING_RULES", "js=true");
+        if (!engineSwitchesFromEnvironment)
+            environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
         process.setProcessEnvironment(environment);
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { output += process.readAllStandardOutput(); });
         QObject::connect(&process, &QProcess::readyReadStandardError, [this] { errors += process.readAllStandardError(); });
@@ -47,6 +51,8 @@ private slots:
     void windowIdLineComesFirstAndOnce();
     void followsKeywordsFromStandardInput();
     void versionFileBesideViewer();
+    void keywordIsNeverASwitch_data();
+    void keywordIsNeverASwitch();
 
 private:
     QTemporaryDir dir;
@@ -104,6 +110,37 @@ void TestHelpProcess::versionFileBesideViewer()
     QFile file(ORVAN_PROGRAM_DIR "/help/OrvanHelp.version");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("ProductName=OrvanHelp\nProductVersion=1.0.6\n"));
+}
+
+// The web engine behind the view reads its switches from the program's arguments; a keyword
+// that looks like one must stay a keyword, and the program it names must never run.
+void TestHelpProcess::keywordIsNeverASwitch_data()
+{
+    QTest::addColumn<QString>("keyword"); // %1 stands for the program that must not run
+    QTest::newRow("renderer prefix") << "--renderer-cmd-prefix=%1";
+    QTest::newRow("renderer prefix through a shell") << "--renderer-cmd-prefix=sh %1";
+    QTest::newRow("single dash") << "-renderer-cmd-prefix=%1";
+}
+
+void TestHelpProcess::keywordIsNeverASwitch()
+{
+    QFETCH(QString, keyword);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString marker = scratch.filePath("ran");
+    const QString program = scratch.filePath("prefix");
+    writeHelpFixtureFile(program, "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\nexec \"$@\"\n");
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    HelpProcess help(dir.path(), {keyword.arg(program)}, false);
+    QVERIFY(help.process.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("index.html")) == 1, scaledTimeout(60000));
+    QVERIFY(!QFile::exists(marker));
+    QCOMPARE(help.process.state(), QProcess::Running);
+    // Standard input still takes keywords.
+    help.process.write("print\n");
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("print.html")) == 1, scaledTimeout(60000));
+    QVERIFY(!QFile::exists(marker));
 }
 
 QTEST_GUILESS_MAIN(TestHelpProcess)

@@ -401,6 +401,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("tunes.ovr"))));
     }
 
+    // Closing the window while a long compile runs stops the compile instead of waiting for its end.
+    void closingTheWindowStopsALongCompile()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("huge.orv")), longProgram(100000));
+        {
+            CompilingIDE window;
+            QVERIFY(window.loadFile(source, 0));
+            action(window, "actionCompile_without_module")->trigger();
+            QVERIFY(action(window, "actionAbort_compile")->isEnabled());
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("huge.ovr"))));
+    }
+
+    // A definition that builds a function of the script engine from text and calls it leaves
+    // its value as text: the compile ends with the errors that text gives.
+    void definitionThatBuildsAFunctionEndsTheCompile()
+    {
+        QTemporaryDir dir;
+        const QString source = write(
+            dir.filePath(QStringLiteral("boom.orv")),
+            "#DEFINE P0 a=[]+{},b=[]+[][[]],c=[]+([]<[]),d=[]+([]<=[]),e=a[5]+a[1]+b[1]+c[3]+a[6]+d[1]+b[0]+a[5]+a[6]+a[1]+"
+            "d[1],f=(0)[e][e],h=([]+[])[e]+[],k=f+[],m=a[6]+a[1]+h[9]+a[6]+d[1]+b[5]+b[1]+h[14],\n"
+            "#DEFINE BOOM P0 f((32)[m](36)+(17)[m](36)+b[5]+c[2]+a[4]+h[15]+(1+[])+h[16]+h[18]+h[38])()\n"
+            "BOOM\n");
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.failed.count(), 1);
+        QVERIFY(idle(window));
+    }
+
     void withoutSystemFilesTheWindowStaysUsable()
     {
         IdeSettings settings = compileSettings();

@@ -27,6 +27,34 @@ QStringList commandLineOf(qint64 pid)
     return parts;
 }
 
+// Whether a renderer of the web engine runs below the process: one that a prefix program
+// started says so on its command line, the engine's own are forked by its zygote process.
+bool hasRendererBelow(qint64 viewer)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        // Up the parents: /proc/<pid>/stat holds the parent after the name in parentheses.
+        qint64 up = pid;
+        for (int depth = 1; depth <= 16 && up > 1; ++depth) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(up));
+            if (!stat.open(QIODevice::ReadOnly))
+                break;
+            const QByteArray line = stat.readAll();
+            up = line.mid(line.lastIndexOf(')') + 4).split(' ').value(0).toLongLong();
+            if (up != viewer)
+                continue;
+            if (depth >= 2 || commandLineOf(pid).join(QLatin1Char(' ')).contains(QStringLiteral("--type=renderer")))
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
 bool processExists(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0;
@@ -121,7 +149,7 @@ private slots:
             QVERIFY(viewer);
             QVERIFY2(viewer->waitForStarted(30000), qPrintable(viewer->errorString()));
             pid = viewer->processId();
-            QCOMPARE(commandLineOf(pid), (QStringList{QStringLiteral("help/OrvanHelp"), QStringLiteral("counter")}));
+            QCOMPARE(commandLineOf(pid), QStringList{QStringLiteral("help/OrvanHelp")});
             QTRY_VERIFY_WITH_TIMEOUT(window.helpWindowHandle() != 0, 120000);
 
             // The second request goes to the running viewer; no second one starts.
@@ -133,6 +161,49 @@ private slots:
             QVERIFY(!logText(window).contains(QStringLiteral("help viewer")));
         }
         QVERIFY(!processExists(pid));
+    }
+
+    // A selection that looks like a switch of the viewer's web engine is a keyword like any
+    // other: the program it names never runs, and the viewer shows its page.
+    void switchInASelectionRunsNothing()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString marker = scratch.filePath(QStringLiteral("ran"));
+        const QString program = scratch.filePath(QStringLiteral("prefix"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\nexec \"$@\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString source = scratch.filePath(QStringLiteral("switch.orv"));
+        QFile text(source);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        const QByteArray selection = "--renderer-cmd-prefix=" + QFile::encodeName(program);
+        text.write("' " + selection + "\r\n");
+        text.close();
+
+        QVERIFY(QDir::setCurrent(QStringLiteral(ORVAN_PROGRAM_DIR)));
+        OrvanIDE window{QString()};
+        QVERIFY(window.loadFile(source, 0));
+        window.currentEditor()->setSelection(0, 2, 0, 2 + selection.size());
+        QCOMPARE(window.currentEditor()->selectedText(), QString::fromUtf8(selection));
+        // With its switches in the environment the engine would not look at the arguments; a
+        // user's environment has none.
+        const QByteArray engineSwitches = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        trigger(window);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineSwitches);
+        QProcess *viewer = helpProcess(window);
+        QVERIFY(viewer);
+        QVERIFY2(viewer->waitForStarted(30000), qPrintable(viewer->errorString()));
+        const qint64 pid = viewer->processId();
+        QCOMPARE(commandLineOf(pid), QStringList{QStringLiteral("help/OrvanHelp")});
+        QTRY_VERIFY_WITH_TIMEOUT(window.helpWindowHandle() != 0, 120000);
+        // The page is drawn by a renderer process of the viewer's, which a prefix would start.
+        QTRY_VERIFY_WITH_TIMEOUT(hasRendererBelow(pid), 120000);
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(helpProcess(window)->state(), QProcess::Running);
     }
 
     void keywordsReachTheViewer_data()
@@ -155,19 +226,20 @@ private slots:
             openSource(window, 9);
         trigger(window);
         QTRY_COMPARE_WITH_TIMEOUT(window.helpWindowHandle(), quint32(4711), 30000);
-        QCOMPARE(fake->log(), QStringLiteral("arg:1:%1\n").arg(firstKeyword));
+        // The keyword comes on standard input, never as an argument.
+        QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:0:\nin:%1\n").arg(firstKeyword), 30000);
 
         if (withEditor) {
             // A selection wins over the word at the cursor, and stays one keyword over two lines.
             window.currentEditor()->setSelection(0, 6, 1, 3);
             trigger(window);
-            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:1:counter\nin:counter Dim\n"), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:0:\nin:counter\nin:counter Dim\n"), 30000);
             window.currentEditor()->setSelection(1, 0, 1, 3);
             trigger(window);
-            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:1:counter\nin:counter Dim\nin:Dim\n"), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:0:\nin:counter\nin:counter Dim\nin:Dim\n"), 30000);
         } else {
             trigger(window);
-            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:1:\nin:\n"), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:0:\nin:\nin:\n"), 30000);
         }
         QCOMPARE(window.findChildren<QProcess *>().size(), 1);
     }
@@ -195,10 +267,10 @@ private slots:
         OrvanIDE window{QString()};
         openSource(window, 1);
         trigger(window);
-        QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("done\n"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("done\nin:Print\n"), 30000);
         // The next keyword is still written, so the viewer has read the whole answer by then.
         trigger(window);
-        QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("done\nin:Print\n"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("done\nin:Print\nin:Print\n"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window.helpWindowHandle(), handle, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(helpProcess(window)->state(), QProcess::Running, 30000);
     }
@@ -208,24 +280,24 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("executable");
         QTest::addColumn<QString>("message");
-        QTest::newRow("crashes") << QByteArray("echo \"arg:$1\" >>\"$log\"\nkill -SEGV $$\n") << true
+        QTest::newRow("crashes") << QByteArray("read key; echo \"key:$key\" >>\"$log\"\nkill -SEGV $$\n") << true
                                  << "The help viewer ended unexpectedly. Press F1 to start it again. It printed nothing.";
         // A viewer refused to start ends before it answered: its exit code and its last words say why.
         QTest::newRow("refused at once")
-            << QByteArray("echo \"arg:$1\" >>\"$log\"\n"
+            << QByteArray("read key; echo \"key:$key\" >>\"$log\"\n"
                           "echo 'Running as root without --no-sandbox is not supported. <see the manual>' >&2\nexit 133\n")
             << true
             << "The help viewer ended before it showed its window, with exit code 133. It printed: Running as root "
                "without --no-sandbox is not supported. <see the manual>";
-        QTest::newRow("ends silently") << QByteArray("echo \"arg:$1\" >>\"$log\"\nexit 3\n") << true
+        QTest::newRow("ends silently") << QByteArray("read key; echo \"key:$key\" >>\"$log\"\nexit 3\n") << true
                                        << "The help viewer ended before it showed its window, with exit code 3. It "
                                           "printed nothing.";
         QTest::newRow("other text, then ends")
-            << QByteArray("echo \"arg:$1\" >>\"$log\"\necho 'cannot open display'\necho 'giving up'\n")
+            << QByteArray("read key; echo \"key:$key\" >>\"$log\"\necho 'cannot open display'\necho 'giving up'\n")
             << true << "The help viewer ended before it showed its window, with exit code 0. It printed: cannot open display\ngiving up";
-        QTest::newRow("closed by the user") << QByteArray("echo \"arg:$1\" >>\"$log\"\necho HWND:5\nexit 0\n") << true
+        QTest::newRow("closed by the user") << QByteArray("read key; echo \"key:$key\" >>\"$log\"\necho HWND:5\nexit 0\n") << true
                                             << "";
-        QTest::newRow("not executable") << QByteArray("echo \"arg:$1\" >>\"$log\"\n") << false
+        QTest::newRow("not executable") << QByteArray("read key; echo \"key:$key\" >>\"$log\"\n") << false
                                         << "The help viewer \"%1\" could not be started: ";
     }
 
@@ -252,7 +324,7 @@ private slots:
         window.currentEditor()->setCursorPosition(1, 1);
         trigger(window);
         if (executable)
-            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("arg:Print\narg:Dim\n"), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(fake->log(), QStringLiteral("key:Print\nkey:Dim\n"), 30000);
         else
             QTRY_COMPARE_WITH_TIMEOUT(logText(window).count(message), 2, 30000);
     }

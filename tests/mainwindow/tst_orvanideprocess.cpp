@@ -484,7 +484,8 @@ private slots:
         const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
         QVERIFY(window != 0);
 
-        const QStringList expected{QStringLiteral("help/OrvanHelp"), QStringLiteral("Print")};
+        // The keyword goes to the viewer's standard input, never onto its command line.
+        const QStringList expected{QStringLiteral("help/OrvanHelp")};
         qint64 viewer = 0;
         QDeadlineTimer deadline(120000);
         while (!viewer && !deadline.hasExpired()) {

@@ -37,12 +37,25 @@ public:
     }
 
     // Sends one command and returns the bodies the module sends up to the one that starts with
-    // last, or all it sent when none did in time.
+    // last.
     QList<QByteArray> command(const QByteArray &body, const QByteArray &last)
     {
-        const QByteArray frame = LinkProtocol::buildFrame(body, 1);
-        if (::write(m_descriptor, frame.constData(), size_t(frame.size())) != frame.size())
+        if (!send(body))
             return {};
+        return receive(last);
+    }
+
+    // Writes the command's frame, copies times in one write.
+    bool send(const QByteArray &body, int copies = 1)
+    {
+        const QByteArray frames = LinkProtocol::buildFrame(body, 1).repeated(copies);
+        return ::write(m_descriptor, frames.constData(), size_t(frames.size())) == frames.size();
+    }
+
+    // The bodies the module sends up to the one that starts with last, or all it sent when none
+    // did in time.
+    QList<QByteArray> receive(const QByteArray &last)
+    {
         QList<QByteArray> bodies;
         QDeadlineTimer deadline(scaledTimeout(20000));
         while (!deadline.hasExpired()) {
@@ -199,6 +212,30 @@ private slots:
         QCOMPARE(lastOf(line.command("!YP;", "!AP")).left(5), QByteArray("!AP,L"));
         QCOMPARE(lastOf(line.command("!J,0;", "!AJ")).left(15), QByteArray("!AJ,BASIC-Orvan"));
         QCOMPARE(lastOf(line.command("!YP;", "!AP")), atFirstLine);
+    }
+
+    // A download's end acknowledged so late that the environment sent it again: the module ends
+    // the download once, reports its flash once, and answers the first one as it did its copy.
+    void aLateDownloadEndIsDoneOnce()
+    {
+        SimulatorProcess module;
+        QVERIFY(module.start({"profile T"}));
+        RawLine line;
+        QVERIFY(line.open(module.devicePath()));
+        QCOMPARE(lastOf(line.command("!DI,BA;", "!Q")), QByteArray("!Q,00;"));
+        QCOMPARE(lastOf(line.command("!DS,100;", "!Q")), QByteArray("!Q,00;"));
+        QCOMPARE(lastOf(line.command("!DA,4,,0,ABCD;", "!Q")), QByteArray("!Q,00;"));
+        QVERIFY(module.control("lateack 1500"));
+        // The sum weighs the bytes 1, 3, 5, 7: 65 + 3 * 66 + 5 * 67 + 7 * 68 = 0x432.
+        QVERIFY(line.send("!DE,432;", 2));
+        const QList<QByteArray> ended{"!Q,00;", "!MB,OK;"};
+        QCOMPARE(line.receive("!M"), ended);
+        QCOMPARE(line.receive("!M"), ended);
+        // Once the simulator has taken a switch sent now, it has reported all it did before.
+        QVERIFY(module.control("ping"));
+        QCOMPARE(module.linesStartingWith("flash "), QStringList{"flash 100 4 432"});
+        QCOMPARE(module.linesStartingWith("download "), QStringList{"download ok"});
+        QCOMPARE(module.received(), (QStringList{"!DI,BA;", "!DS,100;", "!DA,4,,0,ABCD;", "!DE,432;", "!DE,432;"}));
     }
 };
 

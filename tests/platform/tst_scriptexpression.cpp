@@ -1,7 +1,12 @@
+#include "TestTimeouts.h"
 #include "platform/ScriptExpression.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -49,6 +54,41 @@ private slots:
         const ScriptExpression::Result result = ScriptExpression::besideProgram().evaluate(text);
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.value, value);
+    }
+
+    // A text that never ends on its own has no value after its time, on the caller's thread and
+    // on a thread that has no event loop of Qt's.
+    void endlessEvaluationsEnd_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("plainThread");
+        QTest::newRow("loop") << "while (true) {}" << false;
+        QTest::newRow("loop of a function made from text") << "Function('for(;;);')()" << false;
+        QTest::newRow("nested loops on a plain thread") << "for (;;) { for (;;); }" << true;
+    }
+
+    void endlessEvaluationsEnd()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, plainThread);
+        auto evaluation = std::async(plainThread ? std::launch::async : std::launch::deferred,
+                                     [text] { return ScriptExpression::besideProgram().evaluate(text); });
+        if (!plainThread) {
+            QElapsedTimer clock;
+            clock.start();
+            const ScriptExpression::Result result = evaluation.get();
+            QCOMPARE(int(result.outcome), int(ScriptExpression::NoValue));
+            QVERIFY2(clock.elapsed() < scaledTimeout(30000), qPrintable(QString::number(clock.elapsed())));
+            return;
+        }
+        if (evaluation.wait_for(std::chrono::milliseconds(scaledTimeout(30000))) != std::future_status::ready) {
+            // The thread cannot be stopped; the process ends with it.
+            new auto(std::move(evaluation));
+            QFAIL("the evaluation did not end");
+        }
+        QCOMPARE(int(evaluation.get().outcome), int(ScriptExpression::NoValue));
+        // A number's expression still has its value afterwards.
+        QCOMPARE(ScriptExpression::besideProgram().evaluate(QStringLiteral("6 * 7")).value, QStringLiteral("42"));
     }
 
     void reportsAMissingEngine_data()

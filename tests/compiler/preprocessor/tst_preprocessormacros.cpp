@@ -43,6 +43,19 @@ private slots:
                                                 << "101";
         QTest::newRow("comment dropped") << "3+4 ' seven"
                                          << "7";
+        QTest::newRow("comparison") << "1+1<3"
+                                    << "true";
+        QTest::newRow("parentheses") << "(1+2)*3"
+                                     << "9";
+        QTest::newRow("shift and exponent") << "(1<<4)+1e2"
+                                            << "116";
+        // Only numbers and their operators are evaluated; any other value is text.
+        QTest::newRow("array and object") << "[]+{}"
+                                          << "[]+{}";
+        QTest::newRow("assignment") << "a=5+1"
+                                    << "a  =  5  +  1";
+        QTest::newRow("comma") << "(1,2)+1"
+                               << "(  1  ,  2  )+  1";
     }
 
     void definitionValuesAreFolded()
@@ -54,6 +67,22 @@ private slots:
         const QStringList lines = f.run("m.orv");
         QCOMPARE(f.errors, 0);
         QCOMPARE(lines.value(2), expected);
+    }
+
+    // Brackets, braces, parentheses and a few letters build a function of the script engine
+    // from text and call it: such a value stays text, and the run ends.
+    void builtFunctionsAreNeverCalled()
+    {
+        PreprocessorFixture f;
+        f.write("boom.orv",
+                "#DEFINE P0 a=[]+{},b=[]+[][[]],c=[]+([]<[]),d=[]+([]<=[]),e=a[5]+a[1]+b[1]+c[3]+a[6]+d[1]+b[0]+a[5]+"
+                "a[6]+a[1]+d[1],f=(0)[e][e],h=([]+[])[e]+[],k=f+[],m=a[6]+a[1]+h[9]+a[6]+d[1]+b[5]+b[1]+h[14],\n"
+                "#DEFINE BOOM P0 f((32)[m](36)+(17)[m](36)+b[5]+c[2]+a[4]+h[15]+(1+[])+h[16]+h[18]+h[38])()\n"
+                "BOOM\n");
+        const QStringList lines = f.run("boom.orv");
+        QCOMPARE(f.errors, 0);
+        QVERIFY2(lines.value(2).contains("[]+{}"), qPrintable(lines.value(2)));
+        QVERIFY2(lines.value(2).endsWith("])()"), qPrintable(lines.value(2)));
     }
 
     void macrosReplaceWholeTokensOnly()

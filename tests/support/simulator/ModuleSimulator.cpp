@@ -222,10 +222,22 @@ void ModuleSimulator::handleCommand(const QByteArray &body)
         return;
     }
     if (m_lateAck > 0) {
+        m_lateBody = body;
+        m_lateCopyAnswered = false;
         QTimer::singleShot(m_lateAck, this, [this, body] {
             m_trigger = nowNanoseconds();
             lineWrite(QByteArray(1, LinkProtocol::Ack));
-            answerCommand(body);
+            // A copy sent meanwhile was done already: the module does a command once, so the
+            // first one gets the copy's answers, and a download's end does not end it twice.
+            if (m_lateCopyAnswered && m_lateBody == body) {
+                m_queue.append(m_lateCopyAnswers);
+                sendNext();
+            } else {
+                answerCommand(body);
+            }
+            m_lateBody.clear();
+            m_lateCopyAnswered = false;
+            m_lateCopyAnswers.clear();
         });
         m_lateAck = 0;
         return;
@@ -247,6 +259,7 @@ void ModuleSimulator::handleCommand(const QByteArray &body)
 void ModuleSimulator::answerCommand(const QByteArray &body)
 {
     const QByteArray command = body.mid(1, body.size() - 2); // without "!" and ";"
+    const int firstAnswer = m_queue.size();
     QByteArray status = "00";
     const QByteArray downloadAnswer = downloadCommand(command, &status);
     const QList<QByteArray> debugAnswers = debugCommand(command, &status);
@@ -256,6 +269,7 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     m_queue.append({false, "!Q," + status + ";"});
     bool ok = false;
     if (status.toInt(&ok, 16) >= 0x10 && ok) {
+        noteLateCopy(body, firstAnswer);
         sendNext();
         return;
     }
@@ -300,6 +314,7 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
             m_queue.append({false, stop});
         }
     }
+    noteLateCopy(body, firstAnswer);
     sendNext();
     if (command.startsWith("P,") && m_modelledBaud != 0 && command.size() >= 3) {
         // The module listens at the new speed once its status is out.
@@ -307,6 +322,14 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
                                              : command.at(2) == 'V'   ? 115200
                                                                       : m_baud;
     }
+}
+
+void ModuleSimulator::noteLateCopy(const QByteArray &body, int firstAnswer)
+{
+    if (m_lateCopyAnswered || m_lateBody.isEmpty() || body != m_lateBody)
+        return;
+    m_lateCopyAnswered = true;
+    m_lateCopyAnswers = m_queue.mid(firstAnswer);
 }
 
 QByteArray ModuleSimulator::downloadCommand(const QByteArray &command, QByteArray *status)

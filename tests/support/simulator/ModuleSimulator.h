@@ -17,7 +17,7 @@
 // Switches: noack N, nak N (next N commands), badsum N, repeat N (next frames), split N (bytes
 // per write), delay MS (before the next answers), garbage, cut (half of the next frame, then the
 // line closes), lateack MS (the next command is acknowledged and answered only after MS; a copy
-// of it sent meanwhile is a command of its own), vanish, status XX (next status code), answer TEXT (next final answer), hold
+// of it sent meanwhile is done at once, and the first one then gets the copy's answers), vanish, status XX (next status code), answer TEXT (next final answer), hold
 // (next command gets its status only), report TEXT (a frame now), type C, seq N, ping,
 // security CODE, runfile PATH (the program a download brings), baud N (hold every byte for
 // its line time at N baud; 0 turns the model off), at PREFIX SWITCH (takes the switch when the
@@ -46,6 +46,9 @@ private:
 
     void handleCommand(const QByteArray &body);
     void answerCommand(const QByteArray &body);
+    // Keeps the answers just queued from firstAnswer on when body is a copy of the command that
+    // waits for its late acknowledge.
+    void noteLateCopy(const QByteArray &body, int firstAnswer);
     void control(const QByteArray &line);
     void sendNext();
     void sendFrame(const QByteArray &frame);
@@ -79,6 +82,10 @@ private:
     int m_split = 0;
     int m_delay = 0;
     int m_lateAck = 0;
+    // The command whose acknowledge is late, and the answers a copy of it got meanwhile.
+    QByteArray m_lateBody;
+    bool m_lateCopyAnswered = false;
+    QList<Outgoing> m_lateCopyAnswers;
     bool m_garbage = false;
     bool m_cut = false;
     bool m_hold = false; // next command gets its status answer only
