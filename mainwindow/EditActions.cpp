@@ -62,7 +62,9 @@ void EditActions::currentTabChanged(int index)
         m_ui.actionAdd_currently_used_file->setVisible(true);
         m_ui.actionAdd_currently_used_file->setEnabled(bareName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive));
         m_ui.actionAdd_all_opened_files->setEnabled(true);
-        m_ui.actionAdd_currently_used_file->setText(OrvanIDE::tr("Add \"%1\"").arg(bareName));
+        // An ampersand in the file name is shown as such, not taken for the entry's mnemonic.
+        m_ui.actionAdd_currently_used_file->setText(
+            OrvanIDE::tr("&Add \"%1\"").arg(QString(bareName).replace(QLatin1Char('&'), QLatin1String("&&"))));
     } else {
         m_ui.actionAdd_currently_used_file->setVisible(false);
         m_ui.actionAdd_all_opened_files->setEnabled(false);

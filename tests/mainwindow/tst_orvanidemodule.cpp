@@ -191,7 +191,7 @@ private slots:
         if (known) {
             QVERIFY(ModuleWindowRig::waitFor([&] { return shownIcon(rig) == pixmapOf(":/on_smile.png"); }));
             QVERIFY(rig.action("actionOrvan_status")->isEnabled());
-            QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Disconnect"));
+            QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Disco&nnect"));
         } else {
             // A type outside the table is asked for again at the next tick; nothing is logged.
             const int before = rig.module->received().count(QStringLiteral("!I;"));
@@ -230,7 +230,7 @@ private slots:
         const QString portText = QStringLiteral("No %1!").arg(rig.portPath());
         QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.portLabel() == portText; }), qPrintable(rig.portLabel()));
         QCOMPARE(shownIcon(rig), pixmapOf(":/off_smile.png"));
-        QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Connect"));
+        QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Co&nnect"));
         for (const char *off : {"actionOrvan_status", "actionDownload_program", "actionDownload_OVU", "actionErase_flash",
                                 "actionCompile"})
             QVERIFY2(!rig.action(off)->isEnabled(), off);
