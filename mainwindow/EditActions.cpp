@@ -102,8 +102,7 @@ void EditActions::autoIndent()
     if (indented == editor->text())
         return;
     const int firstVisible = editor->firstVisibleLine();
-    editor->selectAll();
-    editor->replaceSelectedText(indented);
+    editor->replaceTextByLines(indented);
     editor->setCursorPosition(line, qMax(0, index + editor->text(line).size() - oldLength));
     editor->setFirstVisibleLine(firstVisible);
     editor->restyle();

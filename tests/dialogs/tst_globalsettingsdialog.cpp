@@ -161,6 +161,45 @@ private slots:
         QCOMPARE(settings.optionsPageName, category);
     }
 
+    void keyboardMovesThePage_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Down") << "Communication" << int(Qt::Key_Down) << "Language"
+                              << "languagePage";
+        QTest::newRow("Down into a sub-category") << "Appearance" << int(Qt::Key_Down) << "General"
+                                                  << "appearancePage";
+        QTest::newRow("Up") << "Print" << int(Qt::Key_Up) << "Auto-Indent"
+                            << "autoIndentPage";
+        QTest::newRow("End") << "Communication" << int(Qt::Key_End) << "Import / Export"
+                             << "importExportPage";
+        QTest::newRow("Home") << "Debug" << int(Qt::Key_Home) << "Communication"
+                              << "communicationPage";
+    }
+
+    // The arrow keys move the current category; its page comes with it, and is the one the next
+    // opening shows.
+    void keyboardMovesThePage()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, category);
+        QFETCH(QString, page);
+        IdeSettings settings = startSettings();
+        settings.optionsPageName = start;
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        showDialog(dialog);
+        auto *tree = namedChild<QTreeView>(dialog, "treeView");
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+        QTest::keyClick(tree, Qt::Key(key));
+        QCOMPARE(tree->currentIndex().data().toString(), category);
+        QCOMPARE(currentPage(dialog), page);
+        QCOMPARE(settings.optionsPageName, category);
+    }
+
     void categoriesCannotBeEdited()
     {
         IdeSettings settings = startSettings();
