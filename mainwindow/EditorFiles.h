@@ -34,6 +34,8 @@ public:
     void reloadCurrentFile();
     void printCurrentEditor();
     // Why the last read or write failed; empty when it did not, or when the user cancelled.
+    // Where the dialog for saving a new file starts.
+    QString newFileFolder() const;
     QString lastFileError() const { return m_lastFileError; }
 
 private:

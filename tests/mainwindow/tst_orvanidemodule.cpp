@@ -655,6 +655,27 @@ private slots:
         QVERIFY(rig.window->askedDownloadFilters.contains(QStringLiteral("Orvan1 (*.ovr)")));
     }
 
+    // Before any download file was chosen, both download dialogs start beside the current source,
+    // where its compiled files are, not in the program folder.
+    void downloadDialogsStartBesideTheSource()
+    {
+        QFile::remove(SettingsStore::xmlFilePath());
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "runfile " + m_runFile}));
+        QVERIFY(rig.waitConnected());
+        QTemporaryDir sources;
+        const QString source = sources.filePath(QStringLiteral("blinky.orv"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Print 1\r\n");
+        file.close();
+        QVERIFY(rig.window->loadFile(source, 0));
+        rig.window->downloadFile.clear();
+        rig.action("actionDownload_program")->trigger();
+        rig.action("actionDownload_OVU")->trigger();
+        QCOMPARE(rig.window->askedDownloadFolders, QStringList({sources.path(), sources.path()}));
+    }
+
     void downloadOvu()
     {
         ModuleWindowRig rig;
