@@ -2981,10 +2981,6 @@ Programm jetzt übertragen?</translation>
 <context>
     <name>OrvanViewMemory</name>
     <message>
-        <source>Address</source>
-        <translation>Adresse</translation>
-    </message>
-    <message>
         <source>Length</source>
         <translation>Länge</translation>
     </message>
@@ -2993,16 +2989,24 @@ Programm jetzt übertragen?</translation>
         <translation>Lesen</translation>
     </message>
     <message>
-        <source>The address &quot;%1&quot; is not a decimal number from 0 to 4294967295; nothing was read.</source>
-        <translation>Die Adresse &quot;%1&quot; ist keine Dezimalzahl von 0 bis 4294967295; es wurde nichts gelesen.</translation>
-    </message>
-    <message>
         <source>Please choose a length greater than 0</source>
         <translation>Bitte eine Länge größer als 0 wählen</translation>
     </message>
     <message>
         <source>Abort</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Flash offset</source>
+        <translation>Flash-Offset</translation>
+    </message>
+    <message>
+        <source>The offset from the start of the flash area the module reads, as the rows show it: decimal, or hexadecimal after 0x</source>
+        <translation>Der Abstand vom Anfang des Flash-Bereichs, den das Modul liest, wie ihn die Zeilen zeigen: dezimal oder hexadezimal nach 0x</translation>
+    </message>
+    <message>
+        <source>The offset &quot;%1&quot; is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x); nothing was read.</source>
+        <translation>Der Offset „%1“ ist keine Zahl von 0 bis 4294967295 (dezimal oder hexadezimal nach 0x); es wurde nichts gelesen.</translation>
     </message>
 </context>
 <context>

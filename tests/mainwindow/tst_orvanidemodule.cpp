@@ -1,5 +1,6 @@
 #include "ExpectedFlash.h"
 #include "IsolatedHome.h"
+#include "app/SettingsStore.h"
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
 #include "app/theme/Theme.h"
