@@ -65,7 +65,7 @@ private:
     static QList<QPair<QString, QString>> tableRows(const QString &html)
     {
         QList<QPair<QString, QString>> rows;
-        const QRegularExpression row(QStringLiteral("<tr> <td>([^<]*)</td> <td>([^<]*)</td> </tr>"));
+        const QRegularExpression row(QStringLiteral("<tr> <td[^>]*>([^<]*)</td> <td>([^<]*)</td> </tr>"));
         for (auto it = row.globalMatch(html); it.hasNext();) {
             const auto match = it.next();
             rows.append({match.captured(1), match.captured(2)});
