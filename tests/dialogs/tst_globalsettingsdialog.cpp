@@ -5,11 +5,13 @@
 #include "app/theme/Theme.h"
 #include "dialogs/GlobalSettingsDialog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -570,6 +572,37 @@ private slots:
         QCOMPARE(settings.syntaxStylesDark, dark);
         QCOMPARE(settings.wordMarkerColor, QStringLiteral("#123456"));
         QCOMPARE(settings.wordMarkerColorDark, QStringLiteral("#3a5a8c"));
+    }
+
+    // A theme applied while the dialog is open (its Apply does that) reaches every text of it at
+    // once, the speed choices with their own tooltip colours as well, and so does the way back.
+    void openDialogTakesANewTheme()
+    {
+        IdeSettings settings = startSettings();
+        settings.optionsPageName = QStringLiteral("Communication");
+        Theme::setTheme(0);
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        showDialog(dialog);
+        auto unreadable = [&dialog] {
+            QStringList wrong;
+            for (QWidget *w : dialog.findChildren<QWidget *>()) {
+                if (!(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w)) || !w->isVisible())
+                    continue;
+                const QColor shown = w->palette().color(w->foregroundRole());
+                const QColor wanted = QApplication::palette(w).color(w->foregroundRole());
+                if (shown != wanted)
+                    wrong << QStringLiteral("%1 %2 instead of %3").arg(w->objectName(), shown.name(), wanted.name());
+            }
+            return wrong;
+        };
+        QVERIFY(namedChild<QRadioButton>(dialog, "ultrafastSpeedRadio")->isVisible());
+        for (const int theme : {1, 0}) {
+            Theme::setTheme(theme);
+            QTRY_VERIFY2(unreadable().isEmpty(), qPrintable(unreadable().join(QLatin1Char('\n'))));
+            // The warning tooltips take the colours of the theme too.
+            QCOMPARE(namedChild<QRadioButton>(dialog, "fastSpeedRadio")->styleSheet().contains(QLatin1String("#ffff00")),
+                     !Theme::isDark());
+        }
     }
 
     void fontStyleShowsInTheSample()
