@@ -292,7 +292,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         QTextDocument *document = log.document();
         document->setHtml(ModuleStatusReport::statusTable(info));
-        QVERIFY2(document->toPlainText().contains(QStringLiteral("<b>Plus</b> & more")), qPrintable(document->toPlainText()));
         QTextTable *table = nullptr;
         for (QTextFrame *frame : document->rootFrame()->childFrames())
             table = table ? table : qobject_cast<QTextTable *>(frame);
@@ -312,6 +311,7 @@ private slots:
                 cramped << QStringLiteral("%1%2 (%3 px)").arg(label.text(), value.text()).arg(valueStart - labelEnd);
         }
         QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(QLatin1Char('\n'))));
+        QVERIFY2(document->toPlainText().contains(QStringLiteral("<b>Plus</b> & more")), qPrintable(document->toPlainText()));
     }
 };
 
