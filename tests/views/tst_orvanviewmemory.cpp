@@ -67,7 +67,7 @@ private slots:
         QTest::newRow("length not decimal") << "12"
                                             << "0x10" << true << QString() << lengthWarning;
         QTest::newRow("hex offset, as the rows show it") << "0x100"
-                                                        << "16" << true << "256 16" << QString();
+                                                         << "16" << true << "256 16" << QString();
         QTest::newRow("hex offset in capitals") << " 0X00FFfFfF "
                                                 << "16" << true << "16777215 16" << QString();
         QTest::newRow("highest hex offset") << "0xFFFFFFFF"
