@@ -124,13 +124,17 @@ private slots:
         tree->setFocus();
         QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), 30000);
         QWidget *first = pages->currentWidget();
+        QImage before;
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(before = grabFromScreen(dialog)) > 20, 30000);
         for (int step = 0; step < 4; ++step)
             QTest::keyClick(tree, Qt::Key_Down);
         QCOMPARE(tree->currentIndex().data().toString(), QCoreApplication::translate("GlobalSettingsDialog", "Editor"));
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("editorPage"));
         QVERIFY(pages->currentWidget() != first);
-        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grabFromScreen(dialog)) > 20, 30000);
-        keepScreenshot(grabFromScreen(dialog), QStringLiteral("options-after-arrow-keys%1.png").arg(m_language.suffix()));
+        // The screen shows the new page once it is painted.
+        QImage after;
+        QTRY_VERIFY_WITH_TIMEOUT((after = grabFromScreen(dialog)) != before && colourCount(after) > 20, 30000);
+        keepScreenshot(after, QStringLiteral("options-after-arrow-keys%1.png").arg(m_language.suffix()));
 
         for (int step = 0; step < 4; ++step)
             QTest::keyClick(tree, Qt::Key_Up);

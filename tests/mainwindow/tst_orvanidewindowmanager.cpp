@@ -245,7 +245,7 @@ private slots:
             // The menu bar keeps the keyboard after a menu closed; a second Escape gives it back.
             pressKey(m_display, window, XK_Escape);
         }
-        saveShot(sideBySide(shots), picture);
+        saveShot(oneUnderAnother({sideBySide(shots.mid(0, 4)), sideBySide(shots.mid(4))}), picture);
         closeIde(ide, window);
     }
 
