@@ -79,7 +79,7 @@ private slots:
         QVERIFY(rig.waitConnected());
         rig.window->downloadFile = dir.filePath(QStringLiteral("blinky.ovr"));
         rig.action("actionDownload_program")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QCoreApplication::translate("OrvanIDE", "Download successfully finished.")); }, 120000));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QCoreApplication::translate("OrvanIDE", "Download successfully finished") + QLatin1Char('.')); }, 120000));
         QVERIFY(rig.waitConnected());
         rig.window->showFlashSectorsView(true);
         auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
