@@ -72,9 +72,11 @@ AboutDialog::AboutDialog(QWidget *parent, const QPixmap &logo, const QString &ap
     titleRow->addLayout(titleLayout);
     titleRow->addStretch();
 
+    // Every tab title shows whole: the dialog is at least as wide as all of them, in any language,
+    // rather than hiding some behind scroll arrows.
     tabWidget = new QTabWidget;
-    tabWidget->setStyleSheet(QStringLiteral("QTabBar QToolButton { background: %1 }")
-                                 .arg(palette().color(QPalette::Current, QPalette::Window).name()));
+    tabWidget->setUsesScrollButtons(false);
+    tabWidget->setElideMode(Qt::ElideNone);
 
     aboutTextBrowser = addTextTab("aboutTextBrowser", tr("About"));
     dunvikTextBrowser = addTextTab("dunvikTextBrowser", QStringLiteral("Dunvik"));

@@ -137,6 +137,13 @@ void GlobalSettingsDialog::buildCategoryTree()
             remembered = hits.constFirst();
     }
     ui->treeView->setCurrentIndex(remembered);
+    // The page follows the current category however it became current: a click, the arrow keys,
+    // Home and End, or typing its first letters.
+    connect(ui->treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    on_treeView_clicked(current);
+            });
 }
 
 void GlobalSettingsDialog::on_treeView_clicked(const QModelIndex &index)

@@ -68,6 +68,9 @@ private slots:
     void on_printMarginsBottomLineEdit_editingFinished();
     void on_printMarginsLeftLineEdit_editingFinished();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void buildCategoryTree();
     void applySettings();
@@ -82,6 +85,7 @@ private:
     void applyLimitsPage();
     void applyCommunicationPage();
     QString tooltipStyleSheet() const;
+    void applySpeedTooltipStyle();
     // The warning of a fast download speed, shown at once when the speed is chosen.
     void showOwnTooltip(QWidget *button);
 

@@ -29,6 +29,21 @@ QString GlobalSettingsDialog::tooltipStyleSheet() const
         .arg(text, background, Theme::lightColor().name());
 }
 
+void GlobalSettingsDialog::applySpeedTooltipStyle()
+{
+    const QString sheet = tooltipStyleSheet();
+    ui->fastSpeedRadio->setStyleSheet(sheet);
+    ui->ultrafastSpeedRadio->setStyleSheet(sheet);
+}
+
+// A theme applied while the dialog is open reaches it as a new palette.
+void GlobalSettingsDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applySpeedTooltipStyle();
+}
+
 void GlobalSettingsDialog::setupCommunicationPage()
 {
     // Port names are written in capitals, as the window names the port in use; the
@@ -58,9 +73,7 @@ void GlobalSettingsDialog::setupCommunicationPage()
                                            "font-weight:600;\"><b>")
                             + tr(" WARNING !") + QStringLiteral("</b></span></p> <p>") + hint + QStringLiteral("</p>");
     const QString normal = QStringLiteral("<p><b>") + ui->speedGroupBox->title() + QStringLiteral("</b></p> <p>") + hint;
-    const QString sheet = tooltipStyleSheet();
-    ui->fastSpeedRadio->setStyleSheet(sheet);
-    ui->ultrafastSpeedRadio->setStyleSheet(sheet);
+    applySpeedTooltipStyle();
     ui->securityCodeLineEdit->setText(settings->securityCode);
     ui->normalSpeedRadio->setToolTip(normal);
     ui->fastSpeedRadio->setToolTip(warning);

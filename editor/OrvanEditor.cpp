@@ -297,22 +297,48 @@ void OrvanEditor::removeTrailingBlanks()
     int line, index;
     getCursorPosition(&line, &index);
     const int firstVisible = firstVisibleLine();
-    const QString lineEnd = lineEndText();
-    QStringList parts = text().split(lineEnd);
-    static const QRegularExpression trailing(QStringLiteral("[ \\t]+$"));
-    QString result;
-    for (int i = 0; i < parts.size(); ++i) {
-        result += QString(parts.at(i)).remove(trailing);
-        if (i + 1 < parts.size())
-            result += lineEnd;
-    }
-    selectAll();
-    replaceSelectedText(result);
+    static const QRegularExpression trailing(QStringLiteral("[ \\t]+(?=\\r\\n|\\r|\\n|$)"));
+    replaceTextByLines(QString(text()).remove(trailing));
     const int lineLength = text(line).size();
     if (index >= lineLength)
         index = lineLength - 2;
     setCursorPosition(line, qMax(0, index));
     setFirstVisibleLine(firstVisible);
+}
+
+void OrvanEditor::replaceTextByLines(const QString &newText)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    // Where each new line's text starts and ends, its line break not counted.
+    QVector<int> starts{0};
+    QVector<int> ends;
+    for (auto it = lineBreak.globalMatch(newText); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        ends << match.capturedStart();
+        starts << match.capturedEnd();
+    }
+    ends << newText.size();
+    const int oldLines = lines();
+    const int common = qMin(oldLines, int(starts.size()));
+    auto replaceRange = [this](long from, long to, const QString &with) {
+        const QByteArray bytes = with.toUtf8();
+        SendScintilla(SCI_SETTARGETRANGE, from, to);
+        SendScintilla(SCI_REPLACETARGET, bytes.size(), bytes.constData());
+    };
+    beginUndoAction();
+    // The lines that one text has and the other lacks go or come at the end first, then every
+    // changed line from the last upwards, so that no position still to be used moves.
+    const long commonEnd = SendScintilla(SCI_GETLINEENDPOSITION, common - 1);
+    if (oldLines != starts.size())
+        replaceRange(commonEnd, SendScintilla(SCI_GETLENGTH), newText.mid(ends.at(common - 1)));
+    for (int i = common - 1; i >= 0; --i) {
+        const long from = SendScintilla(SCI_POSITIONFROMLINE, i);
+        const long to = SendScintilla(SCI_GETLINEENDPOSITION, i);
+        const QString wanted = newText.mid(starts.at(i), ends.at(i) - starts.at(i));
+        if (wanted != text(from, to))
+            replaceRange(from, to, wanted);
+    }
+    endUndoAction();
 }
 
 bool OrvanEditor::reloadWithEncoding(const QString &encodingName)

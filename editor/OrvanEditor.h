@@ -66,6 +66,9 @@ public:
     void setRemoveTrailingBlanksOnReturn(const bool &on);
     void setTextDetectEol(const QString &text);
     void removeTrailingBlanks();
+    // Changes only the lines whose text differs, as one undo step, so that the markers of every
+    // line that stays keep their place and their handles.
+    void replaceTextByLines(const QString &newText);
     bool reloadWithEncoding(const QString &encodingName);
     QString wordAtCursor() const;
     void setFunctionKeywords(const QStringList &names);

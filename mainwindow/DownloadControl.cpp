@@ -3,6 +3,7 @@
 #include "app/settings/IdeSettings.h"
 #include "app/settings/WorkspaceSettings.h"
 #include "mainwindow/ControlState.h"
+#include "mainwindow/FileDialogFolder.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/StatusIndicators.h"
 #include "module/ErrorCodes.h"
@@ -97,8 +98,12 @@ void DownloadControl::downloadProgram()
     m_window.stopDebugSession();
     const int generation = OrvanDebugger::deviceGeneration(m_control.moduleTypeChar);
     m_control.programFilePath =
-        m_window.askDownloadFileName(m_workspace.downloadFolder, runFileFilters(), runFileFilter(generation));
-    if (m_control.programFilePath.isEmpty() || !m_control.moduleConnected)
+        m_window.askDownloadFileName(fileDialogFolder(m_workspace.downloadFolder, m_window.currentFileName()),
+                                     runFileFilters(), runFileFilter(generation));
+    if (m_control.programFilePath.isEmpty())
+        return;
+    m_window.setLastDownloadDirectory(m_control.programFilePath);
+    if (!m_control.moduleConnected)
         return;
     speedWarning();
     startEraseOrDownload(false);
@@ -114,7 +119,8 @@ void DownloadControl::downloadOvu()
     }
     const int generation = OrvanDebugger::deviceGeneration(m_control.moduleTypeChar);
     m_control.programFilePath =
-        m_window.askDownloadFileName(m_workspace.downloadFolder, downloadFileFilters(), downloadFileFilter(generation));
+        m_window.askDownloadFileName(fileDialogFolder(m_workspace.downloadFolder, m_window.currentFileName()),
+                                     downloadFileFilters(), downloadFileFilter(generation));
     if (m_control.programFilePath.isEmpty())
         return;
     m_window.setLastDownloadDirectory(m_control.programFilePath);

@@ -62,7 +62,9 @@ void EditActions::currentTabChanged(int index)
         m_ui.actionAdd_currently_used_file->setVisible(true);
         m_ui.actionAdd_currently_used_file->setEnabled(bareName.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive));
         m_ui.actionAdd_all_opened_files->setEnabled(true);
-        m_ui.actionAdd_currently_used_file->setText(OrvanIDE::tr("Add \"%1\"").arg(bareName));
+        // An ampersand in the file name is shown as such, not taken for the entry's mnemonic.
+        m_ui.actionAdd_currently_used_file->setText(
+            OrvanIDE::tr("&Add \"%1\"").arg(QString(bareName).replace(QLatin1Char('&'), QLatin1String("&&"))));
     } else {
         m_ui.actionAdd_currently_used_file->setVisible(false);
         m_ui.actionAdd_all_opened_files->setEnabled(false);
@@ -100,8 +102,7 @@ void EditActions::autoIndent()
     if (indented == editor->text())
         return;
     const int firstVisible = editor->firstVisibleLine();
-    editor->selectAll();
-    editor->replaceSelectedText(indented);
+    editor->replaceTextByLines(indented);
     editor->setCursorPosition(line, qMax(0, index + editor->text(line).size() - oldLength));
     editor->setFirstVisibleLine(firstVisible);
     editor->restyle();

@@ -7,6 +7,7 @@
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/RecentFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 EditorClosing::EditorClosing(OrvanIDE &window, EditorViews &views, EditorFiles &files, RecentFiles &recentFiles)
@@ -46,7 +47,8 @@ bool EditorClosing::closeEditorTab(int tab)
             QString tried = name;
             bool saved;
             if (QFileInfo(name).isRelative()) {
-                tried = m_window.askSaveFileName(name);
+                tried = m_window.askSaveFileName(
+                    QDir(m_files.newFileFolder()).filePath(name));
                 saved = m_files.saveEditorAs(tab, tried);
             } else {
                 saved = m_files.writeEditorFile(tab);

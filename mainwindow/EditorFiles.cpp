@@ -5,6 +5,7 @@
 #include "editor/OrvanEditor.h"
 #include "editor/OrvanQsciPrinter.h"
 #include "mainwindow/EditorViews.h"
+#include "mainwindow/FileDialogFolder.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/RecentFiles.h"
 #include "platform/ExactCaseFileInfo.h"
@@ -50,9 +51,14 @@ EditorFiles::EditorFiles(OrvanIDE &window, EditorViews &views, RecentFiles &rece
 {
 }
 
+QString EditorFiles::newFileFolder() const
+{
+    return fileDialogFolder(m_workspace.editorFolder, m_window.currentFileName());
+}
+
 void EditorFiles::openFiles()
 {
-    QString start = m_workspace.editorFolder;
+    QString start = fileDialogFolder(m_workspace.editorFolder, QString());
     const QString current = m_window.currentFileName();
     if (!current.isEmpty() && QFileInfo(current).isFile())
         start = QFileInfo(current).absolutePath();
@@ -242,7 +248,7 @@ bool EditorFiles::saveTabQuietly(int tab, QString &name)
     name = editor->fileName();
     if (!QFileInfo(name).isRelative())
         return writeEditorFile(tab);
-    name = m_window.askSaveFileName(m_workspace.editorFolder);
+    name = m_window.askSaveFileName(newFileFolder());
     if (name.isEmpty())
         return false;
     const bool saved = saveEditorAs(tab, name);
@@ -257,7 +263,9 @@ void EditorFiles::saveCurrentAs()
     OrvanEditor *editor = m_views.editorAtCurrentView(tab);
     if (!editor)
         return;
-    const QString start = QFileInfo(editor->fileName()).isFile() ? editor->fileName() : m_workspace.editorFolder;
+    const QString start = QFileInfo(editor->fileName()).isFile()
+                              ? editor->fileName()
+                              : newFileFolder();
     const QString name = m_window.askSaveFileName(start);
     if (name.isEmpty())
         return;

@@ -33,6 +33,8 @@ public:
     void saveCurrentAs();
     void reloadCurrentFile();
     void printCurrentEditor();
+    // Where the dialog for saving a new file starts.
+    QString newFileFolder() const;
     // Why the last read or write failed; empty when it did not, or when the user cancelled.
     QString lastFileError() const { return m_lastFileError; }
 

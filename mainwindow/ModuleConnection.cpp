@@ -185,7 +185,7 @@ void ModuleConnection::slotDetectAndPing()
     }
     stopPing();
     setOnlineStatus(1, portText());
-    m_ui.actionConnect->setText(OrvanIDE::tr("Connect"));
+    m_ui.actionConnect->setText(OrvanIDE::tr("Co&nnect"));
 }
 
 void ModuleConnection::slotDetectedOrvan(QChar type)
@@ -246,7 +246,7 @@ bool ModuleConnection::openComPort()
     emit signalPortOpened();
     m_window.logInfo(OrvanIDE::tr("ComPort \"%1\" successfully opened.\n").arg(m_comPortName), true, 0);
     startPing(true);
-    m_ui.actionConnect->setText(OrvanIDE::tr("Disconnect"));
+    m_ui.actionConnect->setText(OrvanIDE::tr("Disco&nnect"));
     return true;
 }
 
@@ -289,7 +289,7 @@ void ModuleConnection::slotDisconnectComPort()
 
 void ModuleConnection::onComPortClosed()
 {
-    m_ui.actionConnect->setText(OrvanIDE::tr("Connect"));
+    m_ui.actionConnect->setText(OrvanIDE::tr("Co&nnect"));
     stopPing();
     disconnectLinkSignals();
     // A request that was under way ends first, so that the closed port has the last word.

@@ -348,10 +348,12 @@ QString ModuleStatusReport::statusTable(const ModuleInfo &info)
     rows.append({OrvanIDE::tr("Compile date:"), pairedText(info.compileDate, QLatin1Char('.'))});
     rows.append({OrvanIDE::tr("Compile time:"), pairedText(info.compileTime, QLatin1Char(':'))});
 
+    // The values come from the module: they are shown as text, never read as markup. The labels
+    // keep a gap to their values in whatever language.
     QString text = OrvanIDE::tr("<b><u>Orvan status:</u></b>") + QStringLiteral("<table border=0>");
     for (const auto &row : rows)
-        text += QStringLiteral("<tr> <td>") + row.first + QStringLiteral("</td> <td>") + row.second
-                + QStringLiteral("</td> </tr>");
+        text += QStringLiteral("<tr> <td style=\"padding-right:1em\">") + row.first.toHtmlEscaped()
+                + QStringLiteral("</td> <td>") + row.second.toHtmlEscaped() + QStringLiteral("</td> </tr>");
     return text + QStringLiteral("</table>");
 }
 

@@ -62,7 +62,7 @@ void RecentFiles::rebuildRecentFilesMenu()
         m_menu->addAction(file);
     m_menu->addSeparator();
     if (!m_clearRecentFilesAction)
-        m_clearRecentFilesAction = new QAction(OrvanIDE::tr("Clear list"), m_owner);
+        m_clearRecentFilesAction = new QAction(OrvanIDE::tr("&Clear list"), m_owner);
     m_menu->addAction(m_clearRecentFilesAction);
     m_menu->setEnabled(!m_files.isEmpty());
 }

@@ -42,4 +42,24 @@ bool parseDecimal(const QString &text, quint32 &value)
     return true;
 }
 
+bool parseDecimalOrHex(const QString &text, quint32 &value)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return parseDecimal(trimmed, value);
+    const QString digits = trimmed.mid(2);
+    if (digits.isEmpty() || digits.size() > 8)
+        return false;
+    for (const QChar c : digits) {
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return false;
+    }
+    bool ok = false;
+    const uint parsed = digits.toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    value = parsed;
+    return true;
+}
+
 } // namespace InputHistory

@@ -20,4 +20,7 @@ QStringList entries(const QComboBox *box);
 // ignored, within 0 to 4294967295.
 bool parseDecimal(const QString &text, quint32 &value);
 
+// The same, or hexadecimal digits after "0x" (either case), as the memory viewer writes addresses.
+bool parseDecimalOrHex(const QString &text, quint32 &value);
+
 } // namespace InputHistory

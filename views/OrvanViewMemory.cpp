@@ -70,14 +70,16 @@ FlashViewState OrvanViewMemory::viewSettings() const
     return state;
 }
 
-// A typed address that is not a decimal number is refused rather than read as address 0, which
-// would show the wrong bytes as if they had been asked for.
+// A typed offset that is not a number is refused rather than read as offset 0, which would show
+// the wrong bytes as if they had been asked for. It may be written in hexadecimal, as the rows
+// of the viewer show it.
 void OrvanViewMemory::readRequest()
 {
     const QString addressText = m_addressComboBox->currentText();
     quint32 address = 0;
-    if (!addressText.trimmed().isEmpty() && !InputHistory::parseDecimal(addressText, address)) {
-        emit signalWarning(tr("The address \"%1\" is not a decimal number from 0 to 4294967295; nothing was read.")
+    if (!addressText.trimmed().isEmpty() && !InputHistory::parseDecimalOrHex(addressText, address)) {
+        emit signalWarning(tr("The offset \"%1\" is not a number from 0 to 4294967295 (decimal, or hexadecimal "
+                              "after 0x); nothing was read.")
                                .arg(addressText));
         return;
     }

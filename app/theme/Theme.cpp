@@ -184,6 +184,13 @@ void apply()
     s.settingPalette = true;
     QApplication::setPalette(palette());
     s.settingPalette = false;
+    // A widget with a style sheet keeps the palette it was polished with; polished again, it
+    // takes the new one, so open windows change with the theme, not only the ones opened later.
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (!widget->styleSheet().isEmpty())
+            widget->setStyleSheet(widget->styleSheet());
+    }
     if (!s.windowWatcherInstalled) {
         s.windowWatcherInstalled = true;
         qApp->installEventFilter(new WindowWatcher(qApp));

@@ -74,11 +74,38 @@ bool isLightenedIcon(QStyle::StandardPixmap icon)
     }
 }
 
+// A line between the menu's background and its text colour, plain to see in either theme.
+void drawMenuSeparator(const QStyleOption *option, QPainter *painter)
+{
+    const QColor background = option->palette.color(QPalette::Window);
+    const QColor text = option->palette.color(QPalette::WindowText);
+    const auto blend = [](int from, int to) { return from + (to - from) * 2 / 5; };
+    const QColor line(blend(background.red(), text.red()), blend(background.green(), text.green()),
+                      blend(background.blue(), text.blue()));
+    const int y = option->rect.center().y();
+    painter->save();
+    painter->setPen(line);
+    painter->drawLine(option->rect.left() + 4, y, option->rect.right() - 4, y);
+    painter->restore();
+}
+
 } // namespace
 
 ThemedStyle::ThemedStyle(QStyle *base)
     : QProxyStyle(base)
 { }
+
+void ThemedStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                              const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    // The desktop styles draw a separator in a shade hardly apart from the menu, so it shows as
+    // a gap; the line goes over whatever they drew.
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (element == CE_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Separator
+        && item->text.isEmpty())
+        drawMenuSeparator(option, painter);
+}
 
 void ThemedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                 const QWidget *widget) const

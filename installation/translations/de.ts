@@ -999,56 +999,364 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
 <context>
     <name>OrvanIDE</name>
     <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Recent files</source>
+        <translation>&amp;Zuletzt geöffnete Dateien</translation>
+    </message>
+    <message>
+        <source>&amp;Add to project view</source>
+        <translation>Zur &amp;Projektansicht hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Line endings</source>
+        <translation>&amp;Zeilenenden</translation>
+    </message>
+    <message>
+        <source>&amp;Search</source>
+        <translation>&amp;Suchen</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Debug</source>
+        <translation>Debu&amp;ggen</translation>
+    </message>
+    <message>
+        <source>&amp;Orvan</source>
+        <translation>&amp;Orvan</translation>
+    </message>
+    <message>
+        <source>Se&amp;ttings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;ALT</source>
+        <translation>A&amp;LT</translation>
+    </message>
+    <message>
+        <source>&amp;New file</source>
+        <translation>&amp;Neue Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Open file</source>
+        <translation>Datei ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save file</source>
+        <translation>Datei &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve as</source>
+        <translation>Speichern &amp;unter</translation>
+    </message>
+    <message>
+        <source>Save a&amp;ll files</source>
+        <translation>&amp;Alle Dateien speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Close file</source>
+        <translation>Datei sch&amp;ließen</translation>
+    </message>
+    <message>
+        <source>Clos&amp;e all files</source>
+        <translation>Alle Dateien sc&amp;hließen</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Add currently used file</source>
+        <translation>&amp;Aktuelle Datei hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add a&amp;ll opened files</source>
+        <translation>Alle geö&amp;ffneten Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add &amp;file...</source>
+        <translation>&amp;Datei hinzufügen...</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Alles a&amp;uswählen</translation>
+    </message>
+    <message>
+        <source>Auto &amp;Indent</source>
+        <translation>Automatisch e&amp;inrücken</translation>
+    </message>
+    <message>
+        <source>Remove trailing &amp;spaces</source>
+        <translation>Leerzeichen am Zeilenende en&amp;tfernen</translation>
+    </message>
+    <message>
+        <source>Convert to &amp;Windows (CR+LF)</source>
+        <translation>In &amp;Windows-Format umwandeln (CR+LF)</translation>
+    </message>
+    <message>
+        <source>Convert to &amp;Linux (LF)</source>
+        <translation>In &amp;Linux-Format umwandeln (LF)</translation>
+    </message>
+    <message>
+        <source>Convert to &amp;Mac (CR)</source>
+        <translation>In &amp;Mac-Format umwandeln (CR)</translation>
+    </message>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Suchen...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>&amp;Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find &amp;Previous</source>
+        <translation>&amp;Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>&amp;Replace...</source>
+        <translation>&amp;Ersetzen...</translation>
+    </message>
+    <message>
+        <source>&amp;Go to...</source>
+        <translation>&amp;Gehe zu...</translation>
+    </message>
+    <message>
+        <source>&amp;Info / Debug</source>
+        <translation>&amp;Info / Debuggen</translation>
+    </message>
+    <message>
+        <source>&amp;Compile</source>
+        <translation>&amp;Kompilieren</translation>
+    </message>
+    <message>
+        <source>&amp;Search results</source>
+        <translation>&amp;Suchergebnisse</translation>
+    </message>
+    <message>
+        <source>&amp;Project</source>
+        <translation>&amp;Projekt</translation>
+    </message>
+    <message>
+        <source>&amp;Quick watch</source>
+        <translation>S&amp;chnellüberwachung</translation>
+    </message>
+    <message>
+        <source>&amp;Watch</source>
+        <translation>Über&amp;wachung</translation>
+    </message>
+    <message>
+        <source>&amp;Breakpoints</source>
+        <translation>&amp;Haltepunkte</translation>
+    </message>
+    <message>
+        <source>&amp;Flash memory</source>
+        <translation>&amp;Flash-Speicher</translation>
+    </message>
+    <message>
+        <source>Flash s&amp;ectors</source>
+        <translation>Flash-S&amp;ektoren</translation>
+    </message>
+    <message>
+        <source>E&amp;valuate string</source>
+        <translation>&amp;Zeichenkette auswerten</translation>
+    </message>
+    <message>
+        <source>C&amp;ode Navigator</source>
+        <translation>C&amp;ode-Navigator</translation>
+    </message>
+    <message>
+        <source>&amp;Start debug session</source>
+        <translation>Debug-Sitzung &amp;starten</translation>
+    </message>
+    <message>
+        <source>&amp;Attach to running system</source>
+        <translation>Mit &amp;laufendem System verbinden</translation>
+    </message>
+    <message>
+        <source>St&amp;op debug session</source>
+        <translation>Debug-Sitzung &amp;beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Ausführen</translation>
+    </message>
+    <message>
+        <source>Run to &amp;cursor</source>
+        <translation>Bis zum &amp;Cursor ausführen</translation>
+    </message>
+    <message>
+        <source>Step &amp;in task</source>
+        <translation>Einzelschritt im &amp;Task</translation>
+    </message>
+    <message>
+        <source>Step o&amp;ver</source>
+        <translation>&amp;Prozedurschritt</translation>
+    </message>
+    <message>
+        <source>Ste&amp;p</source>
+        <translation>&amp;Einzelschritt</translation>
+    </message>
+    <message>
+        <source>Pa&amp;use</source>
+        <translation>Pa&amp;use</translation>
+    </message>
+    <message>
+        <source>R&amp;eset</source>
+        <translation>&amp;Reset</translation>
+    </message>
+    <message>
+        <source>Res&amp;tart</source>
+        <translation>&amp;Neu starten</translation>
+    </message>
+    <message>
+        <source>Evaluate e&amp;xpression</source>
+        <translation>Ausdruck aus&amp;werten</translation>
+    </message>
+    <message>
+        <source>Add to &amp;watch</source>
+        <translation>Zur Überwachung &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Evaluate strin&amp;g</source>
+        <translation>&amp;Zeichenkette auswerten</translation>
+    </message>
+    <message>
+        <source>A&amp;llow interrupts while debugging</source>
+        <translation>&amp;Interrupts beim Debuggen zulassen</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;breakpoint</source>
+        <translation>Haltepunkt u&amp;mschalten</translation>
+    </message>
+    <message>
+        <source>&amp;Delete all breakpoints</source>
+        <translation>Alle Haltepun&amp;kte löschen</translation>
+    </message>
+    <message>
+        <source>E&amp;nable all breakpoints</source>
+        <translation>Alle Haltepunkte akti&amp;vieren</translation>
+    </message>
+    <message>
+        <source>Disable all brea&amp;kpoints</source>
+        <translation>Alle Haltepunkte &amp;deaktivieren</translation>
+    </message>
+    <message>
+        <source>Orvan &amp;status</source>
+        <translation>Orvan-&amp;Status</translation>
+    </message>
+    <message>
+        <source>&amp;Download OVU</source>
+        <translation>&amp;OVU-Download</translation>
+    </message>
+    <message>
+        <source>&amp;Abort download</source>
+        <translation>&amp;Download abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Erase flash</source>
+        <translation>&amp;Flash löschen</translation>
+    </message>
+    <message>
+        <source>Compile &amp;without module</source>
+        <translation>Ohne &amp;Modul kompilieren</translation>
+    </message>
+    <message>
+        <source>A&amp;bort compile</source>
+        <translation>Kompilieren a&amp;bbrechen</translation>
+    </message>
+    <message>
+        <source>Co&amp;nnect</source>
+        <translation>&amp;Verbinden</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Context help</source>
+        <translation>&amp;Kontexthilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About OrvanIDE</source>
+        <translation>Ü&amp;ber OrvanIDE</translation>
+    </message>
+    <message>
+        <source>&amp;Download program</source>
+        <translation>&amp;Programm-Download</translation>
+    </message>
+    <message>
+        <source>Compile &amp;Message</source>
+        <translation>&amp;Compilermeldung</translation>
+    </message>
+    <message>
+        <source>&amp;show right DockWindow</source>
+        <translation>&amp;rechtes Dock-Fenster anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Update orv file in project view</source>
+        <translation>&amp;orv-Datei in der Projektansicht aktualisieren</translation>
+    </message>
+    <message>
+        <source>Disco&amp;nnect</source>
+        <translation>&amp;Trennen</translation>
+    </message>
+    <message>
+        <source>&amp;Clear list</source>
+        <translation>&amp;Liste leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Add &quot;%1&quot;</source>
+        <translation>„%1“ &amp;hinzufügen</translation>
+    </message>
+    <message>
         <source>OrvanIDE</source>
         <translation>OrvanIDE</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Datei</translation>
-    </message>
-    <message>
-        <source>Recent files</source>
-        <translation>Zuletzt geöffnete Dateien</translation>
-    </message>
-    <message>
         <source>Add to project view</source>
         <translation>Zur Projektansicht hinzufügen</translation>
-    </message>
-    <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
-    </message>
-    <message>
-        <source>Line endings</source>
-        <translation>Zeilenenden</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Suchen</translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation>Ansicht</translation>
-    </message>
-    <message>
-        <source>Debug</source>
-        <translation>Debuggen</translation>
-    </message>
-    <message>
-        <source>Orvan</source>
-        <translation>Orvan</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>ALT</source>
-        <translation>ALT</translation>
     </message>
     <message>
         <source>Toolbar</source>
@@ -1057,10 +1365,6 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
     <message>
         <source>Debug Session Toolbar</source>
         <translation>Werkzeugleiste Debug-Sitzung</translation>
-    </message>
-    <message>
-        <source>New file</source>
-        <translation>Neue Datei</translation>
     </message>
     <message>
         <source>Ctrl+N</source>
@@ -1075,18 +1379,6 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
         <translation>Ctrl+O</translation>
     </message>
     <message>
-        <source>Add currently used file</source>
-        <translation>Aktuelle Datei hinzufügen</translation>
-    </message>
-    <message>
-        <source>Add all opened files</source>
-        <translation>Alle geöffneten Dateien hinzufügen</translation>
-    </message>
-    <message>
-        <source>Add file...</source>
-        <translation>Datei hinzufügen...</translation>
-    </message>
-    <message>
         <source>Save file</source>
         <translation>Datei speichern</translation>
     </message>
@@ -1095,92 +1387,40 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
         <translation>Ctrl+S</translation>
     </message>
     <message>
-        <source>Save as</source>
-        <translation>Speichern unter</translation>
-    </message>
-    <message>
         <source>Ctrl+Alt+S</source>
         <translation>Ctrl+Alt+S</translation>
-    </message>
-    <message>
-        <source>Save all files</source>
-        <translation>Alle Dateien speichern</translation>
     </message>
     <message>
         <source>Ctrl+Shift+S</source>
         <translation>Ctrl+Shift+S</translation>
     </message>
     <message>
-        <source>Close file</source>
-        <translation>Datei schließen</translation>
-    </message>
-    <message>
-        <source>Close all files</source>
-        <translation>Alle Dateien schließen</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
         <source>Ctrl+P</source>
         <translation>Ctrl+P</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>Undo</source>
-        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Ctrl+Z</source>
         <translation>Ctrl+Z</translation>
     </message>
     <message>
-        <source>Redo</source>
-        <translation>Wiederherstellen</translation>
-    </message>
-    <message>
         <source>Ctrl+Y</source>
         <translation>Ctrl+Y</translation>
-    </message>
-    <message>
-        <source>Cut</source>
-        <translation>Ausschneiden</translation>
     </message>
     <message>
         <source>Ctrl+X</source>
         <translation>Ctrl+X</translation>
     </message>
     <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
         <source>Ctrl+C</source>
         <translation>Ctrl+C</translation>
-    </message>
-    <message>
-        <source>Paste</source>
-        <translation>Einfügen</translation>
     </message>
     <message>
         <source>Ctrl+V</source>
         <translation>Ctrl+V</translation>
     </message>
     <message>
-        <source>Delete</source>
-        <translation>Löschen</translation>
-    </message>
-    <message>
         <source>Del</source>
         <translation>Del</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Alles auswählen</translation>
     </message>
     <message>
         <source>Ctrl+A</source>
@@ -1191,56 +1431,20 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
         <translation>In Windows-Format umwandeln (CR+LF)</translation>
     </message>
     <message>
-        <source>Convert to Linux (LF)</source>
-        <translation>In Linux-Format umwandeln (LF)</translation>
-    </message>
-    <message>
-        <source>Convert to Mac (CR)</source>
-        <translation>In Mac-Format umwandeln (CR)</translation>
-    </message>
-    <message>
-        <source>Auto Indent</source>
-        <translation>Automatisch einrücken</translation>
-    </message>
-    <message>
-        <source>Remove trailing spaces</source>
-        <translation>Leerzeichen am Zeilenende entfernen</translation>
-    </message>
-    <message>
-        <source>Find...</source>
-        <translation>Suchen...</translation>
-    </message>
-    <message>
         <source>Ctrl+F</source>
         <translation>Ctrl+F</translation>
-    </message>
-    <message>
-        <source>Find Next</source>
-        <translation>Weitersuchen</translation>
     </message>
     <message>
         <source>F3</source>
         <translation>F3</translation>
     </message>
     <message>
-        <source>Find Previous</source>
-        <translation>Rückwärts suchen</translation>
-    </message>
-    <message>
         <source>Shift+F3</source>
         <translation>Shift+F3</translation>
     </message>
     <message>
-        <source>Replace...</source>
-        <translation>Ersetzen...</translation>
-    </message>
-    <message>
         <source>Ctrl+H</source>
         <translation>Ctrl+H</translation>
-    </message>
-    <message>
-        <source>Go to...</source>
-        <translation>Gehe zu...</translation>
     </message>
     <message>
         <source>Ctrl+G</source>
@@ -1249,10 +1453,6 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
     <message>
         <source>Info / Debug</source>
         <translation>Info / Debuggen</translation>
-    </message>
-    <message>
-        <source>Compile</source>
-        <translation>Kompilieren</translation>
     </message>
     <message>
         <source>Search results</source>
@@ -1291,10 +1491,6 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
         <translation>Code-Navigator</translation>
     </message>
     <message>
-        <source>Start debug session</source>
-        <translation>Debug-Sitzung starten</translation>
-    </message>
-    <message>
         <source>Ctrl+D</source>
         <translation>Ctrl+D</translation>
     </message>
@@ -1307,176 +1503,56 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
         <translation>Startet eine Debug-Sitzung ohne Download und ohne Reset, sofern das Modul dieses Programm enthält</translation>
     </message>
     <message>
-        <source>Stop debug session</source>
-        <translation>Debug-Sitzung beenden</translation>
-    </message>
-    <message>
         <source>Ctrl+Shift+D</source>
         <translation>Ctrl+Shift+D</translation>
-    </message>
-    <message>
-        <source>Run</source>
-        <translation>Ausführen</translation>
     </message>
     <message>
         <source>F5</source>
         <translation>F5</translation>
     </message>
     <message>
-        <source>Run to cursor</source>
-        <translation>Bis zum Cursor ausführen</translation>
-    </message>
-    <message>
-        <source>Step in task</source>
-        <translation>Einzelschritt im Task</translation>
-    </message>
-    <message>
         <source>F6</source>
         <translation>F6</translation>
-    </message>
-    <message>
-        <source>Step over</source>
-        <translation>Prozedurschritt</translation>
     </message>
     <message>
         <source>F7</source>
         <translation>F7</translation>
     </message>
     <message>
-        <source>Step</source>
-        <translation>Einzelschritt</translation>
-    </message>
-    <message>
         <source>F8</source>
         <translation>F8</translation>
-    </message>
-    <message>
-        <source>Pause</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>Reset</translation>
-    </message>
-    <message>
-        <source>Restart</source>
-        <translation>Neu starten</translation>
-    </message>
-    <message>
-        <source>Evaluate expression</source>
-        <translation>Ausdruck auswerten</translation>
     </message>
     <message>
         <source>Alt+F5</source>
         <translation>Alt+F5</translation>
     </message>
     <message>
-        <source>Add to watch</source>
-        <translation>Zur Überwachung hinzufügen</translation>
-    </message>
-    <message>
-        <source>Allow interrupts while debugging</source>
-        <translation>Interrupts beim Debuggen zulassen</translation>
-    </message>
-    <message>
         <source>The module runs its BASIC interrupt tasks while it is in debug mode, so breakpoints inside an INTTASK are reached</source>
         <translation>Das Modul führt seine BASIC-Interrupt-Tasks auch im Debug-Modus aus, sodass Haltepunkte innerhalb eines INTTASK erreicht werden</translation>
-    </message>
-    <message>
-        <source>Toggle breakpoint</source>
-        <translation>Haltepunkt umschalten</translation>
     </message>
     <message>
         <source>F2</source>
         <translation>F2</translation>
     </message>
     <message>
-        <source>Delete all breakpoints</source>
-        <translation>Alle Haltepunkte löschen</translation>
-    </message>
-    <message>
-        <source>Enable all breakpoints</source>
-        <translation>Alle Haltepunkte aktivieren</translation>
-    </message>
-    <message>
-        <source>Disable all breakpoints</source>
-        <translation>Alle Haltepunkte deaktivieren</translation>
-    </message>
-    <message>
-        <source>Orvan status</source>
-        <translation>Orvan-Status</translation>
-    </message>
-    <message>
         <source>Ctrl+M</source>
         <translation>Ctrl+M</translation>
-    </message>
-    <message>
-        <source>Download OVU</source>
-        <translation>OVU-Download</translation>
-    </message>
-    <message>
-        <source>Abort download</source>
-        <translation>Download abbrechen</translation>
-    </message>
-    <message>
-        <source>Erase flash</source>
-        <translation>Flash löschen</translation>
     </message>
     <message>
         <source>F4</source>
         <translation>F4</translation>
     </message>
     <message>
-        <source>Compile without module</source>
-        <translation>Ohne Modul kompilieren</translation>
-    </message>
-    <message>
         <source>Ctrl+F4</source>
         <translation>Ctrl+F4</translation>
-    </message>
-    <message>
-        <source>Abort compile</source>
-        <translation>Kompilieren abbrechen</translation>
-    </message>
-    <message>
-        <source>Connect</source>
-        <translation>Verbinden</translation>
-    </message>
-    <message>
-        <source>Options</source>
-        <translation>Optionen</translation>
-    </message>
-    <message>
-        <source>Context help</source>
-        <translation>Kontexthilfe</translation>
     </message>
     <message>
         <source>F1</source>
         <translation>F1</translation>
     </message>
     <message>
-        <source>About OrvanIDE</source>
-        <translation>Über OrvanIDE</translation>
-    </message>
-    <message>
-        <source>Download program</source>
-        <translation>Programm-Download</translation>
-    </message>
-    <message>
         <source>Ctrl+L</source>
         <translation>Ctrl+L</translation>
-    </message>
-    <message>
-        <source>Compile Message</source>
-        <translation>Compilermeldung</translation>
-    </message>
-    <message>
-        <source>show right DockWindow</source>
-        <translation>rechtes Dock-Fenster anzeigen</translation>
-    </message>
-    <message>
-        <source>Update orv file in project view</source>
-        <translation>orv-Datei in der Projektansicht aktualisieren</translation>
     </message>
     <message>
         <source>DebugInfo</source>
@@ -1627,10 +1703,6 @@ Save it in UTF-8 instead?</source>
 Stattdessen in UTF-8 speichern?</translation>
     </message>
     <message>
-        <source>Clear list</source>
-        <translation>Liste leeren</translation>
-    </message>
-    <message>
         <source>File %1 can&apos;t be opened.
 This file will be deleted from &quot;Recent files&quot;.</source>
         <translation>Die Datei %1 kann nicht geöffnet werden.
@@ -1715,10 +1787,6 @@ Sie wird aus „Zuletzt geöffnete Dateien“ entfernt.</translation>
     <message>
         <source>File properties</source>
         <translation>Dateieigenschaften</translation>
-    </message>
-    <message>
-        <source>Add &quot;%1&quot;</source>
-        <translation>„%1“ hinzufügen</translation>
     </message>
     <message>
         <source>Move back to the first view</source>
@@ -2347,10 +2415,6 @@ Haltepunkt löschen?
 </translation>
     </message>
     <message>
-        <source>Disconnect</source>
-        <translation>Trennen</translation>
-    </message>
-    <message>
         <source>Open port</source>
         <translation>Port öffnen</translation>
     </message>
@@ -2933,10 +2997,6 @@ Programm jetzt übertragen?</translation>
 <context>
     <name>OrvanViewMemory</name>
     <message>
-        <source>Address</source>
-        <translation>Adresse</translation>
-    </message>
-    <message>
         <source>Length</source>
         <translation>Länge</translation>
     </message>
@@ -2945,16 +3005,24 @@ Programm jetzt übertragen?</translation>
         <translation>Lesen</translation>
     </message>
     <message>
-        <source>The address &quot;%1&quot; is not a decimal number from 0 to 4294967295; nothing was read.</source>
-        <translation>Die Adresse &quot;%1&quot; ist keine Dezimalzahl von 0 bis 4294967295; es wurde nichts gelesen.</translation>
-    </message>
-    <message>
         <source>Please choose a length greater than 0</source>
         <translation>Bitte eine Länge größer als 0 wählen</translation>
     </message>
     <message>
         <source>Abort</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Flash offset</source>
+        <translation>Flash-Offset</translation>
+    </message>
+    <message>
+        <source>The offset from the start of the flash area the module reads, as the rows show it: decimal, or hexadecimal after 0x</source>
+        <translation>Der Abstand vom Anfang des Flash-Bereichs, den das Modul liest, wie ihn die Zeilen zeigen: dezimal oder hexadezimal nach 0x</translation>
+    </message>
+    <message>
+        <source>The offset &quot;%1&quot; is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x); nothing was read.</source>
+        <translation>Der Offset „%1“ ist keine Zahl von 0 bis 4294967295 (dezimal oder hexadezimal nach 0x); es wurde nichts gelesen.</translation>
     </message>
 </context>
 <context>

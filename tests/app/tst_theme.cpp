@@ -1,6 +1,7 @@
 #include "app/theme/Theme.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -107,6 +108,47 @@ private slots:
         Theme::setTheme(0);
         const QImage base = drawPrimitive(QStyle::PE_IndicatorTabClose, rect);
         QVERIFY(!hasColour(base, QColor(0xa0, 0xa0, 0xa0)));
+    }
+
+    void menuSeparatorsShowALine_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << 0;
+        QTest::newRow("dark") << 1;
+    }
+
+    // Each separator of a menu is a line that stands out from the menu's background, not a gap.
+    void menuSeparatorsShowALine()
+    {
+        QFETCH(int, theme);
+        Theme::setTheme(theme);
+        QMenu menu;
+        menu.addAction(QStringLiteral("&New file"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("&Save file"));
+        menu.addAction(QStringLiteral("Save &all files"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("&Quit"));
+        menu.popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const QImage image = menu.grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        int separators = 0;
+        for (QAction *action : menu.actions()) {
+            if (!action->isSeparator())
+                continue;
+            ++separators;
+            const QRect geometry = menu.actionGeometry(action);
+            const QRgb background = image.pixel(int(geometry.center().x() * scale), int(geometry.top() * scale));
+            int strongest = 0;
+            for (int y = geometry.top(); y <= geometry.bottom(); ++y) {
+                const QRgb pixel = image.pixel(int(geometry.center().x() * scale), int(y * scale));
+                strongest = qMax(strongest, qAbs(qGray(pixel) - qGray(background)));
+            }
+            QVERIFY2(strongest >= 40, qPrintable(QStringLiteral("separator %1: contrast %2").arg(separators).arg(strongest)));
+        }
+        QCOMPARE(separators, 2);
+        Theme::setTheme(0);
     }
 
     void dockHandleDots()

@@ -42,10 +42,13 @@ private:
                 Qt::QueuedConnection);
         QThreadPool::globalInstance()->start(job);
 
-        dialog.resize(560, 420);
+        // First at the size it opens with: every tab title shows whole.
         dialog.move(20, 20);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(grabFromScreen(dialog)) > 20, 20000);
+        keepScreenshot(grabFromScreen(dialog), QStringLiteral("about-default-size-%1%2.png").arg(variant, m_language.suffix()));
+        dialog.resize(560, 420);
         auto *system = dialog.findChild<QTextBrowser *>(QStringLiteral("systemTextBrowser"));
         QTRY_VERIFY_WITH_TIMEOUT(system->toPlainText().size() > 100, 30000);
 

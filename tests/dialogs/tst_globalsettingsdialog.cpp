@@ -5,11 +5,13 @@
 #include "app/theme/Theme.h"
 #include "dialogs/GlobalSettingsDialog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -157,6 +159,45 @@ private slots:
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
         clickCategory(dialog, category);
+        QCOMPARE(currentPage(dialog), page);
+        QCOMPARE(settings.optionsPageName, category);
+    }
+
+    void keyboardMovesThePage_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Down") << "Communication" << int(Qt::Key_Down) << "Language"
+                              << "languagePage";
+        QTest::newRow("Down into a sub-category") << "Appearance" << int(Qt::Key_Down) << "General"
+                                                  << "appearancePage";
+        QTest::newRow("Up") << "Print" << int(Qt::Key_Up) << "Auto-Indent"
+                            << "autoIndentPage";
+        QTest::newRow("End") << "Communication" << int(Qt::Key_End) << "Import / Export"
+                             << "importExportPage";
+        QTest::newRow("Home") << "Debug" << int(Qt::Key_Home) << "Communication"
+                              << "communicationPage";
+    }
+
+    // The arrow keys move the current category; its page comes with it, and is the one the next
+    // opening shows.
+    void keyboardMovesThePage()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, category);
+        QFETCH(QString, page);
+        IdeSettings settings = startSettings();
+        settings.optionsPageName = start;
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        showDialog(dialog);
+        auto *tree = namedChild<QTreeView>(dialog, "treeView");
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+        QTest::keyClick(tree, Qt::Key(key));
+        QCOMPARE(tree->currentIndex().data().toString(), category);
         QCOMPARE(currentPage(dialog), page);
         QCOMPARE(settings.optionsPageName, category);
     }
@@ -531,6 +572,37 @@ private slots:
         QCOMPARE(settings.syntaxStylesDark, dark);
         QCOMPARE(settings.wordMarkerColor, QStringLiteral("#123456"));
         QCOMPARE(settings.wordMarkerColorDark, QStringLiteral("#3a5a8c"));
+    }
+
+    // A theme applied while the dialog is open (its Apply does that) reaches every text of it at
+    // once, the speed choices with their own tooltip colours as well, and so does the way back.
+    void openDialogTakesANewTheme()
+    {
+        IdeSettings settings = startSettings();
+        settings.optionsPageName = QStringLiteral("Communication");
+        Theme::setTheme(0);
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        showDialog(dialog);
+        auto unreadable = [&dialog] {
+            QStringList wrong;
+            for (QWidget *w : dialog.findChildren<QWidget *>()) {
+                if (!(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w)) || !w->isVisible())
+                    continue;
+                const QColor shown = w->palette().color(w->foregroundRole());
+                const QColor wanted = QApplication::palette(w).color(w->foregroundRole());
+                if (shown != wanted)
+                    wrong << QStringLiteral("%1 %2 instead of %3").arg(w->objectName(), shown.name(), wanted.name());
+            }
+            return wrong;
+        };
+        QVERIFY(namedChild<QRadioButton>(dialog, "ultrafastSpeedRadio")->isVisible());
+        for (const int theme : {1, 0}) {
+            Theme::setTheme(theme);
+            QTRY_VERIFY2(unreadable().isEmpty(), qPrintable(unreadable().join(QLatin1Char('\n'))));
+            // The warning tooltips take the colours of the theme too.
+            QCOMPARE(namedChild<QRadioButton>(dialog, "fastSpeedRadio")->styleSheet().contains(QLatin1String("#ffff00")),
+                     !Theme::isDark());
+        }
     }
 
     void fontStyleShowsInTheSample()

@@ -106,6 +106,48 @@ private slots:
         QVERIFY(m_language.install());
     }
 
+    // The user walks the categories with the arrow keys; each step brings its page along, and a
+    // theme applied meanwhile (as Apply does) recolours the open dialog.
+    void arrowKeysAndAThemeChange()
+    {
+        Theme::setTheme(0);
+        Theme::apply();
+        IdeSettings settings;
+        applyStartDefaults(settings, QString());
+        settings.optionsPageName = QCoreApplication::translate("GlobalSettingsDialog", "Communication");
+        GlobalSettingsDialog dialog(nullptr, &settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        auto *pages = dialog.findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        dialog.activateWindow();
+        tree->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), 30000);
+        QWidget *first = pages->currentWidget();
+        QImage before;
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(before = grabFromScreen(dialog)) > 20, 30000);
+        for (int step = 0; step < 4; ++step)
+            QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentIndex().data().toString(), QCoreApplication::translate("GlobalSettingsDialog", "Editor"));
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("editorPage"));
+        QVERIFY(pages->currentWidget() != first);
+        // The screen shows the new page once it is painted.
+        QImage after;
+        QTRY_VERIFY_WITH_TIMEOUT((after = grabFromScreen(dialog)) != before && colourCount(after) > 20, 30000);
+        keepScreenshot(after, QStringLiteral("options-after-arrow-keys%1.png").arg(m_language.suffix()));
+
+        for (int step = 0; step < 4; ++step)
+            QTest::keyClick(tree, Qt::Key_Up);
+        QCOMPARE(pages->currentWidget(), first);
+        Theme::setTheme(1);
+        Theme::apply();
+        QImage dark;
+        QTRY_VERIFY_WITH_TIMEOUT(hasColourNear(dark = grabFromScreen(dialog), dark.rect(), QColor(0x2b, 0x2b, 0x2b), 2), 30000);
+        keepScreenshot(dark, QStringLiteral("options-dark-after-apply%1.png").arg(m_language.suffix()));
+        Theme::setTheme(0);
+        Theme::apply();
+    }
+
     void everyPage_data()
     {
         QTest::addColumn<QString>("category");

@@ -1,4 +1,5 @@
 #include "app/theme/Theme.h"
+#include "editor/EditorReplace.h"
 #include "editor/OrvanEditor.h"
 
 #include "TestTimeouts.h"
@@ -225,6 +226,87 @@ private slots:
         QCOMPARE(index, 1);
         editor->undo();
         QCOMPARE(editor->text(), QStringLiteral("a  \r\n\u00e4b\t\r\nc "));
+    }
+
+    void wholeTextEditsKeepMarkers_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("expected");
+        const QString blanks = QStringLiteral("If a Then  \r\nPrint 1\t\r\n Else\r\n  x = 1 \r\nEndIf\r\ny = 2  ");
+        QTest::newRow("trailing blanks") << "trailing" << QStringLiteral("If a Then\r\nPrint 1\r\n Else\r\n  x = 1\r\nEndIf\r\ny = 2");
+        QTest::newRow("indent, as auto indent gives it")
+            << "indent" << QStringLiteral("If a Then  \r\n  Print 1\t\r\nElse\r\n  x = 1 \r\nEndIf\r\ny = 2  ");
+        QTest::newRow("line ends to LF") << "lf" << QString(blanks).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QTest::newRow("line ends to CR") << "cr" << QString(blanks).replace(QLatin1String("\r\n"), QLatin1String("\r"));
+        QTest::newRow("replace all") << "replace" << QString(blanks).replace(QLatin1String("1"), QLatin1String("17"));
+    }
+
+    // Every marker stays on its line through an edit of the whole text, with the handles the
+    // breakpoints and the instruction pointer are found by, and one undo brings the text back.
+    void wholeTextEditsKeepMarkers()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, expected);
+        auto editor = makeEditor();
+        const QString original = QStringLiteral("If a Then  \r\nPrint 1\t\r\n Else\r\n  x = 1 \r\nEndIf\r\ny = 2  ");
+        editor->setTextDetectEol(original);
+        const int breakpoint = editor->addMarker(1, OrvanEditor::BreakpointMarker, 0);
+        const int disabled = editor->addMarker(2, OrvanEditor::DisabledBreakpointMarker, 0);
+        const int error = editor->addMarker(4, OrvanEditor::ErrorMarker, -1);
+        const int warning = editor->addMarker(5, OrvanEditor::WarningMarker, -1);
+        editor->addMarker(5, 0, 0);
+        QVector<unsigned> before;
+        for (int line = 0; line < editor->lines(); ++line)
+            before << editor->markersAtLine(line);
+
+        if (edit == QLatin1String("trailing"))
+            editor->removeTrailingBlanks();
+        else if (edit == QLatin1String("indent"))
+            editor->replaceTextByLines(expected);
+        else if (edit == QLatin1String("lf"))
+            editor->convertEols(QsciScintilla::EolUnix);
+        else if (edit == QLatin1String("cr"))
+            editor->convertEols(QsciScintilla::EolMac);
+        else
+            QCOMPARE(replaceAllInEditor(editor.get(), QStringLiteral("1"), QStringLiteral("17"), false, false), 2);
+
+        QCOMPARE(editor->text(), expected);
+        QVector<unsigned> after;
+        for (int line = 0; line < editor->lines(); ++line)
+            after << editor->markersAtLine(line);
+        QCOMPARE(after, before);
+        QCOMPARE(editor->markerLine(breakpoint), 1);
+        QCOMPARE(editor->markerLine(disabled), 2);
+        QCOMPARE(editor->markerLine(error), 3);
+        QCOMPARE(editor->markerLine(warning), 4);
+        // The pointer goes where it is, not from a line it has left.
+        editor->removeInstructionPointer();
+        QCOMPARE(editor->markersAtLine(5), 0u);
+        if (edit == QLatin1String("trailing") || edit == QLatin1String("indent")) {
+            editor->undo();
+            QCOMPARE(editor->text(), original);
+        }
+    }
+
+    // The new text may have fewer or more lines: the common ones keep their markers, the lines
+    // that go take theirs with them.
+    void replaceTextByLinesChangesTheLineCount()
+    {
+        auto editor = makeEditor();
+        editor->setText(QStringLiteral("a\nb\nc\nd"));
+        const int kept = editor->addMarker(1, OrvanEditor::BreakpointMarker, 0);
+        editor->addMarker(3, OrvanEditor::BreakpointMarker, 0);
+        editor->replaceTextByLines(QStringLiteral("a\nB\u00e4"));
+        QCOMPARE(editor->text(), QStringLiteral("a\nB\u00e4"));
+        QCOMPARE(editor->markerLine(kept), 1);
+        QCOMPARE(editor->markersAtLine(0), 0u);
+        QCOMPARE(editor->lines(), 2);
+        editor->replaceTextByLines(QStringLiteral("x\nB\u00e4\r\ny\rz"));
+        QCOMPARE(editor->text(), QStringLiteral("x\nB\u00e4\r\ny\rz"));
+        QCOMPARE(editor->markerLine(kept), 1);
+        QCOMPARE(editor->lines(), 4);
+        editor->undo();
+        QCOMPARE(editor->text(), QStringLiteral("a\nB\u00e4"));
     }
 
     void modifiedFlag()

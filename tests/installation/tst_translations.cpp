@@ -132,8 +132,8 @@ private slots:
                                    << "Abbrechen";
         QTest::newRow("environment") << "de"
                                      << "OrvanIDE"
-                                     << "File"
-                                     << "Datei";
+                                     << "&File"
+                                     << "&Datei";
         QTest::newRow("editor component") << "qscintilla_de"
                                           << "QsciScintilla"
                                           << "&Undo"

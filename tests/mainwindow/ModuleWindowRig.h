@@ -140,7 +140,7 @@ struct ModuleWindowRig
 
     bool waitConnected(const QString &model = QStringLiteral("Orvan"))
     {
-        if (waitFor([&] { return portLabel() == QStringLiteral("Connected: ") + model && action("actionOrvan_status")->isEnabled(); }))
+        if (waitFor([&] { return portLabel() == QCoreApplication::translate("OrvanIDE", "Connected: ") + model && action("actionOrvan_status")->isEnabled(); }))
             return true;
         qWarning("not connected: the label says \"%s\"; the log:\n%s\nthe module heard:\n%s", qPrintable(portLabel()),
                  qPrintable(messages().join('\n')), qPrintable(module->received().mid(module->received().size() - 40).join('\n')));

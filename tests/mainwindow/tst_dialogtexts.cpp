@@ -6,13 +6,22 @@
 #include "dialogs/SaveFilesOnCloseDialog.h"
 #include "editor/GoToWindow.h"
 #include "editor/SearchWindow.h"
+#include "mainwindow/ModuleStatusReport.h"
+#include "module/ModuleInfo.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -233,6 +242,76 @@ private slots:
         const QString reference = german ? QStringLiteral("Tab \u201E%1\u201C").arg(title) : title + QStringLiteral(" tab");
         QVERIFY2(text.contains(reference), qPrintable(text));
         QVERIFY2(!german || !text.contains(QLatin1String("License")), qPrintable(text));
+    }
+
+    // At the size it opens with, the about box shows every tab title whole, without scroll arrows.
+    void aboutTabsAreWholeAtTheDefaultSize()
+    {
+        QFETCH_GLOBAL(bool, german);
+        AboutDialogIde about(nullptr, QPixmap(), QStringLiteral("OrvanIDE"), QStringLiteral("6.2.0"), german);
+        QVERIFY(showLaidOut(about));
+        QTabBar *bar = about.findChild<QTabWidget *>()->tabBar();
+        QCOMPARE(bar->count(), 7);
+        QStringList problems;
+        for (QToolButton *arrow : bar->findChildren<QToolButton *>()) {
+            if (arrow->isVisible())
+                problems << QStringLiteral("scroll arrow shown");
+        }
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab = bar->tabRect(i);
+            if (!bar->rect().contains(tab) || tab.right() >= about.findChild<QTabWidget *>()->width())
+                problems << QStringLiteral("tab \"%1\" is cut").arg(bar->tabText(i));
+            if (tab.width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                problems << QStringLiteral("tab \"%1\" is too narrow").arg(bar->tabText(i));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The module status as the information log shows it: each label keeps a gap to its value, in
+    // either language, and what the module sends is shown as text.
+    void statusTableKeepsLabelsApartFromValues()
+    {
+        ModuleInfo info;
+        info.typeChar = QLatin1Char('Q');
+        info.modelName = QStringLiteral("<b>Plus</b> & more");
+        info.systemVersion = QStringLiteral("V6.20");
+        info.ramSize = 1048576;
+        info.flashSize = 8388608;
+        info.programFlashSize = 4194304;
+        info.flashSectorSize = 65536;
+        info.virtualSectorSize = 4096;
+        info.programState = QStringLiteral("L");
+        info.compilerVersion = QStringLiteral("6.1.4");
+        info.programFileName = QStringLiteral("conveyor_belt_controller.orv");
+        info.programSize = 90000;
+        info.compileDate = QStringLiteral("010224");
+        info.compileTime = QStringLiteral("093005");
+        OrvanViewTextEdit log;
+        log.resize(900, 600);
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        QTextDocument *document = log.document();
+        document->setHtml(ModuleStatusReport::statusTable(info));
+        QTextTable *table = nullptr;
+        for (QTextFrame *frame : document->rootFrame()->childFrames())
+            table = table ? table : qobject_cast<QTextTable *>(frame);
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 17);
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        const int gap = QFontMetrics(document->defaultFont()).horizontalAdvance(QStringLiteral("  "));
+        QStringList cramped;
+        for (int row = 0; row < table->rows(); ++row) {
+            const QTextBlock label = table->cellAt(row, 0).firstCursorPosition().block();
+            const QTextBlock value = table->cellAt(row, 1).firstCursorPosition().block();
+            const QTextLine labelLine = label.layout()->lineAt(0);
+            const QTextLine valueLine = value.layout()->lineAt(0);
+            const qreal labelEnd = layout->blockBoundingRect(label).x() + labelLine.x() + labelLine.naturalTextWidth();
+            const qreal valueStart = layout->blockBoundingRect(value).x() + valueLine.x();
+            if (valueStart - labelEnd < gap)
+                cramped << QStringLiteral("%1%2 (%3 px)").arg(label.text(), value.text()).arg(valueStart - labelEnd);
+        }
+        QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(QLatin1Char('\n'))));
+        QVERIFY2(document->toPlainText().contains(QStringLiteral("<b>Plus</b> & more")), qPrintable(document->toPlainText()));
     }
 };
 

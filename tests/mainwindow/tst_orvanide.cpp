@@ -89,24 +89,24 @@ private slots:
         QStringList bar;
         for (QAction *a : window.menuBar()->actions())
             bar << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
-        QCOMPARE(bar, QStringList({"File", "Edit", "Search", "View", "Debug", "Orvan", "Settings", "Help",
-                                   "ALT(hidden)"}));
+        QCOMPARE(bar, QStringList({"&File", "&Edit", "&Search", "&View", "&Debug", "&Orvan", "Se&ttings", "&Help",
+                                   "&ALT(hidden)"}));
         auto *file = window.findChild<QMenu *>(QStringLiteral("menuFile"));
-        QCOMPARE(entries(file), QStringList({"New file", "Open file", "Recent files", "Add to project view", "-",
-                                             "Save file", "Save as", "Save all files", "-", "Close file",
-                                             "Close all files", "-", "Print", "Quit"}));
+        QCOMPARE(entries(file), QStringList({"&New file", "&Open file", "&Recent files", "&Add to project view", "-",
+                                             "&Save file", "Sa&ve as", "Save a&ll files", "-", "&Close file",
+                                             "Clos&e all files", "-", "&Print", "&Quit"}));
         auto *debug = window.findChild<QMenu *>(QStringLiteral("menuDebug"));
         QCOMPARE(entries(debug).count(QStringLiteral("-")), 5);
         // The last entry reads "Disconnect" when the window could open the machine's first serial
         // port at its start, "Connect" otherwise.
         QStringList orvanMenu = entries(window.findChild<QMenu *>(QStringLiteral("menuOrvan")));
         const QString connect = orvanMenu.takeLast();
-        QCOMPARE(orvanMenu, QStringList({"Orvan status", "-", "Download OVU", "Abort download", "Erase flash", "-",
-                                         "Compile", "Compile without module", "Abort compile", "-"}));
+        QCOMPARE(orvanMenu, QStringList({"Orvan &status", "-", "&Download OVU", "&Abort download", "&Erase flash", "-",
+                                         "&Compile", "Compile &without module", "A&bort compile", "-"}));
         if (QSerialPortInfo::availablePorts().isEmpty())
-            QCOMPARE(connect, QStringLiteral("Connect"));
+            QCOMPARE(connect, QStringLiteral("Co&nnect"));
         else
-            QVERIFY2(connect == QLatin1String("Connect") || connect == QLatin1String("Disconnect"), qPrintable(connect));
+            QVERIFY2(connect == QLatin1String("Co&nnect") || connect == QLatin1String("Disco&nnect"), qPrintable(connect));
         QCOMPARE(entries(window.findChild<QMenu *>(QStringLiteral("menuView"))).size(), 11);
 
         QCOMPARE(action(window, "actionCopy")->shortcutContext(), Qt::WidgetShortcut);

@@ -157,6 +157,36 @@ private slots:
         QVERIFY(rows(window).isEmpty());
     }
 
+    void wholeTextEditsKeepTheBreakpoints_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("Auto Indent") << "actionAuto_Indent";
+        QTest::newRow("Remove trailing spaces") << "actionRemove_trailing_spaces";
+    }
+
+    // The edits of the whole text leave every breakpoint marked on its line, so F2 there takes
+    // it away instead of setting a second one.
+    void wholeTextEditsKeepTheBreakpoints()
+    {
+        QFETCH(QString, edit);
+        BreakpointIDE window;
+        const QString path = WindowTestFiles::write(m_files.filePath("whole.orv"),
+                                                    "  Print 0  \n  Print 1  \n  Print 2  \n  Print 3  \n");
+        OrvanEditor *editor = open(window, path);
+        QVERIFY(editor);
+        toggleAtCursor(window, editor, 1);
+        toggleAtCursor(window, editor, 3);
+        QCOMPARE(active(editor), QList<int>({1, 3}));
+        const QString before = editor->text();
+        action(window, qPrintable(edit))->trigger();
+        QVERIFY(editor->text() != before);
+        QCOMPARE(active(editor), QList<int>({1, 3}));
+        QCOMPARE(rows(window).size(), 2);
+        toggleAtCursor(window, editor, 3);
+        QCOMPARE(active(editor), QList<int>({1}));
+        QCOMPARE(rows(window).size(), 1);
+    }
+
     // The editor's switch, the view's boxes and the menu's "all" actions; a breakpoint of a
     // closed file keeps its state and its box says so.
     void enableAndDisable()

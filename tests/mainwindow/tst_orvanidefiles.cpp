@@ -60,6 +60,8 @@ public:
     QList<QMessageBox::StandardButton> answers;
     QStringList questions;
     QStringList saveNames;
+    // Where each save dialog would have started.
+    QStringList saveStarts;
     bool cancelFileList = false;
     // "Save all": every listed file; otherwise filesToSave.
     bool chooseAllListed = false;
@@ -78,7 +80,11 @@ protected:
             return answers.takeFirst();
         return (buttons & QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
     }
-    QString askSaveFileName(const QString &) override { return saveNames.isEmpty() ? QString() : saveNames.takeFirst(); }
+    QString askSaveFileName(const QString &start) override
+    {
+        saveStarts << start;
+        return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+    }
     QStringList askOpenFileNames(const QString &) override { return {}; }
     bool askFilesToSave(const QStringList &files, const QString &, QStringList &chosen) override
     {
@@ -276,6 +282,36 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &made), 0);
         QCOMPARE(QString::number(made.st_mode & 07777, 8), QString::number(0666 & ~mask, 8));
         QCOMPARE(made.st_uid, ::geteuid());
+    }
+
+    // A new file is saved, at first, outside the program folder: in the user's home before any
+    // source folder was used, then in the folder used last, also when closing asks for a name.
+    void newFileIsSavedBesideTheSources()
+    {
+        ScriptedIDE window;
+        trigger(window, "actionNew_file");
+        type(window.currentEditor(), QStringLiteral("Print 1"));
+        trigger(window, "actionSave_file");
+        QCOMPARE(window.saveStarts.size(), 1);
+        QCOMPARE(window.saveStarts.last(), QDir::homePath());
+        QVERIFY(window.saveStarts.last() != QCoreApplication::applicationDirPath());
+
+        const QString path = m_files.filePath(QStringLiteral("first.orv"));
+        QFile::remove(path);
+        window.saveNames << path;
+        trigger(window, "actionSave_file");
+        QCOMPARE(readFile(path), QByteArray("Print 1"));
+
+        trigger(window, "actionNew_file");
+        type(window.currentEditor(), QStringLiteral("Print 2"));
+        trigger(window, "actionSave_file");
+        QCOMPARE(window.saveStarts.last(), m_files.path());
+        trigger(window, "actionSave_as");
+        QCOMPARE(window.saveStarts.last(), m_files.path());
+        const QString unnamed = window.currentEditor()->fileName();
+        window.answers << QMessageBox::Yes;
+        trigger(window, "actionClose_file");
+        QCOMPARE(window.saveStarts.last(), QDir(m_files.path()).filePath(unnamed));
     }
 
     void closingModifiedTabHonoursAnswer_data()

@@ -1,4 +1,5 @@
 #include "IsolatedHome.h"
+#include "TestTimeouts.h"
 #include "app/SettingsStore.h"
 #include "app/Translations.h"
 #include "app/takeover/SettingsTransferDialog.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -51,19 +53,57 @@ private:
 
     static const QStringList &englishMenus()
     {
-        static const QStringList menus{"File", "Edit", "Search", "View", "Debug", "Orvan", "Settings", "Help",
-                                       "ALT(hidden)"};
+        static const QStringList menus{"&File", "&Edit", "&Search", "&View", "&Debug", "&Orvan", "Se&ttings", "&Help",
+                                       "&ALT(hidden)"};
         return menus;
     }
 
     static const QStringList &germanMenus()
     {
-        static const QStringList menus{"Datei", "Bearbeiten", "Suchen", "Ansicht", "Debuggen", "Orvan",
-                                       "Einstellungen", "Hilfe", "ALT(hidden)"};
+        static const QStringList menus{"&Datei", "&Bearbeiten", "&Suchen", "&Ansicht", "Debu&ggen", "&Orvan",
+                                       "&Einstellungen", "&Hilfe", "A&LT(hidden)"};
         return menus;
     }
 
     static QString programFolder() { return QStringLiteral(ORVAN_PROGRAM_DIR); }
+
+    // The letters a text marks with a single ampersand; a doubled one stands for itself.
+    static QString mnemonics(const QString &text)
+    {
+        QString letters;
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) != QLatin1Char('&'))
+                continue;
+            if (text.at(i + 1) != QLatin1Char('&'))
+                letters += text.at(i + 1).toLower();
+            ++i;
+        }
+        return letters;
+    }
+
+    // Every entry of the menu and of its sub-menus with one mnemonic each, unique within its menu;
+    // the recent files are names, not commands, and carry none.
+    static QStringList mnemonicProblems(QMenu *menu, bool isRecentFiles)
+    {
+        QStringList problems;
+        QHash<QChar, QString> taken;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || (isRecentFiles && QFileInfo(action->text()).isAbsolute()))
+                continue;
+            const QString letters = mnemonics(action->text());
+            if (letters.size() != 1) {
+                problems << QStringLiteral("%1: \"%2\" has %3 mnemonics").arg(menu->title(), action->text()).arg(letters.size());
+                continue;
+            }
+            const QChar letter = letters.at(0);
+            if (taken.contains(letter))
+                problems << QStringLiteral("%1: \"%2\" and \"%3\" share %4").arg(menu->title(), taken.value(letter), action->text(), letter);
+            taken.insert(letter, action->text());
+            if (action->menu())
+                problems << mnemonicProblems(action->menu(), action->menu()->objectName() == QLatin1String("menuRecent_files"));
+        }
+        return problems;
+    }
 
 private slots:
     void initTestCase()
@@ -120,7 +160,7 @@ private slots:
         OrvanIDE window{QString()};
         QCOMPARE(menuBar(window), german ? germanMenus() : englishMenus());
         auto *saveAs = window.findChild<QAction *>(QStringLiteral("actionSave_as"));
-        QCOMPARE(saveAs->text(), german ? QStringLiteral("Speichern unter") : QStringLiteral("Save as"));
+        QCOMPARE(saveAs->text(), german ? QStringLiteral("Speichern &unter") : QStringLiteral("Sa&ve as"));
         // Shortcuts pass through the catalogue too; they must still be the keys the user knows.
         QCOMPARE(saveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
         QCOMPARE(window.findChild<QAction *>(QStringLiteral("actionFind_Previous"))->shortcut(),
@@ -137,16 +177,16 @@ private slots:
         QTranslator environment;
         QTranslator editor;
         loadTranslations(framework, environment, editor, programFolder());
-        QCOMPARE(QCoreApplication::translate("OrvanIDE", "File"), QStringLiteral("Datei"));
+        QCOMPARE(QCoreApplication::translate("OrvanIDE", "&File"), QStringLiteral("&Datei"));
 
         writeLanguage(SettingsStore::xmlFilePath(), QStringLiteral("English"), true);
         loadTranslations(framework, environment, editor, programFolder());
-        QCOMPARE(QCoreApplication::translate("OrvanIDE", "File"), QStringLiteral("File"));
+        QCOMPARE(QCoreApplication::translate("OrvanIDE", "&File"), QStringLiteral("&File"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 
         writeLanguage(SettingsStore::xmlFilePath(), QStringLiteral("Deutsch"), true);
         loadTranslations(framework, environment, editor, programFolder());
-        QCOMPARE(QCoreApplication::translate("OrvanIDE", "File"), QStringLiteral("Datei"));
+        QCOMPARE(QCoreApplication::translate("OrvanIDE", "&File"), QStringLiteral("&Datei"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
     }
 
@@ -174,7 +214,7 @@ private slots:
             QVERIFY(log);
             const QString title = qobject_cast<QDockWidget *>(log->parentWidget())->windowTitle();
             QVERIFY2(title != QLatin1String("Info / Debug"), qPrintable(title));
-            QCOMPARE(title, window.findChild<QAction *>(QStringLiteral("actionInfoDebug_view"))->text());
+            QCOMPARE(title, window.findChild<QAction *>(QStringLiteral("actionInfoDebug_view"))->iconText());
             const QString waiting = QStringLiteral("waiting for the task");
             QCOMPARE(QCoreApplication::translate("OrvanIDE", qPrintable(waiting)), QStringLiteral("wartet auf den Task"));
             // The link's state reads in the language of the program: no port, or, on a machine with
@@ -255,6 +295,88 @@ private slots:
         window.resize(1800, 600);
         QTRY_COMPARE(info->text(), message);
         QCOMPARE(info->toolTip(), QString());
+    }
+
+    void menusHaveUniqueMnemonics_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("German") << "Deutsch";
+    }
+
+    // Alt and a letter open each menu and a further letter chooses its entry: every title and entry
+    // has its own mnemonic within its menu, in each language, with a file open (whose name, holding
+    // an ampersand, shows up in the project-view entry) and in the recent files.
+    void menusHaveUniqueMnemonics()
+    {
+        QFETCH(QString, language);
+        writeLanguage(SettingsStore::xmlFilePath(), language, true);
+        QTranslator framework;
+        QTranslator environment;
+        QTranslator editor;
+        loadTranslations(framework, environment, editor, programFolder());
+        const QString source = m_home.filePath(QStringLiteral("R&D.orv"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Print 1\r\n");
+        file.close();
+
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.loadFile(source, 0));
+        auto *current = window.findChild<QAction *>(QStringLiteral("actionAdd_currently_used_file"));
+        QVERIFY(current->isVisible());
+        QVERIFY2(current->text().contains(QLatin1String("R&&D.orv")), qPrintable(current->text()));
+
+        QStringList problems;
+        QHash<QChar, QString> taken;
+        for (QAction *title : window.menuBar()->actions()) {
+            const QString letters = mnemonics(title->text());
+            if (letters.size() != 1)
+                problems << QStringLiteral("menu bar: \"%1\"").arg(title->text());
+            else if (taken.contains(letters.at(0)))
+                problems << QStringLiteral("menu bar: \"%1\" and \"%2\"").arg(taken.value(letters.at(0)), title->text());
+            else
+                taken.insert(letters.at(0), title->text());
+            problems << mnemonicProblems(title->menu(), false);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void menusOpenFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<char>("menuKey");
+        QTest::addColumn<char>("entryKey");
+        QTest::newRow("English: File, New file") << "English" << 'F' << 'N';
+        QTest::newRow("German: Datei, Neue Datei") << "Deutsch" << 'D' << 'N';
+    }
+
+    // The user opens the file menu with Alt and its letter and chooses "New file" with another.
+    void menusOpenFromTheKeyboard()
+    {
+        QFETCH(QString, language);
+        QFETCH(char, menuKey);
+        QFETCH(char, entryKey);
+        writeLanguage(SettingsStore::xmlFilePath(), language, true);
+        QTranslator framework;
+        QTranslator environment;
+        QTranslator editor;
+        loadTranslations(framework, environment, editor, programFolder());
+
+        OrvanIDE window{QString()};
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), scaledTimeout(5000));
+        const int before = window.findChildren<OrvanEditor *>().size();
+        auto *menu = window.findChild<QMenu *>(QStringLiteral("menuFile"));
+        QTest::keyClick(&window, Qt::Key(menuKey), Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), scaledTimeout(5000));
+        QTest::keyClick(menu, Qt::Key(entryKey));
+        QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<OrvanEditor *>().size(), before + 1, scaledTimeout(5000));
+        QVERIFY(!menu->isVisible());
     }
 
     // Missing catalogues leave every text in English rather than failing the start.

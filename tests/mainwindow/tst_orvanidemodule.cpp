@@ -2,6 +2,7 @@
 #include "IsolatedHome.h"
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
+#include "app/SettingsStore.h"
 #include "app/theme/Theme.h"
 #include "compiler/runfile/RunFile.h"
 #include "dialogs/GlobalSettingsDialog.h"
@@ -64,7 +65,7 @@ private:
     static QList<QPair<QString, QString>> tableRows(const QString &html)
     {
         QList<QPair<QString, QString>> rows;
-        const QRegularExpression row(QStringLiteral("<tr> <td>([^<]*)</td> <td>([^<]*)</td> </tr>"));
+        const QRegularExpression row(QStringLiteral("<tr> <td[^>]*>([^<]*)</td> <td>([^<]*)</td> </tr>"));
         for (auto it = row.globalMatch(html); it.hasNext();) {
             const auto match = it.next();
             rows.append({match.captured(1), match.captured(2)});
@@ -191,7 +192,7 @@ private slots:
         if (known) {
             QVERIFY(ModuleWindowRig::waitFor([&] { return shownIcon(rig) == pixmapOf(":/on_smile.png"); }));
             QVERIFY(rig.action("actionOrvan_status")->isEnabled());
-            QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Disconnect"));
+            QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Disco&nnect"));
         } else {
             // A type outside the table is asked for again at the next tick; nothing is logged.
             const int before = rig.module->received().count(QStringLiteral("!I;"));
@@ -230,7 +231,7 @@ private slots:
         const QString portText = QStringLiteral("No %1!").arg(rig.portPath());
         QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.portLabel() == portText; }), qPrintable(rig.portLabel()));
         QCOMPARE(shownIcon(rig), pixmapOf(":/off_smile.png"));
-        QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Connect"));
+        QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Co&nnect"));
         for (const char *off : {"actionOrvan_status", "actionDownload_program", "actionDownload_OVU", "actionErase_flash",
                                 "actionCompile"})
             QVERIFY2(!rig.action(off)->isEnabled(), off);
@@ -704,6 +705,27 @@ private slots:
         QVERIFY(rig.pingResumes());
         QVERIFY(rig.action("actionDownload_program")->isEnabled());
         QVERIFY(rig.window->askedDownloadFilters.contains(QStringLiteral("Orvan1 (*.ovr)")));
+    }
+
+    // Before any download file was chosen, both download dialogs start beside the current source,
+    // where its compiled files are, not in the program folder.
+    void downloadDialogsStartBesideTheSource()
+    {
+        QFile::remove(SettingsStore::xmlFilePath());
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "runfile " + m_runFile}));
+        QVERIFY(rig.waitConnected());
+        QTemporaryDir sources;
+        const QString source = sources.filePath(QStringLiteral("blinky.orv"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Print 1\r\n");
+        file.close();
+        QVERIFY(rig.window->loadFile(source, 0));
+        rig.window->downloadFile.clear();
+        rig.action("actionDownload_program")->trigger();
+        rig.action("actionDownload_OVU")->trigger();
+        QCOMPARE(rig.window->askedDownloadFolders, QStringList({sources.path(), sources.path()}));
     }
 
     void downloadOvu()

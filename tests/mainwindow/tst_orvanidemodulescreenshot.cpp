@@ -1,6 +1,7 @@
 #include "IsolatedHome.h"
 #include "ModuleWindowRig.h"
 #include "ScreenPictures.h"
+#include "ScreenshotLanguage.h"
 #include "views/OrvanViewFlashSectors.h"
 
 #include <QRegularExpression>
@@ -18,6 +19,7 @@ class TestOrvanIDEModuleScreenshot : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_home;
+    ScreenshotLanguage m_language;
 
     // The status bar's field and icon, painted.
     static bool statusBarPainted(ModuleWindowRig &rig)
@@ -33,6 +35,7 @@ private slots:
         QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"), "run under xvfb-run");
         QVERIFY(m_home.isValid());
         useIsolatedHome(m_home);
+        QVERIFY(m_language.install());
     }
 
     void connectedStatusBarAndStatusTable()
@@ -45,15 +48,17 @@ private slots:
         QVERIFY(rig.waitConnected(QStringLiteral("Orvan Plus")));
         QTRY_VERIFY_WITH_TIMEOUT(statusBarPainted(rig), 30000);
         keepScreenshot(grabAreaFromScreen(*rig.window, *rig.window->statusBar()),
-                       QStringLiteral("orvanide-module-connected-statusbar.png"));
+                       QStringLiteral("orvanide-module-connected-statusbar%1.png").arg(m_language.suffix()));
 
         rig.action("actionOrvan_status")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+        const QString statusTitle = QCoreApplication::translate("OrvanIDE", "<b><u>Orvan status:</u></b>")
+                                        .remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(statusTitle).size() == 1; }));
         auto *log = rig.window->findChild<OrvanViewTextEdit *>();
         QVERIFY(log && log->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT((log->viewport()->repaint(), colourCount(grabAreaFromScreen(*rig.window, *log)) > 8),
                                  30000);
-        keepScreenshot(grabFromScreen(*rig.window), QStringLiteral("orvanide-module-status-table.png"));
+        keepScreenshot(grabFromScreen(*rig.window), QStringLiteral("orvanide-module-status-table%1.png").arg(m_language.suffix()));
     }
 
     void sectorViewAfterADownload()
@@ -74,7 +79,7 @@ private slots:
         QVERIFY(rig.waitConnected());
         rig.window->downloadFile = dir.filePath(QStringLiteral("blinky.ovr"));
         rig.action("actionDownload_program")->trigger();
-        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000));
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QCoreApplication::translate("OrvanIDE", "Download successfully finished") + QLatin1Char('.')); }, 120000));
         QVERIFY(rig.waitConnected());
         rig.window->showFlashSectorsView(true);
         auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
@@ -82,7 +87,11 @@ private slots:
         // The view says its states are outdated; its Refresh button reads them again.
         QVERIFY(QMetaObject::invokeMethod(view, "signalRefreshRequested"));
         // The new reading shows the sectors the program took.
-        const QRegularExpression used(QStringLiteral(", ([1-9]\\d*) used"));
+        const QRegularExpression used(
+            QRegularExpression::escape(QCoreApplication::translate("OrvanViewFlashSectors", "%1 sectors, %2 erased, %3 used"))
+                .replace(QLatin1String("\\%1"), QLatin1String("\\d+"))
+                .replace(QLatin1String("\\%2"), QLatin1String("\\d+"))
+                .replace(QLatin1String("\\%3"), QLatin1String("[1-9]\\d*")));
         const auto refreshed = [&] {
             for (QLabel *label : view->findChildren<QLabel *>()) {
                 if (used.match(label->text()).hasMatch())
@@ -93,7 +102,7 @@ private slots:
         QVERIFY(ModuleWindowRig::waitFor(refreshed));
         QVERIFY(rig.waitConnected());
         QTRY_VERIFY_WITH_TIMEOUT((view->repaint(), colourCount(grabAreaFromScreen(*rig.window, *view)) > 8), 30000);
-        keepScreenshot(grabFromScreen(*rig.window), QStringLiteral("orvanide-module-sectors-after-download.png"));
+        keepScreenshot(grabFromScreen(*rig.window), QStringLiteral("orvanide-module-sectors-after-download%1.png").arg(m_language.suffix()));
     }
 };
 

@@ -253,11 +253,11 @@ private slots:
         auto *addCurrent = window.findChild<QAction *>(QStringLiteral("actionAdd_currently_used_file"));
         QVERIFY(window.setActiveViewFromWidget(pins));
         QTRY_COMPARE(current.last().at(0).toString(), path("old/pins.inc"));
-        QCOMPARE(addCurrent->text(), QStringLiteral("Add \"pins.inc\""));
+        QCOMPARE(addCurrent->text(), QStringLiteral("&Add \"pins.inc\""));
         QVERIFY(!addCurrent->isEnabled());
         QVERIFY(window.setActiveViewFromWidget(project));
         QTRY_COMPARE(current.last().at(0).toString(), path("project.orv"));
-        QCOMPARE(addCurrent->text(), QStringLiteral("Add \"project.orv\""));
+        QCOMPARE(addCurrent->text(), QStringLiteral("&Add \"project.orv\""));
         QVERIFY(addCurrent->isEnabled());
     }
 

@@ -78,7 +78,7 @@ private:
     {
         QStringList files;
         for (QAction *action : window.findChild<QMenu *>(QStringLiteral("menuRecent_files"))->actions()) {
-            if (!action->isSeparator() && action->text() != QLatin1String("Clear list"))
+            if (!action->isSeparator() && action->text() != QLatin1String("&Clear list"))
                 files << action->text();
         }
         return files;

@@ -193,8 +193,8 @@ private slots:
         QStringList entries;
         for (QAction *action : context->actions())
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(entries, QStringList({"Close file", "Close all except this", "Close all to the left",
-                                       "Close all to the right", "-", "Save file", "-", "Move to the second view", "-",
+        QCOMPARE(entries, QStringList({"&Close file", "Close all except this", "Close all to the left",
+                                       "Close all to the right", "-", "&Save file", "-", "Move to the second view", "-",
                                        "Reload file", "-", "Add to project view", "Add to code navigator", "-",
                                        "Copy filename to clipboard", "Copy file path to clipboard",
                                        "Copy full file path to clipboard", "-", "Open folder in explorer", "-",

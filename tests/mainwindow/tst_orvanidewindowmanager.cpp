@@ -76,6 +76,28 @@ private:
                      g.attribute(QStringLiteral("WIDTH")).toInt(), g.attribute(QStringLiteral("HEIGHT")).toInt());
     }
 
+    // The open menus: shown windows that lie over the others without a frame of the window
+    // manager.
+    static QList<Window> openMenus(Display *display)
+    {
+        QList<Window> menus;
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return menus;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect
+                && attributes.map_state == IsViewable && attributes.width > 40 && attributes.height > 20)
+                menus << children[i];
+        }
+        if (children)
+            XFree(children);
+        return menus;
+    }
+
     static void saveShot(const QImage &shot, const QString &name)
     {
         QVERIFY(!shot.isNull());
@@ -168,6 +190,62 @@ private slots:
         const QRect root = placeOnScreen(m_display, DefaultRootWindow(m_display));
         QVERIFY2(place.bottom() <= root.bottom(),
                  qPrintable(QStringLiteral("bottom edge %1 below %2").arg(place.bottom()).arg(root.bottom())));
+        closeIde(ide, window);
+    }
+
+    void menusOpenWithAltAndTheirLetter_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("English") << "English"
+                                 << "fesvdoth"
+                                 << "orvanide-menus-mnemonics.png";
+        QTest::newRow("German") << "Deutsch"
+                                << "dbsagoeh"
+                                << "orvanide-menus-mnemonics-german.png";
+    }
+
+    // Alt and the underlined letter of a menu title open that menu from the keyboard, each menu of
+    // the bar in turn; Escape closes it again. The picture shows every menu with its mnemonics.
+    void menusOpenWithAltAndTheirLetter()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, letters);
+        QFETCH(QString, picture);
+        Start start;
+        QVERIFY(start.home.isValid());
+        writeSettings(start.settingsPath, language, QRect(40, 40, 900, 600));
+        QProcess ide;
+        const Window window = startIde(ide, start, {});
+        QVERIFY(window);
+        activate(m_display, window);
+        const QRect screen = placeOnScreen(m_display, DefaultRootWindow(m_display));
+        QList<QImage> shots;
+        for (const QChar letter : letters) {
+            QTRY_VERIFY_WITH_TIMEOUT(openMenus(m_display).isEmpty(), 30000);
+            pressKey(m_display, window, KeySym(letter.unicode()), Mod1Mask);
+            QList<Window> menus;
+            QTRY_VERIFY2_WITH_TIMEOUT(!(menus = openMenus(m_display)).isEmpty(),
+                                      qPrintable(QStringLiteral("Alt+%1 opens no menu").arg(letter)), 30000);
+            const QRect main = placeOnScreen(m_display, window);
+            const QRect area = (placeOnScreen(m_display, menus.first()) | QRect(main.left(), main.top(), 1, 1))
+                                   .adjusted(-4, -4, 4, 4)
+                               & screen;
+            QImage shot;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                colourCount(shot = QGuiApplication::primaryScreen()
+                                       ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                       .toImage())
+                    > 8,
+                30000);
+            shots << shot;
+            pressKey(m_display, window, XK_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(openMenus(m_display).isEmpty(), 30000);
+            // The menu bar keeps the keyboard after a menu closed; a second Escape gives it back.
+            pressKey(m_display, window, XK_Escape);
+        }
+        saveShot(oneUnderAnother({sideBySide(shots.mid(0, 4)), sideBySide(shots.mid(4))}), picture);
         closeIde(ide, window);
     }
 

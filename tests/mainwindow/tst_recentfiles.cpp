@@ -76,7 +76,7 @@ private slots:
         QVERIFY(!recent.clearIfClearAction(first));
         QCOMPARE(list.size(), 10);
         QAction *clear = menu.actions().last();
-        QCOMPARE(clear->text(), QStringLiteral("Clear list"));
+        QCOMPARE(clear->text(), QStringLiteral("&Clear list"));
         QVERIFY(recent.clearIfClearAction(clear));
         QVERIFY(list.isEmpty());
         QVERIFY(!menu.isEnabled());

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,18 +66,38 @@ private slots:
                                       << "" << true << QString() << lengthWarning;
         QTest::newRow("length not decimal") << "12"
                                             << "0x10" << true << QString() << lengthWarning;
-        QTest::newRow("hex address")
-            << "0x100"
-            << "16" << true << QString()
-            << "The address \"0x100\" is not a decimal number from 0 to 4294967295; nothing was read.";
-        QTest::newRow("address beyond 4 GB")
-            << "4294967296"
-            << "16" << true << QString()
-            << "The address \"4294967296\" is not a decimal number from 0 to 4294967295; nothing was read.";
-        QTest::newRow("negative address")
-            << "-1"
-            << "16" << false << QString()
-            << "The address \"-1\" is not a decimal number from 0 to 4294967295; nothing was read.";
+        QTest::newRow("hex offset, as the rows show it") << "0x100"
+                                                         << "16" << true << "256 16" << QString();
+        QTest::newRow("hex offset in capitals") << " 0X00FFfFfF "
+                                                << "16" << true << "16777215 16" << QString();
+        QTest::newRow("highest hex offset") << "0xFFFFFFFF"
+                                            << "1" << true << "4294967295 1" << QString();
+        const QString refused = QStringLiteral(
+            "The offset \"%1\" is not a number from 0 to 4294967295 (decimal, or hexadecimal after 0x); nothing was read.");
+        QTest::newRow("hex offset beyond 4 GB") << "0x100000000"
+                                                << "16" << true << QString() << refused.arg("0x100000000");
+        QTest::newRow("0x without digits") << "0x"
+                                           << "16" << true << QString() << refused.arg("0x");
+        QTest::newRow("not a hex digit") << "0x1g"
+                                         << "16" << true << QString() << refused.arg("0x1g");
+        QTest::newRow("hex sign") << "0x-1"
+                                  << "16" << true << QString() << refused.arg("0x-1");
+        QTest::newRow("offset beyond 4 GB") << "4294967296"
+                                            << "16" << true << QString() << refused.arg("4294967296");
+        QTest::newRow("negative offset") << "-1"
+                                         << "16" << false << QString() << refused.arg("-1");
+    }
+
+    // The field says what the number is: an offset into the flash area, not an address.
+    void fieldIsNamedAnOffset()
+    {
+        OrvanViewMemory view(FlashViewState(), true);
+        const QList<QLabel *> labels = view.findChildren<QLabel *>();
+        QStringList texts;
+        for (const QLabel *label : labels)
+            texts << label->text();
+        QVERIFY2(texts.contains(QStringLiteral("Flash offset")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!texts.contains(QStringLiteral("Address")));
     }
 
     void readRequests()
@@ -140,11 +161,11 @@ private slots:
         // An empty address reads at 0 and is not kept; a refused one is not kept either.
         typeInto(p.address, QString());
         pressReturn(p.address);
-        typeInto(p.address, QStringLiteral("0x10"));
+        typeInto(p.address, QStringLiteral("0x1g"));
         pressReturn(p.address);
         QCOMPARE(comboItems(p.address).first(), QStringLiteral("109"));
         QVERIFY(!comboItems(p.address).contains(QString()));
-        QVERIFY(!comboItems(p.address).contains(QStringLiteral("0x10")));
+        QVERIFY(!comboItems(p.address).contains(QStringLiteral("0x1g")));
         QCOMPARE(requests.size(), 14);
         QCOMPARE(requests.last().at(0).toUInt(), 0u);
     }
