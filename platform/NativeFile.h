@@ -65,7 +65,8 @@ public:
     };
     // Opens file on the regular file at path for reading (with the extra flags of mode). A named
     // pipe, a socket or a device is NotRegular, found without waiting for it; a folder does not
-    // open. The file keeps no name of its own: the caller knows the path.
+    // open. The file keeps no name of its own: the caller knows the path. On NotOpened, errno
+    // holds the cause (EISDIR for a folder).
     static ReadOpen openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
     static bool isReadOnly(const QString &path);
