@@ -1,4 +1,6 @@
+#include "FileSizeLimit.h"
 #include "IsolatedHome.h"
+#include "PipeWatchdog.h"
 #include "TestTimeouts.h"
 #include "WindowTestFiles.h"
 #include "app/SettingsStore.h"
@@ -346,6 +348,14 @@ private slots:
                                 << "binary data";
         QTest::newRow("50 MB") << "large"
                                << "too large";
+        // The open of a pipe held the window until some process wrote to it; /dev/zero grew the
+        // editor's text for about 50 s.
+        QTest::newRow("named pipe") << "pipe"
+                                    << "not a regular file";
+        QTest::newRow("/dev/null") << "/dev/null"
+                                   << "not a regular file";
+        QTest::newRow("/dev/zero") << "/dev/zero"
+                                   << "not a regular file";
     }
 
     void badFilesAreRefusedWithAMessage()
@@ -359,7 +369,12 @@ private slots:
             path = writeFile(QStringLiteral("binary.orv"), QByteArray("Print 1\0\x01\x02 tail", 15));
         } else if (kind == QLatin1String("large")) {
             path = writeFile(QStringLiteral("large.orv"), QByteArray(50 * 1024 * 1024, 'a'));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind.startsWith(QLatin1Char('/'))) {
+            path = kind;
         }
+        const PipeWatchdog watchdog(path, scaledTimeout(10000));
         ScriptedIDE window;
         window.show();
         QElapsedTimer clock;
