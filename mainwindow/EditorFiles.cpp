@@ -8,11 +8,10 @@
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/RecentFiles.h"
 #include "platform/ExactCaseFileInfo.h"
+#include "platform/FileContentsWriter.h"
 #include "platform/NativeFile.h"
-#include "platform/ReplacedFileAttributes.h"
 
 #include <QAction>
-#include <QSaveFile>
 #include <QTextCodec>
 
 #include <cerrno>
@@ -182,17 +181,9 @@ EditorFiles::WriteResult EditorFiles::writeEditorText(OrvanEditor *editor, const
         m_lastFileError = OrvanIDE::tr("It is a folder, not a file.");
         return WriteResult::Failed;
     }
-    const ReplacedFileAttributes original(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastFileError = file.errorString();
-        return WriteResult::Failed;
-    }
-    const QByteArray bytes = editor->writesUtf8() ? text.toUtf8() : text.toLatin1();
-    original.applyTo(file.handle());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        m_lastFileError = file.errorString();
-        file.cancelWriting();
+    FileContentsWriter writer;
+    if (!writer.write(path, editor->writesUtf8() ? text.toUtf8() : text.toLatin1())) {
+        m_lastFileError = writer.errorString();
         return WriteResult::Failed;
     }
     editor->setModified(false);

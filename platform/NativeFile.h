@@ -44,6 +44,7 @@ public:
     // file system cannot make one, a named file whose name is removed at once.
     bool openUnnamedBeside(const QString &beside);
     bool isOpen() const { return m_fd >= 0; }
+    int handle() const { return m_fd; } // -1 while closed
 
     qint64 size() const;                        // -1 when not known
     qint64 read(void *destination, qint64 n);   // bytes delivered, -1 on failure

@@ -271,8 +271,10 @@ private slots:
         QVERIFY(!native.open(path, NativeFile::ReadAccess | NativeFile::WriteAccess, NativeFile::OpenAlways));
         // The events of an open are queued before the open returns.
         char events[4096];
-        QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
-        QCOMPARE(errno, EAGAIN);
+        const ssize_t got = ::read(watch, events, sizeof events);
+        const int cause = errno;
+        QCOMPARE(got, ssize_t(-1));
+        QCOMPARE(cause, EAGAIN);
     }
 
     // Two pieces land in order as one stretch of the file, whichever of them is empty; where
