@@ -79,10 +79,16 @@ private:
 class ActingAsNobody
 {
 public:
-    ActingAsNobody() { switched = geteuid() == 0 && ::seteuid(65534) == 0; }
+    ActingAsNobody()
+    {
+        // The group first: once the user is no longer root, it could not be changed.
+        switched = geteuid() == 0 && ::setegid(65534) == 0;
+        if (switched && ::seteuid(65534) != 0)
+            (void)::setegid(0);
+    }
     ~ActingAsNobody()
     {
-        if (switched && ::seteuid(0) != 0)
+        if (switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
             qFatal("cannot act as root again");
     }
 
@@ -548,7 +554,9 @@ private slots:
         window.currentEditor()->insertAt(text, 0, 0);
         {
             const ActingAsNobody nobody;
-            if (QFileInfo(folder).isWritable() || !QFileInfo(path).isWritable())
+            // By the effective user, whom the window's writes act as.
+            if (::euidaccess(QFile::encodeName(folder).constData(), W_OK) == 0
+                || ::euidaccess(QFile::encodeName(path).constData(), W_OK) != 0)
                 QSKIP("the folder cannot be closed to this user while the file stays writable");
             std::unique_ptr<FileSizeLimit> limit;
             if (sizeLimit > 0) {
