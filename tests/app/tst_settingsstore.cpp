@@ -151,6 +151,8 @@ private slots:
         QString error;
         QCOMPARE(SettingsStore::loadDocument(path, document, &error), loads);
         QCOMPARE(error.contains(QDir::toNativeSeparators(path)), !loads);
+        if (content == "<pipe>")
+            QVERIFY2(error.contains(QStringLiteral("it is not a regular file")), qPrintable(error));
         QCOMPARE(SettingsStore::fileHoldsSettings(path), holdsSettings);
         QCOMPARE(SettingsStore::readLanguage(document, "English"), language);
     }
