@@ -4,6 +4,34 @@
 
 namespace XmlNesting {
 
+namespace {
+
+// The tags counted as they stand, without the rules of XML: every "<name" opens a level, every
+// "</" and "/>" closes one; declarations, comments and processing instructions open none. It
+// counts some levels that a parser would not see, never fewer.
+bool tagsWithinLimit(const QByteArray &document)
+{
+    int depth = 0;
+    const int size = document.size();
+    for (int i = 0; i < size; ++i) {
+        if (document.at(i) != '<' || i + 1 == size)
+            continue;
+        const char next = document.at(i + 1);
+        if (next == '/') {
+            --depth;
+        } else if (next != '!' && next != '?') {
+            if (++depth > maximumDepth)
+                return false;
+            const int end = document.indexOf('>', i);
+            if (end > 0 && document.at(end - 1) == '/')
+                --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool isWithinLimit(const QByteArray &document)
 {
     // The stream reader keeps its open elements in a list of its own, not on the stack.
@@ -22,7 +50,8 @@ bool isWithinLimit(const QByteArray &document)
             break;
         }
     }
-    return true;
+    // A more lenient parser may read on where the stream reader stopped.
+    return !reader.hasError() || tagsWithinLimit(document);
 }
 
 } // namespace XmlNesting

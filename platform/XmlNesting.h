@@ -9,8 +9,9 @@ namespace XmlNesting {
 
 constexpr int maximumDepth = 256;
 
-// False when an element of the document lies deeper than maximumDepth. A document that is not
-// well-formed counts only as far as it could be read: its own parser reports the fault.
+// False when an element of the document lies deeper than maximumDepth. In a document that is
+// not well-formed its tags are counted as they stand, since a parser may read on past the fault;
+// the fault itself is left for that parser to report.
 bool isWithinLimit(const QByteArray &document);
 
 } // namespace XmlNesting
