@@ -434,6 +434,21 @@ private slots:
         QVERIFY2(window.questions.at(0).contains(reason), qPrintable(window.questions.at(0)));
     }
 
+    // A file that a named pipe took the place of held the window in the reload's open.
+    void reloadRefusesAPipe()
+    {
+        const QString path = writeFile(QStringLiteral("replaced.orv"), "Print 1\n");
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const PipeWatchdog watchdog(path, scaledTimeout(10000));
+        QVERIFY(QMetaObject::invokeMethod(&window, "slotReloadFile"));
+        QCOMPARE(window.questions,
+                 QStringList(QStringLiteral("Error|Reloading file \"%1\" failed; the editor keeps its text.").arg(path)));
+        QCOMPARE(window.currentEditor()->text(), QStringLiteral("Print 1\n"));
+    }
+
     // Makes writing the file fail: a read-only file (for root, on a read-only mount), or a
     // folder that vanished.
     static std::unique_ptr<ReadOnlyFolder> blockWriting(const QString &path, bool readOnly)

@@ -328,7 +328,7 @@ private slots:
         const QProcessEnvironment environment = windowedEnvironment(home, dataHome);
         QProcess ide;
         ide.setProcessEnvironment(environment);
-        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"));
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
         QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
         Display *display = XOpenDisplay(nullptr);
         QVERIFY(display);
