@@ -1,8 +1,10 @@
 #include "app/SettingsStore.h"
 
 #include "app/AppConstants.h"
+#include "platform/NativeFile.h"
 #include "platform/ReplacedFileAttributes.h"
 #include "platform/SystemClock.h"
+#include "platform/XmlNesting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,22 +109,39 @@ bool isSettingsDocument(const QDomDocument &document)
 
 bool loadDocument(const QString &path, QDomDocument &document, QString *errorMessage)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    const NativeFile::ReadOpen opened = NativeFile::openForReading(file, path);
+    if (opened != NativeFile::Opened) {
+        // A named pipe or a device would keep the caller waiting or reading for good.
+        const QString reason = opened == NativeFile::NotRegular ? text(QT_TRANSLATE_NOOP("SettingsStore", "it is not a regular file"))
+                                                                : QString::fromLocal8Bit(std::strerror(errno));
         setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "Cannot read the settings file \"%1\": %2"))
-                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                   .arg(QDir::toNativeSeparators(path), reason));
         return false;
     }
     // A settings file is a few kilobytes; a huge file is not one and would only exhaust memory.
-    if (file.size() > maxDocumentSize) {
+    const QByteArray content = file.read(maxDocumentSize + 1);
+    if (content.size() > maxDocumentSize) {
         setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The file \"%1\" is too large to be a settings file"))
                                    .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return parseDocument(content, path, document, errorMessage);
+}
+
+bool parseDocument(const QByteArray &content, const QString &path, QDomDocument &document, QString *errorMessage)
+{
+    if (!XmlNesting::isWithinLimit(content)) {
+        setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings file \"%1\" is nested more than %2 levels deep; "
+                                                                       "no settings file is"))
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .arg(XmlNesting::maximumDepth));
         return false;
     }
     QString parseError;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, false, &parseError, &line, &column)) {
+    if (!document.setContent(content, false, &parseError, &line, &column)) {
         setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings file \"%1\" is not valid XML (line %2, column %3: %4)"))
                                    .arg(QDir::toNativeSeparators(path))
                                    .arg(line)

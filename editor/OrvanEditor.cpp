@@ -1,6 +1,7 @@
 #include "editor/OrvanEditor.h"
 
 #include "editor/OrvanLexer.h"
+#include "platform/NativeFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -343,8 +344,9 @@ void OrvanEditor::replaceTextByLines(const QString &newText)
 
 bool OrvanEditor::reloadWithEncoding(const QString &encodingName)
 {
-    QFile file(storedFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file that a named pipe or a device has replaced would hold the window or never end.
+    QFile file;
+    if (NativeFile::openForReading(file, storedFileName) != NativeFile::Opened)
         return false;
     int line, index;
     getCursorPosition(&line, &index);
@@ -359,7 +361,7 @@ bool OrvanEditor::reloadWithEncoding(const QString &encodingName)
         setCursorPosition(lastLine, qMax(0, text(lastLine).size() - 1));
     else
         setCursorPosition(line, index);
-    storedLastModified = QFileInfo(file).lastModified();
+    storedLastModified = QFileInfo(storedFileName).lastModified();
     setModified(false);
     file.close();
     return true;

@@ -3,5 +3,6 @@
 #include <QDomDocument>
 #include <QString>
 
-// Reads a whole XML file without namespace processing; false when it cannot be opened or parsed.
+// Reads a whole XML file without namespace processing; false when it is no regular file, cannot
+// be opened or parsed, or nests deeper than any help file does.
 bool readXmlDocument(const QString &filePath, QDomDocument &document);

@@ -9,11 +9,13 @@
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/RecentFiles.h"
 #include "platform/ExactCaseFileInfo.h"
-#include "platform/ReplacedFileAttributes.h"
+#include "platform/FileContentsWriter.h"
+#include "platform/NativeFile.h"
 
 #include <QAction>
-#include <QSaveFile>
 #include <QTextCodec>
+
+#include <cerrno>
 
 namespace {
 
@@ -91,20 +93,35 @@ bool EditorFiles::loadFile(const QString &name, int firstLine)
         m_lastFileError = OrvanIDE::tr("It is a folder, not a file.");
         return false;
     }
+    const auto tooLarge = [](qint64 size) {
+        return OrvanIDE::tr("The file is too large for the editor (%1 MB; at most %2 MB).")
+            .arg(size / (1024 * 1024))
+            .arg(maximumFileSize / (1024 * 1024));
+    };
     if (info.size() > maximumFileSize) {
-        m_lastFileError = OrvanIDE::tr("The file is too large for the editor (%1 MB; at most %2 MB).")
-                              .arg(info.size() / (1024 * 1024))
-                              .arg(maximumFileSize / (1024 * 1024));
+        m_lastFileError = tooLarge(info.size());
         return false;
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastFileError = info.exists() ? file.errorString() : OrvanIDE::tr("The file does not exist.");
+    // A named pipe would hold the window in the open until some process writes to it, and a
+    // device such as /dev/zero never ends: neither is opened.
+    QFile file;
+    const NativeFile::ReadOpen opened = NativeFile::openForReading(file, name);
+    if (opened != NativeFile::Opened) {
+        const int cause = errno;
+        if (opened == NativeFile::NotRegular)
+            m_lastFileError = OrvanIDE::tr("It is not a regular file (a named pipe or a device).");
+        else
+            m_lastFileError = info.exists() ? qt_error_string(cause) : OrvanIDE::tr("The file does not exist.");
         return false;
     }
     m_window.showStatusInfo(OrvanIDE::tr("Loading file \"%1\" ...").arg(name));
-    const QByteArray bytes = file.readAll();
+    // Read no further than the editor holds, also when the file grew since its size was taken.
+    const QByteArray bytes = file.read(maximumFileSize + 1);
     file.close();
+    if (bytes.size() > maximumFileSize) {
+        m_lastFileError = tooLarge(bytes.size());
+        return false;
+    }
     if (bytes.contains('\0')) {
         // The editor ends its text at a NUL byte; saving would cut the file short.
         m_lastFileError = OrvanIDE::tr("The file holds binary data (NUL bytes) that the editor cannot keep.");
@@ -170,17 +187,9 @@ EditorFiles::WriteResult EditorFiles::writeEditorText(OrvanEditor *editor, const
         m_lastFileError = OrvanIDE::tr("It is a folder, not a file.");
         return WriteResult::Failed;
     }
-    const ReplacedFileAttributes original(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastFileError = file.errorString();
-        return WriteResult::Failed;
-    }
-    const QByteArray bytes = editor->writesUtf8() ? text.toUtf8() : text.toLatin1();
-    original.applyTo(file.handle());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        m_lastFileError = file.errorString();
-        file.cancelWriting();
+    FileContentsWriter writer;
+    if (!writer.write(path, editor->writesUtf8() ? text.toUtf8() : text.toLatin1())) {
+        m_lastFileError = writer.errorString();
         return WriteResult::Failed;
     }
     editor->setModified(false);

@@ -1,5 +1,6 @@
 #include "mainwindow/RecentFiles.h"
 
+#include "app/settings/WorkspaceSettings.h"
 #include "mainwindow/OrvanIDE.h"
 #include "platform/ExactCaseFileInfo.h"
 
@@ -39,7 +40,7 @@ void RecentFiles::addRecentFile(const QString &name)
                 m_files.removeAt(i);
         }
         m_files.prepend(nativeName(name));
-        while (m_files.size() > 10)
+        while (m_files.size() > maxRecentFiles)
             m_files.removeLast();
     }
     rebuildRecentFilesMenu();

@@ -13,10 +13,19 @@
 
 namespace {
 
-// Without waiting: the open of a named pipe would wait for a peer. A write-only open of a pipe
-// that nobody reads fails at once, and any file that is not regular is closed again.
+// Without waiting: the open of a named pipe would wait for a peer. Whatever is there is looked
+// at before it is opened, since the open alone wakes a pipe's writer or acts on a device; what
+// takes its place in between is still opened without waiting, and any file that is not regular
+// is closed again. A failure leaves its cause in errno, EISDIR for a folder.
 int openRegular(const QByteArray &name, int flags, bool *notRegular = nullptr)
 {
+    struct stat found;
+    if (::stat(name.constData(), &found) == 0 && !S_ISREG(found.st_mode)) {
+        if (notRegular)
+            *notRegular = !S_ISDIR(found.st_mode);
+        errno = S_ISDIR(found.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
     int fd;
     do {
         fd = ::open(name.constData(), flags | O_NONBLOCK, 0666);
@@ -33,6 +42,7 @@ int openRegular(const QByteArray &name, int flags, bool *notRegular = nullptr)
         if (notRegular)
             *notRegular = known && !S_ISDIR(info.st_mode);
         ::close(fd);
+        errno = known && S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

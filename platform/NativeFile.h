@@ -44,6 +44,7 @@ public:
     // file system cannot make one, a named file whose name is removed at once.
     bool openUnnamedBeside(const QString &beside);
     bool isOpen() const { return m_fd >= 0; }
+    int handle() const { return m_fd; } // -1 while closed
 
     qint64 size() const;                        // -1 when not known
     qint64 read(void *destination, qint64 n);   // bytes delivered, -1 on failure
@@ -65,7 +66,8 @@ public:
     };
     // Opens file on the regular file at path for reading (with the extra flags of mode). A named
     // pipe, a socket or a device is NotRegular, found without waiting for it; a folder does not
-    // open. The file keeps no name of its own: the caller knows the path.
+    // open. The file keeps no name of its own: the caller knows the path. On NotOpened, errno
+    // holds the cause (EISDIR for a folder).
     static ReadOpen openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
     static bool isReadOnly(const QString &path);

@@ -78,13 +78,15 @@ void writeList(QDomDocument &document, QDomElement &parent, const QString &secti
         appendSection(document, list, prefix + QString::number(i)).setAttribute(attribute, entries.at(i));
 }
 
-void readList(const QDomElement &parent, const QString &section, const QString &attribute, QStringList &entries)
+// At most limit entries (-1: all), the first ones.
+void readList(const QDomElement &parent, const QString &section, const QString &attribute, QStringList &entries,
+              int limit = -1)
 {
     const QDomElement list = parent.firstChildElement(section);
     if (list.isNull())
         return;
     entries.clear();
-    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+    for (QDomElement e = list.firstChildElement(); !e.isNull() && entries.size() != limit; e = e.nextSiblingElement())
         entries << e.attribute(attribute);
 }
 
@@ -581,7 +583,7 @@ void read(const QDomDocument &document, IdeSettings &s, WorkspaceSettings &w)
         s.refreshWatch = flagAttr(e, QStringLiteral("REFRESHWATCH"), false);
         s.allowInterrupts = flagAttr(e, QStringLiteral("ALLOWINTERRUPTS"), false);
     }
-    readList(root, QStringLiteral("RecentFiles"), QStringLiteral("FILENAME"), w.recentFiles);
+    readList(root, QStringLiteral("RecentFiles"), QStringLiteral("FILENAME"), w.recentFiles, maxRecentFiles);
     if (const QDomElement e = section("EditorFiles"); !e.isNull())
         readEditorFiles(e, w.editorFiles);
     if (const QDomElement e = section("BreakpointsList"); !e.isNull())

@@ -97,6 +97,9 @@ struct StoredBreakpoint
     }
 };
 
+// The File menu offers no more files than this again; a settings file naming more is cut to it.
+constexpr int maxRecentFiles = 10;
+
 // Everything of the settings file that the main window and its views hold outside IdeSettings.
 struct WorkspaceSettings
 {

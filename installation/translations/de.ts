@@ -377,6 +377,17 @@
     </message>
 </context>
 <context>
+    <name>FileContentsWriter</name>
+    <message>
+        <source>The folder takes no new file, and no copy of the old contents could be made in &quot;%1&quot; before writing in place: %2</source>
+        <translation>Der Ordner nimmt keine neue Datei auf, und vor dem Schreiben an Ort und Stelle ließ sich in „%1“ keine Kopie des alten Inhalts anlegen: %2</translation>
+    </message>
+    <message>
+        <source>%1; the old contents of the file are kept in &quot;%2&quot;</source>
+        <translation>%1; der alte Inhalt der Datei ist in „%2“ aufbewahrt</translation>
+    </message>
+</context>
+<context>
     <name>FilePropertiesDialog</name>
     <message>
         <source>Properties of %1</source>
@@ -2826,6 +2837,10 @@ Programm jetzt übertragen?</translation>
         <source>Starting the help viewer...</source>
         <translation>Das Hilfeprogramm wird gestartet...</translation>
     </message>
+    <message>
+        <source>It is not a regular file (a named pipe or a device).</source>
+        <translation>Es ist keine reguläre Datei (eine benannte Pipe oder ein Gerät).</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>
@@ -3585,6 +3600,14 @@ Programm jetzt übertragen?</translation>
     <message>
         <source>Cannot replace the settings file &quot;%1&quot; by the import: %2</source>
         <translation>Die Einstellungsdatei „%1“ kann nicht durch den Import ersetzt werden: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; is nested more than %2 levels deep; no settings file is</source>
+        <translation>Die Einstellungsdatei „%1“ ist mehr als %2 Ebenen tief verschachtelt; das ist keine Einstellungsdatei</translation>
     </message>
 </context>
 <context>

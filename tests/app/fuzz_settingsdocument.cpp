@@ -2,10 +2,12 @@
 // do with a loaded document.
 #include "app/SecurityCode.h"
 #include "app/SettingsStore.h"
+#include "platform/XmlNesting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +24,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDomDocument document;
     if (!SettingsStore::loadDocument(path, document))
         return 0;
+    // Measured on the tree the parser built, apart from the check that let it through.
+    int depth = 0;
+    int deepest = 0;
+    for (QDomNode node = document.firstChild(); !node.isNull();) {
+        if (node.isElement())
+            deepest = std::max(deepest, ++depth);
+        if (node.isElement() && node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        if (node.isElement())
+            --depth;
+        while (!node.isNull() && node.nextSibling().isNull()) {
+            node = node.parentNode();
+            if (node.isElement())
+                --depth;
+        }
+        if (!node.isNull())
+            node = node.nextSibling();
+    }
+    if (deepest > XmlNesting::maximumDepth)
+        __builtin_trap();
     SettingsStore::isSettingsDocument(document);
     SettingsStore::readLanguage(document, QStringLiteral("English"));
     SettingsStore::readTheme(document, QStringLiteral("System"));

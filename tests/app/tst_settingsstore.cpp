@@ -1,4 +1,6 @@
 #include "FileSizeLimit.h"
+#include "PipeWatchdog.h"
+#include "TestTimeouts.h"
 #include "app/AppConstants.h"
 #include "app/SettingsStore.h"
 #include "platform/SystemClock.h"
@@ -34,7 +36,15 @@ QStringList sectionNames(const QDomDocument &document)
     return names;
 }
 
-// Writes a file, a folder (content "<folder>") or nothing (null content) at the path.
+// A settings file whose elements nest depth levels deep, the root counted.
+QByteArray nestedSettings(int depth)
+{
+    return "<MainWindow><Language LANGUAGE=\"Deutsch\"/>" + QByteArray("<a>").repeated(depth - 1)
+           + QByteArray("</a>").repeated(depth - 1) + "</MainWindow>";
+}
+
+// Writes a file, a folder (content "<folder>"), a named pipe ("<pipe>") or nothing (null
+// content) at the path.
 void place(const QString &path, const QByteArray &content)
 {
     if (content.isNull())
@@ -44,6 +54,10 @@ void place(const QString &path, const QByteArray &content)
         return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
+    if (content == "<pipe>") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return;
+    }
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
@@ -116,6 +130,12 @@ private slots:
                                    << false << false << "English";
         QTest::newRow("language only") << QByteArray("<MainWindow><Language LANGUAGE=\"Deutsch\"/></MainWindow>")
                                        << true << false << "Deutsch";
+        // The parser goes down the stack per level: 30,000 levels took the program down.
+        QTest::newRow("nested 256 deep") << nestedSettings(256) << true << true << "Deutsch";
+        QTest::newRow("nested 257 deep") << nestedSettings(257) << false << false << "English";
+        QTest::newRow("nested 30000 deep") << nestedSettings(30000) << false << false << "English";
+        // Its open would wait for a writer, at every start or in the import dialog.
+        QTest::newRow("named pipe") << QByteArray("<pipe>") << false << false << "English";
     }
 
     void loadBadInput()
@@ -126,10 +146,13 @@ private slots:
         QFETCH(QString, language);
         const QString path = SettingsStore::xmlFilePath();
         place(path, content);
+        const PipeWatchdog watchdog(path, scaledTimeout(10000));
         QDomDocument document;
         QString error;
         QCOMPARE(SettingsStore::loadDocument(path, document, &error), loads);
         QCOMPARE(error.contains(QDir::toNativeSeparators(path)), !loads);
+        if (content == "<pipe>")
+            QVERIFY2(error.contains(QStringLiteral("it is not a regular file")), qPrintable(error));
         QCOMPARE(SettingsStore::fileHoldsSettings(path), holdsSettings);
         QCOMPARE(SettingsStore::readLanguage(document, "English"), language);
     }

@@ -54,6 +54,8 @@ private slots:
     void contents_data();
     void contents();
     void deepContentsAreCut();
+    void filesNestedBeyondTheLimitAreRefused_data();
+    void filesNestedBeyondTheLimitAreRefused();
     void pageUrl_data();
     void pageUrl();
 };
@@ -163,11 +165,37 @@ void TestHelpFiles::contents()
 void TestHelpFiles::deepContentsAreCut()
 {
     QTemporaryDir dir;
-    const QList<ContentsNode> nodes = ContentsFile::read(writeFixture(dir, "deep.xml", nested(5000)));
+    const QList<ContentsNode> nodes = ContentsFile::read(writeFixture(dir, "deep.xml", nested(255)));
     int depth = 0;
     for (const QList<ContentsNode> *level = &nodes; !level->isEmpty(); level = &level->first().children)
         ++depth;
     QCOMPARE(depth, 64);
+}
+
+void TestHelpFiles::filesNestedBeyondTheLimitAreRefused_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("256 levels") << 256 << true;
+    QTest::newRow("257 levels") << 257 << false;
+    // The parser's recursion overflowed the stack of the viewer.
+    QTest::newRow("30000 levels") << 30000 << false;
+}
+
+// A file nested deeper than the limit is refused whole, before the parser sees it, as a broken
+// one is: neither contents nor index come from it.
+void TestHelpFiles::filesNestedBeyondTheLimitAreRefused()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QByteArray inner = QByteArray("<a>").repeated(depth - 2) + QByteArray("</a>").repeated(depth - 2);
+    const QList<ContentsNode> nodes = ContentsFile::read(
+        writeFixture(dir, "contents.xml", "<c><node name=\"Top\" ref=\"top.html\">" + inner + "</node></c>"));
+    QCOMPARE(describe(nodes), read ? QStringLiteral("Top=top.html") : QString());
+    KeywordIndex index;
+    index.load(writeFixture(dir, "index.xml", "<k><keyword name=\"Print\" ref=\"print.html\"/><x>" + inner + "</x></k>"));
+    QCOMPARE(index.keywords(), read ? QStringList{QStringLiteral("PRINT")} : QStringList());
 }
 
 void TestHelpFiles::pageUrl_data()

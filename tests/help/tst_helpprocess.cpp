@@ -53,6 +53,7 @@ private slots:
     void versionFileBesideViewer();
     void keywordIsNeverASwitch_data();
     void keywordIsNeverASwitch();
+    void deeplyNestedFilesLeaveTheViewerRunning();
 
 private:
     QTemporaryDir dir;
@@ -141,6 +142,29 @@ void TestHelpProcess::keywordIsNeverASwitch()
     help.process.write("print\n");
     QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("print.html")) == 1, scaledTimeout(60000));
     QVERIFY(!QFile::exists(marker));
+}
+
+// Contents and index files of 30,000 nested elements overflowed the stack of the viewer's XML
+// parser as it started. They are refused as broken files are: the viewer starts without them.
+void TestHelpProcess::deeplyNestedFilesLeaveTheViewerRunning()
+{
+    QTemporaryDir nested;
+    QVERIFY(nested.isValid());
+    QVERIFY(QFile::copy(ORVAN_PROGRAM_DIR "/help/OrvanHelp", nested.filePath("OrvanHelp")));
+    writeHelpFixture(nested.path());
+    const QByteArray deep = QByteArray("<node name=\"n\" ref=\"help/get.html\">").repeated(30000)
+                            + QByteArray("</node>").repeated(30000);
+    writeHelpFixtureFile(nested.filePath("help/orvanidecontents.xml"), "<contents>" + deep + "</contents>");
+    writeHelpFixtureFile(nested.filePath("help/orvanidefunctions.xml"),
+                         "<functions><keyword name=\"PRINT\" ref=\"help/print.html\"/>" + deep + "</functions>");
+    HelpProcess help(nested.path(), {"print"});
+    QVERIFY(help.process.waitForStarted(10000));
+    const QString start = QUrl::fromLocalFile(nested.path() + "/help/index.html").toString();
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(start) == 1 || help.process.state() != QProcess::Running, scaledTimeout(60000));
+    QVERIFY2(help.process.state() == QProcess::Running, help.errors.right(2000).constData());
+    QVERIFY(help.output.startsWith("HWND:"));
+    // The index that would have led to the page was refused with the rest of its file.
+    QCOMPARE(help.loads(QUrl::fromLocalFile(nested.path() + "/help/print.html").toString()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHelpProcess)

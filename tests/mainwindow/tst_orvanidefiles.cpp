@@ -1,4 +1,6 @@
+#include "FileSizeLimit.h"
 #include "IsolatedHome.h"
+#include "PipeWatchdog.h"
 #include "TestTimeouts.h"
 #include "WindowTestFiles.h"
 #include "app/SettingsStore.h"
@@ -13,9 +15,11 @@
 #include <QClipboard>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -46,6 +50,50 @@ public:
 private:
     QByteArray path;
     bool mounted = false;
+};
+
+// A disk of a few kilobytes (a small memory file system on the folder), which fills up as a
+// real one does; root alone may make one. It goes with the object.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder)
+        : path(QFile::encodeName(folder))
+    {
+        mounted = geteuid() == 0 && ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=16k,mode=0700") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(path.constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return mounted; }
+
+private:
+    QByteArray path;
+    bool mounted = false;
+};
+
+// While it lives, the process acts on files as the user "nobody" (root only); otherwise as
+// itself. Root could write into any folder.
+class ActingAsNobody
+{
+public:
+    ActingAsNobody()
+    {
+        // The group first: once the user is no longer root, it could not be changed.
+        switched = geteuid() == 0 && ::setegid(65534) == 0;
+        if (switched && ::seteuid(65534) != 0)
+            (void)::setegid(0);
+    }
+    ~ActingAsNobody()
+    {
+        if (switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot act as root again");
+    }
+
+private:
+    bool switched = false;
 };
 
 // The main window with scripted answers: every question it asks is recorded and answered
@@ -382,6 +430,14 @@ private slots:
                                 << "binary data";
         QTest::newRow("50 MB") << "large"
                                << "too large";
+        // The open of a pipe held the window until some process wrote to it; /dev/zero grew the
+        // editor's text for about 50 s.
+        QTest::newRow("named pipe") << "pipe"
+                                    << "not a regular file";
+        QTest::newRow("/dev/null") << "/dev/null"
+                                   << "not a regular file";
+        QTest::newRow("/dev/zero") << "/dev/zero"
+                                   << "not a regular file";
     }
 
     void badFilesAreRefusedWithAMessage()
@@ -395,7 +451,12 @@ private slots:
             path = writeFile(QStringLiteral("binary.orv"), QByteArray("Print 1\0\x01\x02 tail", 15));
         } else if (kind == QLatin1String("large")) {
             path = writeFile(QStringLiteral("large.orv"), QByteArray(50 * 1024 * 1024, 'a'));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind.startsWith(QLatin1Char('/'))) {
+            path = kind;
         }
+        const PipeWatchdog watchdog(path, scaledTimeout(10000));
         ScriptedIDE window;
         window.show();
         QElapsedTimer clock;
@@ -407,6 +468,21 @@ private slots:
         QVERIFY2(window.questions.at(0).startsWith(QStringLiteral("Error|Loading file \"%1\" failed.").arg(path)),
                  qPrintable(window.questions.at(0)));
         QVERIFY2(window.questions.at(0).contains(reason), qPrintable(window.questions.at(0)));
+    }
+
+    // A file that a named pipe took the place of held the window in the reload's open.
+    void reloadRefusesAPipe()
+    {
+        const QString path = writeFile(QStringLiteral("replaced.orv"), "Print 1\n");
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const PipeWatchdog watchdog(path, scaledTimeout(10000));
+        QVERIFY(QMetaObject::invokeMethod(&window, "slotReloadFile"));
+        QCOMPARE(window.questions,
+                 QStringList(QStringLiteral("Error|Reloading file \"%1\" failed; the editor keeps its text.").arg(path)));
+        QCOMPARE(window.currentEditor()->text(), QStringLiteral("Print 1\n"));
     }
 
     // Makes writing the file fail: a read-only file (for root, on a read-only mount), or a
@@ -460,6 +536,101 @@ private slots:
         QCOMPARE(window.currentEditor()->text(), QStringLiteral("more locked"));
         if (readOnly)
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A write that fails says why in the system's words (it said "Unknown error"); the file on
+    // the disk keeps its old contents and nothing is left beside it.
+    void fullDiskNamesTheCause()
+    {
+        const QString folder = m_files.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(folder));
+        const SmallDisk disk(folder);
+        const QString path = writeFile(QStringLiteral("disk/full.orv"), "Print 1\n");
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        window.currentEditor()->append(QString(256 * 1024, QLatin1Char('x')));
+        QString cause;
+        {
+            // Without the right to mount, a limit on the size of files fails the write instead.
+            std::unique_ptr<FileSizeLimit> limit;
+            if (disk.isMounted()) {
+                cause = qt_error_string(ENOSPC);
+            } else {
+                limit = std::make_unique<FileSizeLimit>(64 * 1024);
+                QVERIFY(limit->isActive());
+                cause = qt_error_string(EFBIG);
+            }
+            trigger(window, "actionSave_file");
+        }
+        QCOMPARE(window.questions, QStringList(QStringLiteral("Error|Save file \"%1\" failed.\n%2").arg(path, cause)));
+        QCOMPARE(readFile(path), QByteArray("Print 1\n"));
+        QVERIFY(window.currentEditor()->isTextModified());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList(QStringLiteral("full.orv")));
+    }
+
+    void fileInAClosedFolderIsWrittenInPlace_data()
+    {
+        QTest::addColumn<int>("sizeLimit");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("written") << 0 << QString();
+        QTest::newRow("write fails") << 64 * 1024 << qt_error_string(EFBIG);
+    }
+
+    // A file that takes writes in a folder that takes no new file could not be saved at all
+    // ("Permission denied"): it is written in place. A write that fails there puts the old
+    // contents back and says why.
+    void fileInAClosedFolderIsWrittenInPlace()
+    {
+        QFETCH(int, sizeLimit);
+        QFETCH(QString, cause);
+        const QString folder = m_files.filePath(QStringLiteral("closed"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = writeFile(QStringLiteral("closed/inside.orv"), "old\n");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+        const QFileDevice::Permissions filesMode = QFile::permissions(m_files.path());
+        QVERIFY(QFile::setPermissions(m_files.path(), filesMode | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        const auto reopen = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(m_files.path(), filesMode);
+        });
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        ScriptedIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        QString text = QStringLiteral("more ");
+        if (sizeLimit > 0)
+            text += QString(sizeLimit, QLatin1Char('x'));
+        window.currentEditor()->insertAt(text, 0, 0);
+        {
+            const ActingAsNobody nobody;
+            // By the effective user, whom the window's writes act as.
+            if (::euidaccess(QFile::encodeName(folder).constData(), W_OK) == 0
+                || ::euidaccess(QFile::encodeName(path).constData(), W_OK) != 0)
+                QSKIP("the folder cannot be closed to this user while the file stays writable");
+            std::unique_ptr<FileSizeLimit> limit;
+            if (sizeLimit > 0) {
+                limit = std::make_unique<FileSizeLimit>(sizeLimit);
+                QVERIFY(limit->isActive());
+            }
+            trigger(window, "actionSave_file");
+        }
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList(QStringLiteral("inside.orv")));
+        if (cause.isEmpty()) {
+            QCOMPARE(window.questions, QStringList());
+            QCOMPARE(readFile(path), QByteArray("more old\n"));
+            QVERIFY(!window.currentEditor()->isTextModified());
+        } else {
+            QCOMPARE(window.questions, QStringList(QStringLiteral("Error|Save file \"%1\" failed.\n%2").arg(path, cause)));
+            QCOMPARE(readFile(path), QByteArray("old\n"));
+            QVERIFY(window.currentEditor()->isTextModified());
+        }
     }
 
     void closingTheWindowAsksAboutModifiedFiles()

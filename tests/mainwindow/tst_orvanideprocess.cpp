@@ -1,4 +1,5 @@
 #include "SimulatorProcess.h"
+#include "TestTimeouts.h"
 #include "XWindows.h"
 #include "app/AppConstants.h"
 #include "app/SettingsStore.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +19,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace XWindows;
 
@@ -306,6 +309,52 @@ private slots:
         QVERIFY(SettingsStore::loadDocument(settingsPath, written));
         QCOMPARE(written.documentElement().firstChildElement(QStringLiteral("Paths")).attribute(QStringLiteral("EDITORFILEPATH")),
                  QDir::toNativeSeparators(handedFolder));
+    }
+
+    // A named pipe handed over held the running window in its open until some process wrote to
+    // the pipe. It is refused unopened, with a message that names it, and the window goes on.
+    void handedOverPipeIsRefused()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString dataHome = home.filePath(QStringLiteral("data"));
+        QDomDocument settings = SettingsStore::newDocument();
+        settings.documentElement().appendChild(settings.createElement(QStringLiteral("Appearance")));
+        QVERIFY(SettingsStore::saveDocument(settingsFileUnder(dataHome), settings));
+        const QString pipe = home.filePath(QStringLiteral("pipe.orv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+        const QProcessEnvironment environment = windowedEnvironment(home, dataHome);
+        QProcess ide;
+        ide.setProcessEnvironment(environment);
+        ide.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), QStringList());
+        QVERIFY2(ide.waitForStarted(30000), qPrintable(ide.errorString()));
+        Display *display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        const auto closeDisplay = qScopeGuard([display] { XCloseDisplay(display); });
+        const Window window = waitForWindow(display, QStringLiteral("OrvanIDE v6.2.0"));
+        QVERIFY(window != 0);
+
+        QProcess other;
+        other.setProcessEnvironment(environment);
+        other.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {pipe});
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+        Window box = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((box = findWindow(display, DefaultRootWindow(display), QStringLiteral("Error"))) != 0,
+                                 scaledTimeout(60000));
+        const QImage shot = settledShot(box);
+        QVERIFY(!shot.isNull());
+        QDir().mkpath(QStringLiteral(ORVAN_ARTIFACT_DIR));
+        QVERIFY(shot.save(QStringLiteral(ORVAN_ARTIFACT_DIR "/orvanide-pipe-refused.png")));
+        sendClose(display, box);
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(display, DefaultRootWindow(display), QStringLiteral("Error")) == 0,
+                                 scaledTimeout(60000));
+        sendClose(display, window);
+        QVERIFY(ide.waitForFinished(60000));
+        QCOMPARE(ide.exitCode(), 0);
+        QVERIFY(QFileInfo(pipe).exists());
     }
 
     // A newcomer's first window has no settings file until it closes. A file opened from the

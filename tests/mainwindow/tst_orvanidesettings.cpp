@@ -384,6 +384,13 @@ private slots:
                                           << "holds no OrvanIDE settings";
         QTest::newRow("an earlier damaged copy stays") << QByteArray("<MainWindow><Geometry") << true
                                                        << "is not valid XML";
+        // Refused before the parser, whose recursion a file this deep took down with the window.
+        QTest::newRow("nested 30000 deep") << "<MainWindow>" + QByteArray("<a>").repeated(30000)
+                                                  + QByteArray("</a>").repeated(30000) + "</MainWindow>"
+                                           << false << "is nested more than 256 levels deep";
+        QTest::newRow("nested 257 deep") << "<MainWindow>" + QByteArray("<a>").repeated(256)
+                                                + QByteArray("</a>").repeated(256) + "</MainWindow>"
+                                         << false << "is nested more than 256 levels deep";
     }
 
     // A damaged settings file is not silently replaced by the defaults when the window closes:

@@ -249,16 +249,29 @@ private slots:
         closeIde(ide, window);
     }
 
+    void damagedSettingsAreKeptAndReported_data()
+    {
+        QTest::addColumn<bool>("nested");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("cut off") << false << "orvanide-damaged-settings.png";
+        // 30,000 nested elements overflowed the stack of the XML parser at every start.
+        QTest::newRow("nested 30000 deep") << true << "orvanide-nested-settings.png";
+    }
+
     // The damaged settings file is kept beside the new one and reported; the program starts with
     // its defaults and writes sound settings when it closes.
     void damagedSettingsAreKeptAndReported()
     {
+        QFETCH(bool, nested);
+        QFETCH(QString, picture);
         Start start;
         QVERIFY(start.home.isValid());
         writeSettings(start.settingsPath, QStringLiteral("English"), QRect(40, 60, 800, 560));
         QFile file(start.settingsPath);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        const QByteArray damaged = file.readAll().left(120);
+        const QByteArray damaged = nested ? "<MainWindow>" + QByteArray("<a>").repeated(30000)
+                                                + QByteArray("</a>").repeated(30000) + "</MainWindow>"
+                                          : file.readAll().left(120);
         QVERIFY(file.resize(0));
         QCOMPARE(file.write(damaged), qint64(damaged.size()));
         file.close();
@@ -268,7 +281,7 @@ private slots:
         QVERIFY(window);
         const QString kept = start.settingsPath + QStringLiteral(".damaged");
         QCOMPARE(WindowTestFiles::read(kept), damaged);
-        saveShot(settledShot(window), QStringLiteral("orvanide-damaged-settings.png"));
+        saveShot(settledShot(window), picture);
         closeIde(ide, window);
 
         const QString errors = QString::fromLocal8Bit(ide.readAllStandardError());

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +252,29 @@ private slots:
         // The compiler's own binary files refuse the same files.
         NativeFile native;
         QCOMPARE(native.open(path, NativeFile::ReadAccess, NativeFile::OpenExisting), outcome == NativeFile::Opened);
+    }
+
+    // Refused from what the path shows, without an open: the open of a pipe alone lets a
+    // writer that waits for a reader go on, and an open may act on a device.
+    void pipeIsRefusedUnopened()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+        QFile file;
+        QCOMPARE(int(NativeFile::openForReading(file, path)), int(NativeFile::NotRegular));
+        NativeFile native;
+        QVERIFY(!native.open(path, NativeFile::ReadAccess | NativeFile::WriteAccess, NativeFile::OpenAlways));
+        // The events of an open are queued before the open returns.
+        char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        const int cause = errno;
+        QCOMPARE(got, ssize_t(-1));
+        QCOMPARE(cause, EAGAIN);
     }
 
     // Two pieces land in order as one stretch of the file, whichever of them is empty; where

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a settings file into the settings record, which the reader validates,
 // and writes it back, as the main window does at start and on closing.
 #include "LeakChecksPaused.h"
+#include "app/SettingsStore.h"
 #include "app/settings/IdeSettings.h"
 #include "app/settings/SettingsDocument.h"
 
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!fontsReady)
         __builtin_trap();
     QDomDocument document;
-    if (!document.setContent(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size))))
+    if (!SettingsStore::parseDocument(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)),
+                                      QStringLiteral("ide.xml"), document))
         return 0;
     IdeSettings settings;
     applyStartDefaults(settings, QStringLiteral("ttyUSB0"));

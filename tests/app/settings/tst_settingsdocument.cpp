@@ -256,6 +256,19 @@ private slots:
                                          "<Other/><PrintMargin/><PrintMargin/><PrintMargin><top>8</top></PrintMargin><PrintMargin><top>9</top>"
                                          "</PrintMargin></PrintMargins></PrintSettings>",
             "margins", "1,13 19,25 50,25 0,8");
+        // The File menu offers ten files again: a settings file that names thousands is cut to
+        // its first ten when it is read, not only once a file is added.
+        const auto recentFiles = [](int count) {
+            QString list;
+            for (int i = 0; i < count; ++i)
+                list += QStringLiteral("<FILE%1 FILENAME=\"/f%1.orv\"/>").arg(i);
+            return QStringLiteral("<RecentFiles>%1</RecentFiles>").arg(list);
+        };
+        const QString firstTen = QStringLiteral("/f0.orv /f1.orv /f2.orv /f3.orv /f4.orv /f5.orv /f6.orv /f7.orv /f8.orv /f9.orv");
+        QTest::newRow("recent files 3") << recentFiles(3) << QStringLiteral("recentFiles") << QStringLiteral("3:/f0.orv /f1.orv /f2.orv");
+        QTest::newRow("recent files 10") << recentFiles(10) << QStringLiteral("recentFiles") << QString(QStringLiteral("10:") + firstTen);
+        QTest::newRow("recent files 11") << recentFiles(11) << QStringLiteral("recentFiles") << QString(QStringLiteral("10:") + firstTen);
+        QTest::newRow("recent files 10000") << recentFiles(10000) << QStringLiteral("recentFiles") << QString(QStringLiteral("10:") + firstTen);
     }
 
     void readAndValidate()
@@ -313,6 +326,8 @@ private slots:
             for (const PrintMargin &m : s.printMargins)
                 sets << QStringLiteral("%1,%2").arg(m.left).arg(m.top);
             actual = sets.join(' ');
+        } else if (field == QLatin1String("recentFiles")) {
+            actual = QString::number(w.recentFiles.size()) + ':' + w.recentFiles.join(' ');
         } else if (field == QLatin1String("breakpoints")) {
             QStringList entries;
             for (const StoredBreakpoint &b : w.breakpoints)

@@ -1,0 +1,57 @@
+#include "platform/XmlNesting.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray nested(int depth, const QByteArray &inside = QByteArray())
+{
+    return QByteArray("<a>").repeated(depth) + inside + QByteArray("</a>").repeated(depth);
+}
+
+// Entities that each wrap the one before in an element: expanded, they nest levels deep.
+QByteArray entityChain(int levels)
+{
+    QByteArray document = "<!DOCTYPE r [\n<!ENTITY e0 \"<x/>\">\n";
+    for (int i = 1; i < levels; ++i)
+        document += "<!ENTITY e" + QByteArray::number(i) + " \"<x>&e" + QByteArray::number(i - 1) + ";</x>\">\n";
+    return document + "]>\n<r>&e" + QByteArray::number(levels - 1) + ";</r>";
+}
+
+} // namespace
+
+class TestXmlNesting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void depth_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("at the limit") << nested(256) << true;
+        QTest::newRow("one past") << nested(257) << false;
+        QTest::newRow("30000 levels") << nested(30000) << false;
+        QTest::newRow("siblings are no depth") << QByteArray("<r>" + QByteArray("<a/><b></b>").repeated(5000) + "</r>") << true;
+        QTest::newRow("markup in comments and text") << QByteArray("<r><!-- <a><a><a> -->" + QByteArray("&lt;a>").repeated(500) + "</r>")
+                                                     << true;
+        // Cut off, with every level still open: for its parser to report.
+        QTest::newRow("cut off at the limit") << QByteArray("<a>").repeated(256) << true;
+        QTest::newRow("cut off past the limit") << QByteArray("<a>").repeated(300) << false;
+        // The stream reader stops at the fault; a more lenient parser may read on.
+        QTest::newRow("deep after a fault") << nested(300, "x").prepend("<r>&undeclared;</r>") << false;
+        QTest::newRow("shallow after a fault") << nested(20).prepend("<r>&undeclared;</r>") << true;
+        QTest::newRow("entities expand within the limit") << entityChain(200) << true;
+        QTest::newRow("entities expand past the limit") << entityChain(300) << false;
+    }
+
+    void depth()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(bool, within);
+        QCOMPARE(XmlNesting::isWithinLimit(document), within);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestXmlNesting)
+#include "tst_xmlnesting.moc"
