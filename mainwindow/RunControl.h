@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/InstructionPointer.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -20,7 +22,8 @@ class OrvanIDE;
 enum class DebugOperation;
 
 // Driving the program on the module during a debug session: steps, run, pause, reset, restart
-// and run to cursor; the stop events the module reports; the instruction pointer in the editor;
+// and run to cursor; the stop events the module reports; the instruction pointer in the editor
+// (through `InstructionPointer`);
 // the program state in the status bar; the watchdog of a step that waits for its task; and which
 // run-control actions are enabled. Every request the debugger refuses, and every failure it
 // reports, ends the request here: no step state, pending operation or result connection stays.
@@ -108,5 +111,6 @@ private:
     BreakpointTransfer &m_transfer;
     IdeSettings &m_settings;
     QTimer m_stepWatchdog;
+    InstructionPointer m_pointer;
     bool m_programRunning = false;
 };

@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QSet>
 
 namespace {
 
@@ -32,6 +31,7 @@ SearchController::SearchController(OrvanIDE &window, DockViews &docks, SearchSet
     , m_settings(settings)
     , m_findNext(findNext)
     , m_findPrevious(findPrevious)
+    , m_files(window, docks)
 {
     connect(&m_runs, &SearchRuns::signalProgress, this, &SearchController::slotSearchAllProgress);
     connect(&m_runs, &SearchRuns::signalFinished, this, &SearchController::slotSearchAllFinished);
@@ -185,61 +185,7 @@ void SearchController::slotCancelEditorSearchAll()
 
 QVector<SearchFile> SearchController::buildSearchFileList(int scope)
 {
-    QVector<SearchFile> files;
-    QList<OrvanEditor *> editors;
-    if (scope == 0) {
-        if (OrvanEditor *editor = m_window.currentEditor())
-            editors << editor;
-    } else if (scope == 1) {
-        editors = m_window.allEditors();
-    } else if (scope == 2) {
-        return projectFileList();
-    }
-    for (OrvanEditor *editor : editors) {
-        SearchFile file;
-        file.inEditor = true;
-        file.editorId = quintptr(editor);
-        file.text = editor->text();
-        QTabWidget *view = m_window.tabWidgetOfEditor(editor);
-        file.editorTabIndex = view ? view->indexOf(editor->parentWidget()) : -1;
-        if (!editor->fileName().isEmpty())
-            file.path = QFileInfo(editor->fileName()).absoluteFilePath();
-        else if (file.editorTabIndex >= 0)
-            file.path = view->tabText(file.editorTabIndex);
-        else
-            file.path = OrvanIDE::tr("New");
-        files << file;
-    }
-    return files;
-}
-
-// Every file of the project view once; a file open in an editor is searched as the editor holds it.
-QVector<SearchFile> SearchController::projectFileList()
-{
-    QVector<SearchFile> files;
-    QSet<QString> seen;
-    const QList<OrvanEditor *> editors = m_window.allEditors();
-    for (const QString &name : m_docks.projectView()->projectFiles()) {
-        SearchFile file;
-        file.path = QFileInfo(name).absoluteFilePath();
-        if (seen.contains(file.path.toCaseFolded()))
-            continue;
-        seen.insert(file.path.toCaseFolded());
-        file.editorTabIndex = -1;
-        file.inEditor = false;
-        for (OrvanEditor *editor : editors) {
-            if (QFileInfo(editor->fileName()).absoluteFilePath().compare(file.path, Qt::CaseInsensitive) != 0)
-                continue;
-            QTabWidget *view = m_window.tabWidgetOfEditor(editor);
-            file.editorTabIndex = view ? view->indexOf(editor->parentWidget()) : -1;
-            file.inEditor = true;
-            file.editorId = quintptr(editor);
-            file.text = editor->text();
-            break;
-        }
-        files << file;
-    }
-    return files;
+    return m_files.build(scope);
 }
 
 bool SearchController::startSearchRun(const QString &expression, int scope, int mode, bool forward)

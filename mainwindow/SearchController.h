@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "editor/SearchOptions.h"
+#include "mainwindow/SearchFileList.h"
 #include "mainwindow/SearchRuns.h"
 
 #include <QObject>
@@ -48,7 +49,6 @@ private:
     bool findInEditor(bool forward, const QString &expression, OrvanEditor *editor);
     bool startSearchRun(const QString &expression, int scope, int mode, bool forward);
     QVector<SearchFile> buildSearchFileList(int scope);
-    QVector<SearchFile> projectFileList();
     OrvanEditor *openHitFile(const QString &path);
     void replaceAllInFiles(const SearchResultSet &results);
     void replaceInEditor(OrvanEditor *editor, bool forward, const QString &expression, const QString &replaceWith,
@@ -61,6 +61,7 @@ private:
     SearchSettings &m_settings;
     QAction *m_findNext;
     QAction *m_findPrevious;
+    SearchFileList m_files;
     SearchRuns m_runs;
     SearchWindow *m_searchWindow = nullptr;
     QRect m_searchWindowGeometry;
