@@ -4,11 +4,11 @@
 #include "app/settings/IdeSettings.h"
 #include "dialogs/GlobalSettingsDialog.h"
 #include "mainwindow/DockViews.h"
-#include "mainwindow/EditorSetup.h"
-#include "mainwindow/ModuleConnection.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/SettingsFile.h"
 #include "mainwindow/WindowTheme.h"
+#include "mainwindow/editing/EditorSetup.h"
+#include "mainwindow/modulecontrol/ModuleConnection.h"
 #include "module/OrvanDebugger.h"
 #include "views/OrvanViewProject.h"
 

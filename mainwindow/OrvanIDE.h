@@ -5,8 +5,8 @@
 #include "app/settings/WorkspaceSettings.h"
 #include "editor/AutoIndenter.h"
 #include "mainwindow/ControlState.h"
-#include "mainwindow/EditorSetup.h"
 #include "mainwindow/HelpViewerLink.h"
+#include "mainwindow/editing/EditorSetup.h"
 #include "module/OrvanDebugger.h"
 #include "module/SerialConnection.h"
 

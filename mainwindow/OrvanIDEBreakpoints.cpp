@@ -1,8 +1,8 @@
 #include "mainwindow/OrvanIDE.h"
 
 #include "editor/OrvanEditor.h"
-#include "mainwindow/BreakpointControl.h"
-#include "mainwindow/BreakpointTransfer.h"
+#include "mainwindow/debug/BreakpointControl.h"
+#include "mainwindow/debug/BreakpointTransfer.h"
 
 #include <QInputDialog>
 

@@ -2,9 +2,9 @@
 
 #include "dialogs/SaveFilesOnCloseDialog.h"
 #include "editor/EditorTabWidget.h"
-#include "mainwindow/EditActions.h"
-#include "mainwindow/EditorClosing.h"
-#include "mainwindow/EditorViews.h"
+#include "mainwindow/editing/EditActions.h"
+#include "mainwindow/editing/EditorClosing.h"
+#include "mainwindow/editing/EditorViews.h"
 #include "ui_OrvanIDE.h"
 
 bool OrvanIDE::askFilesToSave(const QStringList &files, const QString &heading, QStringList &chosen)

@@ -1,9 +1,9 @@
 #include "mainwindow/OrvanIDE.h"
 
-#include "mainwindow/BreakpointTransfer.h"
-#include "mainwindow/DebugSession.h"
-#include "mainwindow/ModuleConnection.h"
-#include "mainwindow/RunControl.h"
+#include "mainwindow/debug/BreakpointTransfer.h"
+#include "mainwindow/debug/DebugSession.h"
+#include "mainwindow/debug/RunControl.h"
+#include "mainwindow/modulecontrol/ModuleConnection.h"
 
 // The debug session and run control reached from the frame.
 

@@ -4,9 +4,9 @@
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/DockViews.h"
-#include "mainwindow/EditActions.h"
-#include "mainwindow/EditorViews.h"
 #include "mainwindow/StatusIndicators.h"
+#include "mainwindow/editing/EditActions.h"
+#include "mainwindow/editing/EditorViews.h"
 #include "ui_OrvanIDE.h"
 
 #include <QClipboard>

@@ -2,11 +2,11 @@
 
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
-#include "mainwindow/BreakpointControl.h"
-#include "mainwindow/EditActions.h"
-#include "mainwindow/EditorTabMenu.h"
-#include "mainwindow/EditorViews.h"
 #include "mainwindow/StatusIndicators.h"
+#include "mainwindow/debug/BreakpointControl.h"
+#include "mainwindow/editing/EditActions.h"
+#include "mainwindow/editing/EditorTabMenu.h"
+#include "mainwindow/editing/EditorViews.h"
 #include "platform/ExactCaseFileInfo.h"
 #include "ui_OrvanIDE.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
-#include "mainwindow/EditorFiles.h"
+#include "mainwindow/editing/EditorFiles.h"
 #include "platform/ExactCaseFileInfo.h"
 #include "ui_OrvanIDE.h"
 

@@ -1,9 +1,9 @@
 #include "mainwindow/OrvanIDE.h"
 
 #include "dialogs/ReloadFileDialog.h"
-#include "mainwindow/EditActions.h"
-#include "mainwindow/EditorViews.h"
-#include "mainwindow/OutsideChanges.h"
+#include "mainwindow/editing/EditActions.h"
+#include "mainwindow/editing/EditorViews.h"
+#include "mainwindow/editing/OutsideChanges.h"
 
 int OrvanIDE::askReload(ReloadFileDialog *dialog, const QString &title, const QString &text, bool withoutCloseButton)
 {

@@ -1,12 +1,12 @@
 #include "mainwindow/OrvanIDE.h"
 
 #include "dialogs/EraseModeDialog.h"
-#include "mainwindow/CompileControl.h"
 #include "mainwindow/ControlState.h"
-#include "mainwindow/DownloadControl.h"
-#include "mainwindow/MakefileWriter.h"
-#include "mainwindow/ModuleConnection.h"
-#include "mainwindow/ModuleStatusReport.h"
+#include "mainwindow/compile/CompileControl.h"
+#include "mainwindow/compile/MakefileWriter.h"
+#include "mainwindow/modulecontrol/DownloadControl.h"
+#include "mainwindow/modulecontrol/ModuleConnection.h"
+#include "mainwindow/modulecontrol/ModuleStatusReport.h"
 
 #include <QFileDialog>
 

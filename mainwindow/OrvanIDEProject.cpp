@@ -2,8 +2,8 @@
 
 #include "editor/OrvanEditor.h"
 #include "mainwindow/DockViews.h"
-#include "mainwindow/EditorFiles.h"
-#include "mainwindow/ProjectNavigation.h"
+#include "mainwindow/editing/EditorFiles.h"
+#include "mainwindow/editing/ProjectNavigation.h"
 #include "views/OrvanViewCodeNavigator.h"
 
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "mainwindow/OrvanIDE.h"
 
-#include "mainwindow/SearchController.h"
+#include "mainwindow/search/SearchController.h"
 
 void OrvanIDE::showSearchWindow(bool replace)
 {

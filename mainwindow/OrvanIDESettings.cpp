@@ -1,8 +1,8 @@
 #include "mainwindow/OrvanIDE.h"
 
-#include "mainwindow/OpenEditors.h"
 #include "mainwindow/OptionsControl.h"
 #include "mainwindow/SettingsFile.h"
+#include "mainwindow/editing/OpenEditors.h"
 
 void OrvanIDE::loadSettings()
 {

@@ -7,9 +7,9 @@
 #include "editor/KeywordTable.h"
 #include "mainwindow/ControlState.h"
 #include "mainwindow/DockViews.h"
-#include "mainwindow/EditorSetup.h"
-#include "mainwindow/OpenEditors.h"
 #include "mainwindow/OrvanIDE.h"
+#include "mainwindow/editing/EditorSetup.h"
+#include "mainwindow/editing/OpenEditors.h"
 #include "platform/ExactCaseFileInfo.h"
 #include "views/OrvanViewTextEdit.h"
 

@@ -7,10 +7,10 @@
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/DockViews.h"
-#include "mainwindow/EditorSetup.h"
-#include "mainwindow/EditorViews.h"
 #include "mainwindow/OrvanIDE.h"
 #include "mainwindow/StatusIndicators.h"
+#include "mainwindow/editing/EditorSetup.h"
+#include "mainwindow/editing/EditorViews.h"
 #include "ui_OrvanIDE.h"
 
 #include <QToolButton>

@@ -8,7 +8,7 @@
 #include "ExpectedFlash.h"
 #include "IdeDownloadRig.h"
 #include "RandomLineFaults.h"
-#include "mainwindow/ModuleConnection.h"
+#include "mainwindow/modulecontrol/ModuleConnection.h"
 #include "module/StateMachine.h"
 
 #include <QApplication>

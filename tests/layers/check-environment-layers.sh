@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source of the environment includes a header of a higher layer, names a header of
 # the tree without its folder, or reaches the compiler library without "compiler/" in front.
+# Inside the main window, a room includes rooms of its own or an earlier subsystem only; later
+# ones it reaches through the window itself (the folder's own files).
 # Argument: the tree's root. Layers, lowest first; folders of one layer may include each other.
 set -u
 root=$1
@@ -12,6 +14,7 @@ layers=(
     "mainwindow"
     "ide console help installation"
 )
+rooms=(editing search compile modulecontrol debug evaluation)
 compilerLayers=" common sysfiles datafilters preprocessor frontend backend driver "
 
 # Sets `ranked` to the layer of a path below the root: that of the longest folder listed that
@@ -31,6 +34,17 @@ rank() {
         done
     done
     ranked=$best
+}
+
+# Sets `roomRanked` to the place of a path's main-window room in `rooms`; -1 outside the rooms.
+roomRank() {
+    local path=$1 i
+    roomRanked=-1
+    for i in "${!rooms[@]}"; do
+        case "$path" in
+        mainwindow/"${rooms[$i]}"/*) roomRanked=$i ;;
+        esac
+    done
 }
 
 declare -A headers
@@ -62,6 +76,13 @@ while IFS=: read -r relative line target; do
     rank "$target"
     if [ "$ranked" -gt "$own" ]; then
         fail "$relative:$line: \"$target\" is a header of a higher layer"
+        continue
+    fi
+    roomRank "$relative"
+    ownRoom=$roomRanked
+    roomRank "$target"
+    if [ "$ownRoom" -ge 0 ] && [ "$roomRanked" -gt "$ownRoom" ]; then
+        fail "$relative:$line: \"$target\" is a room of a later subsystem"
     fi
 done < <(cd "$root" && grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' --include='*.cpp' --include='*.h' \
     --exclude-dir=tests --exclude-dir=bench --exclude-dir='build*' --exclude-dir=.git . |

@@ -6,7 +6,7 @@
 #include "compiler/runfile/RunFile.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
-#include "mainwindow/RunControl.h"
+#include "mainwindow/debug/RunControl.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/EvaluationLink.h"
+#include "mainwindow/evaluation/EvaluationLink.h"
 #include "module/WatchExpressionParser.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
 #include "app/settings/IdeSettings.h"
-#include "mainwindow/BreakpointTransfer.h"
+#include "mainwindow/debug/BreakpointTransfer.h"
 #include "module/DebugIntelligence.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "dialogs/SaveFilesOnCloseDialog.h"
 #include "editor/GoToWindow.h"
 #include "editor/SearchWindow.h"
-#include "mainwindow/ModuleStatusReport.h"
+#include "mainwindow/modulecontrol/ModuleStatusReport.h"
 #include "module/ModuleInfo.h"
 #include "views/OrvanViewTextEdit.h"
 

@@ -1,7 +1,7 @@
 #include "app/theme/Theme.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
-#include "mainwindow/EditorViews.h"
+#include "mainwindow/editing/EditorViews.h"
 
 #include <QGridLayout>
 #include <QSplitter>

@@ -3,7 +3,7 @@
 #include "WatchProgramFixture.h"
 #include "app/settings/IdeSettings.h"
 #include "mainwindow/ControlState.h"
-#include "mainwindow/EvaluationRequests.h"
+#include "mainwindow/evaluation/EvaluationRequests.h"
 #include "views/EvaluateExpressionInterface.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "mainwindow/LineLengthCheck.h"
+#include "mainwindow/compile/LineLengthCheck.h"
 
 #include <QDir>
 #include <QTemporaryDir>

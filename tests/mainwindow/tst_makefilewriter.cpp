@@ -1,6 +1,6 @@
 #include "app/settings/IdeSettings.h"
 #include "mainwindow/ControlState.h"
-#include "mainwindow/MakefileWriter.h"
+#include "mainwindow/compile/MakefileWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

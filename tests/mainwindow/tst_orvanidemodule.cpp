@@ -6,7 +6,7 @@
 #include "app/theme/Theme.h"
 #include "compiler/runfile/RunFile.h"
 #include "dialogs/GlobalSettingsDialog.h"
-#include "mainwindow/ModuleStatusReport.h"
+#include "mainwindow/modulecontrol/ModuleStatusReport.h"
 #include "views/OrvanViewFlashSectors.h"
 
 #include <QActionGroup>

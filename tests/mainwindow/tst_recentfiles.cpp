@@ -1,4 +1,4 @@
-#include "mainwindow/RecentFiles.h"
+#include "mainwindow/editing/RecentFiles.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "mainwindow/SearchRuns.h"
+#include "mainwindow/search/SearchRuns.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
