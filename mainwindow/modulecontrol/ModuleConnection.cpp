@@ -321,7 +321,7 @@ void ModuleConnection::slotPortLost()
     emit signalPortLost();
     emit signalPortClosed(portText());
     setOnlineStatus(1, portText());
-    m_ui.actionConnect->setText(OrvanIDE::tr("Connect"));
+    m_ui.actionConnect->setText(OrvanIDE::tr("Co&nnect"));
 }
 
 QString ModuleConnection::changeComPort(const QString &port)

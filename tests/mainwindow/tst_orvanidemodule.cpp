@@ -285,7 +285,7 @@ private slots:
             QVERIFY(ModuleWindowRig::waitFor([&] { return rig.progressBar()->isHidden(); }, 10000));
         }
         QVERIFY(rig.messages().filter(QStringLiteral("Timeout")).isEmpty());
-        QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Connect"));
+        QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Co&nnect"));
         QVERIFY(rig.action("actionCompile_without_module")->isEnabled());
     }
 
