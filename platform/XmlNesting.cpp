@@ -13,6 +13,8 @@ bool tagsWithinLimit(const QByteArray &document)
 {
     int depth = 0;
     const int size = document.size();
+    // The first ">" after a tag is that of every later tag before it: one pass finds them all.
+    int end = -1;
     for (int i = 0; i < size; ++i) {
         if (document.at(i) != '<' || i + 1 == size)
             continue;
@@ -22,8 +24,11 @@ bool tagsWithinLimit(const QByteArray &document)
         } else if (next != '!' && next != '?') {
             if (++depth > maximumDepth)
                 return false;
-            const int end = document.indexOf('>', i);
-            if (end > 0 && document.at(end - 1) == '/')
+            if (end != size && end <= i)
+                end = document.indexOf('>', i + 1);
+            if (end < 0)
+                end = size;
+            if (end < size && document.at(end - 1) == '/')
                 --depth;
         }
     }

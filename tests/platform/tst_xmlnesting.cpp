@@ -51,6 +51,17 @@ private slots:
         QFETCH(bool, within);
         QCOMPARE(XmlNesting::isWithinLimit(document), within);
     }
+
+    // Many unclosed tags before one far ">": each tag's end lies at the document's end, and a
+    // scan from every tag to it would take minutes on a few megabytes.
+    void unclosedTagsAreCountedInOnePass()
+    {
+        const QByteArray document = "<r>" + QByteArray("<a").repeated(2000000) + "/>";
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(XmlNesting::isWithinLimit(document));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestXmlNesting)
