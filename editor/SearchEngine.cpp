@@ -1,5 +1,6 @@
 #include "editor/SearchEngine.h"
 
+#include "editor/SearchFilePieces.h"
 #include "editor/SearchFileReader.h"
 #include "editor/SearchLineScan.h"
 #include "editor/SearchText.h"
@@ -21,8 +22,10 @@ namespace {
 
 const int kLinesPerCheck = 256;
 const qint64 kCharactersPerCheck = 262143;
-// Bytes looked at for a NUL that marks a file as binary rather than source text.
+// Bytes looked at for a NUL that marks a file as binary rather than source text; the first piece
+// of a file holds them.
 const qint64 kBinaryProbeSize = 65536;
+static_assert(kBinaryProbeSize <= SearchFilePieces::kPieceSize, "the first piece shows whether a file is binary");
 // How often the search thread reports progress while a long file is searched.
 const std::chrono::milliseconds kProgressInterval(50);
 // The largest file buffer, in bytes, and line, in characters, that a worker keeps for the next
@@ -35,6 +38,12 @@ QTextCodec *codecFor(const QString &name)
     QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
     // An unknown name is read as the default single-byte encoding, which decodes every byte.
     return codec ? codec : QTextCodec::codecForName("ISO 8859-1");
+}
+
+// Binary files are not sources; their lines would only flood the results with noise.
+bool looksBinary(const char *data, qint64 size)
+{
+    return memchr(data, '\0', size_t(qMin(size, kBinaryProbeSize))) != nullptr;
 }
 
 bool isWideEncoding(const QTextCodec *codec)
@@ -106,9 +115,7 @@ bool SearchEngine::readSourceBytes(const SearchFile &file, const QTextCodec &cod
 {
     if (!SearchFileReader::readWhole(file.path, bytes))
         return false;
-    // Binary files are not sources; their lines would only flood the results with noise.
-    const size_t probe = static_cast<size_t>(qMin<qint64>(bytes.size(), kBinaryProbeSize));
-    return !memchr(bytes.constData(), '\0', probe) || isWideEncoding(&codec);
+    return !looksBinary(bytes.constData(), bytes.size()) || isWideEncoding(&codec);
 }
 
 SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, const QTextCodec &codec,
@@ -236,8 +243,7 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
             run.searched += units;
         };
         SearchFileResult result = searchFile(run.request, file, run.codec, run.pattern, scratch, progress);
-        const qint64 weight = file.inEditor ? file.text.size() + 1 : scratch.bytes.size() + 1;
-        run.searched += weight - reported;
+        run.searched += scratch.weight - reported;
         if (scratch.bytes.capacity() > kKeptBufferSize)
             scratch.bytes = QByteArray();
         if (scratch.line.capacity() > kKeptLineSize)
@@ -267,16 +273,12 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const Se
     SearchFileResult result;
     result.path = file.path;
     result.editorTabIndex = file.editorTabIndex;
-    if (!file.inEditor) {
-        if (pattern) {
-            if (readSourceBytes(file, codec, scratch.bytes))
-                searchFileBytes(request, scratch, codec, *pattern, progress, result);
-            else
-                result.unreadable = true;
-            return result;
-        }
+    if (!file.inEditor && pattern) {
+        searchFileBytes(request, file, scratch, codec, *pattern, progress, result);
+        return result;
     }
     const TextOfFile source = searchFileText(file, codec, scratch.bytes);
+    scratch.weight = file.inEditor ? file.text.size() + 1 : scratch.bytes.size() + 1;
     if (!source.readable) {
         result.unreadable = true;
         return result;
@@ -298,23 +300,62 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const Se
     return result;
 }
 
-void SearchEngine::searchFileBytes(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
-                                   const SearchBytePattern &pattern, const ProgressSink &progress,
-                                   SearchFileResult &result)
+void SearchEngine::searchFileBytes(const SearchRequest &request, const SearchFile &file, Scratch &scratch,
+                                   const QTextCodec &codec, const SearchBytePattern &pattern,
+                                   const ProgressSink &progress, SearchFileResult &result)
 {
-    SearchLineScan scan(scratch.bytes, codec, pattern);
-    qsizetype reported = 0;
-    while (!scan.atEnd()) {
-        progress(scan.bytesDone() - reported);
-        reported = scan.bytesDone();
+    SearchFilePieces &pieces = scratch.pieces;
+    if (!pieces.open(file.path)) {
+        result.unreadable = true;
+        scratch.weight = 1;
+        return;
+    }
+    const Reading reading = searchPieces(request, scratch, codec, pattern, progress, result);
+    pieces.close();
+    pieces.trim();
+    result.unreadable = reading == Reading::Binary;
+    if (reading == Reading::Failed) {
+        // As a file that could not be read at all: what was found before is no result.
+        result.hits.clear();
+        result.hitCount = 0;
+        result.tooManyHits = false;
+        result.unreadable = true;
+    }
+    scratch.weight = (reading == Reading::Failed ? 0 : qMax(pieces.bytesRead(), pieces.sizeAtOpen())) + 1;
+}
+
+SearchEngine::Reading SearchEngine::searchPieces(const SearchRequest &request, Scratch &scratch,
+                                                 const QTextCodec &codec, const SearchBytePattern &pattern,
+                                                 const ProgressSink &progress, SearchFileResult &result)
+{
+    SearchFilePieces &pieces = scratch.pieces;
+    SearchLineScan scan(codec, pattern);
+    qint64 reported = 0;
+    for (bool first = true;; first = false) {
+        if (!pieces.readNext(first ? 0 : scan.carry()))
+            return Reading::Failed;
+        // Only single-byte and UTF-8 files come in pieces: for them a NUL is no part of a text.
+        if (first && looksBinary(pieces.data(), pieces.size()))
+            return Reading::Binary;
+        progress(pieces.bytesRead() - reported);
+        reported = pieces.bytesRead();
         if (isCancelled(request.runId))
-            return;
-        const qsizetype limit = reported + kCharactersPerCheck + 1;
-        while (scan.findLine(limit)) {
-            scan.lineText(scratch.line);
-            if (!addHits(request, scratch.line, scan.lineNumber(), scratch.found, result))
-                return;
+            return Reading::Stopped;
+        scan.setPiece(pieces.data(), pieces.size(), pieces.atEnd());
+        while (true) {
+            const qsizetype limit = scan.piecePosition() + kCharactersPerCheck + 1;
+            while (scan.findLine(limit)) {
+                scan.lineText(scratch.line);
+                if (!addHits(request, scratch.line, scan.lineNumber(), scratch.found, result))
+                    return Reading::Stopped;
+            }
+            if (scan.pieceDone())
+                break;
+            if (isCancelled(request.runId))
+                return Reading::Stopped;
         }
+        if (pieces.atEnd())
+            return Reading::Whole;
     }
 }
 

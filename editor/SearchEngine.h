@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/SearchBytePattern.h"
+#include "editor/SearchFilePieces.h"
 #include "editor/SearchRequest.h"
 #include "editor/SearchResultSet.h"
 
@@ -41,13 +42,22 @@ private:
         bool readable = true;
     };
     struct FindAllRun;
-    // What a worker keeps from file to file: the bytes of the file, the text of a line and the
-    // places found in it.
+    // What a worker keeps from file to file: the bytes of the file, whole or in pieces, the text
+    // of a line and the places found in it, and the weight of the file last searched.
     struct Scratch
     {
         QByteArray bytes;
+        SearchFilePieces pieces;
         QString line;
         QVector<int> found;
+        qint64 weight = 0;
+    };
+    // How the pieces of a file were searched.
+    enum class Reading {
+        Whole,
+        Stopped,
+        Binary,
+        Failed
     };
     // Takes units of progress within a file, from the thread that searches it.
     using ProgressSink = std::function<void(qint64)>;
@@ -65,7 +75,10 @@ private:
     // bytes are read into buffer.
     bool findInFile(const SearchRequest &request, const SearchFile &file, int startLine, int startIndex,
                     int endLine, int endIndex, SearchHit &hit, bool &unreadable, QByteArray &buffer);
-    void searchFileBytes(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
+    void searchFileBytes(const SearchRequest &request, const SearchFile &file, Scratch &scratch,
+                         const QTextCodec &codec, const SearchBytePattern &pattern, const ProgressSink &progress,
+                         SearchFileResult &result);
+    Reading searchPieces(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
                          const SearchBytePattern &pattern, const ProgressSink &progress, SearchFileResult &result);
     // Adds the hits of a line, finding them into found; false once the file has too many.
     static bool addHits(const SearchRequest &request, QStringView line, int lineNumber, QVector<int> &found,

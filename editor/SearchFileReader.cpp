@@ -4,14 +4,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The largest contents a QByteArray holds, with room for its header and terminator.
-const qint64 kMaxSize = std::numeric_limits<int>::max() - 64;
 // What a file of unknown size is first read in.
 const qint64 kFirstChunk = 65536;
 // The least a buffer is made: its pages are taken only as files fill them, and it need not grow,
@@ -31,14 +28,22 @@ int openForReading(const QByteArray &name)
 
 namespace SearchFileReader {
 
-bool readWhole(const QString &path, QByteArray &bytes)
+int openForSearch(const QString &path, struct stat &info)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = name.isEmpty() ? -1 : openForReading(name);
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool readWhole(const QString &path, QByteArray &bytes)
+{
     struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = openForSearch(path, info);
+    if (fd < 0) {
         bytes.resize(0);
         return false;
     }

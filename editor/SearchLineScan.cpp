@@ -4,6 +4,8 @@
 
 #include <QTextCodec>
 
+#include <cstring>
+
 namespace {
 
 const int kMibLatin1 = 4;
@@ -47,17 +49,56 @@ bool isAscii(const char *data, qsizetype size)
 
 } // namespace
 
-SearchLineScan::SearchLineScan(const QByteArray &bytes, const QTextCodec &codec, const SearchBytePattern &pattern)
-    : data(bytes.constData())
-    , size(bytes.size())
-    , codec(codec)
+SearchLineScan::SearchLineScan(const QTextCodec &codec, const SearchBytePattern &pattern)
+    : codec(codec)
     , pattern(pattern)
     , latin1(codec.mibEnum() == kMibLatin1)
 {
 }
 
+void SearchLineScan::setPiece(const char *bytes, qsizetype byteCount, bool last)
+{
+    data = bytes;
+    size = byteCount;
+    if (!last && size - 1 >= begin && data[size - 1] == '\r')
+        --size;
+    position = begin;
+    counted = begin;
+    lineStart = begin;
+    lineEnd = begin;
+    if (last) {
+        scanEnd = size;
+        return;
+    }
+    // The piece's last line end; a piece that goes on in the next holds its line whole there.
+    qsizetype lastBreak = begin - 1;
+    const qsizetype from = qMax(begin, unbrokenUntil);
+    if (from < size) {
+        const void *lf = memrchr(data + from, '\n', size_t(size - from));
+        const qsizetype afterLf = lf ? static_cast<const char *>(lf) - data + 1 : from;
+        const void *cr = memrchr(data + afterLf, '\r', size_t(size - afterLf));
+        if (cr)
+            lastBreak = static_cast<const char *>(cr) - data;
+        else if (lf)
+            lastBreak = afterLf - 1;
+    }
+    scanEnd = qMax<qsizetype>(lastBreak, 0);
+    tail = lastBreak + 1;
+}
+
+qsizetype SearchLineScan::carry()
+{
+    // The line end before tail is never a CR of a CR LF: its LF would be a later line end.
+    line += countBreaks(data, size, counted, tail);
+    const qsizetype keepFrom = tail > 0 ? tail - 1 : 0;
+    begin = tail > 0 ? 1 : 0;
+    unbrokenUntil = size - keepFrom;
+    return keepFrom;
+}
+
 bool SearchLineScan::findLine(qsizetype limit)
 {
+    limit = qMin(limit, scanEnd);
     const qsizetype found = pattern.find(data, size, position, limit);
     if (found < 0) {
         position = qMax(position, limit);
