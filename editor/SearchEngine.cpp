@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,7 @@ using namespace SearchText;
 namespace {
 
 const int kLinesPerCheck = 256;
+const int kMostWorkers = 4;
 const qint64 kCharactersPerCheck = 262143;
 // Bytes looked at for a NUL that marks a file as binary rather than source text; the first piece
 // of a file holds them.
@@ -58,8 +60,10 @@ SearchEngine::SearchEngine(QObject *parent)
     : QObject(parent)
 {
     registerSearchMetaTypes();
-    // More workers than processors to run them would only take turns on them.
-    workers.setMaxThreadCount(usableProcessorCount());
+    // More workers than processors to run them would only take turns on them. Beyond a few, they
+    // no longer shorten a search much but make it cost more processor time: they wait for each
+    // other on the memory that the file system copies from, and each takes memory of its own.
+    workers.setMaxThreadCount(qMin(kMostWorkers, usableProcessorCount()));
 }
 
 void SearchEngine::cancel(quint64 runId)
@@ -134,11 +138,12 @@ SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, co
     return result;
 }
 
-qint64 SearchEngine::searchFileWeight(const SearchFile &file)
+qint64 SearchEngine::searchFileWeight(const SearchFile &file, qint64 &regularSize)
 {
+    regularSize = -1;
     if (file.inEditor)
         return file.text.size() + 1;
-    return SearchFileReader::sizeOf(file.path) + 1;
+    return SearchFileReader::sizeOf(file.path, regularSize) + 1;
 }
 
 // What the workers of one find all share. Each takes the next file of the request, searches it
@@ -161,7 +166,10 @@ struct SearchEngine::FindAllRun
         , pattern(SearchBytePattern::forText(request.expression, request.caseSensitive, codec))
         , results(request.files.size())
         , states(size_t(request.files.size()), Pending)
+        , regularSizes(new std::atomic<qint64>[size_t(request.files.size())])
     {
+        for (int i = 0; i < request.files.size(); ++i)
+            regularSizes[size_t(i)].store(kNotWeighed, std::memory_order_relaxed);
     }
 
     // Moves the results finished in order to `out`; true once the last or one cut short is out.
@@ -184,6 +192,10 @@ struct SearchEngine::FindAllRun
     int handedOver = 0;
     int done = 0;    // guarded by lock
     int working = 0; // workers that may still touch the run; guarded by lock
+    // What the weighing found of each file: the size of a regular file, or below 0; a worker
+    // that finds it need not look at the file again.
+    static const qint64 kNotWeighed = -2;
+    std::unique_ptr<std::atomic<qint64>[]> regularSizes;
     std::atomic<int> next{0};
     std::atomic<qint64> searched{0};
     std::mutex lock;
@@ -201,8 +213,11 @@ void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &result
     // keep them all waiting. The workers count the files as they read them, so a file changed
     // in between may move their sum past this total until the end.
     qint64 sum = 0;
-    for (const SearchFile &file : request.files)
-        sum += searchFileWeight(file);
+    for (int i = 0; i < request.files.size(); ++i) {
+        qint64 regularSize;
+        sum += searchFileWeight(request.files.at(i), regularSize);
+        run.regularSizes[size_t(i)].store(regularSize, std::memory_order_relaxed);
+    }
     startProgress(request.runId, sum);
     addProgress(0);
 
@@ -242,7 +257,9 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
             reported += units;
             run.searched += units;
         };
-        SearchFileResult result = searchFile(run.request, file, run.codec, run.pattern, scratch, progress);
+        const qint64 regularSize = run.regularSizes[size_t(index)].load(std::memory_order_relaxed);
+        SearchFileResult result =
+            searchFile(run.request, file, regularSize, run.codec, run.pattern, scratch, progress);
         run.searched += scratch.weight - reported;
         if (scratch.bytes.capacity() > kKeptBufferSize)
             scratch.bytes = QByteArray();
@@ -266,15 +283,15 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
         run.changed.notify_one();
 }
 
-SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
-                                          const std::optional<SearchBytePattern> &pattern, Scratch &scratch,
-                                          const ProgressSink &progress)
+SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file, qint64 regularSize,
+                                          const QTextCodec &codec, const std::optional<SearchBytePattern> &pattern,
+                                          Scratch &scratch, const ProgressSink &progress)
 {
     SearchFileResult result;
     result.path = file.path;
     result.editorTabIndex = file.editorTabIndex;
     if (!file.inEditor && pattern) {
-        searchFileBytes(request, file, scratch, codec, *pattern, progress, result);
+        searchFileBytes(request, file, regularSize, scratch, codec, *pattern, progress, result);
         return result;
     }
     const TextOfFile source = searchFileText(file, codec, scratch.bytes);
@@ -300,12 +317,12 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const Se
     return result;
 }
 
-void SearchEngine::searchFileBytes(const SearchRequest &request, const SearchFile &file, Scratch &scratch,
-                                   const QTextCodec &codec, const SearchBytePattern &pattern,
+void SearchEngine::searchFileBytes(const SearchRequest &request, const SearchFile &file, qint64 regularSize,
+                                   Scratch &scratch, const QTextCodec &codec, const SearchBytePattern &pattern,
                                    const ProgressSink &progress, SearchFileResult &result)
 {
     SearchFilePieces &pieces = scratch.pieces;
-    if (!pieces.open(file.path)) {
+    if (!pieces.open(file.path, regularSize)) {
         result.unreadable = true;
         scratch.weight = 1;
         return;

@@ -67,15 +67,16 @@ private:
     void startProgress(quint64 runId, qint64 total);
     void findAll(const SearchRequest &request, SearchResultSet &results);
     void searchFilesOfRun(FindAllRun &run);
-    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
-                                const std::optional<SearchBytePattern> &pattern, Scratch &scratch,
-                                const ProgressSink &progress);
+    // regularSize: the size of a regular file on disk as it was weighed, below 0 when not known.
+    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file, qint64 regularSize,
+                                const QTextCodec &codec, const std::optional<SearchBytePattern> &pattern,
+                                Scratch &scratch, const ProgressSink &progress);
     void findNextAcrossFiles(const SearchRequest &request, SearchResultSet &results);
     // A start or end line below 0 means the file's edge in the search direction; the file's
     // bytes are read into buffer.
     bool findInFile(const SearchRequest &request, const SearchFile &file, int startLine, int startIndex,
                     int endLine, int endIndex, SearchHit &hit, bool &unreadable, QByteArray &buffer);
-    void searchFileBytes(const SearchRequest &request, const SearchFile &file, Scratch &scratch,
+    void searchFileBytes(const SearchRequest &request, const SearchFile &file, qint64 regularSize, Scratch &scratch,
                          const QTextCodec &codec, const SearchBytePattern &pattern, const ProgressSink &progress,
                          SearchFileResult &result);
     Reading searchPieces(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
@@ -86,7 +87,8 @@ private:
     static bool readSourceBytes(const SearchFile &file, const QTextCodec &codec, QByteArray &bytes);
     // The file's bytes are read into buffer.
     static TextOfFile searchFileText(const SearchFile &file, const QTextCodec &codec, QByteArray &buffer);
-    static qint64 searchFileWeight(const SearchFile &file);
+    // regularSize: the size of a regular file on disk, else -1.
+    static qint64 searchFileWeight(const SearchFile &file, qint64 &regularSize);
 
     // Threads that read and search the files of a find all; they stay a while between requests.
     QThreadPool workers;

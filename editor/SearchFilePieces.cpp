@@ -19,12 +19,17 @@ SearchFilePieces::~SearchFilePieces()
     close();
 }
 
-bool SearchFilePieces::open(const QString &path)
+bool SearchFilePieces::open(const QString &path, qint64 regularSize)
 {
     close();
     buffer.resize(0);
     done = 0;
     ended = false;
+    if (regularSize >= 0) {
+        fd = SearchFileReader::openReadOnly(path);
+        statedSize = regularSize;
+        return fd >= 0;
+    }
     struct stat info;
     fd = SearchFileReader::openForSearch(path, info);
     if (fd < 0)

@@ -18,8 +18,10 @@ public:
     SearchFilePieces(const SearchFilePieces &) = delete;
     SearchFilePieces &operator=(const SearchFilePieces &) = delete;
 
-    // Closes the file before; false when the path does not open or names a folder.
-    bool open(const QString &path);
+    // Closes the file before; false when the path does not open or names a folder. A file known
+    // to be a regular one of regularSize bytes is not looked at again; a size below 0 says
+    // nothing is known. Whatever it turned into since, what it holds when read is read.
+    bool open(const QString &path, qint64 regularSize = -1);
     // Keeps the bytes of the piece from keepFrom on at the front and reads after them until
     // kPieceSize new bytes are in or the file ends. False when a read fails or the file holds
     // more than one QByteArray can.

@@ -22,6 +22,10 @@ const qint64 kMaxSize = std::numeric_limits<int>::max() - 64;
 bool readWhole(const QString &path, QByteArray &bytes);
 // The size in bytes of what path names, 0 when it names nothing.
 qint64 sizeOf(const QString &path);
+// The same; regularSize is the size when path names a regular file, else -1.
+qint64 sizeOf(const QString &path, qint64 &regularSize);
+// Opens path for reading; -1 when it does not open.
+int openReadOnly(const QString &path);
 // Opens path for reading and tells what it is in info; -1 when it does not open or names a
 // folder.
 int openForSearch(const QString &path, struct stat &info);

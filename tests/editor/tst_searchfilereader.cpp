@@ -231,6 +231,43 @@ private slots:
         QCOMPARE(pieces.sizeAtOpen(), qint64(0));
     }
 
+    // The size a file had when it was weighed saves a look at it when it is opened; a file that
+    // changed in between is still read as it is then, and a folder still does not read.
+    void piecesOfAFileWeighedBefore_data()
+    {
+        const int piece = SearchFilePieces::kPieceSize;
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("weighed");
+        QTest::newRow("as weighed") << 2 * piece + 3 << qint64(2 * piece + 3);
+        QTest::newRow("grown since") << 2 * piece + 3 << qint64(10);
+        QTest::newRow("grown from empty") << 100 << qint64(0);
+        QTest::newRow("shrunk since") << 100 << qint64(5 * piece);
+        QTest::newRow("emptied since") << 0 << qint64(piece);
+    }
+    void piecesOfAFileWeighedBefore()
+    {
+        QFETCH(int, size);
+        QFETCH(qint64, weighed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray contents = randomBytes(size, 8);
+        const QString path = dir.filePath("f");
+        QVERIFY(writeFile(path, contents));
+        SearchFilePieces pieces;
+        QVERIFY(pieces.open(path, weighed));
+        QByteArray got;
+        while (!pieces.atEnd()) {
+            QVERIFY(pieces.readNext(pieces.size()));
+            got += QByteArray(pieces.data(), int(pieces.size()));
+        }
+        QCOMPARE(got.size(), contents.size());
+        QVERIFY(got == contents);
+
+        QVERIFY(pieces.open(dir.path(), weighed));
+        QVERIFY(!pieces.readNext(0));
+        QCOMPARE(pieces.size(), qsizetype(0));
+    }
+
     void piecesOfWhatDoesNotRead()
     {
         QTemporaryDir dir;
