@@ -23,13 +23,16 @@ int countBreaks(const char *data, qsizetype size, qsizetype from, qsizetype to)
     const ByteLanes cr = ByteLanes{} + '\r';
     int count = 0;
     qsizetype i = from;
-    while (to - i >= 16 && size - i > 16) {
+    // Sixteen bytes at a time while the byte after them is there to be looked at.
+    const qsizetype lanesEnd = qMin(to, size - 1);
+    while (lanesEnd - i >= 16) {
         // Taking away a lane that ends a line, 255 as a byte, adds one; 255 rounds fit in a byte.
+        const qsizetype rounds = qMin<qsizetype>(255, (lanesEnd - i) / 16);
         ByteLanes sums = {};
-        for (int round = 0; round < 255 && to - i >= 16 && size - i > 16; ++round, i += 16) {
+        for (qsizetype round = 0; round < rounds; ++round, i += 16) {
             const ByteLanes bytes = byteLanesAt(data + i);
             const ByteLanes next = byteLanesAt(data + i + 1);
-            sums -= ByteLanes((bytes == lf) | ((bytes == cr) & (next != lf)));
+            sums -= ByteLanes((bytes == lf) | ((bytes == cr) & ~(next == lf)));
         }
         for (int k = 0; k < 16; ++k)
             count += sums[k];
