@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,12 +18,14 @@ const qint64 kBufferSize = 2 * SearchFilePieces::kPieceSize;
 SearchFilePieces::~SearchFilePieces()
 {
     close();
+    if (memory)
+        munmap(memory, size_t(capacity));
 }
 
 bool SearchFilePieces::open(const QString &path, qint64 regularSize)
 {
     close();
-    buffer.resize(0);
+    length = 0;
     done = 0;
     ended = false;
     if (regularSize >= 0) {
@@ -38,25 +41,34 @@ bool SearchFilePieces::open(const QString &path, qint64 regularSize)
     return true;
 }
 
+bool SearchFilePieces::reserve(qint64 wanted)
+{
+    if (wanted <= capacity)
+        return true;
+    // Only a line longer than a piece makes a buffer grow; its bytes are kept.
+    const qint64 grown = qMin(SearchFileReader::kMaxSize, qMax(qMax<qint64>(kBufferSize, wanted), 2 * capacity));
+    void *moved = memory ? mremap(memory, size_t(capacity), size_t(grown), MREMAP_MAYMOVE)
+                         : mmap(nullptr, size_t(grown), PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (moved == MAP_FAILED)
+        return false;
+    memory = static_cast<char *>(moved);
+    capacity = grown;
+    return true;
+}
+
 bool SearchFilePieces::readNext(qsizetype keepFrom)
 {
-    const qsizetype kept = buffer.size() - keepFrom;
+    const qsizetype kept = length - keepFrom;
     if (keepFrom > 0 && kept > 0)
-        memmove(buffer.data(), buffer.constData() + keepFrom, size_t(kept));
-    buffer.resize(int(kept));
-    const qint64 wanted = kept + kPieceSize;
-    bool ok = fd >= 0 && statedSize < SearchFileReader::kMaxSize;
-    if (ok && wanted > buffer.capacity()) {
-        // Only a line longer than a piece gets here; its bytes are kept.
-        const qint64 grown = qMax<qint64>(kBufferSize, qMax<qint64>(wanted, 2 * qint64(buffer.capacity())));
-        buffer.reserve(int(qMin(SearchFileReader::kMaxSize, grown)));
-    }
+        memmove(memory, memory + keepFrom, size_t(kept));
+    length = kept;
+    bool ok = fd >= 0 && statedSize < SearchFileReader::kMaxSize && reserve(kept + kPieceSize);
     qint64 filled = kept;
     if (ok) {
-        buffer.resize(int(qMin<qint64>(wanted, buffer.capacity())));
-        char *out = buffer.data();
-        while (filled < buffer.size()) {
-            const ssize_t got = ::read(fd, out + filled, size_t(buffer.size() - filled));
+        const qint64 wanted = qMin<qint64>(kept + kPieceSize, capacity);
+        while (filled < wanted) {
+            const ssize_t got = ::read(fd, memory + filled, size_t(wanted - filled));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
@@ -68,7 +80,7 @@ bool SearchFilePieces::readNext(qsizetype keepFrom)
             // A short read of a regular file once its size is reached is its end; one before that
             // is taken again, as some file systems deliver less at a time. A file that says it is
             // empty, as those of the system's own tables do, is read until a read brings nothing.
-            if (got == 0 || (statedSize > 0 && done >= statedSize && filled < buffer.size())) {
+            if (got == 0 || (statedSize > 0 && done >= statedSize && filled < wanted)) {
                 ended = true;
                 break;
             }
@@ -79,7 +91,7 @@ bool SearchFilePieces::readNext(qsizetype keepFrom)
         filled = 0;
         ended = true;
     }
-    buffer.resize(int(filled));
+    length = filled;
     if (ended)
         close();
     return ok;
@@ -94,6 +106,10 @@ void SearchFilePieces::close()
 
 void SearchFilePieces::trim()
 {
-    if (buffer.capacity() > kBufferSize)
-        buffer = QByteArray();
+    if (capacity > kBufferSize) {
+        munmap(memory, size_t(capacity));
+        memory = nullptr;
+        capacity = 0;
+        length = 0;
+    }
 }

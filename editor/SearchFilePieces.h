@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 // Reads a file of a search piece by piece into one buffer that serves file after file: a piece
 // adds at most kPieceSize bytes of the file after the bytes kept of the piece before (its
 // unfinished line), so that the buffer stays in the processor's cache and the file's bytes are
-// copied there only once. The buffer grows only for a line longer than a piece. A named pipe or a
-// device is read to its end, its open waiting for a writer as any reader's would.
+// copied there only once. The buffer grows only for a line longer than a piece; its pages are
+// supplied all at once, as one by one their first touches cost more than many a file's search. A
+// named pipe or a device is read to its end, its open waiting for a writer as any reader's would.
 class SearchFilePieces
 {
 public:
@@ -30,15 +30,21 @@ public:
     // A buffer that grew for a long line is given back; one of a piece's size is kept.
     void trim();
 
-    const char *data() const { return buffer.constData(); }
-    qsizetype size() const { return buffer.size(); }
+    const char *data() const { return memory; }
+    qsizetype size() const { return length; }
     bool atEnd() const { return ended; }
     qint64 bytesRead() const { return done; }
     // What the file said its size was when it was opened; 0 for one that is not a regular file.
     qint64 sizeAtOpen() const { return statedSize; }
 
 private:
-    QByteArray buffer;
+    // Grows the buffer to hold at least wanted bytes, keeping those it holds; false when the
+    // system has no memory for it.
+    bool reserve(qint64 wanted);
+
+    char *memory = nullptr;
+    qsizetype capacity = 0;
+    qsizetype length = 0;
     int fd = -1;
     qint64 statedSize = 0;
     qint64 done = 0;
