@@ -338,7 +338,8 @@ void SearchEngine::searchFileBytes(const SearchRequest &request, const SearchFil
         result.tooManyHits = false;
         result.unreadable = true;
     }
-    scratch.weight = (reading == Reading::Failed ? 0 : qMax(pieces.bytesRead(), pieces.sizeAtOpen())) + 1;
+    // What the progress was told of a file that failed midway stays told.
+    scratch.weight = qMax(pieces.bytesRead(), pieces.sizeAtOpen()) + 1;
 }
 
 SearchEngine::Reading SearchEngine::searchPieces(const SearchRequest &request, Scratch &scratch,
