@@ -22,7 +22,7 @@ using namespace SearchText;
 namespace {
 
 const int kLinesPerCheck = 256;
-const int kMostWorkers = 4;
+const int kMostWorkers = 2;
 const qint64 kCharactersPerCheck = 262143;
 // Bytes looked at for a NUL that marks a file as binary rather than source text; the first piece
 // of a file holds them.
@@ -60,7 +60,7 @@ SearchEngine::SearchEngine(QObject *parent)
     : QObject(parent)
 {
     registerSearchMetaTypes();
-    // More workers than processors to run them would only take turns on them. Beyond a few, they
+    // More workers than processors to run them would only take turns on them. Beyond two, they
     // no longer shorten a search much but make it cost more processor time: they wait for each
     // other on the memory that the file system copies from, and each takes memory of its own.
     workers.setMaxThreadCount(qMin(kMostWorkers, usableProcessorCount()));
