@@ -73,7 +73,8 @@ QVector<FoundLine> searchInPieces(const QByteArray &bytes, int pieceSize, const 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Pieces of a byte copy a long line once for every byte: larger inputs find nothing new.
+    // Pieces of a byte copy a long line once for every byte: larger inputs would only slow the search
+    // for new ones.
     if (size < 3 || size > 4096)
         return 0;
     const int pieceSize = 1 + data[0] % 64;
