@@ -8,6 +8,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const int kMibLatin1 = 4;
@@ -72,6 +76,67 @@ bool hasSurrogateOrReplacement(const QString &expression)
     return false;
 }
 
+// Lanes that hold c, or its other case in a case-blind search.
+template <bool caseBlind>
+ByteLanes lanesHolding(ByteLanes lanes, char c)
+{
+    const ByteLanes same = ByteLanes(lanes == (ByteLanes{} + static_cast<unsigned char>(c)));
+    if (!caseBlind)
+        return same;
+    return same | ByteLanes(lanes == (ByteLanes{} + static_cast<unsigned char>(asciiUpper(c))));
+}
+
+// A bit for each lane that is all ones, the first lane in the lowest bit.
+unsigned laneMask(ByteLanes lanes)
+{
+#if defined(__SSE2__)
+    __m128i bytes;
+    memcpy(&bytes, &lanes, sizeof bytes);
+    return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+#else
+    unsigned mask = 0;
+    for (int k = 0; k < 16; ++k)
+        mask |= unsigned(lanes[k] >> 7) << k;
+    return mask;
+#endif
+}
+
+// The first place in [from, end) that holds the pattern's bytes, their ASCII letters lowered in a
+// case-blind search; -1 when there is none.
+template <bool caseBlind>
+qsizetype findPlace(const char *data, qsizetype from, qsizetype end, const QByteArray &bytes)
+{
+    const qsizetype length = bytes.size();
+    const char *pattern = bytes.constData();
+    const auto matchesAt = [data, pattern, length](qsizetype i) {
+        if (!caseBlind)
+            return memcmp(data + i, pattern, static_cast<size_t>(length)) == 0;
+        qsizetype k = 0;
+        while (k < length && asciiLower(data[i + k]) == pattern[k])
+            ++k;
+        return k == length;
+    };
+    const char first = pattern[0];
+    const char last = pattern[length - 1];
+    // Sixteen places at a time are passed over unless both their first and last byte fit: in
+    // source text that rules out nearly every place at a few instructions for sixteen.
+    qsizetype i = from;
+    for (const qsizetype lanesEnd = end - (length - 1) - 16; i <= lanesEnd; i += 16) {
+        unsigned fits = laneMask(lanesHolding<caseBlind>(byteLanesAt(data + i), first)
+                                 & lanesHolding<caseBlind>(byteLanesAt(data + i + length - 1), last));
+        for (; fits != 0; fits &= fits - 1) {
+            const qsizetype place = i + __builtin_ctz(fits);
+            if (matchesAt(place))
+                return place;
+        }
+    }
+    for (; i + length <= end; ++i) {
+        if (matchesAt(i))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 SearchBytePattern::SearchBytePattern(const QByteArray &bytes, bool asciiCaseBlind)
@@ -109,44 +174,9 @@ std::optional<SearchBytePattern> SearchBytePattern::forText(const QString &expre
 
 qsizetype SearchBytePattern::find(const char *data, qsizetype size, qsizetype from, qsizetype limit) const
 {
-    const qsizetype length = bytes.size();
-    const qsizetype end = qMin(size, limit + length - 1);
-    if (from < 0 || end - from < length)
+    const qsizetype end = qMin(size, limit + bytes.size() - 1);
+    if (from < 0 || end - from < bytes.size())
         return -1;
-    const char *pattern = bytes.constData();
-    const auto matchesAt = [&](qsizetype i) {
-        if (!asciiCaseBlind)
-            return memcmp(data + i, pattern, static_cast<size_t>(length)) == 0;
-        qsizetype k = 0;
-        while (k < length && asciiLower(data[i + k]) == pattern[k])
-            ++k;
-        return k == length;
-    };
-    const auto otherCase = [this](char c) { return asciiCaseBlind ? asciiUpper(c) : c; };
-    const char first = pattern[0];
-    const char last = pattern[length - 1];
-    // Sixteen places at a time are passed over unless both their first and last byte fit: in
-    // source text that rules out nearly every place at a few instructions for sixteen.
-    const ByteLanes firstLower = ByteLanes{} + static_cast<unsigned char>(first);
-    const ByteLanes firstUpper = ByteLanes{} + static_cast<unsigned char>(otherCase(first));
-    const ByteLanes lastLower = ByteLanes{} + static_cast<unsigned char>(last);
-    const ByteLanes lastUpper = ByteLanes{} + static_cast<unsigned char>(otherCase(last));
-    qsizetype i = from;
-    for (; i + length - 1 + 16 <= end; i += 16) {
-        const ByteLanes starts = byteLanesAt(data + i);
-        const ByteLanes ends = byteLanesAt(data + i + length - 1);
-        const ByteLanes fits =
-            ByteLanes(((starts == firstLower) | (starts == firstUpper)) & ((ends == lastLower) | (ends == lastUpper)));
-        if (!anyLane(fits))
-            continue;
-        for (int k = 0; k < 16; ++k) {
-            if (fits[k] && matchesAt(i + k))
-                return i + k;
-        }
-    }
-    for (; i + length <= end; ++i) {
-        if (matchesAt(i))
-            return i;
-    }
-    return -1;
+    // Apart, so that a search with case looks at each byte once, not as both cases of it.
+    return asciiCaseBlind ? findPlace<true>(data, from, end, bytes) : findPlace<false>(data, from, end, bytes);
 }

@@ -1,5 +1,6 @@
 #include "editor/SearchEngine.h"
 
+#include "editor/SearchFilePieces.h"
 #include "editor/SearchFileReader.h"
 #include "editor/SearchLineScan.h"
 #include "editor/SearchText.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,9 +22,12 @@ using namespace SearchText;
 namespace {
 
 const int kLinesPerCheck = 256;
+const int kMostWorkers = 2;
 const qint64 kCharactersPerCheck = 262143;
-// Bytes looked at for a NUL that marks a file as binary rather than source text.
+// Bytes looked at for a NUL that marks a file as binary rather than source text; the first piece
+// of a file holds them.
 const qint64 kBinaryProbeSize = 65536;
+static_assert(kBinaryProbeSize <= SearchFilePieces::kPieceSize, "the first piece shows whether a file is binary");
 // How often the search thread reports progress while a long file is searched.
 const std::chrono::milliseconds kProgressInterval(50);
 // The largest file buffer, in bytes, and line, in characters, that a worker keeps for the next
@@ -37,6 +42,12 @@ QTextCodec *codecFor(const QString &name)
     return codec ? codec : QTextCodec::codecForName("ISO 8859-1");
 }
 
+// Binary files are not sources; their lines would only flood the results with noise.
+bool looksBinary(const char *data, qint64 size)
+{
+    return memchr(data, '\0', size_t(qMin(size, kBinaryProbeSize))) != nullptr;
+}
+
 bool isWideEncoding(const QTextCodec *codec)
 {
     const QByteArray name = codec->name().toUpper();
@@ -49,8 +60,10 @@ SearchEngine::SearchEngine(QObject *parent)
     : QObject(parent)
 {
     registerSearchMetaTypes();
-    // More workers than processors to run them would only take turns on them.
-    workers.setMaxThreadCount(usableProcessorCount());
+    // More workers than processors to run them would only take turns on them. Beyond two, they
+    // no longer shorten a search much but make it cost more processor time: they wait for each
+    // other on the memory that the file system copies from, and each takes memory of its own.
+    workers.setMaxThreadCount(qMin(kMostWorkers, usableProcessorCount()));
 }
 
 void SearchEngine::cancel(quint64 runId)
@@ -106,9 +119,7 @@ bool SearchEngine::readSourceBytes(const SearchFile &file, const QTextCodec &cod
 {
     if (!SearchFileReader::readWhole(file.path, bytes))
         return false;
-    // Binary files are not sources; their lines would only flood the results with noise.
-    const size_t probe = static_cast<size_t>(qMin<qint64>(bytes.size(), kBinaryProbeSize));
-    return !memchr(bytes.constData(), '\0', probe) || isWideEncoding(&codec);
+    return !looksBinary(bytes.constData(), bytes.size()) || isWideEncoding(&codec);
 }
 
 SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, const QTextCodec &codec,
@@ -127,11 +138,12 @@ SearchEngine::TextOfFile SearchEngine::searchFileText(const SearchFile &file, co
     return result;
 }
 
-qint64 SearchEngine::searchFileWeight(const SearchFile &file)
+qint64 SearchEngine::searchFileWeight(const SearchFile &file, qint64 &regularSize)
 {
+    regularSize = -1;
     if (file.inEditor)
         return file.text.size() + 1;
-    return SearchFileReader::sizeOf(file.path) + 1;
+    return SearchFileReader::sizeOf(file.path, regularSize) + 1;
 }
 
 // What the workers of one find all share. Each takes the next file of the request, searches it
@@ -154,7 +166,10 @@ struct SearchEngine::FindAllRun
         , pattern(SearchBytePattern::forText(request.expression, request.caseSensitive, codec))
         , results(request.files.size())
         , states(size_t(request.files.size()), Pending)
+        , regularSizes(new std::atomic<qint64>[size_t(request.files.size())])
     {
+        for (int i = 0; i < request.files.size(); ++i)
+            regularSizes[size_t(i)].store(kNotWeighed, std::memory_order_relaxed);
     }
 
     // Moves the results finished in order to `out`; true once the last or one cut short is out.
@@ -177,6 +192,10 @@ struct SearchEngine::FindAllRun
     int handedOver = 0;
     int done = 0;    // guarded by lock
     int working = 0; // workers that may still touch the run; guarded by lock
+    // What the weighing found of each file: the size of a regular file, or below 0; a worker
+    // that finds it need not look at the file again.
+    static const qint64 kNotWeighed = -2;
+    std::unique_ptr<std::atomic<qint64>[]> regularSizes;
     std::atomic<int> next{0};
     std::atomic<qint64> searched{0};
     std::mutex lock;
@@ -194,8 +213,11 @@ void SearchEngine::findAll(const SearchRequest &request, SearchResultSet &result
     // keep them all waiting. The workers count the files as they read them, so a file changed
     // in between may move their sum past this total until the end.
     qint64 sum = 0;
-    for (const SearchFile &file : request.files)
-        sum += searchFileWeight(file);
+    for (int i = 0; i < request.files.size(); ++i) {
+        qint64 regularSize;
+        sum += searchFileWeight(request.files.at(i), regularSize);
+        run.regularSizes[size_t(i)].store(regularSize, std::memory_order_relaxed);
+    }
     startProgress(request.runId, sum);
     addProgress(0);
 
@@ -235,9 +257,10 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
             reported += units;
             run.searched += units;
         };
-        SearchFileResult result = searchFile(run.request, file, run.codec, run.pattern, scratch, progress);
-        const qint64 weight = file.inEditor ? file.text.size() + 1 : scratch.bytes.size() + 1;
-        run.searched += weight - reported;
+        const qint64 regularSize = run.regularSizes[size_t(index)].load(std::memory_order_relaxed);
+        SearchFileResult result =
+            searchFile(run.request, file, regularSize, run.codec, run.pattern, scratch, progress);
+        run.searched += scratch.weight - reported;
         if (scratch.bytes.capacity() > kKeptBufferSize)
             scratch.bytes = QByteArray();
         if (scratch.line.capacity() > kKeptLineSize)
@@ -260,23 +283,19 @@ void SearchEngine::searchFilesOfRun(FindAllRun &run)
         run.changed.notify_one();
 }
 
-SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
-                                          const std::optional<SearchBytePattern> &pattern, Scratch &scratch,
-                                          const ProgressSink &progress)
+SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const SearchFile &file, qint64 regularSize,
+                                          const QTextCodec &codec, const std::optional<SearchBytePattern> &pattern,
+                                          Scratch &scratch, const ProgressSink &progress)
 {
     SearchFileResult result;
     result.path = file.path;
     result.editorTabIndex = file.editorTabIndex;
-    if (!file.inEditor) {
-        if (pattern) {
-            if (readSourceBytes(file, codec, scratch.bytes))
-                searchFileBytes(request, scratch, codec, *pattern, progress, result);
-            else
-                result.unreadable = true;
-            return result;
-        }
+    if (!file.inEditor && pattern) {
+        searchFileBytes(request, file, regularSize, scratch, codec, *pattern, progress, result);
+        return result;
     }
     const TextOfFile source = searchFileText(file, codec, scratch.bytes);
+    scratch.weight = file.inEditor ? file.text.size() + 1 : scratch.bytes.size() + 1;
     if (!source.readable) {
         result.unreadable = true;
         return result;
@@ -298,23 +317,63 @@ SearchFileResult SearchEngine::searchFile(const SearchRequest &request, const Se
     return result;
 }
 
-void SearchEngine::searchFileBytes(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
-                                   const SearchBytePattern &pattern, const ProgressSink &progress,
-                                   SearchFileResult &result)
+void SearchEngine::searchFileBytes(const SearchRequest &request, const SearchFile &file, qint64 regularSize,
+                                   Scratch &scratch, const QTextCodec &codec, const SearchBytePattern &pattern,
+                                   const ProgressSink &progress, SearchFileResult &result)
 {
-    SearchLineScan scan(scratch.bytes, codec, pattern);
-    qsizetype reported = 0;
-    while (!scan.atEnd()) {
-        progress(scan.bytesDone() - reported);
-        reported = scan.bytesDone();
+    SearchFilePieces &pieces = scratch.pieces;
+    if (!pieces.open(file.path, regularSize)) {
+        result.unreadable = true;
+        scratch.weight = 1;
+        return;
+    }
+    const Reading reading = searchPieces(request, scratch, codec, pattern, progress, result);
+    pieces.close();
+    pieces.trim();
+    result.unreadable = reading == Reading::Binary;
+    if (reading == Reading::Failed) {
+        // As a file that could not be read at all: what was found before is no result.
+        result.hits.clear();
+        result.hitCount = 0;
+        result.tooManyHits = false;
+        result.unreadable = true;
+    }
+    // What the progress was told of a file that failed midway stays told.
+    scratch.weight = qMax(pieces.bytesRead(), pieces.sizeAtOpen()) + 1;
+}
+
+SearchEngine::Reading SearchEngine::searchPieces(const SearchRequest &request, Scratch &scratch,
+                                                 const QTextCodec &codec, const SearchBytePattern &pattern,
+                                                 const ProgressSink &progress, SearchFileResult &result)
+{
+    SearchFilePieces &pieces = scratch.pieces;
+    SearchLineScan scan(codec, pattern);
+    qint64 reported = 0;
+    for (bool first = true;; first = false) {
+        if (!pieces.readNext(first ? 0 : scan.carry()))
+            return Reading::Failed;
+        // Only single-byte and UTF-8 files come in pieces: for them a NUL is no part of a text.
+        if (first && looksBinary(pieces.data(), pieces.size()))
+            return Reading::Binary;
+        progress(pieces.bytesRead() - reported);
+        reported = pieces.bytesRead();
         if (isCancelled(request.runId))
-            return;
-        const qsizetype limit = reported + kCharactersPerCheck + 1;
-        while (scan.findLine(limit)) {
-            scan.lineText(scratch.line);
-            if (!addHits(request, scratch.line, scan.lineNumber(), scratch.found, result))
-                return;
+            return Reading::Stopped;
+        scan.setPiece(pieces.data(), pieces.size(), pieces.atEnd());
+        while (true) {
+            const qsizetype limit = scan.piecePosition() + kCharactersPerCheck + 1;
+            while (scan.findLine(limit)) {
+                scan.lineText(scratch.line);
+                if (!addHits(request, scratch.line, scan.lineNumber(), scratch.found, result))
+                    return Reading::Stopped;
+            }
+            if (scan.pieceDone())
+                break;
+            if (isCancelled(request.runId))
+                return Reading::Stopped;
         }
+        if (pieces.atEnd())
+            return Reading::Whole;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/SearchBytePattern.h"
+#include "editor/SearchFilePieces.h"
 #include "editor/SearchRequest.h"
 #include "editor/SearchResultSet.h"
 
@@ -41,13 +42,22 @@ private:
         bool readable = true;
     };
     struct FindAllRun;
-    // What a worker keeps from file to file: the bytes of the file, the text of a line and the
-    // places found in it.
+    // What a worker keeps from file to file: the bytes of the file, whole or in pieces, the text
+    // of a line and the places found in it, and the weight of the file last searched.
     struct Scratch
     {
         QByteArray bytes;
+        SearchFilePieces pieces;
         QString line;
         QVector<int> found;
+        qint64 weight = 0;
+    };
+    // How the pieces of a file were searched.
+    enum class Reading {
+        Whole,
+        Stopped,
+        Binary,
+        Failed
     };
     // Takes units of progress within a file, from the thread that searches it.
     using ProgressSink = std::function<void(qint64)>;
@@ -57,15 +67,19 @@ private:
     void startProgress(quint64 runId, qint64 total);
     void findAll(const SearchRequest &request, SearchResultSet &results);
     void searchFilesOfRun(FindAllRun &run);
-    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file, const QTextCodec &codec,
-                                const std::optional<SearchBytePattern> &pattern, Scratch &scratch,
-                                const ProgressSink &progress);
+    // regularSize: the size of a regular file on disk as it was weighed, below 0 when not known.
+    SearchFileResult searchFile(const SearchRequest &request, const SearchFile &file, qint64 regularSize,
+                                const QTextCodec &codec, const std::optional<SearchBytePattern> &pattern,
+                                Scratch &scratch, const ProgressSink &progress);
     void findNextAcrossFiles(const SearchRequest &request, SearchResultSet &results);
     // A start or end line below 0 means the file's edge in the search direction; the file's
     // bytes are read into buffer.
     bool findInFile(const SearchRequest &request, const SearchFile &file, int startLine, int startIndex,
                     int endLine, int endIndex, SearchHit &hit, bool &unreadable, QByteArray &buffer);
-    void searchFileBytes(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
+    void searchFileBytes(const SearchRequest &request, const SearchFile &file, qint64 regularSize, Scratch &scratch,
+                         const QTextCodec &codec, const SearchBytePattern &pattern, const ProgressSink &progress,
+                         SearchFileResult &result);
+    Reading searchPieces(const SearchRequest &request, Scratch &scratch, const QTextCodec &codec,
                          const SearchBytePattern &pattern, const ProgressSink &progress, SearchFileResult &result);
     // Adds the hits of a line, finding them into found; false once the file has too many.
     static bool addHits(const SearchRequest &request, QStringView line, int lineNumber, QVector<int> &found,
@@ -73,7 +87,8 @@ private:
     static bool readSourceBytes(const SearchFile &file, const QTextCodec &codec, QByteArray &bytes);
     // The file's bytes are read into buffer.
     static TextOfFile searchFileText(const SearchFile &file, const QTextCodec &codec, QByteArray &buffer);
-    static qint64 searchFileWeight(const SearchFile &file);
+    // regularSize: the size of a regular file on disk, else -1.
+    static qint64 searchFileWeight(const SearchFile &file, qint64 &regularSize);
 
     // Threads that read and search the files of a find all; they stay a while between requests.
     QThreadPool workers;

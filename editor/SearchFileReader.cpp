@@ -4,22 +4,26 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The largest contents a QByteArray holds, with room for its header and terminator.
-const qint64 kMaxSize = std::numeric_limits<int>::max() - 64;
 // What a file of unknown size is first read in.
 const qint64 kFirstChunk = 65536;
 // The least a buffer is made: its pages are taken only as files fill them, and it need not grow,
 // and have its pages faulted in once more, for every larger file.
 const qint64 kLeastBuffer = 4 << 20;
 
-int openForReading(const QByteArray &name)
+} // namespace
+
+namespace SearchFileReader {
+
+int openReadOnly(const QString &path)
 {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return -1;
     int fd;
     do {
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
@@ -27,18 +31,21 @@ int openForReading(const QByteArray &name)
     return fd;
 }
 
-} // namespace
-
-namespace SearchFileReader {
+int openForSearch(const QString &path, struct stat &info)
+{
+    const int fd = openReadOnly(path);
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 bool readWhole(const QString &path, QByteArray &bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = name.isEmpty() ? -1 : openForReading(name);
     struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = openForSearch(path, info);
+    if (fd < 0) {
         bytes.resize(0);
         return false;
     }
@@ -77,9 +84,17 @@ bool readWhole(const QString &path, QByteArray &bytes)
 
 qint64 sizeOf(const QString &path)
 {
+    qint64 regularSize;
+    return sizeOf(path, regularSize);
+}
+
+qint64 sizeOf(const QString &path, qint64 &regularSize)
+{
     struct stat info;
     const QByteArray name = QFile::encodeName(path);
-    return !name.isEmpty() && ::stat(name.constData(), &info) == 0 ? qint64(info.st_size) : 0;
+    const bool found = !name.isEmpty() && ::stat(name.constData(), &info) == 0;
+    regularSize = found && S_ISREG(info.st_mode) ? qint64(info.st_size) : -1;
+    return found ? qint64(info.st_size) : 0;
 }
 
 } // namespace SearchFileReader

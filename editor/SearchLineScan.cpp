@@ -4,6 +4,8 @@
 
 #include <QTextCodec>
 
+#include <cstring>
+
 namespace {
 
 const int kMibLatin1 = 4;
@@ -21,13 +23,16 @@ int countBreaks(const char *data, qsizetype size, qsizetype from, qsizetype to)
     const ByteLanes cr = ByteLanes{} + '\r';
     int count = 0;
     qsizetype i = from;
-    while (to - i >= 16 && size - i > 16) {
+    // Sixteen bytes at a time while the byte after them is there to be looked at.
+    const qsizetype lanesEnd = qMin(to, size - 1);
+    while (lanesEnd - i >= 16) {
         // Taking away a lane that ends a line, 255 as a byte, adds one; 255 rounds fit in a byte.
+        const qsizetype rounds = qMin<qsizetype>(255, (lanesEnd - i) / 16);
         ByteLanes sums = {};
-        for (int round = 0; round < 255 && to - i >= 16 && size - i > 16; ++round, i += 16) {
+        for (qsizetype round = 0; round < rounds; ++round, i += 16) {
             const ByteLanes bytes = byteLanesAt(data + i);
             const ByteLanes next = byteLanesAt(data + i + 1);
-            sums -= ByteLanes((bytes == lf) | ((bytes == cr) & (next != lf)));
+            sums -= ByteLanes((bytes == lf) | ((bytes == cr) & ~(next == lf)));
         }
         for (int k = 0; k < 16; ++k)
             count += sums[k];
@@ -47,17 +52,56 @@ bool isAscii(const char *data, qsizetype size)
 
 } // namespace
 
-SearchLineScan::SearchLineScan(const QByteArray &bytes, const QTextCodec &codec, const SearchBytePattern &pattern)
-    : data(bytes.constData())
-    , size(bytes.size())
-    , codec(codec)
+SearchLineScan::SearchLineScan(const QTextCodec &codec, const SearchBytePattern &pattern)
+    : codec(codec)
     , pattern(pattern)
     , latin1(codec.mibEnum() == kMibLatin1)
 {
 }
 
+void SearchLineScan::setPiece(const char *bytes, qsizetype byteCount, bool last)
+{
+    data = bytes;
+    size = byteCount;
+    if (!last && size - 1 >= begin && data[size - 1] == '\r')
+        --size;
+    position = begin;
+    counted = begin;
+    lineStart = begin;
+    lineEnd = begin;
+    if (last) {
+        scanEnd = size;
+        return;
+    }
+    // The piece's last line end; a piece that goes on in the next holds its line whole there.
+    qsizetype lastBreak = begin - 1;
+    const qsizetype from = qMax(begin, unbrokenUntil);
+    if (from < size) {
+        const void *lf = memrchr(data + from, '\n', size_t(size - from));
+        const qsizetype afterLf = lf ? static_cast<const char *>(lf) - data + 1 : from;
+        const void *cr = memrchr(data + afterLf, '\r', size_t(size - afterLf));
+        if (cr)
+            lastBreak = static_cast<const char *>(cr) - data;
+        else if (lf)
+            lastBreak = afterLf - 1;
+    }
+    scanEnd = qMax<qsizetype>(lastBreak, 0);
+    tail = lastBreak + 1;
+}
+
+qsizetype SearchLineScan::carry()
+{
+    // The line end before tail is never a CR of a CR LF: its LF would be a later line end.
+    line += countBreaks(data, size, counted, tail);
+    const qsizetype keepFrom = tail > 0 ? tail - 1 : 0;
+    begin = tail > 0 ? 1 : 0;
+    unbrokenUntil = size - keepFrom;
+    return keepFrom;
+}
+
 bool SearchLineScan::findLine(qsizetype limit)
 {
+    limit = qMin(limit, scanEnd);
     const qsizetype found = pattern.find(data, size, position, limit);
     if (found < 0) {
         position = qMax(position, limit);

@@ -13,7 +13,7 @@
 // writing of it. The two run in turn, nine times each (or BENCH_RUNS), the engine first, without a run to warm up;
 // prints the machine's load, every run's wall and processor times, the best, median and worst
 // ratio of the wall times, the medians of the processor times and their ratio, and the first
-// search of the process beside the later ones.
+// search of the process beside the later ones, with the pages each touched for the first time.
 #include "Median.h"
 #include "editor/SearchEngine.h"
 #include "platform/ProcessorCount.h"
@@ -43,6 +43,14 @@ double processorMs(int who)
     rusage usage{};
     getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Pages this process touched for the first time: each costs the system a fault to supply.
+double pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
 }
 
 QString machineLoad()
@@ -300,7 +308,7 @@ int main(int argc, char *argv[])
     // The engine's find all and grep run in turn, so that a change in the machine's load meets
     // both alike; every run's ratio is printed, as the target holds for each of them.
     const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
-    std::vector<double> engineMs, grepMs, ratios, engineCpu, grepCpu;
+    std::vector<double> engineMs, grepMs, ratios, engineCpu, grepCpu, engineFaults;
     int engineHits = 0;
     qint64 grepLines = 0;
     for (int run = 0; run < runs; ++run) {
@@ -309,10 +317,12 @@ int main(int argc, char *argv[])
         last = SearchResultSet();
         QElapsedTimer timer;
         const double selfBefore = processorMs(RUSAGE_SELF);
+        const double faultsBefore = pageFaults();
         timer.start();
         engine.slotSearch(request);
         engineMs.push_back(timer.nsecsElapsed() / 1e6);
         const double engineCpuMs = processorMs(RUSAGE_SELF) - selfBefore;
+        engineFaults.push_back(pageFaults() - faultsBefore);
         engineCpu.push_back(engineCpuMs);
         const double childrenBefore = processorMs(RUSAGE_CHILDREN);
         engineHits = last.hitCount();
@@ -347,10 +357,11 @@ int main(int argc, char *argv[])
     // finds them.
     const std::vector<double> laterMs(engineMs.begin() + 1, engineMs.end());
     const std::vector<double> laterCpu(engineCpu.begin() + 1, engineCpu.end());
+    const std::vector<double> laterFaults(engineFaults.begin() + 1, engineFaults.end());
     if (!laterMs.empty())
-        out << "first search: " << ms(engineMs.front()) << " ms wall, " << ms(engineCpu.front())
-            << " ms processor; later searches: median " << ms(median(laterMs)) << " ms wall, "
-            << ms(median(laterCpu)) << " ms processor\n";
+        out << "first search: " << ms(engineMs.front()) << " ms wall, " << ms(engineCpu.front()) << " ms processor, "
+            << engineFaults.front() << " page faults; later searches: median " << ms(median(laterMs)) << " ms wall, "
+            << ms(median(laterCpu)) << " ms processor, " << median(laterFaults) << " page faults\n";
     out << "machine load at the end: " << machineLoad() << "\n";
     return engineHits == grepLines && grepLines == expectedHits ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "editor/SearchEngine.h"
+#include "editor/SearchFilePieces.h"
 #include "editor/SearchText.h"
 
 #include <QFile>
@@ -180,6 +181,46 @@ OracleFile oracleSearch(const std::optional<QByteArray> &file, const QString &co
         }
     }
     return result;
+}
+
+// The first difference between a file's result and the oracle's, empty when there is none.
+QString differenceFromOracle(const SearchFileResult &got, const OracleFile &expected)
+{
+    if (got.unreadable != expected.unreadable || got.tooManyHits != expected.tooManyHits
+        || got.hitCount != expected.hitCount || got.hits.size() != expected.hits.size())
+        return QStringLiteral("unreadable %1/%2, too many %3/%4, %5/%6 hits counted, %7/%8 listed")
+            .arg(got.unreadable)
+            .arg(expected.unreadable)
+            .arg(got.tooManyHits)
+            .arg(expected.tooManyHits)
+            .arg(got.hitCount)
+            .arg(expected.hitCount)
+            .arg(got.hits.size())
+            .arg(expected.hits.size());
+    for (int h = 0; h < expected.hits.size(); ++h) {
+        const SearchHit &hit = got.hits.at(h);
+        const OracleHit &want = expected.hits.at(h);
+        if (hit.line != want.line || hit.index != want.index || hit.text != want.text)
+            return QStringLiteral("hit %1 at line %2 index %3 \"%4\", expected line %5 index %6 \"%7\"")
+                .arg(h)
+                .arg(hit.line)
+                .arg(hit.index)
+                .arg(hit.text.left(60))
+                .arg(want.line)
+                .arg(want.index)
+                .arg(want.text.left(60));
+    }
+    return QString();
+}
+
+// Short lines of source appended to bytes until they hold exactly size bytes; the last line is
+// cut where size ends.
+QByteArray fillTo(QByteArray bytes, qsizetype size)
+{
+    while (bytes.size() < size)
+        bytes += "  count = count + 1\n";
+    bytes.truncate(int(size));
+    return bytes;
 }
 
 } // namespace
@@ -568,6 +609,77 @@ private slots:
         QCOMPARE(result.files[0].hits[0].index, 1);
         QCOMPARE(result.files[0].hits[1].line, 52429);
         QCOMPARE(result.files[0].hits[1].index, 0);
+    }
+
+    // Files are read in pieces: every piece but the first begins with the unfinished line of the
+    // one before. Occurrences, lines and line ends on both sides of a piece's end, lines longer
+    // than one or several pieces, and characters cut by a piece's end give what the search of
+    // the whole text, written apart from the engine, gives.
+    void piecesMatchAnIndependentSearch_data()
+    {
+        const qsizetype piece = SearchFilePieces::kPieceSize;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("occurrence across a piece's end") << fillTo({}, piece - 3) + "\nkey = 1\nx\r\nkey\n";
+        QTest::newRow("line across a piece's end") << fillTo({}, piece - 40) + "\nkey " + QByteArray(70, 'y') + " key\r\nkey\n";
+        // The line before each break ends one byte before the piece's end: "key k" is cut there.
+        const QByteArray beforeEnd = fillTo({}, piece - 7) + "\nkey k";
+        QTest::newRow("CR LF cut by a piece's end") << beforeEnd + "\r\nkey\r\nkey\n";
+        QTest::newRow("lone CR at a piece's end") << beforeEnd + "\rkey\rkey\n";
+        QTest::newRow("CR CR LF across a piece's end") << beforeEnd.left(piece - 2) + "\r\r\nkey\n";
+        QTest::newRow("LF at a piece's end") << beforeEnd + "\nkey\n";
+        QTest::newRow("file of one piece ending with CR") << beforeEnd + "\r";
+        QTest::newRow("file of one piece ending with an occurrence") << fillTo({}, piece - 4) + "\nkey";
+        QTest::newRow("file ending with CR after a piece") << beforeEnd + "\r\nkey\r";
+        QTest::newRow("line longer than a piece")
+            << fillTo({}, 1000) + "\nkey" + QByteArray(piece, 'x') + " key " + QByteArray(piece / 2, 'y') + " key\r\nkey\n";
+        QTest::newRow("line longer than several pieces")
+            << "key " + QByteArray(5 * piece, 'x') + " key\r\n" + fillTo({}, piece) + "\r\nkey\n";
+        QTest::newRow("lines of a piece's length") << (QByteArray(piece - 1, 'k') + "\n").repeated(4) + "key";
+        QByteArray cut = fillTo({}, piece - 6) + "\nkey \xc3\xbc key\n";
+        cut = fillTo(cut, 2 * piece - 1) + "\n\xef\xbb\xbfkey \xc3\xbc\n";
+        QTest::newRow("character and byte order mark at a piece's end") << cut;
+        QTest::newRow("NUL past the part that shows a binary") << fillTo({}, 65536) + QByteArray(1, '\0') + "\nkey\n";
+        QTest::newRow("NUL at the end of the part that shows a binary")
+            << fillTo({}, 65535) + QByteArray(1, '\0') + "key\n";
+        const QByteArray parts[] = {"key", "KEY", "k", "ey", " ", "\r", "\n", "\r\n", "\xc3\xbc", "\xc3", "\xfc",
+                                    QByteArray(3000, 'x'), QByteArray(150000, 'z')};
+        for (quint32 seed : {3u, 4u}) {
+            QRandomGenerator random(seed);
+            QByteArray bytes;
+            while (bytes.size() < 4 * piece + 123)
+                bytes += parts[random.bounded(int(sizeof(parts) / sizeof(parts[0])))];
+            QTest::addRow("random lines over many pieces %u", seed) << bytes;
+        }
+    }
+    void piecesMatchAnIndependentSearch()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("pieces.orv");
+        QVERIFY(writeFile(path, bytes));
+        const QStringList expressions{"key", "KEY", "y k", QString::fromUtf8("\xc3\xbc"), "x key"};
+        EngineThread engine;
+        for (const char *codecName : {"ISO 8859-1", "UTF-8"}) {
+            for (int flags = 0; flags < 4; ++flags) {
+                for (const QString &expression : expressions) {
+                    SearchRequest r = request(expression, SearchRequest::FindAll, {diskFile(path)});
+                    r.codecName = QString::fromLatin1(codecName);
+                    r.caseSensitive = flags & 1;
+                    r.wholeWords = flags & 2;
+                    const SearchResultSet result = engine.run(r);
+                    QCOMPARE(result.files.size(), 1);
+                    const OracleFile expected =
+                        oracleSearch(bytes, r.codecName, expression, r.caseSensitive, r.wholeWords, false);
+                    const QString difference = differenceFromOracle(result.files[0], expected);
+                    QVERIFY2(difference.isEmpty(), QStringLiteral("%1 in %2%3%4: %5")
+                                                       .arg(expression, r.codecName,
+                                                            r.caseSensitive ? QStringLiteral(", case") : QString(),
+                                                            r.wholeWords ? QStringLiteral(", words") : QString(), difference)
+                                                       .toUtf8());
+                }
+            }
+        }
     }
 
     void hitsAreCapped_data()

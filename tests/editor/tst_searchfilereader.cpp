@@ -1,3 +1,4 @@
+#include "editor/SearchFilePieces.h"
 #include "editor/SearchFileReader.h"
 
 #include <QRandomGenerator>
@@ -99,6 +100,182 @@ private slots:
         QVERIFY(buffer.isEmpty());
         QVERIFY(!SearchFileReader::readWhole(QString(), buffer));
         QCOMPARE(SearchFileReader::sizeOf(dir.filePath("missing")), qint64(0));
+    }
+
+    // Pieces of a file, each after the bytes kept of the one before, add up to the file: keeping
+    // nothing, the end of each piece, or everything, as for a line longer than many pieces.
+    void piecesAddUpToTheFile_data()
+    {
+        const int piece = SearchFilePieces::kPieceSize;
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("keep");
+        const int sizes[] = {0, 1, piece - 1, piece, piece + 1, 5 * piece + 17};
+        for (const int size : sizes) {
+            for (const int keep : {0, 100, -1})
+                QTest::addRow("%d bytes, keeping %d", size, keep) << size << keep;
+        }
+    }
+    void piecesAddUpToTheFile()
+    {
+        QFETCH(int, size);
+        QFETCH(int, keep);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray contents = randomBytes(size, quint32(size + keep));
+        const QString path = dir.filePath("f");
+        QVERIFY(writeFile(path, contents));
+        SearchFilePieces pieces;
+        QVERIFY(pieces.open(path));
+        QCOMPARE(pieces.sizeAtOpen(), qint64(size));
+        QByteArray got;
+        QByteArray kept;
+        qsizetype keepFrom = 0;
+        for (int reads = 0; !pieces.atEnd(); ++reads) {
+            QVERIFY(reads <= size / SearchFilePieces::kPieceSize + 1);
+            QVERIFY(pieces.readNext(keepFrom));
+            QVERIFY(pieces.size() >= kept.size());
+            QVERIFY(QByteArray(pieces.data(), int(kept.size())) == kept);
+            const QByteArray added(pieces.data() + kept.size(), int(pieces.size() - kept.size()));
+            // A piece is filled up, unless the file ends with it.
+            QVERIFY(added.size() == SearchFilePieces::kPieceSize || pieces.atEnd());
+            got += added;
+            QCOMPARE(pieces.bytesRead(), qint64(got.size()));
+            keepFrom = keep < 0 ? 0 : qMax<qsizetype>(0, pieces.size() - keep);
+            kept = QByteArray(pieces.data() + keepFrom, int(pieces.size() - keepFrom));
+        }
+        QVERIFY(got == contents);
+    }
+
+    // A file that grows or shrinks between two pieces is read to its end as it is then.
+    void piecesFollowAFileThatChanges_data()
+    {
+        const int piece = SearchFilePieces::kPieceSize;
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("changedSize");
+        QTest::newRow("grows") << 2 * piece + 5 << 4 * piece;
+        QTest::newRow("grows from one piece") << piece << piece + 7;
+        QTest::newRow("shrinks") << 3 * piece << 2 * piece - 9;
+        QTest::newRow("shrinks below what was read") << 3 * piece << 10;
+        QTest::newRow("is emptied") << 2 * piece << 0;
+    }
+    void piecesFollowAFileThatChanges()
+    {
+        QFETCH(int, size);
+        QFETCH(int, changedSize);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray changed = randomBytes(changedSize, 5);
+        const QByteArray contents = changed.left(size) + randomBytes(qMax(0, size - changedSize), 6);
+        const QString path = dir.filePath("f");
+        QVERIFY(writeFile(path, contents));
+        SearchFilePieces pieces;
+        QVERIFY(pieces.open(path));
+        QVERIFY(pieces.readNext(0));
+        QByteArray got(pieces.data(), int(pieces.size()));
+        QCOMPARE(got.size(), SearchFilePieces::kPieceSize);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(changedSize));
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(changed), qint64(changed.size()));
+        }
+        while (!pieces.atEnd()) {
+            QVERIFY(pieces.readNext(pieces.size()));
+            got += QByteArray(pieces.data(), int(pieces.size()));
+        }
+        // The first piece was read before the change; the rest is what the file then holds past it.
+        const QByteArray expected =
+            changedSize >= SearchFilePieces::kPieceSize ? changed : contents.left(SearchFilePieces::kPieceSize);
+        QCOMPARE(got.size(), expected.size());
+        QVERIFY(got == expected);
+    }
+
+    // A pipe delivers a few kilobytes at a time; its first piece is still whole, as whether a
+    // file is binary is seen there.
+    void pipeInWholePieces()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray path = QFile::encodeName(dir.filePath("pipe"));
+        QCOMPARE(mkfifo(path.constData(), 0600), 0);
+        const QByteArray contents = randomBytes(3 * SearchFilePieces::kPieceSize + 1000, 11);
+        std::thread writer([&] {
+            const int fd = ::open(path.constData(), O_WRONLY);
+            for (int done = 0; fd >= 0 && done < contents.size();) {
+                const ssize_t put = ::write(fd, contents.constData() + done, size_t(qMin(contents.size() - done, 7000)));
+                if (put <= 0)
+                    break;
+                done += int(put);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+        SearchFilePieces pieces;
+        const bool opened = pieces.open(QFile::decodeName(path));
+        QByteArray got;
+        QVector<qsizetype> sizes;
+        while (opened && !pieces.atEnd() && pieces.readNext(pieces.size())) {
+            got += QByteArray(pieces.data(), int(pieces.size()));
+            sizes << pieces.size();
+        }
+        pieces.close();
+        // Should the read end not have opened, the writer is let go.
+        const int release = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        if (release >= 0)
+            ::close(release);
+        QVERIFY(opened);
+        QVERIFY(got == contents);
+        QCOMPARE(sizes.value(0), qsizetype(SearchFilePieces::kPieceSize));
+        QCOMPARE(pieces.sizeAtOpen(), qint64(0));
+    }
+
+    // The size a file had when it was weighed saves a look at it when it is opened; a file that
+    // changed in between is still read as it is then, and a folder still does not read.
+    void piecesOfAFileWeighedBefore_data()
+    {
+        const int piece = SearchFilePieces::kPieceSize;
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("weighed");
+        QTest::newRow("as weighed") << 2 * piece + 3 << qint64(2 * piece + 3);
+        QTest::newRow("grown since") << 2 * piece + 3 << qint64(10);
+        QTest::newRow("grown from empty") << 100 << qint64(0);
+        QTest::newRow("shrunk since") << 100 << qint64(5 * piece);
+        QTest::newRow("emptied since") << 0 << qint64(piece);
+    }
+    void piecesOfAFileWeighedBefore()
+    {
+        QFETCH(int, size);
+        QFETCH(qint64, weighed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray contents = randomBytes(size, 8);
+        const QString path = dir.filePath("f");
+        QVERIFY(writeFile(path, contents));
+        SearchFilePieces pieces;
+        QVERIFY(pieces.open(path, weighed));
+        QByteArray got;
+        while (!pieces.atEnd()) {
+            QVERIFY(pieces.readNext(pieces.size()));
+            got += QByteArray(pieces.data(), int(pieces.size()));
+        }
+        QCOMPARE(got.size(), contents.size());
+        QVERIFY(got == contents);
+
+        QVERIFY(pieces.open(dir.path(), weighed));
+        QVERIFY(!pieces.readNext(0));
+        QCOMPARE(pieces.size(), qsizetype(0));
+    }
+
+    void piecesOfWhatDoesNotRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SearchFilePieces pieces;
+        QVERIFY(!pieces.open(dir.path()));
+        QVERIFY(!pieces.open(dir.filePath("missing")));
+        QVERIFY(!pieces.open(QString()));
     }
 };
 
