@@ -33,8 +33,10 @@ struct ScopeState
     // What the last searches through the scopes found, by the low bits of the name's hash.
     // Every place is emptied by clearScopes, a place when its entry's scope is left, and a
     // name's place when a scope whose table holds the name is entered and whenever an entry of
-    // that name is made or taken out (see findRecentOrSearch).
-    static constexpr int kRecentNames = 64;
+    // that name is made or taken out (see findRecentOrSearch). A routine's statements name its
+    // locals, the globals, the built-ins and the temporaries, well over a hundred names: fewer
+    // places would let them push each other out.
+    static constexpr int kRecentNames = 1024;
     SymbolEntry *recentlyFound[kRecentNames] = {};
     SymbolEntry *&recentPlace(uint32_t check) { return recentlyFound[check & (kRecentNames - 1)]; }
 };
