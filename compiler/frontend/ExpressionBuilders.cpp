@@ -58,7 +58,7 @@ SymbolEntry *declareTemporary(TempEntry *entry, bool numeric)
     ParserFlags &parser = frontendState().parser;
     const bool declaring = parser.declaring;
     parser.declaring = false;
-    SymbolEntry *symbol = lookupName(entry->name, true);
+    SymbolEntry *symbol = lookupName(entry->name, entry->nameLength, entry->key, true);
     parser.declaring = declaring;
     if (numeric && symbol->depth > 1 && frontendState().parser.insideRoutine)
         symbol = promoteToOuterScope(symbol);

@@ -30,13 +30,18 @@ struct ScopeState
     // The scope left last, taken again by the next one entered: routine scopes come one at a time.
     ScopeNode *spare = nullptr;
     int depth = 0;
-    // What the last searches through the scopes found, by the low bits of the name's hash.
-    // Every place is emptied by clearScopes, a place when its entry's scope is left, and a
-    // name's place when a scope whose table holds the name is entered and whenever an entry of
-    // that name is made or taken out (see findRecentOrSearch).
-    static constexpr int kRecentNames = 64;
+    // What the last searches through the scopes found, by the name's hash. Every place is
+    // emptied by clearScopes, a place when its entry's scope is left, and a name's place when a
+    // scope whose table holds the name is entered and whenever an entry of that name is made or
+    // taken out (see findRecentOrSearch). A routine's statements name its locals, the globals,
+    // the built-ins and the temporaries, well over a hundred names: fewer places would let them
+    // push each other out.
+    static constexpr int kRecentNameBits = 10;
+    static constexpr int kRecentNames = 1 << kRecentNameBits;
     SymbolEntry *recentlyFound[kRecentNames] = {};
-    SymbolEntry *&recentPlace(uint32_t check) { return recentlyFound[check & (kRecentNames - 1)]; }
+    // The place comes from every bit of the hash: names that differ in their last character
+    // only ("TEMP1", "TEMP2", the compiler's temporaries) differ in its high bits alone.
+    SymbolEntry *&recentPlace(uint32_t check) { return recentlyFound[(check * 0x9E3779B1u) >> (32 - kRecentNameBits)]; }
 };
 
 struct ParserFlags

@@ -57,7 +57,7 @@ const FunctionDefinitionList::NameChain *definitionsOf(const FunctionDefinitionL
 {
     // A slot keeps the chain of the text last asked for at its address; the address may hold
     // another name since, so the names are compared too.
-    FunctionDefinitionList::RecentName &slot = list.recent[(reinterpret_cast<uintptr_t>(name) >> 3) % FunctionDefinitionList::kRecentNames];
+    FunctionDefinitionList::RecentName &slot = list.recent[FunctionDefinitionList::recentSlot(name)];
     if (slot.chain && slot.name == name && std::strcmp(slot.chain->first->name, name) == 0)
         return slot.chain;
     const auto found = list.byName.find(std::string_view(name));

@@ -82,7 +82,8 @@ struct FunctionDefinitionList
         const char *name;
         const NameChain *chain;
     };
-    static constexpr int kRecentNames = 32;
+    static constexpr int kRecentNameBits = 8;
+    static constexpr int kRecentNames = 1 << kRecentNameBits;
     FunctionDefinition *head;
     FunctionDefinition *tail;
     // The definitions of each name, so that a call does not compare every name of the list.
@@ -90,6 +91,12 @@ struct FunctionDefinitionList
     // Calls name their function through the text of its symbol, the same pointer every time:
     // a slot per pointer finds the chain again without hashing the name.
     mutable RecentName recent[kRecentNames];
+    static int recentSlot(const char *name)
+    {
+        // Symbol texts lie a few dozen bytes apart: a multiplier spreads their addresses over
+        // every slot, where their low bits alone would leave many names one slot.
+        return int((uint32_t(reinterpret_cast<uintptr_t>(name) >> 3) * 0x9E3779B1u) >> (32 - kRecentNameBits));
+    }
 };
 
 struct FunctionDefinitionLists

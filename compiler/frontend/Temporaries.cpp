@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
 {
@@ -31,6 +32,8 @@ TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
         std::snprintf(entry->name, sizeof(entry->name), "%s%d", prefix, int(pool.namingCounter));
         while (findTemp(pool, entry->name))
             std::snprintf(entry->name, sizeof(entry->name), "%s%d", prefix, int(++pool.namingCounter));
+        entry->nameLength = uint8_t(std::strlen(entry->name));
+        entry->key = keyOf(entry->name, entry->nameLength);
         if (pool.tail)
             pool.tail->next = entry;
         else

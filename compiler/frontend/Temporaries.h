@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontend/ShortNames.h"
+
 #include <cstdint>
 #include <string_view>
 #include <unordered_set>
@@ -11,6 +13,9 @@ struct TempEntry
     char name[20];
     uint8_t inUse;
     uint8_t tag;
+    // The name's length and key, made with the name: a temporary is looked up at every use.
+    uint8_t nameLength;
+    NameKey key;
     TempEntry *next;
 };
 

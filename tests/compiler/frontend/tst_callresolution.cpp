@@ -258,6 +258,18 @@ private slots:
         QCOMPARE(findFunctionDef(builtinDefinitions(), name), again);
     }
 
+    // The symbols whose texts name the built-ins lie a few dozen bytes apart: each text takes a
+    // slot of its own, so that a statement's calls do not push each other's definitions out.
+    void nameTextsAFewDozenBytesApartTakeTheirOwnSlots()
+    {
+        for (const uintptr_t base : {uintptr_t(0x10000), uintptr_t(0x7f0000001000)}) {
+            QSet<int> taken;
+            for (uintptr_t i = 0; i < 25; ++i)
+                taken.insert(FunctionDefinitionList::recentSlot(reinterpret_cast<const char *>(base + i * 80)));
+            QCOMPARE(taken.size(), 25);
+        }
+    }
+
     void arrayArguments()
     {
         // ARRAY A(3,4) OF BYTE against a parameter declared with (3,5).

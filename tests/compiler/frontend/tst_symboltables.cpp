@@ -1,6 +1,7 @@
 #include "FrontendFixture.h"
 
 #include "frontend/ConstantTable.h"
+#include "frontend/FrontendState.h"
 #include "frontend/KeywordTable.h"
 #include "frontend/Scopes.h"
 #include "frontend/ShortNames.h"
@@ -441,6 +442,30 @@ private slots:
             expected[i] = outer[i];
             QVERIFY2(findsAll(expected), names[i]);
         }
+    }
+
+    // The searches remember a name in a place its hash picks: names that differ in their last
+    // characters only, as numbered names and the compiler's temporaries do, take places of
+    // their own, so that a statement's names do not push each other out.
+    void namesDifferingAtTheirEndTakeTheirOwnPlaces_data()
+    {
+        QTest::addColumn<QByteArray>("stem");
+        QTest::newRow("up to three characters") << QByteArray("T");
+        QTest::newRow("four to eight characters") << QByteArray("TEMP");
+        QTest::newRow("numeric temporaries") << QByteArray("$MTEMP_$");
+        QTest::newRow("string temporaries") << QByteArray("$MTEMP_$$");
+    }
+
+    void namesDifferingAtTheirEndTakeTheirOwnPlaces()
+    {
+        QFETCH(QByteArray, stem);
+        ScopeState &scopes = frontendState().scopes;
+        QSet<SymbolEntry **> places;
+        for (int n = 1; n <= 20; ++n) {
+            const QByteArray name = stem + QByteArray::number(n);
+            places.insert(&scopes.recentPlace(keyOf(name.constData(), name.size()).check));
+        }
+        QVERIFY2(places.size() >= 18, QByteArray::number(places.size()));
     }
 
     // Leaving a scope takes back only what the searches found in it, entering one with names
