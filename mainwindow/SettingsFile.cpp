@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -147,8 +148,16 @@ void SettingsFile::keepDamagedFile(const QString &path, QString problem)
 void SettingsFile::readKeywordTable()
 {
     const QString name = AppConstants::keywordTableFileName;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The installed table lies beside the program, and a start from any other folder must still
+    // find it; a table in the working folder is the fallback. A pipe or device is never opened.
+    QFile file;
+    for (const QString &path : {QDir(QCoreApplication::applicationDirPath()).filePath(name), name}) {
+        if (QFileInfo(path).isFile()) {
+            file.setFileName(path);
+            break;
+        }
+    }
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) {
         m_window.logInfo(OrvanIDE::tr("Cannot open %1. Please reinstall OrvanIDE.").arg(name.toHtmlEscaped()), true, 2);
         m_autoIndenter.setKeywords({}, {}, {});
         return;
