@@ -273,7 +273,8 @@ struct OperandValueLinks
 };
 inline OperandValueLinks valueLinks(Operand *named)
 {
-    if (named->flags & LeafSingleValue)
+    // An operator's flags hold its type code in that bit.
+    if ((named->flags & LeafSingleValue) && named->symbol())
         return {&named->rightLink(), &named->rightLink() + 1};
     auto *list = static_cast<OperandList *>(named->right());
     if (!list)

@@ -478,6 +478,8 @@ private slots:
         Operand *named = leaf ? newSymbolOperand(SP_StdFunc, function) : newOperand(SP_ARRAYVar, nullptr, nullptr);
         if (leaf)
             named->setCallType(TypeReal);
+        else
+            named->flags = OperatorTypeCode | OperatorTypeSet; // the bits a leaf's flags use otherwise
         const uint8_t flags = named->flags;
         void *chain = nullptr;
         for (int index : values)
@@ -504,6 +506,8 @@ private slots:
             QCOMPARE(named->flags & LeafStandardFunction, int(LeafStandardFunction));
         }
         QCOMPARE(named->flags & ~LeafSingleValue, flags & ~LeafSingleValue);
+        if (!leaf)
+            QCOMPARE(named->flags, flags);
         Operand *folded = newOperand(SP_Minus, nullptr, nullptr);
         *valueLinks(named).first = folded;
         QCOMPARE(listItem(named, 0), folded);
