@@ -4,7 +4,8 @@
 //
 // The program declares a variable of every type and consists of 150-line subroutines with
 // mixed-type arithmetic, REAL built-ins, string functions, every control statement, PRINT and
-// the call of the next subroutine. Its twin mirrors it construct by construct: every line of
+// the call of the next subroutine; past 1,200,000 lines the subroutines grow longer, as the run
+// file's symbol table limits their number. Its twin mirrors it construct by construct: every line of
 // the one is the nearest statement of the other on the same line (a SWITCH is an assignment of
 // the selector followed by an if-elseif chain, a LOOP a numeric for, a FIFO a table), so both
 // have routines of the same length and the same number of statements per line; and every
@@ -61,15 +62,19 @@ const LinePair kHead[] = {
     {"END", "end"},
 };
 
-// Subroutine %1, which calls subroutine %2. It takes eight symbol-table slots (itself, its
-// parameters and its locals), so that a program of up to 1,228,000 lines stays within the run
-// file's 65,535.
-const LinePair kBody[] = {
+// Subroutine %1, which calls subroutine %2: its declarations, its statements, then its label
+// and its end. It takes eight symbol-table slots (itself, its parameters and its locals), and
+// the run file holds at most 65,535: a program of more than kMaxRoutines routines of 150 lines
+// has longer routines instead, whose statements come two or more times, as a large program's
+// routines would be longer rather than more.
+const LinePair kRoutineHead[] = {
     {"SUB P%1(LONG X; REAL R; STRING T$)", "function p%1(x, r, t)"},
     {"  BYTE B", "  local b = 0"},
     {"  WORD W", "  local w = 0"},
     {"  REAL Q", "  local q = 0.0"},
     {"  LONG V", "  local v = 0"},
+};
+const LinePair kRoutineStatements[] = {
     {"  V = X * 3 + GB - GW / 2", "  v = x * 3 + gb - gw // 2"},
     {"  Q = R * 1.5 + V / 4.0", "  q = r * 1.5 + v / 4.0"},
     {"  B = GB + 1", "  b = gb + 1"},
@@ -204,6 +209,8 @@ const LinePair kBody[] = {
     {"  GL = GL + GA(1) - GA(2)", "  gl = gl + ga[1] - ga[2]"},
     {"  GM = GM - GL * 2", "  gm = gm - gl * 2"},
     {"  GR = GR / 2.0 + GQ", "  gr = gr / 2.0 + gq"},
+};
+const LinePair kRoutineTail[] = {
     {"L%1:", "  ::l%1::"},
     {"  IF GL > 100 THEN", "  if gl > 100 then"},
     {"    GL = GL - 50", "    gl = gl - 50"},
@@ -217,7 +224,12 @@ const LinePair kBody[] = {
     {"END", "end"},
 };
 
-static_assert(sizeof(kBody) / sizeof(kBody[0]) == 150, "the subroutines are 150 lines long");
+constexpr int kRoutineHeadLines = int(sizeof(kRoutineHead) / sizeof(kRoutineHead[0]));
+constexpr int kStatementLines = int(sizeof(kRoutineStatements) / sizeof(kRoutineStatements[0]));
+constexpr int kRoutineTailLines = int(sizeof(kRoutineTail) / sizeof(kRoutineTail[0]));
+static_assert(kRoutineHeadLines + kStatementLines + kRoutineTailLines == 150, "the subroutines are 150 lines long");
+// The routines' 8 slots each, with the head's globals, MAIN and its FIFO, stay within 65,535.
+constexpr int kMaxRoutines = 8000;
 
 // The calls of an Orvan line: its built-in functions, and PRINT and the FIFO statements,
 // whose twins are library calls.
@@ -257,8 +269,27 @@ QStringList twinMismatches()
             mismatches << QStringLiteral("%1 calls in \"%2\", %3 in \"%4\"").arg(orvan).arg(pair.orvan).arg(lua).arg(pair.lua);
     };
     std::for_each(std::begin(kHead), std::end(kHead), check);
-    std::for_each(std::begin(kBody), std::end(kBody), check);
+    std::for_each(std::begin(kRoutineHead), std::end(kRoutineHead), check);
+    std::for_each(std::begin(kRoutineStatements), std::end(kRoutineStatements), check);
+    std::for_each(std::begin(kRoutineTail), std::end(kRoutineTail), check);
     return mismatches;
+}
+
+constexpr int kHeadLines = int(sizeof(kHead) / sizeof(kHead[0]));
+
+// How often a routine's statements come in a program of `lines` lines: once, or as often as
+// keeps its routines within kMaxRoutines.
+int statementRepeats(int lines)
+{
+    int repeats = 1;
+    while ((lines - kHeadLines) / (kRoutineHeadLines + repeats * kStatementLines + kRoutineTailLines) > kMaxRoutines)
+        ++repeats;
+    return repeats;
+}
+
+int routineLines(int lines)
+{
+    return kRoutineHeadLines + statementRepeats(lines) * kStatementLines + kRoutineTailLines;
 }
 
 // The head, then as many subroutines as fit into `lines`, each calling the next; the last one
@@ -266,9 +297,8 @@ QStringList twinMismatches()
 QByteArray generate(int lines, bool orvan)
 {
     const char *lineEnd = orvan ? "\r\n" : "\n";
-    const int headLines = int(sizeof(kHead) / sizeof(kHead[0]));
-    const int bodyLines = int(sizeof(kBody) / sizeof(kBody[0]));
-    const int routines = std::max(0, (lines - headLines) / bodyLines);
+    const int repeats = statementRepeats(lines);
+    const int routines = std::max(0, (lines - kHeadLines) / routineLines(lines));
     const auto line = [&](const LinePair &pair, int routine) {
         QByteArray result(orvan ? pair.orvan : pair.lua);
         if (result.startsWith("%call")) {
@@ -285,10 +315,16 @@ QByteArray generate(int lines, bool orvan)
     for (const LinePair &pair : kHead)
         text += line(pair, -1);
     for (int routine = 0; routine < routines; ++routine) {
-        for (const LinePair &pair : kBody)
+        for (const LinePair &pair : kRoutineHead)
+            text += line(pair, routine);
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            for (const LinePair &pair : kRoutineStatements)
+                text += line(pair, routine);
+        }
+        for (const LinePair &pair : kRoutineTail)
             text += line(pair, routine);
     }
-    for (int written = headLines + routines * bodyLines; written < lines; ++written)
+    for (int written = kHeadLines + routines * routineLines(lines); written < lines; ++written)
         text += lineEnd;
     return text;
 }
@@ -370,8 +406,8 @@ bool measure(QTextStream &out, int lines, int runs, const QString &programDir, c
     }
     const ChildMeasure compile = medians(compileRuns);
     const ChildMeasure luac = medians(luacRuns);
-    out << lines << " lines (" << orvan.size() << " and " << lua.size() << " bytes), median of " << compileRuns.size()
-        << " runs each:\n";
+    out << lines << " lines (" << orvan.size() << " and " << lua.size() << " bytes, routines of " << routineLines(lines)
+        << " lines), median of " << compileRuns.size() << " runs each:\n";
     const QByteArray output = readBenchFile(compilerOutput);
     if (compile.failed() || !output.contains("Total number of errors: 0\n") || !QFile::exists(dir.filePath("pair.ovr"))) {
         out << "  OrvanConsoleCompiler did not compile the generated program without errors\n";

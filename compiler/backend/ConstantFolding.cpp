@@ -198,11 +198,11 @@ inline void foldMarked(RecordLink<void> &root)
         foldTree(root);
 }
 
-void foldArguments(const Operand *call)
+void foldArguments(Operand *call)
 {
-    OperandList *list = operandList(call);
-    for (int i = 0; list && i < list->count; ++i)
-        foldMarked(list->items()[i]);
+    const OperandValueLinks links = valueLinks(call);
+    for (RecordLink<void> *link = links.first; link != links.last; ++link)
+        foldMarked(*link);
 }
 
 // A payload field, or a node's own payload link. Many fields hold no chain, and most conditions

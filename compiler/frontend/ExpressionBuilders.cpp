@@ -217,7 +217,15 @@ Operand *assignToTemporary(Operand *value, int kind, int allocationMode, int lin
         TempEntry *entry = acquireTemp(front.temporaries.strings, TempStringName, uint8_t(allocationMode));
         temporary = declareTemporary(entry, false);
         const int32_t length = stringResultLength(value);
-        temporary->type = newStringType(length, nullptr);
+        // A type of its own for every statement would stay with the compile, one for each
+        // string function's result: the type made for the variable before takes the length.
+        if (entry->typed == temporary && temporary->type == entry->ownType) {
+            retypeString(entry->ownType, length);
+        } else {
+            temporary->type = newStringType(length, nullptr);
+            entry->typed = temporary;
+            entry->ownType = temporary->type;
+        }
         temporary->size = length;
         recordStringTemporary(front.temporaries, length + ModuleGenerations::stringLengthWidth(compilerState().options.generation));
         nodeType = SP_StrAssign_Init;

@@ -360,8 +360,8 @@ bool sameElement(const Operand *a, const Operand *b)
         return false;
     const int count = std::min(listCount(a), listCount(b));
     for (int i = 0; i < count; ++i) {
-        const Operand *u = operandList(a)->item(i);
-        const Operand *v = operandList(b)->item(i);
+        const Operand *u = listItem(a, i);
+        const Operand *v = listItem(b, i);
         if (!u || !v || !u->symbol() || !v->symbol() || std::strcmp(u->symbol()->name(), v->symbol()->name()) != 0)
             return false;
     }

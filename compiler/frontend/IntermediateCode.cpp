@@ -207,6 +207,13 @@ void attachList(Operand *named, Operand *chain)
         named->setRight(nullptr);
         return;
     }
+    if (count == 1 && chain->left() && named->symbol()) {
+        named->flags |= LeafSingleValue;
+        named->setRight(chain->left());
+        last->setRight(ir().spareElements);
+        ir().spareElements = chain;
+        return;
+    }
     auto *list = static_cast<OperandList *>(routineAllocate(sizeof(OperandList) + size_t(count) * sizeof(RecordLink<void>), alignof(OperandList)));
     list->count = count;
     RecordLink<void> *item = list->items();

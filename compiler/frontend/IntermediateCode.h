@@ -235,6 +235,9 @@ enum OperandFlag : uint8_t {
     LeafNumber = 0x04,
     LeafSettlesProduct = 0x08,
     LeafStandardFunction = 0x10,
+    // Leaves: the index or argument list holds one value, which the leaf's right links in
+    // place of a list record (see attachList).
+    LeafSingleValue = 0x01,
     // Operators: a number on the right, as a run of sums or products needs below its end;
     // an operator over two numbers, a settled product, a run ending in two numbers or a
     // standard function at or below this node.
@@ -251,26 +254,32 @@ static_assert(kLastTokenCode < (1 << 13), "every token code fits an operand's ki
 
 // The indices of an array element or the arguments of a call, in one record that its named
 // operand's `right` links to: a count and a link to each value. The parser collects them in
-// a chain of elements (newListElement), which attachList turns into the record.
+// a chain of elements (newListElement), which attachList turns into the record; a leaf's list
+// of one value, the most common, needs no record: the leaf links the value itself.
 struct OperandList
 {
     int32_t count;
 
     RecordLink<void> *items() { return reinterpret_cast<RecordLink<void> *>(this + 1); }
-    const RecordLink<void> *items() const { return reinterpret_cast<const RecordLink<void> *>(this + 1); }
-    Operand *item(int index) const { return static_cast<Operand *>(items()[index]); }
 };
 static_assert(sizeof(OperandList) == sizeof(RecordLink<void>), "the items follow the count");
 
-// The list of an array element or a call; null for none.
-inline OperandList *operandList(const Operand *named)
+// The links to the values of an array element's indices or a call's arguments, which constant
+// folding replaces in place; none without a list.
+struct OperandValueLinks
 {
-    return static_cast<OperandList *>(named->right());
-}
-inline int listCount(const Operand *named)
+    RecordLink<void> *first;
+    RecordLink<void> *last;
+};
+inline OperandValueLinks valueLinks(Operand *named)
 {
-    const OperandList *list = operandList(named);
-    return list ? list->count : 0;
+    // An operator's flags hold its type code in that bit.
+    if ((named->flags & LeafSingleValue) && named->symbol())
+        return {&named->rightLink(), &named->rightLink() + 1};
+    auto *list = static_cast<OperandList *>(named->right());
+    if (!list)
+        return {nullptr, nullptr};
+    return {list->items(), list->items() + list->count};
 }
 // The values of the list, for a range-for.
 struct OperandListItems
@@ -293,10 +302,18 @@ struct OperandListItems
 };
 inline OperandListItems listItems(const Operand *named)
 {
-    const OperandList *list = operandList(named);
-    if (!list)
-        return {nullptr, nullptr};
-    return {list->items(), list->items() + list->count};
+    // Only the links are handed out, as links to values that cannot be changed through them.
+    const OperandValueLinks links = valueLinks(const_cast<Operand *>(named));
+    return {links.first, links.last};
+}
+inline int listCount(const Operand *named)
+{
+    const OperandListItems items = listItems(named);
+    return int(items.last - items.first);
+}
+inline Operand *listItem(const Operand *named, int index)
+{
+    return static_cast<Operand *>(listItems(named).first[index]);
 }
 
 // Payload records of the block and statement nodes (zero-filled by newNode). They link like

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+struct SymbolEntry;
 struct TypeDescriptor;
 
 struct TempEntry
@@ -17,6 +18,10 @@ struct TempEntry
     uint8_t nameLength;
     NameKey key;
     TempEntry *next;
+    // The string type last made for the entry's variable, which nothing else reads: the next
+    // statement that takes the variable retypes it in place (see assignToTemporary).
+    SymbolEntry *typed;
+    TypeDescriptor *ownType;
 };
 
 // Compiler-made variables for intermediate results, reused statement after statement.

@@ -51,14 +51,22 @@ TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double l
 TypeDescriptor *newStringType(int32_t length, SymbolEntry *owner)
 {
     TypeDescriptor *type = newTypeDescriptor(length, TypeString, owner);
+    retypeString(type, length);
+    return type;
+}
+
+void retypeString(TypeDescriptor *type, int32_t length)
+{
     TypeDescriptor *&range = frontendState().types.stringRanges[length];
     if (!range) {
         range = newTypeDescriptor(1, TypeByte, nullptr);
         range->upper = length;
     }
+    *type = TypeDescriptor{};
+    type->code = TypeString;
+    type->size = length;
     type->indexType = range;
     type->elementType = basicTypes().byteType;
-    return type;
 }
 
 static TypeDescriptor *declareBasicType(const char *name, int32_t code, int32_t size, double upper, double lower)

@@ -52,6 +52,9 @@ TypeDescriptor *makeRangeType(int32_t size, int32_t code, double upper, double l
 // A STRING type of the given length: a one-byte index range up to the length, which the
 // strings of that length share, and BYTE elements.
 TypeDescriptor *newStringType(int32_t length, SymbolEntry *owner);
+// Makes the type what newStringType makes for the length, in place: for a type that only one
+// variable reads.
+void retypeString(TypeDescriptor *type, int32_t length);
 
 // Enters BYTE, WORD, LONG, REAL and STRINGS as type names into the innermost scope.
 void initBasicTypes();

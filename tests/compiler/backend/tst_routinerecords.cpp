@@ -48,7 +48,7 @@ Program sharingProgram(const QList<QByteArray> &order, bool lateError)
                             "  ENDIF\r\n";
     QMap<QByteArray, QByteArray> bodies;
     bodies["EARLY"] = uses + filler("  G = G + 12345\r\n");
-    bodies["UNUSED"] = uses + filler("  A(2) = G - 1\r\n");
+    bodies["UNUSED"] = uses + filler("  A(2) = G - 1 + G\r\n");
     bodies["LATE"] = uses + "  S$ = S$ + \"shared\"\r\n" + QByteArray(lateError ? "  G = A(GR)\r\n" : "  G = A(1)\r\n");
     Program program;
     program.text = "LONG G\r\n"

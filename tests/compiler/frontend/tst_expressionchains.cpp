@@ -419,6 +419,74 @@ private slots:
         QCOMPARE(stringResultLength(rightOf(assignment)), expected);
     }
 
+    // A string temporary's type is made once and serves every statement that takes the
+    // variable, in place, whatever the length: one kept for each statement would stay with the
+    // compile, one for every string function's result. Each statement's operand keeps its own
+    // length, and the variable ends with the type of the last one.
+    void stringTemporariesKeepOneType_data()
+    {
+        QTest::addColumn<QByteArray>("statements");
+        QTest::addColumn<QByteArray>("last");
+        QTest::newRow("one length") << QByteArray("A$ = B$ + A$") << QByteArray();
+        QTest::newRow("a text between") << QByteArray("A$ = B$ + \"xyz\" + A$") << QByteArray();
+        QTest::newRow("another length last") << QByteArray("A$ = B$ + A$") << QByteArray("A$ = A$ + A$ + A$");
+        QTest::newRow("lengths taking turns") << QByteArray("A$ = B$ + A$\r\n  A$ = A$ + A$ + A$\r\n  A$ = B$ + \"x\" + A$")
+                                              << QByteArray("A$ = B$ + B$ + A$");
+    }
+    void stringTemporariesKeepOneType()
+    {
+        QFETCH(QByteArray, statements);
+        QFETCH(QByteArray, last);
+        // The bytes the arena's long-lived blocks hold after a parse of the task with the
+        // statements `count` times and the last one after them, and each statement's length.
+        SymbolEntry *temporary = nullptr;
+        const auto parseWith = [&](int count, QList<int> &lengths) {
+            FrontendFixture::renew(m_fixture);
+            QByteArray body;
+            for (int i = 0; i < count; ++i)
+                body += "  " + statements + "\r\n";
+            if (!last.isEmpty())
+                body += "  " + last + "\r\n";
+            openSourceData(FrontendFixture::framed("TASK MAIN\r\n  STRING A$(20), B$(30)\r\n" + body + "END\r\n"));
+            const bool stopped = FrontendFixture::stops([] {
+                runFirstPass();
+                runParser();
+            });
+            SymbolEntry *main = findInScopes("MAIN");
+            for (const IrNode *step = main ? static_cast<IrNode *>(main->value.code) : nullptr; step; step = nextNode(step)) {
+                if (step->type != SP_StrAssign_Init)
+                    continue;
+                const Operand *target = leftOf(static_cast<const Operand *>(step->payload));
+                if (target->symbol()->kind != SP_TempStrVar)
+                    continue;
+                temporary = target->symbol();
+                lengths << target->left().number();
+            }
+            const Arena *arena = currentArena();
+            return stopped ? -1 : (arena->blockCount() - 1) * arena->blockSize() + arena->usedInLastBlock();
+        };
+        QList<int> once;
+        const int onceBytes = parseWith(1, once);
+        constexpr int more = 300;
+        QList<int> often;
+        const int oftenBytes = parseWith(1 + more, often);
+        QVERIFY(onceBytes > 0 && oftenBytes > 0);
+        QVERIFY2(oftenBytes - onceBytes < more * int(sizeof(TypeDescriptor)) / 4,
+                 qPrintable(QStringLiteral("%1 more bytes for %2 more statements").arg(oftenBytes - onceBytes).arg(more)));
+        QVERIFY(temporary);
+        const int group = int(once.size()) - (last.isEmpty() ? 0 : 1);
+        QVERIFY(group > 0);
+        QCOMPARE(often.size(), group * (1 + more) + (last.isEmpty() ? 0 : 1));
+        for (int i = 0; i < int(often.size()); ++i)
+            QCOMPARE(often[i], once[i < group * (1 + more) ? i % group : group]);
+        QVERIFY(temporary->type);
+        QCOMPARE(int(temporary->type->code), int(TypeString));
+        QCOMPARE(temporary->type->size, often.last());
+        QCOMPARE(temporary->size, often.last());
+        QCOMPARE(int(static_cast<const TypeDescriptor *>(temporary->type->indexType)->upper), often.last());
+        QCOMPARE(static_cast<const TypeDescriptor *>(temporary->type->elementType), basicTypes().byteType);
+    }
+
     void plainConditionValueIsAnImmediate()
     {
         openSourceData(FrontendFixture::framed("TASK MAIN\r\nEND\r\n"));

@@ -432,13 +432,13 @@ private slots:
 
         QCOMPARE(listCount(first), 3);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(operandList(first)->item(i), values[i]);
+            QCOMPARE(listItem(first, i), values[i]);
         QCOMPARE(listCount(second), 3);
-        QCOMPARE(operandList(second)->item(0), values[3]);
-        QCOMPARE(operandList(second)->item(1), nullptr);
-        QCOMPARE(operandList(second)->item(2), values[4]);
+        QCOMPARE(listItem(second, 0), values[3]);
+        QCOMPARE(listItem(second, 1), nullptr);
+        QCOMPARE(listItem(second, 2), values[4]);
         QCOMPARE(listCount(none), 0);
-        QCOMPARE(operandList(none), nullptr);
+        QCOMPARE(none->right(), nullptr);
         // A fresh element starts empty, also where it served a list before.
         Operand *again = newListElement(SP_LB, values[0]);
         QCOMPARE(again, secondChain);
@@ -448,6 +448,70 @@ private slots:
         QCOMPARE(static_cast<Operand *>(again->left()), values[0]);
         QCOMPARE(int(again->kind), int(SP_LB));
         QCOMPARE(newListElement(SP_LB, nullptr), spareAfter);
+    }
+
+    // A leaf's list of one value, the most common, links the value from the leaf and takes no
+    // record; every other list takes its record. Either way the values read back in order, the
+    // leaf keeps its symbol, flags and call type, and folding replaces a value in place.
+    void listsOfOneValueTakeNoRecord_data()
+    {
+        QTest::addColumn<bool>("leaf");
+        QTest::addColumn<QList<int>>("values"); // indices into the values made, -1 for none
+        QTest::addColumn<int>("recordBytes");
+        QTest::newRow("a call of one argument") << true << QList<int>{0} << 0;
+        QTest::newRow("a call of two arguments") << true << QList<int>{0, 1} << 12;
+        QTest::newRow("a call of three arguments") << true << QList<int>{2, 0, 1} << 16;
+        QTest::newRow("an argument left out") << true << QList<int>{-1} << 8;
+        QTest::newRow("an operator's list of one") << false << QList<int>{1} << 8;
+    }
+    void listsOfOneValueTakeNoRecord()
+    {
+        QFETCH(bool, leaf);
+        QFETCH(QList<int>, values);
+        QFETCH(int, recordBytes);
+        currentArena()->chooseLane(true);
+        Operand *made[3];
+        for (Operand *&value : made)
+            value = newOperand(SP_Plus, nullptr, nullptr);
+        SymbolEntry *function = newSymbolEntry("SIN", 3);
+        function->kind = SP_StdFunc;
+        Operand *named = leaf ? newSymbolOperand(SP_StdFunc, function) : newOperand(SP_ARRAYVar, nullptr, nullptr);
+        if (leaf)
+            named->setCallType(TypeReal);
+        else
+            named->flags = OperatorTypeCode | OperatorTypeSet; // the bits a leaf's flags use otherwise
+        const uint8_t flags = named->flags;
+        void *chain = nullptr;
+        for (int index : values)
+            appendOperand(&chain, newListElement(SP_Comma, index < 0 ? nullptr : made[index]));
+        const size_t before = currentArena()->laneMark();
+        attachList(named, static_cast<Operand *>(chain));
+        QCOMPARE(int(currentArena()->laneMark() - before), recordBytes);
+        currentArena()->chooseLane(false);
+
+        QCOMPARE(listCount(named), int(values.size()));
+        QList<Operand *> read;
+        for (Operand *value : listItems(named))
+            read << value;
+        for (int i = 0; i < int(values.size()); ++i) {
+            QCOMPARE(read.value(i), values[i] < 0 ? nullptr : made[values[i]]);
+            QCOMPARE(listItem(named, i), read.value(i));
+        }
+        // Users test `right` for whether an element has indices at all.
+        QVERIFY(named->right() != nullptr);
+        if (leaf) {
+            QCOMPARE(named->symbol(), function);
+            QCOMPARE(named->left().number(), int(TypeReal));
+            QCOMPARE(int(named->kind), int(SP_StdFunc));
+            QCOMPARE(named->flags & LeafStandardFunction, int(LeafStandardFunction));
+        }
+        QCOMPARE(named->flags & ~LeafSingleValue, flags & ~LeafSingleValue);
+        if (!leaf)
+            QCOMPARE(named->flags, flags);
+        Operand *folded = newOperand(SP_Minus, nullptr, nullptr);
+        *valueLinks(named).first = folded;
+        QCOMPARE(listItem(named, 0), folded);
+        QCOMPARE(listCount(named), int(values.size()));
     }
 
     void builders()
