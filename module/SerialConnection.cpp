@@ -81,11 +81,11 @@ bool SerialConnection::open(const QString &portName)
             openPortNamed(portName);
         return m_open;
     }
-    const QString hardwarePort = SerialPortLookup::hardwarePortName(portName);
-    if (!hardwarePort.isEmpty()) {
-        openPortNamed(hardwarePort);
+    const SerialPortLookup::Result lookup = SerialPortLookup::find(portName);
+    if (lookup.found == SerialPortLookup::Found::HardwarePort)
+        openPortNamed(lookup.portName);
+    if (lookup.found != SerialPortLookup::Found::Undecided)
         return m_open;
-    }
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &port : ports) {
         if (port.portName().toUpper() == portName.toUpper())

@@ -24,13 +24,14 @@ bool onHardwareBus(const QByteArray &linkTarget)
 
 } // namespace
 
-QString hardwarePortName(const QString &name, const QString &ttyClassFolder)
+Result find(const QString &name, const QString &ttyClassFolder)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        return QString();
+    // Listed names are tty names, which hold no "/" and are never "." or "..".
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {Found::NoPort, QString()};
     DIR *folder = opendir(QFile::encodeName(ttyClassFolder).constData());
     if (!folder)
-        return QString();
+        return {};
     const QString wanted = name.toUpper();
     QString found;
     int matches = 0;
@@ -42,14 +43,16 @@ QString hardwarePortName(const QString &name, const QString &ttyClassFolder)
         }
     }
     closedir(folder);
-    if (matches != 1 || found == QLatin1String(".") || found == QLatin1String(".."))
-        return QString();
+    if (matches == 0)
+        return {Found::NoPort, QString()};
+    if (matches > 1)
+        return {};
     char target[PATH_MAX];
     const ssize_t length =
         readlink(QFile::encodeName(ttyClassFolder + QLatin1Char('/') + found).constData(), target, sizeof target);
-    if (length <= 0 || length == ssize_t(sizeof target))
-        return QString();
-    return onHardwareBus(QByteArray(target, int(length))) ? found : QString();
+    if (length <= 0 || length == ssize_t(sizeof target) || !onHardwareBus(QByteArray(target, int(length))))
+        return {};
+    return {Found::HardwarePort, found};
 }
 
 } // namespace SerialPortLookup

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(SerialPortLookup::Found)
+
 class TestSerialPortLookup : public QObject
 {
     Q_OBJECT
@@ -38,63 +40,49 @@ private:
 private slots:
     void findsOnlyOneHardwarePortWhateverTheCase_data()
     {
+        using SerialPortLookup::Found;
         QTest::addColumn<QString>("name");
+        QTest::addColumn<Found>("found");
         QTest::addColumn<QString>("port");
-        QTest::newRow("exact name") << "ttyS0"
-                                    << "ttyS0";
-        QTest::newRow("upper case, as stored") << "TTYS0"
-                                               << "ttyS0";
-        QTest::newRow("lower case") << "ttyusb0"
-                                    << "ttyUSB0";
-        QTest::newRow("usb adapter") << "TTYUSB0"
-                                     << "ttyUSB0";
-        QTest::newRow("virtio port") << "HVC0"
-                                     << "hvc0";
-        QTest::newRow("two ttys differ only in case") << "TTYACM0"
-                                                      << "";
-        QTest::newRow("legacy port of the platform") << "TTYS1"
-                                                     << "";
-        QTest::newRow("platform uart") << "ttyAMA0"
-                                       << "";
-        QTest::newRow("virtual console") << "TTY1"
-                                         << "";
-        QTest::newRow("console") << "CONSOLE"
-                                 << "";
-        QTest::newRow("bluetooth link") << "RFCOMM0"
-                                        << "";
-        QTest::newRow("link outside the device tree") << "TTYX0"
-                                                      << "";
-        QTest::newRow("not a link") << "TTYS9"
-                                    << "";
-        QTest::newRow("no such tty") << "TTYS7"
-                                     << "";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("the folder itself") << "."
-                                           << "";
-        QTest::newRow("its parent") << ".."
-                                    << "";
-        QTest::newRow("a path") << "../tty/ttyS0"
-                                << "";
-        QTest::newRow("Windows name") << "COM1"
-                                      << "";
+        QTest::newRow("exact name") << "ttyS0" << Found::HardwarePort << "ttyS0";
+        QTest::newRow("upper case, as stored") << "TTYS0" << Found::HardwarePort << "ttyS0";
+        QTest::newRow("lower case") << "ttyusb0" << Found::HardwarePort << "ttyUSB0";
+        QTest::newRow("usb adapter") << "TTYUSB0" << Found::HardwarePort << "ttyUSB0";
+        QTest::newRow("virtio port") << "HVC0" << Found::HardwarePort << "hvc0";
+        QTest::newRow("two ttys differ only in case") << "TTYACM0" << Found::Undecided << "";
+        QTest::newRow("legacy port of the platform") << "TTYS1" << Found::Undecided << "";
+        QTest::newRow("platform uart") << "ttyAMA0" << Found::Undecided << "";
+        QTest::newRow("virtual console") << "TTY1" << Found::Undecided << "";
+        QTest::newRow("console") << "CONSOLE" << Found::Undecided << "";
+        QTest::newRow("bluetooth link") << "RFCOMM0" << Found::Undecided << "";
+        QTest::newRow("link outside the device tree") << "TTYX0" << Found::Undecided << "";
+        QTest::newRow("not a link") << "TTYS9" << Found::Undecided << "";
+        QTest::newRow("adapter unplugged") << "TTYUSB1" << Found::NoPort << "";
+        QTest::newRow("Windows name") << "COM1" << Found::NoPort << "";
+        QTest::newRow("empty") << "" << Found::NoPort << "";
+        QTest::newRow("the folder itself") << "." << Found::NoPort << "";
+        QTest::newRow("its parent") << ".." << Found::NoPort << "";
+        QTest::newRow("a path") << "../tty/ttyS0" << Found::NoPort << "";
     }
 
     void findsOnlyOneHardwarePortWhateverTheCase()
     {
         QFETCH(QString, name);
+        QFETCH(SerialPortLookup::Found, found);
         QFETCH(QString, port);
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        QCOMPARE(SerialPortLookup::hardwarePortName(name, classFolder(root)), port);
+        const SerialPortLookup::Result result = SerialPortLookup::find(name, classFolder(root));
+        QCOMPARE(result.found, found);
+        QCOMPARE(result.portName, port);
     }
 
-    void missingFolderFindsNothing()
+    void unreadableFolderLeavesItToTheListing()
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        QCOMPARE(SerialPortLookup::hardwarePortName(QStringLiteral("ttyS0"), root.filePath(QStringLiteral("none"))),
-                 QString());
+        QCOMPARE(SerialPortLookup::find(QStringLiteral("ttyS0"), root.filePath(QStringLiteral("none"))).found,
+                 SerialPortLookup::Found::Undecided);
     }
 
     // The machine's own port listing is the oracle: a port found by name is one the listing
@@ -105,13 +93,17 @@ private slots:
         for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
             listed << port.portName();
         for (const QString &port : listed) {
-            const QString found = SerialPortLookup::hardwarePortName(port.toUpper());
-            QVERIFY2(found.isEmpty() || found == port, qPrintable(port + QStringLiteral(" found as ") + found));
+            const SerialPortLookup::Result result = SerialPortLookup::find(port.toUpper());
+            QVERIFY2(result.found != SerialPortLookup::Found::NoPort, qPrintable(port));
+            if (result.found == SerialPortLookup::Found::HardwarePort)
+                QCOMPARE(result.portName, port);
         }
-        const QStringList ttys = QDir(QStringLiteral("/sys/class/tty")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList ttys =
+            QDir(QStringLiteral("/sys/class/tty")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &tty : ttys) {
             if (!listed.contains(tty))
-                QVERIFY2(SerialPortLookup::hardwarePortName(tty).isEmpty(), qPrintable(tty + QStringLiteral(" is not listed")));
+                QVERIFY2(SerialPortLookup::find(tty).found != SerialPortLookup::Found::HardwarePort,
+                         qPrintable(tty + QStringLiteral(" is not listed")));
         }
     }
 };
