@@ -2,7 +2,7 @@
 // links Qt Widgets alone, in turn, nine times each (or BENCH_RUNS); medians of the processor
 // time, the wall time and the peak memory. Before the runs one start of the environment that is
 // not counted writes the settings file, so every counted start is a later start, as a user's
-// are. The settings live in a home of the benchmark's own. With a file as its argument, a third
+// are. The settings and the runtime folder live in a home of the benchmark's own. With a file as its argument, a third
 // start takes its turn: the environment opening that file, whose difference to the start
 // without it is what opening the file costs. With BENCH_BASELINE naming the folder of another
 // build's startup_probe (the build before a change), that probe takes its turn as well, so a
@@ -44,6 +44,9 @@ Figure startOnce(const QString &program, const QTemporaryDir &home, const QStrin
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    // A runtime folder of its own: under the shared default, a start with a file would hand the
+    // file to any other instance of the user's that happens to run, and paint nothing.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     QProcess probe;
     probe.setProcessEnvironment(environment);
     QElapsedTimer clock;
