@@ -2,12 +2,12 @@
 // links Qt Widgets alone, in turn, nine times each (or BENCH_RUNS); medians of the processor
 // time, the wall time and the peak memory. Before the runs one start of the environment that is
 // not counted writes the settings file, so every counted start is a later start, as a user's
-// are. The settings and the runtime folder live in a home of the benchmark's own. With a file as its argument, a third
-// start takes its turn: the environment opening that file, whose difference to the start
-// without it is what opening the file costs. With BENCH_BASELINE naming the folder of another
-// build's startup_probe (the build before a change), that probe takes its turn as well, so a
-// change is measured against its baseline in one alternated run. Run under xvfb-run with a
-// window manager, or with QT_QPA_PLATFORM=offscreen.
+// are. The settings and the runtime folder live in a home of the benchmark's own. With a file
+// as its argument, a third start takes its turn: the environment opening that file, whose
+// difference to the start without it is what opening the file costs. With BENCH_BASELINE
+// naming the folder of another build's startup_probe (the build before a change), that probe
+// takes its turn as well, so a change is measured against its baseline in one alternated run.
+// Run under xvfb-run with a window manager, or with QT_QPA_PLATFORM=offscreen.
 #include "Median.h"
 
 #include <QCoreApplication>
