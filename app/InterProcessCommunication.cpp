@@ -2,11 +2,11 @@
 
 #include "app/LocalPeer.h"
 #include "app/PrivateRuntimeFolder.h"
+#include "app/StartLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QtDebug>
 
 #include <cctype>
@@ -135,8 +135,7 @@ void InterProcessCommunication::listenUnderServerName()
 {
     const QString name = serverName();
     // The lock keeps two starting instances from both taking the socket file for stale.
-    QLockFile lock(name + QStringLiteral(".lock"));
-    lock.tryLock(lockTimeout);
+    const StartLock lock(name + QStringLiteral(".lock"), lockTimeout);
     if (m_server->listen(name) || m_server->serverError() != QAbstractSocket::AddressInUseError)
         return;
     QLocalSocket probe;

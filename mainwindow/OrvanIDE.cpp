@@ -115,7 +115,6 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     ui->setupUi(this);
     ui->editorsTabWidget->tabBar()->setExpanding(false);
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());
-    WindowTheme::setActionIcons(*ui);
     ui->actionAdd_currently_used_file->setVisible(false);
     ui->actionAdd_all_opened_files->setEnabled(false);
     buildToolBars();

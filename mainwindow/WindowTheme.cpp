@@ -24,74 +24,13 @@ WindowTheme::WindowTheme(OrvanIDE &window, Ui::OrvanIDE &ui, const IdeSettings &
     , m_views(views)
     , m_status(status)
     , m_docks(docks)
+    , m_actionIcons(window, ui)
 {
 }
 
-void WindowTheme::setActionIcons(Ui::OrvanIDE &ui)
+void WindowTheme::setActionIcons()
 {
-    const std::pair<QAction *, const char *> icons[] = {
-        {ui.actionNew_file, "newFile"},
-        {ui.actionOpen_file, "openFile"},
-        {ui.actionSave_file, "save"},
-        {ui.actionSave_as, "saveAs"},
-        {ui.actionSave_all, "saveAll"},
-        {ui.actionClose_file, "closeFile"},
-        {ui.actionClose_all, "closeAll"},
-        {ui.actionPrint, "print"},
-        {ui.actionQuit, "exit"},
-        {ui.actionUndo, "undo"},
-        {ui.actionRedo, "redo"},
-        {ui.actionCut, "cut"},
-        {ui.actionCopy, "copy"},
-        {ui.actionPaste, "paste"},
-        {ui.actionDelete, "delete"},
-        {ui.actionFind, "find"},
-        {ui.actionReplace, "replace"},
-        {ui.actionInfoDebug_view, "infoView"},
-        {ui.actionCompile_view, "compileLog"},
-        {ui.actionProject_view, "projectView"},
-        {ui.actionCode_Navigator, "codenavigator"},
-        {ui.actionQuick_watch_view, "quickWatch"},
-        {ui.actionWatch_view, "watch"},
-        {ui.actionBreakpoints_view, "breakpointView"},
-        {ui.actionFlashMemory_view, "evaluateFlash"},
-        {ui.actionEvaluateString_view, "evaluateString"},
-        {ui.actionSearch_results_view, "searchResultsView"},
-        {ui.actionFlashSectors_view, "flashSectorsView"},
-        {ui.actionStart_debug_session, "startDebugSession"},
-        {ui.actionAttach_to_running_system, "attachToRunningSystem"},
-        {ui.actionStop_debug_session, "stopDebugSession"},
-        {ui.actionRun, "run"},
-        {ui.actionRun_to_cursor, "runToCursor"},
-        {ui.actionStep_in_task, "stepInTask"},
-        {ui.actionStep_over, "stepOver"},
-        {ui.actionStep, "stepEverywhere"},
-        {ui.actionPause, "pause"},
-        {ui.actionReset, "reset"},
-        {ui.actionRestart, "restart"},
-        {ui.actionToggle_breakpoint, "toggleBreakpoint"},
-        {ui.actionDelete_all_breakpoints, "deleteAllBreakpoints"},
-        {ui.actionEnable_all_breakpoints, "enableAllBreakpoints"},
-        {ui.actionDisable_all_breakpoints, "disableAllBreakpoints"},
-        {ui.actionOrvan_status, "orvanStatus"},
-        {ui.actionDownload_OVU, "downloadOvu"},
-        {ui.actionAbort_download, "abortDownload"},
-        {ui.actionErase_flash, "eraseFlash"},
-        {ui.actionCompile, "compile"},
-        {ui.actionCompile_without_module, "compileWithoutModule"},
-        {ui.actionAbort_compile, "abortCompile"},
-        {ui.actionConnect, "connect"},
-        {ui.actionOptions, "options"},
-        {ui.actionORVAN_IDE, "about"},
-    };
-    for (const auto &[action, name] : icons) {
-        QIcon icon;
-        icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name))), QIcon::Normal,
-                       QIcon::Off);
-        icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name))), QIcon::Normal,
-                       QIcon::Off);
-        action->setIcon(icon);
-    }
+    m_actionIcons.set();
 }
 
 void WindowTheme::applyTheme()
@@ -109,7 +48,7 @@ void WindowTheme::applyTheme()
 
 void WindowTheme::refreshThemedWidgets()
 {
-    setActionIcons(m_ui);
+    setActionIcons();
     m_status.setStatusIcon();
 
     QPalette buttons;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/ActionIcons.h"
+
 class DockViews;
 class EditorSetup;
 class EditorViews;
@@ -20,7 +22,7 @@ public:
                 EditorViews &views, StatusIndicators &status, DockViews &docks);
 
     // The icons of the form's actions, in both sizes, for the current theme.
-    static void setActionIcons(Ui::OrvanIDE &ui);
+    void setActionIcons();
     // Applies the theme named in the settings.
     void applyTheme();
 
@@ -34,4 +36,5 @@ private:
     EditorViews &m_views;
     StatusIndicators &m_status;
     DockViews &m_docks;
+    ActionIcons m_actionIcons;
 };

@@ -1,5 +1,6 @@
 #include "module/SerialConnection.h"
 
+#include "module/SerialPortLookup.h"
 #include "module/SerialPortWrapper.h"
 
 #include <QFileInfo>
@@ -74,16 +75,22 @@ void SerialConnection::openPortNamed(const QString &name)
 bool SerialConnection::open(const QString &portName)
 {
     QMutexLocker lock(&m_mutex);
-    bool listed = false;
+    // Listed names never hold a "/", so a path is opened as the device it names.
+    if (portName.startsWith('/')) {
+        if (QFileInfo::exists(portName))
+            openPortNamed(portName);
+        return m_open;
+    }
+    const SerialPortLookup::Result lookup = SerialPortLookup::find(portName);
+    if (lookup.found == SerialPortLookup::Found::HardwarePort)
+        openPortNamed(lookup.portName);
+    if (lookup.found != SerialPortLookup::Found::Undecided)
+        return m_open;
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &port : ports) {
-        if (port.portName().toUpper() == portName.toUpper()) {
-            listed = true;
+        if (port.portName().toUpper() == portName.toUpper())
             openPortNamed(port.portName());
-        }
     }
-    if (!listed && portName.startsWith('/') && QFileInfo::exists(portName))
-        openPortNamed(portName);
     return m_open;
 }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
@@ -30,6 +31,7 @@ struct State
     bool desktopPaletteKnown = false;
     std::function<bool()> probe;
     QHash<QString, QIcon> iconCache;
+    QHash<QString, QPixmap> resourcePixmaps;
     SystemThemeWatcher *systemWatcher = nullptr;
 };
 
@@ -399,8 +401,20 @@ QColor sectorUnknownColor()
 
 QPixmap loadPixmap(const QString &path)
 {
-    QPixmap pixmap;
-    pixmap.load(path);
+    if (!path.startsWith(QLatin1Char(':'))) {
+        QPixmap pixmap;
+        pixmap.load(path);
+        return pixmap;
+    }
+    // The program's own images cannot change while it runs, so each is read once and kept by
+    // name; the general pixmap cache would key it by file time, asking the time zone each time.
+    State &s = state();
+    const auto cached = s.resourcePixmaps.constFind(path);
+    if (cached != s.resourcePixmaps.constEnd())
+        return *cached;
+    QImageReader reader(path);
+    const QPixmap pixmap = QPixmap::fromImageReader(&reader);
+    s.resourcePixmaps.insert(path, pixmap);
     return pixmap;
 }
 

@@ -2,13 +2,16 @@
 // links Qt Widgets alone, in turn, nine times each (or BENCH_RUNS); medians of the processor
 // time, the wall time and the peak memory. Before the runs one start of the environment that is
 // not counted writes the settings file, so every counted start is a later start, as a user's
-// are. The settings live in a home of the benchmark's own. With a file as its argument, a third
-// start takes its turn: the environment opening that file, whose difference to the start
-// without it is what opening the file costs. Run under xvfb-run with a window manager, or with
-// QT_QPA_PLATFORM=offscreen.
+// are. The settings and the runtime folder live in a home of the benchmark's own. With a file
+// as its argument, a third start takes its turn: the environment opening that file, whose
+// difference to the start without it is what opening the file costs. With BENCH_BASELINE
+// naming the folder of another build's startup_probe (the build before a change), that probe
+// takes its turn as well, so a change is measured against its baseline in one alternated run.
+// Run under xvfb-run with a window manager, or with QT_QPA_PLATFORM=offscreen.
 #include "Median.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -35,16 +38,22 @@ QString machineLoad()
                                           : QStringLiteral("unknown");
 }
 
+// A program of this folder by its name, or a path as it is.
 Figure startOnce(const QString &program, const QTemporaryDir &home, const QStringList &arguments = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    // A runtime folder of its own: under the shared default, a start with a file would hand the
+    // file to any other instance of the user's that happens to run, and paint nothing.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     QProcess probe;
     probe.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
-    probe.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, arguments);
+    probe.start(program.contains(QLatin1Char('/')) ? program
+                                                   : QCoreApplication::applicationDirPath() + QLatin1Char('/') + program,
+                arguments);
     Figure figure;
     while (probe.waitForReadyRead(60000) || probe.canReadLine()) {
         if (!probe.canReadLine())
@@ -89,23 +98,30 @@ int main(int argc, char **argv)
     QTemporaryDir ideHome;
     QTemporaryDir referenceHome;
     QTemporaryDir fileHome;
-    if (!ideHome.isValid() || !referenceHome.isValid() || !fileHome.isValid())
+    QTemporaryDir baselineHome;
+    if (!ideHome.isValid() || !referenceHome.isValid() || !fileHome.isValid() || !baselineHome.isValid())
         return 1;
+    const QString baselineDir = qEnvironmentVariable("BENCH_BASELINE");
+    const QString baseline = baselineDir.isEmpty() ? QString() : QDir(baselineDir).absoluteFilePath(QStringLiteral("startup_probe"));
     out << "load before: " << machineLoad() << "\n";
     if (startOnce(QStringLiteral("startup_probe"), ideHome).failed()
-        || startOnce(QStringLiteral("startup_probe"), fileHome).failed()) {
+        || startOnce(QStringLiteral("startup_probe"), fileHome).failed()
+        || (!baseline.isEmpty() && startOnce(baseline, baselineHome).failed())) {
         out << "the first start did not reach a painted window\n";
         return 1;
     }
     const int runs = std::max(9, qEnvironmentVariableIntValue("BENCH_RUNS"));
     const QStringList file = application.arguments().mid(1, 1);
-    std::vector<Figure> ide, reference, withFile;
+    std::vector<Figure> ide, reference, withFile, before;
     for (int run = 0; run < runs; ++run) {
         ide.push_back(startOnce(QStringLiteral("startup_probe"), ideHome));
+        if (!baseline.isEmpty())
+            before.push_back(startOnce(baseline, baselineHome));
         reference.push_back(startOnce(QStringLiteral("startup_reference"), referenceHome));
         if (!file.isEmpty())
             withFile.push_back(startOnce(QStringLiteral("startup_probe"), fileHome, file));
-        if (ide.back().failed() || reference.back().failed() || (!file.isEmpty() && withFile.back().failed())) {
+        if (ide.back().failed() || reference.back().failed() || (!file.isEmpty() && withFile.back().failed())
+            || (!baseline.isEmpty() && before.back().failed())) {
             out << "a start did not reach a painted window\n";
             return 1;
         }
@@ -121,6 +137,13 @@ int main(int argc, char **argv)
         << QString::number(medianOf(ide, &Figure::processorMs) / medianOf(reference, &Figure::processorMs), 'f', 2)
         << ", wall " << QString::number(medianOf(ide, &Figure::wallMs) / medianOf(reference, &Figure::wallMs), 'f', 2)
         << "\n";
+    if (!baseline.isEmpty()) {
+        out << "baseline " << baseline << ": " << medians(before) << "\n";
+        out << "baseline ratio: processor "
+            << QString::number(medianOf(before, &Figure::processorMs) / medianOf(reference, &Figure::processorMs), 'f', 2)
+            << ", wall "
+            << QString::number(medianOf(before, &Figure::wallMs) / medianOf(reference, &Figure::wallMs), 'f', 2) << "\n";
+    }
     if (!file.isEmpty()) {
         out << "OrvanIDE opening " << file.first() << ": " << medians(withFile) << "\n";
         out << "opening the file: processor "

@@ -1,6 +1,7 @@
 #include "app/theme/Theme.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
@@ -221,6 +222,44 @@ private slots:
         QVERIFY(Theme::icon(dir.filePath(QStringLiteral("none.png")), dir.filePath(QStringLiteral("no.png"))).isNull());
         Theme::setTheme(0);
         QVERIFY(Theme::icon(small, QString()).cacheKey() != first.cacheKey());
+    }
+
+    // The program's images are read once and kept; they come out as the general pixmap load reads them.
+    void programImagesLoadAsRead()
+    {
+        Q_INIT_RESOURCE(orvanide);
+        QStringList images;
+        for (QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            images << it.next();
+        QVERIFY(images.size() > 100);
+        for (const QString &image : images) {
+            QPixmap read;
+            QVERIFY2(read.load(image), qPrintable(image));
+            QCOMPARE(Theme::loadPixmap(image).toImage(), read.toImage());
+            QCOMPARE(Theme::loadPixmap(image).cacheKey(), Theme::loadPixmap(image).cacheKey());
+        }
+        QVERIFY(Theme::loadPixmap(QStringLiteral(":/icons/16x16/no-such-image.png")).isNull());
+    }
+
+    // A file outside the program may change between two loads; the second load shows the change.
+    void fileImagesFollowTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("image.png"));
+        QPixmap pixmap(4, 4);
+        pixmap.fill(Qt::red);
+        QVERIFY(pixmap.save(path));
+        QCOMPARE(Theme::loadPixmap(path).toImage().pixelColor(0, 0), QColor(Qt::red));
+        QFile::remove(path);
+        pixmap = QPixmap(8, 8);
+        pixmap.fill(Qt::blue);
+        QVERIFY(pixmap.save(path));
+        const QPixmap changed = Theme::loadPixmap(path);
+        QCOMPARE(changed.size(), QSize(8, 8));
+        QCOMPARE(changed.toImage().pixelColor(0, 0), QColor(Qt::blue));
+        QFile::remove(path);
+        QVERIFY(Theme::loadPixmap(path).isNull());
     }
 
     void defaultSyntaxStyles()
