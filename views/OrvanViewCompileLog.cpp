@@ -4,17 +4,16 @@
 #include "platform/ExactCaseFileInfo.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -45,9 +44,6 @@ OrvanViewCompileLog::OrvanViewCompileLog()
     : QAbstractScrollArea(nullptr)
     , m_textWidths(font())
 {
-    m_warningIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    m_errorIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
-
     const QIcon copyIcon = Theme::icon(QStringLiteral(":icons/16x16/copy.png"), QString());
     m_copyWholeAction = new QAction(copyIcon, tr("Copy whole line"), this);
     m_copyWholeAction->setShortcut(QKeySequence::Copy);
@@ -231,10 +227,8 @@ void OrvanViewCompileLog::paintEvent(QPaintEvent *event)
                                                                                     : hovered);
         }
         const QRect iconSquare(x0, y + m_fontDescent - m_fontHeight, m_fontHeight, m_fontHeight);
-        if (message.type == 1)
-            m_warningIcon.paint(&painter, iconSquare, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
-        else if (message.type == 2)
-            m_errorIcon.paint(&painter, iconSquare, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+        if (message.type == 1 || message.type == 2)
+            m_levelIcons.icon(message.type).paint(&painter, iconSquare, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
         if (message.line != -1)
             painter.drawText(x1, y, QString::number(message.line));
         painter.drawText(x2, y, fileNameOf(message.file));

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "views/CompileMessage.h"
+#include "views/LevelIcons.h"
 #include "views/TextWidths.h"
 
 #include <QAbstractScrollArea>
-#include <QIcon>
 #include <QList>
 #include <QSet>
 #include <QTimer>
@@ -70,8 +70,7 @@ private:
     int m_charWidth = 0;
     int m_fontHeight = 0;
     int m_fontDescent = 0;
-    QIcon m_warningIcon;
-    QIcon m_errorIcon;
+    LevelIcons m_levelIcons;
     int m_visibleRows = 0;
     int m_firstVisibleRow = 0;
     int m_lastVisibleRow = -1;

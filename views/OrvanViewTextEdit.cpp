@@ -3,7 +3,6 @@
 #include "app/theme/Theme.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
@@ -12,7 +11,6 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QTextCursor>
 #include <QTextStream>
 #include <QTextTable>
@@ -21,10 +19,6 @@ OrvanViewTextEdit::OrvanViewTextEdit()
     : QTextEdit(nullptr)
 {
     applyStyle();
-    m_warningIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    m_errorIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
-    m_warningImage = m_warningIcon.pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage();
-    m_errorImage = m_errorIcon.pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage();
     createLogTable();
     m_savePath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -53,16 +47,25 @@ void OrvanViewTextEdit::appendLine(const QString &text, int level)
 {
     const int row = m_logTable->rows() - 1;
     QTextCursor iconCursor = m_logTable->cellAt(row, 0).firstCursorPosition();
-    if (level == 1 && !m_warningImage.isNull())
-        iconCursor.insertImage(m_warningImage);
-    else if (level == 2 && !m_errorImage.isNull())
-        iconCursor.insertImage(m_errorImage);
+    if (level == 1 || level == 2) {
+        const QImage &image = levelImage(level);
+        if (!image.isNull())
+            iconCursor.insertImage(image);
+    }
     QTextCursor textCursor = m_logTable->cellAt(row, 1).firstCursorPosition();
     // The separator's blanks would collapse as HTML; only the message is rich text.
     textCursor.insertText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ||  "));
     textCursor.insertHtml(text);
     m_logTable->appendRows(1);
     scrollToEnd();
+}
+
+const QImage &OrvanViewTextEdit::levelImage(int level)
+{
+    QImage &image = m_levelImages[level - 1];
+    if (image.isNull())
+        image = m_levelIcons.icon(level).pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage();
+    return image;
 }
 
 void OrvanViewTextEdit::scrollToEnd()

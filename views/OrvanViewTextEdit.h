@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QIcon>
+#include "views/LevelIcons.h"
+
 #include <QImage>
 #include <QTextEdit>
 
@@ -35,10 +36,10 @@ private:
     QMenu *createContextMenu();
     QString startFolderForSave();
 
-    QIcon m_warningIcon;
-    QIcon m_errorIcon;
-    QImage m_warningImage;
-    QImage m_errorImage;
+    const QImage &levelImage(int level);
+
+    LevelIcons m_levelIcons;
+    QImage m_levelImages[2];
     QTextTable *m_logTable = nullptr;
     QString m_savePath;
     QAction *m_clearAction = nullptr;
