@@ -1,6 +1,6 @@
 #include "editor/SearchEngine.h"
 
-#include "editor/SearchFilePieces.h"
+#include "editor/SearchFileChunks.h"
 #include "editor/SearchFileReader.h"
 #include "editor/SearchLineScan.h"
 #include "editor/SearchText.h"
@@ -27,7 +27,7 @@ const qint64 kCharactersPerCheck = 262143;
 // Bytes looked at for a NUL that marks a file as binary rather than source text; the first piece
 // of a file holds them.
 const qint64 kBinaryProbeSize = 65536;
-static_assert(kBinaryProbeSize <= SearchFilePieces::kPieceSize, "the first piece shows whether a file is binary");
+static_assert(kBinaryProbeSize <= SearchFileChunks::kPieceSize, "the first piece shows whether a file is binary");
 // How often the search thread reports progress while a long file is searched.
 const std::chrono::milliseconds kProgressInterval(50);
 // The largest file buffer, in bytes, and line, in characters, that a worker keeps for the next
@@ -321,7 +321,7 @@ void SearchEngine::searchFileBytes(const SearchRequest &request, const SearchFil
                                    Scratch &scratch, const QTextCodec &codec, const SearchBytePattern &pattern,
                                    const ProgressSink &progress, SearchFileResult &result)
 {
-    SearchFilePieces &pieces = scratch.pieces;
+    SearchFileChunks &pieces = scratch.pieces;
     if (!pieces.open(file.path, regularSize)) {
         result.unreadable = true;
         scratch.weight = 1;
@@ -346,7 +346,7 @@ SearchEngine::Reading SearchEngine::searchPieces(const SearchRequest &request, S
                                                  const QTextCodec &codec, const SearchBytePattern &pattern,
                                                  const ProgressSink &progress, SearchFileResult &result)
 {
-    SearchFilePieces &pieces = scratch.pieces;
+    SearchFileChunks &pieces = scratch.pieces;
     SearchLineScan scan(codec, pattern);
     qint64 reported = 0;
     for (bool first = true;; first = false) {

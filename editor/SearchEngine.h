@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/SearchBytePattern.h"
-#include "editor/SearchFilePieces.h"
+#include "editor/SearchFileChunks.h"
 #include "editor/SearchRequest.h"
 #include "editor/SearchResultSet.h"
 
@@ -47,7 +47,7 @@ private:
     struct Scratch
     {
         QByteArray bytes;
-        SearchFilePieces pieces;
+        SearchFileChunks pieces;
         QString line;
         QVector<int> found;
         qint64 weight = 0;

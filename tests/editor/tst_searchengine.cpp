@@ -1,5 +1,5 @@
 #include "editor/SearchEngine.h"
-#include "editor/SearchFilePieces.h"
+#include "editor/SearchFileChunks.h"
 #include "editor/SearchText.h"
 
 #include <QFile>
@@ -617,7 +617,7 @@ private slots:
     // the whole text, written apart from the engine, gives.
     void piecesMatchAnIndependentSearch_data()
     {
-        const qsizetype piece = SearchFilePieces::kPieceSize;
+        const qsizetype piece = SearchFileChunks::kPieceSize;
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("occurrence across a piece's end") << fillTo({}, piece - 3) + "\nkey = 1\nx\r\nkey\n";
         QTest::newRow("line across a piece's end") << fillTo({}, piece - 40) + "\nkey " + QByteArray(70, 'y') + " key\r\nkey\n";

@@ -1,4 +1,4 @@
-#include "editor/SearchFilePieces.h"
+#include "editor/SearchFileChunks.h"
 #include "editor/SearchFileReader.h"
 
 #include <QRandomGenerator>
@@ -106,7 +106,7 @@ private slots:
     // nothing, the end of each piece, or everything, as for a line longer than many pieces.
     void piecesAddUpToTheFile_data()
     {
-        const int piece = SearchFilePieces::kPieceSize;
+        const int piece = SearchFileChunks::kPieceSize;
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("keep");
         const int sizes[] = {0, 1, piece - 1, piece, piece + 1, 5 * piece + 17};
@@ -124,20 +124,20 @@ private slots:
         const QByteArray contents = randomBytes(size, quint32(size + keep));
         const QString path = dir.filePath("f");
         QVERIFY(writeFile(path, contents));
-        SearchFilePieces pieces;
+        SearchFileChunks pieces;
         QVERIFY(pieces.open(path));
         QCOMPARE(pieces.sizeAtOpen(), qint64(size));
         QByteArray got;
         QByteArray kept;
         qsizetype keepFrom = 0;
         for (int reads = 0; !pieces.atEnd(); ++reads) {
-            QVERIFY(reads <= size / SearchFilePieces::kPieceSize + 1);
+            QVERIFY(reads <= size / SearchFileChunks::kPieceSize + 1);
             QVERIFY(pieces.readNext(keepFrom));
             QVERIFY(pieces.size() >= kept.size());
             QVERIFY(QByteArray(pieces.data(), int(kept.size())) == kept);
             const QByteArray added(pieces.data() + kept.size(), int(pieces.size() - kept.size()));
             // A piece is filled up, unless the file ends with it.
-            QVERIFY(added.size() == SearchFilePieces::kPieceSize || pieces.atEnd());
+            QVERIFY(added.size() == SearchFileChunks::kPieceSize || pieces.atEnd());
             got += added;
             QCOMPARE(pieces.bytesRead(), qint64(got.size()));
             keepFrom = keep < 0 ? 0 : qMax<qsizetype>(0, pieces.size() - keep);
@@ -149,7 +149,7 @@ private slots:
     // A file that grows or shrinks between two pieces is read to its end as it is then.
     void piecesFollowAFileThatChanges_data()
     {
-        const int piece = SearchFilePieces::kPieceSize;
+        const int piece = SearchFileChunks::kPieceSize;
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("changedSize");
         QTest::newRow("grows") << 2 * piece + 5 << 4 * piece;
@@ -168,11 +168,11 @@ private slots:
         const QByteArray contents = changed.left(size) + randomBytes(qMax(0, size - changedSize), 6);
         const QString path = dir.filePath("f");
         QVERIFY(writeFile(path, contents));
-        SearchFilePieces pieces;
+        SearchFileChunks pieces;
         QVERIFY(pieces.open(path));
         QVERIFY(pieces.readNext(0));
         QByteArray got(pieces.data(), int(pieces.size()));
-        QCOMPARE(got.size(), SearchFilePieces::kPieceSize);
+        QCOMPARE(got.size(), SearchFileChunks::kPieceSize);
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
@@ -186,7 +186,7 @@ private slots:
         }
         // The first piece was read before the change; the rest is what the file then holds past it.
         const QByteArray expected =
-            changedSize >= SearchFilePieces::kPieceSize ? changed : contents.left(SearchFilePieces::kPieceSize);
+            changedSize >= SearchFileChunks::kPieceSize ? changed : contents.left(SearchFileChunks::kPieceSize);
         QCOMPARE(got.size(), expected.size());
         QVERIFY(got == expected);
     }
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QByteArray path = QFile::encodeName(dir.filePath("pipe"));
         QCOMPARE(mkfifo(path.constData(), 0600), 0);
-        const QByteArray contents = randomBytes(3 * SearchFilePieces::kPieceSize + 1000, 11);
+        const QByteArray contents = randomBytes(3 * SearchFileChunks::kPieceSize + 1000, 11);
         std::thread writer([&] {
             const int fd = ::open(path.constData(), O_WRONLY);
             for (int done = 0; fd >= 0 && done < contents.size();) {
@@ -211,7 +211,7 @@ private slots:
             if (fd >= 0)
                 ::close(fd);
         });
-        SearchFilePieces pieces;
+        SearchFileChunks pieces;
         const bool opened = pieces.open(QFile::decodeName(path));
         QByteArray got;
         QVector<qsizetype> sizes;
@@ -227,7 +227,7 @@ private slots:
             ::close(release);
         QVERIFY(opened);
         QVERIFY(got == contents);
-        QCOMPARE(sizes.value(0), qsizetype(SearchFilePieces::kPieceSize));
+        QCOMPARE(sizes.value(0), qsizetype(SearchFileChunks::kPieceSize));
         QCOMPARE(pieces.sizeAtOpen(), qint64(0));
     }
 
@@ -235,7 +235,7 @@ private slots:
     // changed in between is still read as it is then, and a folder still does not read.
     void piecesOfAFileWeighedBefore_data()
     {
-        const int piece = SearchFilePieces::kPieceSize;
+        const int piece = SearchFileChunks::kPieceSize;
         QTest::addColumn<int>("size");
         QTest::addColumn<qint64>("weighed");
         QTest::newRow("as weighed") << 2 * piece + 3 << qint64(2 * piece + 3);
@@ -253,7 +253,7 @@ private slots:
         const QByteArray contents = randomBytes(size, 8);
         const QString path = dir.filePath("f");
         QVERIFY(writeFile(path, contents));
-        SearchFilePieces pieces;
+        SearchFileChunks pieces;
         QVERIFY(pieces.open(path, weighed));
         QByteArray got;
         while (!pieces.atEnd()) {
@@ -272,7 +272,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        SearchFilePieces pieces;
+        SearchFileChunks pieces;
         QVERIFY(!pieces.open(dir.path()));
         QVERIFY(!pieces.open(dir.filePath("missing")));
         QVERIFY(!pieces.open(QString()));

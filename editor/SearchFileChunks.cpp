@@ -1,4 +1,4 @@
-#include "editor/SearchFilePieces.h"
+#include "editor/SearchFileChunks.h"
 
 #include "editor/SearchFileReader.h"
 
@@ -11,18 +11,18 @@
 namespace {
 
 // Room for a piece and a kept line as long as one: only a longer line makes the buffer grow.
-const qint64 kBufferSize = 2 * SearchFilePieces::kPieceSize;
+const qint64 kBufferSize = 2 * SearchFileChunks::kPieceSize;
 
 } // namespace
 
-SearchFilePieces::~SearchFilePieces()
+SearchFileChunks::~SearchFileChunks()
 {
     close();
     if (memory)
         munmap(memory, size_t(capacity));
 }
 
-bool SearchFilePieces::open(const QString &path, qint64 regularSize)
+bool SearchFileChunks::open(const QString &path, qint64 regularSize)
 {
     close();
     length = 0;
@@ -41,7 +41,7 @@ bool SearchFilePieces::open(const QString &path, qint64 regularSize)
     return true;
 }
 
-bool SearchFilePieces::reserve(qint64 wanted)
+bool SearchFileChunks::reserve(qint64 wanted)
 {
     if (wanted <= capacity)
         return true;
@@ -57,7 +57,7 @@ bool SearchFilePieces::reserve(qint64 wanted)
     return true;
 }
 
-bool SearchFilePieces::readNext(qsizetype keepFrom)
+bool SearchFileChunks::readNext(qsizetype keepFrom)
 {
     const qsizetype kept = length - keepFrom;
     if (keepFrom > 0 && kept > 0)
@@ -97,14 +97,14 @@ bool SearchFilePieces::readNext(qsizetype keepFrom)
     return ok;
 }
 
-void SearchFilePieces::close()
+void SearchFileChunks::close()
 {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
 }
 
-void SearchFilePieces::trim()
+void SearchFileChunks::trim()
 {
     if (capacity > kBufferSize) {
         munmap(memory, size_t(capacity));

@@ -8,15 +8,15 @@
 // copied there only once. The buffer grows only for a line longer than a piece; its pages are
 // supplied all at once, as one by one their first touches cost more than many a file's search. A
 // named pipe or a device is read to its end, its open waiting for a writer as any reader's would.
-class SearchFilePieces
+class SearchFileChunks
 {
 public:
     static const int kPieceSize = 128 << 10;
 
-    SearchFilePieces() = default;
-    ~SearchFilePieces();
-    SearchFilePieces(const SearchFilePieces &) = delete;
-    SearchFilePieces &operator=(const SearchFilePieces &) = delete;
+    SearchFileChunks() = default;
+    ~SearchFileChunks();
+    SearchFileChunks(const SearchFileChunks &) = delete;
+    SearchFileChunks &operator=(const SearchFileChunks &) = delete;
 
     // Closes the file before; false when the path does not open or names a folder. A file known
     // to be a regular one of regularSize bytes is not looked at again; a size below 0 says
