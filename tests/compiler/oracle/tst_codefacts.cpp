@@ -20,15 +20,11 @@ QByteArray lines(std::initializer_list<const char *> text)
 // The first instruction of the opcode among those of the line, null when there is none.
 const DecodedInstruction *instructionOf(const ProgramCompile &compile, int line, int opcode)
 {
-    for (const RunFileImage::LineRecord &record : compile.file.lines) {
-        QByteArray file;
-        int sourceLine = 0;
-        if (record.kind != 0 || !compile.file.sourceLine(record.line, file, sourceLine) || sourceLine != line)
-            continue;
-        for (const DecodedInstruction *instruction : compile.code.lineInstructions(record.line)) {
-            if (instruction->opcode == opcode)
-                return instruction;
-        }
+    std::vector<const DecodedInstruction *> instructions;
+    compile.sourceLineInstructions(line, instructions);
+    for (const DecodedInstruction *instruction : instructions) {
+        if (instruction->opcode == opcode)
+            return instruction;
     }
     return nullptr;
 }
@@ -40,28 +36,23 @@ const DecodedInstruction *instructionOf(const ProgramCompile &compile, int line,
 QStringList lineRecords(const ProgramCompile &compile, int line)
 {
     QStringList names;
-    for (const RunFileImage::LineRecord &record : compile.file.lines) {
-        QByteArray file;
-        int sourceLine = 0;
-        if (record.kind != 0 || !compile.file.sourceLine(record.line, file, sourceLine) || sourceLine != line)
-            continue;
-        for (const DecodedInstruction *instruction : compile.code.lineInstructions(record.line)) {
-            for (const DecodedOperand &operand : instruction->operands) {
-                for (const RecordUse &use : operand.records) {
-                    const int index = use.record->index;
-                    switch (use.record->table) {
-                    case InstalledRecords::Table::Operator: names << QStringLiteral("O%1.%2").arg(index / 64).arg(index % 64); break;
-                    case InstalledRecords::Table::Load: names << QStringLiteral("L%1").arg(index); break;
-                    case InstalledRecords::Table::ElementA: names << QStringLiteral("A%1").arg(index); break;
-                    case InstalledRecords::Table::Store: names << QStringLiteral("S%1").arg(index); break;
-                    case InstalledRecords::Table::ElementB: names << QStringLiteral("B%1").arg(index); break;
-                    case InstalledRecords::Table::Indexed: names << QStringLiteral("I%1").arg(index); break;
-                    case InstalledRecords::Table::Function: names << QStringLiteral("F%1").arg(index); break;
-                    }
+    std::vector<const DecodedInstruction *> instructions;
+    compile.sourceLineInstructions(line, instructions);
+    for (const DecodedInstruction *instruction : instructions) {
+        for (const DecodedOperand &operand : instruction->operands) {
+            for (const RecordUse &use : operand.records) {
+                const int index = use.record->index;
+                switch (use.record->table) {
+                case InstalledRecords::Table::Operator: names << QStringLiteral("O%1.%2").arg(index / 64).arg(index % 64); break;
+                case InstalledRecords::Table::Load: names << QStringLiteral("L%1").arg(index); break;
+                case InstalledRecords::Table::ElementA: names << QStringLiteral("A%1").arg(index); break;
+                case InstalledRecords::Table::Store: names << QStringLiteral("S%1").arg(index); break;
+                case InstalledRecords::Table::ElementB: names << QStringLiteral("B%1").arg(index); break;
+                case InstalledRecords::Table::Indexed: names << QStringLiteral("I%1").arg(index); break;
+                case InstalledRecords::Table::Function: names << QStringLiteral("F%1").arg(index); break;
                 }
             }
         }
-        break;
     }
     return names;
 }

@@ -84,19 +84,10 @@ bool LineValues::hasAddress(uint32_t address) const
 
 QString LineFacts::check(const ProgramCompile &compile) const
 {
-    // The line table counts lines of the intermediate file; the program is one file.
-    uint32_t intermediate = 0;
-    for (const RunFileImage::LineRecord &record : compile.file.lines) {
-        QByteArray file;
-        int sourceLine = 0;
-        if (record.kind == 0 && compile.file.sourceLine(record.line, file, sourceLine) && sourceLine == line) {
-            intermediate = record.line;
-            break;
-        }
-    }
-    if (intermediate == 0)
+    std::vector<const DecodedInstruction *> instructions;
+    if (!compile.sourceLineInstructions(line, instructions))
         return QStringLiteral("line %1 has no line record").arg(line);
-    const LineValues values = LineValues::of(compile.code.lineInstructions(intermediate));
+    const LineValues values = LineValues::of(instructions);
     QStringList missing;
     for (double constant : constants) {
         if (!values.hasConstant(constant))

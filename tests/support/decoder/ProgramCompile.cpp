@@ -89,3 +89,17 @@ ProgramCompile ProgramCompile::run(const QString &folder, const QByteArray &sour
         result.code.targetsHold(&result.failure);
     return result;
 }
+
+bool ProgramCompile::sourceLineInstructions(int line, std::vector<const DecodedInstruction *> &instructions) const
+{
+    // The line table counts lines of the intermediate file; the program is one file.
+    for (const RunFileImage::LineRecord &record : file.lines) {
+        QByteArray name;
+        int sourceLine = 0;
+        if (record.kind == 0 && file.sourceLine(record.line, name, sourceLine) && sourceLine == line) {
+            instructions = code.lineInstructions(record.line);
+            return true;
+        }
+    }
+    return false;
+}

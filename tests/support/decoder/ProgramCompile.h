@@ -26,4 +26,8 @@ struct ProgramCompile
     // Writes the source as prog.orv into the folder with its makefile and compiles it; with
     // 0 errors reads the run file and decodes its code with the installed records.
     static ProgramCompile run(const QString &folder, const QByteArray &source, const Settings &settings);
+
+    // The instructions the code holds for a line of the source, a one-file program; false when the
+    // line table has no record of it.
+    bool sourceLineInstructions(int line, std::vector<const DecodedInstruction *> &instructions) const;
 };
