@@ -1113,22 +1113,18 @@ argsopen
     : %empty                                    { beginArguments(); }
     ;
 
-/* The first argument stands in the list's own rules and takes no step of its own. */
+/* Every argument stands in the list's own rules and takes no step of its own. */
 actualparamlist
     : %empty                                    { $<record>$ = nullptr; }
     | expr                                      { $<record>$ = numericArgument(OP($<record>1)); }
     | stringterm                                { $<record>$ = stringArgument(OP($<record>1)); }
     | stringlogexpr                             { $<record>$ = stringArgument(OP($<record>1)); }
     | SP_FIFOVar                                { $<record>$ = fifoArgument($<symbol>1); }
-    | actualparamlist SP_Comma actualparam      { $<record>$ = appendArgument(OP($<record>1), OP($<record>3)); }
-    ;
-
-actualparam
-    : %empty                                    { $<record>$ = nullptr; }
-    | expr                                      { $<record>$ = numericArgument(OP($<record>1)); }
-    | stringterm                                { $<record>$ = stringArgument(OP($<record>1)); }
-    | stringlogexpr                             { $<record>$ = stringArgument(OP($<record>1)); }
-    | SP_FIFOVar                                { $<record>$ = fifoArgument($<symbol>1); }
+    | actualparamlist SP_Comma                  { $<record>$ = appendArgument(OP($<record>1), nullptr); }
+    | actualparamlist SP_Comma expr             { $<record>$ = appendArgument(OP($<record>1), numericArgument(OP($<record>3))); }
+    | actualparamlist SP_Comma stringterm       { $<record>$ = appendArgument(OP($<record>1), stringArgument(OP($<record>3))); }
+    | actualparamlist SP_Comma stringlogexpr    { $<record>$ = appendArgument(OP($<record>1), stringArgument(OP($<record>3))); }
+    | actualparamlist SP_Comma SP_FIFOVar       { $<record>$ = appendArgument(OP($<record>1), fifoArgument($<symbol>3)); }
     ;
 
 /* ---- Control, task and interrupt statements ---- */

@@ -217,6 +217,17 @@ private slots:
         QTest::newRow("FIFO first of a string function")
             << QByteArray("  S$ = LEFT$(F, 2)")
             << QStringList{line + "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 1  ( FIFO -> STRING )"};
+        QTest::newRow("empty middle") << QByteArray("  S$ = MID$(T$, , 2)")
+                                      << QStringList{line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters MID$"};
+        QTest::newRow("string term second") << QByteArray("  X = ARRAYFIND(S$, T$ + S$)") << QStringList();
+        QTest::newRow("string logic second")
+            << QByteArray("  X = LEN(X, S$ AND T$)")
+            << QStringList{line + "Error[6057]: [57] Logical operation can only be used within the condition",
+                           line + "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 1  ( LONG -> STRING )",
+                           line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters LEN"};
+        QTest::newRow("FIFO second")
+            << QByteArray("  S$ = LEFT$(T$, F)")
+            << QStringList{line + "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 2  ( FIFO -> WORD )"};
         QTest::newRow("unclosed") << QByteArray("  X = ABS(X) + SIN(R")
                                   << QStringList{toReal, line + "Error[-1]: [10] Parameter probably missing in this instruction"};
         QTest::newRow("closed twice") << QByteArray("  R = ABS(X))")
