@@ -949,7 +949,9 @@ rightfactor
 
 compoundfactor
     : SP_LB parenopen expr SP_RB                { $<record>$ = closeParenthesis(OP($<record>3)); }
-    | SP_StdFunc callopen actualparams          { $<record>$ = finishFunctionCall($<symbol>1, OP($<record>3)); }
+    | SP_StdFunc callopen                       { $<record>$ = finishFunctionCall($<symbol>1, nullptr); }
+    | SP_StdFunc callargsopen SP_LB actualparamlist SP_RB
+                                                { endArguments(); $<record>$ = finishFunctionCall($<symbol>1, OP($<record>4)); }
     ;
 
 parenopen
@@ -958,6 +960,11 @@ parenopen
 
 callopen
     : %empty                                    { beginFunctionCall(); }
+    ;
+
+/* A call with arguments opens them with the call, one step less: the "(" ahead tells it. */
+callargsopen
+    : %empty                                    { beginFunctionCall(); beginArguments(); }
     ;
 
 /* Like numeric expressions, a lone string term is a string expression in one step, and
@@ -1008,7 +1015,9 @@ stringfactor
     ;
 
 stringfunc
-    : SP_StdStrFunc callopen actualparams       { $<record>$ = finishStringFunctionCall($<symbol>1, OP($<record>3)); }
+    : SP_StdStrFunc callopen                    { $<record>$ = finishStringFunctionCall($<symbol>1, nullptr); }
+    | SP_StdStrFunc callargsopen SP_LB actualparamlist SP_RB
+                                                { endArguments(); $<record>$ = finishStringFunctionCall($<symbol>1, OP($<record>4)); }
     ;
 
 /* A numeric condition, the most common one, is an ifcondition or whilecondition in one step. */
@@ -1104,17 +1113,18 @@ argsopen
     : %empty                                    { beginArguments(); }
     ;
 
+/* Every argument stands in the list's own rules and takes no step of its own. */
 actualparamlist
-    : actualparam
-    | actualparamlist SP_Comma actualparam      { $<record>$ = appendArgument(OP($<record>1), OP($<record>3)); }
-    ;
-
-actualparam
     : %empty                                    { $<record>$ = nullptr; }
     | expr                                      { $<record>$ = numericArgument(OP($<record>1)); }
     | stringterm                                { $<record>$ = stringArgument(OP($<record>1)); }
     | stringlogexpr                             { $<record>$ = stringArgument(OP($<record>1)); }
     | SP_FIFOVar                                { $<record>$ = fifoArgument($<symbol>1); }
+    | actualparamlist SP_Comma                  { $<record>$ = appendArgument(OP($<record>1), nullptr); }
+    | actualparamlist SP_Comma expr             { $<record>$ = appendArgument(OP($<record>1), numericArgument(OP($<record>3))); }
+    | actualparamlist SP_Comma stringterm       { $<record>$ = appendArgument(OP($<record>1), stringArgument(OP($<record>3))); }
+    | actualparamlist SP_Comma stringlogexpr    { $<record>$ = appendArgument(OP($<record>1), stringArgument(OP($<record>3))); }
+    | actualparamlist SP_Comma SP_FIFOVar       { $<record>$ = appendArgument(OP($<record>1), fifoArgument($<symbol>3)); }
     ;
 
 /* ---- Control, task and interrupt statements ---- */

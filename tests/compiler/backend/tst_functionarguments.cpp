@@ -181,6 +181,69 @@ private slots:
             << QByteArray("  X = A") << QStringLiteral("prog.orv(8) : Error[6224]: [223] Array element can be accessed by indexes in the array A");
     }
 
+    // Every form a call's argument list may take, its first argument and its errors among
+    // them, with the messages the compiler gave them before the list's rules were joined.
+    void argumentListFormsAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QStringList>("messages");
+        const QString line = QStringLiteral("prog.orv(9) : ");
+        const QString toReal = line + "Warning[6261]: [261] Numeric type converted to REAL in function parameter 1";
+        QTest::newRow("no list") << QByteArray("  R = ABS")
+                                 << QStringList{line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters ABS"};
+        QTest::newRow("empty list") << QByteArray("  R = ABS()")
+                                    << QStringList{line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters ABS"};
+        QTest::newRow("string function without a list")
+            << QByteArray("  S$ = UCASE$")
+            << QStringList{line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters UCASE$"};
+        QTest::newRow("numeric first") << QByteArray("  R = ABS(X)") << QStringList{toReal};
+        QTest::newRow("numeric first, one too many")
+            << QByteArray("  R = ABS(X, R)")
+            << QStringList{toReal, line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters ABS"};
+        QTest::newRow("empty first") << QByteArray("  R = ABS(, X)") << QStringList{line + "Error[6011]: [11] Syntax error", toReal};
+        QTest::newRow("empty last") << QByteArray("  R = ABS(X,)") << QStringList{toReal};
+        QTest::newRow("empty first of a string function")
+            << QByteArray("  S$ = LEFT$(, 2)")
+            << QStringList{line + "Error[6011]: [11] Syntax error",
+                           line + "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 1  ( BYTE -> STRING )",
+                           line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters LEFT$"};
+        QTest::newRow("string term first") << QByteArray("  S$ = UCASE$(T$ + S$)") << QStringList();
+        QTest::newRow("string logic first")
+            << QByteArray("  X = LEN(S$ AND T$, X)")
+            << QStringList{line + "Error[6057]: [57] Logical operation can only be used within the condition",
+                           line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters LEN"};
+        QTest::newRow("FIFO first") << QByteArray("  R = ABS(F)")
+                                    << QStringList{line + "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 1  ( FIFO -> REAL )"};
+        QTest::newRow("FIFO first of a string function")
+            << QByteArray("  S$ = LEFT$(F, 2)")
+            << QStringList{line + "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 1  ( FIFO -> STRING )"};
+        QTest::newRow("empty middle") << QByteArray("  S$ = MID$(T$, , 2)")
+                                      << QStringList{line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters MID$"};
+        QTest::newRow("string term second") << QByteArray("  X = ARRAYFIND(S$, T$ + S$)") << QStringList();
+        QTest::newRow("string logic second")
+            << QByteArray("  X = LEN(X, S$ AND T$)")
+            << QStringList{line + "Error[6057]: [57] Logical operation can only be used within the condition",
+                           line + "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 1  ( LONG -> STRING )",
+                           line + "Error[6050]: [50] Call of subroutine/function: incorrect number of parameters LEN"};
+        QTest::newRow("FIFO second")
+            << QByteArray("  S$ = LEFT$(T$, F)")
+            << QStringList{line + "Error[6049]: [49] Call of subroutine/function: incorrect data type in parameter 2  ( FIFO -> WORD )"};
+        QTest::newRow("unclosed") << QByteArray("  X = ABS(X) + SIN(R")
+                                  << QStringList{toReal, line + "Error[-1]: [10] Parameter probably missing in this instruction"};
+        QTest::newRow("closed twice") << QByteArray("  R = ABS(X))")
+                                      << QStringList{toReal, line + "Error[-1]: [146] Illegal use of the symbol: )"};
+    }
+
+    // The statement stands after a FIFO's declaration; the line after it must compile.
+    void argumentListFormsAreReported()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QStringList, messages);
+        QStringList reported;
+        compile("  FIFO F(4) OF LONG\r\n" + statement + "\r\n  X = LEN(S$) + LEN(T$)\r\n", reported);
+        QCOMPARE(reported, messages);
+    }
+
     // After each message the array is used by its elements again, which must still work.
     void wrongArgumentsAreReported()
     {
