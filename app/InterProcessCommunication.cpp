@@ -3,14 +3,14 @@
 #include "app/LocalPeer.h"
 #include "app/PrivateRuntimeFolder.h"
 #include "app/StartLock.h"
+#include "platform/LocalStreamServer.h"
+#include "platform/LocalStreamSocket.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocalServer>
 #include <QtDebug>
 
 #include <cctype>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -32,10 +32,9 @@ InterProcessCommunication::InterProcessCommunication(QObject *parent)
         qWarning("Single-instance link: no folder that only this user can reach; this instance stays alone");
         return;
     }
-    m_socket->connectToServer(name, QIODevice::ReadWrite);
-    m_socket->waitForConnected(connectTimeout);
+    m_socket->connectToPath(name, connectTimeout);
     // A server of another user has been dropped by now (slotSocketConnected).
-    if (m_socket->state() != QLocalSocket::ConnectedState)
+    if (!m_socket->isConnected())
         startServer(true);
 }
 
@@ -50,21 +49,21 @@ bool InterProcessCommunication::isInstanceRunning()
     const QString name = serverName();
     if (name.isEmpty())
         return false;
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    const bool running = probe.waitForConnected(connectTimeout) && LocalPeer::isSameUser(probe.socketDescriptor());
+    LocalStreamSocket probe;
+    probe.connectToPath(name, connectTimeout);
+    const bool running = probe.isConnected() && LocalPeer::isSameUser(probe.descriptor());
     probe.abort();
     return running;
 }
 
-QLocalSocket *InterProcessCommunication::createClientSocket()
+LocalStreamSocket *InterProcessCommunication::createClientSocket()
 {
-    auto *socket = new QLocalSocket(this);
-    connect(socket, &QLocalSocket::connected, this, &InterProcessCommunication::slotSocketConnected);
-    connect(socket, &QLocalSocket::disconnected, this, &InterProcessCommunication::slotSocketDisconnected);
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::errorOccurred, this, &InterProcessCommunication::slotSocketError);
-    connect(socket, &QLocalSocket::readyRead, this, &InterProcessCommunication::slotSocketDataReceived);
+    auto *socket = new LocalStreamSocket(this);
+    connect(socket, &LocalStreamSocket::signalConnected, this, &InterProcessCommunication::slotSocketConnected);
+    connect(socket, &LocalStreamSocket::signalDisconnected, this, &InterProcessCommunication::slotSocketDisconnected);
+    connect(socket, &LocalStreamSocket::signalDisconnected, socket, &QObject::deleteLater);
+    connect(socket, &LocalStreamSocket::signalError, this, &InterProcessCommunication::slotSocketError);
+    connect(socket, &LocalStreamSocket::signalReadyRead, this, &InterProcessCommunication::slotSocketDataReceived);
     return socket;
 }
 
@@ -75,7 +74,7 @@ bool InterProcessCommunication::isServer() const
 
 bool InterProcessCommunication::isLinkedToRunningInstance() const
 {
-    return !isServer() && m_socket && m_socket->state() == QLocalSocket::ConnectedState;
+    return !isServer() && m_socket && m_socket->isConnected();
 }
 
 void InterProcessCommunication::sendOpenFile(const QString &fileName)
@@ -107,7 +106,7 @@ void InterProcessCommunication::sendStartServerToLastActiveClient()
     // Only one server can listen under a socket path, so this one stops listening before the
     // other instance starts; the existing connections stay open until this process ends.
     m_server->close();
-    QLocalSocket *socket = m_clients.at(target).socket;
+    LocalStreamSocket *socket = m_clients.at(target).socket;
     socket->write(QByteArray(1, StartServer));
     socket->waitForReadyRead(answerTimeout);
 }
@@ -117,8 +116,8 @@ void InterProcessCommunication::startServer(bool reconnect)
     if (serverName().isEmpty())
         return;
     if (!m_server) {
-        m_server = new QLocalServer(this);
-        connect(m_server, &QLocalServer::newConnection, this, &InterProcessCommunication::slotNewConnection);
+        m_server = new LocalStreamServer(this);
+        connect(m_server, &LocalStreamServer::signalNewConnection, this, &InterProcessCommunication::slotNewConnection);
     }
     if (!m_server->isListening())
         listenUnderServerName();
@@ -126,8 +125,8 @@ void InterProcessCommunication::startServer(bool reconnect)
         // Aborting a connected socket replaces it (slotSocketDisconnected), and the
         // replacement is already on its way to the server.
         m_socket->abort();
-        if (m_socket->state() == QLocalSocket::UnconnectedState)
-            m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
+        if (!m_socket->isConnected())
+            m_socket->connectToPath(serverName(), connectTimeout);
     }
 }
 
@@ -136,18 +135,18 @@ void InterProcessCommunication::listenUnderServerName()
     const QString name = serverName();
     // The lock keeps two starting instances from both taking the socket file for stale.
     const StartLock lock(name + QStringLiteral(".lock"), lockTimeout);
-    if (m_server->listen(name) || m_server->serverError() != QAbstractSocket::AddressInUseError)
+    if (m_server->listen(name) || !m_server->isAddressInUse())
         return;
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(connectTimeout) && LocalPeer::isSameUser(probe.socketDescriptor())) {
+    LocalStreamSocket probe;
+    probe.connectToPath(name, connectTimeout);
+    if (probe.isConnected() && LocalPeer::isSameUser(probe.descriptor())) {
         probe.abort();
         return;
     }
     probe.abort();
     // Nobody of this user answers: the socket file was left behind by an instance that crashed,
     // or it is not ours, in a folder that is.
-    QLocalServer::removeServer(name);
+    LocalStreamServer::removeServer(name);
     m_server->listen(name);
 }
 
@@ -173,7 +172,7 @@ void InterProcessCommunication::slotSocketConnected()
 
 bool InterProcessCommunication::keepOnlyOwnServer()
 {
-    if (LocalPeer::isSameUser(m_socket->socketDescriptor()))
+    if (LocalPeer::isSameUser(m_socket->descriptor()))
         return true;
     // Nothing may go to a server of another user, not even this process's id.
     qWarning("Single-instance link: the server belongs to another user; it was left");
@@ -190,16 +189,16 @@ void InterProcessCommunication::slotSocketDisconnected()
     m_socketPending.clear();
     m_socket = createClientSocket();
     m_reconnectPending = true;
-    m_socket->connectToServer(serverName(), QIODevice::ReadWrite);
+    m_socket->connectToPath(serverName(), connectTimeout);
 }
 
-void InterProcessCommunication::slotSocketError(QLocalSocket::LocalSocketError)
+void InterProcessCommunication::slotSocketError()
 {
     if (sender() != m_socket || !m_reconnectPending)
         return;
     m_reconnectPending = false;
-    // The socket resets itself to unconnected once this signal returns, which would drop a
-    // connection started from here; so the reconnection waits for the event loop.
+    // Taking the server over replaces the socket whose signal runs now, so it waits for the
+    // event loop.
     QMetaObject::invokeMethod(
         this, [this] { startServer(true); }, Qt::QueuedConnection);
 }
@@ -234,49 +233,45 @@ void InterProcessCommunication::slotSocketDataReceived()
 
 void InterProcessCommunication::slotNewConnection()
 {
-    QLocalSocket *socket = m_server->nextPendingConnection();
+    LocalStreamSocket *socket = m_server->nextPendingConnection();
     if (!socket)
         return;
-    if (!LocalPeer::isSameUser(socket->socketDescriptor())) {
+    if (!LocalPeer::isSameUser(socket->descriptor())) {
         qWarning("Single-instance link: a process of another user connected; it was turned away");
         socket->abort();
         socket->deleteLater();
         return;
     }
     // Queued, so that the client list never changes under a loop that walks it.
-    connect(socket, &QLocalSocket::disconnected, this, &InterProcessCommunication::slotClientDisconnected,
+    connect(socket, &LocalStreamSocket::signalDisconnected, this, &InterProcessCommunication::slotClientDisconnected,
             Qt::QueuedConnection);
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, &InterProcessCommunication::slotClientDataReceived);
+    connect(socket, &LocalStreamSocket::signalDisconnected, socket, &QObject::deleteLater);
+    connect(socket, &LocalStreamSocket::signalReadyRead, this, &InterProcessCommunication::slotClientDataReceived);
     m_clients.append({socket, 0, QByteArray()});
     // A peer that only hands a file over has often written its name and ended before this
-    // greeting goes out. Written through the socket object, the failed write would close the
-    // connection and throw away the name still unread; written here, its failure leaves the
-    // connection to end only after everything the peer sent has been read. A single byte
-    // always fits into the empty buffer of a new connection.
-    const char acknowledge = ConnectionAcknowledged;
-    ::send(int(socket->socketDescriptor()), &acknowledge, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // greeting goes out; the connection then ends only after everything it sent has been read.
+    socket->write(QByteArray(1, ConnectionAcknowledged));
 }
 
 void InterProcessCommunication::slotClientDataReceived()
 {
     // Records move to the front as their messages come, so each is found again by its socket.
-    QList<QLocalSocket *> sockets;
+    QList<LocalStreamSocket *> sockets;
     for (const ClientRecord &record : qAsConst(m_clients))
         sockets.append(record.socket);
-    for (QLocalSocket *socket : qAsConst(sockets))
+    for (LocalStreamSocket *socket : qAsConst(sockets))
         processClientMessages(socket);
 }
 
 void InterProcessCommunication::slotClientDisconnected()
 {
-    QList<QLocalSocket *> gone;
+    QList<LocalStreamSocket *> gone;
     for (const ClientRecord &record : qAsConst(m_clients)) {
-        if (record.socket->state() != QLocalSocket::ConnectedState)
+        if (!record.socket->isConnected())
             gone.append(record.socket);
     }
     // The last messages may move the record; the others keep their order.
-    for (QLocalSocket *socket : qAsConst(gone)) {
+    for (LocalStreamSocket *socket : qAsConst(gone)) {
         processClientMessages(socket);
         const int index = recordOf(socket);
         if (!m_clients.at(index).pending.isEmpty())
@@ -285,7 +280,7 @@ void InterProcessCommunication::slotClientDisconnected()
     }
 }
 
-int InterProcessCommunication::recordOf(const QLocalSocket *socket) const
+int InterProcessCommunication::recordOf(const LocalStreamSocket *socket) const
 {
     for (int i = 0; i < m_clients.size(); ++i) {
         if (m_clients.at(i).socket == socket)
@@ -296,7 +291,7 @@ int InterProcessCommunication::recordOf(const QLocalSocket *socket) const
 
 // Handles every whole message that the client has sent, in order: a process id moves the
 // client's record to the front at once, so a file that follows it goes to that client.
-void InterProcessCommunication::processClientMessages(QLocalSocket *socket)
+void InterProcessCommunication::processClientMessages(LocalStreamSocket *socket)
 {
     int index = recordOf(socket);
     if (index < 0)
@@ -336,7 +331,7 @@ qint64 InterProcessCommunication::processClientMessage(const QByteArray &message
     }
 }
 
-void InterProcessCommunication::readPending(QByteArray &pending, QLocalSocket *socket)
+void InterProcessCommunication::readPending(QByteArray &pending, LocalStreamSocket *socket)
 {
     if (socket->bytesAvailable() > 0)
         pending += socket->readAll();

@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QLocalSocket>
 #include <QObject>
 
-class QLocalServer;
+class LocalStreamServer;
+class LocalStreamSocket;
 
 // Links the running instances of the environment over one local socket name. The first
 // instance owns the server and is also a client of it; every instance reports when its window
@@ -47,34 +47,34 @@ private slots:
     void slotClientDataReceived();
     void slotClientDisconnected();
     void slotSocketConnected();
-    void slotSocketError(QLocalSocket::LocalSocketError error);
+    void slotSocketError();
     void slotSocketDisconnected();
     void slotSocketDataReceived();
 
 private:
     struct ClientRecord
     {
-        QLocalSocket *socket;
+        LocalStreamSocket *socket;
         qint64 pid;
         QByteArray pending;
     };
 
-    QLocalSocket *createClientSocket();
+    LocalStreamSocket *createClientSocket();
     // Drops the client socket's connection when the server belongs to another user.
     bool keepOnlyOwnServer();
     void startServer(bool reconnect);
     void listenUnderServerName();
-    int recordOf(const QLocalSocket *socket) const;
-    void processClientMessages(QLocalSocket *socket);
+    int recordOf(const LocalStreamSocket *socket) const;
+    void processClientMessages(LocalStreamSocket *socket);
     qint64 processClientMessage(const QByteArray &message);
     void emitOpenFile(const QString &fileName);
-    static void readPending(QByteArray &pending, QLocalSocket *socket);
+    static void readPending(QByteArray &pending, LocalStreamSocket *socket);
     // Takes the first whole message out of pending; false when pending holds none.
     static bool takeMessage(QByteArray &pending, QByteArray &message);
     static QString fileNameOf(const QByteArray &message);
 
-    QLocalSocket *m_socket = nullptr;
-    QLocalServer *m_server = nullptr;
+    LocalStreamSocket *m_socket = nullptr;
+    LocalStreamServer *m_server = nullptr;
     bool m_reconnectPending = false;
     QList<ClientRecord> m_clients;
     QByteArray m_socketPending;

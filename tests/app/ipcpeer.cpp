@@ -2,10 +2,10 @@
 // a file while another instance runs, it hands the file over and ends; otherwise it stays and
 // prints what the link does. Commands on standard input: activate, status, quit.
 #include "app/InterProcessCommunication.h"
+#include "platform/LocalStreamSocket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -22,9 +22,9 @@ void say(const QString &line)
 
 bool linkConnected(const InterProcessCommunication &ipc)
 {
-    const auto sockets = ipc.findChildren<QLocalSocket *>(QString(), Qt::FindDirectChildrenOnly);
-    for (const QLocalSocket *socket : sockets) {
-        if (socket->state() == QLocalSocket::ConnectedState)
+    const auto sockets = ipc.findChildren<LocalStreamSocket *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const LocalStreamSocket *socket : sockets) {
+        if (socket->isConnected())
             return true;
     }
     return false;
