@@ -89,6 +89,10 @@ private slots:
         QTest::newRow("dangling link of another case") << root + "/Proj/DANGLING.INC" << QString();
         QTest::newRow("missing") << root + "/Proj/none.orv" << QString();
         QTest::newRow("missing folder") << root + "/None/MAIN.ORV" << QString();
+        QTest::newRow("absolute with a climb") << root + "/Proj/../Proj/main.orv" << root + "/Proj/Main.orv";
+        QTest::newRow("absolute with a dot") << root + "/Proj/./main.orv" << root + "/Proj/Main.orv";
+        QTest::newRow("absolute with a doubled separator") << root + "/Proj//main.orv" << root + "/Proj/Main.orv";
+        QTest::newRow("absolute folder of another case") << root + "/PROJ/Main.orv" << QString();
     }
 
     void existingFileTakesTheFileOrItsOneCaseMatch()
