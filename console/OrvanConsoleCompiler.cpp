@@ -61,6 +61,6 @@ void OrvanConsoleCompiler::slotCompileMessage(QString message, int errorNumber, 
                   + QLatin1String(typeWords[messageType]) + QLatin1Char('[') + decimalText(errorNumber)
                   + QLatin1String("]: ") + message + QLatin1Char('\n'));
     } else if (messageType == 3 && m_outputLevel == 0) {
-        printLine(message + fileNameOf(filename) + QLatin1Char('\n'));
+        printLine(message + fileNameInPath(filename) + QLatin1Char('\n'));
     }
 }

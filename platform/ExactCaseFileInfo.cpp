@@ -41,7 +41,7 @@ QString folderOfCleanAbsolute(const QString &path)
 
 } // namespace
 
-QString fileNameOf(const QString &path)
+QString fileNameInPath(const QString &path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
@@ -135,7 +135,7 @@ QString ExactCaseFileInfo::existingFile(const QString &path)
     // name are the parts before and after its last "/", found without a file information.
     if (isCleanAbsolute(path)) {
         const QString folder = folderOfCleanAbsolute(path);
-        const QString match = uniqueCaseMatch(folder, fileNameOf(path));
+        const QString match = uniqueCaseMatch(folder, fileNameInPath(path));
         if (match.isEmpty())
             return QString();
         return folder.size() == 1 ? folder + match : folder + QLatin1Char('/') + match;
@@ -154,7 +154,7 @@ QString ExactCaseFileInfo::existingFile(const QString &path)
 QString ExactCaseFileInfo::correctedPath(const QString &path)
 {
     const QString given = fileSystemPath(path);
-    if (!given.startsWith(QLatin1Char('/')) || fileNameOf(given).isEmpty())
+    if (!given.startsWith(QLatin1Char('/')) || fileNameInPath(given).isEmpty())
         return given;
     if (!isCleanAbsolute(given))
         return ExactCaseFileInfo(path).filePath();
@@ -163,7 +163,7 @@ QString ExactCaseFileInfo::correctedPath(const QString &path)
     if (::stat(QFile::encodeName(given).constData(), &status) == 0)
         return given;
     const QString folder = folderOfCleanAbsolute(given);
-    const QString match = uniqueCaseMatch(folder, fileNameOf(given));
+    const QString match = uniqueCaseMatch(folder, fileNameInPath(given));
     if (match.isEmpty())
         return given;
     return folder.size() == 1 ? folder + match : folder + QLatin1Char('/') + match;

@@ -40,7 +40,7 @@ private:
 QString fileSystemPath(const QString &externalPath);
 // The last part of the path, after its last "/": QFileInfo's file name, found without a file
 // information, whose code a compile need not load for it.
-QString fileNameOf(const QString &path);
+QString fileNameInPath(const QString &path);
 
 // The file's path: unchanged when relative, else absolute in native form.
 QString nativeFilePath(const QFileInfo &info);

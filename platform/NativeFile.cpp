@@ -45,7 +45,8 @@ int openRegular(const QByteArray &name, int flags, bool *notRegular = nullptr)
         errno = known && S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The status flags are the ones the open was given: no call is needed to ask for them.
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 

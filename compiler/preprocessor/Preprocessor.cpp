@@ -282,7 +282,7 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
         m_mainDirectory = nativePathOf(sourceOnDisk);
         m_records.start(sourcePath, m_lineCounter, 0);
         reportProgress(sourcePath);
-        const QString sourceName = fileNameOf(sourceOnDisk);
+        const QString sourceName = fileNameInPath(sourceOnDisk);
         m_tree.createRoot(sourceName, m_mainDirectory + QLatin1Char('/') + sourceName);
         // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
         // every other name intact, since the rule only looks at separators and dots.

@@ -9,7 +9,7 @@ namespace {
 
 int generationWithExtension(const QString &path, const char *ModuleGenerations::Extensions::*field)
 {
-    const QString name = fileNameOf(fileSystemPath(path));
+    const QString name = fileNameInPath(fileSystemPath(path));
     const int dot = name.lastIndexOf('.');
     if (dot < 0)
         return 0;

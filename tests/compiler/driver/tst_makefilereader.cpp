@@ -340,6 +340,7 @@ private slots:
         QTest::newRow("overlong last line") << "-u\n-D" + QByteArray(MakefileReader::maxLineLength + 40, 'd');
         QTest::newRow("line end at the cut") << longest.left(longest.size() - 1) + "\r\n-y\n";
         QTest::newRow("many lines") << QByteArray("# a comment line of the makefile\n").repeated(3000) + "-q\n";
+        QTest::newRow("many options") << QByteArray("-npro.orv\r\n-B/opt/orvan/Bin;\n").repeated(2000) + "-x\n";
         QTest::newRow("binary") << QByteArray("-u\n\x01\x02\n", 7);
     }
 
