@@ -1,9 +1,10 @@
 #include "console/OrvanConsoleCompiler.h"
 
+#include "compiler/common/DecimalText.h"
 #include "compiler/driver/OrvanCompiler.h"
 #include "platform/ConsoleBreak.h"
+#include "platform/ExactCaseFileInfo.h"
 
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -43,9 +44,8 @@ void OrvanConsoleCompiler::compile()
 
 void OrvanConsoleCompiler::slotCompileFinished(int errorCount, int warningCount)
 {
-    printLine(QStringLiteral("\nTotal number of errors: %1\nTotal number of warnings: %2\n")
-                  .arg(errorCount)
-                  .arg(warningCount));
+    printLine(QLatin1String("\nTotal number of errors: ") + decimalText(errorCount)
+              + QLatin1String("\nTotal number of warnings: ") + decimalText(warningCount) + QLatin1Char('\n'));
     m_exitCode = errorCount > 0 || m_errorLineReceived ? 1 : 0;
 }
 
@@ -57,10 +57,10 @@ void OrvanConsoleCompiler::slotCompileMessage(QString message, int errorNumber, 
     if (messageType >= 0 && messageType <= 2) {
         if (messageType < m_outputLevel)
             return;
-        printLine(QStringLiteral("%1(%5) : %2[%3]: %4\n")
-                      .arg(filename, QLatin1String(typeWords[messageType]), QString::number(errorNumber), message,
-                           QString::number(lineNumber)));
+        printLine(filename + QLatin1Char('(') + decimalText(lineNumber) + QLatin1String(") : ")
+                  + QLatin1String(typeWords[messageType]) + QLatin1Char('[') + decimalText(errorNumber)
+                  + QLatin1String("]: ") + message + QLatin1Char('\n'));
     } else if (messageType == 3 && m_outputLevel == 0) {
-        printLine(message + QFileInfo(filename).fileName() + QLatin1Char('\n'));
+        printLine(message + fileNameInPath(filename) + QLatin1Char('\n'));
     }
 }

@@ -12,6 +12,40 @@ QString fileSystemPath(const QString &externalPath)
     return path;
 }
 
+namespace {
+
+bool isCleanAbsolute(const QString &path)
+{
+    if (path.size() < 2 || path.at(0) != QLatin1Char('/'))
+        return false;
+    int start = 1;
+    for (;;) {
+        int end = path.indexOf(QLatin1Char('/'), start);
+        if (end < 0)
+            end = path.size();
+        const QStringRef part = path.midRef(start, end - start);
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+        if (end == path.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+// The folder part of a clean absolute path.
+QString folderOfCleanAbsolute(const QString &path)
+{
+    const int separator = path.lastIndexOf(QLatin1Char('/'));
+    return separator == 0 ? QStringLiteral("/") : path.left(separator);
+}
+
+} // namespace
+
+QString fileNameInPath(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 ExactCaseFileInfo::ExactCaseFileInfo(const QString &path)
 {
     setFile(path);
@@ -97,6 +131,15 @@ QString ExactCaseFileInfo::existingFile(const QString &path)
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) == 0)
         return S_ISREG(status.st_mode) ? path : QString();
+    // An absolute path without empty, "." or ".." parts is its own absolute form: its folder and
+    // name are the parts before and after its last "/", found without a file information.
+    if (isCleanAbsolute(path)) {
+        const QString folder = folderOfCleanAbsolute(path);
+        const QString match = uniqueCaseMatch(folder, fileNameInPath(path));
+        if (match.isEmpty())
+            return QString();
+        return folder.size() == 1 ? folder + match : folder + QLatin1Char('/') + match;
+    }
     const QFileInfo direct(path);
     const QFileInfo absolute(direct.absoluteFilePath());
     if (absolute.fileName().isEmpty())
@@ -106,6 +149,55 @@ QString ExactCaseFileInfo::existingFile(const QString &path)
     if (match.isEmpty())
         return QString();
     return direct.isAbsolute() ? QDir(folder).absoluteFilePath(match) : direct.path() + QLatin1Char('/') + match;
+}
+
+QString ExactCaseFileInfo::correctedPath(const QString &path)
+{
+    const QString given = fileSystemPath(path);
+    if (!given.startsWith(QLatin1Char('/')) || fileNameInPath(given).isEmpty())
+        return given;
+    if (!isCleanAbsolute(given))
+        return ExactCaseFileInfo(path).filePath();
+    // A name that exists, a link to nothing not counted, is taken as it is.
+    struct stat status;
+    if (::stat(QFile::encodeName(given).constData(), &status) == 0)
+        return given;
+    const QString folder = folderOfCleanAbsolute(given);
+    const QString match = uniqueCaseMatch(folder, fileNameInPath(given));
+    if (match.isEmpty())
+        return given;
+    return folder.size() == 1 ? folder + match : folder + QLatin1Char('/') + match;
+}
+
+QString nativeFilePathOf(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || isCleanAbsolute(path))
+        return path;
+    return nativeFilePath(QFileInfo(path));
+}
+
+QString nativePathOf(const QString &path)
+{
+    if (path.isEmpty())
+        return nativePath(QFileInfo(path));
+    if (isCleanAbsolute(path))
+        return folderOfCleanAbsolute(path);
+    if (path.startsWith(QLatin1Char('/')))
+        return nativePath(QFileInfo(path));
+    const int separator = path.lastIndexOf(QLatin1Char('/'));
+    return separator < 0 ? QStringLiteral(".") : path.left(separator);
+}
+
+QString absoluteFolderOf(const QString &path)
+{
+    QString full = path;
+    if (!path.isEmpty() && !path.startsWith(QLatin1Char('/'))) {
+        char folder[4096];
+        full = ::getcwd(folder, sizeof folder) ? QFile::decodeName(folder) + QLatin1Char('/') + path : QString();
+    }
+    if (isCleanAbsolute(full))
+        return folderOfCleanAbsolute(full);
+    return QFileInfo(QDir::current(), path).absolutePath();
 }
 
 QString nativeFilePath(const QFileInfo &info)

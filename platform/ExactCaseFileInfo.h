@@ -25,6 +25,9 @@ public:
     // The path of the regular file it names, else of its case match, with "/" separators: a
     // relative path stays relative. Empty when neither is a regular file.
     static QString existingFile(const QString &path);
+    // ExactCaseFileInfo(path).filePath(), without a file information where the path is
+    // relative or an absolute one without empty, "." or ".." parts.
+    static QString correctedPath(const QString &path);
 
 private:
     void correctCase();
@@ -35,8 +38,18 @@ private:
 
 // A path written by a Windows user or tool, with "\" turned into the separator of this system.
 QString fileSystemPath(const QString &externalPath);
+// The last part of the path, after its last "/": QFileInfo's file name, found without a file
+// information, whose code a compile need not load for it.
+QString fileNameInPath(const QString &path);
 
 // The file's path: unchanged when relative, else absolute in native form.
 QString nativeFilePath(const QFileInfo &info);
 // The path of the file's folder: unchanged when relative, else absolute in native form.
 QString nativePath(const QFileInfo &info);
+// The same of a path, found without a file information where the path is relative or an
+// absolute one without empty, "." or ".." parts: a compile need not load its code for them.
+QString nativeFilePathOf(const QString &path);
+QString nativePathOf(const QString &path);
+// The absolute path of the folder of path, a relative path taken from the current directory:
+// QFileInfo(QDir::current(), path).absolutePath(), found the same way.
+QString absoluteFolderOf(const QString &path);

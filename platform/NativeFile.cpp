@@ -45,7 +45,8 @@ int openRegular(const QByteArray &name, int flags, bool *notRegular = nullptr)
         errno = known && S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The status flags are the ones the open was given: no call is needed to ask for them.
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 
@@ -62,6 +63,13 @@ bool NativeFile::isReadOnly(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool NativeFile::isFolder(const QString &path)
+{
+    struct stat info;
+    const QByteArray name = QFile::encodeName(path);
+    return !name.isEmpty() && ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool NativeFile::open(const QString &path, int access, Disposition disposition)
@@ -155,6 +163,17 @@ NativeFile::ReadOpen NativeFile::openForReading(QFile &file, const QString &path
         return NotOpened;
     }
     return Opened;
+}
+
+NativeFile::ReadOpen NativeFile::openForReading(const QString &path)
+{
+    close();
+    bool notRegular = false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = name.isEmpty() ? -1 : openRegular(name, O_RDONLY | O_CLOEXEC, &notRegular);
+    if (adopt(fd, ReadAccess))
+        return Opened;
+    return notRegular ? NotRegular : NotOpened;
 }
 
 qint64 NativeFile::size() const

@@ -69,8 +69,13 @@ public:
     // open. The file keeps no name of its own: the caller knows the path. On NotOpened, errno
     // holds the cause (EISDIR for a folder).
     static ReadOpen openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
+    // The same for this file, with read access: what the compile reads goes through the system's
+    // calls alone, without a file object of Qt and its buffer.
+    ReadOpen openForReading(const QString &path);
 
     static bool isReadOnly(const QString &path);
+    // Whether path names a folder, reached through links: QFileInfo's isDir by one status call.
+    static bool isFolder(const QString &path);
     // Deletes the file; false when it could not be deleted or was not there.
     static bool remove(const QString &path);
     // Whether a new file can take the place of path: a file there must be a regular file that

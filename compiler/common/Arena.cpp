@@ -257,13 +257,11 @@ void setCurrentArena(Arena *arena)
 void currentStampBytes(DateBytes &date, TimeBytes &time)
 {
     // One reading of the clock: a date and a time read apart could lie a day apart at midnight.
-    const QDateTime now = SystemClock::now();
-    const QDate today = now.date();
-    const QTime clock = now.time();
-    date.year = today.year();
-    date.day = static_cast<signed char>(today.day());
-    date.month = static_cast<signed char>(today.month());
-    time.minute = static_cast<unsigned char>(clock.minute());
-    time.hour = static_cast<unsigned char>(clock.hour());
-    time.second = static_cast<unsigned char>(clock.second());
+    const SystemClock::LocalReading now = SystemClock::localNow();
+    date.year = now.year;
+    date.day = static_cast<signed char>(now.day);
+    date.month = static_cast<signed char>(now.month);
+    time.minute = static_cast<unsigned char>(now.minute);
+    time.hour = static_cast<unsigned char>(now.hour);
+    time.second = static_cast<unsigned char>(now.second);
 }

@@ -2,8 +2,6 @@
 
 #include "platform/ExactCaseFileInfo.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTextCodec>
 
 namespace SourceFileNames {
@@ -30,7 +28,7 @@ QByteArray intermediateNameOf(const QByteArray &sourceName)
 
 QByteArray absoluteDirectoryOf(const QByteArray &sourceName)
 {
-    return QFileInfo(QDir::current(), toFileSystemPath(sourceName)).absolutePath().toUtf8();
+    return absoluteFolderOf(toFileSystemPath(sourceName)).toUtf8();
 }
 
 QByteArray stemOf(const QByteArray &name)

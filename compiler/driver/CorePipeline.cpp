@@ -28,7 +28,6 @@
 #include "platform/NativeFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <malloc.h>
 
@@ -125,7 +124,7 @@ void formNames()
     core().sourceStem = SourceFileNames::stemOf(intermediate);
     core().hasSourceStem = true;
     const QByteArray &directory = options.absoluteSourceDirectory;
-    if (!directory.isEmpty() && QFileInfo(SourceFileNames::toFileSystemPath(directory)).isDir())
+    if (!directory.isEmpty() && NativeFile::isFolder(SourceFileNames::toFileSystemPath(directory)))
         core().outputBase = directory + '/' + SourceFileNames::baseNameOf(intermediate);
     else
         core().outputBase = core().sourceStem;

@@ -1,5 +1,6 @@
 #include "driver/MakefileReader.h"
 
+#include "common/AppendRead.h"
 #include "common/CompilerState.h"
 #include "common/SourceFileNames.h"
 #include "sysfiles/ModuleGeneration.h"
@@ -7,9 +8,58 @@
 
 #include "platform/NativeFile.h"
 
-#include <QFile>
+#include <QIODevice>
+#include <cstring>
 
 namespace {
+
+// The lines of a makefile on disk, as a device's readLine gives them: up to and with the next
+// line feed, at most the given number of bytes.
+class FileLines
+{
+public:
+    explicit FileLines(NativeFile &file)
+        : m_file(file)
+    {
+    }
+
+    QByteArray readLine(int maxSize)
+    {
+        for (;;) {
+            const char *start = m_bytes.constData() + m_position;
+            const int available = m_bytes.size() - m_position;
+            const int searched = qMin(available, maxSize);
+            const void *lineFeed = std::memchr(start, '\n', size_t(searched));
+            if (lineFeed || available >= maxSize || m_atEnd) {
+                const int length = lineFeed ? int(static_cast<const char *>(lineFeed) - start) + 1 : searched;
+                m_position += length;
+                return QByteArray(start, length);
+            }
+            fill();
+        }
+    }
+
+    bool atEnd()
+    {
+        if (m_position == m_bytes.size() && !m_atEnd)
+            fill();
+        return m_position == m_bytes.size();
+    }
+
+private:
+    void fill()
+    {
+        m_bytes.remove(0, m_position);
+        m_position = 0;
+        m_atEnd = appendRead(m_file, m_bytes, readSize) <= 0;
+    }
+
+    static constexpr int readSize = 16384;
+    NativeFile &m_file;
+    QByteArray m_bytes;
+    int m_position = 0;
+    bool m_atEnd = false;
+};
 
 // A byte of the makefile as it can be shown in a message: control and non-ASCII bytes
 // as \xNN, so that a binary file gives a readable line.
@@ -23,7 +73,8 @@ QString shownCharacter(char byte)
 
 // Reads one line including its line feed, a CR LF arriving as LF. A line longer than
 // the reader's maximum is cut there and the rest of it skipped.
-bool readLine(QIODevice &device, QByteArray &line, bool &overlong)
+template <typename Device>
+bool readLine(Device &device, QByteArray &line, bool &overlong)
 {
     overlong = false;
     line = device.readLine(MakefileReader::maxLineLength + 1);
@@ -82,16 +133,23 @@ MakefileReader::MakefileReader(MakefileOptions &options, QStringList &includePat
 int MakefileReader::read(const QString &path)
 {
     // A folder does not open; a named pipe or a device would block the reading or never end.
-    QFile file;
-    const NativeFile::ReadOpen opened = NativeFile::openForReading(file, path);
+    NativeFile file;
+    const NativeFile::ReadOpen opened = file.openForReading(path);
     if (opened != NativeFile::Opened) {
         m_sink(opened == NativeFile::NotRegular ? m_texts.notRegular : m_texts.notOpened, -1, 2);
         return 1;
     }
-    return read(file);
+    FileLines lines(file);
+    return readLines(lines);
 }
 
 int MakefileReader::read(QIODevice &device)
+{
+    return readLines(device);
+}
+
+template <typename Device>
+int MakefileReader::readLines(Device &device)
 {
     m_errors = 0;
     QByteArray line;

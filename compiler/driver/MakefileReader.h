@@ -46,6 +46,8 @@ private:
         Stop
     };
 
+    template <typename Device>
+    int readLines(Device &device);
     LineAction applyOption(const QByteArray &line, int lineNumber, bool overlong);
     void error(const QString &text, int lineNumber);
     void storeText(QByteArray &target, int capacity, const QByteArray &value, bool overlong, char letter,

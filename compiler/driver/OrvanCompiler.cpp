@@ -5,6 +5,7 @@
 #include "common/CommonState.h"
 #include "common/CompileStamp.h"
 #include "common/CompilerState.h"
+#include "common/DecimalText.h"
 #include "common/MessageReport.h"
 #include "common/MessageTable.h"
 #include "driver/CorePipeline.h"
@@ -31,9 +32,18 @@ int stampField(const QByteArray &text, int index)
 {
     if (text.size() != 6)
         return -1;
-    bool ok = false;
-    const int value = text.mid(index * 2, 2).toInt(&ok);
-    return ok ? value : -1;
+    // Two decimal digits, as a number's text may be: blanks around them and a sign in front.
+    const QByteArray field = text.mid(index * 2, 2).trimmed();
+    int value = 0;
+    int at = field.startsWith('+') || field.startsWith('-') ? 1 : 0;
+    if (at == field.size())
+        return -1;
+    for (; at < field.size(); ++at) {
+        if (field[at] < '0' || field[at] > '9')
+            return -1;
+        value = value * 10 + (field[at] - '0');
+    }
+    return field.startsWith('-') ? -value : value;
 }
 
 void emitToCurrentJob(const QString &text, int number, const QString &file, int line, int type)
@@ -83,20 +93,16 @@ bool breakRequested()
 QString formatDuration(qint64 milliseconds)
 {
     const qint64 seconds = milliseconds / 1000;
-    return QStringLiteral("%1:%2.%3")
-        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-        .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
+    return decimalText(seconds / 60, 2) + QLatin1Char(':') + decimalText(seconds % 60, 2) + QLatin1Char('.')
+           + decimalText(milliseconds % 1000, 3);
 }
 
 // Formatted by hand: Qt's date formats consult the system locale, whose first use costs more
 // than the rest of an empty compile's messages.
 QString formatClockTime(const QTime &time)
 {
-    return QStringLiteral("%1:%2:%3")
-        .arg(time.hour(), 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'));
+    return decimalText(time.hour(), 2) + QLatin1Char(':') + decimalText(time.minute(), 2) + QLatin1Char(':')
+           + decimalText(time.second(), 2);
 }
 
 QString formatCompileDate(const QDate &date, int language)
@@ -106,7 +112,8 @@ QString formatCompileDate(const QDate &date, int language)
     static const char *const german[] = {"Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli",
                                          "August", "September", "Oktober", "November", "Dezember"};
     const char *month = (language == OrvanCompiler::germanLanguage ? german : english)[date.month() - 1];
-    return QStringLiteral("%1 %2 %3").arg(QString::number(date.day()), QString::fromUtf8(month), QString::number(date.year()));
+    return decimalText(date.day()) + QLatin1Char(' ') + QString::fromUtf8(month) + QLatin1Char(' ')
+           + decimalText(date.year());
 }
 
 OrvanCompiler::OrvanCompiler(QString makefilePath, char *breakFlagByte, int language)
@@ -251,8 +258,8 @@ void OrvanCompiler::emitStampLines()
 void OrvanCompiler::run()
 {
     populateThreadMemory();
-    const QDateTime start = SystemClock::now();
-    emitInformation(m_texts.startLine + formatClockTime(start.time()));
+    const SystemClock::LocalReading start = SystemClock::localNow();
+    emitInformation(m_texts.startLine + formatClockTime(QTime(start.hour, start.minute, start.second)));
 
     // The setup arena lives until the end of the run: the core still uses what the
     // compiler-state reset places in it.
@@ -285,7 +292,7 @@ void OrvanCompiler::run()
         setCurrentArena(nullptr);
     setupArena.releaseAll();
 
-    const QDateTime end = SystemClock::now();
-    emitInformation(m_texts.durationLine + formatDuration(start.msecsTo(end)));
+    const SystemClock::LocalReading end = SystemClock::localNow();
+    emitInformation(m_texts.durationLine + formatDuration(end.msecsSinceEpoch - start.msecsSinceEpoch));
     emit signalFinished(errors, warnings);
 }

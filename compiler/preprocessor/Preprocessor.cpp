@@ -271,18 +271,19 @@ int Preprocessor::preprocess(const QString &sourceFile, int warningLimit, int *w
     m_warningLimit = warningLimit;
 
     std::unique_ptr<PreprocessorLineReader> reader(new PreprocessorLineReader);
-    const ExactCaseFileInfo info(sourceFile);
+    const QString sourceOnDisk = ExactCaseFileInfo::correctedPath(sourceFile);
     NativeFile::ReadOpen opened = NativeFile::NotOpened;
     if (!sourceFile.endsWith(QLatin1String(".orv"), Qt::CaseInsensitive)) {
         m_status = errorStatus(m_texts[PpOnlyOrvFiles]);
-    } else if ((opened = reader->open(info.filePath())) != NativeFile::Opened) {
+    } else if ((opened = reader->open(sourceOnDisk)) != NativeFile::Opened) {
         m_status = errorStatus(m_texts[opened == NativeFile::NotRegular ? PpNotRegularFile : PpCantOpenSource] + sourceFile);
     } else {
-        const QString sourcePath = nativeFilePath(info);
-        m_mainDirectory = nativePath(info);
+        const QString sourcePath = nativeFilePathOf(sourceOnDisk);
+        m_mainDirectory = nativePathOf(sourceOnDisk);
         m_records.start(sourcePath, m_lineCounter, 0);
         reportProgress(sourcePath);
-        m_tree.createRoot(info.fileName(), m_mainDirectory + QLatin1Char('/') + info.fileName());
+        const QString sourceName = fileNameInPath(sourceOnDisk);
+        m_tree.createRoot(sourceName, m_mainDirectory + QLatin1Char('/') + sourceName);
         // The core compile forms the name from the same bytes when they are Latin-1; UTF-8 keeps
         // every other name intact, since the rule only looks at separators and dots.
         if (!m_rootItemOut) {

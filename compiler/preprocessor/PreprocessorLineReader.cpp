@@ -41,13 +41,13 @@ void setLine(std::string_view &line, const char *data, int length)
 
 NativeFile::ReadOpen PreprocessorLineReader::open(const QString &path)
 {
-    m_file.close();
-    // Every read is a large one into the chunk: the file's own buffer would only add a copy
-    // and fresh pages of its own.
-    const NativeFile::ReadOpen opened = NativeFile::openForReading(m_file, path, QIODevice::Unbuffered);
+    // Every read is a large one into the chunk: a buffer of the file's own would only add a
+    // copy and fresh pages.
+    const NativeFile::ReadOpen opened = m_file.openForReading(path);
     if (opened != NativeFile::Opened)
         return opened;
-    const QByteArray head = m_file.peek(3);
+    char mark[3] = {};
+    const QByteArray head(mark, int(qMax<qint64>(0, m_file.readAt(mark, sizeof mark, 0))));
     m_codec = nullptr;
     qint64 dataStart = 0;
     if (head.startsWith("\xEF\xBB\xBF")) {
@@ -76,14 +76,14 @@ NativeFile::ReadOpen PreprocessorLineReader::open(const QString &path)
     m_splitAtCr = !fileHoldsCrLf(dataStart, kept);
     m_chunk.resize(kept);
     m_buffer.resize(0);
-    return kept > 0 || m_file.seek(dataStart) ? NativeFile::Opened : NativeFile::NotOpened;
+    return kept > 0 || m_file.seek(dataStart, NativeFile::FromStart) ? NativeFile::Opened : NativeFile::NotOpened;
 }
 
 // Decides the line-end convention before the first line is split.
 bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart, int &kept)
 {
     kept = 0;
-    if (!m_file.seek(dataStart))
+    if (!m_file.seek(dataStart, NativeFile::FromStart))
         return false;
     const bool utf16 = m_codec && (m_codec->mibEnum() == 1013 || m_codec->mibEnum() == 1014);
     if (!utf16) {
@@ -94,15 +94,17 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart, int &kept)
         m_chunk.resize(m_readSize);
         qint64 got;
         qint64 firstRead = 0;
+        qint64 allRead = 0;
         // Windows-1252 lines are taken from the chunk as read: when the first read decides,
         // it stays there, and the file is read once.
         auto keepFirstRead = [&] {
-            if (!m_decoder && firstRead == m_file.pos() - dataStart)
+            if (!m_decoder && firstRead == allRead)
                 kept = int(firstRead);
         };
         while ((got = m_file.read(m_chunk.data(), m_readSize)) > 0) {
             if (!firstRead)
                 firstRead = got;
+            allRead += got;
             const char *bytes = m_chunk.constData();
             if (previous == '\r' && bytes[0] == '\n')
                 return true;
@@ -122,11 +124,10 @@ bool PreprocessorLineReader::fileHoldsCrLf(qint64 dataStart, int &kept)
     }
     std::unique_ptr<QTextDecoder> decoder(m_codec->makeDecoder(QTextCodec::IgnoreHeader));
     QChar previous;
-    while (!m_file.atEnd()) {
-        const QByteArray bytes = m_file.read(m_readSize);
-        if (bytes.isEmpty())
-            break;
-        const QString text = decoder->toUnicode(bytes);
+    QByteArray bytes(m_readSize, Qt::Uninitialized);
+    qint64 got;
+    while ((got = m_file.read(bytes.data(), m_readSize)) > 0) {
+        const QString text = decoder->toUnicode(bytes.constData(), int(got));
         if (previous == QLatin1Char('\r') && text.startsWith(QLatin1Char('\n')))
             return true;
         if (text.contains(QLatin1String("\r\n")))

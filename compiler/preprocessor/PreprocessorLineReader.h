@@ -2,7 +2,6 @@
 
 #include "platform/NativeFile.h"
 
-#include <QFile>
 #include <QString>
 #include <QTextCodec>
 #include <memory>
@@ -51,7 +50,7 @@ private:
     template <typename Buffer, typename Text>
     Result nextIn(const Buffer &buffer, Text &line);
 
-    QFile m_file;
+    NativeFile m_file;
     QTextCodec *m_codec = nullptr; // null for Windows-1252
     std::unique_ptr<QTextDecoder> m_decoder;
     QByteArray m_chunk; // the bytes read; the lines of Windows-1252 text are taken from it

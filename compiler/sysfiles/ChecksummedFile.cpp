@@ -3,11 +3,37 @@
 #include "runfile/KeyStream.h"
 #include "runfile/WeightedChecksum.h"
 
+#include "platform/NativeFile.h"
 #include "platform/PagePopulation.h"
 
 #include <QIODevice>
 
+namespace {
+
+bool rewind(QIODevice &device)
+{
+    return device.seek(0);
+}
+
+bool rewind(NativeFile &file)
+{
+    return file.seek(0, NativeFile::FromStart);
+}
+
+} // namespace
+
 void ChecksummedFile::computeChecksum(QIODevice &device)
+{
+    sumStored(device);
+}
+
+void ChecksummedFile::computeChecksum(NativeFile &file)
+{
+    sumStored(file);
+}
+
+template <typename Device>
+void ChecksummedFile::sumStored(Device &device)
 {
     resetSum();
     QByteArray bytes;
@@ -36,6 +62,17 @@ void ChecksummedFile::sumFile(const QByteArray &bytes)
 
 bool ChecksummedFile::readAllWithChecksum(QIODevice &device)
 {
+    return readAllStored(device);
+}
+
+bool ChecksummedFile::readAllWithChecksum(NativeFile &file)
+{
+    return readAllStored(file);
+}
+
+template <typename Device>
+bool ChecksummedFile::readAllStored(Device &device)
+{
     resetSum();
     release();
     if (!readStored(device, data))
@@ -45,12 +82,13 @@ bool ChecksummedFile::readAllWithChecksum(QIODevice &device)
     return true;
 }
 
-bool ChecksummedFile::readStored(QIODevice &device, QByteArray &bytes)
+template <typename Device>
+bool ChecksummedFile::readStored(Device &device, QByteArray &bytes)
 {
-    if (!device.seek(0))
+    if (!rewind(device))
         return false;
     const qint64 size = device.size();
-    if (size > maximumSize)
+    if (size < 0 || size > maximumSize)
         return false;
     bytes.clear();
     bytes.reserve(int(paddedToBlocks(size)));

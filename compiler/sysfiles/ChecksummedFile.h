@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <cstdint>
 
+class NativeFile;
 class QIODevice;
 
 // A size rounded up to whole 1024-byte blocks: the system image pads itself to that, and its
@@ -22,10 +23,12 @@ public:
     // Sums the device's bytes from its start; a device that cannot be read whole, or is
     // larger than maximumSize, never matches.
     void computeChecksum(QIODevice &device);
+    void computeChecksum(NativeFile &file);
     bool checksumMatches() const { return m_complete && sum == stored; }
     // Sums the device's bytes as computeChecksum does and descrambles them from the read seed
     // into data, from one reading of the device: false when it cannot be read whole.
     bool readAllWithChecksum(QIODevice &device);
+    bool readAllWithChecksum(NativeFile &file);
     void release();
 
     uint32_t sum = 0;
@@ -37,7 +40,12 @@ public:
 private:
     void resetSum();
     // The device's bytes as stored, whole or not at all.
-    bool readStored(QIODevice &device, QByteArray &bytes);
+    template <typename Device>
+    bool readStored(Device &device, QByteArray &bytes);
+    template <typename Device>
+    void sumStored(Device &device);
+    template <typename Device>
+    bool readAllStored(Device &device);
     void sumFile(const QByteArray &bytes);
     void descrambleData();
 

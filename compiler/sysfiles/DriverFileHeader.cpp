@@ -5,8 +5,6 @@
 #include "runfile/ByteView.h"
 #include "sysfiles/DriverFileFormat.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 int DriverFileHeader::load(const QString &path)
@@ -16,8 +14,8 @@ int DriverFileHeader::load(const QString &path)
     m_ramSize = 0;
     m_flashSize = 0;
     const ExactCaseFileInfo info(path);
-    QFile file;
-    if (NativeFile::openForReading(file, info.filePath()) != NativeFile::Opened)
+    NativeFile file;
+    if (file.openForReading(info.filePath()) != NativeFile::Opened)
         return status = CannotRead;
     // A file that cannot be read whole has no matching checksum.
     if (!readAllWithChecksum(file) || !checksumMatches())

@@ -6,8 +6,6 @@
 #include "sysfiles/FunctionRecordFormat.h"
 #include "sysfiles/SystemImageFormat.h"
 
-#include <QFile>
-
 ModuleFile::ModuleFile(const QString &path)
 {
     load(path);
@@ -16,8 +14,8 @@ ModuleFile::ModuleFile(const QString &path)
 int ModuleFile::load(const QString &path)
 {
     status = Valid;
-    QFile file;
-    if (NativeFile::openForReading(file, ExactCaseFileInfo(path).filePath()) != NativeFile::Opened)
+    NativeFile file;
+    if (file.openForReading(ExactCaseFileInfo(path).filePath()) != NativeFile::Opened)
         return status = CannotOpen;
 
     // A file that cannot be read whole has no matching checksum.

@@ -12,7 +12,6 @@
 #include "sysfiles/SysfilesState.h"
 #include "sysfiles/SystemImageFormat.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -34,8 +33,8 @@ bool resolve(QByteArray &name)
 // Opens, checksums and descrambles a whole system file. False when it cannot be read.
 bool readWhole(const QByteArray &path, ChecksummedFile &reader)
 {
-    QFile file;
-    if (NativeFile::openForReading(file, SourceFileNames::toFileSystemPath(path)) != NativeFile::Opened)
+    NativeFile file;
+    if (file.openForReading(SourceFileNames::toFileSystemPath(path)) != NativeFile::Opened)
         return false;
     return reader.readAllWithChecksum(file);
 }

@@ -3,15 +3,13 @@
 #include "platform/ExactCaseFileInfo.h"
 #include "sysfiles/ModuleGeneration.h"
 
-#include <QFileInfo>
-
 namespace SystemImageFormat {
 
 namespace {
 
 int generationWithExtension(const QString &path, const char *ModuleGenerations::Extensions::*field)
 {
-    const QString name = QFileInfo(fileSystemPath(path)).fileName();
+    const QString name = fileNameInPath(fileSystemPath(path));
     const int dot = name.lastIndexOf('.');
     if (dot < 0)
         return 0;

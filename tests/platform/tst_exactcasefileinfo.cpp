@@ -1,5 +1,6 @@
 #include "platform/ExactCaseFileInfo.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +90,10 @@ private slots:
         QTest::newRow("dangling link of another case") << root + "/Proj/DANGLING.INC" << QString();
         QTest::newRow("missing") << root + "/Proj/none.orv" << QString();
         QTest::newRow("missing folder") << root + "/None/MAIN.ORV" << QString();
+        QTest::newRow("absolute with a climb") << root + "/Proj/../Proj/main.orv" << root + "/Proj/Main.orv";
+        QTest::newRow("absolute with a dot") << root + "/Proj/./main.orv" << root + "/Proj/Main.orv";
+        QTest::newRow("absolute with a doubled separator") << root + "/Proj//main.orv" << root + "/Proj/Main.orv";
+        QTest::newRow("absolute folder of another case") << root + "/PROJ/Main.orv" << QString();
     }
 
     void existingFileTakesTheFileOrItsOneCaseMatch()
@@ -100,6 +105,38 @@ private slots:
         const QString found = ExactCaseFileInfo::existingFile(given);
         QVERIFY(QDir::setCurrent(previous));
         QCOMPARE(found, expected);
+    }
+
+    // The path helpers that a compile uses give what the file informations give, for clean and
+    // untidy, absolute and relative paths alike.
+    void pathTextsAsTheFileInformationGivesThem_data()
+    {
+        QTest::addColumn<QString>("given");
+        const QString root = m_dir.path();
+        const QStringList paths{root + "/Proj/MAIN.ORV", root + "/Proj/Main.orv", root + "/Proj/none.orv",
+                                root + "/Proj/Twin.inc", root + "/Proj/dangling.inc", root + "/Proj/SUB",
+                                root + "/Proj/../Proj/MAIN.ORV", root + "/Proj//main.orv", root + "/Proj/./main.orv",
+                                root + "/Proj/", root + "/Proj/.", root + "/Proj/..", root + "\\Proj\\main.orv",
+                                "/", "/tmp", "//tmp", "main.orv", "Proj/MAIN.ORV", "Proj/../Proj/main.orv",
+                                "./Proj/main.orv", "Proj/", "..", "", "a\\b.orv", "..."};
+        for (const QString &path : paths)
+            QTest::newRow(qPrintable(path.isEmpty() ? QStringLiteral("(empty)") : path)) << path;
+    }
+
+    void pathTextsAsTheFileInformationGivesThem()
+    {
+        QFETCH(QString, given);
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path() + "/Proj"));
+        const auto restore = qScopeGuard([previous] { QDir::setCurrent(previous); });
+        const ExactCaseFileInfo info(given);
+        const QString corrected = ExactCaseFileInfo::correctedPath(given);
+        QCOMPARE(corrected, info.filePath());
+        QCOMPARE(nativeFilePathOf(corrected), nativeFilePath(info));
+        QCOMPARE(nativePathOf(corrected), nativePath(info));
+        QCOMPARE(fileNameInPath(corrected), info.fileName());
+        QCOMPARE(fileNameInPath(given), QFileInfo(given).fileName());
+        QCOMPARE(absoluteFolderOf(given), QFileInfo(QDir::current(), given).absolutePath());
     }
 
     void otherConstructorsCorrectAlike()

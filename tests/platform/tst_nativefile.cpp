@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/inotify.h>
@@ -252,6 +253,23 @@ private slots:
         // The compiler's own binary files refuse the same files.
         NativeFile native;
         QCOMPARE(native.open(path, NativeFile::ReadAccess, NativeFile::OpenExisting), outcome == NativeFile::Opened);
+        // The compile's readers tell the same three outcomes, and read what the file holds.
+        NativeFile reader;
+        QCOMPARE(int(reader.openForReading(path)), outcome);
+        QCOMPARE(reader.isOpen(), outcome == NativeFile::Opened);
+        if (outcome == NativeFile::Opened) {
+            // Opened without waiting, then reading as a plain file does: it may wait.
+            QCOMPARE(::fcntl(reader.handle(), F_GETFL) & (O_NONBLOCK | O_ACCMODE), O_RDONLY);
+            char bytes[16] = {};
+            QCOMPARE(reader.read(bytes, sizeof bytes), qint64(8));
+            QCOMPARE(QByteArray(bytes), QByteArray("contents"));
+            QCOMPARE(reader.read(bytes, sizeof bytes), qint64(0));
+        }
+        // Only a folder, reached through a link or not, is a folder.
+        QCOMPARE(NativeFile::isFolder(path), kind == QLatin1String("folder"));
+        const QString link = dir.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(path, link));
+        QCOMPARE(NativeFile::isFolder(link), kind == QLatin1String("folder"));
     }
 
     // Refused from what the path shows, without an open: the open of a pipe alone lets a

@@ -323,6 +323,59 @@ private slots:
         QCOMPARE(compilerState().options.intermediateName, intermediate);
     }
 
+    // A makefile on disk reads exactly as the same bytes through a device: the lines, their
+    // numbers, the cut of an overlong line and its skipped rest, and the end of the file.
+    void fileOnDiskReadsAsTheDevice_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray longest = "-B" + QByteArray(MakefileReader::maxLineLength - 3, 'b') + "\n";
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("options and line ends") << QByteArray("-u\r\n-A\n# note\r\n-F4096\r-m2\n-npro.orv");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf-u\n-x\n");
+        QTest::newRow("longest line") << longest + "-y\n";
+        QTest::newRow("one byte over") << "-B" + QByteArray(MakefileReader::maxLineLength - 2, 'b') + "\n-y\n";
+        QTest::newRow("two bytes over") << "-B" + QByteArray(MakefileReader::maxLineLength - 1, 'b') + "\n-y\n";
+        QTest::newRow("overlong rest of many reads")
+            << "-B" + QByteArray(5 * MakefileReader::maxLineLength + 7, 'b') + "\r\n-z\n";
+        QTest::newRow("overlong last line") << "-u\n-D" + QByteArray(MakefileReader::maxLineLength + 40, 'd');
+        QTest::newRow("line end at the cut") << longest.left(longest.size() - 1) + "\r\n-y\n";
+        QTest::newRow("many lines") << QByteArray("# a comment line of the makefile\n").repeated(3000) + "-q\n";
+        QTest::newRow("many options") << QByteArray("-npro.orv\r\n-B/opt/orvan/Bin;\n").repeated(2000) + "-x\n";
+        QTest::newRow("binary") << QByteArray("-u\n\x01\x02\n", 7);
+    }
+
+    void fileOnDiskReadsAsTheDevice()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("read.omf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        file.close();
+
+        const auto snapshot = [] {
+            const MakefileOptions &o = compilerState().options;
+            return QList<QByteArray>{o.systemPaths, o.driverDirectory, o.sourceName, o.intermediateName,
+                                     QByteArray::number(o.generation), QByteArray::number(o.sectorSize),
+                                     QByteArray::number(int(o.libraryFile) + 2 * int(o.downloadFile))};
+        };
+        resetCommonState();
+        const ReadResult fromDevice = readBytes(content);
+        const QList<QByteArray> deviceOptions = snapshot();
+        resetCommonState();
+        const ReadResult fromFile = readFrom(path);
+        QCOMPARE(fromFile.errors, fromDevice.errors);
+        QCOMPARE(fromFile.includePaths, fromDevice.includePaths);
+        QCOMPARE(fromFile.messages.size(), fromDevice.messages.size());
+        for (int i = 0; i < fromDevice.messages.size(); ++i) {
+            QCOMPARE(fromFile.messages.at(i).text, fromDevice.messages.at(i).text);
+            QCOMPARE(fromFile.messages.at(i).line, fromDevice.messages.at(i).line);
+            QCOMPARE(fromFile.messages.at(i).type, fromDevice.messages.at(i).type);
+        }
+        QCOMPARE(snapshot(), deviceOptions);
+    }
+
     void numbers_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -9,6 +9,8 @@
 #include "sysfiles/ModuleFile.h"
 #include "sysfiles/SystemImageFormat.h"
 
+#include "platform/NativeFile.h"
+
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -165,6 +167,40 @@ private slots:
         QCOMPARE(oneReading.checksumMatches(), expectedSum == WeightedChecksum::storedIn(file));
         QCOMPARE(oneReading.data, descrambled);
         QCOMPARE(oneReading.length, int32_t(file.size()));
+    }
+
+    // The same reading of the file on disk through the native file, and its sum alone.
+    void checksumAndContentsFromOneReadingOfAFile_data() { checksumAndContentsFromOneReading_data(); }
+    void checksumAndContentsFromOneReadingOfAFile()
+    {
+        QFETCH(QByteArray, file);
+        QBuffer device(&file);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        ChecksummedFile fromDevice;
+        QVERIFY(fromDevice.readAllWithChecksum(device));
+        const QString path = writeFile(m_dir.path(), "reading.bin", file);
+        NativeFile native;
+        QCOMPARE(int(native.openForReading(path)), int(NativeFile::Opened));
+        // A reading starts at the file's start, wherever an earlier one left it.
+        char skipped[2];
+        native.read(skipped, sizeof skipped);
+        ChecksummedFile fromFile;
+        QVERIFY(fromFile.readAllWithChecksum(native));
+        QCOMPARE(fromFile.sum, fromDevice.sum);
+        QCOMPARE(fromFile.stored, fromDevice.stored);
+        QCOMPARE(fromFile.checksumMatches(), fromDevice.checksumMatches());
+        QCOMPARE(fromFile.data, fromDevice.data);
+        QCOMPARE(fromFile.length, fromDevice.length);
+        ChecksummedFile sumOnly;
+        sumOnly.computeChecksum(native);
+        QCOMPARE(sumOnly.sum, fromDevice.sum);
+        QCOMPARE(sumOnly.checksumMatches(), fromDevice.checksumMatches());
+        QVERIFY(sumOnly.data.isEmpty());
+        // A closed file reads as nothing, and leaves nothing of the reading before.
+        native.close();
+        QVERIFY(!fromFile.readAllWithChecksum(native));
+        QVERIFY(fromFile.data.isEmpty());
+        QVERIFY(!fromFile.checksumMatches());
     }
 
     // A failed reading leaves nothing of the one before it.
