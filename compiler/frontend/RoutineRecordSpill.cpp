@@ -33,7 +33,8 @@ void RoutineRecordSpill::take(size_t from, size_t to)
     const size_t first = from > kept ? (from - kept) / m_limits.stretchBytes : 0;
     const size_t end = std::min(m_next, to > kept ? (to - kept + m_limits.stretchBytes - 1) / m_limits.stretchBytes : 0);
     Arena *arena = currentArena();
-    // The stretches read back for other routines leave first, so that few are in memory at once.
+    // The stretches read back for other routines leave first, so that few are in memory at once;
+    // where code generation is done with all their routines, the lane has closed them already.
     for (size_t k = 0; k < m_readBack.size();) {
         const size_t index = m_readBack[k];
         if (index >= first && index < end) {
@@ -43,7 +44,7 @@ void RoutineRecordSpill::take(size_t from, size_t to)
         m_readBack[k] = m_readBack.back();
         m_readBack.pop_back();
         if (stretchStart(index + 1) <= arena->laneReleased())
-            m_stretches[index] = Stretch::InMemory; // given back with its routines
+            m_stretches[index] = Stretch::GivenBack;
         else
             writeOut(index);
     }
@@ -53,14 +54,14 @@ void RoutineRecordSpill::take(size_t from, size_t to)
     }
 }
 
-bool RoutineRecordSpill::writeOut(size_t index)
+void RoutineRecordSpill::writeOut(size_t index)
 {
     m_stretches[index] = Stretch::InMemory;
     if (m_writeFailed)
-        return false;
+        return;
     if (!m_file.isOpen() && !m_file.openUnnamedBeside(m_beside)) {
         m_writeFailed = true;
-        return false;
+        return;
     }
     Arena *arena = currentArena();
     const size_t start = stretchStart(index);
@@ -69,12 +70,11 @@ bool RoutineRecordSpill::writeOut(size_t index)
     // compile only takes more memory.
     if (m_file.writeAt(arena->laneAt(start), length, qint64(index) * length) != length) {
         m_writeFailed = true;
-        return false;
+        return;
     }
     arena->closeLaneRange(start, start + m_limits.stretchBytes);
     m_stretches[index] = Stretch::InFile;
     m_writtenBytes += uint64_t(length);
-    return true;
 }
 
 void RoutineRecordSpill::readBack(size_t index)

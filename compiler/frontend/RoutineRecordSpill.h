@@ -49,9 +49,10 @@ private:
         InMemory, // never written, or kept after a write failed
         InFile,
         ReadBack,
+        GivenBack, // with every routine in it
     };
     size_t stretchStart(size_t index) const { return m_limits.keptBytes + index * m_limits.stretchBytes; }
-    bool writeOut(size_t index);
+    void writeOut(size_t index);
     void readBack(size_t index);
 
     QString m_beside;
