@@ -24,6 +24,7 @@
 #include "common/MessageReport.h"
 #include "frontend/FrontendState.h"
 #include "frontend/IntermediateCode.h"
+#include "frontend/RoutineRecords.h"
 #include "frontend/SymbolTable.h"
 #include "frontend/TaskTable.h"
 #include "frontend/TokenCodes.h"
@@ -102,8 +103,10 @@ void layoutProgram(SymbolTable *globals)
 {
     // Folding runs over every routine before any address is given out.
     for (SymbolEntry *entry = globals ? globals->first : nullptr; entry; entry = entry->orderLink) {
-        if (entry->kind == SP_Process || entry->kind == SP_Subroutine)
+        if (entry->kind == SP_Process || entry->kind == SP_Subroutine) {
+            takeRoutineRecords(entry);
             foldStatements(static_cast<IrNode *>(entry->value.code));
+        }
     }
     layoutVariables(globals, taskCount(), uint32_t(frontendState().taskStackSize));
 }

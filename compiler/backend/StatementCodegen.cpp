@@ -578,8 +578,10 @@ void generateProgram(SymbolEntry *first)
 {
     for (SymbolEntry *symbol = first; symbol && !compilerState().errorFlag; symbol = symbol->orderLink) {
         if (symbol->kind == SP_Process) {
+            takeRoutineRecords(symbol);
             generateTask(symbol);
         } else if (symbol->kind == SP_Subroutine && isCalled(symbol)) {
+            takeRoutineRecords(symbol);
             generateSubroutine(symbol);
         } else {
             // A subroutine that nothing calls gets no code.

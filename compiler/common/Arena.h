@@ -81,6 +81,13 @@ public:
     // Where the lane begins in the region, and how much of it has been given back.
     size_t laneStart() const { return m_laneStart; }
     size_t laneReleased() const { return m_laneReleased; }
+    // The lane's records at a mark, and a stretch of whole populate steps between marks that
+    // is set aside while its records live elsewhere (closeLaneRange: any access faults, its
+    // memory goes back) and taken up again to hold them (openLaneRange: read as zeros until
+    // filled). Only an arena with its own blocks has a lane.
+    char *laneAt(size_t mark) const { return m_region->start() + m_laneStart + mark; }
+    void closeLaneRange(size_t from, size_t to) { m_region->closeRange(m_laneStart + from, m_laneStart + to); }
+    bool openLaneRange(size_t from, size_t to) { return m_region->openRange(m_laneStart + from, m_laneStart + to); }
 
     // A third area, for records that serve only until resetScratch: the region's last quarter,
     // so that links reach them, while no link to a record elsewhere, nor a number that a link

@@ -18,6 +18,7 @@
 #include "frontend/DeclarationScan.h"
 #include "frontend/DeviceDrivers.h"
 #include "frontend/ParserStacks.h"
+#include "frontend/RoutineRecords.h"
 #include "frontend/Scanner.h"
 #include "frontend/Scopes.h"
 #include "frontend/SymbolTable.h"
@@ -184,6 +185,8 @@ void runPhases()
         return;
     compilerCheckpoint(CSS_COMPPASS2, -1);
     initParserStacks();
+    if (state.options.generateCode)
+        spillRoutineRecordsBeside(SourceFileNames::toFileSystemPath(runFileName()));
     runParser();
     // Every routine's nodes have moved out of the scratch area.
     currentArena()->releaseScratch();
@@ -251,6 +254,7 @@ int runCoreCompile()
 
 void releaseCoreTables()
 {
+    endRoutineRecordSpill();
     resetBackend();
     deleteConvertedFiles();
     releaseSystemFunctionTable();

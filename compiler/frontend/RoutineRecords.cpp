@@ -2,10 +2,44 @@
 
 #include "common/Arena.h"
 #include "frontend/FrontendState.h"
+#include "frontend/RoutineRecordSpill.h"
+
+void spillRoutineRecordsBeside(const QString &runFile)
+{
+    // Only an arena with its own blocks has a lane to spill.
+    if (currentArena() && currentArena()->regionStart())
+        frontendState().routineRecords.spill = std::make_shared<RoutineRecordSpill>(runFile, RoutineRecordSpill::limits());
+}
+
+void endRoutineRecordSpill()
+{
+    frontendState().routineRecords.spill.reset();
+}
 
 void closeRoutineRecords(const SymbolEntry *routine)
 {
-    frontendState().routineRecords.spans.push_back({routine, currentArena()->laneMark()});
+    RoutineRecordState &state = frontendState().routineRecords;
+    const size_t mark = currentArena()->laneMark();
+    state.spans.push_back({routine, mark});
+    if (state.spill)
+        state.spill->finishedBelow(mark);
+}
+
+void takeRoutineRecords(const SymbolEntry *routine)
+{
+    RoutineRecordState &state = frontendState().routineRecords;
+    if (!state.spill || !state.spill->hasSpilled())
+        return;
+    if (state.spanOf.empty()) {
+        state.spanOf.reserve(state.spans.size());
+        for (size_t k = 0; k < state.spans.size(); ++k)
+            state.spanOf.emplace(state.spans[k].routine, k);
+    }
+    const auto found = state.spanOf.find(routine);
+    if (found == state.spanOf.end())
+        return;
+    const size_t k = found->second;
+    state.spill->take(k > 0 ? state.spans[k - 1].end : 0, state.spans[k].end);
 }
 
 void routineRecordsDone(const SymbolEntry *routine)
