@@ -182,7 +182,7 @@ void apply()
     const bool styleInPlace =
         s.installedStyle && s.installedStyle == QApplication::style() && s.installedStyleDark == isDark();
     if (!styleInPlace) {
-        QStyle *base = isDark()                         ? QStyleFactory::create(QStringLiteral("Fusion"))
+        QStyle *base = isDark()                        ? QStyleFactory::create(QStringLiteral("Fusion"))
                        : !s.initialStyleName.isEmpty() ? QStyleFactory::create(s.initialStyleName)
                                                        : nullptr;
         if (base) {
