@@ -424,7 +424,9 @@ QPixmap loadPixmap(const QString &path)
     const auto cached = s.resourcePixmaps.constFind(path);
     if (cached != s.resourcePixmaps.constEnd())
         return *cached;
-    QImageReader reader(path);
+    // Named, the format spares the reader asking every image plugin whether it knows the data.
+    QImageReader reader(path, path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QByteArrayLiteral("png")
+                                                                                        : QByteArray());
     const QPixmap pixmap = QPixmap::fromImageReader(&reader);
     s.resourcePixmaps.insert(path, pixmap);
     return pixmap;
