@@ -112,6 +112,9 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     connect(&m_helpViewer, &HelpViewerLink::signalWarning, this, &OrvanIDE::slotSetInfoDebugWarning);
     connect(&m_helpViewer, &HelpViewerLink::signalError, this, &OrvanIDE::slotSetInfoDebugError);
 
+    // The window's widgets are polished once, by the themed style, not again when the theme of
+    // the settings turns out as dark as this one.
+    Theme::apply();
     ui->setupUi(this);
     ui->editorsTabWidget->tabBar()->setExpanding(false);
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());

@@ -33,6 +33,8 @@ struct State
     QHash<QString, QIcon> iconCache;
     QHash<QString, QPixmap> resourcePixmaps;
     SystemThemeWatcher *systemWatcher = nullptr;
+    QPointer<QStyle> installedStyle;
+    bool installedStyleDark = false;
 };
 
 State &state()
@@ -175,23 +177,33 @@ void apply()
         return;
     if (s.initialStyleName.isEmpty() && QApplication::style())
         s.initialStyleName = QApplication::style()->objectName();
-    if (isDark()) {
-        if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(new ThemedStyle(fusion));
-    } else if (!s.initialStyleName.isEmpty()) {
-        if (QStyle *initial = QStyleFactory::create(s.initialStyleName))
-            QApplication::setStyle(new ThemedStyle(initial));
+    // The style in place was made for a theme as dark as this one: a new one of the same kind
+    // would only polish every widget again.
+    const bool styleInPlace =
+        s.installedStyle && s.installedStyle == QApplication::style() && s.installedStyleDark == isDark();
+    if (!styleInPlace) {
+        QStyle *base = isDark()                        ? QStyleFactory::create(QStringLiteral("Fusion"))
+                       : !s.initialStyleName.isEmpty() ? QStyleFactory::create(s.initialStyleName)
+                                                       : nullptr;
+        if (base) {
+            s.installedStyle = new ThemedStyle(base);
+            s.installedStyleDark = isDark();
+            QApplication::setStyle(s.installedStyle);
+        }
     }
     captureInitialPalette();
+    const QPalette before = QApplication::palette();
     s.settingPalette = true;
     QApplication::setPalette(palette());
     s.settingPalette = false;
     // A widget with a style sheet keeps the palette it was polished with; polished again, it
     // takes the new one, so open windows change with the theme, not only the ones opened later.
-    const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget *widget : widgets) {
-        if (!widget->styleSheet().isEmpty())
-            widget->setStyleSheet(widget->styleSheet());
+    if (!styleInPlace || QApplication::palette() != before) {
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget *widget : widgets) {
+            if (!widget->styleSheet().isEmpty())
+                widget->setStyleSheet(widget->styleSheet());
+        }
     }
     if (!s.windowWatcherInstalled) {
         s.windowWatcherInstalled = true;
@@ -412,7 +424,9 @@ QPixmap loadPixmap(const QString &path)
     const auto cached = s.resourcePixmaps.constFind(path);
     if (cached != s.resourcePixmaps.constEnd())
         return *cached;
-    QImageReader reader(path);
+    // Named, the format spares the reader asking every image plugin whether it knows the data.
+    QImageReader reader(path, path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QByteArrayLiteral("png")
+                                                                                        : QByteArray());
     const QPixmap pixmap = QPixmap::fromImageReader(&reader);
     s.resourcePixmaps.insert(path, pixmap);
     return pixmap;

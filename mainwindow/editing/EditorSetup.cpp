@@ -102,6 +102,9 @@ void EditorSetup::applyEditorSettings(OrvanEditor *editor, bool force) const
 
 void EditorSetup::applyTheme(const QList<OrvanEditor *> &editors) const
 {
+    // Without an editor the icons would be read for nothing: each new editor reads its own.
+    if (editors.isEmpty())
+        return;
     const EditorColors colors = Theme::editorColors();
     const QVector<QIcon> icons = setEditorActionIcons();
     const bool dark = isDark();

@@ -2,12 +2,26 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QtTest>
+
+class StyleChangeCounter : public QObject
+{
+public:
+    int styleChanges = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++styleChanges;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 class TestTheme : public QObject
 {
@@ -92,6 +106,40 @@ private slots:
         QCOMPARE(light->baseStyle()->objectName(), initialStyle);
         QCOMPARE(QApplication::palette(), initial);
         QCOMPARE(Theme::editorColors().paper, QColor(0xff, 0xff, 0xff));
+    }
+
+    // Replacing the style polishes every widget again; only a change of darkness needs a new one.
+    void styleIsReplacedOnlyWhenDarknessChanges_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("light again") << 0 << 0 << false;
+        QTest::newRow("dark again") << 1 << 1 << false;
+        QTest::newRow("light to dark") << 0 << 1 << true;
+        QTest::newRow("dark to light") << 1 << 0 << true;
+    }
+
+    void styleIsReplacedOnlyWhenDarknessChanges()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, replaced);
+        Theme::setTheme(from);
+        QPointer<QStyle> before = QApplication::style();
+        QLabel styled(QStringLiteral("text"));
+        styled.setStyleSheet(QStringLiteral("QLabel { color: palette(text); }"));
+        styled.ensurePolished();
+        StyleChangeCounter counter;
+        styled.installEventFilter(&counter);
+
+        Theme::setTheme(to);
+        QCOMPARE(Theme::isDark(), to == 1);
+        QVERIFY(qobject_cast<QProxyStyle *>(QApplication::style()));
+        QCOMPARE(before.isNull(), replaced);
+        QCOMPARE(counter.styleChanges > 0, replaced);
+        QCOMPARE(styled.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        Theme::setTheme(0);
     }
 
     void tabCloseButtonIsDrawnXInDarkOnly()
