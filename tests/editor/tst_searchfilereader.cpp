@@ -28,6 +28,23 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Writes the contents into the named pipe in small pieces, as a slow producer would, and
+// closes it; the reader sees the end only then.
+std::thread feedPipe(const QByteArray &path, const QByteArray &contents)
+{
+    return std::thread([path, contents] {
+        const int fd = ::open(path.constData(), O_WRONLY);
+        for (int done = 0; fd >= 0 && done < contents.size();) {
+            const ssize_t put = ::write(fd, contents.constData() + done, size_t(qMin(contents.size() - done, 7000)));
+            if (put <= 0)
+                break;
+            done += int(put);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+}
+
 } // namespace
 
 // The reader of the search: files one after another into one buffer, whose memory serves again,
@@ -66,17 +83,7 @@ private slots:
         const QByteArray path = QFile::encodeName(dir.filePath("pipe"));
         QCOMPARE(mkfifo(path.constData(), 0600), 0);
         const QByteArray contents = randomBytes(300000, 9);
-        std::thread writer([&] {
-            const int fd = ::open(path.constData(), O_WRONLY);
-            for (int done = 0; fd >= 0 && done < contents.size();) {
-                const ssize_t put = ::write(fd, contents.constData() + done, size_t(qMin(contents.size() - done, 7000)));
-                if (put <= 0)
-                    break;
-                done += int(put);
-            }
-            if (fd >= 0)
-                ::close(fd);
-        });
+        std::thread writer = feedPipe(path, contents);
         QByteArray buffer = "left from before";
         const bool read = SearchFileReader::readWhole(QFile::decodeName(path), buffer);
         // Should the read end not have opened, the writer is let go.
@@ -200,17 +207,7 @@ private slots:
         const QByteArray path = QFile::encodeName(dir.filePath("pipe"));
         QCOMPARE(mkfifo(path.constData(), 0600), 0);
         const QByteArray contents = randomBytes(3 * SearchFileChunks::kPieceSize + 1000, 11);
-        std::thread writer([&] {
-            const int fd = ::open(path.constData(), O_WRONLY);
-            for (int done = 0; fd >= 0 && done < contents.size();) {
-                const ssize_t put = ::write(fd, contents.constData() + done, size_t(qMin(contents.size() - done, 7000)));
-                if (put <= 0)
-                    break;
-                done += int(put);
-            }
-            if (fd >= 0)
-                ::close(fd);
-        });
+        std::thread writer = feedPipe(path, contents);
         SearchFileChunks pieces;
         const bool opened = pieces.open(QFile::decodeName(path));
         QByteArray got;
