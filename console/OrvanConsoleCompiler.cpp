@@ -34,6 +34,7 @@ int OrvanConsoleCompiler::outputLevelOf(const QString &value)
 void OrvanConsoleCompiler::compile()
 {
     OrvanCompiler job(m_makefile, &m_breakFlag, OrvanCompiler::englishLanguage);
+    job.setProcessEndsAfterRun(true);
     // After the job cleared the byte: a signal from here on stops this compile.
     ConsoleBreak::install(&m_breakFlag);
     connect(&job, &OrvanCompiler::signalFinished, this, &OrvanConsoleCompiler::slotCompileFinished, Qt::DirectConnection);

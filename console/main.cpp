@@ -8,6 +8,21 @@
 #include <cstdlib>
 #include <malloc.h>
 
+namespace {
+
+[[noreturn]] void compileAndExit(const QString &makefile, int outputLevel)
+{
+    OrvanConsoleCompiler console(makefile, outputLevel);
+    console.compile();
+    // Ends without destructors: the job has closed its files before it reported its end, and
+    // the system frees the process at once, while the destructors and exit handlers of the
+    // libraries would first fault in code pages that nothing else touches.
+    std::fflush(stdout);
+    std::_Exit(console.exitCode());
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // Blocks up to a megabyte come from the heap, which keeps what is freed for the next
@@ -20,6 +35,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvan Console Compiler"));
+
+    // The usual call names just the makefile, which the parser would give back as its only
+    // positional argument: the parser's code and tables are pages the compile need not touch.
+    if (argc == 2 && argv[1][0] != '-')
+        compileAndExit(QString::fromLocal8Bit(argv[1]), 0);
 
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("makefile"), QStringLiteral("Orvan-Basic makefile"));
@@ -55,11 +75,5 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    OrvanConsoleCompiler console(positional.first(), OrvanConsoleCompiler::outputLevelOf(parser.value(levelOption)));
-    console.compile();
-    // Ends without destructors: the job has closed its files before it reported its end, and
-    // the system frees the process at once, while the destructors and exit handlers of the
-    // libraries would first fault in code pages that nothing else touches.
-    std::fflush(stdout);
-    std::_Exit(console.exitCode());
+    compileAndExit(positional.first(), OrvanConsoleCompiler::outputLevelOf(parser.value(levelOption)));
 }

@@ -1,5 +1,6 @@
 #include "platform/GrowableRegion.h"
 
+#include "platform/MappingRelease.h"
 #include "platform/PagePopulation.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ bool GrowableRegion::growTo(size_t bytes)
 
 void GrowableRegion::release()
 {
-    if (m_data)
+    if (m_data && !MappingRelease::leftToProcessExit())
         munmap(m_data, m_size);
     m_data = nullptr;
     m_size = 0;

@@ -1,5 +1,6 @@
 #include "platform/ReservedRegion.h"
 
+#include "platform/MappingRelease.h"
 #include "platform/PagePopulation.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ ReservedRegion::ReservedRegion(size_t size)
 
 ReservedRegion::~ReservedRegion()
 {
-    if (m_start)
+    if (m_start && !MappingRelease::leftToProcessExit())
         munmap(m_start, m_size);
 }
 

@@ -26,6 +26,7 @@
 #include "sysfiles/ModuleGeneration.h"
 #include "sysfiles/SystemImage.h"
 
+#include "platform/MappingRelease.h"
 #include "platform/NativeFile.h"
 
 #include <QFile>
@@ -247,6 +248,9 @@ int runCoreCompile()
     }
     if (state.errorFlag)
         removeFailedOutputs();
+    // What follows only lets go of memory.
+    if (const OrvanCompiler *job = currentCompileJob(); job && job->processEndsAfterRun())
+        MappingRelease::leaveToProcessExit();
     releaseCoreTables();
     releaseCoreArena();
     return state.errorFlag || breakRequested() ? 1 : 0;

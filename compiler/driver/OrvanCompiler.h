@@ -47,6 +47,11 @@ public:
     // The names of the instruction-list file, upper-case, without repeats.
     static QStringList readInstructionList(const QString &path);
 
+    // The process ends right after this run: once the outputs are in place, the memory the
+    // run mapped is left to the process's exit instead of going back piece by piece.
+    void setProcessEndsAfterRun(bool ends) { m_processEndsAfterRun = ends; }
+    bool processEndsAfterRun() const { return m_processEndsAfterRun; }
+
 signals:
     void signalFinished(int errorCount, int warningCount);
     void signalCompileMessage(QString msg, int errNo, QString file, int line, int type);
@@ -73,6 +78,7 @@ private:
     QStringList m_includePaths;
     QString m_makefilePath;
     char m_ownBreakFlag = 0;
+    bool m_processEndsAfterRun = false;
     std::vector<IncludeFileRecord> m_fileTable;
     int m_language;
     Texts m_texts;

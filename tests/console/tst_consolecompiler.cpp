@@ -325,6 +325,37 @@ private slots:
                  qPrintable(r.output));
     }
 
+    // The usual call, a lone makefile name, goes past the option parser: it must come out as
+    // the parser takes it, so the same name given after an output level (which the parser reads)
+    // prints the same lines and ends alike.
+    void loneMakefileAsThroughTheParser_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("plain") << QStringLiteral("lone.omf") << true;
+        QTest::newRow("umlaut and space") << QString::fromUtf8("L\xc3\xb6sung eins.omf") << true;
+        QTest::newRow("in a folder, with an equals sign") << QStringLiteral("sub/a=b.omf") << true;
+        QTest::newRow("missing") << QStringLiteral("missing.omf") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void loneMakefileAsThroughTheParser()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, written);
+        if (written) {
+            QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+            for (const char *folder : {"", "sub/"})
+                writeFile(path(QLatin1String(folder) + QStringLiteral("lone.orv")), "TASK MAIN\r\nEND\r\n");
+            writeFile(path(name), "-nlone.orv\n-F4096\n");
+        }
+        const Run lone = run({name});
+        const Run parsed = run({QStringLiteral("-o"), QStringLiteral("0"), name});
+        QCOMPARE(stableLines(lone.output), stableLines(parsed.output));
+        QCOMPARE(lone.exitCode, parsed.exitCode);
+        QCOMPARE(lone.output.endsWith(QStringLiteral("Total number of errors: 0\nTotal number of warnings: 0\n")), written);
+    }
+
     // A named pipe would block the compile until some other program writes to it, and a device
     // such as /dev/zero never ends: whatever file the compile reads, only a regular file is
     // read, anything else is refused at once with a message, and nothing of the libraries'
