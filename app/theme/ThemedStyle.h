@@ -21,4 +21,7 @@ public:
                   QStyleHintReturn *returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
+
+private:
+    QIcon extensionArrows(StandardPixmap icon, const QStyleOption *option) const;
 };
