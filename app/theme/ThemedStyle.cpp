@@ -93,12 +93,17 @@ void drawMenuSeparator(const QStyleOption *option, QPainter *painter)
 
 } // namespace
 
+bool ThemedStyle::isFusionBased() const
+{
+    return qstrcmp(baseStyle()->metaObject()->className(), "QFusionStyle") == 0;
+}
+
 // Fusion's arrows of the menu bar's and the tool bars' extension buttons, which show only when a
 // bar is too narrow for its items: read when first painted. Fusion adds the same images eagerly,
 // and as files of unnamed format, which makes Qt load every image plugin to ask it about them.
 QIcon ThemedStyle::extensionArrows(StandardPixmap icon, const QStyleOption *option) const
 {
-    if (qstrcmp(baseStyle()->metaObject()->className(), "QFusionStyle") != 0)
+    if (!isFusionBased())
         return QIcon();
     const bool rightToLeft =
         option ? option->direction == Qt::RightToLeft : QGuiApplication::layoutDirection() == Qt::RightToLeft;
@@ -181,6 +186,25 @@ QIcon ThemedStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
         if (!arrows.isNull())
             return arrows;
     }
+    // Fusion draws the dock title buttons from images of its own, the same for every button;
+    // each dock's buttons ask for them again and again as they are made and laid out.
+    const bool builtInImage = isFusionBased()
+                              && (icon == SP_TitleBarNormalButton || icon == SP_TitleBarCloseButton
+                                  || icon == SP_DockWidgetCloseButton);
+    const int key = int(icon) * 2 + (Theme::isDark() ? 1 : 0);
+    if (builtInImage) {
+        const auto kept = m_builtInIcons.constFind(key);
+        if (kept != m_builtInIcons.constEnd())
+            return *kept;
+    }
+    const QIcon themed = themedStandardIcon(icon, option, widget);
+    if (builtInImage)
+        m_builtInIcons.insert(key, themed);
+    return themed;
+}
+
+QIcon ThemedStyle::themedStandardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
     const QIcon base = QProxyStyle::standardIcon(icon, option, widget);
     if (!Theme::isDark() || !isLightenedIcon(icon))
         return base;

@@ -176,6 +176,30 @@ private slots:
         }
     }
 
+    // The dock title buttons keep Fusion's images, asked for as often as the docks like.
+    void dockTitleButtonsAreFusions_data()
+    {
+        QTest::addColumn<int>("pixmap");
+        QTest::newRow("float") << int(QStyle::SP_TitleBarNormalButton);
+        QTest::newRow("close") << int(QStyle::SP_TitleBarCloseButton);
+        QTest::newRow("dock close") << int(QStyle::SP_DockWidgetCloseButton);
+    }
+
+    void dockTitleButtonsAreFusions()
+    {
+        QFETCH(int, pixmap);
+        const auto standardPixmap = QStyle::StandardPixmap(pixmap);
+        ThemedStyle themed(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QScopedPointer<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QIcon expected = fusion->standardIcon(standardPixmap);
+        for (int ask = 0; ask < 2; ++ask) {
+            const QIcon actual = themed.standardIcon(standardPixmap);
+            QCOMPARE(actual.availableSizes(), expected.availableSizes());
+            for (const QSize &size : QList<QSize>{{10, 10}, {16, 16}})
+                QCOMPARE(argb(actual.pixmap(size)), argb(expected.pixmap(size)));
+        }
+    }
+
     // The action icons name the size of each image by its folder rather than reading it.
     void everyImageHasTheSizeOfItsFolder_data()
     {
