@@ -15,8 +15,8 @@
 #include <QTextStream>
 #include <QTextTable>
 
-OrvanViewTextEdit::OrvanViewTextEdit()
-    : QTextEdit(nullptr)
+OrvanViewTextEdit::OrvanViewTextEdit(QWidget *parent)
+    : QTextEdit(parent)
 {
     applyStyle();
     createLogTable();
