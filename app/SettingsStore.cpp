@@ -234,10 +234,14 @@ bool saveDocument(const QString &path, const QDomDocument &document, QString *er
     // The file is always UTF-8: a declaration the document carries is rewritten to say so,
     // and a document without one gets none. (Qt's own stream-encoding mode would drop the
     // document type line.)
-    QDomDocument copy = document.cloneNode(true).toDocument();
-    QDomNode first = copy.firstChild();
-    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml"))
-        first.toProcessingInstruction().setData(QStringLiteral("version=\"1.0\" encoding=\"UTF-8\""));
+    const QString utf8Declaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"");
+    QDomDocument copy = document;
+    const QDomNode first = document.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml")
+        && first.toProcessingInstruction().data() != utf8Declaration) {
+        copy = document.cloneNode(true).toDocument();
+        copy.firstChild().toProcessingInstruction().setData(utf8Declaration);
+    }
     original.applyTo(file.handle());
     QTextStream stream(&file);
     stream.setCodec("UTF-8");

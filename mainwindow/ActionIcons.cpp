@@ -1,6 +1,6 @@
 #include "mainwindow/ActionIcons.h"
 
-#include "app/theme/Theme.h"
+#include "app/theme/DeferredIconEngine.h"
 #include "ui_OrvanIDE.h"
 
 #include <QMainWindow>
@@ -94,12 +94,11 @@ void ActionIcons::setIcons(Which which)
         QAction *action = m_ui.*member;
         if (which != Which::All && onMainToolBar.contains(action) != (which == Which::OnMainToolBar))
             continue;
-        QIcon icon;
-        icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name))), QIcon::Normal,
-                       QIcon::Off);
-        icon.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name))), QIcon::Normal,
-                       QIcon::Off);
-        action->setIcon(icon);
+        // Each size is read when first shown: the main tool bar shows the 24-pixel images, the
+        // 16-pixel ones only menus.
+        action->setIcon(QIcon(new DeferredIconEngine(
+            {{QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)), QSize(16, 16)},
+             {QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name)), QSize(24, 24)}})));
     }
 }
 

@@ -68,7 +68,8 @@ void DockViews::showInfoDebugView(bool show)
 {
     addDock(OrvanIDE::translatedText(6), m_infoDebugDock, Qt::BottomDockWidgetArea, m_ui.actionInfoDebug_view);
     if (!m_infoDebugView) {
-        m_infoDebugView = new OrvanViewTextEdit;
+        // Made in its dock: moving it there would give it and its parts their style once more.
+        m_infoDebugView = new OrvanViewTextEdit(m_infoDebugDock);
         m_infoDebugView->setReadOnly(true);
         if (m_workspace.hasLogSavePath)
             m_infoDebugView->setSavePath(m_workspace.logSavePath);

@@ -116,6 +116,7 @@ OrvanIDE::OrvanIDE(const QString &file, QWidget *parent)
     // the settings turns out as dark as this one.
     Theme::apply();
     ui->setupUi(this);
+    connectActionHandlers();
     ui->editorsTabWidget->tabBar()->setExpanding(false);
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" v") + QCoreApplication::applicationVersion());
     ui->actionAdd_currently_used_file->setVisible(false);

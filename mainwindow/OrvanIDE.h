@@ -412,6 +412,7 @@ protected:
 
 private:
     void buildToolBars();
+    void connectActionHandlers();
     void disableActionsWithoutHandler();
     void setupEditorViews();
     void connectEditor(OrvanEditor *editor);

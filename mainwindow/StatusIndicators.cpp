@@ -64,7 +64,7 @@ void StatusIndicators::setupStatusBar(QStatusBar *bar)
         bar->addPermanentWidget(label);
     fitModeLabel();
     m_comPortLabel->setText(OrvanIDE::tr("No ComPort!"));
-    m_connectionIconLabel->setPixmap(m_offlinePixmap);
+    m_connectionIconLabel->setPixmap(connectionPixmap(1));
     connect(&m_progressHideTimer, &QTimer::timeout, this, &StatusIndicators::slotProgressBar, Qt::UniqueConnection);
     connect(&m_infoHideTimer, &QTimer::timeout, this, &StatusIndicators::slotHideStatusBarInfoLabel,
             Qt::UniqueConnection);
@@ -201,22 +201,24 @@ void StatusIndicators::noteUserInput()
     }
 }
 
+// Each image is read when its state is first shown.
+QPixmap StatusIndicators::connectionPixmap(int state)
+{
+    const char *const images[3] = {":/on_smile.png", ":/off_smile.png", ":/busy_smile.png"};
+    return Theme::loadPixmap(QLatin1String(images[state]));
+}
+
 void StatusIndicators::setStatusIcon()
 {
-    m_onlinePixmap = Theme::loadPixmap(QStringLiteral(":/on_smile.png"));
-    m_offlinePixmap = Theme::loadPixmap(QStringLiteral(":/off_smile.png"));
-    m_busyPixmap = Theme::loadPixmap(QStringLiteral(":/busy_smile.png"));
-    const QPixmap *shown[3] = {&m_onlinePixmap, &m_offlinePixmap, &m_busyPixmap};
     if (m_connectionState >= 0 && m_connectionState <= 2)
-        m_connectionIconLabel->setPixmap(*shown[m_connectionState]);
+        m_connectionIconLabel->setPixmap(connectionPixmap(m_connectionState));
 }
 
 void StatusIndicators::setConnectionState(int state)
 {
     m_connectionState = state;
-    const QPixmap *shown[3] = {&m_onlinePixmap, &m_offlinePixmap, &m_busyPixmap};
     if (state >= 0 && state <= 2)
-        m_connectionIconLabel->setPixmap(*shown[state]);
+        m_connectionIconLabel->setPixmap(connectionPixmap(state));
 }
 
 void StatusIndicators::setComPortText(const QString &text)

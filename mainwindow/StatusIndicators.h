@@ -65,6 +65,7 @@ public slots:
 
 private:
     void fitModeLabel();
+    static QPixmap connectionPixmap(int state);
 
     ControlState &m_control;
     QLabel *m_programStateLabel;
@@ -74,9 +75,6 @@ private:
     QLabel *m_modeLabel;
     QLabel *m_comPortLabel;
     QLabel *m_connectionIconLabel;
-    QPixmap m_onlinePixmap;
-    QPixmap m_offlinePixmap;
-    QPixmap m_busyPixmap;
     QProgressBar *m_progressBar;
     StatusInfoLabel *m_infoLabel;
     QTimer m_busyBarTimer;

@@ -15,8 +15,8 @@
 #include <QTextStream>
 #include <QTextTable>
 
-OrvanViewTextEdit::OrvanViewTextEdit()
-    : QTextEdit(nullptr)
+OrvanViewTextEdit::OrvanViewTextEdit(QWidget *parent)
+    : QTextEdit(parent)
 {
     applyStyle();
     createLogTable();
@@ -77,8 +77,11 @@ void OrvanViewTextEdit::scrollToEnd()
 
 void OrvanViewTextEdit::applyStyle()
 {
-    setStyleSheet(QStringLiteral("QTextEdit { background-color: %1; color: %2; }")
-                      .arg(Theme::baseColor().name(), Theme::textColor().name()));
+    // Setting a style sheet polishes the view anew even when it is the same one.
+    const QString sheet = QStringLiteral("QTextEdit { background-color: %1; color: %2; }")
+                              .arg(Theme::baseColor().name(), Theme::textColor().name());
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Theme::baseColor());
     colours.setColor(QPalette::Window, Theme::baseColor());

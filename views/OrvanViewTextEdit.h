@@ -15,7 +15,7 @@ class OrvanViewTextEdit : public QTextEdit
 {
     Q_OBJECT
 public:
-    OrvanViewTextEdit();
+    explicit OrvanViewTextEdit(QWidget *parent = nullptr);
 
     void appendLine(const QString &text, int level);
     void applyStyle();

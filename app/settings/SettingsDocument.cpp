@@ -495,7 +495,7 @@ void readKeywordStyles(const QDomElement &parent, const QString &section, Syntax
 QDomDocument build(const IdeSettings &s, const WorkspaceSettings &w)
 {
     QDomDocument d = SettingsStore::newDocument();
-    d.insertBefore(d.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")),
+    d.insertBefore(d.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
                    d.firstChild());
     QDomElement root = d.documentElement();
     writeGeometry(d, root, w.geometry);

@@ -1,6 +1,7 @@
 #include "app/theme/Theme.h"
 
 #include "app/AppConstants.h"
+#include "app/theme/DeferredIconEngine.h"
 #include "app/theme/SystemThemeWatcher.h"
 #include "app/theme/ThemedStyle.h"
 #include "app/theme/WindowWatcher.h"
@@ -440,6 +441,17 @@ QIcon icon(const QString &path16, const QString &path24)
     if (cached != s.iconCache.constEnd())
         return *cached;
     QIcon result;
+    // The program's own images, whose folders name their sizes, are read when first shown: most
+    // of these icons sit in context menus.
+    if (path16.startsWith(QLatin1String(":icons/16x16/"))
+        && (path24.isEmpty() || path24.startsWith(QLatin1String(":icons/24x24/")))) {
+        QVector<DeferredIconEngine::File> files{{path16, QSize(16, 16)}};
+        if (!path24.isEmpty())
+            files.append({path24, QSize(24, 24)});
+        result = QIcon(new DeferredIconEngine(files));
+        s.iconCache.insert(key, result);
+        return result;
+    }
     const QPixmap small = loadPixmap(path16);
     if (!small.isNull())
         result.addPixmap(small, QIcon::Normal, QIcon::Off);

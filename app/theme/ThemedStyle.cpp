@@ -1,7 +1,9 @@
 #include "app/theme/ThemedStyle.h"
 
+#include "app/theme/DeferredIconEngine.h"
 #include "app/theme/Theme.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -91,6 +93,35 @@ void drawMenuSeparator(const QStyleOption *option, QPainter *painter)
 
 } // namespace
 
+bool ThemedStyle::isFusionBased() const
+{
+    return qstrcmp(baseStyle()->metaObject()->className(), "QFusionStyle") == 0;
+}
+
+// Fusion's arrows of the menu bar's and the tool bars' extension buttons, which show only when a
+// bar is too narrow for its items: read when first painted. Fusion adds the same images eagerly,
+// and as files of unnamed format, which makes Qt load every image plugin to ask it about them.
+QIcon ThemedStyle::extensionArrows(StandardPixmap icon, const QStyleOption *option) const
+{
+    if (!isFusionBased())
+        return QIcon();
+    const bool rightToLeft =
+        option ? option->direction == Qt::RightToLeft : QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const QString images = QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-");
+    QVector<DeferredIconEngine::File> files;
+    if (icon == SP_ToolBarVerticalExtensionButton) {
+        files = {{images + QStringLiteral("v-5.png"), QSize(5, 8)},
+                 {images + QStringLiteral("v-10.png"), QSize(10, 16)},
+                 {images + QStringLiteral("v-20.png"), QSize(20, 32)}};
+    } else {
+        const QString prefix = images + (rightToLeft ? QStringLiteral("h-rtl-") : QStringLiteral("h-"));
+        files = {{prefix + QStringLiteral("8.png"), QSize(8, 5)},
+                 {prefix + QStringLiteral("16.png"), QSize(16, 10)},
+                 {prefix + QStringLiteral("32.png"), QSize(32, 20)}};
+    }
+    return QIcon(new DeferredIconEngine(files));
+}
+
 ThemedStyle::ThemedStyle(QStyle *base)
     : QProxyStyle(base)
 { }
@@ -149,6 +180,30 @@ int ThemedStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWi
 }
 
 QIcon ThemedStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
+        const QIcon arrows = extensionArrows(icon, option);
+        if (!arrows.isNull())
+            return arrows;
+    }
+    // Fusion draws the dock title buttons from images of its own, the same for every button;
+    // each dock's buttons ask for them again and again as they are made and laid out.
+    const bool builtInImage = isFusionBased()
+                              && (icon == SP_TitleBarNormalButton || icon == SP_TitleBarCloseButton
+                                  || icon == SP_DockWidgetCloseButton);
+    const int key = int(icon) * 2 + (Theme::isDark() ? 1 : 0);
+    if (builtInImage) {
+        const auto kept = m_builtInIcons.constFind(key);
+        if (kept != m_builtInIcons.constEnd())
+            return *kept;
+    }
+    const QIcon themed = themedStandardIcon(icon, option, widget);
+    if (builtInImage)
+        m_builtInIcons.insert(key, themed);
+    return themed;
+}
+
+QIcon ThemedStyle::themedStandardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
 {
     const QIcon base = QProxyStyle::standardIcon(icon, option, widget);
     if (!Theme::isDark() || !isLightenedIcon(icon))

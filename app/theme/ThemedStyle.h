@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 // The application style of the environment: the base style with its animations switched off
@@ -21,4 +23,11 @@ public:
                   QStyleHintReturn *returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
+
+private:
+    bool isFusionBased() const;
+    QIcon extensionArrows(StandardPixmap icon, const QStyleOption *option) const;
+    QIcon themedStandardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const;
+
+    mutable QHash<int, QIcon> m_builtInIcons;
 };

@@ -29,10 +29,9 @@ EditorTabMenu::EditorTabMenu(OrvanIDE &window, Ui::OrvanIDE &ui)
     m_moveToOtherViewAction->setObjectName(QStringLiteral("moveToOtherViewAction"));
     QObject::connect(m_moveToOtherViewAction, &QAction::triggered, w, &OrvanIDE::slotMoveToOtherView);
     menu->addSeparator();
-    QIcon refresh;
-    refresh.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/16x16/refresh.png")));
-    refresh.addPixmap(Theme::loadPixmap(QStringLiteral(":icons/24x24/refresh.png")));
-    QAction *reload = menu->addAction(refresh, OrvanIDE::tr("Reload file"));
+    QAction *reload = menu->addAction(
+        Theme::icon(QStringLiteral(":icons/16x16/refresh.png"), QStringLiteral(":icons/24x24/refresh.png")),
+        OrvanIDE::tr("Reload file"));
     reload->setObjectName(QStringLiteral("reloadFileAction"));
     QObject::connect(reload, &QAction::triggered, w, &OrvanIDE::slotReloadFile);
     menu->addSeparator();
