@@ -2,6 +2,7 @@
 
 #include "app/AppConstants.h"
 #include "app/theme/DeferredIconEngine.h"
+#include "app/theme/PreparedImage.h"
 #include "app/theme/SystemThemeWatcher.h"
 #include "app/theme/ThemedStyle.h"
 #include "app/theme/WindowWatcher.h"
@@ -425,10 +426,16 @@ QPixmap loadPixmap(const QString &path)
     const auto cached = s.resourcePixmaps.constFind(path);
     if (cached != s.resourcePixmaps.constEnd())
         return *cached;
-    // Named, the format spares the reader asking every image plugin whether it knows the data.
-    QImageReader reader(path, path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QByteArrayLiteral("png")
-                                                                                        : QByteArray());
-    const QPixmap pixmap = QPixmap::fromImageReader(&reader);
+    QImage prepared = PreparedImage::read(path);
+    QPixmap pixmap;
+    if (!prepared.isNull()) {
+        pixmap = QPixmap::fromImage(std::move(prepared));
+    } else {
+        // Named, the format spares the reader asking every image plugin whether it knows the data.
+        QImageReader reader(path, path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QByteArrayLiteral("png")
+                                                                                            : QByteArray());
+        pixmap = QPixmap::fromImageReader(&reader);
+    }
     s.resourcePixmaps.insert(path, pixmap);
     return pixmap;
 }

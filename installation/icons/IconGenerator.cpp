@@ -1,9 +1,12 @@
 // Draws the environment's icons at build time: each is a simple glyph on a rounded tile, in a
 // colour of its group, at 16 and 24 pixels, plus the three connection faces and the logo. It
 // writes the PNG files and the resource list that rcc compiles into the program.
+#include "app/theme/PreparedImage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
@@ -372,7 +375,16 @@ bool save(const QImage &image, const QString &folder, const QString &relative, Q
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
-    files << relative;
+    // Beside the file, the pixels exactly as the program's image reader gives them back.
+    QImageReader reader(path, "png");
+    const QImage read = reader.read();
+    QFile pixels(PreparedImage::resourceOf(path));
+    if (read.isNull() || !pixels.open(QIODevice::WriteOnly) || pixels.write(PreparedImage::encode(read)) < 0
+        || !pixels.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(pixels.fileName()));
+        return false;
+    }
+    files << relative << PreparedImage::resourceOf(relative);
     return true;
 }
 

@@ -212,7 +212,7 @@ private slots:
     {
         QFETCH(int, size);
         int images = 0;
-        for (QDirIterator it(QStringLiteral(":icons/%1x%1").arg(size)); it.hasNext(); ++images) {
+        for (QDirIterator it(QStringLiteral(":icons/%1x%1").arg(size), {QStringLiteral("*.png")}); it.hasNext(); ++images) {
             const QString path = it.next();
             QCOMPARE(QImage(path).size(), QSize(size, size));
         }
