@@ -141,6 +141,45 @@ Q_ALWAYS_INLINE void takeDecimalInteger(const char *digits, int size)
     setToken(SP_Num, symbolValue(internConstant(s.tokenText, SP_Num, 0)));
 }
 
+// With the window at the point after a number's decimal digits: where decimal digits follow
+// it up to a character that is neither a letter nor a hexadecimal digit, the fraction of the
+// commonest real, they are taken with the point from the line at once and true is returned;
+// otherwise nothing is taken.
+bool takeDecimalFraction(ScannerState &s, NumberText &text)
+{
+    Q_ASSERT(!s.exhausted && s.current == '.');
+    if (s.readPosition <= 0 || s.readPosition > s.lineLength)
+        return false;
+    const char *const line = s.line();
+    const int at = s.readPosition - 1;
+    Q_ASSERT(line[at] == s.next);
+    // The line's LF is no digit: the digits end within it.
+    int count = 0;
+    while (hasFlag(line[at + count], FlagDigit))
+        ++count;
+    const char after = line[at + count];
+    if (count == 0 || hasFlag(after, FlagHexDigit) || isLetter(after))
+        return false;
+    text.append('.');
+    for (int i = 0; i < count; ++i)
+        text.append(line[at + i]);
+    // The window moves past the point and the digits, as reading them one by one would.
+    passRunAhead(s, count - 1);
+    return true;
+}
+
+void takeNumberToken(const NumberText &text, bool real)
+{
+    ScannerState &s = sc();
+    setTokenText(text.bytes, text.size);
+    if (s.firstPass) {
+        setToken(SP_Num, codeValue(SP_Num));
+        return;
+    }
+    SymbolEntry *entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
+    setToken(SP_Num, symbolValue(entry));
+}
+
 // Any number but a lone digit. Out of line, as its frame is large.
 __attribute__((noinline)) void scanNumberText()
 {
@@ -149,6 +188,11 @@ __attribute__((noinline)) void scanNumberText()
     takeRun(s, FlagDigit, [&](char c) { text.append(c); });
     if (s.exhausted || (!isNameChar(s.current) && s.current != '.')) {
         takeDecimalInteger(text.bytes, text.size);
+        return;
+    }
+    // Digits, a point and digits: neither the hexadecimal run nor its suffixes apply.
+    if (s.current == '.' && takeDecimalFraction(s, text)) {
+        takeNumberToken(text, true);
         return;
     }
     // The run goes on with the hexadecimal digits; no decimal digit is a B, so the mark is
@@ -253,13 +297,7 @@ __attribute__((noinline)) void scanNumberText()
             text.size = int(std::to_chars(text.bytes, text.bytes + sizeof(text.bytes), value).ptr - text.bytes);
     }
 
-    setTokenText(text.bytes, text.size);
-    if (s.firstPass) {
-        setToken(SP_Num, codeValue(SP_Num));
-        return;
-    }
-    SymbolEntry *entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
-    setToken(SP_Num, symbolValue(entry));
+    takeNumberToken(text, real);
 }
 
 } // namespace

@@ -126,6 +126,11 @@ private slots:
         QTest::newRow("one digit, letter after") << QByteArray("7X") << 7.0 << int(TypeByte) << 6023;
         QTest::newRow("one digit, suffix") << QByteArray("9H") << 9.0 << int(TypeByte) << 0;
         QTest::newRow("one digit, point") << QByteArray("5.5") << 5.5 << int(TypeReal) << 0;
+        QTest::newRow("real, digits on both sides") << QByteArray("12.375") << 12.375 << int(TypeReal) << 0;
+        QTest::newRow("real, lower-case exponent") << QByteArray("2.5e-1") << 0.25 << int(TypeReal) << 0;
+        QTest::newRow("real, lower-case hex letter") << QByteArray("1.25f") << 1.25 << int(TypeReal) << 6024;
+        QTest::newRow("real, letter after digits") << QByteArray("1.25q") << 1.25 << int(TypeReal) << 6025;
+        QTest::newRow("real, point alone") << QByteArray("3.") << 3.0 << int(TypeReal) << 0;
     }
 
     // Under a locale whose decimal separator is a comma, "1.5" must still be one and a half.
@@ -466,6 +471,12 @@ private slots:
         // A name at its line's end inside that string keeps it open: the quote on the next line closes it.
         QTest::newRow("string open over a name at the line end")
             << QByteArray("X = \"ab\r\nY\r\n\"\xfc\r\n") << Texts{"X", "=", "ab", "\n", "Y", "\n"} << (QList<int>() << 6230 << 6203) << 4;
+        QTest::newRow("reals before operators, a comment and a string")
+            << QByteArray("X=1.25*2.5'c\r\nY=3.75\"s\"\r\n") << Texts{"X", "=", "1.25", "*", "2.5", "\n", "Y", "=", "3.75", "s", "\n"} << QList<int>() << 4;
+        QTest::newRow("reals before a point, a TAB and the input end")
+            << QByteArray("1.5.25\t4.125") << Texts{"1.5", ".", "25", "4.125", "\n"} << QList<int>() << 3;
+        QTest::newRow("real cut with its line") << "X = " + QByteArray(250, ' ') + "1.2345\r\nB\r\n"
+                                                << Texts{"X", "=", "1.", "\n", "2345", "\n", "B", "\n"} << QList<int>() << 4;
         QTest::newRow("runs ended by operators") << QByteArray("AB=12+CD(345)*E\r\n")
                                                  << Texts{"AB", "=", "12", "+", "CD", "(", "345", ")", "*", "E", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks and tabs") << QByteArray("  \t  X \t= \t 1   \r\n") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
