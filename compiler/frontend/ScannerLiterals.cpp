@@ -3,6 +3,7 @@
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "frontend/ByteWords.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -168,6 +169,24 @@ bool takeDecimalFraction(ScannerState &s, NumberText &text)
     return true;
 }
 
+// The constant of a real, as internNumber finds or makes it: a text of up to eight characters
+// that was met before finds it without a search of the table.
+SymbolEntry *internReal(ScannerState &s)
+{
+    const int length = s.tokenLength;
+    if (length > 8)
+        return internNumber(s.tokenText, SP_Num);
+    // The token text has room for eight bytes; those past the real's text are masked off.
+    const uint64_t mask = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
+    const uint64_t text = loadWord<uint64_t>(s.tokenText) & mask;
+    ScannerState::RecentReal &place = s.recentReals[(text * 0x9E3779B97F4A7C15ull) >> (64 - ScannerState::kRecentRealBits)];
+    if (place.entry && place.text == text)
+        return place.entry;
+    SymbolEntry *entry = internNumber(s.tokenText, SP_Num);
+    place = {text, entry};
+    return entry;
+}
+
 void takeNumberToken(const NumberText &text, bool real)
 {
     ScannerState &s = sc();
@@ -176,7 +195,7 @@ void takeNumberToken(const NumberText &text, bool real)
         setToken(SP_Num, codeValue(SP_Num));
         return;
     }
-    SymbolEntry *entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
+    SymbolEntry *entry = real ? internReal(s) : internConstant(s.tokenText, SP_Num, 0);
     setToken(SP_Num, symbolValue(entry));
 }
 

@@ -180,6 +180,33 @@ private slots:
         }
     }
 
+    // Reals find their constants by their text too, also when a text met before has lost its
+    // place to others: texts of up to eight characters and longer ones, each spelling its own.
+    void realsFindTheirConstants()
+    {
+        QByteArray source = "1.5 1.50 12345.75 123456.75 1.5 12345.75 123456.75 2.5E3 2.5E3\r\n";
+        for (int i = 0; i < 600; ++i)
+            source += QByteArray::number(i < 300 ? i : 599 - i) + (i % 20 == 19 ? ".25\r\n" : ".25 ");
+        const QList<Token> tokens = scanAll(FrontendFixture::framed(source));
+        QHash<QByteArray, SymbolEntry *> byText;
+        int reals = 0;
+        for (const Token &token : tokens) {
+            if (token.code != SP_Num || !(token.text.contains('.') || token.text.contains('E')))
+                continue;
+            ++reals;
+            QVERIFY(token.symbol);
+            QCOMPARE(QByteArray(token.symbol->name(), token.symbol->nameLength), token.text);
+            QCOMPARE(token.symbol->value.number, token.text.toDouble());
+            QCOMPARE(token.symbol->type->code, int(TypeReal));
+            QCOMPARE(symtabFind(frontendState().numberTable, token.text.constData()), token.symbol);
+            QCOMPARE(byText.value(token.text, token.symbol), token.symbol);
+            byText.insert(token.text, token.symbol);
+        }
+        QCOMPARE(reals, 609);
+        QCOMPARE(byText.size(), 305);
+        QCOMPARE(m_fixture->messageCount(), 0);
+    }
+
     void exponentSignAfterDigitsStartsNextToken()
     {
         QList<Token> tokens = scanAll(FrontendFixture::framed("2E3+4\r\n1.5E3-1\r\n"));
