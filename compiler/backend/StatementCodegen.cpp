@@ -28,7 +28,7 @@
 
 #include <vector>
 
-void addLineEntry(int line)
+__attribute__((always_inline)) void addLineEntry(int line)
 {
     lineTable().addLineRecord(line, currentCodeAddress());
 }

@@ -109,7 +109,7 @@ int dimensionsOf(const SymbolEntry *array)
     return count;
 }
 
-bool isRealOperand(const Operand *operand)
+__attribute__((always_inline)) bool isRealOperand(const Operand *operand)
 {
     if (!operand || !operand->symbol())
         return false;
@@ -155,7 +155,7 @@ IrNode *takeTargetIndexChain()
 
 } // namespace
 
-void beginValue()
+__attribute__((always_inline)) void beginValue()
 {
     recordStatementLine();
     beginExpression();
@@ -194,7 +194,7 @@ IrNode *finishCondition(Operand *condition)
     return expressionResult();
 }
 
-Operand *completeExpression(Operand *value)
+__attribute__((always_inline)) Operand *completeExpression(Operand *value)
 {
     ExpressionState &state = expressions();
     const int16_t flag = popOperatorFlag();
@@ -300,7 +300,7 @@ Operand *applySigns(intptr_t minusCount, Operand *operand)
     return minusCount % 2 ? unaryMinus(operand) : operand;
 }
 
-Operand *constantOperand(SymbolEntry *constant)
+__attribute__((always_inline)) Operand *constantOperand(SymbolEntry *constant)
 {
     if (constant->kind == SP_Process) {
         // A task name used as a number stands for its index in the task table.
@@ -393,7 +393,7 @@ Operand *stringConstantOperand(SymbolEntry *constant)
     return symbolLeaf(constant->kind, constant);
 }
 
-Operand *variableOperand(SymbolEntry *variable, int kind)
+__attribute__((always_inline)) Operand *variableOperand(SymbolEntry *variable, int kind)
 {
     frontendState().stacks.currentIndexType = variable->type;
     return symbolLeaf(kind, variable);
@@ -538,7 +538,7 @@ void finishProcedureCall(SymbolEntry *function, Operand *arguments)
 // Every numeric argument completes an expression of its own, which pops an operator flag: each
 // gets a flag of its own, so that a REAL argument of a function whose result is an integer
 // (INT(R)) is not taken for REAL beside the shift or bit operator of the expression around it.
-void beginArguments()
+__attribute__((always_inline)) void beginArguments()
 {
     expressions().insideArguments = true;
     pushOperatorFlag(0);
@@ -550,7 +550,7 @@ void endArguments()
     popOperatorFlag();
 }
 
-Operand *numericArgument(Operand *value)
+__attribute__((always_inline)) Operand *numericArgument(Operand *value)
 {
     pushOperatorFlag(0);
     return makeArgument(value, SP_TempVar);

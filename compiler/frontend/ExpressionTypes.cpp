@@ -127,7 +127,7 @@ bool isStringOperandKind(int symbolKind)
     return symbolKind == SP_STRING_Text || symbolKind == SP_STRING_Code || symbolKind == SP_ARRAYStrVar || symbolKind == SP_STRINGVar || symbolKind == SP_TempStrVar || symbolKind == SP_FileName_Const;
 }
 
-int typeCodeOf(const SymbolEntry *symbol)
+__attribute__((always_inline)) int typeCodeOf(const SymbolEntry *symbol)
 {
     return symbol ? declaredTypeCode(symbol) : TypeLong;
 }
@@ -135,7 +135,7 @@ int typeCodeOf(const SymbolEntry *symbol)
 namespace {
 
 // The type of an array's elements below all its dimensions.
-const TypeDescriptor *innermostElement(const SymbolEntry *symbol)
+__attribute__((always_inline)) const TypeDescriptor *innermostElement(const SymbolEntry *symbol)
 {
     const TypeDescriptor *type = symbol ? symbol->type : nullptr;
     while (type && isDimensionLink(type->code))
@@ -151,7 +151,7 @@ uint32_t stringElementLength(const SymbolEntry *array)
     return type && type->size > 0 ? uint32_t(type->size) : 0;
 }
 
-int elementType(const SymbolEntry *symbol)
+__attribute__((always_inline)) int elementType(const SymbolEntry *symbol)
 {
     const TypeDescriptor *type = innermostElement(symbol);
     return type ? type->code : TypeLong;
@@ -255,7 +255,7 @@ int expressionResultType(const Operand *root, bool smallestStart)
     return widenByTree(result, root);
 }
 
-int builtExpressionType(const Operand *root)
+__attribute__((always_inline)) int builtExpressionType(const Operand *root)
 {
     return applyTypeFlags(TypeLong, typeFlagsOf(root));
 }

@@ -174,7 +174,7 @@ __attribute__((noinline)) Operand *newSharedLeaf(int kind, SymbolEntry *symbol)
 
 } // namespace
 
-Operand *symbolLeaf(int kind, SymbolEntry *symbol)
+__attribute__((always_inline)) Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;
     if (leaf && leaf->kind == kind && leaf->symbol() == symbol)
@@ -238,7 +238,7 @@ void appendOperand(void **listField, Operand *operand)
     last->setRight(operand);
 }
 
-void appendNode(IrNode *chain)
+__attribute__((always_inline)) void appendNode(IrNode *chain)
 {
     appendTo(selectedList(), chain);
 }
@@ -288,7 +288,7 @@ void dropStartExpr()
         list.head = nextWhileBuilt(list.head);
 }
 
-void saveNodeList()
+__attribute__((always_inline)) void saveNodeList()
 {
     IntermediateCodeState &state = ir();
     if (state.savedCount < IntermediateCodeState::kListSaveCapacity) {
@@ -299,7 +299,7 @@ void saveNodeList()
     state.inner = NodeList{nullptr, nullptr};
 }
 
-IrNode *saveNodeListBefore(int markerType)
+__attribute__((always_inline)) IrNode *saveNodeListBefore(int markerType)
 {
     saveNodeList();
     // The fresh list is empty: the marker becomes all of it at once, without asking which list

@@ -183,7 +183,7 @@ void clearOperandClasses()
     s.operandClassCount = 0;
 }
 
-void pushOperatorFlag(int16_t flag)
+__attribute__((always_inline)) void pushOperatorFlag(int16_t flag)
 {
     ParserStacksState &s = stacks();
     if (s.operatorFlagCount < ParserStacksState::kOperatorFlagCapacity)
@@ -192,7 +192,7 @@ void pushOperatorFlag(int16_t flag)
         reportSourceMessage(MessageId::OperatorSyntaxError, QByteArray(), 0, SeverityError);
 }
 
-int16_t popOperatorFlag()
+__attribute__((always_inline)) int16_t popOperatorFlag()
 {
     ParserStacksState &s = stacks();
     if (s.operatorFlagCount == 0)

@@ -47,7 +47,7 @@ TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
     return entry;
 }
 
-void releaseTemps(TempPool &pool, TempEntry *entry, uint8_t tag)
+__attribute__((always_inline)) void releaseTemps(TempPool &pool, TempEntry *entry, uint8_t tag)
 {
     if (entry) {
         if (entry->inUse) {
