@@ -19,6 +19,11 @@
 #include <QByteArray>
 #include <cstdio>
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 namespace {
 
 constexpr uint8_t notAssignableMarker = 252;
@@ -109,7 +114,7 @@ int dimensionsOf(const SymbolEntry *array)
     return count;
 }
 
-__attribute__((always_inline)) bool isRealOperand(const Operand *operand)
+__attribute__((always_inline)) inline bool isRealOperand(const Operand *operand)
 {
     if (!operand || !operand->symbol())
         return false;

@@ -16,6 +16,11 @@
 #include <strings.h>
 #include <vector>
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 namespace {
 
 // Kept here, where the compiler can inline it into the walk of every expression.
@@ -135,7 +140,7 @@ __attribute__((always_inline)) int typeCodeOf(const SymbolEntry *symbol)
 namespace {
 
 // The type of an array's elements below all its dimensions.
-__attribute__((always_inline)) const TypeDescriptor *innermostElement(const SymbolEntry *symbol)
+__attribute__((always_inline)) inline const TypeDescriptor *innermostElement(const SymbolEntry *symbol)
 {
     const TypeDescriptor *type = symbol ? symbol->type : nullptr;
     while (type && isDimensionLink(type->code))

@@ -4,6 +4,11 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 namespace {
 
 ParserStacksState &stacks()

@@ -187,7 +187,7 @@ SymbolEntry *internReal(ScannerState &s)
     return entry;
 }
 
-__attribute__((always_inline)) void takeNumberToken(const NumberText &text, bool real)
+__attribute__((always_inline)) inline void takeNumberToken(const NumberText &text, bool real)
 {
     ScannerState &s = sc();
     setTokenText(text.bytes, text.size);

@@ -14,6 +14,11 @@
 #include <cstdio>
 #include <cstring>
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
 {
     ++pool.namingCounter;
