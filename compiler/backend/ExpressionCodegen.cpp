@@ -124,7 +124,7 @@ Operand *rightOf(const Operand *operand)
     return static_cast<Operand *>(operand->right());
 }
 
-bool isArrayElement(const Operand *operand)
+__attribute__((always_inline)) inline bool isArrayElement(const Operand *operand)
 {
     return operand && operand->symbol() && (operand->symbol()->kind == SP_ARRAYVar || operand->symbol()->kind == SP_ARRAYStrVar);
 }
@@ -463,7 +463,7 @@ void evaluateAssignment(const Operand *step, int t)
     storeInto(target, value, t);
 }
 
-bool isWholeArray(const Operand *operand)
+__attribute__((always_inline)) inline bool isWholeArray(const Operand *operand)
 {
     return isArrayElement(operand) && !operand->right();
 }

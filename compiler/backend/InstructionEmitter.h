@@ -45,7 +45,7 @@ void learnInstructionHead(uint8_t opcode);
 
 // Writes 0x80, the opcode and a zero length field; returns the length field's position.
 // Inline: every statement starts at least one instruction, nearly always with a known head.
-inline uint32_t emitInstructionHead(uint8_t opcode)
+Q_ALWAYS_INLINE uint32_t emitInstructionHead(uint8_t opcode)
 {
     const InstructionHeads &heads = backend().lookups.heads;
     if (Q_UNLIKELY(heads.head[opcode] == 0 || InstructionHeads::targetOf(backend().target) != heads.target))

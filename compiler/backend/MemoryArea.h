@@ -182,7 +182,7 @@ public:
         return target;
     }
     // As appendPaddedBytesInPlace for n of 1 to one chunk.
-    uint8_t *appendChunkInPlace(const uint8_t *source, uint32_t n)
+    Q_ALWAYS_INLINE uint8_t *appendChunkInPlace(const uint8_t *source, uint32_t n)
     {
         Q_ASSERT(n >= 1 && n <= chunk);
         if (!appendsInPlace(chunk))

@@ -25,7 +25,7 @@ bool isArray(const SymbolEntry *symbol)
     return symbol->kind == SP_ARRAYVar || symbol->kind == SP_ARRAYStrVar;
 }
 
-int typeCodeOf(const SymbolEntry *symbol)
+__attribute__((always_inline)) inline int typeCodeOf(const SymbolEntry *symbol)
 {
     return symbol->type ? symbol->type->code : 0;
 }

@@ -28,7 +28,12 @@
 
 #include <vector>
 
-void addLineEntry(int line)
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
+__attribute__((always_inline)) void addLineEntry(int line)
 {
     lineTable().addLineRecord(line, currentCodeAddress());
 }

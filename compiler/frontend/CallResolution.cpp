@@ -19,7 +19,7 @@ bool isVariableKind(int kind)
     return kind >= SP_Variable && kind <= SP_STRINGVar;
 }
 
-bool isIntegerConstant(const Operand *operand)
+__attribute__((always_inline)) inline bool isIntegerConstant(const Operand *operand)
 {
     return operand && (operand->kind == SP_Num || operand->kind == SP_DataLabel) && operand->symbol() && operand->symbol()->type && isInteger(operand->symbol()->type->code);
 }

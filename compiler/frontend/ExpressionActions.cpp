@@ -19,6 +19,11 @@
 #include <QByteArray>
 #include <cstdio>
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 namespace {
 
 constexpr uint8_t notAssignableMarker = 252;
@@ -109,7 +114,7 @@ int dimensionsOf(const SymbolEntry *array)
     return count;
 }
 
-bool isRealOperand(const Operand *operand)
+__attribute__((always_inline)) inline bool isRealOperand(const Operand *operand)
 {
     if (!operand || !operand->symbol())
         return false;
@@ -155,7 +160,7 @@ IrNode *takeTargetIndexChain()
 
 } // namespace
 
-void beginValue()
+__attribute__((always_inline)) void beginValue()
 {
     recordStatementLine();
     beginExpression();
@@ -194,7 +199,7 @@ IrNode *finishCondition(Operand *condition)
     return expressionResult();
 }
 
-Operand *completeExpression(Operand *value)
+__attribute__((always_inline)) Operand *completeExpression(Operand *value)
 {
     ExpressionState &state = expressions();
     const int16_t flag = popOperatorFlag();
@@ -300,7 +305,7 @@ Operand *applySigns(intptr_t minusCount, Operand *operand)
     return minusCount % 2 ? unaryMinus(operand) : operand;
 }
 
-Operand *constantOperand(SymbolEntry *constant)
+__attribute__((always_inline)) Operand *constantOperand(SymbolEntry *constant)
 {
     if (constant->kind == SP_Process) {
         // A task name used as a number stands for its index in the task table.
@@ -393,7 +398,7 @@ Operand *stringConstantOperand(SymbolEntry *constant)
     return symbolLeaf(constant->kind, constant);
 }
 
-Operand *variableOperand(SymbolEntry *variable, int kind)
+__attribute__((always_inline)) Operand *variableOperand(SymbolEntry *variable, int kind)
 {
     frontendState().stacks.currentIndexType = variable->type;
     return symbolLeaf(kind, variable);
@@ -538,7 +543,7 @@ void finishProcedureCall(SymbolEntry *function, Operand *arguments)
 // Every numeric argument completes an expression of its own, which pops an operator flag: each
 // gets a flag of its own, so that a REAL argument of a function whose result is an integer
 // (INT(R)) is not taken for REAL beside the shift or bit operator of the expression around it.
-void beginArguments()
+__attribute__((always_inline)) void beginArguments()
 {
     expressions().insideArguments = true;
     pushOperatorFlag(0);
@@ -550,7 +555,7 @@ void endArguments()
     popOperatorFlag();
 }
 
-Operand *numericArgument(Operand *value)
+__attribute__((always_inline)) Operand *numericArgument(Operand *value)
 {
     pushOperatorFlag(0);
     return makeArgument(value, SP_TempVar);

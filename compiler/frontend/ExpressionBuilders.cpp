@@ -16,6 +16,11 @@
 
 #include <vector>
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 namespace {
 
 constexpr int resultNoValue = 255;
@@ -33,7 +38,7 @@ bool isOwnOpening(const ExpressionState &state, const IrNode *node)
 
 // The symbol that decides how a finished value is handled: its own, or that of the first
 // operand down the left links.
-SymbolEntry *leadingSymbol(Operand *value)
+__attribute__((always_inline)) inline SymbolEntry *leadingSymbol(Operand *value)
 {
     for (Operand *operand = value; operand; operand = static_cast<Operand *>(operand->left())) {
         if (operand->symbol())
@@ -110,7 +115,7 @@ void abandonExpression()
     resetCallDepth();
 }
 
-void beginExpression()
+__attribute__((always_inline)) void beginExpression()
 {
     expressions().openListLevel = frontendState().code.savedCount;
     expressions().expressionResult = saveNodeListBefore(SP_START_EXPR);
@@ -350,7 +355,7 @@ void endOfStatement()
     expressions().arrayTargetMarker = nullptr;
 }
 
-void releaseStatementTemporaries()
+__attribute__((always_inline)) void releaseStatementTemporaries()
 {
     releaseTemps(frontendState().temporaries.numeric, nullptr, 0);
     releaseTemps(frontendState().temporaries.strings, nullptr, 0);

@@ -16,6 +16,11 @@
 #include <strings.h>
 #include <vector>
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 namespace {
 
 // Kept here, where the compiler can inline it into the walk of every expression.
@@ -127,7 +132,7 @@ bool isStringOperandKind(int symbolKind)
     return symbolKind == SP_STRING_Text || symbolKind == SP_STRING_Code || symbolKind == SP_ARRAYStrVar || symbolKind == SP_STRINGVar || symbolKind == SP_TempStrVar || symbolKind == SP_FileName_Const;
 }
 
-int typeCodeOf(const SymbolEntry *symbol)
+__attribute__((always_inline)) int typeCodeOf(const SymbolEntry *symbol)
 {
     return symbol ? declaredTypeCode(symbol) : TypeLong;
 }
@@ -135,7 +140,7 @@ int typeCodeOf(const SymbolEntry *symbol)
 namespace {
 
 // The type of an array's elements below all its dimensions.
-const TypeDescriptor *innermostElement(const SymbolEntry *symbol)
+__attribute__((always_inline)) inline const TypeDescriptor *innermostElement(const SymbolEntry *symbol)
 {
     const TypeDescriptor *type = symbol ? symbol->type : nullptr;
     while (type && isDimensionLink(type->code))
@@ -151,7 +156,7 @@ uint32_t stringElementLength(const SymbolEntry *array)
     return type && type->size > 0 ? uint32_t(type->size) : 0;
 }
 
-int elementType(const SymbolEntry *symbol)
+__attribute__((always_inline)) int elementType(const SymbolEntry *symbol)
 {
     const TypeDescriptor *type = innermostElement(symbol);
     return type ? type->code : TypeLong;
@@ -255,7 +260,7 @@ int expressionResultType(const Operand *root, bool smallestStart)
     return widenByTree(result, root);
 }
 
-int builtExpressionType(const Operand *root)
+__attribute__((always_inline)) int builtExpressionType(const Operand *root)
 {
     return applyTypeFlags(TypeLong, typeFlagsOf(root));
 }

@@ -14,6 +14,11 @@
 #include <cstddef>
 #include <cstring>
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 namespace {
 
 IntermediateCodeState &ir()
@@ -174,7 +179,7 @@ __attribute__((noinline)) Operand *newSharedLeaf(int kind, SymbolEntry *symbol)
 
 } // namespace
 
-Operand *symbolLeaf(int kind, SymbolEntry *symbol)
+__attribute__((always_inline)) Operand *symbolLeaf(int kind, SymbolEntry *symbol)
 {
     Operand *leaf = symbol->leaf;
     if (leaf && leaf->kind == kind && leaf->symbol() == symbol)
@@ -238,7 +243,7 @@ void appendOperand(void **listField, Operand *operand)
     last->setRight(operand);
 }
 
-void appendNode(IrNode *chain)
+__attribute__((always_inline)) void appendNode(IrNode *chain)
 {
     appendTo(selectedList(), chain);
 }
@@ -288,7 +293,7 @@ void dropStartExpr()
         list.head = nextWhileBuilt(list.head);
 }
 
-void saveNodeList()
+__attribute__((always_inline)) void saveNodeList()
 {
     IntermediateCodeState &state = ir();
     if (state.savedCount < IntermediateCodeState::kListSaveCapacity) {
@@ -299,7 +304,7 @@ void saveNodeList()
     state.inner = NodeList{nullptr, nullptr};
 }
 
-IrNode *saveNodeListBefore(int markerType)
+__attribute__((always_inline)) IrNode *saveNodeListBefore(int markerType)
 {
     saveNodeList();
     // The fresh list is empty: the marker becomes all of it at once, without asking which list

@@ -409,6 +409,11 @@ int operatorCode(char c)
     return kIndex.oneCharacter[static_cast<unsigned char>(c)];
 }
 
+bool beginsTwoCharacterKeyword(char c)
+{
+    return kIndex.lengthsByFirst[static_cast<unsigned char>(c)] >> 2 & 1;
+}
+
 int keywordCode(const char *text)
 {
     return keywordCode(text, int(std::strlen(text)));

@@ -19,6 +19,8 @@ struct ShortWordKind
 ShortWordKind shortWordKind(uint64_t word, int length);
 // The same for a spelling of one character, an operator.
 int operatorCode(char c);
+// Whether a keyword of two characters begins with c.
+bool beginsTwoCharacterKeyword(char c);
 // Spelling of a token code, "??" when the keyword table holds none.
 const char *tokenName(int code);
 // The table's spellings one by one, index from 0 to keywordCount() - 1: for tables built

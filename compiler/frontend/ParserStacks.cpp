@@ -4,6 +4,11 @@
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 namespace {
 
 ParserStacksState &stacks()
@@ -183,7 +188,7 @@ void clearOperandClasses()
     s.operandClassCount = 0;
 }
 
-void pushOperatorFlag(int16_t flag)
+__attribute__((always_inline)) void pushOperatorFlag(int16_t flag)
 {
     ParserStacksState &s = stacks();
     if (s.operatorFlagCount < ParserStacksState::kOperatorFlagCapacity)
@@ -192,7 +197,7 @@ void pushOperatorFlag(int16_t flag)
         reportSourceMessage(MessageId::OperatorSyntaxError, QByteArray(), 0, SeverityError);
 }
 
-int16_t popOperatorFlag()
+__attribute__((always_inline)) int16_t popOperatorFlag()
 {
     ParserStacksState &s = stacks();
     if (s.operatorFlagCount == 0)

@@ -491,8 +491,10 @@ void initCharClasses()
     s.charClass[int('$')] = ClassName;
     for (int c = '0'; c <= '9'; ++c)
         s.charClass[c] = ClassDigit;
+    // A character that begins no keyword of two characters is an operator of its own, which
+    // the scanner takes without looking at the character after it.
     for (char c : {'.', ':', '<', '>', '('})
-        s.charClass[static_cast<unsigned char>(c)] = ClassTwoCharOperator;
+        s.charClass[static_cast<unsigned char>(c)] = beginsTwoCharacterKeyword(c) ? ClassTwoCharOperator : ClassOperator;
     for (char c : {'*', '+', '-', '=', '[', ']', ')', ',', ';', '/', '~', '\n', '&', '?', '!'})
         s.charClass[static_cast<unsigned char>(c)] = ClassOperator;
     s.charClass[int('"')] = ClassQuote;

@@ -77,6 +77,15 @@ struct ScannerState
     // The constants of the small decimal integers, by value, met so far in the second pass.
     static constexpr int kSmallIntegers = 1024;
     SymbolEntry *smallIntegers[kSmallIntegers] = {};
+    // The constants of reals met so far in the second pass, by a text of up to eight
+    // characters held in one word; a place keeps the last text that hashed to it.
+    static constexpr int kRecentRealBits = 6;
+    struct RecentReal
+    {
+        uint64_t text = 0;
+        SymbolEntry *entry = nullptr;
+    };
+    RecentReal recentReals[1 << kRecentRealBits] = {};
 
     int mode = ScanDeclaring;
     bool firstOnLine = false;

@@ -120,7 +120,7 @@ void checkSpecialChar(ScannerState &s, unsigned char c);
 
 // Moves the window by one character and checks it. Inline as it runs for every character;
 // line ends and the characters that change the state go out of line.
-inline void readSourceChar()
+Q_ALWAYS_INLINE void readSourceChar()
 {
     ScannerState &s = sc();
     s.current = s.next;
@@ -181,7 +181,7 @@ inline void passRun(ScannerState &s, uint8_t flag)
     moveWithinLine(s, runAhead(s, flag));
 }
 
-inline void advanceChar()
+Q_ALWAYS_INLINE void advanceChar()
 {
     ScannerState &s = sc();
     if (s.endOfFile) {

@@ -3,6 +3,7 @@
 #include "common/CompilerCheckpoint.h"
 #include "common/CompilerState.h"
 #include "common/MessageIds.h"
+#include "frontend/ByteWords.h"
 #include "frontend/ConstantTable.h"
 #include "frontend/FrontendMessages.h"
 #include "frontend/FrontendState.h"
@@ -141,6 +142,63 @@ Q_ALWAYS_INLINE void takeDecimalInteger(const char *digits, int size)
     setToken(SP_Num, symbolValue(internConstant(s.tokenText, SP_Num, 0)));
 }
 
+// With the window at the point after a number's decimal digits: where decimal digits follow
+// it up to a character that is neither a letter nor a hexadecimal digit, the fraction of the
+// commonest real, they are taken with the point from the line at once and true is returned;
+// otherwise nothing is taken.
+bool takeDecimalFraction(ScannerState &s, NumberText &text)
+{
+    Q_ASSERT(!s.exhausted && s.current == '.');
+    if (s.readPosition <= 0 || s.readPosition > s.lineLength)
+        return false;
+    const char *const line = s.line();
+    const int at = s.readPosition - 1;
+    Q_ASSERT(line[at] == s.next);
+    // The line's LF is no digit: the digits end within it.
+    int count = 0;
+    while (hasFlag(line[at + count], FlagDigit))
+        ++count;
+    const char after = line[at + count];
+    if (count == 0 || hasFlag(after, FlagHexDigit) || isLetter(after))
+        return false;
+    text.append('.');
+    for (int i = 0; i < count; ++i)
+        text.append(line[at + i]);
+    // The window moves past the point and the digits, as reading them one by one would.
+    passRunAhead(s, count - 1);
+    return true;
+}
+
+// The constant of a real, as internNumber finds or makes it: a text of up to eight characters
+// that was met before finds it without a search of the table.
+SymbolEntry *internReal(ScannerState &s)
+{
+    const int length = s.tokenLength;
+    if (length > 8)
+        return internNumber(s.tokenText, SP_Num);
+    // The token text has room for eight bytes; those past the real's text are masked off.
+    const uint64_t mask = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
+    const uint64_t text = loadWord<uint64_t>(s.tokenText) & mask;
+    ScannerState::RecentReal &place = s.recentReals[(text * 0x9E3779B97F4A7C15ull) >> (64 - ScannerState::kRecentRealBits)];
+    if (place.entry && place.text == text)
+        return place.entry;
+    SymbolEntry *entry = internNumber(s.tokenText, SP_Num);
+    place = {text, entry};
+    return entry;
+}
+
+__attribute__((always_inline)) inline void takeNumberToken(const NumberText &text, bool real)
+{
+    ScannerState &s = sc();
+    setTokenText(text.bytes, text.size);
+    if (s.firstPass) {
+        setToken(SP_Num, codeValue(SP_Num));
+        return;
+    }
+    SymbolEntry *entry = real ? internReal(s) : internConstant(s.tokenText, SP_Num, 0);
+    setToken(SP_Num, symbolValue(entry));
+}
+
 // Any number but a lone digit. Out of line, as its frame is large.
 __attribute__((noinline)) void scanNumberText()
 {
@@ -149,6 +207,11 @@ __attribute__((noinline)) void scanNumberText()
     takeRun(s, FlagDigit, [&](char c) { text.append(c); });
     if (s.exhausted || (!isNameChar(s.current) && s.current != '.')) {
         takeDecimalInteger(text.bytes, text.size);
+        return;
+    }
+    // Digits, a point and digits: neither the hexadecimal run nor its suffixes apply.
+    if (s.current == '.' && takeDecimalFraction(s, text)) {
+        takeNumberToken(text, true);
         return;
     }
     // The run goes on with the hexadecimal digits; no decimal digit is a B, so the mark is
@@ -253,13 +316,7 @@ __attribute__((noinline)) void scanNumberText()
             text.size = int(std::to_chars(text.bytes, text.bytes + sizeof(text.bytes), value).ptr - text.bytes);
     }
 
-    setTokenText(text.bytes, text.size);
-    if (s.firstPass) {
-        setToken(SP_Num, codeValue(SP_Num));
-        return;
-    }
-    SymbolEntry *entry = real ? internNumber(s.tokenText, SP_Num) : internConstant(s.tokenText, SP_Num, 0);
-    setToken(SP_Num, symbolValue(entry));
+    takeNumberToken(text, real);
 }
 
 } // namespace

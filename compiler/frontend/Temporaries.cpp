@@ -14,6 +14,11 @@
 #include <cstdio>
 #include <cstring>
 
+// Some functions here are marked always_inline, for their callers in the other files of the
+// library as well, and stay out of line for the library's plain code: GCC warns that they
+// might not be inlinable.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
 {
     ++pool.namingCounter;
@@ -47,7 +52,7 @@ TempEntry *acquireTemp(TempPool &pool, int nameKind, uint8_t tag)
     return entry;
 }
 
-void releaseTemps(TempPool &pool, TempEntry *entry, uint8_t tag)
+__attribute__((always_inline)) void releaseTemps(TempPool &pool, TempEntry *entry, uint8_t tag)
 {
     if (entry) {
         if (entry->inUse) {

@@ -126,6 +126,11 @@ private slots:
         QTest::newRow("one digit, letter after") << QByteArray("7X") << 7.0 << int(TypeByte) << 6023;
         QTest::newRow("one digit, suffix") << QByteArray("9H") << 9.0 << int(TypeByte) << 0;
         QTest::newRow("one digit, point") << QByteArray("5.5") << 5.5 << int(TypeReal) << 0;
+        QTest::newRow("real, digits on both sides") << QByteArray("12.375") << 12.375 << int(TypeReal) << 0;
+        QTest::newRow("real, lower-case exponent") << QByteArray("2.5e-1") << 0.25 << int(TypeReal) << 0;
+        QTest::newRow("real, lower-case hex letter") << QByteArray("1.25f") << 1.25 << int(TypeReal) << 6024;
+        QTest::newRow("real, letter after digits") << QByteArray("1.25q") << 1.25 << int(TypeReal) << 6025;
+        QTest::newRow("real, point alone") << QByteArray("3.") << 3.0 << int(TypeReal) << 0;
     }
 
     // Under a locale whose decimal separator is a comma, "1.5" must still be one and a half.
@@ -173,6 +178,33 @@ private slots:
             QCOMPARE(byText.value("1024")->type->code, int(TypeWord));
             QCOMPARE(m_fixture->messageCount(), 0);
         }
+    }
+
+    // Reals find their constants by their text too, also when a text met before has lost its
+    // place to others: texts of up to eight characters and longer ones, each spelling its own.
+    void realsFindTheirConstants()
+    {
+        QByteArray source = "1.5 1.50 12345.75 123456.75 1.5 12345.75 123456.75 2.5E3 2.5E3\r\n";
+        for (int i = 0; i < 600; ++i)
+            source += QByteArray::number(i < 300 ? i : 599 - i) + (i % 20 == 19 ? ".25\r\n" : ".25 ");
+        const QList<Token> tokens = scanAll(FrontendFixture::framed(source));
+        QHash<QByteArray, SymbolEntry *> byText;
+        int reals = 0;
+        for (const Token &token : tokens) {
+            if (token.code != SP_Num || !(token.text.contains('.') || token.text.contains('E')))
+                continue;
+            ++reals;
+            QVERIFY(token.symbol);
+            QCOMPARE(QByteArray(token.symbol->name(), token.symbol->nameLength), token.text);
+            QCOMPARE(token.symbol->value.number, token.text.toDouble());
+            QCOMPARE(token.symbol->type->code, int(TypeReal));
+            QCOMPARE(symtabFind(frontendState().numberTable, token.text.constData()), token.symbol);
+            QCOMPARE(byText.value(token.text, token.symbol), token.symbol);
+            byText.insert(token.text, token.symbol);
+        }
+        QCOMPARE(reals, 609);
+        QCOMPARE(byText.size(), 305);
+        QCOMPARE(m_fixture->messageCount(), 0);
     }
 
     void exponentSignAfterDigitsStartsNextToken()
@@ -466,6 +498,12 @@ private slots:
         // A name at its line's end inside that string keeps it open: the quote on the next line closes it.
         QTest::newRow("string open over a name at the line end")
             << QByteArray("X = \"ab\r\nY\r\n\"\xfc\r\n") << Texts{"X", "=", "ab", "\n", "Y", "\n"} << (QList<int>() << 6230 << 6203) << 4;
+        QTest::newRow("reals before operators, a comment and a string")
+            << QByteArray("X=1.25*2.5'c\r\nY=3.75\"s\"\r\n") << Texts{"X", "=", "1.25", "*", "2.5", "\n", "Y", "=", "3.75", "s", "\n"} << QList<int>() << 4;
+        QTest::newRow("reals before a point, a TAB and the input end")
+            << QByteArray("1.5.25\t4.125") << Texts{"1.5", ".", "25", "4.125", "\n"} << QList<int>() << 3;
+        QTest::newRow("real cut with its line") << "X = " + QByteArray(250, ' ') + "1.2345\r\nB\r\n"
+                                                << Texts{"X", "=", "1.", "\n", "2345", "\n", "B", "\n"} << QList<int>() << 4;
         QTest::newRow("runs ended by operators") << QByteArray("AB=12+CD(345)*E\r\n")
                                                  << Texts{"AB", "=", "12", "+", "CD", "(", "345", ")", "*", "E", "\n"} << QList<int>() << 3;
         QTest::newRow("blanks and tabs") << QByteArray("  \t  X \t= \t 1   \r\n") << Texts{"X", "=", "1", "\n"} << QList<int>() << 3;
