@@ -2,35 +2,73 @@
 
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 namespace XmlNesting {
 
 namespace {
 
 // The tags counted as they stand, without the rules of XML: every "<name" opens a level, every
-// "</" and "/>" closes one; declarations, comments and processing instructions open none. It
-// counts some levels that a parser would not see, never fewer.
+// "</" and "/>" closes an open one; comments, character data and processing instructions are
+// skipped whole, a tag ends at its first ">" outside quotes, and declarations open none. It
+// counts some levels that a parser would not see, never fewer: markup hidden in a comment or a
+// quoted value closes nothing.
 bool tagsWithinLimit(const QByteArray &document)
 {
     int depth = 0;
     const int size = document.size();
-    // The first ">" after a tag is that of every later tag before it: one pass finds them all.
-    int end = -1;
-    for (int i = 0; i < size; ++i) {
-        if (document.at(i) != '<' || i + 1 == size)
+    const char *data = document.constData();
+    // Every search starts where the one before ended, so the scan is one pass.
+    int i = 0;
+    while (i < size) {
+        const int open = document.indexOf('<', i);
+        if (open < 0 || open + 1 == size)
+            return true;
+        const char next = data[open + 1];
+        if (next == '!' || next == '?') {
+            // The document's bytes end in a zero, so a comparison stops there at the latest.
+            const auto startsWith = [&](const char *text) { return std::strncmp(data + open, text, std::strlen(text)) == 0; };
+            const char *const closer = startsWith("<!--")        ? "-->"
+                                       : startsWith("<![CDATA[") ? "]]>"
+                                       : next == '?'             ? "?>"
+                                                                 : nullptr;
+            if (!closer) {
+                // A declaration: the markup of its subset is counted as it stands.
+                i = open + 2;
+                continue;
+            }
+            const int closed = document.indexOf(closer, open + 2);
+            if (closed < 0)
+                return true;
+            i = closed + int(std::strlen(closer));
             continue;
-        const char next = document.at(i + 1);
-        if (next == '/') {
-            --depth;
-        } else if (next != '!' && next != '?') {
-            if (++depth > maximumDepth)
-                return false;
-            if (end != size && end <= i)
-                end = document.indexOf('>', i + 1);
-            if (end < 0)
-                end = size;
-            if (end < size && document.at(end - 1) == '/')
-                --depth;
         }
+        if (next == '/') {
+            if (depth > 0)
+                --depth;
+            i = open + 2;
+            continue;
+        }
+        if (++depth > maximumDepth)
+            return false;
+        char quote = 0;
+        int j = open + 1;
+        for (; j < size; ++j) {
+            const char c = data[j];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (j == size)
+            return true;
+        if (data[j - 1] == '/')
+            --depth;
+        i = j + 1;
     }
     return true;
 }

@@ -41,6 +41,20 @@ private slots:
         // The stream reader stops at the fault; a more lenient parser may read on.
         QTest::newRow("deep after a fault") << nested(300, "x").prepend("<r>&undeclared;</r>") << false;
         QTest::newRow("shallow after a fault") << nested(20).prepend("<r>&undeclared;</r>") << true;
+        // After a fault the tags are counted as they stand; markup that closes nothing must not
+        // hide the levels after it.
+        QTest::newRow("closing tags in a comment after a fault")
+            << nested(300).prepend("<r>&undeclared;</r><!--" + QByteArray("</a>").repeated(400) + "-->") << false;
+        QTest::newRow("closing tags in character data after a fault")
+            << nested(300).prepend("<r>&undeclared;<![CDATA[" + QByteArray("</a>").repeated(400) + "]]></r>") << false;
+        QTest::newRow("closing tags in an instruction after a fault")
+            << nested(300).prepend("<r>&undeclared;</r><?x " + QByteArray("</a>").repeated(400) + "?>") << false;
+        QTest::newRow("quoted ends after a fault")
+            << (QByteArray("<r>&undeclared;</r>") + QByteArray("<a v=\"/>\">").repeated(300)) << false;
+        QTest::newRow("stray closing tags after a fault")
+            << nested(300).prepend("<r>&undeclared;</r>" + QByteArray("</a>").repeated(400)) << false;
+        QTest::newRow("comments and quotes after a fault, within")
+            << nested(100, "<!-- <a><a> --><b v='>'/>").prepend("<r>&undeclared;</r>") << true;
         QTest::newRow("entities expand within the limit") << entityChain(200) << true;
         QTest::newRow("entities expand past the limit") << entityChain(300) << false;
     }
