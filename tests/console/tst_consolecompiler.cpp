@@ -35,6 +35,9 @@ QStringList stableLines(const QString &output)
     QStringList lines = output.split(QLatin1Char('\n'));
     lines.replaceInStrings(QRegularExpression(QStringLiteral("Compile started: \\d\\d:\\d\\d:\\d\\d")),
                            QStringLiteral("Compile started: T"));
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("Compile date: \\S+")), QStringLiteral("Compile date: D"));
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("Compile time:\\d\\d:\\d\\d:\\d\\d")),
+                           QStringLiteral("Compile time:T"));
     lines.replaceInStrings(QRegularExpression(QStringLiteral("Duration: \\d\\d+:\\d\\d\\.\\d\\d\\d")),
                            QStringLiteral("Duration: D"));
     return lines;
