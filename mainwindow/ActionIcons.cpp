@@ -1,6 +1,6 @@
 #include "mainwindow/ActionIcons.h"
 
-#include "app/theme/DeferredIconEngine.h"
+#include "app/theme/Theme.h"
 #include "ui_OrvanIDE.h"
 
 #include <QMainWindow>
@@ -96,9 +96,8 @@ void ActionIcons::setIcons(Which which)
             continue;
         // Each size is read when first shown: the main tool bar shows the 24-pixel images, the
         // 16-pixel ones only menus.
-        action->setIcon(QIcon(new DeferredIconEngine(
-            {{QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)), QSize(16, 16)},
-             {QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name)), QSize(24, 24)}})));
+        action->setIcon(Theme::icon(QStringLiteral(":icons/16x16/%1.png").arg(QLatin1String(name)),
+                                    QStringLiteral(":icons/24x24/%1.png").arg(QLatin1String(name))));
     }
 }
 
