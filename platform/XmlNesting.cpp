@@ -26,8 +26,11 @@ bool tagsWithinLimit(const QByteArray &document)
             return true;
         const char next = data[open + 1];
         if (next == '!' || next == '?') {
-            // The document's bytes end in a zero, so a comparison stops there at the latest.
-            const auto startsWith = [&](const char *text) { return std::strncmp(data + open, text, std::strlen(text)) == 0; };
+            // The bytes may be borrowed, with no zero after them: a comparison stays within them.
+            const auto startsWith = [&](const char *text) {
+                const size_t length = std::strlen(text);
+                return size_t(size - open) >= length && std::memcmp(data + open, text, length) == 0;
+            };
             const char *const closer = startsWith("<!--")        ? "-->"
                                        : startsWith("<![CDATA[") ? "]]>"
                                        : next == '?'             ? "?>"

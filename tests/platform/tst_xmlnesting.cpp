@@ -1,6 +1,9 @@
 #include "platform/XmlNesting.h"
 
 #include <QtTest>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +67,31 @@ private slots:
         QFETCH(QByteArray, document);
         QFETCH(bool, within);
         QCOMPARE(XmlNesting::isWithinLimit(document), within);
+    }
+
+    // Bytes borrowed from a caller have no zero after them: here the page after them cannot be
+    // read, so a look past their end ends the test.
+    void borrowedBytesEndingInMarkup_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::newRow("a comment's start") << QByteArray("<r>&undeclared;</r><!-");
+        QTest::newRow("character data's start") << QByteArray("<r>&undeclared;</r><![CDAT");
+        QTest::newRow("a declaration's start") << QByteArray("<r>&undeclared;</r><!");
+        QTest::newRow("an instruction's start") << QByteArray("<r>&undeclared;</r><?");
+    }
+
+    void borrowedBytesEndingInMarkup()
+    {
+        QFETCH(QByteArray, document);
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        void *pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(pages != MAP_FAILED);
+        const auto unmap = qScopeGuard([pages, page] { munmap(pages, 2 * page); });
+        char *guard = static_cast<char *>(pages) + page;
+        QCOMPARE(mprotect(guard, page, PROT_NONE), 0);
+        char *start = guard - document.size();
+        std::memcpy(start, document.constData(), size_t(document.size()));
+        QVERIFY(XmlNesting::isWithinLimit(QByteArray::fromRawData(start, document.size())));
     }
 
     // Many unclosed tags before one far ">": each tag's end lies at the document's end, and a
