@@ -62,6 +62,22 @@ private slots:
         // Lines with something to check are most of the programs' statements.
         QVERIFY(checkedFacts > int(suiteSeeds) * 5);
     }
+
+    // Seeds whose facts once did not hold in a long campaign, where the facts asked too much.
+    void campaignSeedsHold_data()
+    {
+        QTest::addColumn<uint32_t>("seed");
+        // A product of constants that folds to 0, times a difference of variables, times a
+        // variable: the whole product is 0 without either.
+        QTest::newRow("product with a folded zero factor") << 8171610u;
+    }
+
+    void campaignSeedsHold()
+    {
+        QFETCH(uint32_t, seed);
+        const GeneratedProgramCheck check = GeneratedProgramCheck::run(ProgramGenerator::make(seed), m_dir.path());
+        QVERIFY2(check.outcome == GeneratedProgramCheck::Outcome::Holds, qPrintable(check.detail.left(300)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGeneratedPrograms)

@@ -94,8 +94,9 @@ struct Expression
     std::vector<double> literals;
     std::vector<QByteArray> variables;
     bool plainVariable = false;
-    bool constantOnly = false; // literals alone, which folding may make 0
-    int precedence = 3;        // 1 sums, 2 products, 3 leaves and parentheses
+    bool constantOnly = false;  // literals alone, which folding may make 0
+    bool mayFoldToZero = false; // folding may make it 0: constants alone, or a product with such a factor
+    int precedence = 3;         // 1 sums, 2 products, 3 leaves and parentheses
 };
 
 // The facts of one statement line while it is made.
@@ -479,10 +480,13 @@ Expression Generator::numeric(int depth, bool allowReal)
     e.variables = left.variables;
     e.variables.insert(e.variables.end(), right.variables.begin(), right.variables.end());
     e.constantOnly = left.constantOnly && right.constantOnly;
-    // Folding may make a product of constants 0, and a product with 0 is 0 without its variables.
-    const auto mayFoldToZero = [](const Expression &x) { return x.constantOnly && x.literalCount > 1; };
-    if (op == "*" && (mayFoldToZero(left) || mayFoldToZero(right)))
+    e.mayFoldToZero = e.constantOnly && e.literalCount > 1;
+    // Folding may make a product of constants 0, and a product with 0 is 0 without its variables,
+    // and so is every product that has it as a factor.
+    if (op == "*" && (left.mayFoldToZero || right.mayFoldToZero)) {
         e.variables.clear();
+        e.mayFoldToZero = true;
+    }
     // A product or quotient may drop or shift its constant.
     e.literalUnsafe = left.literalUnsafe || right.literalUnsafe || op == "*" || op == "/" || op == "SHL" || op == "SHR";
     return e;
