@@ -81,7 +81,7 @@ bool makeLongFunction(QByteArray &image, const QByteArray &from, const QByteArra
     const QByteArray field = from + '.';
     const int at = image.indexOf(field);
     // The name field of 20 bytes, four bytes of attributes, the parameter count, the types.
-    if (at < 0 || image.indexOf(field, at + 1) >= 0 || to.size() > from.size() || at + 27 > image.size() || image[at + 24] != 2)
+    if (at < 0 || image.indexOf(field, at + 1) >= 0 || to.size() > from.size() || at + 27 > image.size() || image.at(at + 24) != 2)
         return false;
     image.replace(at, field.size(), (to + '.').leftJustified(field.size(), '\0'));
     image[at + 25] = 2;
