@@ -33,10 +33,11 @@ struct RunFileLines
             if (entry.kind != RunFile::LineEntry::Statement)
                 continue;
             const int line = int(entry.line) - 1;
+            const quint32 address = entry.value; // a packed record: no reference to its field
             if (!addressOfLine.contains(line))
-                addressOfLine.insert(line, entry.value);
-            if (!lineOfAddress.contains(entry.value))
-                lineOfAddress.insert(entry.value, line);
+                addressOfLine.insert(line, address);
+            if (!lineOfAddress.contains(address))
+                lineOfAddress.insert(address, line);
         }
         return !addressOfLine.isEmpty();
     }
