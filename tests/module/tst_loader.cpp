@@ -1,4 +1,5 @@
 #include "ConsoleCompilerProcess.h"
+#include "LittleEndianBytes.h"
 #include "RunFileFixture.h"
 #include "compiler/runfile/KeyTables.h"
 #include "module/Loader.h"
@@ -38,14 +39,6 @@ QList<Section> simpleSections()
 }
 
 using Damage = std::function<void(QByteArray &)>;
-
-// Writes a 32-bit value little-endian over four bytes of a file. Through replace(), not through
-// data(): GCC cannot see that the bytes are there and warns that the write may run past them.
-void putLong(QByteArray &bytes, int at, quint32 value)
-{
-    const quint32 stored = qToLittleEndian(value);
-    bytes.replace(at, int(sizeof stored), reinterpret_cast<const char *>(&stored), int(sizeof stored));
-}
 
 // Every patch lands in the code section, which comes first in the payload; the data table
 // lies in the address window, so its size moves the patch positions.
@@ -208,15 +201,15 @@ private slots:
             b = resealed(b);
         }) << 2000;
         QTest::newRow("section size beyond the file") << 'T' << Damage([](QByteArray &b) {
-            putLong(b, 92 + 12, 0xFFFFFFF0);
+            putLittleEndian32(b, 92 + 12, 0xFFFFFFF0);
             b = resealed(b);
         }) << 2000;
         QTest::newRow("sections overlapping") << 'T' << Damage([](QByteArray &b) {
-            putLong(b, 92 + 24 * 2 + 20, 160);
+            putLittleEndian32(b, 92 + 24 * 2 + 20, 160);
             b = resealed(b);
         }) << 2000;
         QTest::newRow("table offset outside") << 'T' << Damage([](QByteArray &b) {
-            putLong(b, 34, 0x7FFFFFFF);
+            putLittleEndian32(b, 34, 0x7FFFFFFF);
             b = resealed(b);
         }) << 2000;
     }
