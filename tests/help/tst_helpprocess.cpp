@@ -50,6 +50,7 @@ private slots:
     void initTestCase();
     void windowIdLineComesFirstAndOnce();
     void followsKeywordsFromStandardInput();
+    void twoKeywordsInOneWriteShowTheLast();
     void versionFileBesideViewer();
     void keywordIsNeverASwitch_data();
     void keywordIsNeverASwitch();
@@ -104,6 +105,18 @@ void TestHelpProcess::followsKeywordsFromStandardInput()
     help.process.closeWriteChannel();
     QVERIFY(!help.process.waitForFinished(500));
     QCOMPARE(help.output.count("HWND:"), 1);
+}
+
+// Two quick presses of F1: the environment starts the viewer and writes both keywords before
+// the viewer reads either.
+void TestHelpProcess::twoKeywordsInOneWriteShowTheLast()
+{
+    HelpProcess help(dir.path(), {});
+    QVERIFY(help.process.waitForStarted(10000));
+    help.process.write("print\nget\n");
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("get.html")) == 1, scaledTimeout(60000));
+    QCOMPARE(help.loads(url("print.html")), 0);
+    QCOMPARE(help.process.state(), QProcess::Running);
 }
 
 void TestHelpProcess::versionFileBesideViewer()
