@@ -10,6 +10,21 @@
 
 #include <thread>
 
+namespace {
+
+// What a reader on fd hands over until that holds at least `until` bytes or the wait runs out.
+QByteArray handOvers(int fd, int until, int timeout = scaledTimeout(30000))
+{
+    StdinReader reader(nullptr, fd);
+    QByteArray received;
+    QObject::connect(&reader, &StdinReader::readyRead, [&] { received += reader.takeData(); });
+    if (!QTest::qWaitFor([&] { return received.size() >= until; }, timeout))
+        qWarning("%d of %d bytes were handed over in time", received.size(), until);
+    return received;
+}
+
+} // namespace
+
 class TestStdinReader : public QObject
 {
     Q_OBJECT
@@ -99,18 +114,13 @@ void TestStdinReader::linesOverReads()
     QFETCH(bool, endOfInput);
     QFETCH(QByteArray, handedOver);
     TestPipe input;
-    StdinReader reader(nullptr, input.readFd);
-    QByteArray received;
-    connect(&reader, &StdinReader::readyRead, this, [&] { received += reader.takeData(); });
-
     std::thread writer([&] {
         input.write(written);
         if (endOfInput)
             input.closeWriter();
     });
-    const bool complete = QTest::qWaitFor([&] { return received.size() >= handedOver.size(); }, scaledTimeout(30000));
+    const QByteArray received = handOvers(input.readFd, handedOver.size());
     writer.join();
-    QVERIFY2(complete, qPrintable(QStringLiteral("%1 bytes handed over").arg(received.size())));
     QCOMPARE(received, handedOver);
 }
 
@@ -125,15 +135,8 @@ void TestStdinReader::longLineIsReadInLinearTime()
     QVERIFY(file.write("\nGET\n") == 5 && file.flush());
     const int fd = open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(fd >= 0);
-    QByteArray received;
-    bool complete = false;
-    {
-        StdinReader reader(nullptr, fd);
-        connect(&reader, &StdinReader::readyRead, this, [&] { received += reader.takeData(); });
-        complete = QTest::qWaitFor([&] { return received.size() >= 5; }, scaledTimeout(60000));
-    }
+    const QByteArray received = handOvers(fd, 5, scaledTimeout(60000));
     close(fd);
-    QVERIFY2(complete, "the lines were not handed over in time");
     QCOMPARE(received, QByteArray("\nGET\n"));
 }
 
@@ -143,15 +146,11 @@ void TestStdinReader::floodArrivesCompleteAndInOrder()
     for (int i = 0; i < 50000; ++i)
         expected += "KEYWORD_" + QByteArray::number(i) + (i % 3 ? "\n" : "\r\n");
     TestPipe input;
-    StdinReader reader(nullptr, input.readFd);
-    QByteArray received;
-    connect(&reader, &StdinReader::readyRead, this, [&] { received += reader.takeData(); });
-
     std::thread writer([&] {
         input.write(expected);
         input.closeWriter();
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), expected.size(), scaledTimeout(30000));
+    const QByteArray received = handOvers(input.readFd, expected.size());
     writer.join();
     QCOMPARE(received, expected);
 }
