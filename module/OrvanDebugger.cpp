@@ -189,6 +189,11 @@ int OrvanDebugger::download(const QString &programFile, int speedType)
     if (hasPendingCommands())
         return 1;
     const int generation = deviceGenerationOf(m_info.typeChar);
+    // What the loader refuses unread is refused before the module is reset for it: a named pipe,
+    // a device, a folder, or a file larger than any program for the module, once it is known.
+    const quint64 largest = generation != 0 ? loader().largestFileFor(m_info) : Loader::largestReadable;
+    if (const int refused = Loader::refusalOf(programFile, largest))
+        return refused;
     // A file for another generation would be refused only after the module was reset.
     const int fileGeneration = Loader::fileGenerationOf(programFile);
     if (generation != 0 && fileGeneration >= 0 && fileGeneration != generation)

@@ -42,7 +42,8 @@ public:
     int queryOnlineStatus();
     int detectModuleType();
     int eraseFlash(quint8 mode);
-    // 2003 at once, nothing sent, for a file compiled for another generation than the module's.
+    // The loader's code at once, nothing sent, for a file it refuses unread or one compiled for
+    // another generation than the module's.
     int download(const QString &programFile, int speedType);
     int hardwareTest();
     int setDataTerminalReady(bool value);

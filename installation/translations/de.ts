@@ -375,6 +375,10 @@
         <source>unknown module error %1</source>
         <translation>unbekannter Modulfehler %1</translation>
     </message>
+    <message>
+        <source>ERROR: OrvanFile is not a regular file!</source>
+        <translation>FEHLER: Die Orvan-Datei ist keine reguläre Datei!</translation>
+    </message>
 </context>
 <context>
     <name>FileContentsWriter</name>

@@ -2,6 +2,8 @@
 #include "IsolatedHome.h"
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
+#include "PipeWatchdog.h"
+#include "SpecialFiles.h"
 #include "app/SettingsStore.h"
 #include "app/theme/Theme.h"
 #include "compiler/runfile/RunFile.h"
@@ -670,6 +672,42 @@ private slots:
         QVERIFY(summaryShown);
         // The ping comes back after the answer.
         QVERIFY(rig.pingResumes());
+    }
+
+    // Ctrl+L of a file that is no program file: the window never waits on it, the module is not
+    // reset for it, and the log gives the loader's refusal, not the end of a link.
+    void downloadOfAPipeOrADevice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("device") << "/dev/zero";
+    }
+    void downloadOfAPipeOrADevice()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("pipe.ovr");
+        const QString path = kind == "pipe" ? SpecialFiles::namedPipe(pipe) : kind;
+        QVERIFY(!path.isEmpty());
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QStringList sent;
+        QObject::connect(&rig.debugger(), &OrvanDebugger::signalExternhandler, rig.window.get(),
+                         [&sent](QString name, QString, QVector<quint32>, QByteArray) { sent << name; });
+        const PipeWatchdog watchdog(pipe, scaledTimeout(10000));
+        rig.window->downloadFile = path;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(rig.window.get(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(clock.elapsed() < scaledTimeout(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.logged(QStringLiteral("ERROR: OrvanFile is not a regular file!")), scaledTimeout(10000));
+        QVERIFY(rig.pingResumes());
+        QVERIFY2(!sent.contains(QStringLiteral("RESET")), qPrintable(sent.join(' ')));
+        QVERIFY2(rig.messages().filter(QStringLiteral("Communication error")).isEmpty(), qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.action("actionDownload_program")->isEnabled());
     }
 
     void downloadWritesTheFlash()

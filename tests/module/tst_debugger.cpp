@@ -2,8 +2,10 @@
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
 #include "ExpectedFlash.h"
+#include "PipeWatchdog.h"
 #include "RunFileFixture.h"
 #include "SimulatorProcess.h"
+#include "SpecialFiles.h"
 #include "module/OrvanDebugger.h"
 #include "module/SerialConnection.h"
 #include "module/StateMachine.h"
@@ -210,6 +212,51 @@ private slots:
         QCOMPARE(debugger.queryOnlineStatus(), 0);
         QVERIFY(waitFor([&] { return online.count() == 1 && link.module().received().size() > heard; }));
         QCOMPARE(link.module().received().mid(heard), QStringList{"!M;"});
+        QVERIFY(link.close());
+    }
+
+    // A file the loader refuses unread goes no further than the request: the module is not reset
+    // for it, and the caller hears the loader's code, not the end of a queue.
+    void unreadableFileRefusedBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("statusRead");
+        QTest::addColumn<int>("code");
+        QTest::newRow("named pipe") << "pipe" << false << 2010;
+        QTest::newRow("device") << "/dev/zero" << false << 2010;
+        QTest::newRow("folder") << "folder" << true << 2010;
+        // The module's flash is known only once its status was read.
+        QTest::newRow("larger than the module takes") << "large" << true << 2005;
+    }
+    void unreadableFileRefusedBeforeAnythingIsSent()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, statusRead);
+        QFETCH(int, code);
+        QTemporaryDir folder;
+        QString path = kind;
+        if (kind == "pipe")
+            path = SpecialFiles::namedPipe(folder.filePath("pipe.ovr"));
+        else if (kind == "folder")
+            path = QDir(folder.path()).mkdir("folder.ovr") ? folder.filePath("folder.ovr") : QString();
+        else if (kind == "large")
+            path = SpecialFiles::sparseFile(folder.filePath("large.ovr"), qint64(64) << 20, "GI");
+        QVERIFY(!path.isEmpty());
+        const PipeWatchdog watchdog(folder.filePath("pipe.ovr"), scaledTimeout(10000));
+        Link link;
+        QVERIFY(link.open({"profile T"}));
+        if (statusRead)
+            QVERIFY(readStatus(link));
+        OrvanDebugger &debugger = *link.debugger;
+        QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
+        const int heard = link.module().received().size();
+        QCOMPARE(debugger.download(path, 0), code);
+        QVERIFY(!debugger.isBusy());
+        QSignalSpy online(&debugger, &OrvanDebugger::signalOnlineStatus);
+        QCOMPARE(debugger.queryOnlineStatus(), 0);
+        QVERIFY(waitFor([&] { return online.count() == 1 && link.module().received().size() > heard; }));
+        QCOMPARE(link.module().received().mid(heard), QStringList{"!M;"});
+        QCOMPARE(errors.count(), 0);
         QVERIFY(link.close());
     }
 
