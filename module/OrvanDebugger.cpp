@@ -581,6 +581,16 @@ void OrvanDebugger::slotOrvanStatusReady(QString statusText)
     if (isLateLinkSignal())
         return;
     applyStatusText(m_info, statusText);
+    // Sectors that no flash has would have the sector view and the erase of the used sectors
+    // work through millions of them: the module is taken to give no sector information.
+    if (!hasPlausibleFlashSectors(m_info)) {
+        const quint64 sectors = describedFlashSectors(m_info);
+        const quint32 size = m_info.flashSectorSize;
+        m_info.flashSectorCount = 0;
+        m_info.flashSectorSize = 0;
+        m_info.sectorMap.clear();
+        emit signalFlashSectorsRefused(sectors, size);
+    }
 }
 
 void OrvanDebugger::slotTokenAddrListReady(QByteArray answer)

@@ -95,6 +95,8 @@ signals:
     void signalErrorCode(int error);
     void signalWasReset();
     void signalOrvanInfoReady();
+    // A status described more or smaller flash sectors than a module has; the record keeps none.
+    void signalFlashSectorsRefused(quint64 sectors, quint32 sectorSize);
     void signalEraseFlashStart(QString text);
     void signalEraseFlashReady();
     void signalFinalTimeout(QString command, bool timeout);

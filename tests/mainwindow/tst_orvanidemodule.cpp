@@ -9,6 +9,7 @@
 #include "compiler/runfile/RunFile.h"
 #include "dialogs/GlobalSettingsDialog.h"
 #include "mainwindow/modulecontrol/ModuleStatusReport.h"
+#include "views/FlashSectorMap.h"
 #include "views/OrvanViewFlashSectors.h"
 
 #include <QActionGroup>
@@ -604,6 +605,19 @@ private slots:
         small.flashSize = 1000;
         small.flashSectorSize = 65536;
         QTest::newRow("flash smaller than a sector") << small << QStringList() << QString() << QString();
+        ModuleInfo smallest;
+        smallest.flashSize = 4 * 256;
+        smallest.flashSectorSize = 256;
+        smallest.sectorMap = QStringLiteral("n");
+        QTest::newRow("the smallest sectors") << smallest << QStringList{"Flash:  1 of 4 sectors used"} << "nuuu"
+                                              << "0000";
+        ModuleInfo tooSmall = smallest;
+        tooSmall.flashSectorSize = 255;
+        QTest::newRow("sectors smaller than a flash has") << tooSmall << QStringList() << QString() << QString();
+        ModuleInfo tooMany;
+        tooMany.flashSize = 0x4000000;
+        tooMany.flashSectorSize = 16;
+        QTest::newRow("more sectors than a flash has") << tooMany << QStringList() << QString() << QString();
     }
     void sectorGroups()
     {
@@ -671,6 +685,40 @@ private slots:
             summaryShown = summaryShown || label->text().contains(QStringLiteral("status of"));
         QVERIFY(summaryShown);
         // The ping comes back after the answer.
+        QVERIFY(rig.pingResumes());
+    }
+
+    // A module that describes more or smaller sectors than a flash has: the log says so, and the
+    // view builds and shows none of them.
+    void flashSectorsNoFlashHas_data()
+    {
+        QTest::addColumn<QString>("geometry");
+        QTest::addColumn<QString>("refusal");
+        const QString refusal = QStringLiteral(
+            "The module reports %1 flash sectors of %2 Byte, which no flash has: its sector information is not used.");
+        QTest::newRow("4194304 sectors of 16 bytes") << "4000000 10 400000" << refusal.arg(4194304).arg(16);
+        QTest::newRow("4 GB in sectors of a byte") << "FFFFFFFF 1 FFFFFFFF" << refusal.arg(4294967295u).arg(1);
+    }
+    void flashSectorsNoFlashHas()
+    {
+        QFETCH(QString, geometry);
+        QFETCH(QString, refusal);
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "geometry " + geometry}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        rig.window->showFlashSectorsView(true);
+        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
+        QVERIFY(view);
+        QPushButton *refresh = view->findChild<QPushButton *>();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return refresh->isEnabled(); }));
+        refresh->click();
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.logged(refusal); }), qPrintable(rig.messages().join('\n')));
+        QCOMPARE(view->findChildren<QLabel *>().first()->text(),
+                 QStringLiteral("No flash information available. Please read the orvan status."));
+        QCOMPARE(view->findChild<FlashSectorMap *>()->minimumHeight(), 12);
+        QCOMPARE(rig.messages().filter(QStringLiteral("no flash has")).size(), 1);
         QVERIFY(rig.pingResumes());
     }
 
