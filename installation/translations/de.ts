@@ -375,6 +375,10 @@
         <source>unknown module error %1</source>
         <translation>unbekannter Modulfehler %1</translation>
     </message>
+    <message>
+        <source>ERROR: OrvanFile is not a regular file!</source>
+        <translation>FEHLER: Die Orvan-Datei ist keine reguläre Datei!</translation>
+    </message>
 </context>
 <context>
     <name>FileContentsWriter</name>
@@ -2840,6 +2844,10 @@ Programm jetzt übertragen?</translation>
     <message>
         <source>It is not a regular file (a named pipe or a device).</source>
         <translation>Es ist keine reguläre Datei (eine benannte Pipe oder ein Gerät).</translation>
+    </message>
+    <message>
+        <source>The module reports %1 flash sectors of %2 Byte, which no flash has: its sector information is not used.</source>
+        <translation>Das Modul meldet %1 Flash-Sektoren zu %2 Byte, die kein Flash hat: seine Sektorangaben werden nicht verwendet.</translation>
     </message>
 </context>
 <context>

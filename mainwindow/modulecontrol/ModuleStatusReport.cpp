@@ -5,6 +5,7 @@
 #include "mainwindow/OrvanIDE.h"
 #include "module/ErrorCodes.h"
 #include "module/ModuleCommandSet.h"
+#include "module/ModuleInfo.h"
 #include "module/OrvanDebugger.h"
 #include "ui_OrvanIDE.h"
 #include "views/OrvanViewFlashSectors.h"
@@ -195,6 +196,15 @@ void ModuleStatusReport::slotOrvanInfoTimeout(const QString &error)
         m_window.startPing(true);
 }
 
+void ModuleStatusReport::slotFlashSectorsRefused(quint64 sectors, quint32 sectorSize)
+{
+    m_window.logInfo(OrvanIDE::tr("The module reports %1 flash sectors of %2 Byte, which no flash has: its sector "
+                                  "information is not used.")
+                         .arg(sectors)
+                         .arg(sectorSize),
+                     true, 2);
+}
+
 void ModuleStatusReport::slotCommunicationError(int error)
 {
     if (m_control.requestReason != 0)
@@ -258,7 +268,7 @@ QVector<FlashSectorGroup> ModuleStatusReport::buildFlashSectorGroups(const Modul
 {
     QVector<FlashSectorGroup> groups;
     const quint32 sectorSize = info.flashSectorSize;
-    if (sectorSize == 0)
+    if (sectorSize == 0 || !hasPlausibleFlashSectors(info))
         return groups;
     struct Area
     {

@@ -2,11 +2,14 @@
 #include "IsolatedHome.h"
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
+#include "PipeWatchdog.h"
+#include "SpecialFiles.h"
 #include "app/SettingsStore.h"
 #include "app/theme/Theme.h"
 #include "compiler/runfile/RunFile.h"
 #include "dialogs/GlobalSettingsDialog.h"
 #include "mainwindow/modulecontrol/ModuleStatusReport.h"
+#include "views/FlashSectorMap.h"
 #include "views/OrvanViewFlashSectors.h"
 
 #include <QActionGroup>
@@ -602,6 +605,19 @@ private slots:
         small.flashSize = 1000;
         small.flashSectorSize = 65536;
         QTest::newRow("flash smaller than a sector") << small << QStringList() << QString() << QString();
+        ModuleInfo smallest;
+        smallest.flashSize = 4 * 256;
+        smallest.flashSectorSize = 256;
+        smallest.sectorMap = QStringLiteral("n");
+        QTest::newRow("the smallest sectors") << smallest << QStringList{"Flash:  1 of 4 sectors used"} << "nuuu"
+                                              << "0000";
+        ModuleInfo tooSmall = smallest;
+        tooSmall.flashSectorSize = 255;
+        QTest::newRow("sectors smaller than a flash has") << tooSmall << QStringList() << QString() << QString();
+        ModuleInfo tooMany;
+        tooMany.flashSize = 0x4000000;
+        tooMany.flashSectorSize = 16;
+        QTest::newRow("more sectors than a flash has") << tooMany << QStringList() << QString() << QString();
     }
     void sectorGroups()
     {
@@ -670,6 +686,76 @@ private slots:
         QVERIFY(summaryShown);
         // The ping comes back after the answer.
         QVERIFY(rig.pingResumes());
+    }
+
+    // A module that describes more or smaller sectors than a flash has: the log says so, and the
+    // view builds and shows none of them.
+    void flashSectorsNoFlashHas_data()
+    {
+        QTest::addColumn<QString>("geometry");
+        QTest::addColumn<QString>("refusal");
+        const QString refusal = QStringLiteral(
+            "The module reports %1 flash sectors of %2 Byte, which no flash has: its sector information is not used.");
+        QTest::newRow("4194304 sectors of 16 bytes") << "4000000 10 400000" << refusal.arg(4194304).arg(16);
+        QTest::newRow("4 GB in sectors of a byte") << "FFFFFFFF 1 FFFFFFFF" << refusal.arg(4294967295u).arg(1);
+    }
+    void flashSectorsNoFlashHas()
+    {
+        QFETCH(QString, geometry);
+        QFETCH(QString, refusal);
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "geometry " + geometry}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        rig.window->showFlashSectorsView(true);
+        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
+        QVERIFY(view);
+        QPushButton *refresh = view->findChild<QPushButton *>();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return refresh->isEnabled(); }));
+        refresh->click();
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.logged(refusal); }), qPrintable(rig.messages().join('\n')));
+        QCOMPARE(view->findChildren<QLabel *>().first()->text(),
+                 QStringLiteral("No flash information available. Please read the orvan status."));
+        QCOMPARE(view->findChild<FlashSectorMap *>()->minimumHeight(), 12);
+        QCOMPARE(rig.messages().filter(QStringLiteral("no flash has")).size(), 1);
+        QVERIFY(rig.pingResumes());
+    }
+
+    // Ctrl+L of a file that is no program file: the window never waits on it, the module is not
+    // reset for it, and the log gives the loader's refusal, not the end of a link.
+    void downloadOfAPipeOrADevice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("device") << "/dev/zero";
+    }
+    void downloadOfAPipeOrADevice()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("pipe.ovr");
+        const QString path = kind == "pipe" ? SpecialFiles::namedPipe(pipe) : kind;
+        QVERIFY(!path.isEmpty());
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QStringList sent;
+        QObject::connect(&rig.debugger(), &OrvanDebugger::signalExternhandler, rig.window.get(),
+                         [&sent](QString name, QString, QVector<quint32>, QByteArray) { sent << name; });
+        const PipeWatchdog watchdog(pipe, scaledTimeout(10000));
+        rig.window->downloadFile = path;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(rig.window.get(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(clock.elapsed() < scaledTimeout(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.logged(QStringLiteral("ERROR: OrvanFile is not a regular file!")), scaledTimeout(10000));
+        QVERIFY(rig.pingResumes());
+        QVERIFY2(!sent.contains(QStringLiteral("RESET")), qPrintable(sent.join(' ')));
+        QVERIFY2(rig.messages().filter(QStringLiteral("Communication error")).isEmpty(), qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.action("actionDownload_program")->isEnabled());
     }
 
     void downloadWritesTheFlash()

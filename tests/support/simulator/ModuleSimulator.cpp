@@ -109,7 +109,11 @@ void ModuleSimulator::control(const QByteArray &line)
         m_model.setType(value.isEmpty() ? ' ' : value.at(0));
     else if (name == "sectorsize")
         m_model.setSectorSize(value.toUInt());
-    else if (name == "seq")
+    else if (name == "geometry" && value.count(' ') == 2) {
+        const QList<QByteArray> numbers = value.split(' ');
+        m_model.setFlashGeometry(numbers.at(0).toUInt(nullptr, 16), numbers.at(1).toUInt(nullptr, 16),
+                                 numbers.at(2).toUInt(nullptr, 16));
+    } else if (name == "seq")
         m_sequence = number & 0xFF;
     else if (name == "security")
         m_model.setSecurityCode(value);

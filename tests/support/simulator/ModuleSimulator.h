@@ -19,7 +19,8 @@
 // line closes), lateack MS (the next command is acknowledged and answered only after MS; a copy
 // of it sent meanwhile is done at once, and the first one then gets the copy's answers), vanish, status XX (next status code), answer TEXT (next final answer), hold
 // (next command gets its status only), report TEXT (a frame now), type C, seq N, ping,
-// security CODE, runfile PATH (the program a download brings), baud N (hold every byte for
+// security CODE, runfile PATH (the program a download brings), geometry SIZE SECTOR COUNT (the
+// flash reported, numbers in hexadecimal, even those of no real flash), baud N (hold every byte for
 // its line time at N baud; 0 turns the model off), at PREFIX SWITCH (takes the switch when the
 // next command whose body starts with PREFIX arrives, before answering it), linecount (reports
 // "line <received> <sent>" bytes since the last linecount), clear (drops every fault switch,
