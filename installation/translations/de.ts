@@ -938,6 +938,17 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
     </message>
 </context>
 <context>
+    <name>MakefileWriter</name>
+    <message>
+        <source>the name of the source file holds a line break or another control character</source>
+        <translation>der Name der Quelldatei enthält einen Zeilenumbruch oder ein anderes Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+</context>
+<context>
     <name>MemoryViewer</name>
     <message>
         <source>Save in file...</source>
@@ -2840,6 +2851,10 @@ Programm jetzt übertragen?</translation>
     <message>
         <source>It is not a regular file (a named pipe or a device).</source>
         <translation>Es ist keine reguläre Datei (eine benannte Pipe oder ein Gerät).</translation>
+    </message>
+    <message>
+        <source>The name of the source file &quot;%1&quot; holds a line break or another control character, which no line of the makefile can hold. Compile aborted; rename the file to compile it.</source>
+        <translation>Der Name der Quelldatei &quot;%1&quot; enthält einen Zeilenumbruch oder ein anderes Steuerzeichen, das keine Zeile des Makefiles aufnehmen kann. Kompilieren abgebrochen; benennen Sie die Datei um, um sie zu kompilieren.</translation>
     </message>
 </context>
 <context>
