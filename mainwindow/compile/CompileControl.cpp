@@ -23,6 +23,21 @@ namespace {
 
 const QString sourceSuffix = QStringLiteral(".orv");
 
+// The name with each control character shown as its picture (or, above the first 32, as the
+// replacement character), so that a message shows where it lies without breaking its line.
+QString visibleName(QString name)
+{
+    for (QChar &c : name) {
+        if (c.category() != QChar::Other_Control)
+            continue;
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else
+            c = c.unicode() == 0x7f ? QChar(0x2421) : QChar(QChar::ReplacementCharacter);
+    }
+    return name;
+}
+
 } // namespace
 
 CompileControl::CompileControl(OrvanIDE &window, Ui::OrvanIDE &ui, ControlState &control, DockViews &docks,
@@ -144,7 +159,13 @@ void CompileControl::Compile(bool forConnectedModule)
         failRequest(OrvanIDE::tr("Error while compiling: Choose a ORV file."), 2);
         return;
     }
-    m_window.logInfo(OrvanIDE::tr("Compiling ORV file: ") + sourcePath.toHtmlEscaped(), false, 0);
+    m_window.logInfo(OrvanIDE::tr("Compiling ORV file: ") + visibleName(sourcePath).toHtmlEscaped(), false, 0);
+    if (!MakefileWriter::fitsInLine(sourcePath)) {
+        endWithError(OrvanIDE::tr("The name of the source file \"%1\" holds a line break or another control character, "
+                                  "which no line of the makefile can hold. Compile aborted; rename the file to compile it.")
+                         .arg(visibleName(sourcePath)));
+        return;
+    }
     const int longLines = checkLineLengths(sourcePath);
     if (longLines > 0) {
         slotCompileFinished(longLines, 0);
@@ -155,20 +176,16 @@ void CompileControl::Compile(bool forConnectedModule)
     QString writeError;
     const bool written = m_makefiles.writeMakeFile(sourcePath, module, writeError);
 
-    clearCompileMarkers();
-    OrvanViewCompileLog *log = newCompileLog();
     if (!written) {
-        log->slotCompileMessage(
-            OrvanIDE::tr("The makefile \"%1\" could not be written: %2. Compile aborted.").arg(makefile, writeError), 0,
-            QString(), 0, 2);
-        slotCompileFinished(1, 0);
+        endWithError(OrvanIDE::tr("The makefile \"%1\" could not be written: %2. Compile aborted.").arg(makefile, writeError));
         return;
     }
     if (m_control.systemFilePaths.isEmpty()) {
-        log->slotCompileMessage(OrvanIDE::tr("No valid system files path found. Compile aborted."), 0, QString(), 0, 2);
-        slotCompileFinished(1, 0);
+        endWithError(OrvanIDE::tr("No valid system files path found. Compile aborted."));
         return;
     }
+    clearCompileMarkers();
+    OrvanViewCompileLog *log = newCompileLog();
     const int language = m_window.settings().language == QLatin1String("Deutsch") ? OrvanCompiler::germanLanguage
                                                                                   : OrvanCompiler::englishLanguage;
     auto *job = new OrvanCompiler(makefile, &m_control.breakFlag, language);
@@ -188,6 +205,13 @@ OrvanViewCompileLog *CompileControl::newCompileLog()
     OrvanViewCompileLog *log = m_docks.compileLogView();
     log->clear();
     return log;
+}
+
+void CompileControl::endWithError(const QString &message)
+{
+    clearCompileMarkers();
+    newCompileLog()->slotCompileMessage(message, 0, QString(), 0, 2);
+    slotCompileFinished(1, 0);
 }
 
 QTextCodec *CompileControl::sourceCodec() const

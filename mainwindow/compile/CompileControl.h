@@ -76,6 +76,9 @@ private:
     void failRequest(const QString &message, int level);
     // The compile log shown and cleared for the messages of a new compile.
     OrvanViewCompileLog *newCompileLog();
+    // A compile that ends before the compiler runs: the markers cleared and the message in a new
+    // compile log, as its one error.
+    void endWithError(const QString &message);
     void endCompileRequest();
     QTextCodec *sourceCodec() const;
 

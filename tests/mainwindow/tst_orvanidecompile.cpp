@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace CompileTestFiles;
 
 // The main window with the question about unsaved files answered by the test.
@@ -511,6 +513,67 @@ private slots:
             QCOMPARE(window.askedFiles, QList<QStringList>{{source}});
         if (setup == QLatin1String("makefile"))
             QVERIFY(compileRows(window).join('\n').contains(dir.filePath(QStringLiteral("p.omf"))));
+    }
+
+    // A folder of somebody else's (an archive, a repository) may hold a link of the makefile's
+    // name to a file of the user's: the compile replaces the link and leaves that file as it was.
+    // A named pipe of that name, or a line end or another control character in the source's
+    // name, ends the compile before the compiler runs, with a message that names the file.
+    void hostileFolderKeepsTheUsersFiles_data()
+    {
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("planted"); // at the makefile's name: "link" to the victim, or "pipe"
+        QTest::addColumn<QString>("message"); // %1 the folder; empty: the compile runs
+        QTest::newRow("link to a file of the user's") << "x"
+                                                      << "link" << QString();
+        QTest::newRow("named pipe") << "x"
+                                    << "pipe"
+                                    << "The makefile \"%1/x.omf\" could not be written: it is not a regular file. Compile aborted.";
+        const QString refused = QStringLiteral("The name of the source file \"%1/%2.orv\" holds a line break or another "
+                                               "control character, which no line of the makefile can hold. Compile "
+                                               "aborted; rename the file to compile it.");
+        QTest::newRow("line end in the source's name") << "x\n-c"
+                                                       << "link" << refused.arg(QStringLiteral("%1"), QString::fromUtf8("x\xe2\x90\x8a-c"));
+        QTest::newRow("carriage return in the source's name") << "x\r"
+                                                              << "link" << refused.arg(QStringLiteral("%1"), QString::fromUtf8("x\xe2\x90\x8d"));
+        QTest::newRow("escape in the source's name") << "x\x1b[1m"
+                                                     << "link" << refused.arg(QStringLiteral("%1"), QString::fromUtf8("x\xe2\x90\x9b[1m"));
+    }
+
+    void hostileFolderKeepsTheUsersFiles()
+    {
+        QFETCH(QString, stem);
+        QFETCH(QString, planted);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString victim = write(dir.filePath(QStringLiteral("bashrc")), "alias ls='ls -l'\n");
+        const QString makefile = dir.filePath(stem + QStringLiteral(".omf"));
+        if (planted == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, makefile));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(makefile).constData(), 0600), 0);
+        const QString source = write(dir.filePath(stem + QStringLiteral(".orv")), longProgram(5));
+        QVERIFY(!source.isEmpty());
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        QVERIFY(idle(window));
+        QCOMPARE(read(victim), QByteArray("alias ls='ls -l'\n"));
+        if (message.isEmpty()) {
+            QVERIFY2(ends.finished.count() == 1, qPrintable(compileRows(window).join(QLatin1Char('\n'))));
+            QVERIFY(!QFileInfo(makefile).isSymLink());
+            QVERIFY(read(makefile).contains("\n-n" + source.toUtf8() + "\n"));
+            QVERIFY(QFileInfo(dir.filePath(stem + QStringLiteral(".ovr"))).size() > 0);
+            return;
+        }
+        QCOMPARE(ends.failed.count(), 1);
+        QCOMPARE(compileRows(window),
+                 QStringList({QStringLiteral("|0|2|") + message.arg(dir.path()), QStringLiteral("|-1|3|Errors: 1 , Warnings: 0")}));
+        struct stat found;
+        QCOMPARE(::lstat(QFile::encodeName(makefile).constData(), &found), 0);
+        QVERIFY(planted == QLatin1String("link") ? S_ISLNK(found.st_mode) : S_ISFIFO(found.st_mode));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.ovr"), QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
 
     // Unsaved editors: saved when the user says so or the settings ask for it, left as they are
