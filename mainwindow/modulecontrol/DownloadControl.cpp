@@ -131,7 +131,8 @@ void DownloadControl::downloadOvu()
         return;
     }
     const QStringList parts = m_control.programFilePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    m_window.logInfo(OrvanIDE::tr("Download <b>%1</b> started.").arg(parts.isEmpty() ? QString() : parts.last()), false, 0);
+    m_window.logInfo(OrvanIDE::tr("Download <b>%1</b> started.").arg(parts.isEmpty() ? QString() : parts.last().toHtmlEscaped()),
+                     false, 0);
     m_window.stopDebugSession();
     speedWarning();
     startEraseOrDownload(false);

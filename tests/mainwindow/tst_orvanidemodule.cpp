@@ -2,6 +2,7 @@
 #include "IsolatedHome.h"
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
+#include "ShownText.h"
 #include "app/SettingsStore.h"
 #include "app/theme/Theme.h"
 #include "compiler/runfile/RunFile.h"
@@ -759,6 +760,54 @@ private slots:
         flash.sort();
         QCOMPARE(flash, ExpectedFlash::linesFor(m_runFile, rig.window->debugger().moduleInfo()));
         QVERIFY(rig.pingResumes());
+    }
+
+    // Names from outside that look like markup read as written: the port's in the log as it opens
+    // and closes and in the status bar, the download file's in the log, and the port's again in
+    // the status request that the lost port ends. Every place that shows a name otherwise is
+    // listed.
+    void markupInNamesReadsAsWritten()
+    {
+        const QString markup = QStringLiteral("<font size=7 color=red>FLASH ERASED<font size=1>");
+        QStringList misread;
+        const auto expectLogged = [&misread](const ModuleWindowRig &rig, const QString &line) {
+            if (!rig.logged(line))
+                misread << QStringLiteral("log: ") + line;
+        };
+        ModuleWindowRig rig;
+        rig.linkDir = std::make_unique<QTemporaryDir>();
+        rig.linkName = markup + QStringLiteral("tty");
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        expectLogged(rig, QStringLiteral("ComPort \"%1\" successfully opened.").arg(rig.portPath()));
+        rig.action("actionConnect")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.portLabel() == QLatin1String("No ComPort!"); }));
+        expectLogged(rig, QStringLiteral("ComPort \"%1\" closed.").arg(rig.portPath()));
+        rig.action("actionConnect")->trigger();
+        QVERIFY(rig.waitConnected());
+
+        const QString file = m_programs.filePath(markup + QStringLiteral(".ovu"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_downloadFile, file));
+        QVERIFY(download(rig, file, "actionDownload_OVU"));
+        QVERIFY2(rig.logged(QStringLiteral("Download successfully finished.")), qPrintable(rig.messages().join('\n')));
+        expectLogged(rig, QStringLiteral("Download %1.ovu started.").arg(markup));
+        QVERIFY(rig.waitConnected());
+
+        QVERIFY(rig.module->control(QStringLiteral("at !I hold")));
+        const int before = rig.module->received().size();
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor(
+            [&] { return !rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!I"))).isEmpty(); }));
+        QVERIFY(rig.module->control(QStringLiteral("vanish")));
+        QVERIFY(QFile::remove(rig.portPath()));
+        const QString portText = QStringLiteral("No %1!").arg(rig.portPath());
+        auto *label = rig.window->findChild<QLabel *>(QStringLiteral("comPortLabel"));
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return label->text() == portText; }, 10000), qPrintable(label->text()));
+        if (shownText(label) != portText)
+            misread << QStringLiteral("status bar: ") + shownText(label);
+        expectLogged(rig, QStringLiteral("Error during Orvan status. (%1)").arg(portText));
+        QVERIFY2(misread.isEmpty(), qPrintable(misread.join('\n') + QStringLiteral("\nThe log:\n") + rig.messages().join('\n')));
     }
 
     // A speed the module cannot take is named in a warning; the request goes out all the same,
