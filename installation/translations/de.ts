@@ -2841,6 +2841,14 @@ Programm jetzt übertragen?</translation>
         <source>It is not a regular file (a named pipe or a device).</source>
         <translation>Es ist keine reguläre Datei (eine benannte Pipe oder ein Gerät).</translation>
     </message>
+    <message>
+        <source>Erase flash failed. (%1)</source>
+        <translation>Löschen des Flash-Speichers fehlgeschlagen. (%1)</translation>
+    </message>
+    <message>
+        <source>Download failed. (%1)</source>
+        <translation>Download fehlgeschlagen. (%1)</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>

@@ -239,33 +239,46 @@ private slots:
         QVERIFY(rig.action("actionCompile_without_module")->isEnabled());
     }
 
-    // A port that goes away under a download ends it at once with the port's text, not at the
-    // module's time-out (stretched far beyond the bound here); one that goes away after it takes
-    // the finished download's text off the bar.
-    void portGoneDuringOrAfterADownload_data()
+    // A port that goes away under a download or an erase ends it at once with the port's text,
+    // not at the module's time-out (stretched far beyond the bound here), and the log says that
+    // it failed and why; one that goes away after it takes the finished download's text off the
+    // bar.
+    void portGoneDuringOrAfterARequest_data()
     {
+        QTest::addColumn<bool>("erase");
         QTest::addColumn<bool>("during");
-        QTest::newRow("during the write") << true;
-        QTest::newRow("after the download") << false;
+        QTest::newRow("during the write") << false << true;
+        QTest::newRow("during an erase") << true << true;
+        QTest::newRow("after the download") << false << false;
     }
-    void portGoneDuringOrAfterADownload()
+    void portGoneDuringOrAfterARequest()
     {
+        QFETCH(bool, erase);
         QFETCH(bool, during);
         ModuleWindowRig rig;
         rig.linkDir = std::make_unique<QTemporaryDir>();
-        // During: the module takes the first block and stays silent, so the window waits on it.
+        // During: the module takes the first block and stays silent, or takes the erase and is
+        // still at it, so the window waits on it.
         QStringList switches{"profile T"};
         if (during)
-            switches << "at !DA hold";
+            switches << (erase ? "at !E, delay 600000" : "at !DA hold");
         QVERIFY(rig.open(switches));
         QVERIFY(rig.waitConnected());
-        rig.window->downloadFile = m_runFile;
         const int before = rig.module->received().size();
-        rig.action("actionDownload_program")->trigger();
+        if (erase) {
+            rig.window->eraseMode = 1;
+            rig.action("actionErase_flash")->trigger();
+        } else {
+            rig.window->downloadFile = m_runFile;
+            rig.action("actionDownload_program")->trigger();
+        }
         if (during) {
+            const QString sent = erase ? QStringLiteral("^!E,") : QStringLiteral("^!DA");
             QVERIFY(ModuleWindowRig::waitFor(
-                [&] { return !rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!DA"))).isEmpty(); }));
-            QCOMPARE(rig.progressBar()->format(), QStringLiteral("Downloading file... %p%"));
+                [&] { return !rig.receivedSince(before).filter(QRegularExpression(sent)).isEmpty(); }));
+            const QString going = erase ? QStringLiteral("Erasing flash") : QStringLiteral("Downloading file... %p%");
+            QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.progressBar()->format() == going; }),
+                     qPrintable(rig.progressBar()->format()));
         } else {
             QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000));
             QVERIFY(rig.pingResumes());
@@ -281,9 +294,16 @@ private slots:
                      qPrintable(rig.progressBar()->format()));
             QVERIFY(!rig.progressBar()->isHidden());
             QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
+            QVERIFY(!rig.logged(QStringLiteral("Erase flash finished.")));
             QVERIFY(!rig.window->debugger().isBusy());
+            const QString failed = (erase ? QStringLiteral("Erase flash failed. (%1)") : QStringLiteral("Download failed. (%1)"))
+                                       .arg(portText);
+            QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.messages().last() == failed; }, 10000),
+                     qPrintable(rig.messages().join('\n')));
+            QCOMPARE(rig.messages().count(failed), 1);
         } else {
             QVERIFY(ModuleWindowRig::waitFor([&] { return rig.progressBar()->isHidden(); }, 10000));
+            QVERIFY2(rig.messages().filter(QStringLiteral("failed")).isEmpty(), qPrintable(rig.messages().join('\n')));
         }
         QVERIFY(rig.messages().filter(QStringLiteral("Timeout")).isEmpty());
         QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Co&nnect"));
