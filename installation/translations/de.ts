@@ -2864,6 +2864,14 @@ Programm jetzt übertragen?</translation>
         <source>The name of the source file &quot;%1&quot; holds a line break or another control character, which no line of the makefile can hold. Compile aborted; rename the file to compile it.</source>
         <translation>Der Name der Quelldatei &quot;%1&quot; enthält einen Zeilenumbruch oder ein anderes Steuerzeichen, das keine Zeile des Makefiles aufnehmen kann. Kompilieren abgebrochen; benennen Sie die Datei um, um sie zu kompilieren.</translation>
     </message>
+    <message>
+        <source>Erase flash failed. (%1)</source>
+        <translation>Löschen des Flash-Speichers fehlgeschlagen. (%1)</translation>
+    </message>
+    <message>
+        <source>Download failed. (%1)</source>
+        <translation>Download fehlgeschlagen. (%1)</translation>
+    </message>
 </context>
 <context>
     <name>OrvanQsciPrinter</name>

@@ -1,6 +1,7 @@
 #include "mainwindow/editing/EditorFiles.h"
 
 #include "app/settings/WorkspaceSettings.h"
+#include "app/theme/LiteralText.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "editor/OrvanQsciPrinter.h"
@@ -203,7 +204,7 @@ void EditorFiles::bindTabToFile(int tab, OrvanEditor *editor, const QString &nam
     const ExactCaseFileInfo info(name);
     EditorTabWidget *view = m_views.currentTabWidget();
     view->setTabText(tab, info.fileName());
-    view->setTabToolTip(tab, nativeFilePath(info));
+    view->setTabToolTip(tab, LiteralText::forAutoText(nativeFilePath(info)));
     editor->setFileName(nativeFilePath(info));
     m_views.markTab(editor);
 }

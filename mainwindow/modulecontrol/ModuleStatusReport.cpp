@@ -178,14 +178,15 @@ void ModuleStatusReport::slotOrvanInfoTimeout(const QString &error)
         break;
     case ControlState::compileRequest:
         // Without the module's layout the compile does not start: the user learns why.
-        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error), true, 2);
+        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error.toHtmlEscaped()), true, 2);
         emit signalCompileFailed();
         break;
     case ControlState::statusReportRequest:
-        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error), true, 2);
+        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error.toHtmlEscaped()), true, 2);
         break;
     case ControlState::sectorRefreshRequest:
-        m_window.logInfo(OrvanIDE::tr("Flash sectors: could not read the orvan status. (%1)").arg(error), true, 2);
+        m_window.logInfo(OrvanIDE::tr("Flash sectors: could not read the orvan status. (%1)").arg(error.toHtmlEscaped()),
+                         true, 2);
         if (OrvanViewFlashSectors *view = m_docks.flashSectorsView())
             view->clear(OrvanIDE::tr("Sector states could not be read."));
         break;

@@ -3,6 +3,7 @@
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
 #include "PipeWatchdog.h"
+#include "ShownText.h"
 #include "SpecialFiles.h"
 #include "app/SettingsStore.h"
 #include "app/theme/Theme.h"
@@ -241,33 +242,46 @@ private slots:
         QVERIFY(rig.action("actionCompile_without_module")->isEnabled());
     }
 
-    // A port that goes away under a download ends it at once with the port's text, not at the
-    // module's time-out (stretched far beyond the bound here); one that goes away after it takes
-    // the finished download's text off the bar.
-    void portGoneDuringOrAfterADownload_data()
+    // A port that goes away under a download or an erase ends it at once with the port's text,
+    // not at the module's time-out (stretched far beyond the bound here), and the log says that
+    // it failed and why; one that goes away after it takes the finished download's text off the
+    // bar.
+    void portGoneDuringOrAfterARequest_data()
     {
+        QTest::addColumn<bool>("erase");
         QTest::addColumn<bool>("during");
-        QTest::newRow("during the write") << true;
-        QTest::newRow("after the download") << false;
+        QTest::newRow("during the write") << false << true;
+        QTest::newRow("during an erase") << true << true;
+        QTest::newRow("after the download") << false << false;
     }
-    void portGoneDuringOrAfterADownload()
+    void portGoneDuringOrAfterARequest()
     {
+        QFETCH(bool, erase);
         QFETCH(bool, during);
         ModuleWindowRig rig;
         rig.linkDir = std::make_unique<QTemporaryDir>();
-        // During: the module takes the first block and stays silent, so the window waits on it.
+        // During: the module takes the first block and stays silent, or takes the erase and is
+        // still at it, so the window waits on it.
         QStringList switches{"profile T"};
         if (during)
-            switches << "at !DA hold";
+            switches << (erase ? "at !E, delay 600000" : "at !DA hold");
         QVERIFY(rig.open(switches));
         QVERIFY(rig.waitConnected());
-        rig.window->downloadFile = m_runFile;
         const int before = rig.module->received().size();
-        rig.action("actionDownload_program")->trigger();
+        if (erase) {
+            rig.window->eraseMode = 1;
+            rig.action("actionErase_flash")->trigger();
+        } else {
+            rig.window->downloadFile = m_runFile;
+            rig.action("actionDownload_program")->trigger();
+        }
         if (during) {
+            const QString sent = erase ? QStringLiteral("^!E,") : QStringLiteral("^!DA");
             QVERIFY(ModuleWindowRig::waitFor(
-                [&] { return !rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!DA"))).isEmpty(); }));
-            QCOMPARE(rig.progressBar()->format(), QStringLiteral("Downloading file... %p%"));
+                [&] { return !rig.receivedSince(before).filter(QRegularExpression(sent)).isEmpty(); }));
+            const QString going = erase ? QStringLiteral("Erasing flash") : QStringLiteral("Downloading file... %p%");
+            QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.progressBar()->format() == going; }),
+                     qPrintable(rig.progressBar()->format()));
         } else {
             QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000));
             QVERIFY(rig.pingResumes());
@@ -283,9 +297,16 @@ private slots:
                      qPrintable(rig.progressBar()->format()));
             QVERIFY(!rig.progressBar()->isHidden());
             QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
+            QVERIFY(!rig.logged(QStringLiteral("Erase flash finished.")));
             QVERIFY(!rig.window->debugger().isBusy());
+            const QString failed = (erase ? QStringLiteral("Erase flash failed. (%1)") : QStringLiteral("Download failed. (%1)"))
+                                       .arg(portText);
+            QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.messages().last() == failed; }, 10000),
+                     qPrintable(rig.messages().join('\n')));
+            QCOMPARE(rig.messages().count(failed), 1);
         } else {
             QVERIFY(ModuleWindowRig::waitFor([&] { return rig.progressBar()->isHidden(); }, 10000));
+            QVERIFY2(rig.messages().filter(QStringLiteral("failed")).isEmpty(), qPrintable(rig.messages().join('\n')));
         }
         QVERIFY(rig.messages().filter(QStringLiteral("Timeout")).isEmpty());
         QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Co&nnect"));
@@ -845,6 +866,54 @@ private slots:
         flash.sort();
         QCOMPARE(flash, ExpectedFlash::linesFor(m_runFile, rig.window->debugger().moduleInfo()));
         QVERIFY(rig.pingResumes());
+    }
+
+    // Names from outside that look like markup read as written: the port's in the log as it opens
+    // and closes and in the status bar, the download file's in the log, and the port's again in
+    // the status request that the lost port ends. Every place that shows a name otherwise is
+    // listed.
+    void markupInNamesReadsAsWritten()
+    {
+        const QString markup = QStringLiteral("<font size=7 color=red>FLASH ERASED<font size=1>");
+        QStringList misread;
+        const auto expectLogged = [&misread](const ModuleWindowRig &rig, const QString &line) {
+            if (!rig.logged(line))
+                misread << QStringLiteral("log: ") + line;
+        };
+        ModuleWindowRig rig;
+        rig.linkDir = std::make_unique<QTemporaryDir>();
+        rig.linkName = markup + QStringLiteral("tty");
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        expectLogged(rig, QStringLiteral("ComPort \"%1\" successfully opened.").arg(rig.portPath()));
+        rig.action("actionConnect")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.portLabel() == QLatin1String("No ComPort!"); }));
+        expectLogged(rig, QStringLiteral("ComPort \"%1\" closed.").arg(rig.portPath()));
+        rig.action("actionConnect")->trigger();
+        QVERIFY(rig.waitConnected());
+
+        const QString file = m_programs.filePath(markup + QStringLiteral(".ovu"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_downloadFile, file));
+        QVERIFY(download(rig, file, "actionDownload_OVU"));
+        QVERIFY2(rig.logged(QStringLiteral("Download successfully finished.")), qPrintable(rig.messages().join('\n')));
+        expectLogged(rig, QStringLiteral("Download %1.ovu started.").arg(markup));
+        QVERIFY(rig.waitConnected());
+
+        QVERIFY(rig.module->control(QStringLiteral("at !I hold")));
+        const int before = rig.module->received().size();
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor(
+            [&] { return !rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!I"))).isEmpty(); }));
+        QVERIFY(rig.module->control(QStringLiteral("vanish")));
+        QVERIFY(QFile::remove(rig.portPath()));
+        const QString portText = QStringLiteral("No %1!").arg(rig.portPath());
+        auto *label = rig.window->findChild<QLabel *>(QStringLiteral("comPortLabel"));
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return label->text() == portText; }, 10000), qPrintable(label->text()));
+        if (shownText(label) != portText)
+            misread << QStringLiteral("status bar: ") + shownText(label);
+        expectLogged(rig, QStringLiteral("Error during Orvan status. (%1)").arg(portText));
+        QVERIFY2(misread.isEmpty(), qPrintable(misread.join('\n') + QStringLiteral("\nThe log:\n") + rig.messages().join('\n')));
     }
 
     // A speed the module cannot take is named in a warning; the request goes out all the same,
