@@ -1,4 +1,5 @@
 #include "IsolatedHome.h"
+#include "PipeWatchdog.h"
 #include "TestTimeouts.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
@@ -24,6 +25,8 @@
 #include <QTreeView>
 #include <QtTest>
 #include <functional>
+
+#include <sys/stat.h>
 
 // The main window with its questions and dialogs answered by the test.
 class ProjectIDE : public OrvanIDE
@@ -289,6 +292,46 @@ private slots:
         QVERIFY(results);
         QVERIFY2(results->topLevelItem(0)->text(0).contains(QStringLiteral("in 4 of 5 file(s)")),
                  qPrintable(results->topLevelItem(0)->text(0)));
+    }
+
+    // A named pipe among a program's includes never holds the window: the preprocessor refuses
+    // it before it enters the project view, and an included file that a pipe replaces later is a
+    // file Find all could not read, after which the search ends.
+    void aNamedPipeNeverHoldsTheSearch()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString main = WindowTestFiles::write(folder.filePath(QStringLiteral("main.orv")),
+                                                    "#include \"lib.inc\"\n#include \"pipe.inc\"\nTASK MAIN\nEND\n");
+        const QString library = WindowTestFiles::write(folder.filePath(QStringLiteral("lib.inc")), "' MOTOR_PIN\n");
+        const QString pipe = folder.filePath(QStringLiteral("pipe.inc"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // A reader caught in a pipe is let go after a while: the test fails instead of hanging.
+        const PipeWatchdog pipeWatchdog(pipe, scaledTimeout(10000));
+        const PipeWatchdog libraryWatchdog(library, scaledTimeout(10000));
+        ProjectIDE window;
+        window.show();
+        window.projectFilesChosen = QStringList{main};
+        trigger(window, "actionAdd_file");
+        QVERIFY(projectIdle(window, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(log(window).contains(QStringLiteral("Not a regular file (a named pipe or a device): pipe.inc")),
+                                 scaledTimeout(10000));
+        QStringList names;
+        for (const QString &file : projectView(window)->projectFiles())
+            names << QFileInfo(file).fileName();
+        QCOMPARE(names, QStringList({QStringLiteral("main.orv"), QStringLiteral("lib.inc")}));
+
+        QVERIFY(QFile::remove(library));
+        QCOMPARE(mkfifo(QFile::encodeName(library).constData(), 0600), 0);
+        window.showSearchWindow(false);
+        auto *search = window.findChild<SearchWindow *>();
+        QVERIFY(search);
+        search->findChild<QComboBox *>(QStringLiteral("findTabScopeBox"))->setCurrentIndex(2);
+        emit search->signalApplySearchSettings(false);
+        emit search->signalStartSearchAll(QStringLiteral("MOTOR_PIN"), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(log(window).contains(QStringLiteral("Find all: could not read file \"%1\".").arg(library)),
+                                 scaledTimeout(30000));
+        QCOMPARE(search->statusMessage(), QStringLiteral("Find all: \"MOTOR_PIN\" not found!"));
     }
 
     void codeNavigatorFollowsEditsSavesAndReloads()
