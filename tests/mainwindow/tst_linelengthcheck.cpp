@@ -62,6 +62,26 @@ private slots:
         QTest::newRow("CR LF and CR end lines") << QByteArray("ISO 8859-1")
                                                 << "a\r\nb\rc\r\n" + QByteArray(256, 'a') + "\r\n"
                                                 << "s.orv:4:256";
+        // A line longer than a piece of the reading is measured as it comes: characters of two
+        // bytes and invalid bytes across the pieces, and line ends that a piece's end splits.
+        const int piece = 256 * 1024;
+        QTest::newRow("two-byte characters across pieces")
+            << QByteArray("UTF-8") << "x" + twoByte.repeated(200000) + "\n"
+            << "s.orv:1:400001";
+        QTest::newRow("invalid bytes take three each") << QByteArray("UTF-8") << QByteArray(300000, '\xff')
+                                                       << "s.orv:1:900000";
+        QTest::newRow("a sequence the line end breaks off")
+            << QByteArray("UTF-8") << QByteArray(300, 'a') + "\xe2\x82\nb\n"
+            << "s.orv:1:303";
+        // "a" lines up to the piece's last byte, which is the CR of the line "b".
+        const QByteArray upToCr = QByteArray("a\n").repeated(piece / 2 - 1) + "b\r";
+        QTest::newRow("CR LF split by the pieces")
+            << QByteArray() << upToCr + "\n" + QByteArray(300, 'z') + "\n"
+            << QStringLiteral("s.orv:%1:300").arg(piece / 2 + 1);
+        QTest::newRow("CR alone at a piece's end")
+            << QByteArray() << upToCr + QByteArray(300, 'z') << QStringLiteral("s.orv:%1:300").arg(piece / 2 + 1);
+        QTest::newRow("a quote in a later piece")
+            << QByteArray("ISO 8859-1") << QByteArray(piece + 10, 'q') + "\"" << QStringLiteral("s.orv:1:%1\"").arg(piece + 11);
     }
 
     void countsWhatTheCompilerWouldRead()
@@ -109,43 +129,6 @@ private slots:
         check.collectIncludes(m_dir.filePath(QStringLiteral("deep/f0.orv")), found, 0);
         QCOMPARE(found.size(), 17);
         QCOMPARE(QFileInfo(found.last()).fileName(), QStringLiteral("f16.orv"));
-    }
-
-    // A line longer than a piece of the reading is measured as it comes: characters of two bytes
-    // and invalid bytes across the pieces, and line ends that a piece's end splits.
-    void measuresLinesLongerThanAPiece_data()
-    {
-        QTest::addColumn<QByteArray>("codec");
-        QTest::addColumn<QByteArray>("source");
-        QTest::addColumn<QString>("found");
-        const int piece = 256 * 1024;
-        QTest::newRow("two-byte characters across pieces")
-            << QByteArray("UTF-8") << "x" + QByteArray("\xc3\xa4").repeated(200000) + "\n"
-            << "s.orv:1:400001";
-        QTest::newRow("invalid bytes take three each") << QByteArray("UTF-8") << QByteArray(300000, '\xff')
-                                                       << "s.orv:1:900000";
-        QTest::newRow("a sequence the line end breaks off")
-            << QByteArray("UTF-8") << QByteArray(300, 'a') + "\xe2\x82\nb\n"
-            << "s.orv:1:303";
-        // "a" lines up to the piece's last byte, which is the CR of the line "b".
-        const QByteArray upToCr = QByteArray("a\n").repeated(piece / 2 - 1) + "b\r";
-        QTest::newRow("CR LF split by the pieces")
-            << QByteArray() << upToCr + "\n" + QByteArray(300, 'z') + "\n"
-            << QStringLiteral("s.orv:%1:300").arg(piece / 2 + 1);
-        QTest::newRow("CR alone at a piece's end")
-            << QByteArray() << upToCr + QByteArray(300, 'z') << QStringLiteral("s.orv:%1:300").arg(piece / 2 + 1);
-        QTest::newRow("a quote in a later piece")
-            << QByteArray("ISO 8859-1") << QByteArray(piece + 10, 'q') + "\"" << QStringLiteral("s.orv:1:%1\"").arg(piece + 11);
-    }
-
-    void measuresLinesLongerThanAPiece()
-    {
-        QFETCH(QByteArray, codec);
-        QFETCH(QByteArray, source);
-        QFETCH(QString, found);
-        const QString path = write(QStringLiteral("s.orv"), source);
-        const LineLengthCheck check(codec.isEmpty() ? nullptr : QTextCodec::codecForName(codec), {});
-        QCOMPARE(describe(check.checkLineLengths(path)), found);
     }
 
     // Neither a huge include nor millions of lines take memory: a gigabyte that is one line

@@ -69,6 +69,19 @@ protected:
     int askReload(ReloadFileDialog *, const QString &, const QString &, bool) override { return 2; }
 };
 
+// Find all over the files of the project view, from the search window; null without that window.
+SearchWindow *findAllInTheProject(OrvanIDE &window, const QString &expression)
+{
+    window.showSearchWindow(false);
+    auto *search = window.findChild<SearchWindow *>();
+    if (!search)
+        return nullptr;
+    search->findChild<QComboBox *>(QStringLiteral("findTabScopeBox"))->setCurrentIndex(2);
+    emit search->signalApplySearchSettings(false);
+    emit search->signalStartSearchAll(expression, 2);
+    return search;
+}
+
 // Runs as a process of its own for TestOrvanIDEProject::aNamedPipeNeverHoldsTheWindow, in the
 // folder it names: its main.orv includes lib.inc and the named pipe pipe.inc.
 const char *const pipeSearchArgument = "--search-a-project-with-a-pipe";
@@ -105,12 +118,8 @@ private slots:
                                  scaledTimeout(30000));
         QVERIFY(QFile::remove(library));
         QCOMPARE(mkfifo(QFile::encodeName(library).constData(), 0600), 0);
-        window.showSearchWindow(false);
-        auto *search = window.findChild<SearchWindow *>();
+        SearchWindow *search = findAllInTheProject(window, QStringLiteral("MOTOR_PIN"));
         QVERIFY(search);
-        search->findChild<QComboBox *>(QStringLiteral("findTabScopeBox"))->setCurrentIndex(2);
-        emit search->signalApplySearchSettings(false);
-        emit search->signalStartSearchAll(QStringLiteral("MOTOR_PIN"), 2);
         QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains(QStringLiteral("Find all: could not read file \"%1\".").arg(library)),
                                  scaledTimeout(30000));
         QCOMPARE(search->statusMessage(), QStringLiteral("Find all: \"MOTOR_PIN\" not found!"));
@@ -332,12 +341,8 @@ private slots:
         // An unsaved edit in an open file of the project is searched as the editor holds it.
         editorAt(window, 0)->insertAt(QStringLiteral("' MOTOR_PIN in a comment\r\n"), 0, 0);
 
-        window.showSearchWindow(false);
-        auto *search = window.findChild<SearchWindow *>();
+        SearchWindow *search = findAllInTheProject(window, QStringLiteral("MOTOR_PIN"));
         QVERIFY(search);
-        search->findChild<QComboBox *>(QStringLiteral("findTabScopeBox"))->setCurrentIndex(2);
-        emit search->signalApplySearchSettings(false);
-        emit search->signalStartSearchAll(QStringLiteral("MOTOR_PIN"), 2);
         QCOMPARE(search->statusMessage(), QStringLiteral("Search: the project view is not open!"));
 
         window.projectFilesChosen = QStringList{path("project.orv"), path("unfinished.orv")};
