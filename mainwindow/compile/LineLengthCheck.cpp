@@ -31,7 +31,7 @@ LineLengthCheck::LineLengthCheck(QTextCodec *codec, const QStringList &includePa
                                  const char *breakFlag)
     : m_codec(codec)
     , m_includePaths(includePaths)
-    , m_mostLongLines(mostLongLines)
+    , m_mostLongLines(qMax(1, mostLongLines))
     , m_breakFlag(breakFlag)
 { }
 

@@ -25,7 +25,7 @@ public:
 
     // codec: how the sources are read and how many bytes a line takes; null counts characters.
     // includePaths: the stored include folders, "@RootDir" allowed. mostLongLines: the check ends
-    // once it found that many. breakFlag: a byte that another thread may set to stop the check
+    // once it found that many, at least one, so that no compile runs past a line it would cut. breakFlag: a byte that another thread may set to stop the check
     // within a piece of a file; null for none.
     LineLengthCheck(QTextCodec *codec, const QStringList &includePaths, int mostLongLines = INT_MAX,
                     const char *breakFlag = nullptr);

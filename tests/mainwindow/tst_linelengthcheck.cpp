@@ -179,6 +179,8 @@ private slots:
         write(QStringLiteral("many/more.inc"), longLine.repeated(3));
         QCOMPARE(describe(LineLengthCheck(nullptr, {}, 2).checkLineLengths(source)),
                  QStringLiteral("main.orv:1:256 main.orv:2:256"));
+        // An error limit of 0, as an emptied field of the options leaves it, still finds the first.
+        QCOMPARE(describe(LineLengthCheck(nullptr, {}, 0).checkLineLengths(source)), QStringLiteral("main.orv:1:256"));
         QCOMPARE(describe(LineLengthCheck(nullptr, {}, 5).checkLineLengths(source)),
                  QStringLiteral("main.orv:1:256 main.orv:2:256 main.orv:3:256 more.inc:1:256 more.inc:2:256"));
         const char breakFlag = 1;
