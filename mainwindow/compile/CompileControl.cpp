@@ -166,12 +166,48 @@ void CompileControl::Compile(bool forConnectedModule)
                          .arg(visibleName(sourcePath)));
         return;
     }
-    const int longLines = checkLineLengths(sourcePath);
-    if (longLines > 0) {
-        slotCompileFinished(longLines, 0);
+    m_forConnectedModule = forConnectedModule;
+    checkLineLengths(sourcePath);
+}
+
+void CompileControl::checkLineLengths(const QString &sourcePath)
+{
+    // The sources may be huge or many: they are read on the pool, and Abort stops the check as it
+    // stops the compile after it.
+    setBreakFlag(&m_control.breakFlag, 0);
+    m_jobRunning = true;
+    m_abortRequested = false;
+    m_ui.actionAbort_compile->setEnabled(true);
+    const LineLengthCheck check(sourceCodec(), m_window.settings().includePaths, m_window.settings().maxErrors,
+                                &m_control.breakFlag);
+    // The window waits for the pool before this object goes, so the job never outlives it.
+    QThreadPool::globalInstance()->start(QRunnable::create([this, check, sourcePath] {
+        const QList<LineLengthCheck::LongLine> longLines = check.checkLineLengths(sourcePath);
+        QMetaObject::invokeMethod(
+            this, [this, sourcePath, longLines] { lineLengthsChecked(sourcePath, longLines); },
+            Qt::QueuedConnection);
+    }));
+}
+
+void CompileControl::lineLengthsChecked(const QString &sourcePath, const QList<LineLengthCheck::LongLine> &longLines)
+{
+    m_jobRunning = false;
+    if (m_abortRequested) {
+        m_abortRequested = false;
+        failRequest(OrvanIDE::tr("Compile process aborted by user."), 1);
         return;
     }
-    const ModuleInfo module = forConnectedModule ? m_debugger.moduleInfo() : m_makefiles.moduleInfoFromCompilerOptions();
+    if (!longLines.isEmpty()) {
+        showLongLines(longLines);
+        slotCompileFinished(longLines.size(), 0);
+        return;
+    }
+    startCompileJob(sourcePath);
+}
+
+void CompileControl::startCompileJob(const QString &sourcePath)
+{
+    const ModuleInfo module = m_forConnectedModule ? m_debugger.moduleInfo() : m_makefiles.moduleInfoFromCompilerOptions();
     const QString makefile = MakefileWriter::makefilePath(sourcePath);
     QString writeError;
     const bool written = m_makefiles.writeMakeFile(sourcePath, module, writeError);
@@ -220,12 +256,8 @@ QTextCodec *CompileControl::sourceCodec() const
     return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
 }
 
-int CompileControl::checkLineLengths(const QString &sourcePath)
+void CompileControl::showLongLines(const QList<LineLengthCheck::LongLine> &longLines)
 {
-    const LineLengthCheck check(sourceCodec(), m_window.settings().includePaths);
-    const QList<LineLengthCheck::LongLine> longLines = check.checkLineLengths(sourcePath);
-    if (longLines.isEmpty())
-        return 0;
     OrvanViewCompileLog *log = newCompileLog();
     for (const LineLengthCheck::LongLine &longLine : longLines) {
         QString text = OrvanIDE::tr("Line is too long: %1 characters, the compiler processes a maximum of %2. "
@@ -238,7 +270,6 @@ int CompileControl::checkLineLengths(const QString &sourcePath)
         log->slotCompileMessage(text, 0, nativeFilePath(QFileInfo(longLine.file)), longLine.line, 2);
     }
     log->slotCompileMessage(OrvanIDE::tr("Compile aborted, please shorten the lines above."), 0, QString(), 0, 0);
-    return longLines.size();
 }
 
 void CompileControl::showCompileResult(const QString &message, int number, const QString &file, int line, int type)

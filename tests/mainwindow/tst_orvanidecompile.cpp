@@ -1,5 +1,6 @@
 #include "CompileTestFiles.h"
 #include "IsolatedHome.h"
+#include "PeakMemory.h"
 #include "compiler/runfile/RunFile.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
@@ -8,10 +9,13 @@
 #include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
+#include <memory>
 #include <sys/stat.h>
 
 using namespace CompileTestFiles;
@@ -33,6 +37,45 @@ protected:
         askedFiles << files;
         return answers.isEmpty() ? QMessageBox::RejectRole : answers.takeFirst();
     }
+};
+
+// Keeps every thread of the global pool busy until it is released, so that a job started
+// meanwhile waits for a thread.
+class PoolHold
+{
+public:
+    PoolHold()
+        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i) {
+            QThreadPool::globalInstance()->start(QRunnable::create([gates = m_gates] {
+                gates->started.release();
+                gates->open.acquire();
+            }));
+        }
+    }
+    // The window waits for the pool when it goes: it must not meet threads still held.
+    ~PoolHold() { release(); }
+    PoolHold(const PoolHold &) = delete;
+    PoolHold &operator=(const PoolHold &) = delete;
+
+    bool holdsEveryThread() { return m_gates->started.tryAcquire(m_count, 120000); }
+    void release()
+    {
+        m_gates->open.release(m_count - m_released);
+        m_released = m_count;
+    }
+
+private:
+    // Shared with the held threads, which may still be waking when the hold goes.
+    struct Gates
+    {
+        QSemaphore started;
+        QSemaphore open;
+    };
+    const int m_count;
+    int m_released = 0;
+    std::shared_ptr<Gates> m_gates = std::make_shared<Gates>();
 };
 
 // Compiles from the main window, with real programs on disk and the compiler of the built
@@ -379,6 +422,59 @@ private slots:
         QVERIFY(compileAndWait(window, ends));
         QCOMPARE(ends.finished.count(), 1);
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("huge.ovr"))).size() > 0);
+    }
+
+    // The line check runs off the window: while it waits for a thread of the pool the window takes
+    // the abort, and the check then ends at once, before it lists a line or a makefile is written.
+    void abortStopsTheLineCheck()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("held.orv")), "TASK MAIN\n" + QByteArray(300, 'x') + "\nEND\n");
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        PoolHold hold;
+        QVERIFY(hold.holdsEveryThread());
+        action(window, "actionCompile_without_module")->trigger();
+        QCOMPARE(ends.count(), 0);
+        QVERIFY(action(window, "actionAbort_compile")->isEnabled());
+        action(window, "actionAbort_compile")->trigger();
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 120000);
+        QCOMPARE(ends.failed.count(), 1);
+        QVERIFY2(infoLog(window).contains(QStringLiteral("Compile process aborted by user.")), qPrintable(infoLog(window)));
+        QVERIFY(!compileRows(window).join(QLatin1Char('\n')).contains(QStringLiteral("Line is too long")));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("held.omf"))));
+        QVERIFY(idle(window));
+
+        // The abort is not left behind for the next compile, whose check finds the long line.
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.failed.count(), 2);
+        QVERIFY(compileRows(window).value(0).startsWith(QStringLiteral("held.orv|2|2|Line is too long: 300")));
+    }
+
+    // An include of a gigabyte in one line (a sparse file, which takes no disk) is refused for
+    // that line, measured to its end without the window taking the file into memory.
+    void aHugeIncludeIsRefusedInBoundedMemory()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("big.orv")), "#include \"huge.inc\"\nTASK MAIN\nEND\n");
+        QFile huge(dir.filePath(QStringLiteral("huge.inc")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+        huge.close();
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        const PeakMemory memory;
+        QVERIFY(memory.isMeasuring());
+        QVERIFY(compileAndWait(window, ends));
+        const qint64 growth = memory.growth();
+        QCOMPARE(ends.failed.count(), 1);
+        QCOMPARE(compileRows(window).value(0),
+                 QStringLiteral("huge.inc|1|2|Line is too long: 1073741824 characters, the compiler processes a "
+                                "maximum of 255. Everything behind that is cut off without a message."));
+        QVERIFY2(growth < 256 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(growth)));
+        QVERIFY(idle(window));
     }
 
     // Closing the window while the filters of a compile convert stops the compile: it writes
