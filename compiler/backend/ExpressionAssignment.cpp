@@ -2,6 +2,7 @@
 
 #include "backend/ExpressionOperands.h"
 #include "backend/ExpressionOperators.h"
+#include "backend/StatementCodegen.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ Q_ALWAYS_INLINE void loadLeaf(const Operand *leaf, int t)
         return;
     }
     if (isArrayElement(leaf)) {
-        frameSetUp();
-        emitArrayIndex(leaf, false);
-        emitRecord(lookupElementInstruction(int16_t(operandType(leaf)), int16_t(operandType(leaf)), 4, 8, 1), nullptr, t);
+        emitElementOperand(leaf, t, false);
         return;
     }
     emitLoad(leaf, t, ExpressionKinds::read);
@@ -59,8 +58,10 @@ Q_ALWAYS_INLINE void storeInto(const Operand *target, const Operand *value, int 
         const bool comparisonValue = value && !value->symbol() && isComparisonCode(value->kind);
         target->symbol()->type = t == TypeReal && !comparisonValue ? basicTypes().realType : basicTypes().longType;
     }
+    // A variable takes the declared width of a built-in's result as it stands; a temporary
+    // keeps its own type, in which it is read again.
     int element = operandType(target);
-    if (isCall(value) && value->symbol()->type && value->symbol()->type->code <= TypeWord)
+    if (!isTemporary(target) && isCall(value) && value->symbol()->type && value->symbol()->type->code <= TypeWord)
         element = value->symbol()->type->code;
     emitRecord(lookupElementInstruction(int16_t(element), int16_t(t), operandKind(target), storeSelector, 0), target, t);
 }
@@ -71,33 +72,47 @@ bool startsWithBitwiseOperation(const Operand *value)
     return left && !left->symbol() && isBitwiseOperator(left->kind);
 }
 
+// The working type of an assignment, settled before its tree is walked: `t` as the caller
+// offers it, except that bitwise operations work on integers, so that a REAL working type
+// gives way to the value's own type when one stands on the left, and that an assignment step
+// to a variable works in the variable's own type.
+int workingType(const Operand *target, const Operand *value, int t, bool workRegisterStep)
+{
+    // A temporary's type may be another statement's by now: its value decides.
+    if (isTemporary(target))
+        return expressionResultType(value, false);
+    if (t == TypeReal && startsWithBitwiseOperation(value))
+        return expressionResultType(value, false);
+    if (workRegisterStep || !target || !target->symbol())
+        return t;
+    t = operandType(target);
+    return t == TypeReal && startsWithBitwiseOperation(value) ? expressionResultType(value, false) : t;
+}
+
 } // namespace
 
-// t: the working type the caller offers; a variable target works in its own type.
 void evaluateAssignment(const Operand *step, int t)
 {
     const Operand *target = leftOf(step);
     const Operand *value = rightOf(step);
     if (!target || !value)
         return;
-    if (isTemporary(target)) {
-        // A temporary's type may be another statement's by now: its value decides.
-        t = expressionResultType(value, false);
-    } else if (t == TypeReal && startsWithBitwiseOperation(value)) {
-        t = expressionResultType(value, false);
-    } else if (target->symbol()) {
-        t = operandType(target);
-        if (t == TypeReal && startsWithBitwiseOperation(value))
-            t = expressionResultType(value, false);
-    }
+    t = workingType(target, value, t, false);
     evaluateTree(value, t);
     storeInto(target, value, t);
 }
 
 int evaluateWorkRegisterStep(const Operand *value, const Operand *target, int t)
 {
-    if (value && !(expressionCodegen().conditionMode && isTemporary(value)))
-        evaluateTree(value, t);
+    ExpressionCodegenState &state = expressionCodegen();
+    if (value) {
+        t = workingType(target, value, t, true);
+        if (!(state.conditionMode && isTemporary(value))) {
+            state.elementPlaces = statementCodegen().targetMode;
+            evaluateTree(value, t);
+            state.elementPlaces = false;
+        }
+    }
     if (target)
         storeInto(target, value, t);
     return t;

@@ -86,6 +86,22 @@ void emitStringAssembly(const Operand *step, bool append)
         emitIndexed(Indexed::startString, 0);
 }
 
+// The type byte with which a work-register step hands its value to the statement: a
+// condition reads a LONG; a statement that writes the variable gets its place.
+uint32_t publishedType(const Operand *value, int t)
+{
+    const ExpressionCodegenState &state = expressionCodegen();
+    if (state.conditionMode)
+        return TypeLong;
+    if (statementCodegen().targetMode)
+        return state.lastElementType | addressTypeFlag;
+    if (isTemporary(value))
+        return uint32_t(t) | addressTypeFlag;
+    if (value && value->symbol() && value->symbol()->kind == SP_ARRAYVar)
+        return uint32_t(elementType(value->symbol()));
+    return uint32_t(t);
+}
+
 bool isStringAssignment(int type)
 {
     return type == SP_StrAssign_Append || type == SP_StrAssign_Init;
@@ -146,10 +162,7 @@ IrNode *generateExpression(IrNode *start)
             const bool stores = step->type.stores();
             const int held = evaluateWorkRegisterStep(value, stores ? storedTarget(step) : nullptr, t);
             if (!stores) {
-                uint32_t type = isTemporary(value) ? uint32_t(held) | addressTypeFlag : uint32_t(held);
-                if (expressionCodegen().conditionMode)
-                    type = TypeLong;
-                emitIndexed(Indexed::publish, type);
+                emitIndexed(Indexed::publish, publishedType(value, held));
                 if (!expressionCodegen().conditionMode)
                     emitIndexed(Indexed::pushResult);
             }

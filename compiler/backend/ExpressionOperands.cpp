@@ -193,18 +193,22 @@ void emitArrayIndex(const Operand *array, bool stringTarget)
     }
 }
 
-// An array element as a later operand: the work register is kept while the element is
-// computed; a subtraction or division first turns the registers round, since the element
-// ends up on the other side of the operator.
 void emitElementOperand(const Operand *element, int t, bool turned)
 {
-    const int16_t elementCode = int16_t(operandType(element));
-    emitRecord(lookupAccessInstruction(int16_t(t), int16_t(t), registerKind, pushDirection, 0), nullptr, t);
+    const int e = operandType(element);
     frameSetUp();
+    emitRecord(lookupAccessInstruction(int16_t(t), int16_t(t), registerKind, pushDirection, 0), nullptr, t);
     emitArrayIndex(element, false);
+    ExpressionCodegenState &state = expressionCodegen();
+    if (state.elementPlaces) {
+        emitRecord(lookupLoadStoreInstruction(TypeLong, 1), nullptr, TypeLong);
+        state.lastElementType = uint8_t(e);
+    } else {
+        emitLoad(element, e, readDirection);
+    }
     if (turned)
         emitRecord(lookupLoadStoreInstruction(int16_t(t), 0), nullptr, t);
-    emitRecord(lookupElementInstruction(elementCode, elementCode, 4, 8, turned ? 0 : 1), nullptr, t);
+    emitRecord(lookupElementInstruction(int16_t(e), int16_t(e), 4, 8, turned ? 0 : 1), nullptr, t);
 }
 
 void appendFunctionCode(const FunctionRecord &record)

@@ -167,8 +167,10 @@ void openNativeBlock();
 
 // The element's address in the work register.
 void emitArrayIndex(const Operand *array, bool stringTarget);
-// An array element as the operand of an operator, up to the operator's own record; `turned`
-// for an operator whose sides the element's place turns round.
+// An array element as an operand of a tree, up to the operator's own record: the work register
+// is saved while the element's address is computed, then the element is loaded, or, while the
+// statement writes the element, its address kept. `turned` for a later operand of - and /,
+// whose sides the element's place turns round.
 void emitElementOperand(const Operand *element, int t, bool turned);
 
 void emitFunctionCall(const Operand *call, int resultType);

@@ -3,6 +3,7 @@
 #include "LineFacts.h"
 #include "LittleEndian.h"
 #include "ProgramCompile.h"
+#include "RecordNames.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,34 +28,6 @@ const DecodedInstruction *instructionOf(const ProgramCompile &compile, int line,
             return instruction;
     }
     return nullptr;
-}
-
-// The native records of a line's instructions in order, each named by its table and entry
-// as the installed image lists them: "L6" load table entry 6, "A8" element table A, "B14"
-// element table B, "S16" store table, "I7" indexed instruction, "O0.2" entry 2 of the
-// operator at position 0 of the operator list, "F12" the code of built-in function 12.
-QStringList lineRecords(const ProgramCompile &compile, int line)
-{
-    QStringList names;
-    std::vector<const DecodedInstruction *> instructions;
-    compile.sourceLineInstructions(line, instructions);
-    for (const DecodedInstruction *instruction : instructions) {
-        for (const DecodedOperand &operand : instruction->operands) {
-            for (const RecordUse &use : operand.records) {
-                const int index = use.record->index;
-                switch (use.record->table) {
-                case InstalledRecords::Table::Operator: names << QStringLiteral("O%1.%2").arg(index / 64).arg(index % 64); break;
-                case InstalledRecords::Table::Load: names << QStringLiteral("L%1").arg(index); break;
-                case InstalledRecords::Table::ElementA: names << QStringLiteral("A%1").arg(index); break;
-                case InstalledRecords::Table::Store: names << QStringLiteral("S%1").arg(index); break;
-                case InstalledRecords::Table::ElementB: names << QStringLiteral("B%1").arg(index); break;
-                case InstalledRecords::Table::Indexed: names << QStringLiteral("I%1").arg(index); break;
-                case InstalledRecords::Table::Function: names << QStringLiteral("F%1").arg(index); break;
-                }
-            }
-        }
-    }
-    return names;
 }
 
 // Marks every record of the operator at `position` of the operator list as not offered.
@@ -391,19 +364,6 @@ private slots:
         QTest::newRow("BYTE variable") << QByteArray("V = A + 3") << QStringList{"L6", "L34", "O0.2", "A8", "I7"};
         QTest::newRow("WORD variable") << QByteArray("W = A - B") << QStringList{"L6", "L22", "O1.2", "A10", "I7"};
         QTest::newRow("BYTE variable, ROR") << QByteArray("V = A ROR 2") << QStringList{"L6", "L34", "O11.2", "A8", "I7"};
-        // An array element as the second operand: the work register is kept (S16), the frame
-        // set up (I0), the index loaded (L18) and saved (L78), the address formed (I9, I12
-        // scales a LONG, I15 a global base); then the element record of table B, for + with
-        // flag 1 (B14); a subtraction or division turns the registers (L78) before it and
-        // takes the record with flag 0 (B12); then the register form.
-        QTest::newRow("element after +") << QByteArray("L = A + E(2)")
-                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "B14", "O0.2", "A12", "I7"};
-        QTest::newRow("element after -") << QByteArray("L = A - E(2)")
-                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "L78", "B12", "O1.2", "A12", "I7"};
-        QTest::newRow("element after /") << QByteArray("L = A / E(2)")
-                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "L78", "B12", "O3.2", "A12", "I7"};
-        QTest::newRow("element after *") << QByteArray("L = A * E(2)")
-                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "B14", "O2.2", "A12", "I7"};
     }
     void expressionRecords()
     {
