@@ -51,16 +51,30 @@ const InstructionRecord *registerForm(int operatorCode, int t)
     return lookupRegisterOperatorInstruction(operatorCode, t == TypeReal ? 3 : 2);
 }
 
-// The built-in function of the name with two parameters of the type; null when there is none.
-// Comparing strings has functions named like the comparison operators: they never serve numbers.
-const FunctionDefinition *twoParameterFunction(const char *name, int type)
+// Only a parameter that takes a number serves an operator's operand: comparing strings has
+// functions named like the comparison operators, and a string parameter may accept numbers too.
+bool isNumberParameter(int typeCode)
+{
+    return (typeCode >= ParamByte && typeCode <= ParamReal) || typeCode == ParamUntyped;
+}
+
+// The first built-in function of the name, in the order of its definitions, whose two number
+// parameters accept operands of the working type as a call's arguments; null when there is none.
+const FunctionDefinition *operatorFunction(const char *name, int t)
 {
     const FunctionDefinitionList::NameChain *chain = definitionsOf(builtinDefinitions(), name);
     for (const FunctionDefinition *definition = chain ? chain->first : nullptr; definition;
          definition = definition->nextOfName) {
-        const ParameterDefinition *first = definition->parameters;
-        const ParameterDefinition *second = first ? static_cast<const ParameterDefinition *>(first->next) : nullptr;
-        if (definition->parameterCount == 2 && first && second && first->typeCode == type && second->typeCode == type)
+        if (definition->parameterCount != 2)
+            continue;
+        int number = 0;
+        bool accepted = true;
+        for (const ParameterDefinition *parameter = definition->parameters; parameter && accepted; parameter = parameter->next) {
+            ++number;
+            accepted = isNumberParameter(parameter->typeCode)
+                       && checkArgumentType(t, parameter->typeCode, definition->callKind, parameter->conversion, number, false, false);
+        }
+        if (accepted && number == 2)
             return definition;
     }
     return nullptr;
@@ -70,7 +84,7 @@ const FunctionDefinition *twoParameterFunction(const char *name, int type)
 // both sides in the working type.
 void emitOperatorFunction(const Operand *operand, int t, int operatorCode, int type, uint8_t kind)
 {
-    const FunctionDefinition *definition = twoParameterFunction(tokenName(operatorCode), t);
+    const FunctionDefinition *definition = operatorFunction(tokenName(operatorCode), t);
     if (!definition) {
         reportMessageId(MessageId::SystemError, QByteArray("306"), 0, SeverityFatal);
         return;

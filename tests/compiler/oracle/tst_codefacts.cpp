@@ -48,17 +48,19 @@ bool withdrawOperator(QByteArray &image, int position)
 }
 
 // Turns the built-in function `from`, of two parameters, into the function `to` (at most as
-// long a name) of two LONG parameters.
-bool makeLongFunction(QByteArray &image, const QByteArray &from, const QByteArray &to)
+// long a name) with the two parameter types and the conversion flag.
+bool makeFunction(QByteArray &image, const QByteArray &from, const QByteArray &to, int first, int second, int conversion)
 {
     const QByteArray field = from + '.';
     const int at = image.indexOf(field);
-    // The name field of 20 bytes, four bytes of attributes, the parameter count, the types.
+    // The name field of 20 bytes, the overload flag, the result type, a byte not read, the
+    // conversion flag, the parameter count, the types.
     if (at < 0 || image.indexOf(field, at + 1) >= 0 || to.size() > from.size() || at + 27 > image.size() || image.at(at + 24) != 2)
         return false;
     image.replace(at, field.size(), (to + '.').leftJustified(field.size(), '\0'));
-    image[at + 25] = 2;
-    image[at + 26] = 2;
+    image[at + 23] = char(conversion);
+    image[at + 25] = char(first);
+    image[at + 26] = char(second);
     return true;
 }
 
@@ -379,38 +381,51 @@ private slots:
 
     // An image without any record for an operator: the operator is the built-in function of
     // its name, the second operand loaded into the second register first (L22: a = 2, a
-    // global LONG); without such a function the compile stops with system error 306.
+    // global LONG), when its two parameters take the LONG operands as a call's arguments
+    // would be taken: a BYTE, WORD or LONG parameter always, a REAL one only where the function
+    // converts; a parameter that takes strings never serves, though STRING/FLASH takes numbers
+    // as well. Without such a function the compile stops with system error 306.
     void operatorWithoutCodeIsAFunction_data()
     {
         QTest::addColumn<bool>("function");
-        QTest::addColumn<QStringList>("records");
-        QTest::addColumn<QStringList>("messages");
-        // FILL$ is function 12 of the installation's function table; renamed "*" and given two
-        // LONG parameters it serves *.
-        QTest::newRow("function of the name") << true << QStringList{"L6", "L22", "F12", "A12", "I7"} << QStringList();
-        QTest::newRow("no such function") << false << QStringList() << QStringList{"Error[6200] Please contact dealer. System error Nr.: 306"};
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("conversion");
+        QTest::addColumn<bool>("serves");
+        // FILL$ is function 12 of the installation's function table; renamed "*" it serves *.
+        QTest::newRow("two LONG parameters") << true << 2 << 2 << 1 << true;
+        QTest::newRow("two WORD parameters") << true << 1 << 1 << 0 << true;
+        QTest::newRow("BYTE and LONG parameters") << true << 0 << 2 << 0 << true;
+        QTest::newRow("REAL parameters, converting") << true << 3 << 3 << 1 << true;
+        QTest::newRow("REAL parameters, strict") << true << 3 << 3 << 0 << false;
+        QTest::newRow("STRING parameters") << true << 4 << 4 << 1 << false;
+        QTest::newRow("STRING/FLASH parameters") << true << 12 << 12 << 0 << false;
+        QTest::newRow("no such function") << false << 2 << 2 << 1 << false;
     }
     void operatorWithoutCodeIsAFunction()
     {
         QFETCH(bool, function);
-        QFETCH(QStringList, records);
-        QFETCH(QStringList, messages);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, conversion);
+        QFETCH(bool, serves);
         QTemporaryDir system;
         QVERIFY(system.isValid());
-        QVERIFY(InstalledSystemCopy::make(system.path(), 1, [function](QByteArray &image) {
+        QVERIFY(InstalledSystemCopy::make(system.path(), 1, [=](QByteArray &image) {
             // Position 2 of the operator list is *.
-            return withdrawOperator(image, 2) && (!function || makeLongFunction(image, "FILL$", "*"));
+            return withdrawOperator(image, 2) && (!function || makeFunction(image, "FILL$", "*", first, second, conversion));
         }));
         ProgramCompile::Settings settings;
         settings.systemFolder = system.path();
         const QByteArray source = lines({"BYTE V", "WORD W", "LONG L, A, B", "REAL R", "ARRAY E(4) OF LONG", "TASK MAIN", "  L = A * B", "END"});
         const ProgramCompile c = ProgramCompile::run(m_dir.path(), source, settings);
-        QCOMPARE(c.messages.size(), messages.size());
-        for (int i = 0; i < messages.size(); ++i)
-            QVERIFY2(c.messages[i].endsWith(messages[i]), qPrintable(c.messages[i]));
-        if (messages.isEmpty()) {
+        if (serves) {
+            QCOMPARE(c.messages, QStringList());
             QCOMPARE(c.failure, QString());
-            QCOMPARE(lineRecords(c, 7), records);
+            QCOMPARE(lineRecords(c, 7), (QStringList{"L6", "L22", "F12", "A12", "I7"}));
+        } else {
+            QCOMPARE(c.messages.size(), 1);
+            QVERIFY2(c.messages[0].endsWith("Error[6200] Please contact dealer. System error Nr.: 306"), qPrintable(c.messages[0]));
         }
     }
 
