@@ -256,30 +256,19 @@ private slots:
 
         // A bitwise left operand: a REAL working type becomes the type of the value, here
         // LONG; the store converts to REAL.
-        QTest::newRow("BITAND left of +") << QByteArray("R = A BITAND B + C")
-                                          << Expected()
-                                                 .firstVariable(longType, 2)
-                                                 .operand(longType, global, 2, BitAnd)
-                                                 .operand(longType, global, 2, Plus)
-                                                 .store(realType, 2)
-                                                 .end()
-                                          << none;
-        QTest::newRow("BITOR left of -") << QByteArray("R = A BITOR B - C")
-                                         << Expected()
-                                                .firstVariable(longType, 2)
-                                                .operand(longType, global, 2, BitOr)
-                                                .operand(longType, global, 2, Minus)
-                                                .store(realType, 2)
-                                                .end()
-                                         << none;
-        QTest::newRow("BITXOR left of +") << QByteArray("R = A BITXOR B + C")
-                                          << Expected()
-                                                 .firstVariable(longType, 2)
-                                                 .operand(longType, global, 2, BitXor)
-                                                 .operand(longType, global, 2, Plus)
-                                                 .store(realType, 2)
-                                                 .end()
-                                          << none;
+        const struct
+        {
+            const char *name;
+            Operator bitwise;
+            const char *then;
+            Operator next;
+        } bitwise[] = {{"BITAND", BitAnd, "+", Plus}, {"BITOR", BitOr, "-", Minus}, {"BITXOR", BitXor, "+", Plus}};
+        for (const auto &b : bitwise) {
+            QTest::addRow("%s left of %s", b.name, b.then)
+                << QByteArray("R = A ") + b.name + " B " + b.then + " C"
+                << Expected().firstVariable(longType, 2).operand(longType, global, 2, b.bitwise).operand(longType, global, 2, b.next).store(realType, 2).end()
+                << none;
+        }
 
         // A temporary is stored with its own type code, LONG, also when its value is a call
         // declared BYTE or WORD: ASC is function 7 of the installation, declared BYTE, LEN 19,
