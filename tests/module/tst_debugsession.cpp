@@ -333,6 +333,28 @@ private slots:
         QVERIFY(link.close());
     }
 
+    // A module that answers with more bytes than asked: the read takes those asked for.
+    void answerBeyondTheBytesAsked_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("two bytes more") << "!M,01,02,03,04,05,06;" << QByteArray::fromHex("01020304");
+        QTest::newRow("as many as asked") << "!M,01,02,03,04;" << QByteArray::fromHex("01020304");
+        QTest::newRow("fewer") << "!M,01,02;" << QByteArray::fromHex("0102");
+    }
+    void answerBeyondTheBytesAsked()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, bytes);
+        Link link;
+        QVERIFY(link.open({"profile P", "load " + m_watchProgram}));
+        QVERIFY(readStatus(link));
+        link.debugger->loadDebugInfo(m_watchProgram);
+        QVERIFY(link.module().control("answer " + answer));
+        QCOMPARE(read(link, 0xC0010000, 4), bytes);
+        QVERIFY(link.close());
+    }
+
     void refusedOrBrokenReads_data()
     {
         QTest::addColumn<QString>("fault");
