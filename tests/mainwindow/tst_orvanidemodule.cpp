@@ -709,6 +709,29 @@ private slots:
         QVERIFY(rig.pingResumes());
     }
 
+    // A module whose status answer never ends: the request fails with the link's error in the
+    // log, and the next one is answered.
+    void statusAnswerWithoutEnd()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY(rig.module->control(QStringLiteral("endless 60000 !AI,1,2,3,")));
+        QTest::keyClick(rig.window.get(), Qt::Key_M, Qt::ControlModifier);
+        const QString failed = QStringLiteral("ERROR: Executing command failed!");
+        QVERIFY2(ModuleWindowRig::waitFor([&] {
+                     return rig.logged(QStringLiteral("Communication error, the debug session was ended. (%1)").arg(failed));
+                 }),
+                 qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.logged(QStringLiteral("Error during Orvan status. (%1)").arg(failed)));
+        QCOMPARE(rig.messages().filter(QStringLiteral("Orvan status:")).size(), 0);
+        QVERIFY(rig.waitConnected());
+        QTest::keyClick(rig.window.get(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+    }
+
     // A module that describes more or smaller sectors than a flash has: the log says so, and the
     // view builds and shows none of them.
     void flashSectorsNoFlashHas_data()

@@ -309,6 +309,25 @@ private slots:
         QVERIFY(link.close());
     }
 
+    // A status answer that never ends fails the request with the link's error, and the queue
+    // takes the next one.
+    void statusAnswerWithoutEnd()
+    {
+        Link link;
+        QVERIFY(link.open({"profile G", "endless 60000 !AI,1,2,3,"}));
+        QSignalSpy errors(link.debugger.get(), &OrvanDebugger::signalErrorCode);
+        QSignalSpy ready(link.debugger.get(), &OrvanDebugger::signalOrvanInfoReady);
+        QCOMPARE(link.debugger->readModuleStatus(), 0);
+        QVERIFY(waitFor([&] { return errors.count() == 1; }));
+        QCOMPARE(errors.at(0).at(0).toInt(), 1008);
+        QVERIFY(waitFor([&] { return !link.debugger->isBusy(); }));
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(readStatus(link));
+        QCOMPARE(link.debugger->moduleInfo().typeChar, QChar('G'));
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(link.close());
+    }
+
     void eraseOfAnErasedFlash()
     {
         Link link;
