@@ -107,7 +107,17 @@ int evaluateWorkRegisterStep(const Operand *value, const Operand *target, int t)
     ExpressionCodegenState &state = expressionCodegen();
     if (value) {
         t = workingType(target, value, t, true);
-        if (!(state.conditionMode && isTemporary(value))) {
+        // A step that stores is a statement of its own; any other hands its value to the
+        // instruction around it.
+        const bool framed = target != nullptr;
+        if (isTemporary(value) && !framed) {
+            // A condition finds the value where the temporary's assignment left it, in the
+            // work register; another instruction is handed the temporary's place, published
+            // as a variable's.
+            if (!state.conditionMode)
+                emitCarried(lookupAccessInstruction(TypeLong, TypeLong, ExpressionKinds::constant, ExpressionKinds::read, 0),
+                            uint32_t(value->symbol()->value.words[0]), TypeLong);
+        } else {
             state.elementPlaces = statementCodegen().targetMode;
             evaluateTree(value, t);
             state.elementPlaces = false;

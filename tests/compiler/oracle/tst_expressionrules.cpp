@@ -126,6 +126,8 @@ class Expected
 public:
     QStringList records;
     bool frameReady = false;
+    // The records whose first field holds the place of the statement's temporary.
+    QList<int> places;
 
     // The leftmost leaf, a variable, loaded into the work register in the working type (never
     // narrower than LONG).
@@ -177,6 +179,26 @@ public:
         records << elementA(a, t, global);
         return *this;
     }
+    // The store into a temporary, whose own type code is LONG.
+    Expected &storeTemporary(int t)
+    {
+        places << records.size();
+        return store(longType, t);
+    }
+    // The temporary loaded as the leftmost leaf, a variable.
+    Expected &loadTemporary()
+    {
+        places << records.size();
+        return firstVariable(longType, 2);
+    }
+    // The temporary's place handed to the instruction: the access record of a LONG constant
+    // with the carrier holding the place.
+    Expected &handOverTemporary()
+    {
+        places << records.size();
+        records << load(2, 2, constant, 0);
+        return *this;
+    }
     // A call of one STRING argument, a global string variable.
     Expected &stringCall(int number)
     {
@@ -206,6 +228,15 @@ int publishedType(const ProgramCompile &compile, int line)
     return -1;
 }
 
+void compareRecords(const ProgramCompile &compile, const QStringList &records, int typeByte)
+{
+    QCOMPARE(compile.errors, 0);
+    QCOMPARE(compile.failure, QString());
+    // Whole sequences, so that a failure shows where they part.
+    QCOMPARE(lineRecords(compile, statementLine).join(QLatin1Char(' ')), records.join(QLatin1Char(' ')));
+    QCOMPARE(publishedType(compile, statementLine), typeByte);
+}
+
 } // namespace
 
 class TestExpressionRules : public QObject
@@ -213,6 +244,11 @@ class TestExpressionRules : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+
+    ProgramCompile compile(const QByteArray &statement) const
+    {
+        return ProgramCompile::run(m_dir.path(), program(statement), ProgramCompile::Settings());
+    }
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
@@ -324,13 +360,54 @@ private slots:
         QFETCH(QByteArray, statement);
         QFETCH(QStringList, records);
         QFETCH(int, typeByte);
-        ProgramCompile::Settings settings;
-        const ProgramCompile c = ProgramCompile::run(m_dir.path(), program(statement), settings);
-        QCOMPARE(c.errors, 0);
-        QCOMPARE(c.failure, QString());
-        // Whole sequences, so that a failure shows where they part.
-        QCOMPARE(lineRecords(c, statementLine).join(QLatin1Char(' ')), records.join(QLatin1Char(' ')));
-        QCOMPARE(publishedType(c, statementLine), typeByte);
+        compareRecords(compile(statement), records, typeByte);
+    }
+
+    // A work-register step whose whole value is a temporary: a statement that stores loads
+    // the temporary's value; an expression that is an operand of another instruction hands
+    // over the temporary's place and publishes it as a variable's (the flag 0x40); a
+    // condition takes the value where the temporary's store left it and adds no code.
+    void temporaries_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<int>("typeByte");
+        QTest::addColumn<QList<int>>("places");
+        const int none = -1;
+        const auto row = [](const char *name, const char *statement, Expected e, int typeByte) {
+            const QList<int> places = e.places;
+            QTest::newRow(name) << QByteArray(statement) << e.end() << typeByte << places;
+        };
+
+        // ASC is function 7 of the installation, declared BYTE; RND 23 takes and gives LONG.
+        const auto asc = [] { return Expected().stringCall(7).storeTemporary(byteType); };
+        const auto rnd = [] {
+            Expected e;
+            e.firstVariable(longType, 2).records << function(23);
+            return e.storeTemporary(longType);
+        };
+        row("BYTE call handed over", "WAIT_DURATION ASC(S$)", asc().handOverTemporary().publish(), 0x40 | longType);
+        row("LONG call handed over", "WAIT_DURATION RND(A)", rnd().handOverTemporary().publish(), 0x40 | longType);
+        row("FOR limit handed over", "FOR L = 1 TO RND(A)\r\n  NEXT", rnd().handOverTemporary().publish(), 0x40 | longType);
+        row("stored", "L = RND(A)", rnd().loadTemporary().store(longType, 2), none);
+        row("condition", "IF ASC(S$) THEN\r\n  ENDIF", asc().publish(false), longType);
+        // A temporary that only begins the value is loaded as any first leaf is.
+        row("first of a sum", "WAIT_DURATION ASC(S$) + 1", asc().loadTemporary().operand(byteType, constant, 2, Plus).publish(), longType);
+    }
+
+    void temporaries()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QStringList, records);
+        QFETCH(int, typeByte);
+        QFETCH(QList<int>, places);
+        const ProgramCompile c = compile(statement);
+        compareRecords(c, records, typeByte);
+        if (QTest::currentTestFailed())
+            return;
+        const std::vector<RecordUse> uses = lineRecordUses(c, statementLine);
+        for (int place : places)
+            QCOMPARE(uses[size_t(place)].values[0], uses[size_t(places.first())].values[0]);
     }
 };
 
