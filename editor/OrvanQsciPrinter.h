@@ -26,6 +26,8 @@ public:
     explicit OrvanQsciPrinter(PrinterMode mode = ScreenResolution);
     OrvanQsciPrinter(int left, int top, int right, int bottom, PrinterMode mode = ScreenResolution);
 
+    // The printer's own setMargins stays callable beside this one.
+    using QsciPrinter::setMargins;
     void setMargins(int left, int top, int right, int bottom);
     // Lines fromLine to toLine, both -1 for the whole text; false when nothing could be printed.
     bool printText(OrvanEditor *editor, int fromLine, int toLine, const QFont &font, int headerAlignment,

@@ -18,7 +18,6 @@
 WindowTheme::WindowTheme(OrvanIDE &window, Ui::OrvanIDE &ui, const IdeSettings &settings,
                          const EditorSetup &editorSetup, EditorViews &views, StatusIndicators &status, DockViews &docks)
     : m_window(window)
-    , m_ui(ui)
     , m_settings(settings)
     , m_editorSetup(editorSetup)
     , m_views(views)

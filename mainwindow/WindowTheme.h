@@ -30,7 +30,6 @@ private:
     void refreshThemedWidgets();
 
     OrvanIDE &m_window;
-    Ui::OrvanIDE &m_ui;
     const IdeSettings &m_settings;
     const EditorSetup &m_editorSetup;
     EditorViews &m_views;

@@ -47,9 +47,9 @@ int main(int argc, char **argv)
         for (const QByteArray &count : QByteArray(argv[1]).split(','))
             counts.push_back(count.toInt());
     }
-    std::vector<Compiler> compilers = {{QStringLiteral("this build"), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ORVAN_PROGRAM_DIR)}};
+    std::vector<Compiler> compilers = {{QStringLiteral("this build"), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ORVAN_PROGRAM_DIR), {}, {}}};
     if (argc > 3)
-        compilers.push_back({QStringLiteral("reference"), QString::fromLocal8Bit(argv[3])});
+        compilers.push_back({QStringLiteral("reference"), QString::fromLocal8Bit(argv[3]), {}, {}});
     for (int count : counts) {
         if (count <= 0) {
             out << "usage: bench_datafilter [count,count,... [program folder [reference program folder]]]\n";

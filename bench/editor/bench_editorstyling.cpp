@@ -20,8 +20,7 @@ QString source()
 {
     const char *const body[] = {
         "  count = ABS(-12) + 0fh + 101b + 17o + 1.5 ' numbers of every form",
-        "  PRINT \"Gr\xc3\xbc\xc3\x9f"
-        "e & \", count; text$",
+        "  PRINT \"Gr\u00fc\u00dfe & \", count; text$",
         "  IF count > 10 THEN",
         "    text$ = \"a\\\"b\" + \"c\"",
         "  ENDIF",

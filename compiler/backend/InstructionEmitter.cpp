@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t instructionStart = 0x80;
 constexpr uint32_t smallVectorMarker = 0xFFFD;
-constexpr int recordHeaderSize = 20;
 
 bool isPlainVariable(const SlotOperand &s)
 {

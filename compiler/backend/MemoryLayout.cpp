@@ -187,7 +187,6 @@ void emitFlashConstant(SymbolEntry *entry)
             emitNumber(value ? value->number : 0, sizeOf(element));
     } else if (entry->kind == SP_ARRAYStrVar) {
         uint64_t count = 0;
-        const TypeDescriptor *element = nullptr;
         elementOf(entry->type, count);
         // Every element takes the length of the first text; without texts a single byte.
         const uint32_t length = value ? uint32_t(textOf(value).size()) : uint32_t(fillText().size());

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint8_t immediateByte = 0x20;
 constexpr uint8_t handlerInactive = 26;
-constexpr uint8_t handlerReset = 126;
 constexpr uint8_t handlerLabel = 96;
 constexpr uint8_t handlerSubroutine = 202;
 constexpr uint8_t interruptsEnabled = 26;

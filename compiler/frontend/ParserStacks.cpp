@@ -88,17 +88,17 @@ void initParserStacks()
 
 void pushFor(IrNode *node, int line)
 {
-    pushBlock(stacks().forStack, ParserStacksState::kForCapacity, MessageId::ForNestingTooDeep, BlockSlot{node, line, 0, 0});
+    pushBlock(stacks().forStack, ParserStacksState::kForCapacity, MessageId::ForNestingTooDeep, BlockSlot{node, line, 0, 0, 0});
 }
 
 void pushIf(IrNode *node, int line)
 {
-    pushBlock(stacks().ifStack, ParserStacksState::kIfCapacity, MessageId::IfNestingTooDeep, BlockSlot{node, line, 0, 0});
+    pushBlock(stacks().ifStack, ParserStacksState::kIfCapacity, MessageId::IfNestingTooDeep, BlockSlot{node, line, 0, 0, 0});
 }
 
 void pushSwitch(IrNode *node, int line, bool indexSwitch)
 {
-    pushBlock(stacks().switchStack, ParserStacksState::kSwitchCapacity, MessageId::SwitchNestingTooDeep, BlockSlot{node, line, 0, uint8_t(indexSwitch ? 1 : 0)});
+    pushBlock(stacks().switchStack, ParserStacksState::kSwitchCapacity, MessageId::SwitchNestingTooDeep, BlockSlot{node, line, 0, uint8_t(indexSwitch ? 1 : 0), 0});
 }
 
 BlockSlot popFor()

@@ -1,11 +1,8 @@
 #include "preprocessor/IncludeFileTable.h"
 
-#include <cstring>
-
 void IncludeFileTable::start(const QString &path, int firstLine, int linesBefore)
 {
     IncludeFileRecord record;
-    std::memset(&record, 0, sizeof record);
     // A character outside Latin-1 cannot be stored and ends the name; so does the field's size.
     const int length = qMin(path.size(), int(sizeof record.name) - 1);
     for (int i = 0; i < length; ++i) {
@@ -29,7 +26,6 @@ void IncludeFileTable::close(int nextLine)
 void IncludeFileTable::terminate(int nextLine)
 {
     IncludeFileRecord record;
-    std::memset(&record, 0, sizeof record);
     record.firstLine = nextLine;
     record.lastLine = -1;
     m_records.push_back(record);

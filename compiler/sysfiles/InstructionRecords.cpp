@@ -289,11 +289,13 @@ int64_t plusB(int start, int16_t b)
     return b >= 2 ? int64_t(start) + b - 2 : start;
 }
 
-// Keeps an offered record at its place in an index by lookup arguments.
+// Keeps an offered record at its place in an index by lookup arguments. A key is below the
+// index's size or LookupKey::none; compared with the size, GCC sees that the place lies inside
+// the index (compared with none, it warned that the write might pass its end).
 template <size_t Slots>
 const InstructionRecord *rememberRecord(std::array<const InstructionRecord *, Slots> &index, size_t key, const InstructionRecord *record)
 {
-    if (record && key != LookupKey::none)
+    if (record && key < Slots)
         fillPlace(instructionRecordCache(), index[key], record);
     return record;
 }

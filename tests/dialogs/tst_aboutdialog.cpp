@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(browser(dialog, "systemTextBrowser")->font().pointSize(), 8);
         QCOMPARE(dialog.size(), QSize(428, 334));
         QVERIFY(!dialog.findChildren<QLabel *>().isEmpty());
-        QVERIFY(!dialog.findChildren<QLabel *>().first()->pixmap()->isNull());
+        QVERIFY(!dialog.findChildren<QLabel *>().first()->pixmap(Qt::ReturnByValue).isNull());
     }
 
     void textFilesAsWritten()

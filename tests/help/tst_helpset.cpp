@@ -219,7 +219,7 @@ void TestHelpSet::installedSetCoversCompilerWords()
     QStringList testTokens;
     readCompilerWords(words, testTokens);
     QCOMPARE(testTokens, (QStringList{"TOKEN_C0", "TOKEN_C1", "TOKEN_FE", "TOKEN_FF"}));
-    for (const QString &word : {"FOR", "DOWNTO", "CONST", "BYTE", "STRINGS", "#INCLUDE", "#CM", "#PROJECT_MODEL"})
+    for (const char *word : {"FOR", "DOWNTO", "CONST", "BYTE", "STRINGS", "#INCLUDE", "#CM", "#PROJECT_MODEL"})
         QVERIFY2(words.contains(word), qPrintable("not read from the compiler: " + QString(word)));
 
     QList<FunctionEntry> functions;

@@ -3,19 +3,16 @@
 # the tree without its folder, or reaches the compiler library without "compiler/" in front.
 # Inside the main window, a room includes rooms of its own or an earlier subsystem only; later
 # ones it reaches through the window itself (the folder's own files).
-# Argument: the tree's root. Layers, lowest first; folders of one layer may include each other.
+# The compiler library's includes of its own layers are left to its own check. A folder holding
+# sources that no layer names is refused, so that none escapes the check.
+# Arguments: the tree's root, then the compiler library's layers (its folders below compiler/).
 set -u
+shopt -s nullglob
 root=$1
-layers=(
-    "platform"
-    "compiler"
-    "app app/theme app/settings app/takeover"
-    "editor views dialogs module"
-    "mainwindow"
-    "ide console help installation"
-)
-rooms=(editing search compile modulecontrol debug evaluation)
-compilerLayers=" common sysfiles datafilters preprocessor frontend backend driver "
+shift
+[ $# -gt 0 ] || { echo "no compiler layers given"; exit 2; }
+compilerLayers=" $* "
+source "$(dirname "$0")/environment-layers.sh"
 
 # Sets `ranked` to the layer of a path below the root: that of the longest folder listed that
 # holds it; -1 for none.
@@ -58,11 +55,33 @@ fail() {
     failures=$((failures + 1))
 }
 
+holdsSources() {
+    [ -n "$(find "$1" \( -name '*.cpp' -o -name '*.h' \) -print -quit)" ]
+}
+
+for folder in "$root"/*/; do
+    folder=${folder%/}
+    name=${folder#"$root"/}
+    case "$name" in tests | bench | build*) continue ;; esac
+    rank "$name"
+    [ "$ranked" -ge 0 ] || ! holdsSources "$folder" || fail "$name/ holds sources but belongs to no layer"
+done
+for folder in "$root"/compiler/*/; do
+    folder=${folder%/}
+    name=${folder##*/}
+    case "$compilerLayers" in *" $name "*) continue ;; esac
+    holdsSources "$folder" && fail "compiler/$name/ holds sources but is no compiler layer"
+done
+
 while IFS=: read -r relative line target; do
     rank "$relative"
     own=$ranked
     [ "$own" -ge 0 ] || continue
-    [ "$own" -eq 1 ] && continue # the compiler's own check guards its inside
+    if [ "$own" -eq 1 ]; then
+        # The compiler's own check guards its inside; here only its reach outwards is checked.
+        case "$compilerLayers" in *" ${target%%/*} "*) continue ;; esac
+        [ "${target%%/*}" = "$target" ] && continue
+    fi
     if [ "${target%%/*}" = "$target" ]; then
         [ -n "${headers[$target]:-}" ] && fail "$relative:$line: \"$target\" names no folder"
         continue
@@ -89,7 +108,7 @@ done < <(cd "$root" && grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]
     sed -E 's#^\./##; s/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1:\2:\3/')
 
 if [ "$failures" -gt 0 ]; then
-    echo "$failures include(s) break the environment's layers"
+    echo "$failures include(s) or folder(s) break the environment's layers"
     exit 1
 fi
 echo "the environment's layers hold"

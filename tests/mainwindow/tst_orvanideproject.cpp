@@ -549,7 +549,9 @@ private slots:
                 rows << versions->item(row, 0)->text() + QLatin1Char(' ') + versions->item(row, 1)->text();
             auto *system = dialog.findChild<QTextBrowser *>(QStringLiteral("systemTextBrowser"));
             systemBefore = system->toPlainText();
-            QTest::qWaitFor([&] { return system->toPlainText() != QLatin1String("Loading..."); }, scaledTimeout(30000));
+            // A wait that runs out leaves "Loading..." in systemAfter, which the checks below refuse.
+            static_cast<void>(QTest::qWaitFor([&] { return system->toPlainText() != QLatin1String("Loading..."); },
+                                              scaledTimeout(30000)));
             systemAfter = system->toPlainText();
             contextHelp = dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint);
         };

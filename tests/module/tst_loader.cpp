@@ -1,4 +1,5 @@
 #include "ConsoleCompilerProcess.h"
+#include "LittleEndianBytes.h"
 #include "PipeWatchdog.h"
 #include "RunFileFixture.h"
 #include "SpecialFiles.h"
@@ -207,15 +208,15 @@ private slots:
             b = resealed(b);
         }) << 2000;
         QTest::newRow("section size beyond the file") << 'T' << Damage([](QByteArray &b) {
-            qToLittleEndian<quint32>(0xFFFFFFF0, b.data() + 92 + 12);
+            putLittleEndian32(b, 92 + 12, 0xFFFFFFF0);
             b = resealed(b);
         }) << 2000;
         QTest::newRow("sections overlapping") << 'T' << Damage([](QByteArray &b) {
-            qToLittleEndian<quint32>(160, b.data() + 92 + 24 * 2 + 20);
+            putLittleEndian32(b, 92 + 24 * 2 + 20, 160);
             b = resealed(b);
         }) << 2000;
         QTest::newRow("table offset outside") << 'T' << Damage([](QByteArray &b) {
-            qToLittleEndian<quint32>(0x7FFFFFFF, b.data() + 34);
+            putLittleEndian32(b, 34, 0x7FFFFFFF);
             b = resealed(b);
         }) << 2000;
     }

@@ -4,6 +4,7 @@
 #include "CompiledProgram.h"
 #include "DriverCompile.h"
 #include "InstalledSystemCopy.h"
+#include "LittleEndianBytes.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -83,7 +84,7 @@ private slots:
             const qint64 entry = qint64(operators) + 2 + 4 * greaterPosition;
             if (entry + 4 > image.size())
                 return false;
-            qToLittleEndian<quint32>(0, image.data() + entry);
+            putLittleEndian32(image, int(entry), 0);
             return true;
         }));
     }

@@ -36,7 +36,7 @@ QList<QByteArray> instructions(const QByteArray &code, uint8_t opcode, const QBy
     for (int i = 0; i + 4 <= code.size(); ++i) {
         if (uint8_t(code[i]) != instructionStart || uint8_t(code[i + 1]) != opcode)
             continue;
-        const int length = code[i + 2] & 0xFF | (code[i + 3] & 0xFF) << 8;
+        const int length = (code[i + 2] & 0xFF) | (code[i + 3] & 0xFF) << 8;
         const QByteArray operands = code.mid(i + 4, length);
         if (operands.size() == length && operands.startsWith(prefix))
             found << operands;

@@ -1,5 +1,6 @@
 // Device drivers installed by a program and linked into its run file, through whole compiles.
 #include "DriverCompile.h"
+#include "LittleEndianBytes.h"
 #include "installation/generator/DriverFileBuilder.h"
 
 #include "backend/DriverLinking.h"
@@ -162,7 +163,7 @@ private slots:
             change(plain);
             return InstalledFile::seal(plain);
         };
-        const auto setWord = [](QByteArray &plain, int offset, uint32_t value) { qToLittleEndian<quint32>(value, plain.data() + offset); };
+        const auto setWord = [](QByteArray &plain, int offset, uint32_t value) { putLittleEndian32(plain, offset, value); };
         const DriverFileSpec g1(1);
         const DriverFileSpec g3(3);
         const int sizeWord = 4;

@@ -432,7 +432,7 @@ private slots:
     {
         const QList<QByteArray> expected = texts(scanAll(FrontendFixture::framed("X=\t\"\xe9\xff\" ' \x80\r\nY = 2\r\n")));
         const int lines = compilerState().currentLine;
-        for (const QByteArray &end : {"\r\n", "\n", "\r", "\x01\r\n", "\x1f\n"}) {
+        for (const char *end : {"\r\n", "\n", "\r", "\x01\r\n", "\x1f\n"}) {
             for (int blanks = 0; blanks <= 40; ++blanks) {
                 const QByteArray line = "X" + QByteArray(blanks, ' ') + "=\t\"\xe9\xff\" ' \x80" + end + "Y = 2\r\n";
                 QCOMPARE(texts(scanAll(FrontendFixture::framed(line))), expected);
@@ -852,7 +852,7 @@ private slots:
     // on a block: it scans as the same line with its line end.
     void lastLineWithoutLineEnd()
     {
-        for (const QByteArray line : {QByteArray("AB\tCD EF GH IJ KL MN"), QByteArray("X=7+1.5*42-3")}) {
+        for (const QByteArray &line : {QByteArray("AB\tCD EF GH IJ KL MN"), QByteArray("X=7+1.5*42-3")}) {
             for (int size = 1; size <= line.size(); ++size) {
                 const QByteArray last = line.left(size);
                 QCOMPARE(texts(scanAll("?\r\n" + last)), texts(scanAll("?\r\n" + last + "\r\n")));

@@ -306,7 +306,7 @@ private slots:
         }
         source += "#DEFINE QQ 7" + lineEnd;
         for (int length = 0; length <= 12; ++length) {
-            for (const QByteArray &stop : {"\"b\"", "'c", "QQ", "Q", "\x01", "\xe9", ""})
+            for (const char *stop : {"\"b\"", "'c", "QQ", "Q", "\x01", "\xe9", ""})
                 source += QByteArray(length, 'a') + stop + lineEnd;
         }
         for (int blanks = 0; blanks <= 17; ++blanks) {

@@ -1,4 +1,5 @@
 // The header reader of device-driver files, on our generated drivers and damaged copies.
+#include "LittleEndianBytes.h"
 #include "installation/generator/DriverFileBuilder.h"
 
 #include "sysfiles/DriverFileHeader.h"
@@ -7,7 +8,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 #include <functional>
 
@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("version magic") << "X.od3" << sealedWith(3, [](QByteArray &p) { p[37] = char(p[37] ^ 1); }) << int(DriverFileHeader::Damaged);
         QTest::newRow("truncated header") << "X.od2" << sealedWith(2, [](QByteArray &p) { p.truncate(30); }) << int(DriverFileHeader::Damaged);
         QTest::newRow("truncated entries") << "X.od3" << sealedWith(3, [](QByteArray &p) { p.truncate(200); }) << int(DriverFileHeader::Damaged);
-        QTest::newRow("version block outside") << "X.odd" << sealedWith(1, [](QByteArray &p) { qToLittleEndian<quint32>(0xFFFFFFFE, p.data() + 24); }) << int(DriverFileHeader::Damaged);
+        QTest::newRow("version block outside") << "X.odd" << sealedWith(1, [](QByteArray &p) { putLittleEndian32(p, 24, 0xFFFFFFFE); }) << int(DriverFileHeader::Damaged);
     }
 
     void damagedFiles()

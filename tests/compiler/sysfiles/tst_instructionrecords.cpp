@@ -1,3 +1,4 @@
+#include "LittleEndianBytes.h"
 #include "SysfileFixtures.h"
 #include "SystemImageInstall.h"
 #include "common/CommonState.h"
@@ -249,7 +250,7 @@ private slots:
         loadImage(SystemFileSpec(3), [](QByteArray &b) {
             const auto redirect = [&b](uint32_t table, int entry) {
                 const char *neighbour = b.constData() + table + 2 + 4 * (entry + 1);
-                qToLittleEndian<uint32_t>(qFromLittleEndian<uint32_t>(neighbour), b.data() + table + 2 + 4 * entry);
+                putLittleEndian32(b, int(table) + 2 + 4 * entry, qFromLittleEndian<uint32_t>(neighbour));
             };
             const uint32_t operators = qFromLittleEndian<uint32_t>(b.constData() + 12);
             redirect(qFromLittleEndian<uint32_t>(b.constData() + operators + 2), 18);
@@ -270,7 +271,7 @@ private slots:
         // Indexed entry 256 lies beyond the flat index; it is made to name entry 57's record.
         loadImage(SystemFileSpec(3), [](QByteArray &b) {
             const uint32_t table = qFromLittleEndian<uint32_t>(b.constData() + 36);
-            qToLittleEndian<uint32_t>(qFromLittleEndian<uint32_t>(b.constData() + table + 2 + 4 * 57), b.data() + table + 2 + 4 * 256);
+            putLittleEndian32(b, int(table) + 2 + 4 * 256, qFromLittleEndian<uint32_t>(b.constData() + table + 2 + 4 * 57));
         });
         const InstructionRecord *beyond = instructionByIndex(256);
         QCOMPARE(codeOf(beyond), expected(IndexedTable, 57));
@@ -281,7 +282,7 @@ private slots:
         loadImage(SystemFileSpec(3), [](QByteArray &b) {
             const uint32_t operators = qFromLittleEndian<uint32_t>(b.constData() + 12);
             const uint32_t plus = qFromLittleEndian<uint32_t>(b.constData() + operators + 2);
-            qToLittleEndian<uint32_t>(qFromLittleEndian<uint32_t>(b.constData() + plus + 2 + 4 * 12), b.data() + plus + 2 + 4 * 32);
+            putLittleEndian32(b, int(plus) + 2 + 4 * 32, qFromLittleEndian<uint32_t>(b.constData() + plus + 2 + 4 * 12));
         });
         QVERIFY(probeOperatorInstruction(311, 20, 3));
         const InstructionRecord *operatorBeyond = lookupOperatorInstruction(311, 20, 3);
