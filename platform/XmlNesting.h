@@ -4,7 +4,8 @@
 
 // The document readers of the framework go one level down the stack per nested element, so a
 // file of some ten thousand nested elements overflows it. Every XML file the programs read is
-// measured here first; no settings, help contents or index file comes near the limit.
+// measured here before it is parsed, once XmlEntities found no entity for the reader here to
+// expand; no settings, help contents or index file comes near the limit.
 namespace XmlNesting {
 
 constexpr int maximumDepth = 256;
