@@ -140,7 +140,7 @@ bool parseDocument(const QByteArray &content, const QString &path, QDomDocument 
                                    .arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    if (!XmlNesting::isWithinLimit(content)) {
+    if (!XmlNesting::isWithinLimit(characters)) {
         setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings file \"%1\" is nested more than %2 levels deep; "
                                                                        "no settings file is"))
                                    .arg(QDir::toNativeSeparators(path))

@@ -15,5 +15,5 @@ bool readXmlDocument(const QString &filePath, QDomDocument &document)
     const QByteArray content = file.readAll();
     // Entities first, since the nesting check's reader would expand them as well.
     const QString text = XmlDocumentText::decode(content);
-    return !XmlEntities::areDeclared(text) && XmlNesting::isWithinLimit(content) && document.setContent(text, false);
+    return !XmlEntities::areDeclared(text) && XmlNesting::isWithinLimit(text) && document.setContent(text, false);
 }

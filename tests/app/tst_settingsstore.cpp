@@ -135,6 +135,11 @@ private slots:
         QTest::newRow("nested 256 deep") << nestedSettings(256) << true << true << "Deutsch";
         QTest::newRow("nested 257 deep") << nestedSettings(257) << false << false << "English";
         QTest::newRow("nested 30000 deep") << nestedSettings(30000) << false << false << "English";
+        // After a fault the tags were counted in the bytes, where this encoding has no "<".
+        QTest::newRow("nested 30000 deep in UTF-7 after a fault")
+            << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-MainWindow>&undeclared;+ADw-Language LANGUAGE=\"Deutsch\"/>"
+                   + QByteArray("+ADw-a>").repeated(30000) + QByteArray("+ADw-/a>").repeated(30000) + "+ADw-/MainWindow>"
+            << false << false << "English";
         // No settings file declares an entity; one used 100,000 times took 36 s and 2.4 GB.
         QTest::newRow("one entity used 100000 times") << entitySettings(100000) << false << false << "English";
         QTest::newRow("one entity used once") << entitySettings(1) << false << false << "English";
