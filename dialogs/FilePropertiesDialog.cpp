@@ -44,6 +44,8 @@ FilePropertiesDialog::FilePropertiesDialog(const QString &fileName, QWidget *par
 void FilePropertiesDialog::addRow(const QString &row, const QString &label, const QString &text)
 {
     auto *value = new QLabel(text, this);
+    // Names of files, folders and owners that look like markup are shown as written.
+    value->setTextFormat(Qt::PlainText);
     value->setObjectName(row);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(label, value);

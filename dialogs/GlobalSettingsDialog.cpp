@@ -213,7 +213,7 @@ bool GlobalSettingsDialog::eventFilter(QObject *watched, QEvent *event)
         anchor = static_cast<QWidget *>(watched->parent());
         text = QStringLiteral("<div style=\"width:150px\"><b>@RootDir:</b> ")
                + tr("path of this OrvanIDE (\"%1\")")
-                     .arg(nativeFilePath(ExactCaseFileInfo(QCoreApplication::applicationDirPath())))
+                     .arg(nativeFilePath(ExactCaseFileInfo(QCoreApplication::applicationDirPath())).toHtmlEscaped())
                + QStringLiteral("</div>");
     } else if (watched == ui->MaxErrorsLineEdit) {
         anchor = ui->MaxErrorsLineEdit;

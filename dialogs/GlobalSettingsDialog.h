@@ -33,6 +33,7 @@ public:
 signals:
     void signalStartOrvanStatus();
     void signalApplyGlobalSettings();
+    // A line for the information log, which reads markup: the folder in it is escaped.
     void signalDirectoryError(const QString &message);
     void signalExportSettings();
     void signalImportSettings();

@@ -1,5 +1,6 @@
 #include "dialogs/GlobalSettingsDialog.h"
 
+#include "app/theme/LiteralText.h"
 #include "app/theme/Theme.h"
 #include "ui_GlobalSettingsDialog.h"
 
@@ -201,7 +202,7 @@ void GlobalSettingsDialog::slotSetCompilerOptionsAutoError(const QString &error)
     QMessageBox box(QMessageBox::Critical, QObject::tr("No connection"), QObject::tr("Orvan module does not respond"),
                     QMessageBox::Ok);
     // Why the module gave no sizes: it did not answer, or the request could not be made.
-    box.setInformativeText(error);
+    box.setInformativeText(LiteralText::forAutoText(error));
     box.exec();
 }
 

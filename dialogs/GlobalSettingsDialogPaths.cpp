@@ -53,7 +53,7 @@ QStringList GlobalSettingsDialog::readPathList(QPlainTextEdit *editor, const QSt
     const QStringList entries = pathEntries(editor->toPlainText());
     for (const QString &entry : entries) {
         if (!ExactCaseFileInfo(ConfiguredPaths::expandRootDir(entry)).isDir())
-            emit signalDirectoryError(format.arg(entry));
+            emit signalDirectoryError(format.arg(entry.toHtmlEscaped()));
     }
     return entries;
 }

@@ -1,5 +1,6 @@
 #include "editor/OrvanEditor.h"
 
+#include "editor/EditorFileBytes.h"
 #include "editor/OrvanLexer.h"
 #include "platform/NativeFile.h"
 
@@ -12,7 +13,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QTextStream>
+#include <QTextCodec>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
@@ -348,14 +349,20 @@ bool OrvanEditor::reloadWithEncoding(const QString &encodingName)
     QFile file;
     if (NativeFile::openForReading(file, storedFileName) != NativeFile::Opened)
         return false;
+    // Another program may have put anything in the file's place, even one larger than memory.
+    QByteArray bytes;
+    if (EditorFileBytes::read(file, bytes) != EditorFileBytes::Read)
+        return false;
+    file.close();
     int line, index;
     getCursorPosition(&line, &index);
     QString codecName = encodingName;
     if (codecName.isEmpty() || codecName == QLatin1String("ISO 8859-1 (Latin1)"))
         codecName = QStringLiteral("ISO 8859-1");
-    QTextStream stream(&file);
-    stream.setCodec(codecName.toLatin1().constData());
-    setTextDetectEol(stream.readAll());
+    QTextCodec *named = QTextCodec::codecForName(codecName.toLatin1());
+    // A byte-order mark names the encoding the file is read in, whatever the name asked for.
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, named ? named : QTextCodec::codecForLocale());
+    setTextDetectEol(codec->toUnicode(bytes));
     const int lastLine = lines() - 1;
     if (line > lastLine)
         setCursorPosition(lastLine, qMax(0, text(lastLine).size() - 1));
@@ -363,7 +370,6 @@ bool OrvanEditor::reloadWithEncoding(const QString &encodingName)
         setCursorPosition(line, index);
     storedLastModified = QFileInfo(storedFileName).lastModified();
     setModified(false);
-    file.close();
     return true;
 }
 

@@ -69,6 +69,8 @@ public:
     // Changes only the lines whose text differs, as one undo step, so that the markers of every
     // line that stays keep their place and their handles.
     void replaceTextByLines(const QString &newText);
+    // False, with the editor as it was, when the file does not open or read, or is one the
+    // editor cannot hold (EditorFileBytes).
     bool reloadWithEncoding(const QString &encodingName);
     QString wordAtCursor() const;
     void setFunctionKeywords(const QStringList &names);

@@ -1,5 +1,7 @@
 #include "editor/OrvanViewSearchResults.h"
 
+#include "app/theme/LiteralText.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -74,7 +76,8 @@ void OrvanViewSearchResults::addSearchRun(const SearchResultSet &results)
 {
     const QString title = runTitle(results);
     auto *run = new QTreeWidgetItem(QStringList(title));
-    run->setToolTip(0, title);
+    // Names of files and folders in the tips that look like markup are shown as written.
+    run->setToolTip(0, LiteralText::forAutoText(title));
     const bool oneFile = results.files.size() == 1;
     for (const SearchFileResult &file : results.files) {
         if (file.hits.isEmpty())
@@ -85,11 +88,11 @@ void OrvanViewSearchResults::addSearchRun(const SearchResultSet &results)
             if (file.tooManyHits)
                 fileTitle += QStringLiteral("   ") + tr("- too many hits, search stopped");
             parentItem = new QTreeWidgetItem(run, QStringList(fileTitle));
-            parentItem->setToolTip(0, file.path);
+            parentItem->setToolTip(0, LiteralText::forAutoText(file.path));
         }
         for (const SearchHit &hit : file.hits) {
             auto *item = new QTreeWidgetItem(parentItem, QStringList(tr("Line %1:  %2").arg(hit.line + 1).arg(hit.text)));
-            item->setToolTip(0, file.path);
+            item->setToolTip(0, LiteralText::forAutoText(file.path));
             item->setData(0, PathRole, file.path);
             item->setData(0, LineRole, hit.line);
             item->setData(0, IndexRole, hit.index);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,16 +27,9 @@ bool SearchFileChunks::open(const QString &path, qint64 regularSize)
     length = 0;
     done = 0;
     ended = false;
-    if (regularSize >= 0) {
-        fd = SearchFileReader::openReadOnly(path);
-        statedSize = regularSize;
-        return fd >= 0;
-    }
-    struct stat info;
-    fd = SearchFileReader::openForSearch(path, info);
-    if (fd < 0)
+    if (file.openForReading(path) != NativeFile::Opened)
         return false;
-    statedSize = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
+    statedSize = regularSize >= 0 ? regularSize : qMax<qint64>(file.size(), 0);
     return true;
 }
 
@@ -63,12 +55,12 @@ bool SearchFileChunks::readNext(qsizetype keepFrom)
     if (keepFrom > 0 && kept > 0)
         memmove(memory, memory + keepFrom, size_t(kept));
     length = kept;
-    bool ok = fd >= 0 && statedSize < SearchFileReader::kMaxSize && reserve(kept + kPieceSize);
+    bool ok = file.isOpen() && statedSize < SearchFileReader::kMaxSize && reserve(kept + kPieceSize);
     qint64 filled = kept;
     if (ok) {
         const qint64 wanted = qMin<qint64>(kept + kPieceSize, capacity);
         while (filled < wanted) {
-            const ssize_t got = ::read(fd, memory + filled, size_t(wanted - filled));
+            const ssize_t got = ::read(file.handle(), memory + filled, size_t(wanted - filled));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
@@ -99,9 +91,7 @@ bool SearchFileChunks::readNext(qsizetype keepFrom)
 
 void SearchFileChunks::close()
 {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
+    file.close();
 }
 
 void SearchFileChunks::trim()

@@ -1,9 +1,10 @@
 #include "editor/SearchFileReader.h"
 
+#include "platform/NativeFile.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,37 +20,15 @@ const qint64 kLeastBuffer = 4 << 20;
 
 namespace SearchFileReader {
 
-int openReadOnly(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty())
-        return -1;
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-int openForSearch(const QString &path, struct stat &info)
-{
-    const int fd = openReadOnly(path);
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool readWhole(const QString &path, QByteArray &bytes)
 {
-    struct stat info;
-    const int fd = openForSearch(path, info);
-    if (fd < 0) {
+    NativeFile file;
+    if (file.openForReading(path) != NativeFile::Opened) {
         bytes.resize(0);
         return false;
     }
-    const qint64 size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
+    const int fd = file.handle();
+    const qint64 size = qMax<qint64>(file.size(), 0);
     qint64 wanted = size > 0 ? size + 1 : kFirstChunk;
     if (wanted > bytes.capacity() && wanted <= kMaxSize) {
         // Given back first: growing in place would copy the bytes of the file before.
@@ -77,7 +56,6 @@ bool readWhole(const QString &path, QByteArray &bytes)
         if (got == 0 || (size > 0 && done >= size && done < wanted))
             break;
     }
-    ::close(fd);
     bytes.resize(ok ? int(done) : 0);
     return ok;
 }

@@ -24,6 +24,14 @@ bool runPrintDialog(QPrinter *printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+// Each line is one keyword; of lines that arrived together the last is the one still wanted.
+QByteArray lastLine(QByteArray lines)
+{
+    if (lines.endsWith('\n'))
+        lines.chop(1);
+    return lines.mid(lines.lastIndexOf('\n') + 1);
+}
+
 void writeWindowIdLine(WId id)
 {
     std::printf("HWND:%llu\n", static_cast<unsigned long long>(id));
@@ -137,8 +145,8 @@ void OrvanHelp::slotProvideContextMenu(const QPoint &)
 
 void OrvanHelp::slotReadyReadFromStdin()
 {
-    const QByteArray data = stdinReader.takeData();
-    showKeyword(QString::fromUtf8(data.constData()).trimmed());
+    const QByteArray line = lastLine(stdinReader.takeData());
+    showKeyword(QString::fromUtf8(line.constData()).trimmed());
     if (isMinimized())
         showNormal();
     raise();

@@ -3,6 +3,7 @@
 #include <QMutexLocker>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 
@@ -57,11 +58,37 @@ void StdinReaderWorker::appendLines(const QByteArray &lines)
         emit signalReadyRead();
 }
 
+// Each byte is looked at once, however long a line grows and however it is split over reads.
+void StdinReaderWorker::gatherLines(const char *bytes, int count)
+{
+    QByteArray lines;
+    const char *const end = bytes + count;
+    while (bytes < end) {
+        const auto *lineFeed = static_cast<const char *>(std::memchr(bytes, '\n', size_t(end - bytes)));
+        const char *const pieceEnd = lineFeed ? lineFeed : end;
+        const int pieceLength = int(pieceEnd - bytes);
+        if (!lineTooLong && pieceLength > maxLineLength - partialLine.size()) {
+            lineTooLong = true;
+            partialLine.clear();
+        }
+        if (!lineTooLong)
+            partialLine.append(bytes, pieceLength);
+        if (!lineFeed)
+            break;
+        lines += partialLine;
+        lines += '\n';
+        partialLine.clear();
+        lineTooLong = false;
+        bytes = lineFeed + 1;
+    }
+    if (!lines.isEmpty())
+        appendLines(lines);
+}
+
 void StdinReaderWorker::run()
 {
     if (wakeRead < 0)
         return;
-    QByteArray pending;
     char chunk[4096];
     for (;;) {
         pollfd fds[2] = {{inputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
@@ -79,15 +106,12 @@ void StdinReaderWorker::run()
             continue;
         if (count <= 0) {
             // End of input: a last line without line end still counts; the viewer keeps running.
-            if (!pending.isEmpty())
-                appendLines(pending);
+            if (lineTooLong)
+                appendLines(QByteArrayLiteral("\n"));
+            else if (!partialLine.isEmpty())
+                appendLines(partialLine);
             return;
         }
-        pending.append(chunk, static_cast<int>(count));
-        const int end = pending.lastIndexOf('\n') + 1;
-        if (end > 0) {
-            appendLines(pending.left(end));
-            pending.remove(0, end);
-        }
+        gatherLines(chunk, int(count));
     }
 }

@@ -13,6 +13,11 @@ class StdinReaderWorker : public QThread
     Q_OBJECT
 
 public:
+    // A line holds one keyword, and no keyword comes near this many bytes before its line feed.
+    // A longer line is handed over as an empty one: its text is dropped as it arrives, so no
+    // sender can make the viewer keep or scan more than this of one line.
+    static constexpr int maxLineLength = 4096;
+
     explicit StdinReaderWorker(int inputFd = STDIN_FILENO);
     ~StdinReaderWorker() override;
 
@@ -27,6 +32,7 @@ protected:
     void run() override;
 
 private:
+    void gatherLines(const char *bytes, int count);
     void appendLines(const QByteArray &lines);
 
     QMutex mutex;
@@ -34,4 +40,7 @@ private:
     const int inputFd;
     int wakeRead = -1;
     int wakeWrite = -1;
+    // The line read so far, up to its line feed; the worker thread's alone.
+    QByteArray partialLine;
+    bool lineTooLong = false;
 };

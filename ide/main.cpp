@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/Translations.h"
 #include "app/takeover/SettingsTransferDialog.h"
+#include "app/theme/LiteralText.h"
 #include "app/theme/Theme.h"
 #include "mainwindow/OrvanIDE.h"
 
@@ -25,8 +26,9 @@ bool takeOverSettings()
     QDomDocument taken;
     if (!SettingsStore::loadDocument(dialog.selectedFilePath(), taken) || !SettingsStore::isSettingsDocument(taken)) {
         QMessageBox::warning(nullptr, title,
-                             QCoreApplication::translate("main", "\"%1\" does not contain any OrvanIDE settings.")
-                                 .arg(dialog.selectedFilePath()));
+                             LiteralText::forAutoText(
+                                 QCoreApplication::translate("main", "\"%1\" does not contain any OrvanIDE settings.")
+                                     .arg(dialog.selectedFilePath())));
         return false;
     }
     SettingsStore::removeUntransferredGroups(taken, dialog.takeOverFilesAndWindows(),
@@ -66,7 +68,9 @@ int main(int argc, char **argv)
                                  QStringLiteral("[file]"));
     const QCommandLineOption help = parser.addHelpOption();
     if (!parser.parse(QCoreApplication::arguments())) {
-        QMessageBox::critical(nullptr, QCoreApplication::translate("main", "Error"), parser.errorText());
+        // The error quotes the argument as typed, which must not pass for markup.
+        QMessageBox::critical(nullptr, QCoreApplication::translate("main", "Error"),
+                              LiteralText::forAutoText(parser.errorText()));
         return 0;
     }
     if (parser.isSet(help))

@@ -177,8 +177,8 @@ void HelpViewerLink::slotHelpError(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart || !m_process)
         return;
     emit signalError(OrvanIDE::tr("The help viewer \"%1\" could not be started: %2")
-                         .arg(QDir::toNativeSeparators(QFileInfo(m_process->program()).absoluteFilePath()),
-                              m_process->errorString()));
+                         .arg(QDir::toNativeSeparators(QFileInfo(m_process->program()).absoluteFilePath()).toHtmlEscaped(),
+                              m_process->errorString().toHtmlEscaped()));
     forgetHelpViewer();
 }
 

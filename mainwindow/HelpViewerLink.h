@@ -28,6 +28,7 @@ public:
     static QString programPath();
 
 signals:
+    // Lines for the information log, which reads markup: what comes from outside is escaped.
     void signalWarning(const QString &message);
     void signalError(const QString &message);
     // A viewer process is being started; its start has ended, with its window up or without.

@@ -37,6 +37,8 @@ QMessageBox::StandardButton OrvanIDE::askUser(QMessageBox::Icon icon, const QStr
                                               QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, text, buttons, this);
+    // The questions name files and ports: a name that looks like markup is shown as written.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -23,6 +23,9 @@ void OrvanIDE::connectModuleControl()
     connect(m_connection.get(), &ModuleConnection::signalPortClosed, m_download.get(), &DownloadControl::slotPortClosed);
     connect(m_connection.get(), &ModuleConnection::signalOnlineStatusSet, m_statusReport.get(),
             &ModuleStatusReport::slotOnlineStatusSet);
+    // Every status read says so, also the one a download or an erase begins with.
+    connect(&m_debugger, &OrvanDebugger::signalFlashSectorsRefused, m_statusReport.get(),
+            &ModuleStatusReport::slotFlashSectorsRefused);
     connect(m_connection.get(), &ModuleConnection::signalDbgErrorCode, this, &OrvanIDE::signalDbgErrorCode);
     connect(m_connection.get(), &ModuleConnection::signalSetComPortInSettings, this,
             &OrvanIDE::signalSetComPortInSettings);

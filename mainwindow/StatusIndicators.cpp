@@ -60,8 +60,11 @@ void StatusIndicators::setupStatusBar(QStatusBar *bar)
     m_programStateLabel->setMinimumWidth(90);
     m_programStateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (QLabel *label : {m_programStateLabel, m_linesLabel, m_cursorLabel, m_selectionLabel, m_modeLabel,
-                          m_comPortLabel, m_connectionIconLabel})
+                          m_comPortLabel, m_connectionIconLabel}) {
+        // The port's name comes from the settings: one that looks like markup is shown as written.
+        label->setTextFormat(Qt::PlainText);
         bar->addPermanentWidget(label);
+    }
     fitModeLabel();
     m_comPortLabel->setText(OrvanIDE::tr("No ComPort!"));
     m_connectionIconLabel->setPixmap(connectionPixmap(1));

@@ -1,5 +1,7 @@
 #include "mainwindow/StatusInfoLabel.h"
 
+#include "app/theme/LiteralText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -64,7 +66,7 @@ void StatusInfoLabel::fitText()
     const QString shown = whole ? m_message : shortened(qMax(0, room));
     if (shown != text())
         setText(shown);
-    setToolTip(whole ? QString() : m_message);
+    setToolTip(whole ? QString() : LiteralText::forAutoText(m_message));
 }
 
 QString StatusInfoLabel::shortened(int room) const

@@ -304,7 +304,12 @@ void OrvanDebugger::slotVariableData(QByteArray data)
 {
     if (!isValid() || isLateLinkSignal())
         return;
+    // Bytes beyond those asked for are none of the read's: a read of the whole flash must not
+    // become many times its size.
+    const qint64 asked = qint64(m_readTotalLength) - m_readRemaining;
     for (const QByteArray &field : fieldsOf(data)) {
+        if (m_readData.size() >= asked)
+            break;
         const QByteArray byte = field.trimmed();
         if (byte.isEmpty() || byte.size() > 2)
             continue;

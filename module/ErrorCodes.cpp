@@ -50,6 +50,7 @@ const LinkErrorText linkErrorTexts[] = {
     {2007, QT_TRANSLATE_NOOP("ErrorCodes", "ERROR: Program Target Ram is larger than Orvan has!")},
     {2008, QT_TRANSLATE_NOOP("ErrorCodes", "ERROR: Program and Orvan have different flash sector sizes!")},
     {2009, QT_TRANSLATE_NOOP("ErrorCodes", "ERROR: Orvan FLASH sector size is 0!")},
+    {2010, QT_TRANSLATE_NOOP("ErrorCodes", "ERROR: OrvanFile is not a regular file!")},
 };
 
 const char *const unknownError = QT_TRANSLATE_NOOP("ErrorCodes", "Error: Unknown error");

@@ -10,6 +10,8 @@ class LinkProtocol
 public:
     static constexpr int NoSequence = 256;
     static constexpr int FrameOverhead = 22; // every byte of a frame but its body
+    // The most a frame can carry: its length field has four hexadecimal digits.
+    static constexpr int LargestBody = 0xFFFF - FrameOverhead;
     static constexpr char Ack = 0x06;
     static constexpr char Nak = 0x15;
     static constexpr int SumDigits = 8;

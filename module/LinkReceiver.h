@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <map>
+
 // Cuts the module's frames out of the received bytes. Each call of next() yields one step
 // in line order, so that a caller can change mode (hardware test) between two steps.
 class LinkReceiver
@@ -35,11 +37,20 @@ public:
 private:
     bool frameLengthAt(int start, quint32 *length) const;
     bool sumMatchesAt(int start, quint32 length) const;
+    bool wholeFrameAt(int start, quint32 length) const;
     // Start of the first complete frame with a matching sum after the first byte, or -1.
-    int wholeFrameAfterStart() const;
+    int wholeFrameAfterStart();
+    void dropFront(int count);
+    void dropAll();
     bool rejectFrame(Item *item);
 
     LinkProtocol &m_protocol;
     QByteArray m_accumulator;
     QVector<Item> m_queued;
+    // The search behind an unfinished first frame goes on where it stopped, so that bytes read
+    // one at a time are not searched through again with each one. Positions count every byte
+    // received, those dropped from the front too.
+    qint64 m_dropped = 0;
+    qint64 m_searchedTo = 0;                 // no frame starts before this that is not among the waiting ones
+    std::multimap<qint64, qint64> m_waiting; // end and start of frames whose last byte is to come
 };

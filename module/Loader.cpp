@@ -4,6 +4,7 @@
 
 #include "compiler/runfile/ByteView.h"
 #include "compiler/runfile/RunFile.h"
+#include "platform/NativeFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -20,6 +21,15 @@ constexpr int tableEntryStart = 92;
 constexpr int tableEntrySize = 208;
 constexpr int placementRecordSize = 16;
 
+// Beside its flash image a program file holds its headers, a section table, the debug tables, the
+// string table's length and the checksum: each table counted in 16 bits at its most records, and
+// a long name of at most 255 characters and its zero for every symbol.
+constexpr quint64 largestCount = 0xFFFF;
+constexpr quint64 largestTables = RunFile::headerSize + RunFile::programInfoSize + 4 + RunFile::tailSize
+                                  + largestCount
+                                        * (RunFile::sectionRecordSize + RunFile::includeRecordSize + RunFile::lineRecordSize
+                                           + RunFile::symbolSlotSize + RunFile::includeNameSize);
+
 int generationOfMagic(const QByteArray &magic)
 {
     if (magic.size() < 2 || magic.at(0) != 'G')
@@ -34,13 +44,37 @@ int generationOfMagic(const QByteArray &magic)
     }
 }
 
-bool readFile(const QString &fileName, QByteArray &bytes)
+// Opens a program file for reading and gives its size, or the loader's refusal: a named pipe is
+// never waited for, and a device or a file too large for the module is never read.
+int openProgramFile(NativeFile &file, const QString &fileName, quint64 largest, qint64 &size)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFile::NoError;
+    switch (file.openForReading(fileName)) {
+    case NativeFile::NotRegular:
+        return Loader::ErrorNotRegularFile;
+    case NativeFile::NotOpened:
+        return NativeFile::isFolder(fileName) ? Loader::ErrorNotRegularFile : Loader::ErrorOpen;
+    case NativeFile::Opened:
+        break;
+    }
+    size = file.size();
+    if (size < 0)
+        return Loader::ErrorOpen;
+    return quint64(size) > std::min(largest, Loader::largestReadable) ? Loader::ErrorFlashTooSmall : 0;
+}
+
+// The bytes the file had when it was opened, and no more should it grow meanwhile.
+int readProgramFile(const QString &fileName, quint64 largest, QByteArray &bytes)
+{
+    NativeFile file;
+    qint64 size = 0;
+    if (const int error = openProgramFile(file, fileName, largest, size))
+        return error;
+    bytes.resize(int(size));
+    const qint64 got = file.read(bytes.data(), size);
+    if (got < 0)
+        return Loader::ErrorOpen;
+    bytes.truncate(int(got));
+    return 0;
 }
 
 QDateTime stampOf(const QByteArray &date, const QByteArray &time)
@@ -95,9 +129,10 @@ int Loader::load(const QString &fileName, const ModuleInfo &module)
     m_payload.clear();
     m_fileGeneration = 0;
     m_scrambled = false;
+    m_largestFile = largestFileFor(module);
     QByteArray file;
-    if (!readFile(fileName, file))
-        return ErrorOpen;
+    if (const int error = readProgramFile(fileName, m_largestFile, file))
+        return error;
     m_fileSize = file.size();
 
     const RunFile::Checksums checksums = RunFile::checksumsOf(file);
@@ -153,12 +188,27 @@ int Loader::load(const QString &fileName, const ModuleInfo &module)
 
 int Loader::fileGenerationOf(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    NativeFile file;
+    char bytes[2];
+    const qint64 got = file.openForReading(fileName) == NativeFile::Opened ? file.read(bytes, sizeof bytes) : -1;
+    if (got < 0)
         return -1;
-    const QByteArray magic = file.read(2);
+    const QByteArray magic(bytes, int(got));
     const int generation = generationOfMagic(magic);
     return generation != 0 ? generation : generationOfMagic(DownloadFile::unmaskedMagic(magic));
+}
+
+quint64 Loader::largestFileFor(const ModuleInfo &module) const
+{
+    const quint64 image = quint64(module.flashSize) + module.dataFlashSize + module.auxAreaSize + m_windowSize;
+    return std::min(image + largestTables, largestReadable);
+}
+
+int Loader::refusalOf(const QString &fileName, quint64 largest)
+{
+    NativeFile file;
+    qint64 size = 0;
+    return openProgramFile(file, fileName, largest, size);
 }
 
 int Loader::relocateDataTable(const Section &table, const ModuleInfo &module)
@@ -319,7 +369,7 @@ bool Loader::readDebugTables(DebugTables &tables) const
         return QFile::exists(m_fileName);
     QByteArray file;
     RunFile::Contents contents;
-    if (!readFile(m_fileName, file) || !RunFile::read(file, contents, nullptr))
+    if (readProgramFile(m_fileName, m_largestFile, file) != 0 || !RunFile::read(file, contents, nullptr))
         return false;
     for (const RunFile::IncludeFile &include : contents.includes)
         tables.includeFiles.push_back({QString::fromLatin1(include.name), quint32(include.firstLine),

@@ -26,8 +26,12 @@ public:
         ErrorRamNeeded = 2006,
         ErrorTargetRam = 2007,
         ErrorSectorSize = 2008,
-        ErrorNoSectorSize = 2009
+        ErrorNoSectorSize = 2009,
+        ErrorNotRegularFile = 2010
     };
+
+    // A program file is held whole in memory: no module's description lets a larger one in.
+    static constexpr quint64 largestReadable = quint64(1) << 30;
 
     struct Section
     {
@@ -53,8 +57,16 @@ public:
     int fileGeneration() const { return m_fileGeneration; }
 
     // The device generation a program file was compiled for, from its magic alone; 0 when it
-    // names none, -1 when the file does not open.
+    // names none, -1 when the file does not open or is no regular file.
     static int fileGenerationOf(const QString &fileName);
+
+    // The most bytes a program file for the module can have: the module's flash areas and the
+    // address window filled, beside headers and tables as large as the format allows.
+    quint64 largestFileFor(const ModuleInfo &module) const;
+    // What the loader says of a file before it reads any of it, without waiting for the writer
+    // of a named pipe: ErrorNotRegularFile for a pipe, a device or a folder, ErrorOpen when it
+    // does not open, ErrorFlashTooSmall when it has more than `largest` bytes; else 0.
+    static int refusalOf(const QString &fileName, quint64 largest);
 
     // Where the flash data of a module before the fourth generation begins: after the
     // program's own sections, rounded up to the next sector.
@@ -74,6 +86,7 @@ private:
     quint32 m_windowSize;
     QString m_fileName;
     qint64 m_fileSize = 0;
+    quint64 m_largestFile = 0; // for the module of the last load
     int m_fileGeneration = 0;
     bool m_scrambled = false; // a download file
     QDateTime m_compileDateTime;

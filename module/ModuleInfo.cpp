@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 struct DeviceKind
@@ -128,6 +130,20 @@ QString deviceModelName(QChar typeChar)
 {
     const DeviceKind *kind = deviceKind(typeChar);
     return QString::fromLatin1(kind ? kind->modelName : "Unknown Orvan");
+}
+
+quint64 describedFlashSectors(const ModuleInfo &info)
+{
+    const quint32 size = info.flashSectorSize;
+    if (size == 0)
+        return 0;
+    return std::max<quint64>(info.flashSectorCount, info.flashSize / size + info.dataFlashSize / size);
+}
+
+bool hasPlausibleFlashSectors(const ModuleInfo &info)
+{
+    return info.flashSectorSize == 0
+           || (info.flashSectorSize >= smallestFlashSector && describedFlashSectors(info) <= mostFlashSectors);
 }
 
 QString normalizedSecondGenerationVersion(const QString &version)

@@ -61,6 +61,17 @@ struct ModuleInfo
 int deviceGenerationOf(QChar typeChar);
 QString deviceModelName(QChar typeChar);
 
+// The bounds of a flash that a module can have: no sector smaller than 256 bytes, no more than
+// 65536 sectors in all its areas. A status that describes more or smaller ones is not believed.
+constexpr quint32 smallestFlashSector = 256;
+constexpr quint64 mostFlashSectors = 65536;
+// The sectors the record describes: those its program and data flash hold at its sector size, or
+// the count the module gives when that is more; 0 without a sector size.
+quint64 describedFlashSectors(const ModuleInfo &info);
+// Whether the record's flash sectors keep within the bounds; a record without a sector size
+// describes none to doubt.
+bool hasPlausibleFlashSectors(const ModuleInfo &info);
+
 // Updates the record in place from a status text (identity, memory and program answers, one
 // frame a line); fields the text does not reach keep their values.
 void applyStatusText(ModuleInfo &info, const QString &statusText);

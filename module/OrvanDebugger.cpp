@@ -189,6 +189,11 @@ int OrvanDebugger::download(const QString &programFile, int speedType)
     if (hasPendingCommands())
         return 1;
     const int generation = deviceGenerationOf(m_info.typeChar);
+    // What the loader refuses unread is refused before the module is reset for it: a named pipe,
+    // a device, a folder, or a file larger than any program for the module, once it is known.
+    const quint64 largest = generation != 0 ? loader().largestFileFor(m_info) : Loader::largestReadable;
+    if (const int refused = Loader::refusalOf(programFile, largest))
+        return refused;
     // A file for another generation would be refused only after the module was reset.
     const int fileGeneration = Loader::fileGenerationOf(programFile);
     if (generation != 0 && fileGeneration >= 0 && fileGeneration != generation)
@@ -576,6 +581,16 @@ void OrvanDebugger::slotOrvanStatusReady(QString statusText)
     if (isLateLinkSignal())
         return;
     applyStatusText(m_info, statusText);
+    // Sectors that no flash has would have the sector view and the erase of the used sectors
+    // work through millions of them: the module is taken to give no sector information.
+    if (!hasPlausibleFlashSectors(m_info)) {
+        const quint64 sectors = describedFlashSectors(m_info);
+        const quint32 size = m_info.flashSectorSize;
+        m_info.flashSectorCount = 0;
+        m_info.flashSectorSize = 0;
+        m_info.sectorMap.clear();
+        emit signalFlashSectorsRefused(sectors, size);
+    }
 }
 
 void OrvanDebugger::slotTokenAddrListReady(QByteArray answer)

@@ -42,7 +42,8 @@ public:
     int queryOnlineStatus();
     int detectModuleType();
     int eraseFlash(quint8 mode);
-    // 2003 at once, nothing sent, for a file compiled for another generation than the module's.
+    // The loader's code at once, nothing sent, for a file it refuses unread or one compiled for
+    // another generation than the module's.
     int download(const QString &programFile, int speedType);
     int hardwareTest();
     int setDataTerminalReady(bool value);
@@ -94,6 +95,8 @@ signals:
     void signalErrorCode(int error);
     void signalWasReset();
     void signalOrvanInfoReady();
+    // A status described more or smaller flash sectors than a module has; the record keeps none.
+    void signalFlashSectorsRefused(quint64 sectors, quint32 sectorSize);
     void signalEraseFlashStart(QString text);
     void signalEraseFlashReady();
     void signalFinalTimeout(QString command, bool timeout);

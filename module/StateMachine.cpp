@@ -17,6 +17,16 @@ constexpr int ErrorFlashWrite = 10;
 constexpr int ErrorNoMoreRetries = 1001;
 constexpr int ErrorResetIncomplete = 1005;
 constexpr int ErrorDownloadCrc = 1006;
+constexpr int ErrorCommandFailed = 1008;
+// A token address table (256 entries of up to four bytes) or a variable read (at most 256 bytes,
+// three characters each) fits one frame many times over: no real answer of theirs, however many
+// parts it comes in, carries more than a single frame could.
+constexpr int MostDataAnswer = LinkProtocol::LargestBody;
+// The module information is read from the first 28 lines of the status text, and each part of an
+// answer ends its line: a real status is far below 28 frames of the largest size.
+constexpr int MostStatusText = 28 * (LinkProtocol::LargestBody + 1);
+// Only the end of the hardware test is looked for in its text; the text itself is handed on.
+const QLatin1String testEnd("Test end:");
 
 std::atomic<double> waitScale{1.0};
 
@@ -396,6 +406,8 @@ void StateMachine::onAnswer()
     } else if (is(name, "GETTOKENADDRLIST")) {
         m_timer.stop();
         removeDataPrefix(m_answer);
+        if (!partFits(m_tokenList.size(), MostDataAnswer))
+            return;
         m_tokenList.append(m_answer);
         if (m_answer.endsWith(';')) {
             emit signalTokenAddrListReady(m_tokenList);
@@ -407,8 +419,11 @@ void StateMachine::onAnswer()
         m_timer.stop();
         const QString text = QString::fromLatin1(m_answer);
         emit signalHardwareTestData(text);
-        m_hardwareTestText += text;
-        if (m_hardwareTestText.contains(QLatin1String("Test end:")) && m_answer.endsWith('\n')) {
+        // What is kept of the text before is just enough to find an end cut between two reads.
+        const QString searched = m_testTextTail + text;
+        m_testEndSeen = m_testEndSeen || searched.contains(testEnd);
+        m_testTextTail = searched.right(testEnd.size() - 1);
+        if (m_testEndSeen && m_answer.endsWith('\n')) {
             m_hardwareTest = false;
             finishCommand();
         } else {
@@ -431,6 +446,8 @@ void StateMachine::onAnswer()
         finishCommand();
     } else if (is(name, "DEBUGREADVARIABLE")) {
         m_timer.stop();
+        if (!partFits(m_variableBuffer.size(), MostDataAnswer))
+            return;
         m_variableBuffer.append(m_answer);
         if (!m_answer.endsWith(';')) {
             restartFinalWait();
@@ -454,6 +471,8 @@ void StateMachine::onAnswer()
 void StateMachine::onPartOfStatusText(bool identify)
 {
     m_timer.stop();
+    if (!partFits(m_statusText.size() + 1, MostStatusText))
+        return;
     m_statusText += QString::fromLatin1(m_answer) + QLatin1Char('\n');
     if (!m_answer.endsWith(';')) {
         restartFinalWait();
@@ -468,6 +487,21 @@ void StateMachine::onPartOfStatusText(bool identify)
         emit signalOrvanStatusReady(m_statusText);
     }
     finishCommand();
+}
+
+bool StateMachine::partFits(int gathered, int most)
+{
+    if (gathered + m_answer.size() <= most)
+        return true;
+    // A module that does not end its answer would otherwise keep the command and the memory it
+    // fills for as long as it sends; what it sends from now on is a dropped command's.
+    log(QStringLiteral("Answer too long %1, %2").arg(m_command.name).arg(most));
+    dropCommandInProgress();
+    resetValues();
+    m_statusText.clear();
+    m_variableBuffer.clear();
+    emit signalErrorSM(ErrorCommandFailed);
+    return false;
 }
 
 void StateMachine::onStopReport()
@@ -560,7 +594,8 @@ void StateMachine::resetValues()
     m_state = INAKTIVE;
     m_command = ModuleCommand();
     m_retryCount = 0;
-    m_hardwareTestText.clear();
+    m_testEndSeen = false;
+    m_testTextTail.clear();
     m_answer.clear();
     m_halt = false;
     m_tokenList.clear();

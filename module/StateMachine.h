@@ -99,6 +99,9 @@ private:
     void onStatus();
     void onAnswer();
     void onPartOfStatusText(bool identify);
+    // True when the part in the answer field keeps what is gathered of the answer within most
+    // bytes; otherwise the command fails and what was gathered is dropped.
+    bool partFits(int gathered, int most);
     void onStopReport();
     void onStaleAnswer();
     void onHeldEvent(Event event);
@@ -123,7 +126,8 @@ private:
     char m_acknowledge = ' ';
     QByteArray m_answer;
     QString m_statusText;
-    QString m_hardwareTestText;
+    bool m_testEndSeen = false;
+    QString m_testTextTail;
     QByteArray m_tokenList;
     QChar m_typeChar = QLatin1Char(' ');
     QByteArray m_variableBuffer;

@@ -81,7 +81,11 @@ bool NativeFile::open(const QString &path, int access, Disposition disposition)
     if ((access & WriteAccess) && isReadOnly(path))
         access &= ~WriteAccess;
 
+    // A file that is written or made anew is this name's own: a symbolic link there is not
+    // followed to a file of somebody else's.
     int flags = O_CLOEXEC;
+    if ((access & WriteAccess) || disposition != OpenExisting)
+        flags |= O_NOFOLLOW;
     if ((access & ReadAccess) && (access & WriteAccess))
         flags |= O_RDWR;
     else if (access & WriteAccess)
@@ -291,20 +295,37 @@ bool NativeFile::close()
 
 bool NativeFile::remove(const QString &path)
 {
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    return !isOtherThanFile(path) && ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+bool NativeFile::isOtherThanFile(const QString &path)
+{
+    struct stat found;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || ::lstat(name.constData(), &found) != 0)
+        return false;
+    if (S_ISREG(found.st_mode) || S_ISLNK(found.st_mode))
+        return false;
+    errno = S_ISDIR(found.st_mode) ? EISDIR : EEXIST;
+    return true;
 }
 
 bool NativeFile::canReplace(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty())
+    if (name.isEmpty() || isOtherThanFile(path))
         return false;
-    bool notRegular = false;
-    const int fd = openRegular(name, O_WRONLY | O_CLOEXEC, &notRegular);
-    if (fd >= 0)
+    // A link is replaced itself, whatever it points to: that is neither opened nor looked at.
+    struct stat found;
+    if (::lstat(name.constData(), &found) != 0) {
+        if (errno != ENOENT)
+            return false;
+    } else if (S_ISREG(found.st_mode)) {
+        const int fd = openRegular(name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return false;
         ::close(fd);
-    else if (notRegular || errno != ENOENT)
-        return false;
+    }
     NativeFile probe;
     QString probePath;
     if (!probe.openTemporaryFor(path, probePath))
@@ -315,7 +336,29 @@ bool NativeFile::canReplace(const QString &path)
 }
 
 // One step: removing the target first would leave neither file after a crash between the two.
+// The system renames over the last part of a name as it is, so a symbolic link there is
+// replaced, never followed.
 bool NativeFile::replace(const QString &from, const QString &to)
 {
+    if (isOtherThanFile(to))
+        return false;
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool NativeFile::replaceContents(const QString &path, const QByteArray &contents)
+{
+    if (!canReplace(path))
+        return false;
+    NativeFile file;
+    QString temporary;
+    if (!file.openTemporaryFor(path, temporary))
+        return false;
+    const bool written = file.write(contents.constData(), contents.size()) == contents.size();
+    const bool closed = file.close();
+    if (written && closed && replace(temporary, path))
+        return true;
+    const int cause = errno;
+    remove(temporary);
+    errno = cause;
+    return false;
 }

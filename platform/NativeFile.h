@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
@@ -32,7 +33,9 @@ public:
 
     // An existing file without any write permission keeps its contents: write access is
     // dropped (and CreateAlways does not truncate it). Only regular files open: a named pipe
-    // or a device is refused at once instead of waiting for a peer or never ending.
+    // or a device is refused at once instead of waiting for a peer or never ending. With write
+    // access or a disposition that creates, a symbolic link at path is not followed: it does
+    // not open.
     bool open(const QString &path, int access, Disposition disposition);
     // Creates a new file for writing beside target, under a name of its own that no other
     // writer, in this process or another, is given (target + "." + a random tag + ".part"),
@@ -76,14 +79,25 @@ public:
     static bool isReadOnly(const QString &path);
     // Whether path names a folder, reached through links: QFileInfo's isDir by one status call.
     static bool isFolder(const QString &path);
-    // Deletes the file; false when it could not be deleted or was not there.
+    // Deletes the file, or a symbolic link itself; false when it could not be deleted or was not
+    // there. A named pipe, a socket or a device of that name is no file to delete: it stays.
     static bool remove(const QString &path);
+    // Whether path names a folder, a named pipe, a socket or a device, itself and not through a
+    // link: something no file takes the place of. When it does, errno is EISDIR for a folder and
+    // EEXIST for the others.
+    static bool isOtherThanFile(const QString &path);
     // Whether a new file can take the place of path: a file there must be a regular file that
-    // takes writes, and the folder must take a new file. Nothing at path is changed.
+    // takes writes, and the folder must take a new file. A symbolic link there can be replaced
+    // itself, whatever it points to. Nothing at path is changed.
     static bool canReplace(const QString &path);
     // Moves `from` to `to` in one step: a reader of `to` finds the old file or the new one,
-    // never none, and when the move fails `to` stays as it was.
+    // never none, and when the move fails `to` stays as it was. A symbolic link at `to` is
+    // replaced, and what it points to stays untouched; a folder, a named pipe, a socket or a
+    // device is not replaced (isOtherThanFile).
     static bool replace(const QString &from, const QString &to);
+    // Writes contents into a new file beside path, which then takes path's place (replace), when
+    // canReplace allows it. False with the cause in errno; path then stays as it was.
+    static bool replaceContents(const QString &path, const QByteArray &contents);
 
 private:
     bool adopt(int fd, int access);

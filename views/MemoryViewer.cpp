@@ -395,7 +395,7 @@ void MemoryViewer::slotSaveInFile()
         return;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        emit signalError(tr("Cannot open file %1").arg(target));
+        emit signalError(tr("Cannot open file %1").arg(target.toHtmlEscaped()));
         return;
     }
     if (filterIndex == FilterBitmap) {
@@ -406,7 +406,7 @@ void MemoryViewer::slotSaveInFile()
                                : filterIndex == FilterHex  ? MemoryBlockFormats::hexText(m_data)
                                                            : MemoryBlockFormats::asciiHexText(m_data, m_startAddress);
     if (file.write(content) != content.size() || !file.commit())
-        emit signalError(tr("Cannot write file %1").arg(target));
+        emit signalError(tr("Cannot write file %1").arg(target.toHtmlEscaped()));
 }
 
 // The size is asked with the target already open beside its place, which proves it can be
@@ -432,5 +432,5 @@ void MemoryViewer::saveBitmap(QSaveFile &file, const QByteArray &bytes)
     }
     const QImage image = MemoryBlockFormats::monochromeImage(bytes, width, height);
     if (image.isNull() || !image.save(&file, "BMP") || !file.commit())
-        emit signalError(tr("Cannot write file %1").arg(file.fileName()));
+        emit signalError(tr("Cannot write file %1").arg(file.fileName().toHtmlEscaped()));
 }

@@ -38,6 +38,7 @@ public:
     QSize sizeHint() const override;
 
 signals:
+    // A line for the information log, which reads markup: the names in it are escaped.
     void signalError(QString errMsg);
     void signalReload();
 

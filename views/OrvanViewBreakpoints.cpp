@@ -1,5 +1,6 @@
 #include "views/OrvanViewBreakpoints.h"
 
+#include "app/theme/LiteralText.h"
 #include "app/theme/Theme.h"
 #include "platform/ExactCaseFileInfo.h"
 
@@ -104,14 +105,15 @@ void OrvanViewBreakpoints::appendRow(const Breakpoint &breakpoint, int listIndex
     const QFileInfo file = breakpoint.file();
     auto *location = new QTableWidgetItem(QStringLiteral("%1:%2").arg(file.fileName()).arg(breakpoint.line() + 1));
     location->setFlags(plain);
-    location->setToolTip(nativeFilePath(file));
+    // A file name or a source line that looks like markup is shown as written.
+    location->setToolTip(LiteralText::forAutoText(nativeFilePath(file)));
     setItem(row, LocationColumn, location);
 
     const QString text = breakpoint.lineText().simplified();
     auto *source = new QTableWidgetItem(text);
     source->setFlags(plain);
     if (!text.isEmpty())
-        source->setToolTip(text);
+        source->setToolTip(LiteralText::forAutoText(text));
     setItem(row, SourceColumn, source);
 
     auto *count = new QTableWidgetItem(QString::number(breakpoint.passCount()));

@@ -80,7 +80,7 @@ void OrvanViewMemory::readRequest()
     if (!addressText.trimmed().isEmpty() && !InputHistory::parseDecimalOrHex(addressText, address)) {
         emit signalWarning(tr("The offset \"%1\" is not a number from 0 to 4294967295 (decimal, or hexadecimal "
                               "after 0x); nothing was read.")
-                               .arg(addressText));
+                               .arg(addressText.toHtmlEscaped()));
         return;
     }
     InputHistory::moveToTop(m_addressComboBox, addressText);

@@ -33,6 +33,7 @@ public:
 signals:
     void signalEvaluateMemory(quint32 address, quint32 length);
     void signalAbort();
+    // Lines for the information log, which reads markup: what the user typed in them is escaped.
     void signalError(QString errMsg);
     void signalWarning(QString errMsg);
 

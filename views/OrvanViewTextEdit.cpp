@@ -183,7 +183,10 @@ void OrvanViewTextEdit::slotSaveInfoDebugWindow()
         written = stream.status() == QTextStream::Ok && file.commit();
     }
     if (!written) {
-        QMessageBox::warning(this, tr("Error"), tr("Save log \"%1\" failed.").arg(path), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Warning, tr("Error"), tr("Save log \"%1\" failed.").arg(path), QMessageBox::Ok, this);
+        // A chosen name that looks like markup is shown as written.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
         return;
     }
     m_savePath = path;

@@ -39,6 +39,8 @@ SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry> &e
     auto *fileRow = new QHBoxLayout;
     m_chooseFileButton = new QPushButton(tr("Choose file ..."), this);
     m_chosenFileLabel = new QLabel(this);
+    // The chosen file's name and what the check reads from the file are shown as written.
+    m_chosenFileLabel->setTextFormat(Qt::PlainText);
     m_chosenFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fileRow->addWidget(m_chooseFileButton);
     fileRow->addWidget(m_chosenFileLabel, 1);
@@ -50,6 +52,7 @@ SettingsTransferDialog::SettingsTransferDialog(const QList<SettingsFileEntry> &e
     m_takeOverComPortCheck = new QCheckBox(tr("Also take over COM port and security code"), this);
     layout->addWidget(m_takeOverComPortCheck);
     m_checkLabel = new QLabel(this);
+    m_checkLabel->setTextFormat(Qt::PlainText);
     m_checkLabel->setWordWrap(true);
     layout->addWidget(m_checkLabel);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

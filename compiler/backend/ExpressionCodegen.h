@@ -22,6 +22,12 @@ struct ExpressionCodegenState
 {
     bool conditionMode = false;
     bool frameReady = false;
+    // While a work-register step of a statement that writes the variable it computes is
+    // walked: an array element gives its address, not its value.
+    bool elementPlaces = false;
+    // The element type of the last element whose address was kept, which such a step
+    // publishes; LONG before any.
+    uint8_t lastElementType = 2;
     // The operands the tree walks keep pending, shared so that a walk allocates nothing: the
     // first `pendingCount` places are in use.
     std::vector<const Operand *> pending;

@@ -77,6 +77,13 @@ QString Preprocessor::handleInclude(const QString &line)
     if (!findIncludeFile(name, path))
         return errorStatus(m_texts[PpNoSuchFile] + name);
 
+    // A named pipe or a device is refused before it enters the include tree: the environment
+    // reads and searches the files of that tree.
+    std::unique_ptr<PreprocessorLineReader> reader(new PreprocessorLineReader);
+    const NativeFile::ReadOpen opened = reader->open(path);
+    if (opened == NativeFile::NotRegular)
+        return errorStatus(m_texts[PpNotRegularFile] + name);
+
     const IncludeFileTree::Warnings warnings = m_tree.insert(path, m_files.back().path);
     const QString shownName = ExactCaseFileInfo(path).fileName();
     for (const auto &warning : {std::make_pair(IncludeFileTree::NameNotUnique, PpFilenameNotUnique),
@@ -86,11 +93,8 @@ QString Preprocessor::handleInclude(const QString &line)
         m_tree.markWarning(m_tree.currentNode(), m_texts[PpWarning], m_texts[PpWarningPrefix] + m_texts[warning.second]);
         reportWarning(shownName + QLatin1String(": ") + m_texts[warning.second]);
     }
-
-    std::unique_ptr<PreprocessorLineReader> reader(new PreprocessorLineReader);
-    const NativeFile::ReadOpen opened = reader->open(path);
     if (opened != NativeFile::Opened)
-        return errorStatus(m_texts[opened == NativeFile::NotRegular ? PpNotRegularFile : PpCantOpenInclude] + name);
+        return errorStatus(m_texts[PpCantOpenInclude] + name);
     m_records.close(m_lineCounter);
     m_records.start(path, m_lineCounter, 0);
     reportProgress(path);

@@ -1,6 +1,7 @@
 #include "sysfiles/OrvanSystemInformation.h"
 
 #include "platform/ExactCaseFileInfo.h"
+#include "platform/NativeFile.h"
 #include "sysfiles/DriverFileHeader.h"
 #include "sysfiles/HeaderInfoFile.h"
 #include "sysfiles/ModuleFile.h"
@@ -9,7 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTextStream>
 
@@ -182,47 +183,46 @@ OrvanSystemInformation::OrvanSystemInformation(const QStringList &systemPaths, c
 
 void OrvanSystemInformation::run()
 {
-    QFile report(m_reportFile);
-    if (report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        QTextStream out(&report);
-        out.setFieldAlignment(QTextStream::AlignLeft);
-        const QFileInfo application(QCoreApplication::applicationFilePath());
-        out << "[About This File]" << endOfLine
-            << "File: " << m_reportFile << endOfLine
-            << "Created at " << timeText(QFileInfo(m_reportFile)) << endOfLine
-            << endOfLine
-            << "[Operating System]" << endOfLine
-            << QSysInfo::prettyProductName() << endOfLine
-            << endOfLine
-            << "[Orvan Application File]" << endOfLine
-            << "File: " << nativeFilePath(ExactCaseFileInfo(QCoreApplication::applicationDirPath())) << QDir::separator() << application.fileName() << endOfLine
-            << "Created at " << timeText(application) << endOfLine
-            << "Version: " << QCoreApplication::applicationVersion() << endOfLine
-            << endOfLine;
+    QByteArray text;
+    QTextStream out(&text, QIODevice::WriteOnly);
+    out.setFieldAlignment(QTextStream::AlignLeft);
+    const QFileInfo application(QCoreApplication::applicationFilePath());
+    out << "[About This File]" << endOfLine
+        << "File: " << m_reportFile << endOfLine
+        << "Created at " << QDateTime::currentDateTime().toString(QLatin1String(timeFormat)) << endOfLine
+        << endOfLine
+        << "[Operating System]" << endOfLine
+        << QSysInfo::prettyProductName() << endOfLine
+        << endOfLine
+        << "[Orvan Application File]" << endOfLine
+        << "File: " << nativeFilePath(ExactCaseFileInfo(QCoreApplication::applicationDirPath())) << QDir::separator() << application.fileName() << endOfLine
+        << "Created at " << timeText(application) << endOfLine
+        << "Version: " << QCoreApplication::applicationVersion() << endOfLine
+        << endOfLine;
 
-        const QFileInfoList systemFiles = collect(m_systemPaths, patterns(systemSections, 5));
-        for (const Section &section : systemSections) {
-            out << section.header << endOfLine;
-            for (const QFileInfo &file : systemFiles) {
-                if (endsWith(file, section.firstEnding))
-                    writeSystemLine(out, file, true);
-                else if (endsWith(file, section.secondEnding))
-                    writeSystemLine(out, file, false);
-            }
-            out << endOfLine;
+    const QFileInfoList systemFiles = collect(m_systemPaths, patterns(systemSections, 5));
+    for (const Section &section : systemSections) {
+        out << section.header << endOfLine;
+        for (const QFileInfo &file : systemFiles) {
+            if (endsWith(file, section.firstEnding))
+                writeSystemLine(out, file, true);
+            else if (endsWith(file, section.secondEnding))
+                writeSystemLine(out, file, false);
         }
-        int longestName = 0;
-        const QFileInfoList drivers = collect(m_driverPaths, patterns(driverSections, 5), &longestName);
-        for (const Section &section : driverSections) {
-            out << section.header << endOfLine;
-            for (const QFileInfo &file : drivers) {
-                if (endsWith(file, section.firstEnding))
-                    writeDriverLine(out, file, longestName + 2);
-            }
-            out << endOfLine;
-        }
-        out.flush();
-        report.close();
+        out << endOfLine;
     }
+    int longestName = 0;
+    const QFileInfoList drivers = collect(m_driverPaths, patterns(driverSections, 5), &longestName);
+    for (const Section &section : driverSections) {
+        out << section.header << endOfLine;
+        for (const QFileInfo &file : drivers) {
+            if (endsWith(file, section.firstEnding))
+                writeDriverLine(out, file, longestName + 2);
+        }
+        out << endOfLine;
+    }
+    out.flush();
+    // A new file takes the report's place: a link of its name is replaced, never written through.
+    NativeFile::replaceContents(m_reportFile, text);
     emit signalFinished(QFileInfo(m_reportFile).absoluteFilePath());
 }

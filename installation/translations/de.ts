@@ -375,6 +375,10 @@
         <source>unknown module error %1</source>
         <translation>unbekannter Modulfehler %1</translation>
     </message>
+    <message>
+        <source>ERROR: OrvanFile is not a regular file!</source>
+        <translation>FEHLER: Die Orvan-Datei ist keine reguläre Datei!</translation>
+    </message>
 </context>
 <context>
     <name>FileContentsWriter</name>
@@ -935,6 +939,17 @@ Ein Klick zeigt diesen Sektor in der Flash-Speicheransicht</translation>
     <message>
         <source>upwards: %1 downwards: %2</source>
         <translation>nach oben: %1 nach unten: %2</translation>
+    </message>
+</context>
+<context>
+    <name>MakefileWriter</name>
+    <message>
+        <source>the name of the source file holds a line break or another control character</source>
+        <translation>der Name der Quelldatei enthält einen Zeilenumbruch oder ein anderes Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
     </message>
 </context>
 <context>
@@ -2840,6 +2855,22 @@ Programm jetzt übertragen?</translation>
     <message>
         <source>It is not a regular file (a named pipe or a device).</source>
         <translation>Es ist keine reguläre Datei (eine benannte Pipe oder ein Gerät).</translation>
+    </message>
+    <message>
+        <source>The module reports %1 flash sectors of %2 Byte, which no flash has: its sector information is not used.</source>
+        <translation>Das Modul meldet %1 Flash-Sektoren zu %2 Byte, die kein Flash hat: seine Sektorangaben werden nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The name of the source file &quot;%1&quot; holds a line break or another control character, which no line of the makefile can hold. Compile aborted; rename the file to compile it.</source>
+        <translation>Der Name der Quelldatei &quot;%1&quot; enthält einen Zeilenumbruch oder ein anderes Steuerzeichen, das keine Zeile des Makefiles aufnehmen kann. Kompilieren abgebrochen; benennen Sie die Datei um, um sie zu kompilieren.</translation>
+    </message>
+    <message>
+        <source>Erase flash failed. (%1)</source>
+        <translation>Löschen des Flash-Speichers fehlgeschlagen. (%1)</translation>
+    </message>
+    <message>
+        <source>Download failed. (%1)</source>
+        <translation>Download fehlgeschlagen. (%1)</translation>
     </message>
 </context>
 <context>

@@ -23,6 +23,21 @@ namespace {
 
 const QString sourceSuffix = QStringLiteral(".orv");
 
+// The name with each control character shown as its picture (or, above the first 32, as the
+// replacement character), so that a message shows where it lies without breaking its line.
+QString visibleName(QString name)
+{
+    for (QChar &c : name) {
+        if (c.category() != QChar::Other_Control)
+            continue;
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else
+            c = c.unicode() == 0x7f ? QChar(0x2421) : QChar(QChar::ReplacementCharacter);
+    }
+    return name;
+}
+
 } // namespace
 
 CompileControl::CompileControl(OrvanIDE &window, Ui::OrvanIDE &ui, ControlState &control, DockViews &docks,
@@ -144,31 +159,69 @@ void CompileControl::Compile(bool forConnectedModule)
         failRequest(OrvanIDE::tr("Error while compiling: Choose a ORV file."), 2);
         return;
     }
-    m_window.logInfo(OrvanIDE::tr("Compiling ORV file: ") + sourcePath.toHtmlEscaped(), false, 0);
-    const int longLines = checkLineLengths(sourcePath);
-    if (longLines > 0) {
-        slotCompileFinished(longLines, 0);
+    m_window.logInfo(OrvanIDE::tr("Compiling ORV file: ") + visibleName(sourcePath).toHtmlEscaped(), false, 0);
+    if (!MakefileWriter::fitsInLine(sourcePath)) {
+        endWithError(OrvanIDE::tr("The name of the source file \"%1\" holds a line break or another control character, "
+                                  "which no line of the makefile can hold. Compile aborted; rename the file to compile it.")
+                         .arg(visibleName(sourcePath)));
         return;
     }
-    const ModuleInfo module = forConnectedModule ? m_debugger.moduleInfo() : m_makefiles.moduleInfoFromCompilerOptions();
+    m_forConnectedModule = forConnectedModule;
+    checkLineLengths(sourcePath);
+}
+
+void CompileControl::checkLineLengths(const QString &sourcePath)
+{
+    // The sources may be huge or many: they are read on the pool, and Abort stops the check as it
+    // stops the compile after it.
+    setBreakFlag(&m_control.breakFlag, 0);
+    m_jobRunning = true;
+    m_abortRequested = false;
+    m_ui.actionAbort_compile->setEnabled(true);
+    const LineLengthCheck check(sourceCodec(), m_window.settings().includePaths, m_window.settings().maxErrors,
+                                &m_control.breakFlag);
+    // The window waits for the pool before this object goes, so the job never outlives it.
+    QThreadPool::globalInstance()->start(QRunnable::create([this, check, sourcePath] {
+        const QList<LineLengthCheck::LongLine> longLines = check.checkLineLengths(sourcePath);
+        QMetaObject::invokeMethod(
+            this, [this, sourcePath, longLines] { lineLengthsChecked(sourcePath, longLines); },
+            Qt::QueuedConnection);
+    }));
+}
+
+void CompileControl::lineLengthsChecked(const QString &sourcePath, const QList<LineLengthCheck::LongLine> &longLines)
+{
+    m_jobRunning = false;
+    if (m_abortRequested) {
+        m_abortRequested = false;
+        failRequest(OrvanIDE::tr("Compile process aborted by user."), 1);
+        return;
+    }
+    if (!longLines.isEmpty()) {
+        showLongLines(longLines);
+        slotCompileFinished(longLines.size(), 0);
+        return;
+    }
+    startCompileJob(sourcePath);
+}
+
+void CompileControl::startCompileJob(const QString &sourcePath)
+{
+    const ModuleInfo module = m_forConnectedModule ? m_debugger.moduleInfo() : m_makefiles.moduleInfoFromCompilerOptions();
     const QString makefile = MakefileWriter::makefilePath(sourcePath);
     QString writeError;
     const bool written = m_makefiles.writeMakeFile(sourcePath, module, writeError);
 
-    clearCompileMarkers();
-    OrvanViewCompileLog *log = newCompileLog();
     if (!written) {
-        log->slotCompileMessage(
-            OrvanIDE::tr("The makefile \"%1\" could not be written: %2. Compile aborted.").arg(makefile, writeError), 0,
-            QString(), 0, 2);
-        slotCompileFinished(1, 0);
+        endWithError(OrvanIDE::tr("The makefile \"%1\" could not be written: %2. Compile aborted.").arg(makefile, writeError));
         return;
     }
     if (m_control.systemFilePaths.isEmpty()) {
-        log->slotCompileMessage(OrvanIDE::tr("No valid system files path found. Compile aborted."), 0, QString(), 0, 2);
-        slotCompileFinished(1, 0);
+        endWithError(OrvanIDE::tr("No valid system files path found. Compile aborted."));
         return;
     }
+    clearCompileMarkers();
+    OrvanViewCompileLog *log = newCompileLog();
     const int language = m_window.settings().language == QLatin1String("Deutsch") ? OrvanCompiler::germanLanguage
                                                                                   : OrvanCompiler::englishLanguage;
     auto *job = new OrvanCompiler(makefile, &m_control.breakFlag, language);
@@ -190,18 +243,21 @@ OrvanViewCompileLog *CompileControl::newCompileLog()
     return log;
 }
 
+void CompileControl::endWithError(const QString &message)
+{
+    clearCompileMarkers();
+    newCompileLog()->slotCompileMessage(message, 0, QString(), 0, 2);
+    slotCompileFinished(1, 0);
+}
+
 QTextCodec *CompileControl::sourceCodec() const
 {
     const QString name = encodingCodecName(m_window.settings().encoding);
     return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
 }
 
-int CompileControl::checkLineLengths(const QString &sourcePath)
+void CompileControl::showLongLines(const QList<LineLengthCheck::LongLine> &longLines)
 {
-    const LineLengthCheck check(sourceCodec(), m_window.settings().includePaths);
-    const QList<LineLengthCheck::LongLine> longLines = check.checkLineLengths(sourcePath);
-    if (longLines.isEmpty())
-        return 0;
     OrvanViewCompileLog *log = newCompileLog();
     for (const LineLengthCheck::LongLine &longLine : longLines) {
         QString text = OrvanIDE::tr("Line is too long: %1 characters, the compiler processes a maximum of %2. "
@@ -214,7 +270,6 @@ int CompileControl::checkLineLengths(const QString &sourcePath)
         log->slotCompileMessage(text, 0, nativeFilePath(QFileInfo(longLine.file)), longLine.line, 2);
     }
     log->slotCompileMessage(OrvanIDE::tr("Compile aborted, please shorten the lines above."), 0, QString(), 0, 0);
-    return longLines.size();
 }
 
 void CompileControl::showCompileResult(const QString &message, int number, const QString &file, int line, int type)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "mainwindow/compile/LineLengthCheck.h"
+
+#include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
@@ -46,8 +49,9 @@ public:
     // program file.
     void Compile(bool forConnectedModule);
 
-    // The number of lines of the source and its include files that the compiler would cut.
-    int checkLineLengths(const QString &sourcePath);
+    // Looks on the pool for lines of the source and its include files that the compiler would
+    // cut; the compile goes on when there are none.
+    void checkLineLengths(const QString &sourcePath);
 
     // The markers of the last compile's messages for the editor's file, in place of those it had.
     void showCompileMarkers(OrvanEditor *editor);
@@ -76,8 +80,16 @@ private:
     void failRequest(const QString &message, int level);
     // The compile log shown and cleared for the messages of a new compile.
     OrvanViewCompileLog *newCompileLog();
+    // A compile that ends before the compiler runs: the markers cleared and the message in a new
+    // compile log, as its one error.
+    void endWithError(const QString &message);
     void endCompileRequest();
     QTextCodec *sourceCodec() const;
+    // The end of the line check: the compile log lists the lines too long, or the compiler starts.
+    void lineLengthsChecked(const QString &sourcePath, const QList<LineLengthCheck::LongLine> &longLines);
+    void showLongLines(const QList<LineLengthCheck::LongLine> &longLines);
+    // The makefile and the compile job.
+    void startCompileJob(const QString &sourcePath);
 
     OrvanIDE &m_window;
     Ui::OrvanIDE &m_ui;
@@ -85,7 +97,8 @@ private:
     DockViews &m_docks;
     MakefileWriter &m_makefiles;
     OrvanDebugger &m_debugger;
-    // A compile job runs, and the user asked it to stop.
+    // The line check or a compile job runs, and the user asked it to stop.
     bool m_jobRunning = false;
     bool m_abortRequested = false;
+    bool m_forConnectedModule = false;
 };

@@ -1,17 +1,21 @@
 #include "mainwindow/compile/LineLengthCheck.h"
 
 #include "app/settings/ConfiguredPaths.h"
+#include "compiler/common/BreakFlag.h"
+#include "mainwindow/compile/BoundedLineReader.h"
 #include "platform/ExactCaseFileInfo.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextCodec>
 
 namespace {
 
 constexpr int maxIncludeDepth = 16;
+// The compiler refuses a longer line, so an include is looked for in this much of a line and no
+// more is kept of it.
+constexpr int longestIncludeLine = 65536;
 
 // A regular file's absolute path in the letter case found on disk; empty for anything else,
 // so that a device or a pipe named in an include line is never read.
@@ -23,34 +27,13 @@ QString regularFile(const QString &path)
 
 } // namespace
 
-LineLengthCheck::LineLengthCheck(QTextCodec *codec, const QStringList &includePaths)
+LineLengthCheck::LineLengthCheck(QTextCodec *codec, const QStringList &includePaths, int mostLongLines,
+                                 const char *breakFlag)
     : m_codec(codec)
     , m_includePaths(includePaths)
+    , m_mostLongLines(qMax(1, mostLongLines))
+    , m_breakFlag(breakFlag)
 { }
-
-QList<QByteArray> LineLengthCheck::readLines(const QString &path, bool &readable)
-{
-    QList<QByteArray> lines;
-    QFile file(path);
-    readable = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
-    if (!readable)
-        return lines;
-    const QByteArray bytes = file.readAll();
-    int start = 0;
-    const int size = bytes.size();
-    for (int i = 0; i < size; ++i) {
-        const char c = bytes.at(i);
-        if (c != '\n' && c != '\r')
-            continue;
-        lines << bytes.mid(start, i - start);
-        if (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines << bytes.mid(start);
-    return lines;
-}
 
 QString LineLengthCheck::resolveIncludeFile(const QString &name, const QString &includingFile) const
 {
@@ -73,53 +56,54 @@ QString LineLengthCheck::resolveIncludeFile(const QString &name, const QString &
 
 void LineLengthCheck::collectIncludes(const QString &path, QStringList &files, int depth) const
 {
+    visitFile(path, files, depth, nullptr);
+}
+
+QList<LineLengthCheck::LongLine> LineLengthCheck::checkLineLengths(const QString &sourcePath) const
+{
+    QStringList files;
+    QList<LongLine> longLines;
+    visitFile(sourcePath, files, 0, &longLines);
+    return longLines;
+}
+
+void LineLengthCheck::visitFile(const QString &path, QStringList &files, int depth, QList<LongLine> *longLines) const
+{
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*[\"<]([^\">]+)[\">]"),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (depth > maxIncludeDepth || path.isEmpty())
+    if (depth > maxIncludeDepth || path.isEmpty() || (m_breakFlag && isBreakFlagSet(m_breakFlag))
+        || (longLines && longLines->size() >= m_mostLongLines))
         return;
     const QString absolute = QFileInfo(fileSystemPath(path)).absoluteFilePath();
     // Two names that differ in letter case are two files here.
     if (files.contains(absolute))
         return;
     files << absolute;
-    bool readable = false;
-    const QList<QByteArray> lines = readLines(absolute, readable);
-    for (const QByteArray &bytes : lines) {
-        if (!bytes.contains('#'))
-            continue;
-        const QString line = m_codec ? m_codec->toUnicode(bytes) : QString::fromLatin1(bytes);
-        const QRegularExpressionMatch match = include.match(line);
-        if (!match.hasMatch())
-            continue;
-        const QString included = resolveIncludeFile(match.captured(1).trimmed(), absolute);
-        if (!included.isEmpty())
-            collectIncludes(included, files, depth + 1);
-    }
-}
-
-QList<LineLengthCheck::LongLine> LineLengthCheck::checkLineLengths(const QString &sourcePath) const
-{
-    QStringList files;
-    collectIncludes(sourcePath, files, 0);
-    QList<LongLine> longLines;
-    for (const QString &path : files) {
-        bool readable = false;
-        const QList<QByteArray> lines = readLines(path, readable);
-        for (int i = 0; i < lines.size(); ++i) {
-            const QByteArray &bytes = lines.at(i);
-            // A line's bytes are never fewer than its characters, so only a line of more bytes
-            // than the limit needs decoding.
-            if (bytes.size() <= maxLineLength)
-                continue;
-            int length = bytes.size();
-            if (m_codec) {
-                length = m_codec->fromUnicode(m_codec->toUnicode(bytes)).size();
-            } else {
-                length = QString::fromLatin1(bytes).size();
-            }
-            if (length > maxLineLength)
-                longLines << LongLine{path, i + 1, length, bytes.contains('"')};
+    // Each name once: a file may name the same include on millions of lines.
+    QStringList included;
+    QSet<QString> named;
+    BoundedLineReader reader(m_codec, longestIncludeLine, longLines ? maxLineLength : -1, m_breakFlag);
+    const auto visitLine = [&](const BoundedLineReader::Line &line) {
+        // A line's bytes are never fewer than its characters, so only a line of more bytes than
+        // the limit is measured.
+        if (longLines && line.length > maxLineLength) {
+            *longLines << LongLine{absolute, line.number, int(qMin<qint64>(line.length, INT_MAX)), line.hasQuote};
+            if (longLines->size() >= m_mostLongLines)
+                return false;
         }
-    }
-    return longLines;
+        if (!line.head.contains('#'))
+            return true;
+        const QString text = m_codec ? m_codec->toUnicode(line.head) : QString::fromLatin1(line.head);
+        const QRegularExpressionMatch match = include.match(text);
+        const QString name = match.captured(1).trimmed();
+        if (match.hasMatch() && !named.contains(name)) {
+            named.insert(name);
+            included << name;
+        }
+        return true;
+    };
+    if (reader.read(absolute, visitLine) == BoundedLineReader::Stopped)
+        return;
+    for (const QString &name : qAsConst(included))
+        visitFile(resolveIncludeFile(name, absolute), files, depth + 1, longLines);
 }

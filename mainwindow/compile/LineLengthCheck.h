@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
+
 class QTextCodec;
 
 // The lines of a source and its include files that the compiler would cut: it reads at most 255
@@ -22,11 +24,14 @@ public:
     };
 
     // codec: how the sources are read and how many bytes a line takes; null counts characters.
-    // includePaths: the stored include folders, "@RootDir" allowed.
-    LineLengthCheck(QTextCodec *codec, const QStringList &includePaths);
+    // includePaths: the stored include folders, "@RootDir" allowed. mostLongLines: the check ends
+    // once it found that many, at least one, so that no compile runs past a line it would cut. breakFlag: a byte that another thread may set to stop the check
+    // within a piece of a file; null for none.
+    LineLengthCheck(QTextCodec *codec, const QStringList &includePaths, int mostLongLines = INT_MAX,
+                    const char *breakFlag = nullptr);
 
     // The too long lines of the source and of the files it includes, in file order (the source
-    // first, then its includes depth first) and line order.
+    // first, then its includes depth first) and line order; those found so far when stopped.
     QList<LongLine> checkLineLengths(const QString &sourcePath) const;
     // Adds the path and, depth first, the files it includes; each file once, at most 16 levels
     // below the source.
@@ -36,10 +41,12 @@ public:
     QString resolveIncludeFile(const QString &name, const QString &includingFile) const;
 
 private:
-    // The file's lines as the compiler counts them, split at LF, CR LF and CR; empty when the
-    // path is no regular file or cannot be read.
-    static QList<QByteArray> readLines(const QString &path, bool &readable);
+    // collectIncludes, and with longLines the too long lines of each file collected: every file
+    // is read once, in pieces.
+    void visitFile(const QString &path, QStringList &files, int depth, QList<LongLine> *longLines) const;
 
     QTextCodec *m_codec;
     QStringList m_includePaths;
+    int m_mostLongLines;
+    const char *m_breakFlag;
 };

@@ -4,8 +4,12 @@
 #include "app/settings/IdeSettings.h"
 #include "mainwindow/ControlState.h"
 #include "platform/ExactCaseFileInfo.h"
+#include "platform/NativeFile.h"
 
-#include <QSaveFile>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -29,10 +33,16 @@ QString MakefileWriter::folderListText(const QStringList &paths)
     QString text;
     for (const QString &path : paths) {
         const ExactCaseFileInfo info(ConfiguredPaths::expandRootDir(path));
-        if (info.isDir())
-            text += nativeFilePath(info) + QLatin1Char(';');
+        const QString folder = nativeFilePath(info);
+        if (info.isDir() && fitsInLine(folder))
+            text += folder + QLatin1Char(';');
     }
     return text;
+}
+
+bool MakefileWriter::fitsInLine(const QString &name)
+{
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 QString MakefileWriter::makefilePath(const QString &sourcePath)
@@ -160,10 +170,19 @@ QByteArray MakefileWriter::makefileText(const QString &sourcePath, const ModuleI
 
 bool MakefileWriter::writeMakeFile(const QString &sourcePath, const ModuleInfo &module, QString &error)
 {
+    const auto reason = [](const char *text) { return QCoreApplication::translate("MakefileWriter", text); };
+    if (!fitsInLine(sourcePath)) {
+        error = reason(QT_TRANSLATE_NOOP("MakefileWriter", "the name of the source file holds a line break or another control character"));
+        return false;
+    }
     const QByteArray text = makefileText(sourcePath, module);
-    QSaveFile file(fileSystemPath(makefilePath(sourcePath)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        error = file.errorString();
+    const QString path = fileSystemPath(makefilePath(sourcePath));
+    if (NativeFile::isOtherThanFile(path)) {
+        error = reason(QT_TRANSLATE_NOOP("MakefileWriter", "it is not a regular file"));
+        return false;
+    }
+    if (!NativeFile::replaceContents(path, text)) {
+        error = qt_error_string(errno);
         return false;
     }
     return true;

@@ -19,8 +19,12 @@ public:
     MakefileWriter(const IdeSettings &settings, ControlState &control);
 
     // The existing folders of a stored list, "@RootDir" expanded, each in native form followed by
-    // ";", in the list's order; entries that are no folder are dropped.
+    // ";", in the list's order; entries that are no folder are dropped, and so are those that
+    // no makefile line can hold.
     static QString folderListText(const QStringList &paths);
+    // Whether the name can stand in a makefile line: a line end, a carriage return or another
+    // control character in it would end the line or change what the compiler reads.
+    static bool fitsInLine(const QString &name);
     // The source path with its ".orv" suffix (any letter case) replaced by ".omf"; a ".orv" inside
     // a folder name stays.
     static QString makefilePath(const QString &sourcePath);
@@ -36,8 +40,10 @@ public:
     // The makefile's lines for the source (in native form) and the module, after resolving the
     // system paths.
     QByteArray makefileText(const QString &sourcePath, const ModuleInfo &module);
-    // Writes the makefile of the source; false with the reason in error when it cannot be
-    // written, which leaves a file there before untouched.
+    // Writes the makefile of the source as a new file that takes the name's place: a symbolic
+    // link there is replaced, never followed. False with the reason in error when it cannot be
+    // written (also for a source name that no line can hold, or a folder, a named pipe or a
+    // device of the makefile's name), which leaves what was there before untouched.
     bool writeMakeFile(const QString &sourcePath, const ModuleInfo &module, QString &error);
 
 private:

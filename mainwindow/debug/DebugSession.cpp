@@ -103,7 +103,8 @@ void DebugSession::startDebugSession(int attachMode)
         return;
     }
     m_control.programFileInfo = ExactCaseFileInfo(m_window.currentFileName());
-    m_window.logInfo(OrvanIDE::tr("Initializing debug session for <b>%1</b> ...").arg(m_control.programFileInfo.fileName()),
+    m_window.logInfo(OrvanIDE::tr("Initializing debug session for <b>%1</b> ...")
+                         .arg(m_control.programFileInfo.fileName().toHtmlEscaped()),
                      false, 0);
     if (!m_control.programFileInfo.fileName().endsWith(QLatin1String(".orv"), Qt::CaseInsensitive)) {
         m_window.logInfo(noFileMessage(), true, 2);

@@ -25,7 +25,7 @@ void InstructionPointer::show(const QString &file, int line)
     OrvanEditor *editor = m_window.activateEditorOfFile(path, -1);
     if (!editor) {
         if (!m_window.loadFile(path, 0)) {
-            m_window.logInfo(OrvanIDE::tr("Error loading file \"%1\"").arg(path), true, 2);
+            m_window.logInfo(OrvanIDE::tr("Error loading file \"%1\"").arg(path.toHtmlEscaped()), true, 2);
             m_control.instructionPointerLine = -1;
             return;
         }

@@ -1,6 +1,8 @@
 #include "mainwindow/editing/EditorFiles.h"
 
 #include "app/settings/WorkspaceSettings.h"
+#include "app/theme/LiteralText.h"
+#include "editor/EditorFileBytes.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
 #include "editor/OrvanQsciPrinter.h"
@@ -18,9 +20,6 @@
 #include <cerrno>
 
 namespace {
-
-// A program for the module is far smaller; larger files would only make the editor crawl.
-constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
 
 const char *const latin1SettingName = "ISO 8859-1 (Latin1)";
 
@@ -96,9 +95,9 @@ bool EditorFiles::loadFile(const QString &name, int firstLine)
     const auto tooLarge = [](qint64 size) {
         return OrvanIDE::tr("The file is too large for the editor (%1 MB; at most %2 MB).")
             .arg(size / (1024 * 1024))
-            .arg(maximumFileSize / (1024 * 1024));
+            .arg(EditorFileBytes::maximumSize / (1024 * 1024));
     };
-    if (info.size() > maximumFileSize) {
+    if (info.size() > EditorFileBytes::maximumSize) {
         m_lastFileError = tooLarge(info.size());
         return false;
     }
@@ -115,18 +114,21 @@ bool EditorFiles::loadFile(const QString &name, int firstLine)
         return false;
     }
     m_window.showStatusInfo(OrvanIDE::tr("Loading file \"%1\" ...").arg(name));
-    // Read no further than the editor holds, also when the file grew since its size was taken.
-    const QByteArray bytes = file.read(maximumFileSize + 1);
-    file.close();
-    if (bytes.size() > maximumFileSize) {
+    QByteArray bytes;
+    switch (EditorFileBytes::read(file, bytes)) {
+    case EditorFileBytes::Read:
+        break;
+    case EditorFileBytes::Unreadable:
+        m_lastFileError = file.errorString();
+        return false;
+    case EditorFileBytes::TooLarge:
         m_lastFileError = tooLarge(bytes.size());
         return false;
-    }
-    if (bytes.contains('\0')) {
-        // The editor ends its text at a NUL byte; saving would cut the file short.
+    case EditorFileBytes::HoldsNul:
         m_lastFileError = OrvanIDE::tr("The file holds binary data (NUL bytes) that the editor cannot keep.");
         return false;
     }
+    file.close();
 
     const bool wantUtf8 = m_window.settings().encoding == QLatin1String("UTF-8");
     QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
@@ -203,7 +205,7 @@ void EditorFiles::bindTabToFile(int tab, OrvanEditor *editor, const QString &nam
     const ExactCaseFileInfo info(name);
     EditorTabWidget *view = m_views.currentTabWidget();
     view->setTabText(tab, info.fileName());
-    view->setTabToolTip(tab, nativeFilePath(info));
+    view->setTabToolTip(tab, LiteralText::forAutoText(nativeFilePath(info)));
     editor->setFileName(nativeFilePath(info));
     m_views.markTab(editor);
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/editing/EditorViews.h"
 
+#include "app/theme/LiteralText.h"
 #include "editor/EditorTabBar.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/GoToWindow.h"
@@ -273,7 +274,8 @@ int EditorViews::addPage(QWidget *page, const QString &title, const QString &too
     EditorTabWidget *view = currentTabWidget();
     const int index = view->addTab(page, title);
     m_tabHistory.addPage(page);
-    view->setTabToolTip(index, toolTip);
+    // The tip is a file's path: one that looks like markup is shown as written.
+    view->setTabToolTip(index, LiteralText::forAutoText(toolTip));
     return index;
 }
 

@@ -131,7 +131,8 @@ void DownloadControl::downloadOvu()
         return;
     }
     const QStringList parts = m_control.programFilePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    m_window.logInfo(OrvanIDE::tr("Download <b>%1</b> started.").arg(parts.isEmpty() ? QString() : parts.last()), false, 0);
+    m_window.logInfo(OrvanIDE::tr("Download <b>%1</b> started.").arg(parts.isEmpty() ? QString() : parts.last().toHtmlEscaped()),
+                     false, 0);
     m_window.stopDebugSession();
     speedWarning();
     startEraseOrDownload(false);
@@ -149,6 +150,7 @@ void DownloadControl::speedWarning()
 void DownloadControl::startEraseOrDownload(bool forDebugSession)
 {
     m_downloadForDebugSession = forDebugSession;
+    m_eraseOnly = false;
     m_window.stopPing();
     m_status.hideProgressBar();
     connectErasePhase();
@@ -379,6 +381,7 @@ void DownloadControl::eraseFlash()
     m_debugger.setSecurityCode(m_settings.securityCode);
     const int result = m_debugger.eraseFlash(quint8(mode));
     m_requestUnderWay = result == 0;
+    m_eraseOnly = true;
     if (result != 0) {
         disconnectEraseOnly();
         m_control.activityFlags &= ~ControlState::eraseActivity;
@@ -439,6 +442,11 @@ void DownloadControl::slotCommunicationError(int error)
 void DownloadControl::slotPortClosed(const QString &portText)
 {
     // What the bar said of an earlier request is no longer so once the port has gone.
-    if (!endRunningRequest(portText))
+    if (!endRunningRequest(portText)) {
         m_status.hideProgressBar();
+        return;
+    }
+    // The log's last line told of the request going on; it must not stay the last word.
+    const QString failed = m_eraseOnly ? OrvanIDE::tr("Erase flash failed. (%1)") : OrvanIDE::tr("Download failed. (%1)");
+    m_window.logInfo(failed.arg(portText.toHtmlEscaped()), true, 2);
 }

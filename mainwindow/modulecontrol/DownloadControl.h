@@ -55,7 +55,8 @@ public slots:
     void slotEraseFlashReady();
     void slotEraseFlashTimeout(const QString &error, bool timeout);
     void slotAbortDownloadReady();
-    // The debugger dropped its queue or the port closed: a running request ends.
+    // The debugger dropped its queue or the port closed: a running request ends. The debugger's
+    // error is logged by the connection; a closed port is logged here.
     void slotCommunicationError(int error);
     void slotPortClosed(const QString &portText);
 
@@ -86,6 +87,8 @@ private:
     // From an accepted download or erase to its end, whichever way it ends: a port closed while
     // the flags are already cleared still ends what the bar shows.
     bool m_requestUnderWay = false;
+    // The request under way, or the last one, is an erase on its own.
+    bool m_eraseOnly = false;
     // The erase found every sector erased and erased nothing.
     bool m_flashAlreadyErased = false;
 };

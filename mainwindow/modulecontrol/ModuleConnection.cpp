@@ -244,7 +244,7 @@ bool ModuleConnection::openComPort()
     }
     connectLinkSignals();
     emit signalPortOpened();
-    m_window.logInfo(OrvanIDE::tr("ComPort \"%1\" successfully opened.\n").arg(m_comPortName), true, 0);
+    m_window.logInfo(OrvanIDE::tr("ComPort \"%1\" successfully opened.\n").arg(m_comPortName.toHtmlEscaped()), true, 0);
     startPing(true);
     m_ui.actionConnect->setText(OrvanIDE::tr("Disco&nnect"));
     return true;
@@ -281,9 +281,9 @@ void ModuleConnection::slotDisconnectComPort()
     disconnect(&m_debugger, &OrvanDebugger::signalAbortResetReady, this, &ModuleConnection::slotDisconnectComPort);
     m_window.setEraseBarRunning(false);
     if (m_serial.isOpen() && (m_debugger.hasPendingCommands() || !m_serial.close()))
-        m_window.logInfo(OrvanIDE::tr("ComPort \"%1\" could not be closed.").arg(m_comPortName), true, 2);
+        m_window.logInfo(OrvanIDE::tr("ComPort \"%1\" could not be closed.").arg(m_comPortName.toHtmlEscaped()), true, 2);
     else
-        m_window.logInfo(OrvanIDE::tr("ComPort \"%1\" closed.").arg(m_comPortName), true, 0);
+        m_window.logInfo(OrvanIDE::tr("ComPort \"%1\" closed.").arg(m_comPortName.toHtmlEscaped()), true, 0);
     onComPortClosed();
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/OrvanIDE.h"
 #include "module/ErrorCodes.h"
 #include "module/ModuleCommandSet.h"
+#include "module/ModuleInfo.h"
 #include "module/OrvanDebugger.h"
 #include "ui_OrvanIDE.h"
 #include "views/OrvanViewFlashSectors.h"
@@ -177,14 +178,15 @@ void ModuleStatusReport::slotOrvanInfoTimeout(const QString &error)
         break;
     case ControlState::compileRequest:
         // Without the module's layout the compile does not start: the user learns why.
-        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error), true, 2);
+        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error.toHtmlEscaped()), true, 2);
         emit signalCompileFailed();
         break;
     case ControlState::statusReportRequest:
-        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error), true, 2);
+        m_window.logInfo(OrvanIDE::tr("Error during Orvan status. (%1)").arg(error.toHtmlEscaped()), true, 2);
         break;
     case ControlState::sectorRefreshRequest:
-        m_window.logInfo(OrvanIDE::tr("Flash sectors: could not read the orvan status. (%1)").arg(error), true, 2);
+        m_window.logInfo(OrvanIDE::tr("Flash sectors: could not read the orvan status. (%1)").arg(error.toHtmlEscaped()),
+                         true, 2);
         if (OrvanViewFlashSectors *view = m_docks.flashSectorsView())
             view->clear(OrvanIDE::tr("Sector states could not be read."));
         break;
@@ -193,6 +195,15 @@ void ModuleStatusReport::slotOrvanInfoTimeout(const QString &error)
     }
     if (pingIsOurs(reason))
         m_window.startPing(true);
+}
+
+void ModuleStatusReport::slotFlashSectorsRefused(quint64 sectors, quint32 sectorSize)
+{
+    m_window.logInfo(OrvanIDE::tr("The module reports %1 flash sectors of %2 Byte, which no flash has: its sector "
+                                  "information is not used.")
+                         .arg(sectors)
+                         .arg(sectorSize),
+                     true, 2);
 }
 
 void ModuleStatusReport::slotCommunicationError(int error)
@@ -258,7 +269,7 @@ QVector<FlashSectorGroup> ModuleStatusReport::buildFlashSectorGroups(const Modul
 {
     QVector<FlashSectorGroup> groups;
     const quint32 sectorSize = info.flashSectorSize;
-    if (sectorSize == 0)
+    if (sectorSize == 0 || !hasPlausibleFlashSectors(info))
         return groups;
     struct Area
     {

@@ -36,6 +36,7 @@ public:
     void updateFlashSectorView();
     void markSectorStatesOutdated();
 
+    // None for a record whose sectors no flash has.
     static QVector<FlashSectorGroup> buildFlashSectorGroups(const ModuleInfo &info);
     // The HTML table that the status report logs.
     static QString statusTable(const ModuleInfo &info);
@@ -52,6 +53,8 @@ public slots:
     void slotOrvanInfoTimeout(const QString &error);
     // The link state was set: the sector view says what it can show.
     void slotOnlineStatusSet(int status);
+    // The module described flash sectors that no flash has; the log says so.
+    void slotFlashSectorsRefused(quint64 sectors, quint32 sectorSize);
     // The debugger dropped its queue or the port closed: an outstanding request ends as failed.
     void slotCommunicationError(int error);
     void slotPortClosed(const QString &portText);

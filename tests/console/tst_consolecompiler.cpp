@@ -414,6 +414,96 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
     }
 
+    // A folder of somebody else's may hold, at an output's name, a link to a file of the user's or
+    // a named pipe. A link is replaced by the new output, or deleted itself where a stale output
+    // goes; a converted data file passes it over; what it points to stays as it was. A named pipe
+    // is no file to replace or delete: where an output should take its place, the compile ends
+    // with a message that names it.
+    void outputsNeverGoThroughALink_data()
+    {
+        QTest::addColumn<QByteArray>("lines"); // makefile lines
+        QTest::addColumn<QString>("output");   // the name in the folder
+        QTest::addColumn<QString>("planted");  // "link" to the victim, or "pipe"
+        QTest::addColumn<QString>("error");    // the start of the error line; empty: no error
+        QTest::addColumn<QString>("after");    // what stands at the name: file, link, pipe or none
+        const QString cannotOpen = QStringLiteral("Error[6001]: [1] File cannot be opened ");
+        const QString cannotWrite = QStringLiteral("Error[6139]: [139] Can not write into the destination file ");
+        QTest::newRow("run file, link") << QByteArray() << "prog.ovr"
+                                        << "link" << QString() << "file";
+        QTest::newRow("download file, link") << QByteArray("-u\n") << "prog.ovu"
+                                             << "link" << QString() << "file";
+        QTest::newRow("library file, link") << QByteArray("-A\n") << "prog.ovl"
+                                            << "link" << QString() << "file";
+        QTest::newRow("remote-loading file, link") << QByteArray("-p\n") << "prog.ovc"
+                                                   << "link" << QString() << "file";
+        QTest::newRow("kept intermediate file, link") << QByteArray("-L\n") << "prog.oip"
+                                                      << "link" << QString() << "file";
+        QTest::newRow("stale intermediate file, link") << QByteArray() << "prog.oip"
+                                                       << "link" << QString() << "none";
+        QTest::newRow("stale download file, link") << QByteArray() << "prog.ovu"
+                                                   << "link" << QString() << "none";
+        QTest::newRow("converted data file, link") << QByteArray() << "DATA.CM0"
+                                                   << "link" << QString() << "link";
+        QTest::newRow("run file, named pipe") << QByteArray() << "prog.ovr"
+                                              << "pipe" << cannotOpen << "pipe";
+        QTest::newRow("download file, named pipe") << QByteArray("-u\n") << "prog.ovu"
+                                                   << "pipe" << cannotOpen << "pipe";
+        QTest::newRow("remote-loading file, named pipe") << QByteArray("-p\n") << "prog.ovc"
+                                                         << "pipe" << cannotWrite << "pipe";
+        QTest::newRow("kept intermediate file, named pipe") << QByteArray("-L\n") << "prog.oip"
+                                                            << "pipe" << cannotOpen << "pipe";
+        QTest::newRow("stale intermediate file, named pipe") << QByteArray() << "prog.oip"
+                                                             << "pipe" << QString() << "pipe";
+        QTest::newRow("stale remote-loading file, named pipe") << QByteArray() << "prog.ovc"
+                                                               << "pipe" << QString() << "pipe";
+    }
+
+    void outputsNeverGoThroughALink()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, output);
+        QFETCH(QString, planted);
+        QFETCH(QString, error);
+        QFETCH(QString, after);
+        QTemporaryDir folder;
+        const QString victim = folder.filePath(QStringLiteral("bashrc"));
+        writeFile(victim, "alias ls='ls -l'\n");
+        writeFile(folder.filePath(QStringLiteral("data.bin")), QByteArray(300, 'd'));
+        // A library has no main task.
+        const QByteArray task = lines.contains("-A\n") ? "TASK helper\r\n" : "TASK MAIN\r\n";
+        const QByteArray source = task + "  DATA FILTER \"data.bin\", \"COMPRESS\", 0\r\nEND\r\n";
+        QCOMPARE(ConsoleCompilerProcess::writeProgram(folder.path(), source, lines), QString());
+        const QString name = folder.filePath(output);
+        if (planted == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, name));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+
+        const Run r = ConsoleCompilerProcess::run(folder.path(), {QStringLiteral("prog.omf")});
+        QFile victimFile(victim);
+        QVERIFY(victimFile.open(QIODevice::ReadOnly));
+        QCOMPARE(victimFile.readAll(), QByteArray("alias ls='ls -l'\n"));
+        QCOMPARE(r.exitCode, error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty()) {
+            // The message names the file as the compile knows it: with its folder or without.
+            const QStringList errorLines = r.output.split(QLatin1Char('\n')).filter(error);
+            QVERIFY2(errorLines.size() == 1, qPrintable(r.output));
+            const QString named = errorLines.first().section(error, 1);
+            QVERIFY2(named == output || named == name, qPrintable(r.output));
+        }
+        struct stat found;
+        const bool there = ::lstat(QFile::encodeName(name).constData(), &found) == 0;
+        if (after == QLatin1String("file"))
+            QVERIFY(there && S_ISREG(found.st_mode) && found.st_size > 0);
+        else if (after == QLatin1String("link"))
+            QVERIFY(there && S_ISLNK(found.st_mode) && QFileInfo(name).symLinkTarget() == victim);
+        else if (after == QLatin1String("pipe"))
+            QVERIFY(there && S_ISFIFO(found.st_mode));
+        else
+            QVERIFY(!there);
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System), QStringList());
+    }
+
     void unreadableMakefile()
     {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.omf")));

@@ -2,6 +2,7 @@
 #include "NamedChild.h"
 #include "Retype.h"
 #include "SettingsFields.h"
+#include "ShownText.h"
 #include "app/theme/Theme.h"
 #include "dialogs/GlobalSettingsDialog.h"
 
@@ -413,22 +414,29 @@ private slots:
     }
 
     // A request refused at once answers before the button's click has returned: the wait ends
-    // all the same, the user learns why, and the page keeps what it showed.
+    // all the same, the user learns why, as written, and the page keeps what it showed.
+    void refusedAutoRequest_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("busy module") << "The module is busy.";
+        QTest::newRow("port named like markup") << "No /dev/<font size=7 color=red>tty<font size=1>!";
+    }
     void refusedAutoRequest()
     {
+        QFETCH(QString, why);
         IdeSettings settings = startSettings();
         settings.optionsPageName = QStringLiteral("Compiler");
         GlobalSettingsDialog dialog(nullptr, &settings);
         showDialog(dialog);
         connect(&dialog, &GlobalSettingsDialog::signalStartOrvanStatus, &dialog,
-                [&]() { dialog.slotSetCompilerOptionsAutoError(QStringLiteral("The module is busy.")); });
+                [&]() { dialog.slotSetCompilerOptionsAutoError(why); });
         QString title;
         QString text;
         QString reason;
         const auto answered = answerNextModal<QMessageBox>([&](QMessageBox *box) {
             title = box->windowTitle();
             text = box->text();
-            reason = box->informativeText();
+            reason = shownText(box->informativeText());
             box->accept();
         });
         QTest::mouseClick(namedChild<QPushButton>(dialog, "AutoOrvanTypePushButton"), Qt::LeftButton);
@@ -436,7 +444,7 @@ private slots:
         QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(title, QStringLiteral("No connection"));
         QCOMPARE(text, QStringLiteral("Orvan module does not respond"));
-        QCOMPARE(reason, QStringLiteral("The module is busy."));
+        QCOMPARE(reason, why);
         QCOMPARE(namedChild<QComboBox>(dialog, "OrvanTypeComboBox")->currentText(), QStringLiteral("KRW-1/4-PLUS"));
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.moduleName, QStringLiteral("KRW-1/4-PLUS"));
@@ -662,6 +670,9 @@ private slots:
         QTest::newRow("placeholder in any case") << "@rootdir" << QStringList{"@rootdir"} << QStringList();
         QTest::newRow("relative to the current folder") << "." << QStringList{"."} << QStringList();
         QTest::newRow("emptied") << "" << QStringList() << QStringList();
+        QTest::newRow("folder like markup") << "/nowhere/<font size=7>big</font>"
+                                            << QStringList{"/nowhere/<font size=7>big</font>"}
+                                            << QStringList{"/nowhere/<font size=7>big</font>"};
     }
 
     void pathLists()
@@ -677,9 +688,10 @@ private slots:
             namedChild<QPlainTextEdit>(dialog, name)->setPlainText(QStringLiteral("."));
         clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(settings.includePaths, stored);
+        // The log reads its lines as markup: each folder reads as written.
         QStringList messages;
         for (const QList<QVariant> &error : qAsConst(errors))
-            messages << error.at(0).toString();
+            messages << shownText(error.at(0).toString(), Qt::RichText);
         QStringList expected;
         for (const QString &entry : reported)
             expected << QStringLiteral("Include files path could not be found: \"%1\"").arg(entry);

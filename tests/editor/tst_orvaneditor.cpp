@@ -1,7 +1,11 @@
 #include "app/theme/Theme.h"
+#include "editor/EditorFileBytes.h"
 #include "editor/EditorReplace.h"
 #include "editor/OrvanEditor.h"
 
+#include "PageAccess.h"
+#include "PeakMemory.h"
+#include "SpecialFiles.h"
 #include "TestTimeouts.h"
 
 #include <QApplication>
@@ -348,6 +352,77 @@ private slots:
         QVERIFY(editor->isFileMissing());
         QVERIFY(!editor->reloadWithEncoding(QStringLiteral("UTF-8")));
         QCOMPARE(editor->text(), QStringLiteral("counter = \u00e4\r\nnext"));
+    }
+
+    // What another program put in the file's place and the editor cannot hold is not read: the
+    // editor keeps its unsaved text and its stamp. A read of the whole file, as of one of 8 GB
+    // (sparse, so it takes no disk), fails within the address space given here instead of taking
+    // the machine's memory; the bounded read stays near the bound.
+    void reloadRefusesWhatTheEditorCannotHold_data()
+    {
+        using SpecialFiles::Replacement;
+        QTest::addColumn<Replacement>("replacement");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("a NUL byte") << Replacement::NulByte << qint64(0);
+        QTest::newRow("text one byte past the bound") << Replacement::ProgramLines << EditorFileBytes::maximumSize + 1;
+        QTest::newRow("8 GB") << Replacement::SparseFile << (qint64(8) << 30);
+        QTest::newRow("a read that fails") << Replacement::Unreadable << qint64(0);
+    }
+
+    void reloadRefusesWhatTheEditorCannotHold()
+    {
+        QFETCH(SpecialFiles::Replacement, replacement);
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.orv"));
+        QVERIFY(!SpecialFiles::programLines(path, 16).isEmpty());
+        auto editor = makeEditor();
+        editor->setFileName(path);
+        QVERIFY(editor->reloadWithEncoding(QStringLiteral("UTF-8")));
+        editor->setCursorPosition(1, 2);
+        editor->insert(QStringLiteral("unsaved "));
+        const QDateTime stamp = editor->lastModified();
+        QVERIFY(SpecialFiles::replaceFile(path, replacement, size));
+
+        bool reloaded = true;
+        qint64 growth = 0;
+        {
+            const PeakMemory memory;
+            QVERIFY(memory.isMeasuring());
+            const AddressSpaceLimit limit(mappedBytes() + (size_t(256) << 20));
+            if (limit.alreadyLower())
+                QSKIP("the address space is limited below what the test sets already");
+            QVERIFY(limit.applied());
+            reloaded = editor->reloadWithEncoding(QStringLiteral("UTF-8"));
+            growth = memory.growth();
+        }
+        QVERIFY(!reloaded);
+        QCOMPARE(editor->text(), QStringLiteral("Print 1\nPrunsaved int 1\n"));
+        QVERIFY(editor->isTextModified());
+        QCOMPARE(editor->lastModified(), stamp);
+        QVERIFY2(growth < 2 * EditorFileBytes::maximumSize / 1024, qPrintable(QStringLiteral("%1 kB more").arg(growth)));
+    }
+
+    // The bound is a size the editor takes, and one byte more is refused.
+    void fileBytesAreTakenUpToTheBound_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("the bound") << EditorFileBytes::maximumSize << int(EditorFileBytes::Read);
+        QTest::newRow("one byte more") << EditorFileBytes::maximumSize + 1 << int(EditorFileBytes::TooLarge);
+    }
+
+    void fileBytesAreTakenUpToTheBound()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, outcome);
+        QTemporaryDir dir;
+        QFile file(SpecialFiles::programLines(dir.filePath(QStringLiteral("lines.orv")), size));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes;
+        QCOMPARE(int(EditorFileBytes::read(file, bytes)), outcome);
+        QCOMPARE(qint64(bytes.size()), qMin(size, EditorFileBytes::maximumSize + 1));
+        QVERIFY(bytes.startsWith("Print 1\nPrint 1\n"));
     }
 
     void marginMenuTextsAndTextMenuPause()

@@ -1,3 +1,5 @@
+#include "PipeWatchdog.h"
+#include "TestTimeouts.h"
 #include "editor/SearchFileChunks.h"
 #include "editor/SearchFileReader.h"
 
@@ -5,11 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -28,23 +26,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Writes the contents into the named pipe in small pieces, as a slow producer would, and
-// closes it; the reader sees the end only then.
-std::thread feedPipe(const QByteArray &path, const QByteArray &contents)
-{
-    return std::thread([path, contents] {
-        const int fd = ::open(path.constData(), O_WRONLY);
-        for (int done = 0; fd >= 0 && done < contents.size();) {
-            const ssize_t put = ::write(fd, contents.constData() + done, size_t(qMin(contents.size() - done, 7000)));
-            if (put <= 0)
-                break;
-            done += int(put);
-        }
-        if (fd >= 0)
-            ::close(fd);
-    });
-}
-
 } // namespace
 
 // The reader of the search: files one after another into one buffer, whose memory serves again,
@@ -53,8 +34,6 @@ class TestSearchFileReader : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { std::signal(SIGPIPE, SIG_IGN); }
-
     // Sizes about the first read, about the buffer's first size, past it, and small files after
     // large ones.
     void filesOneAfterAnotherIntoOneBuffer()
@@ -75,24 +54,33 @@ private slots:
         }
     }
 
-    // A named pipe has no size: it is read to its end, in as many reads as that takes.
-    void namedPipeToItsEnd()
+    // Only regular files are read: a named pipe would hold the search in its open until some
+    // process writes to it, and a device may never end. Neither is opened, also where the
+    // weighing found a regular file that the pipe has replaced since.
+    void readsOnlyRegularFiles_data()
     {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("named pipe") << true;
+        QTest::newRow("device") << false;
+    }
+    void readsOnlyRegularFiles()
+    {
+        QFETCH(bool, pipe);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QByteArray path = QFile::encodeName(dir.filePath("pipe"));
-        QCOMPARE(mkfifo(path.constData(), 0600), 0);
-        const QByteArray contents = randomBytes(300000, 9);
-        std::thread writer = feedPipe(path, contents);
+        const QString path = pipe ? dir.filePath(QStringLiteral("pipe")) : QStringLiteral("/dev/null");
+        if (pipe)
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        // A reader caught in the pipe is let go after a while: the test fails instead of hanging.
+        const PipeWatchdog watchdog(path, scaledTimeout(10000));
         QByteArray buffer = "left from before";
-        const bool read = SearchFileReader::readWhole(QFile::decodeName(path), buffer);
-        // Should the read end not have opened, the writer is let go.
-        const int release = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-        writer.join();
-        if (release >= 0)
-            ::close(release);
-        QVERIFY(read);
-        QVERIFY(buffer == contents);
+        QVERIFY(!SearchFileReader::readWhole(path, buffer));
+        QVERIFY(buffer.isEmpty());
+        SearchFileChunks pieces;
+        QVERIFY(!pieces.open(path));
+        QVERIFY(!pieces.open(path, 100));
+        QVERIFY(!pieces.readNext(0));
+        QCOMPARE(pieces.size(), qsizetype(0));
     }
 
     void whatDoesNotRead()
@@ -198,38 +186,8 @@ private slots:
         QVERIFY(got == expected);
     }
 
-    // A pipe delivers a few kilobytes at a time; its first piece is still whole, as whether a
-    // file is binary is seen there.
-    void pipeInWholePieces()
-    {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QByteArray path = QFile::encodeName(dir.filePath("pipe"));
-        QCOMPARE(mkfifo(path.constData(), 0600), 0);
-        const QByteArray contents = randomBytes(3 * SearchFileChunks::kPieceSize + 1000, 11);
-        std::thread writer = feedPipe(path, contents);
-        SearchFileChunks pieces;
-        const bool opened = pieces.open(QFile::decodeName(path));
-        QByteArray got;
-        QVector<qsizetype> sizes;
-        while (opened && !pieces.atEnd() && pieces.readNext(pieces.size())) {
-            got += QByteArray(pieces.data(), int(pieces.size()));
-            sizes << pieces.size();
-        }
-        pieces.close();
-        // Should the read end not have opened, the writer is let go.
-        const int release = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-        writer.join();
-        if (release >= 0)
-            ::close(release);
-        QVERIFY(opened);
-        QVERIFY(got == contents);
-        QCOMPARE(sizes.value(0), qsizetype(SearchFileChunks::kPieceSize));
-        QCOMPARE(pieces.sizeAtOpen(), qint64(0));
-    }
-
-    // The size a file had when it was weighed saves a look at it when it is opened; a file that
-    // changed in between is still read as it is then, and a folder still does not read.
+    // The size a file had when it was weighed saves asking for it when it is opened; a file that
+    // changed in between is still read as it is then, and a folder still does not open.
     void piecesOfAFileWeighedBefore_data()
     {
         const int piece = SearchFileChunks::kPieceSize;
@@ -260,7 +218,7 @@ private slots:
         QCOMPARE(got.size(), contents.size());
         QVERIFY(got == contents);
 
-        QVERIFY(pieces.open(dir.path(), weighed));
+        QVERIFY(!pieces.open(dir.path(), weighed));
         QVERIFY(!pieces.readNext(0));
         QCOMPARE(pieces.size(), qsizetype(0));
     }

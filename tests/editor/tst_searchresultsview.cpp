@@ -1,3 +1,4 @@
+#include "ShownText.h"
 #include "app/theme/Theme.h"
 #include "editor/EditorReplace.h"
 #include "editor/OrvanEditor.h"
@@ -90,6 +91,22 @@ private slots:
         QTest::keyClick(&view, Qt::Key_Enter);
         QCOMPARE(go.count(), 2);
         QCOMPARE(go.last().at(2).toInt(), 9);
+    }
+
+    // The searched text and the names of files that look like markup read as written in the tips.
+    void markupInTipsReadsAsWritten()
+    {
+        OrvanViewSearchResults view;
+        const QString marked = QStringLiteral("/src/<font size=7 color=red>FLASH ERASED<font size=1>.bas");
+        view.addSearchRun(resultSet("<b>key</b>", {fileResult(marked, {hit(0, 0, "<b>key</b>")}),
+                                                   fileResult("/src/a.bas", {hit(3, 1, "key")})}));
+        QTreeWidgetItem *run = view.topLevelItem(0);
+        QCOMPARE(shownText(run->toolTip(0)), run->text(0));
+        QCOMPARE(run->childCount(), 2);
+        QCOMPARE(shownText(run->child(0)->toolTip(0)), marked);
+        QCOMPARE(shownText(run->child(0)->child(0)->toolTip(0)), marked);
+        // A tip that cannot pass for markup stays as it was.
+        QCOMPARE(run->child(1)->toolTip(0), QStringLiteral("/src/a.bas"));
     }
 
     void severalFilesCancelledAndUnreadable()

@@ -4,12 +4,24 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
+
+// The test's own, in which the engine finds its switches, among them that its sandbox is off;
+// pages log their addresses.
+QProcessEnvironment testEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_LOGGING_RULES", "js=true");
+    return environment;
+}
 
 // OrvanHelp copied beside the fixture help set and run as a child process.
 struct HelpProcess
@@ -18,18 +30,15 @@ struct HelpProcess
     QByteArray output;
     QByteArray errors;
 
-    // Without the engine's switches from the environment, the engine reads them from the
-    // arguments, as it does for a user.
-    HelpProcess(const QString &programDir, const QStringList &arguments, bool engineSwitchesFromEnvironment = true)
+    // A launcher, a program and its arguments, runs the viewer in its own place, as its own process.
+    HelpProcess(const QString &programDir, const QStringList &arguments,
+                const QProcessEnvironment &environment = testEnvironment(), const QStringList &launcher = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_LOGGING_RULES", "js=true");
-        if (!engineSwitchesFromEnvironment)
-            environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
         process.setProcessEnvironment(environment);
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { output += process.readAllStandardOutput(); });
         QObject::connect(&process, &QProcess::readyReadStandardError, [this] { errors += process.readAllStandardError(); });
-        process.start(programDir + "/OrvanHelp", arguments);
+        const QStringList viewer = launcher + QStringList{programDir + "/OrvanHelp"} + arguments;
+        process.start(viewer.first(), viewer.mid(1));
     }
     ~HelpProcess()
     {
@@ -39,6 +48,33 @@ struct HelpProcess
     // The number of pages at url that the child has loaded so far.
     int loads(const QString &url) const { return errors.count("loaded:" + url.toUtf8() + "\n"); }
 };
+
+// The seccomp modes of the processes below pid; the engine's renderers run in mode 2, filtered,
+// when its sandbox is on.
+QList<int> seccompModesBelow(qint64 pid)
+{
+    QList<int> modes;
+    const QFileInfoList tasks = QDir(QString("/proc/%1/task").arg(pid)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &task : tasks) {
+        QFile children(task.filePath() + "/children");
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().simplified().split(' ')) {
+            QFile status("/proc/" + child + "/status");
+            if (child.isEmpty() || !status.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = status.readAll();
+            const int field = text.indexOf("\nSeccomp:");
+            if (field >= 0)
+                modes.append(text.mid(field + 9, text.indexOf('\n', field + 1) - field - 9).trimmed().toInt());
+            modes += seccompModesBelow(child.toLongLong());
+        }
+    }
+    return modes;
+}
+
+const QByteArray sandboxOffLine = "OrvanHelp runs as root, and the web engine refuses its sandbox to root: the help pages "
+                                  "are shown without the sandbox.\n";
 
 } // namespace
 
@@ -50,6 +86,9 @@ private slots:
     void initTestCase();
     void windowIdLineComesFirstAndOnce();
     void followsKeywordsFromStandardInput();
+    void twoKeywordsInOneWriteShowTheLast();
+    void startsAsRootWithTheSandboxOff();
+    void keepsTheSandboxForOtherUsers();
     void versionFileBesideViewer();
     void keywordIsNeverASwitch_data();
     void keywordIsNeverASwitch();
@@ -107,6 +146,72 @@ void TestHelpProcess::followsKeywordsFromStandardInput()
     QCOMPARE(help.output.count("HWND:"), 1);
 }
 
+// Two quick presses of F1: the environment starts the viewer and writes both keywords before
+// the viewer reads either.
+void TestHelpProcess::twoKeywordsInOneWriteShowTheLast()
+{
+    HelpProcess help(dir.path(), {});
+    QVERIFY(help.process.waitForStarted(10000));
+    help.process.write("print\nget\n");
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("get.html")) == 1, scaledTimeout(60000));
+    QCOMPARE(help.loads(url("print.html")), 0);
+    QCOMPARE(help.process.state(), QProcess::Running);
+}
+
+// The engine ended a viewer run as root unless it was told to go without its sandbox; a user
+// who sets up the machine as root gets no such switch from the environment.
+void TestHelpProcess::startsAsRootWithTheSandboxOff()
+{
+    if (geteuid() != 0)
+        QSKIP("needs to run as root");
+    QProcessEnvironment environment = testEnvironment();
+    environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    HelpProcess help(dir.path(), {"print"}, environment);
+    QVERIFY(help.process.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("print.html")) == 1 || help.process.state() != QProcess::Running,
+                             scaledTimeout(60000));
+    QVERIFY2(help.process.state() == QProcess::Running, help.errors.right(2000).constData());
+    QVERIFY(help.output.startsWith("HWND:"));
+    QCOMPARE(help.errors.count(sandboxOffLine), 1);
+    const QList<int> modes = seccompModesBelow(help.process.processId());
+    QVERIFY(!modes.isEmpty());
+    QVERIFY(!modes.contains(2));
+}
+
+// Any other user keeps the engine's sandbox: its renderer runs filtered.
+void TestHelpProcess::keepsTheSandboxForOtherUsers()
+{
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (geteuid() != 0 || setpriv.isEmpty())
+        QSKIP("needs root and setpriv to run the viewer as another user");
+    const uid_t nobody = 65534;
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    QVERIFY(QFile::setPermissions(other.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::copy(ORVAN_PROGRAM_DIR "/help/OrvanHelp", other.filePath("OrvanHelp")));
+    writeHelpFixture(other.path());
+    const QString home = other.filePath("home");
+    QVERIFY(QDir().mkdir(home));
+    QVERIFY(chown(QFile::encodeName(home).constData(), nobody, nobody) == 0);
+
+    QProcessEnvironment environment = testEnvironment();
+    environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    environment.insert("HOME", home);
+    HelpProcess help(other.path(), {"print"}, environment,
+                     {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    QVERIFY(help.process.waitForStarted(10000));
+    const QString page = QUrl::fromLocalFile(other.path() + "/help/print.html").toString();
+    QTRY_VERIFY_WITH_TIMEOUT(help.loads(page) == 1 || help.process.state() != QProcess::Running, scaledTimeout(60000));
+    QVERIFY2(help.process.state() == QProcess::Running, help.errors.right(2000).constData());
+    QVERIFY(help.output.startsWith("HWND:"));
+    QCOMPARE(help.errors.count(sandboxOffLine), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(seccompModesBelow(help.process.processId()).contains(2), scaledTimeout(30000));
+}
+
 void TestHelpProcess::versionFileBesideViewer()
 {
     QFile file(ORVAN_PROGRAM_DIR "/help/OrvanHelp.version");
@@ -134,7 +239,11 @@ void TestHelpProcess::keywordIsNeverASwitch()
     writeHelpFixtureFile(program, "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\nexec \"$@\"\n");
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-    HelpProcess help(dir.path(), {keyword.arg(program)}, false);
+    // Without its switches in the environment the engine reads them from the arguments, as it
+    // does for a user.
+    QProcessEnvironment environment = testEnvironment();
+    environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    HelpProcess help(dir.path(), {keyword.arg(program)}, environment);
     QVERIFY(help.process.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(help.loads(url("index.html")) == 1, scaledTimeout(60000));
     QVERIFY(!QFile::exists(marker));

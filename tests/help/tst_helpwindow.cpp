@@ -240,7 +240,9 @@ void TestHelpWindow::keywordsFromStandardInput_data()
     QTest::newRow("keyword line") << QByteArray("get\r\n") << "help/get.html";
     QTest::newRow("blank line") << QByteArray("  \t\n") << "help/index.html";
     QTest::newRow("empty line") << QByteArray("\n") << "help/index.html";
-    QTest::newRow("two lines in one read") << QByteArray("PRINT\nGET\n") << "help/index.html";
+    QTest::newRow("two lines in one read, the last one shows") << QByteArray("PRINT\nGET\n") << "help/get.html";
+    QTest::newRow("two CR LF lines") << QByteArray("PRINT\r\nGET\r\n") << "help/get.html";
+    QTest::newRow("empty line last") << QByteArray("GET\n\n") << "help/index.html";
     QTest::newRow("text after a zero byte is ignored") << QByteArray("GET\0PRINT\n", 10) << "help/get.html";
 }
 

@@ -74,7 +74,8 @@ struct ModuleWindowRig
     // a test removes to make the port vanish for good: a freed pseudo-terminal's name can be
     // taken at once by another test's module.
     std::unique_ptr<QTemporaryDir> linkDir;
-    QString portPath() const { return linkDir ? linkDir->filePath(QStringLiteral("ttyOrvan")) : module->devicePath(); }
+    QString linkName = QStringLiteral("ttyOrvan");
+    QString portPath() const { return linkDir ? linkDir->filePath(linkName) : module->devicePath(); }
     // False: the settings file names no port, as at a fresh start; the user types it in.
     bool portInSettings = true;
 

@@ -1,3 +1,4 @@
+#include "PeakMemory.h"
 #include "mainwindow/compile/LineLengthCheck.h"
 
 #include <QDir>
@@ -61,6 +62,26 @@ private slots:
         QTest::newRow("CR LF and CR end lines") << QByteArray("ISO 8859-1")
                                                 << "a\r\nb\rc\r\n" + QByteArray(256, 'a') + "\r\n"
                                                 << "s.orv:4:256";
+        // A line longer than a piece of the reading is measured as it comes: characters of two
+        // bytes and invalid bytes across the pieces, and line ends that a piece's end splits.
+        const int piece = 256 * 1024;
+        QTest::newRow("two-byte characters across pieces")
+            << QByteArray("UTF-8") << "x" + twoByte.repeated(200000) + "\n"
+            << "s.orv:1:400001";
+        QTest::newRow("invalid bytes take three each") << QByteArray("UTF-8") << QByteArray(300000, '\xff')
+                                                       << "s.orv:1:900000";
+        QTest::newRow("a sequence the line end breaks off")
+            << QByteArray("UTF-8") << QByteArray(300, 'a') + "\xe2\x82\nb\n"
+            << "s.orv:1:303";
+        // "a" lines up to the piece's last byte, which is the CR of the line "b".
+        const QByteArray upToCr = QByteArray("a\n").repeated(piece / 2 - 1) + "b\r";
+        QTest::newRow("CR LF split by the pieces")
+            << QByteArray() << upToCr + "\n" + QByteArray(300, 'z') + "\n"
+            << QStringLiteral("s.orv:%1:300").arg(piece / 2 + 1);
+        QTest::newRow("CR alone at a piece's end")
+            << QByteArray() << upToCr + QByteArray(300, 'z') << QStringLiteral("s.orv:%1:300").arg(piece / 2 + 1);
+        QTest::newRow("a quote in a later piece")
+            << QByteArray("ISO 8859-1") << QByteArray(piece + 10, 'q') + "\"" << QStringLiteral("s.orv:1:%1\"").arg(piece + 11);
     }
 
     void countsWhatTheCompilerWouldRead()
@@ -108,6 +129,62 @@ private slots:
         check.collectIncludes(m_dir.filePath(QStringLiteral("deep/f0.orv")), found, 0);
         QCOMPARE(found.size(), 17);
         QCOMPARE(QFileInfo(found.last()).fileName(), QStringLiteral("f16.orv"));
+    }
+
+    // Neither a huge include nor millions of lines take memory: a gigabyte that is one line
+    // (a sparse file, which takes no disk) is measured to its end, and 64 MB of empty lines pass.
+    void hugeIncludesInBoundedMemory_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<qint64>("sparseSize");
+        QTest::addColumn<int>("emptyLines");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("a gigabyte in one line") << QByteArray("ISO 8859-1") << (qint64(1) << 30) << 0
+                                                << "huge.inc:1:1073741824";
+        QTest::newRow("64 MB of empty lines") << QByteArray() << qint64(0) << (64 << 20) << QString();
+    }
+
+    void hugeIncludesInBoundedMemory()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(qint64, sparseSize);
+        QFETCH(int, emptyLines);
+        QFETCH(QString, found);
+        const QString source = write(QStringLiteral("huge/main.orv"), "#include \"huge.inc\"\nEND\n");
+        QFile huge(m_dir.filePath(QStringLiteral("huge/huge.inc")));
+        QVERIFY(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // Written a megabyte at a time, so that the test's own memory stays small.
+        const QByteArray lineEnds(1 << 20, '\n');
+        for (int written = 0; written < emptyLines; written += lineEnds.size())
+            QCOMPARE(huge.write(lineEnds), qint64(lineEnds.size()));
+        QVERIFY(huge.resize(qMax(sparseSize, huge.size())));
+        huge.close();
+
+        const PeakMemory memory;
+        QVERIFY(memory.isMeasuring());
+        const LineLengthCheck check(codec.isEmpty() ? nullptr : QTextCodec::codecForName(codec), {});
+        const QString longLines = describe(check.checkLineLengths(source));
+        const qint64 growth = memory.growth();
+        QVERIFY(huge.remove());
+        QCOMPARE(longLines, found);
+        QVERIFY2(growth < 64 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(growth)));
+    }
+
+    // The check ends at as many long lines as it was asked for, and at once when its break byte
+    // is set.
+    void stopsWhenItHasEnough()
+    {
+        const QByteArray longLine = QByteArray(256, 'l') + "\n";
+        const QString source = write(QStringLiteral("many/main.orv"), longLine.repeated(3) + "#include \"more.inc\"\n");
+        write(QStringLiteral("many/more.inc"), longLine.repeated(3));
+        QCOMPARE(describe(LineLengthCheck(nullptr, {}, 2).checkLineLengths(source)),
+                 QStringLiteral("main.orv:1:256 main.orv:2:256"));
+        // An error limit of 0, as an emptied field of the options leaves it, still finds the first.
+        QCOMPARE(describe(LineLengthCheck(nullptr, {}, 0).checkLineLengths(source)), QStringLiteral("main.orv:1:256"));
+        QCOMPARE(describe(LineLengthCheck(nullptr, {}, 5).checkLineLengths(source)),
+                 QStringLiteral("main.orv:1:256 main.orv:2:256 main.orv:3:256 more.inc:1:256 more.inc:2:256"));
+        const char breakFlag = 1;
+        QCOMPARE(describe(LineLengthCheck(nullptr, {}, INT_MAX, &breakFlag).checkLineLengths(source)), QString());
     }
 
     // Names in include lines never lead to anything but a regular file.

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The makefile the window writes before a compile, read back from disk and compared with texts
 // written out here from the option letters the compiler understands.
 class TestMakefileWriter : public QObject
@@ -275,6 +277,107 @@ private slots:
             QVERIFY(QFileInfo(occupied).isDir());
             QVERIFY(QFileInfo::exists(occupied + QStringLiteral("/keep")));
         }
+    }
+
+    // A folder of somebody else's may hold a link of the makefile's name: a new makefile takes
+    // the link's place, and what it points to stays as it was. A named pipe is no file to
+    // replace: refused with the reason, and it stays.
+    void makefileNeverGoesThroughALink_data()
+    {
+        QTest::addColumn<QString>("planted"); // "link:" and what it points to, or what stands there
+        QTest::addColumn<bool>("written");
+        QTest::newRow("link to a file of the user's") << "link:file" << true;
+        QTest::newRow("link to a write-protected file") << "link:protected" << true;
+        QTest::newRow("link to a folder") << "link:folder" << true;
+        QTest::newRow("dangling link") << "link:missing" << true;
+        QTest::newRow("named pipe") << "pipe" << false;
+    }
+
+    void makefileNeverGoesThroughALink()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("x.orv"));
+        const QString makefile = dir.filePath(QStringLiteral("x.omf"));
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        const QString kind = planted.section(QLatin1Char(':'), -1);
+        if (kind == QLatin1String("file") || kind == QLatin1String("protected")) {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the user's\n") == 11);
+            file.close();
+            if (kind == QLatin1String("protected"))
+                QVERIFY(file.setPermissions(QFile::ReadOwner));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(victim));
+        }
+        const QString pipe = planted.startsWith(QLatin1String("link:")) ? QString() : makefile;
+        if (pipe.isEmpty())
+            QVERIFY(QFile::link(victim, makefile));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+        IdeSettings settings;
+        ControlState control;
+        MakefileWriter writer(settings, control);
+        QString error;
+        QCOMPARE(writer.writeMakeFile(source, writer.moduleInfoFromCompilerOptions(), error), written);
+        if (kind == QLatin1String("file") || kind == QLatin1String("protected"))
+            QCOMPARE(read(victim), QByteArray("the user's\n"));
+        else if (kind == QLatin1String("folder"))
+            QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+        else if (kind == QLatin1String("missing"))
+            QVERIFY(!QFileInfo::exists(victim));
+        if (written) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(!QFileInfo(makefile).isSymLink());
+            QVERIFY(read(makefile).startsWith("# Makefile for OrvanBasic Compiler v6\n"));
+        } else {
+            QCOMPARE(error, QStringLiteral("it is not a regular file"));
+            QVERIFY(!QFileInfo(makefile).isFile());
+        }
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Which names a makefile line holds as they are: a control character would end the line or
+    // change what the compiler reads.
+    void namesThatFitInALine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("plain") << "/home/u/prog.orv" << true;
+        QTest::newRow("blanks, umlaut, quote") << QString::fromUtf8("/home/u/M\xc3\xbcll \"1\" x.orv") << true;
+        QTest::newRow("line separator character") << QString::fromUtf8("/home/u/a\xe2\x80\xa8.orv") << true;
+        QTest::newRow("line feed") << "/home/u/x\n-c.orv" << false;
+        QTest::newRow("carriage return") << "/home/u/x\r.orv" << false;
+        QTest::newRow("tab") << "/home/u/x\t.orv" << false;
+        QTest::newRow("escape") << "/home/u/x\x1b[31m.orv" << false;
+        QTest::newRow("delete") << "/home/u/x\x7f.orv" << false;
+        QTest::newRow("next line (C1)") << QString::fromUtf8("/home/u/x\xc2\x85.orv") << false;
+    }
+
+    void namesThatFitInALine()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        QCOMPARE(MakefileWriter::fitsInLine(name), fits);
+        // A source of such a name gets no makefile, and a folder of such a name is no entry of
+        // a folder list.
+        QTemporaryDir dir;
+        const QString folderName = QFileInfo(name).completeBaseName();
+        const QString source = dir.filePath(folderName + QStringLiteral(".orv"));
+        IdeSettings settings;
+        ControlState control;
+        MakefileWriter writer(settings, control);
+        QString error;
+        QCOMPARE(writer.writeMakeFile(source, writer.moduleInfoFromCompilerOptions(), error), fits);
+        QCOMPARE(QFileInfo::exists(dir.filePath(folderName + QStringLiteral(".omf"))), fits);
+        if (!fits)
+            QCOMPARE(error, QStringLiteral("the name of the source file holds a line break or another control character"));
+        const QString folder = dir.filePath(folderName);
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(MakefileWriter::folderListText({folder, dir.path()}),
+                 (fits ? folder + QLatin1Char(';') : QString()) + dir.path() + QLatin1Char(';'));
     }
 };
 

@@ -1,8 +1,11 @@
 #include "IsolatedHome.h"
+#include "PageAccess.h"
+#include "SpecialFiles.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
 #include "editor/OrvanEditor.h"
 #include "mainwindow/OrvanIDE.h"
+#include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
 #include <QDir>
@@ -232,6 +235,52 @@ private slots:
         QCOMPARE(window.asked.size(), 1);
         QCOMPARE(editorAt(window, 0)->text(), QStringLiteral("Print 1\r\n"));
         QCOMPARE(tabs(window)->tabText(0), QStringLiteral("locked.orv*"));
+    }
+
+    // A file that another program replaced by one the editor cannot hold is kept in its editor's
+    // version when the user agrees to reload it, and the log says so. The file of 8 GB (sparse,
+    // taking no disk) was read whole, which fails within the address space given here as it
+    // fails on a machine whose memory it exceeds.
+    void aChangedFileTheEditorCannotHoldIsKept_data()
+    {
+        using SpecialFiles::Replacement;
+        QTest::addColumn<Replacement>("replacement");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("8 GB") << Replacement::SparseFile << (qint64(8) << 30);
+        QTest::newRow("a NUL byte") << Replacement::NulByte << qint64(0);
+        QTest::newRow("a read that fails") << Replacement::Unreadable << qint64(0);
+    }
+
+    void aChangedFileTheEditorCannotHoldIsKept()
+    {
+        QFETCH(SpecialFiles::Replacement, replacement);
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = SpecialFiles::programLines(dir.filePath(QStringLiteral("replaced.orv")), 8);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-100), QFileDevice::FileModificationTime));
+        file.close();
+        ReloadingIDE window;
+        QVERIFY(window.loadFile(path, 0));
+        QVERIFY(SpecialFiles::replaceFile(path, replacement, size));
+        window.answers << 1;
+        {
+            const AddressSpaceLimit limit(mappedBytes() + (size_t(256) << 20));
+            if (limit.alreadyLower())
+                QSKIP("the address space is limited below what the test sets already");
+            QVERIFY(limit.applied());
+            activate();
+        }
+        QVERIFY(!window.ranOutOfAnswers);
+        QCOMPARE(window.asked.size(), 1);
+        QCOMPARE(editorAt(window, 0)->text(), QStringLiteral("Print 1\n"));
+        QCOMPARE(tabs(window)->tabText(0), QStringLiteral("replaced.orv*"));
+        auto *logView = window.findChild<OrvanViewTextEdit *>();
+        QVERIFY(logView);
+        const QString log = logView->toPlainText();
+        QVERIFY2(log.contains(QStringLiteral("Reloading file \"%1\" failed; the editor keeps its version.").arg(path)),
+                 qPrintable(log));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "CompileTestFiles.h"
 #include "IsolatedHome.h"
+#include "PeakMemory.h"
 #include "compiler/runfile/RunFile.h"
 #include "editor/EditorTabWidget.h"
 #include "editor/OrvanEditor.h"
@@ -8,9 +9,14 @@
 #include "views/OrvanViewTextEdit.h"
 
 #include <QAction>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
 
 using namespace CompileTestFiles;
 
@@ -31,6 +37,45 @@ protected:
         askedFiles << files;
         return answers.isEmpty() ? QMessageBox::RejectRole : answers.takeFirst();
     }
+};
+
+// Keeps every thread of the global pool busy until it is released, so that a job started
+// meanwhile waits for a thread.
+class PoolHold
+{
+public:
+    PoolHold()
+        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i) {
+            QThreadPool::globalInstance()->start(QRunnable::create([gates = m_gates] {
+                gates->started.release();
+                gates->open.acquire();
+            }));
+        }
+    }
+    // The window waits for the pool when it goes: it must not meet threads still held.
+    ~PoolHold() { release(); }
+    PoolHold(const PoolHold &) = delete;
+    PoolHold &operator=(const PoolHold &) = delete;
+
+    bool holdsEveryThread() { return m_gates->started.tryAcquire(m_count, 120000); }
+    void release()
+    {
+        m_gates->open.release(m_count - m_released);
+        m_released = m_count;
+    }
+
+private:
+    // Shared with the held threads, which may still be waking when the hold goes.
+    struct Gates
+    {
+        QSemaphore started;
+        QSemaphore open;
+    };
+    const int m_count;
+    int m_released = 0;
+    std::shared_ptr<Gates> m_gates = std::make_shared<Gates>();
 };
 
 // Compiles from the main window, with real programs on disk and the compiler of the built
@@ -379,6 +424,59 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("huge.ovr"))).size() > 0);
     }
 
+    // The line check runs off the window: while it waits for a thread of the pool the window takes
+    // the abort, and the check then ends at once, before it lists a line or a makefile is written.
+    void abortStopsTheLineCheck()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("held.orv")), "TASK MAIN\n" + QByteArray(300, 'x') + "\nEND\n");
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        PoolHold hold;
+        QVERIFY(hold.holdsEveryThread());
+        action(window, "actionCompile_without_module")->trigger();
+        QCOMPARE(ends.count(), 0);
+        QVERIFY(action(window, "actionAbort_compile")->isEnabled());
+        action(window, "actionAbort_compile")->trigger();
+        hold.release();
+        QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 120000);
+        QCOMPARE(ends.failed.count(), 1);
+        QVERIFY2(infoLog(window).contains(QStringLiteral("Compile process aborted by user.")), qPrintable(infoLog(window)));
+        QVERIFY(!compileRows(window).join(QLatin1Char('\n')).contains(QStringLiteral("Line is too long")));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("held.omf"))));
+        QVERIFY(idle(window));
+
+        // The abort is not left behind for the next compile, whose check finds the long line.
+        QVERIFY(compileAndWait(window, ends));
+        QCOMPARE(ends.failed.count(), 2);
+        QVERIFY(compileRows(window).value(0).startsWith(QStringLiteral("held.orv|2|2|Line is too long: 300")));
+    }
+
+    // An include of a gigabyte in one line (a sparse file, which takes no disk) is refused for
+    // that line, measured to its end without the window taking the file into memory.
+    void aHugeIncludeIsRefusedInBoundedMemory()
+    {
+        QTemporaryDir dir;
+        const QString source = write(dir.filePath(QStringLiteral("big.orv")), "#include \"huge.inc\"\nTASK MAIN\nEND\n");
+        QFile huge(dir.filePath(QStringLiteral("huge.inc")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30));
+        huge.close();
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        const PeakMemory memory;
+        QVERIFY(memory.isMeasuring());
+        QVERIFY(compileAndWait(window, ends));
+        const qint64 growth = memory.growth();
+        QCOMPARE(ends.failed.count(), 1);
+        QCOMPARE(compileRows(window).value(0),
+                 QStringLiteral("huge.inc|1|2|Line is too long: 1073741824 characters, the compiler processes a "
+                                "maximum of 255. Everything behind that is cut off without a message."));
+        QVERIFY2(growth < 256 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(growth)));
+        QVERIFY(idle(window));
+    }
+
     // Closing the window while the filters of a compile convert stops the compile: it writes
     // no run file and leaves none of its converted files behind.
     void closingTheWindowStopsTheCompile()
@@ -511,6 +609,67 @@ private slots:
             QCOMPARE(window.askedFiles, QList<QStringList>{{source}});
         if (setup == QLatin1String("makefile"))
             QVERIFY(compileRows(window).join('\n').contains(dir.filePath(QStringLiteral("p.omf"))));
+    }
+
+    // A folder of somebody else's (an archive, a repository) may hold a link of the makefile's
+    // name to a file of the user's: the compile replaces the link and leaves that file as it was.
+    // A named pipe of that name, or a line end or another control character in the source's
+    // name, ends the compile before the compiler runs, with a message that names the file.
+    void hostileFolderKeepsTheUsersFiles_data()
+    {
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("planted"); // at the makefile's name: "link" to the victim, or "pipe"
+        QTest::addColumn<QString>("message"); // %1 the folder; empty: the compile runs
+        QTest::newRow("link to a file of the user's") << "x"
+                                                      << "link" << QString();
+        QTest::newRow("named pipe") << "x"
+                                    << "pipe"
+                                    << "The makefile \"%1/x.omf\" could not be written: it is not a regular file. Compile aborted.";
+        const QString refused = QStringLiteral("The name of the source file \"%1/%2.orv\" holds a line break or another "
+                                               "control character, which no line of the makefile can hold. Compile "
+                                               "aborted; rename the file to compile it.");
+        QTest::newRow("line end in the source's name") << "x\n-c"
+                                                       << "link" << refused.arg(QStringLiteral("%1"), QString::fromUtf8("x\xe2\x90\x8a-c"));
+        QTest::newRow("carriage return in the source's name") << "x\r"
+                                                              << "link" << refused.arg(QStringLiteral("%1"), QString::fromUtf8("x\xe2\x90\x8d"));
+        QTest::newRow("escape in the source's name") << "x\x1b[1m"
+                                                     << "link" << refused.arg(QStringLiteral("%1"), QString::fromUtf8("x\xe2\x90\x9b[1m"));
+    }
+
+    void hostileFolderKeepsTheUsersFiles()
+    {
+        QFETCH(QString, stem);
+        QFETCH(QString, planted);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString victim = write(dir.filePath(QStringLiteral("bashrc")), "alias ls='ls -l'\n");
+        const QString makefile = dir.filePath(stem + QStringLiteral(".omf"));
+        if (planted == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, makefile));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(makefile).constData(), 0600), 0);
+        const QString source = write(dir.filePath(stem + QStringLiteral(".orv")), longProgram(5));
+        QVERIFY(!source.isEmpty());
+        CompilingIDE window;
+        QVERIFY(window.loadFile(source, 0));
+        Ends ends(window);
+        QVERIFY(compileAndWait(window, ends));
+        QVERIFY(idle(window));
+        QCOMPARE(read(victim), QByteArray("alias ls='ls -l'\n"));
+        if (message.isEmpty()) {
+            QVERIFY2(ends.finished.count() == 1, qPrintable(compileRows(window).join(QLatin1Char('\n'))));
+            QVERIFY(!QFileInfo(makefile).isSymLink());
+            QVERIFY(read(makefile).contains("\n-n" + source.toUtf8() + "\n"));
+            QVERIFY(QFileInfo(dir.filePath(stem + QStringLiteral(".ovr"))).size() > 0);
+            return;
+        }
+        QCOMPARE(ends.failed.count(), 1);
+        QCOMPARE(compileRows(window),
+                 QStringList({QStringLiteral("|0|2|") + message.arg(dir.path()), QStringLiteral("|-1|3|Errors: 1 , Warnings: 0")}));
+        struct stat found;
+        QCOMPARE(::lstat(QFile::encodeName(makefile).constData(), &found), 0);
+        QVERIFY(planted == QLatin1String("link") ? S_ISLNK(found.st_mode) : S_ISFIFO(found.st_mode));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.ovr"), QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
 
     // Unsaved editors: saved when the user says so or the settings ask for it, left as they are

@@ -1,6 +1,8 @@
 #include "FileSizeLimit.h"
 #include "IsolatedHome.h"
+#include "PageAccess.h"
 #include "PipeWatchdog.h"
+#include "SpecialFiles.h"
 #include "TestTimeouts.h"
 #include "WindowTestFiles.h"
 #include "app/SettingsStore.h"
@@ -438,6 +440,8 @@ private slots:
                                    << "not a regular file";
         QTest::newRow("/dev/zero") << "/dev/zero"
                                    << "not a regular file";
+        // An empty editor in place of the file, which a save wrote over it.
+        QTest::newRow("a read that fails") << "unreadable" << qt_error_string(EIO);
     }
 
     void badFilesAreRefusedWithAMessage()
@@ -453,6 +457,8 @@ private slots:
             path = writeFile(QStringLiteral("large.orv"), QByteArray(50 * 1024 * 1024, 'a'));
         } else if (kind == QLatin1String("pipe")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("unreadable")) {
+            QVERIFY(SpecialFiles::replaceFile(path, SpecialFiles::Replacement::Unreadable));
         } else if (kind.startsWith(QLatin1Char('/'))) {
             path = kind;
         }
@@ -470,16 +476,39 @@ private slots:
         QVERIFY2(window.questions.at(0).contains(reason), qPrintable(window.questions.at(0)));
     }
 
-    // A file that a named pipe took the place of held the window in the reload's open.
-    void reloadRefusesAPipe()
+    // What another program put in the file's place and the editor cannot hold is not read: the
+    // user is told and the editor keeps its text. A named pipe held the window in the reload's
+    // open; a file of 8 GB (sparse, taking no disk) was read whole, which fails within the
+    // address space given here as it fails on a machine whose memory it exceeds; a file with a
+    // NUL byte was cut short there, and a read that failed emptied the editor.
+    void reloadRefusesWhatTheEditorCannotHold_data()
     {
-        const QString path = writeFile(QStringLiteral("replaced.orv"), "Print 1\n");
+        using SpecialFiles::Replacement;
+        QTest::addColumn<Replacement>("replacement");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("named pipe") << Replacement::NamedPipe << qint64(0);
+        QTest::newRow("8 GB") << Replacement::SparseFile << (qint64(8) << 30);
+        QTest::newRow("a NUL byte") << Replacement::NulByte << qint64(0);
+        QTest::newRow("a read that fails") << Replacement::Unreadable << qint64(0);
+    }
+
+    void reloadRefusesWhatTheEditorCannotHold()
+    {
+        QFETCH(SpecialFiles::Replacement, replacement);
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = SpecialFiles::programLines(dir.filePath(QStringLiteral("replaced.orv")), 8);
         ScriptedIDE window;
         QVERIFY(window.loadFile(path, 0));
-        QVERIFY(QFile::remove(path));
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(SpecialFiles::replaceFile(path, replacement, size));
         const PipeWatchdog watchdog(path, scaledTimeout(10000));
-        QVERIFY(QMetaObject::invokeMethod(&window, "slotReloadFile"));
+        {
+            const AddressSpaceLimit limit(mappedBytes() + (size_t(256) << 20));
+            if (limit.alreadyLower())
+                QSKIP("the address space is limited below what the test sets already");
+            QVERIFY(limit.applied());
+            QVERIFY(QMetaObject::invokeMethod(&window, "slotReloadFile"));
+        }
         QCOMPARE(window.questions,
                  QStringList(QStringLiteral("Error|Reloading file \"%1\" failed; the editor keeps its text.").arg(path)));
         QCOMPARE(window.currentEditor()->text(), QStringLiteral("Print 1\n"));

@@ -87,9 +87,14 @@ private:
     QTemporaryDir m_home;
     QString m_source;
 
-    // A stand-in viewer in its own program folder, for the answers the real one never gives.
+    // A stand-in viewer in its own program folder, for the answers the real one never gives. The
+    // folder's name begins with the name given, else with the test's.
     struct FakeViewer
     {
+        explicit FakeViewer(const QString &folderName)
+            : folder(QDir::tempPath() + QLatin1Char('/')
+                     + (folderName.isEmpty() ? QCoreApplication::applicationName() : folderName) + QStringLiteral("-XXXXXX"))
+        { }
         QTemporaryDir folder;
         QString log() const
         {
@@ -98,9 +103,10 @@ private:
         }
     };
 
-    static std::unique_ptr<FakeViewer> fakeViewer(const QByteArray &body, bool executable = true)
+    static std::unique_ptr<FakeViewer> fakeViewer(const QByteArray &body, bool executable = true,
+                                                  const QString &folderName = QString())
     {
-        auto fake = std::make_unique<FakeViewer>();
+        auto fake = std::make_unique<FakeViewer>(folderName);
         if (!fake->folder.isValid() || !QDir(fake->folder.path()).mkdir(QStringLiteral("help")))
             return nullptr;
         QFile script(fake->folder.filePath(QStringLiteral("help/OrvanHelp")));
@@ -280,25 +286,33 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("executable");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("folderName");
         QTest::newRow("crashes") << QByteArray("read key; echo \"key:$key\" >>\"$log\"\nkill -SEGV $$\n") << true
-                                 << "The help viewer ended unexpectedly. Press F1 to start it again. It printed nothing.";
+                                 << "The help viewer ended unexpectedly. Press F1 to start it again. It printed nothing." << QString();
         // A viewer refused to start ends before it answered: its exit code and its last words say why.
         QTest::newRow("refused at once")
             << QByteArray("read key; echo \"key:$key\" >>\"$log\"\n"
                           "echo 'Running as root without --no-sandbox is not supported. <see the manual>' >&2\nexit 133\n")
             << true
             << "The help viewer ended before it showed its window, with exit code 133. It printed: Running as root "
-               "without --no-sandbox is not supported. <see the manual>";
+               "without --no-sandbox is not supported. <see the manual>"
+            << QString();
         QTest::newRow("ends silently") << QByteArray("read key; echo \"key:$key\" >>\"$log\"\nexit 3\n") << true
                                        << "The help viewer ended before it showed its window, with exit code 3. It "
-                                          "printed nothing.";
+                                          "printed nothing."
+                                       << QString();
         QTest::newRow("other text, then ends")
             << QByteArray("read key; echo \"key:$key\" >>\"$log\"\necho 'cannot open display'\necho 'giving up'\n")
-            << true << "The help viewer ended before it showed its window, with exit code 0. It printed: cannot open display\ngiving up";
+            << true << "The help viewer ended before it showed its window, with exit code 0. It printed: cannot open display\ngiving up" << QString();
         QTest::newRow("closed by the user") << QByteArray("read key; echo \"key:$key\" >>\"$log\"\necho HWND:5\nexit 0\n") << true
-                                            << "";
+                                            << "" << QString();
         QTest::newRow("not executable") << QByteArray("read key; echo \"key:$key\" >>\"$log\"\n") << false
-                                        << "The help viewer \"%1\" could not be started: ";
+                                        << "The help viewer \"%1\" could not be started: " << QString();
+        // The log reads its lines as markup: the viewer's path reads as written all the same.
+        QTest::newRow("not executable, in a folder named like markup")
+            << QByteArray("read key; echo \"key:$key\" >>\"$log\"\n") << false
+            << "The help viewer \"%1\" could not be started: "
+            << "<font size=7 color=red>FLASH ERASED<font size=1>";
     }
 
     void viewerThatEndsOrNeverStarts()
@@ -306,7 +320,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, executable);
         QFETCH(QString, message);
-        auto fake = fakeViewer(body, executable);
+        QFETCH(QString, folderName);
+        auto fake = fakeViewer(body, executable, folderName);
         QVERIFY(fake);
         if (message.contains(QLatin1String("%1")))
             message = message.arg(fake->folder.filePath(QStringLiteral("help/OrvanHelp")));

@@ -276,6 +276,16 @@ private slots:
         QVERIFY(info);
         const QString message = QStringLiteral("Die Datei „%1“ wurde vollständig geladen.").arg(source);
         const auto fits = [info] { return info->fontMetrics().horizontalAdvance(info->text()) <= info->contentsRect().width(); };
+        // The path holds the temporary folder's random name, whose letters make the message
+        // wider or narrower: the window grows by what the bar still lacks for the whole message,
+        // which the label asks for as its widest, until the label has it.
+        const auto roomForTheWhole = [&] {
+            if (info->isVisible() && info->width() < info->maximumWidth())
+                window.resize(window.width() + info->maximumWidth() - info->width(), 600);
+            return info->isVisible() && info->width() >= info->maximumWidth();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(roomForTheWhole(), scaledTimeout(30000));
+        const int wide = window.width();
         QTRY_COMPARE(info->text(), message);
         QVERIFY2(fits(), qPrintable(QStringLiteral("%1 in %2").arg(info->text()).arg(info->width())));
 
@@ -292,7 +302,7 @@ private slots:
                  qPrintable(info->text()));
         QCOMPARE(info->toolTip(), message);
 
-        window.resize(1800, 600);
+        window.resize(wide, 600);
         QTRY_COMPARE(info->text(), message);
         QCOMPARE(info->toolTip(), QString());
     }

@@ -2,11 +2,15 @@
 #include "IsolatedHome.h"
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
+#include "PipeWatchdog.h"
+#include "ShownText.h"
+#include "SpecialFiles.h"
 #include "app/SettingsStore.h"
 #include "app/theme/Theme.h"
 #include "compiler/runfile/RunFile.h"
 #include "dialogs/GlobalSettingsDialog.h"
 #include "mainwindow/modulecontrol/ModuleStatusReport.h"
+#include "views/FlashSectorMap.h"
 #include "views/OrvanViewFlashSectors.h"
 
 #include <QActionGroup>
@@ -238,33 +242,46 @@ private slots:
         QVERIFY(rig.action("actionCompile_without_module")->isEnabled());
     }
 
-    // A port that goes away under a download ends it at once with the port's text, not at the
-    // module's time-out (stretched far beyond the bound here); one that goes away after it takes
-    // the finished download's text off the bar.
-    void portGoneDuringOrAfterADownload_data()
+    // A port that goes away under a download or an erase ends it at once with the port's text,
+    // not at the module's time-out (stretched far beyond the bound here), and the log says that
+    // it failed and why; one that goes away after it takes the finished download's text off the
+    // bar.
+    void portGoneDuringOrAfterARequest_data()
     {
+        QTest::addColumn<bool>("erase");
         QTest::addColumn<bool>("during");
-        QTest::newRow("during the write") << true;
-        QTest::newRow("after the download") << false;
+        QTest::newRow("during the write") << false << true;
+        QTest::newRow("during an erase") << true << true;
+        QTest::newRow("after the download") << false << false;
     }
-    void portGoneDuringOrAfterADownload()
+    void portGoneDuringOrAfterARequest()
     {
+        QFETCH(bool, erase);
         QFETCH(bool, during);
         ModuleWindowRig rig;
         rig.linkDir = std::make_unique<QTemporaryDir>();
-        // During: the module takes the first block and stays silent, so the window waits on it.
+        // During: the module takes the first block and stays silent, or takes the erase and is
+        // still at it, so the window waits on it.
         QStringList switches{"profile T"};
         if (during)
-            switches << "at !DA hold";
+            switches << (erase ? "at !E, delay 600000" : "at !DA hold");
         QVERIFY(rig.open(switches));
         QVERIFY(rig.waitConnected());
-        rig.window->downloadFile = m_runFile;
         const int before = rig.module->received().size();
-        rig.action("actionDownload_program")->trigger();
+        if (erase) {
+            rig.window->eraseMode = 1;
+            rig.action("actionErase_flash")->trigger();
+        } else {
+            rig.window->downloadFile = m_runFile;
+            rig.action("actionDownload_program")->trigger();
+        }
         if (during) {
+            const QString sent = erase ? QStringLiteral("^!E,") : QStringLiteral("^!DA");
             QVERIFY(ModuleWindowRig::waitFor(
-                [&] { return !rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!DA"))).isEmpty(); }));
-            QCOMPARE(rig.progressBar()->format(), QStringLiteral("Downloading file... %p%"));
+                [&] { return !rig.receivedSince(before).filter(QRegularExpression(sent)).isEmpty(); }));
+            const QString going = erase ? QStringLiteral("Erasing flash") : QStringLiteral("Downloading file... %p%");
+            QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.progressBar()->format() == going; }),
+                     qPrintable(rig.progressBar()->format()));
         } else {
             QVERIFY(ModuleWindowRig::waitFor([&] { return rig.logged(QStringLiteral("Download successfully finished.")); }, 120000));
             QVERIFY(rig.pingResumes());
@@ -280,9 +297,16 @@ private slots:
                      qPrintable(rig.progressBar()->format()));
             QVERIFY(!rig.progressBar()->isHidden());
             QVERIFY(!rig.logged(QStringLiteral("Download successfully finished.")));
+            QVERIFY(!rig.logged(QStringLiteral("Erase flash finished.")));
             QVERIFY(!rig.window->debugger().isBusy());
+            const QString failed = (erase ? QStringLiteral("Erase flash failed. (%1)") : QStringLiteral("Download failed. (%1)"))
+                                       .arg(portText);
+            QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.messages().last() == failed; }, 10000),
+                     qPrintable(rig.messages().join('\n')));
+            QCOMPARE(rig.messages().count(failed), 1);
         } else {
             QVERIFY(ModuleWindowRig::waitFor([&] { return rig.progressBar()->isHidden(); }, 10000));
+            QVERIFY2(rig.messages().filter(QStringLiteral("failed")).isEmpty(), qPrintable(rig.messages().join('\n')));
         }
         QVERIFY(rig.messages().filter(QStringLiteral("Timeout")).isEmpty());
         QCOMPARE(rig.action("actionConnect")->text(), QStringLiteral("Co&nnect"));
@@ -602,6 +626,19 @@ private slots:
         small.flashSize = 1000;
         small.flashSectorSize = 65536;
         QTest::newRow("flash smaller than a sector") << small << QStringList() << QString() << QString();
+        ModuleInfo smallest;
+        smallest.flashSize = 4 * 256;
+        smallest.flashSectorSize = 256;
+        smallest.sectorMap = QStringLiteral("n");
+        QTest::newRow("the smallest sectors") << smallest << QStringList{"Flash:  1 of 4 sectors used"} << "nuuu"
+                                              << "0000";
+        ModuleInfo tooSmall = smallest;
+        tooSmall.flashSectorSize = 255;
+        QTest::newRow("sectors smaller than a flash has") << tooSmall << QStringList() << QString() << QString();
+        ModuleInfo tooMany;
+        tooMany.flashSize = 0x4000000;
+        tooMany.flashSectorSize = 16;
+        QTest::newRow("more sectors than a flash has") << tooMany << QStringList() << QString() << QString();
     }
     void sectorGroups()
     {
@@ -670,6 +707,99 @@ private slots:
         QVERIFY(summaryShown);
         // The ping comes back after the answer.
         QVERIFY(rig.pingResumes());
+    }
+
+    // A module whose status answer never ends: the request fails with the link's error in the
+    // log, and the next one is answered.
+    void statusAnswerWithoutEnd()
+    {
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QVERIFY(rig.module->control(QStringLiteral("endless 60000 !AI,1,2,3,")));
+        QTest::keyClick(rig.window.get(), Qt::Key_M, Qt::ControlModifier);
+        const QString failed = QStringLiteral("ERROR: Executing command failed!");
+        QVERIFY2(ModuleWindowRig::waitFor([&] {
+                     return rig.logged(QStringLiteral("Communication error, the debug session was ended. (%1)").arg(failed));
+                 }),
+                 qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.logged(QStringLiteral("Error during Orvan status. (%1)").arg(failed)));
+        QCOMPARE(rig.messages().filter(QStringLiteral("Orvan status:")).size(), 0);
+        QVERIFY(rig.waitConnected());
+        QTest::keyClick(rig.window.get(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.messages().filter(QStringLiteral("Orvan status:")).size() == 1; }));
+    }
+
+    // A module that describes more or smaller sectors than a flash has: the log says so, and the
+    // view builds and shows none of them.
+    void flashSectorsNoFlashHas_data()
+    {
+        QTest::addColumn<QString>("geometry");
+        QTest::addColumn<QString>("refusal");
+        const QString refusal = QStringLiteral(
+            "The module reports %1 flash sectors of %2 Byte, which no flash has: its sector information is not used.");
+        QTest::newRow("4194304 sectors of 16 bytes") << "4000000 10 400000" << refusal.arg(4194304).arg(16);
+        QTest::newRow("4 GB in sectors of a byte") << "FFFFFFFF 1 FFFFFFFF" << refusal.arg(4294967295u).arg(1);
+    }
+    void flashSectorsNoFlashHas()
+    {
+        QFETCH(QString, geometry);
+        QFETCH(QString, refusal);
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T", "geometry " + geometry}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        rig.window->showFlashSectorsView(true);
+        auto *view = rig.window->findChild<OrvanViewFlashSectors *>();
+        QVERIFY(view);
+        QPushButton *refresh = view->findChild<QPushButton *>();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return refresh->isEnabled(); }));
+        refresh->click();
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return rig.logged(refusal); }), qPrintable(rig.messages().join('\n')));
+        QCOMPARE(view->findChildren<QLabel *>().first()->text(),
+                 QStringLiteral("No flash information available. Please read the orvan status."));
+        QCOMPARE(view->findChild<FlashSectorMap *>()->minimumHeight(), 12);
+        QCOMPARE(rig.messages().filter(QStringLiteral("no flash has")).size(), 1);
+        QVERIFY(rig.pingResumes());
+    }
+
+    // Ctrl+L of a file that is no program file: the window never waits on it, the module is not
+    // reset for it, and the log gives the loader's refusal, not the end of a link.
+    void downloadOfAPipeOrADevice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("device") << "/dev/zero";
+    }
+    void downloadOfAPipeOrADevice()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("pipe.ovr");
+        const QString path = kind == "pipe" ? SpecialFiles::namedPipe(pipe) : kind;
+        QVERIFY(!path.isEmpty());
+        ModuleWindowRig rig;
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        QStringList sent;
+        QObject::connect(&rig.debugger(), &OrvanDebugger::signalExternhandler, rig.window.get(),
+                         [&sent](QString name, QString, QVector<quint32>, QByteArray) { sent << name; });
+        const PipeWatchdog watchdog(pipe, scaledTimeout(10000));
+        rig.window->downloadFile = path;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(rig.window.get(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(clock.elapsed() < scaledTimeout(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.logged(QStringLiteral("ERROR: OrvanFile is not a regular file!")), scaledTimeout(10000));
+        QVERIFY(rig.pingResumes());
+        QVERIFY2(!sent.contains(QStringLiteral("RESET")), qPrintable(sent.join(' ')));
+        QVERIFY2(rig.messages().filter(QStringLiteral("Communication error")).isEmpty(), qPrintable(rig.messages().join('\n')));
+        QVERIFY(rig.action("actionDownload_program")->isEnabled());
     }
 
     void downloadWritesTheFlash()
@@ -759,6 +889,54 @@ private slots:
         flash.sort();
         QCOMPARE(flash, ExpectedFlash::linesFor(m_runFile, rig.window->debugger().moduleInfo()));
         QVERIFY(rig.pingResumes());
+    }
+
+    // Names from outside that look like markup read as written: the port's in the log as it opens
+    // and closes and in the status bar, the download file's in the log, and the port's again in
+    // the status request that the lost port ends. Every place that shows a name otherwise is
+    // listed.
+    void markupInNamesReadsAsWritten()
+    {
+        const QString markup = QStringLiteral("<font size=7 color=red>FLASH ERASED<font size=1>");
+        QStringList misread;
+        const auto expectLogged = [&misread](const ModuleWindowRig &rig, const QString &line) {
+            if (!rig.logged(line))
+                misread << QStringLiteral("log: ") + line;
+        };
+        ModuleWindowRig rig;
+        rig.linkDir = std::make_unique<QTemporaryDir>();
+        rig.linkName = markup + QStringLiteral("tty");
+        QVERIFY(rig.open({"profile T"}));
+        QVERIFY(rig.waitConnected());
+        expectLogged(rig, QStringLiteral("ComPort \"%1\" successfully opened.").arg(rig.portPath()));
+        rig.action("actionConnect")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor([&] { return rig.portLabel() == QLatin1String("No ComPort!"); }));
+        expectLogged(rig, QStringLiteral("ComPort \"%1\" closed.").arg(rig.portPath()));
+        rig.action("actionConnect")->trigger();
+        QVERIFY(rig.waitConnected());
+
+        const QString file = m_programs.filePath(markup + QStringLiteral(".ovu"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(m_downloadFile, file));
+        QVERIFY(download(rig, file, "actionDownload_OVU"));
+        QVERIFY2(rig.logged(QStringLiteral("Download successfully finished.")), qPrintable(rig.messages().join('\n')));
+        expectLogged(rig, QStringLiteral("Download %1.ovu started.").arg(markup));
+        QVERIFY(rig.waitConnected());
+
+        QVERIFY(rig.module->control(QStringLiteral("at !I hold")));
+        const int before = rig.module->received().size();
+        rig.action("actionOrvan_status")->trigger();
+        QVERIFY(ModuleWindowRig::waitFor(
+            [&] { return !rig.receivedSince(before).filter(QRegularExpression(QStringLiteral("^!I"))).isEmpty(); }));
+        QVERIFY(rig.module->control(QStringLiteral("vanish")));
+        QVERIFY(QFile::remove(rig.portPath()));
+        const QString portText = QStringLiteral("No %1!").arg(rig.portPath());
+        auto *label = rig.window->findChild<QLabel *>(QStringLiteral("comPortLabel"));
+        QVERIFY2(ModuleWindowRig::waitFor([&] { return label->text() == portText; }, 10000), qPrintable(label->text()));
+        if (shownText(label) != portText)
+            misread << QStringLiteral("status bar: ") + shownText(label);
+        expectLogged(rig, QStringLiteral("Error during Orvan status. (%1)").arg(portText));
+        QVERIFY2(misread.isEmpty(), qPrintable(misread.join('\n') + QStringLiteral("\nThe log:\n") + rig.messages().join('\n')));
     }
 
     // A speed the module cannot take is named in a warning; the request goes out all the same,

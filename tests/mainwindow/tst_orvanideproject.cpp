@@ -2,6 +2,9 @@
 #include "TestTimeouts.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
+#include "app/AppConstants.h"
+#include "app/InterProcessCommunication.h"
+#include "app/SettingsStore.h"
 #include "dialogs/AboutDialogIde.h"
 #include "editor/OrvanEditor.h"
 #include "editor/OrvanViewSearchResults.h"
@@ -13,9 +16,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QMenu>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -24,6 +30,8 @@
 #include <QTreeView>
 #include <QtTest>
 #include <functional>
+
+#include <sys/stat.h>
 
 // The main window with its questions and dialogs answered by the test.
 class ProjectIDE : public OrvanIDE
@@ -59,6 +67,70 @@ protected:
     }
     // Files changed outside are reloaded.
     int askReload(ReloadFileDialog *, const QString &, const QString &, bool) override { return 2; }
+};
+
+// Find all over the files of the project view, from the search window; null without that window.
+SearchWindow *findAllInTheProject(OrvanIDE &window, const QString &expression)
+{
+    window.showSearchWindow(false);
+    auto *search = window.findChild<SearchWindow *>();
+    if (!search)
+        return nullptr;
+    search->findChild<QComboBox *>(QStringLiteral("findTabScopeBox"))->setCurrentIndex(2);
+    emit search->signalApplySearchSettings(false);
+    emit search->signalStartSearchAll(expression, 2);
+    return search;
+}
+
+// Runs as a process of its own for TestOrvanIDEProject::aNamedPipeNeverHoldsTheWindow, in the
+// folder it names: its main.orv includes lib.inc and the named pipe pipe.inc.
+const char *const pipeSearchArgument = "--search-a-project-with-a-pipe";
+
+class PipeSearchInAProcess : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PipeSearchInAProcess(const QString &folder)
+        : m_folder(folder)
+    { }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(AppConstants::applicationName);
+        QCoreApplication::setApplicationVersion(AppConstants::applicationVersion);
+    }
+
+    void searchThenClose()
+    {
+        const QString library = m_folder.filePath(QStringLiteral("lib.inc"));
+        ProjectIDE window;
+        window.show();
+        window.projectFilesChosen = QStringList{m_folder.filePath(QStringLiteral("main.orv"))};
+        window.findChild<QAction *>(QStringLiteral("actionAdd_file"))->trigger();
+        auto *view = window.findChild<OrvanViewProject *>();
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QComboBox *>()->isEnabled() && !view->projectFiles().isEmpty(),
+                                 scaledTimeout(30000));
+        auto *log = window.findChild<OrvanViewTextEdit *>();
+        QVERIFY(log);
+        QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains(QStringLiteral("Not a regular file (a named pipe or a device): pipe.inc")),
+                                 scaledTimeout(30000));
+        QVERIFY(QFile::remove(library));
+        QCOMPARE(mkfifo(QFile::encodeName(library).constData(), 0600), 0);
+        SearchWindow *search = findAllInTheProject(window, QStringLiteral("MOTOR_PIN"));
+        QVERIFY(search);
+        QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains(QStringLiteral("Find all: could not read file \"%1\".").arg(library)),
+                                 scaledTimeout(30000));
+        QCOMPARE(search->statusMessage(), QStringLiteral("Find all: \"MOTOR_PIN\" not found!"));
+        QStringList names;
+        for (const QString &file : view->projectFiles())
+            names << QFileInfo(file).fileName();
+        QCOMPARE(names, QStringList({QStringLiteral("main.orv"), QStringLiteral("lib.inc")}));
+    }
+
+private:
+    const QDir m_folder;
 };
 
 using WindowTabs::editorAt;
@@ -269,12 +341,8 @@ private slots:
         // An unsaved edit in an open file of the project is searched as the editor holds it.
         editorAt(window, 0)->insertAt(QStringLiteral("' MOTOR_PIN in a comment\r\n"), 0, 0);
 
-        window.showSearchWindow(false);
-        auto *search = window.findChild<SearchWindow *>();
+        SearchWindow *search = findAllInTheProject(window, QStringLiteral("MOTOR_PIN"));
         QVERIFY(search);
-        search->findChild<QComboBox *>(QStringLiteral("findTabScopeBox"))->setCurrentIndex(2);
-        emit search->signalApplySearchSettings(false);
-        emit search->signalStartSearchAll(QStringLiteral("MOTOR_PIN"), 2);
         QCOMPARE(search->statusMessage(), QStringLiteral("Search: the project view is not open!"));
 
         window.projectFilesChosen = QStringList{path("project.orv"), path("unfinished.orv")};
@@ -289,6 +357,47 @@ private slots:
         QVERIFY(results);
         QVERIFY2(results->topLevelItem(0)->text(0).contains(QStringLiteral("in 4 of 5 file(s)")),
                  qPrintable(results->topLevelItem(0)->text(0)));
+    }
+
+    // A named pipe among a program's includes never holds the window: the preprocessor refuses
+    // it before it enters the project view, an included file that a pipe replaces later is a file
+    // Find all could not read, and the window then closes. The window runs in a process of its
+    // own, as one caught in a pipe never closed and kept the instance socket, to which the next
+    // start handed its file for nothing.
+    void aNamedPipeNeverHoldsTheWindow()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString main = WindowTestFiles::write(folder.filePath(QStringLiteral("main.orv")),
+                                                    "#include \"lib.inc\"\n#include \"pipe.inc\"\nTASK MAIN\nEND\n");
+        QVERIFY(!WindowTestFiles::write(folder.filePath(QStringLiteral("lib.inc")), "' MOTOR_PIN\n").isEmpty());
+        QCOMPARE(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.inc"))).constData(), 0600), 0);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(pipeSearchArgument), folder.path()});
+        const bool closed = child.waitForFinished(scaledTimeout(120000));
+        if (!closed) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QByteArray output = child.readAll();
+        QVERIFY2(closed, output.constData());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+
+        // The next start with a file is an instance of its own. Finding settings, it asks nothing first.
+        QVERIFY(!InterProcessCommunication::isInstanceRunning());
+        QVERIFY(QDir().mkpath(QFileInfo(SettingsStore::xmlFilePath()).absolutePath()));
+        QVERIFY(QFileInfo::exists(SettingsStore::xmlFilePath())
+                || SettingsStore::saveDocument(SettingsStore::xmlFilePath(), SettingsStore::newDocument()));
+        QProcess next;
+        next.start(QStringLiteral(ORVAN_PROGRAM_DIR "/OrvanIDE"), {main});
+        const auto endNext = qScopeGuard([&next] {
+            next.kill();
+            next.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(InterProcessCommunication::isInstanceRunning() || next.state() == QProcess::NotRunning,
+                                 scaledTimeout(60000));
+        QCOMPARE(next.state(), QProcess::Running);
     }
 
     void codeNavigatorFollowsEditsSavesAndReloads()
@@ -462,5 +571,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrvanIDEProject)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc == 3 && qstrcmp(argv[1], pipeSearchArgument) == 0) {
+        PipeSearchInAProcess search(QString::fromLocal8Bit(argv[2]));
+        return QTest::qExec(&search, 1, argv);
+    }
+    TestOrvanIDEProject test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_orvanideproject.moc"

@@ -1,4 +1,5 @@
 #include "EntitySettings.h"
+#include "ShownText.h"
 #include "app/takeover/SettingsTransferDialog.h"
 
 #include <QCheckBox>
@@ -160,6 +161,23 @@ private slots:
         dialog.slotChooseFile();
         QCOMPARE(dialog.selectedFilePath(), QDir::toNativeSeparators(picked));
         QCOMPARE(checkText(dialog), text);
+    }
+
+    // The picked file's name and what the check reads from the file read as written, also
+    // where they look like markup.
+    void markupReadsAsWritten()
+    {
+        PickingDialog dialog(QList<SettingsFileEntry>{});
+        radio(dialog, QStringLiteral("Take over from a file:"))->setChecked(true);
+        dialog.pick = settingsFile(QStringLiteral("<font size=7 color=red>FLASH ERASED<font size=1>.xml"),
+                                   "<MainWindow IDEVERSION=\"&lt;b&gt;6.1&lt;/b&gt;\"><Geometry XPOS=\"1\"/>"
+                                   "<EditorOptions TABSIZE=\"4\"/></MainWindow>");
+        dialog.slotChooseFile();
+        QStringList shown;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            shown << shownText(label);
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(dialog.pick)), qPrintable(shown.join(QLatin1Char('|'))));
+        QVERIFY2(shown.contains(QStringLiteral("Settings of version <b>6.1</b>")), qPrintable(shown.join(QLatin1Char('|'))));
     }
 };
 

@@ -2,8 +2,11 @@
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
 #include "ExpectedFlash.h"
+#include "ModuleModel.h"
+#include "PipeWatchdog.h"
 #include "RunFileFixture.h"
 #include "SimulatorProcess.h"
+#include "SpecialFiles.h"
 #include "module/OrvanDebugger.h"
 #include "module/SerialConnection.h"
 #include "module/StateMachine.h"
@@ -210,6 +213,118 @@ private slots:
         QCOMPARE(debugger.queryOnlineStatus(), 0);
         QVERIFY(waitFor([&] { return online.count() == 1 && link.module().received().size() > heard; }));
         QCOMPARE(link.module().received().mid(heard), QStringList{"!M;"});
+        QVERIFY(link.close());
+    }
+
+    // A file the loader refuses unread goes no further than the request: the module is not reset
+    // for it, and the caller hears the loader's code, not the end of a queue.
+    void unreadableFileRefusedBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("statusRead");
+        QTest::addColumn<int>("code");
+        QTest::newRow("named pipe") << "pipe" << false << 2010;
+        QTest::newRow("device") << "/dev/zero" << false << 2010;
+        QTest::newRow("folder") << "folder" << true << 2010;
+        // The module's flash is known only once its status was read.
+        QTest::newRow("larger than the module takes") << "large" << true << 2005;
+    }
+    void unreadableFileRefusedBeforeAnythingIsSent()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, statusRead);
+        QFETCH(int, code);
+        QTemporaryDir folder;
+        QString path = kind;
+        if (kind == "pipe")
+            path = SpecialFiles::namedPipe(folder.filePath("pipe.ovr"));
+        else if (kind == "folder")
+            path = QDir(folder.path()).mkdir("folder.ovr") ? folder.filePath("folder.ovr") : QString();
+        else if (kind == "large")
+            path = SpecialFiles::sparseFile(folder.filePath("large.ovr"), qint64(64) << 20, "GI");
+        QVERIFY(!path.isEmpty());
+        const PipeWatchdog watchdog(folder.filePath("pipe.ovr"), scaledTimeout(10000));
+        Link link;
+        QVERIFY(link.open({"profile T"}));
+        if (statusRead)
+            QVERIFY(readStatus(link));
+        OrvanDebugger &debugger = *link.debugger;
+        QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
+        const int heard = link.module().received().size();
+        QCOMPARE(debugger.download(path, 0), code);
+        QVERIFY(!debugger.isBusy());
+        QSignalSpy online(&debugger, &OrvanDebugger::signalOnlineStatus);
+        QCOMPARE(debugger.queryOnlineStatus(), 0);
+        QVERIFY(waitFor([&] { return online.count() == 1 && link.module().received().size() > heard; }));
+        QCOMPARE(link.module().received().mid(heard), QStringList{"!M;"});
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(link.close());
+    }
+
+    // The sectors a module describes are believed as far as a flash could have them; beyond, the
+    // record keeps no sector information and the refusal names what was described.
+    void flashSectorsOfTheModule_data()
+    {
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<quint32>("sectorSize");
+        QTest::addColumn<quint32>("sectorCount");
+        QTest::addColumn<qulonglong>("refusedSectors");
+        QTest::addColumn<quint32>("refusedSize");
+        for (const char type : QByteArray("TSQGP")) {
+            ModuleModel::Profile profile;
+            QVERIFY(ModuleModel::profileOf(type, profile));
+            QTest::addRow("profile %c", type) << QStringList{QStringLiteral("profile %1").arg(type)} << profile.sectorSize
+                                              << profile.sectorCount << qulonglong(0) << 0u;
+        }
+        const auto geometry = [](const char *numbers) { return QStringList{"profile T", QStringLiteral("geometry ") + numbers}; };
+        QTest::newRow("the most sectors") << geometry("1000000 100 10000") << 0x100u << 0x10000u << qulonglong(0) << 0u;
+        QTest::newRow("one sector more") << geometry("1000000 100 10001") << 0u << 0u << qulonglong(0x10001) << 0x100u;
+        QTest::newRow("the smallest sectors") << geometry("10000 100 100") << 0x100u << 0x100u << qulonglong(0) << 0u;
+        QTest::newRow("sectors one byte smaller") << geometry("10000 FF 100") << 0u << 0u << qulonglong(0x101) << 0xFFu;
+        QTest::newRow("4194304 sectors of 16 bytes") << geometry("4000000 10 400000") << 0u << 0u << qulonglong(0x400000)
+                                                     << 0x10u;
+        QTest::newRow("4 GB in sectors of a byte") << geometry("FFFFFFFF 1 FFFFFFFF") << 0u << 0u
+                                                   << qulonglong(0xFFFFFFFF) << 1u;
+    }
+    void flashSectorsOfTheModule()
+    {
+        QFETCH(QStringList, switches);
+        QFETCH(quint32, sectorSize);
+        QFETCH(quint32, sectorCount);
+        QFETCH(qulonglong, refusedSectors);
+        QFETCH(quint32, refusedSize);
+        Link link;
+        QVERIFY(link.open(switches));
+        QSignalSpy refused(link.debugger.get(), &OrvanDebugger::signalFlashSectorsRefused);
+        QVERIFY(readStatus(link));
+        const ModuleInfo info = link.debugger->moduleInfo();
+        QCOMPARE(info.flashSectorSize, sectorSize);
+        QCOMPARE(info.flashSectorCount, sectorCount);
+        QCOMPARE(info.sectorMap.isEmpty(), sectorSize == 0);
+        QCOMPARE(refused.count(), refusedSectors != 0 ? 1 : 0);
+        if (refusedSectors != 0) {
+            QCOMPARE(refused.at(0).at(0).toULongLong(), refusedSectors);
+            QCOMPARE(refused.at(0).at(1).toUInt(), refusedSize);
+        }
+        QVERIFY(link.close());
+    }
+
+    // A status answer that never ends fails the request with the link's error, and the queue
+    // takes the next one.
+    void statusAnswerWithoutEnd()
+    {
+        Link link;
+        QVERIFY(link.open({"profile G", "endless 60000 !AI,1,2,3,"}));
+        QSignalSpy errors(link.debugger.get(), &OrvanDebugger::signalErrorCode);
+        QSignalSpy ready(link.debugger.get(), &OrvanDebugger::signalOrvanInfoReady);
+        QCOMPARE(link.debugger->readModuleStatus(), 0);
+        QVERIFY(waitFor([&] { return errors.count() == 1; }));
+        QCOMPARE(errors.at(0).at(0).toInt(), 1008);
+        QVERIFY(waitFor([&] { return !link.debugger->isBusy(); }));
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(readStatus(link));
+        QCOMPARE(link.debugger->moduleInfo().typeChar, QChar('G'));
+        QCOMPARE(errors.count(), 1);
         QVERIFY(link.close());
     }
 

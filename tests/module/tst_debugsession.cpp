@@ -333,18 +333,43 @@ private slots:
         QVERIFY(link.close());
     }
 
+    // A module that answers with more bytes than asked: the read takes those asked for.
+    void answerBeyondTheBytesAsked_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("two bytes more") << "!M,01,02,03,04,05,06;" << QByteArray::fromHex("01020304");
+        QTest::newRow("as many as asked") << "!M,01,02,03,04;" << QByteArray::fromHex("01020304");
+        QTest::newRow("fewer") << "!M,01,02;" << QByteArray::fromHex("0102");
+    }
+    void answerBeyondTheBytesAsked()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, bytes);
+        Link link;
+        QVERIFY(link.open({"profile P", "load " + m_watchProgram}));
+        QVERIFY(readStatus(link));
+        link.debugger->loadDebugInfo(m_watchProgram);
+        QVERIFY(link.module().control("answer " + answer));
+        QCOMPARE(read(link, 0xC0010000, 4), bytes);
+        QVERIFY(link.close());
+    }
+
     void refusedOrBrokenReads_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("timesOut");
-        QTest::newRow("wrong security code") << "security 4711" << false;
-        QTest::newRow("answer without its end") << "answer !M,01,0" << true;
-        QTest::newRow("line closed mid-frame") << "at !V cut" << true;
+        QTest::addColumn<int>("error");
+        QTest::newRow("wrong security code") << "security 4711" << false << 0;
+        QTest::newRow("answer without its end") << "answer !M,01,0" << true << 0;
+        QTest::newRow("line closed mid-frame") << "at !V cut" << true << 0;
+        QTest::newRow("parts without end") << "endless 60000 !M,01" << false << 1008;
     }
     void refusedOrBrokenReads()
     {
         QFETCH(QString, fault);
         QFETCH(bool, timesOut);
+        QFETCH(int, error);
         Link link;
         QVERIFY(link.open({"profile P", "load " + m_watchProgram}));
         QVERIFY(readStatus(link));
@@ -354,12 +379,13 @@ private slots:
         QSignalSpy data(&debugger, &OrvanDebugger::signalEvaluateVariableData);
         QSignalSpy refused(&debugger, &OrvanDebugger::signalWrongSecurityCode);
         QSignalSpy failed(&debugger, &OrvanDebugger::signalFinalTimeout);
-        QSignalSpy error(&debugger, &OrvanDebugger::signalErrorCode);
+        QSignalSpy errors(&debugger, &OrvanDebugger::signalErrorCode);
         if (timesOut)
             StateMachine::setWaitScale(1);
         QCOMPARE(debugger.readVariable(0xC0010000, 300), 0);
-        QVERIFY(waitFor([&] { return failed.count() + error.count() > 0; }));
+        QVERIFY(waitFor([&] { return failed.count() + errors.count() > 0; }));
         QVERIFY(idle(link));
+        QCOMPARE(errors.isEmpty() ? 0 : errors.at(0).at(0).toInt(), error);
         QCOMPARE(data.count(), 0);
         QCOMPARE(refused.count(), fault.startsWith("security") ? 1 : 0);
         QVERIFY(link.close());

@@ -50,6 +50,8 @@ private slots:
                               << "FEHLER: FLOWCONTROL";
         QTest::newRow("2009") << 2009 << "ERROR: Orvan FLASH sector size is 0!"
                               << "FEHLER: Orvan-FLASH-Sektorgröße ist 0!";
+        QTest::newRow("2010") << 2010 << "ERROR: OrvanFile is not a regular file!"
+                              << "FEHLER: Die Orvan-Datei ist keine reguläre Datei!";
         QTest::newRow("7 unknown") << 7 << "Error: Unknown error"
                                    << "Fehler: Unbekannter Fehler";
         QTest::newRow("2011 unknown") << 2011 << "Error: Unknown error"

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 
 // Steps of the receiver as short texts: "ack", "nak", "reply:06", "answer:<body>".
@@ -31,6 +33,22 @@ QByteArray withBrokenSum(QByteArray frame)
 {
     frame[frame.size() - 2] = frame.at(frame.size() - 2) == '0' ? '1' : '0';
     return frame;
+}
+
+// The bytes as a line gives them when it is read as soon as each arrives.
+QList<QByteArray> oneByOne(const QByteArray &bytes)
+{
+    QList<QByteArray> chunks;
+    for (const char byte : bytes)
+        chunks << QByteArray(1, byte);
+    return chunks;
+}
+
+double threadCpuSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -161,6 +179,21 @@ private slots:
         QTest::newRow("second frame half arrived")
             << QList<QByteArray>{status + report.left(7), report.mid(7)}
             << (ackStatus + QStringList{"reply:06", "answer:!AB,S,12;"});
+        // Frames that are never completed: their length fields reach beyond what comes.
+        const QByteArray unfinished(":PFFFF");
+        const QByteArray alsoUnfinished(":P0100");
+        const QStringList both = ackStatus + QStringList{"reply:06", "answer:!AB,S,12;"};
+        QTest::newRow("whole frame behind an unfinished one, a byte at a time")
+            << oneByOne(unfinished + status) << ackStatus;
+        QTest::newRow("whole frames behind unfinished ones")
+            << QList<QByteArray>{unfinished + alsoUnfinished + status + report} << both;
+        QTest::newRow("whole frames behind unfinished ones, a byte at a time")
+            << oneByOne(unfinished + alsoUnfinished + status + report) << both;
+        QTest::newRow("unfinished frames before each whole one, a byte at a time")
+            << oneByOne(unfinished + status + alsoUnfinished + report) << both;
+        QTest::newRow("whole frame completed behind unfinished ones")
+            << QList<QByteArray>{unfinished + alsoUnfinished + status.left(9), status.mid(9) + report}
+            << both;
     }
     void receiverSteps()
     {
@@ -186,6 +219,34 @@ private slots:
         receiver.append(frame.mid(4, 10));
         QVERIFY(drain(receiver).isEmpty());
         QCOMPARE(receiver.pending(), frame.left(14));
+    }
+
+    // Each byte behind an unfinished frame is looked at once, not again with every byte that
+    // follows: a line full of frame starts whose ends never come does not stall the link.
+    void searchBehindAnUnfinishedFrameTakesEachByteOnce()
+    {
+        QByteArray noise(":PFFFF");
+        while (noise.size() < 0xFFFF)
+            noise += ":PFFF0";
+        noise.truncate(0xFFFF);
+        LinkProtocol protocol;
+        LinkReceiver receiver(protocol);
+        LinkReceiver::Item item;
+        QStringList steps;
+        const double start = threadCpuSeconds();
+        for (int round = 0; round < 4; ++round) {
+            for (const char byte : noise) {
+                receiver.append(QByteArray(1, byte));
+                while (receiver.next(&item, false))
+                    steps << item.data.toHex();
+            }
+        }
+        const double seconds = threadCpuSeconds() - start;
+        // Each round ends with the first frame complete, its sum wrong.
+        QCOMPARE(steps, (QStringList{"15", "15", "15", "15"}));
+        QVERIFY(receiver.pending().isEmpty());
+        // A search through all of it with each byte takes over twenty seconds here; once, well under one.
+        QVERIFY2(seconds < 4, qPrintable(QString::number(seconds) + " s"));
     }
 
     void hardwareTestTextIsRaw()

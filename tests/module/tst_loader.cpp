@@ -1,5 +1,8 @@
 #include "ConsoleCompilerProcess.h"
+#include "PipeWatchdog.h"
 #include "RunFileFixture.h"
+#include "SpecialFiles.h"
+#include "TestTimeouts.h"
 #include "compiler/runfile/KeyTables.h"
 #include "module/Loader.h"
 
@@ -121,7 +124,11 @@ void compareLoaded(const QString &runFile, const QString &downloadFile, const Mo
 
 } // namespace
 
+// Makes a file in the folder given and returns its path.
+using Maker = std::function<QString(const QString &folder)>;
+
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(Maker)
 Q_DECLARE_METATYPE(QList<Section>)
 Q_DECLARE_METATYPE(ModuleInfo)
 Q_DECLARE_METATYPE(Entries)
@@ -231,6 +238,71 @@ private slots:
         Loader loader(0xFA0000, 0x50000);
         QCOMPARE(loader.load(m_dir.filePath("nothing.ovr"), module('T')), 2004);
         QCOMPARE(loader.check(m_dir.filePath("nothing.ovr"), module('T')), 2004);
+    }
+
+    // Nothing but a regular file of a size a program for the module can have is read: a named
+    // pipe would hold the caller until a writer comes, a device or a huge file would be read for
+    // as long as it gives bytes.
+    void refusedUnread_data()
+    {
+        QTest::addColumn<Maker>("maker");
+        QTest::addColumn<int>("code");
+        const auto pipe = [](const QString &folder) { return SpecialFiles::namedPipe(folder + "/pipe.ovr"); };
+        QTest::newRow("named pipe") << Maker(pipe) << 2010;
+        QTest::newRow("link to a named pipe") << Maker([pipe](const QString &folder) {
+            const QString link = folder + "/link.ovr";
+            return QFile::link(pipe(folder), link) ? link : QString();
+        }) << 2010;
+        QTest::newRow("device") << Maker([](const QString &) { return QStringLiteral("/dev/zero"); }) << 2010;
+        QTest::newRow("folder") << Maker([](const QString &folder) {
+            return QDir(folder).mkdir("folder.ovr") ? folder + "/folder.ovr" : QString();
+        }) << 2010;
+        QTest::newRow("one byte more than the module takes") << Maker([](const QString &folder) {
+            const qint64 largest = qint64(Loader(0xFA0000, 0x50000).largestFileFor(module('T')));
+            return SpecialFiles::sparseFile(folder + "/large.ovr", largest + 1, "GI");
+        }) << 2005;
+        QTest::newRow("3 GB") << Maker([](const QString &folder) {
+            return SpecialFiles::sparseFile(folder + "/huge.ovr", qint64(3) << 30, "GI");
+        }) << 2005;
+        QTest::newRow("a program file") << Maker([this](const QString &) {
+            return fixture("program.ovr", simpleSections());
+        }) << 0;
+    }
+    void refusedUnread()
+    {
+        QFETCH(Maker, maker);
+        QFETCH(int, code);
+        QTemporaryDir folder;
+        const QString path = maker(folder.path());
+        QVERIFY(!path.isEmpty());
+        // Code that opens the pipe after all is let go once the time is up, and then fails.
+        const PipeWatchdog watchdog(folder.filePath("pipe.ovr"), scaledTimeout(10000));
+        Loader loader(0xFA0000, 0x50000);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(loader.load(path, module('T')), code);
+        QCOMPARE(loader.check(path, module('T')), code);
+        QCOMPARE(Loader::refusalOf(path, loader.largestFileFor(module('T'))), code);
+        QCOMPARE(Loader::fileGenerationOf(path), code == 2010 ? -1 : 1);
+        QVERIFY(clock.elapsed() < scaledTimeout(10000));
+    }
+
+    // Every program file of a module fits its bound, the debug tables at their largest as well.
+    void largestFileFollowsTheModule()
+    {
+        const Loader loader(0xFA0000, 0x50000);
+        ModuleInfo small = module('T');
+        small.dataFlashSize = 0;
+        ModuleInfo larger = small;
+        larger.flashSize += 0x100000;
+        larger.dataFlashSize = 0x80000;
+        larger.auxAreaSize = 0x2000;
+        QCOMPARE(loader.largestFileFor(larger) - loader.largestFileFor(small), quint64(0x182000));
+        // The image and the window, then headers, tables, long names and the checksum.
+        QCOMPARE(loader.largestFileFor(small), quint64(0x100000 + 0x50000 + 92 + 4 + 6 + 0xFFFF * (24 + 268 + 16 + 33 + 256)));
+        ModuleInfo boundless = small;
+        boundless.flashSize = boundless.dataFlashSize = boundless.auxAreaSize = 0xFFFFFFFF;
+        QCOMPARE(loader.largestFileFor(boundless), Loader::largestReadable);
     }
 
     void checksumWeightWrapsAfter32768Bytes()

@@ -217,6 +217,40 @@ private slots:
         QCOMPARE(deviceGenerationOf(type), generation);
         QCOMPARE(deviceModelName(type), model);
     }
+
+    // The program and the data flash count together, and the module's own count stands beside
+    // them; a record without a sector size has no sectors to doubt.
+    void flashSectorBounds_data()
+    {
+        QTest::addColumn<quint32>("flashSize");
+        QTest::addColumn<quint32>("dataFlashSize");
+        QTest::addColumn<quint32>("sectorSize");
+        QTest::addColumn<quint32>("sectorCount");
+        QTest::addColumn<qulonglong>("described");
+        QTest::addColumn<bool>("plausible");
+        QTest::newRow("both areas at the most") << 0x800000u << 0x800000u << 0x100u << 0u << qulonglong(0x10000) << true;
+        QTest::newRow("one data sector more") << 0x800000u << 0x800100u << 0x100u << 0u << qulonglong(0x10001) << false;
+        QTest::newRow("a part sector counts not") << 0x8000FFu << 0x800000u << 0x100u << 0u << qulonglong(0x10000) << true;
+        QTest::newRow("the module's count beyond") << 0x10000u << 0u << 0x100u << 0x10001u << qulonglong(0x10001) << false;
+        QTest::newRow("sectors below the smallest") << 0x10000u << 0u << 0xFFu << 0x100u << qulonglong(0x101) << false;
+        QTest::newRow("no sector size") << 0xFFFFFFFFu << 0xFFFFFFFFu << 0u << 0xFFFFFFFFu << qulonglong(0) << true;
+    }
+    void flashSectorBounds()
+    {
+        QFETCH(quint32, flashSize);
+        QFETCH(quint32, dataFlashSize);
+        QFETCH(quint32, sectorSize);
+        QFETCH(quint32, sectorCount);
+        QFETCH(qulonglong, described);
+        QFETCH(bool, plausible);
+        ModuleInfo info;
+        info.flashSize = flashSize;
+        info.dataFlashSize = dataFlashSize;
+        info.flashSectorSize = sectorSize;
+        info.flashSectorCount = sectorCount;
+        QCOMPARE(describedFlashSectors(info), described);
+        QCOMPARE(hasPlausibleFlashSectors(info), plausible);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModuleInfo)

@@ -145,6 +145,14 @@ class TestStateMachine : public QObject
 private:
     std::unique_ptr<Link> link;
 
+    // The bytes the module has sent since this was asked the last time.
+    qint64 sentSinceLastCount()
+    {
+        if (!link->module->control("linecount"))
+            return 0;
+        return link->module->linesStartingWith("line ").last().section(' ', 2, 2).toLongLong();
+    }
+
 private slots:
     void init()
     {
@@ -588,6 +596,49 @@ private slots:
         // The debugger answers every error by resetting the machine.
         link->machine.slotResetValues();
         QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    // A module that keeps sending parts of an answer and never its last one: past what a real
+    // answer carries, the command fails, and the parts still coming are dropped without a word.
+    void answerWithoutEndFailsTheCommand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVector<quint32>>("parameters");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("most");
+        const int status = 28 * (LinkProtocol::LargestBody + 1);
+        const int data = LinkProtocol::LargestBody;
+        QTest::newRow("identity") << "ORVANIDENTIFY" << QVector<quint32>{} << "!AI,1,2,3," << status;
+        QTest::newRow("memory") << "ORVANMEMORY" << QVector<quint32>{0} << "!AY,0,10,20," << status;
+        QTest::newRow("program") << "ORVANBASICPROGRAM" << QVector<quint32>{} << "S,1A00,0," << status;
+        QTest::newRow("token list") << "GETTOKENADDRLIST" << QVector<quint32>{} << "!M,0123" << data;
+        QTest::newRow("variable") << "DEBUGREADVARIABLE" << QVector<quint32>{0x8000, 4} << "!M,00" << data;
+    }
+    void answerWithoutEndFailsTheCommand()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVector<quint32>, parameters);
+        QFETCH(QString, part);
+        QFETCH(int, most);
+        QVERIFY(link->module->control("endless 60000 " + part));
+        QCOMPARE(link->run(name, {}, parameters),
+                 (QStringList{QStringLiteral("log:1:0:Answer too long %1, %2").arg(name).arg(most), "error:1008"}));
+        QCOMPARE(link->machine.state(), StateMachine::INAKTIVE);
+        // More parts come and are taken without a word until the module is asked something else.
+        sentSinceLastCount();
+        qint64 sent = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (sent += sentSinceLastCount()) > 2 * 60000; }, scaledTimeout(20000)));
+        QCOMPARE(link->recorder.events.size(), 2);
+        QCOMPARE(link->run("ENABLEBREAKPOINTS"), QStringList{"ready:ENABLEBREAKPOINTS"});
+    }
+
+    // The test text is not kept; its end is still found when it comes cut into pieces (a loaded
+    // machine may read some of them at once).
+    void hardwareTestEndCutBetweenReads()
+    {
+        QVERIFY(link->module->control("split 4"));
+        QCOMPARE(withTestTextJoined(link->run("HARDWARETEST")),
+                 (QStringList{"hw:RAM test ok\nTest end: 0 errors\n", "ready:HARDWARETEST"}));
     }
 
     void downloadBlockIsNotSentAgain()

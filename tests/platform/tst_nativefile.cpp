@@ -295,6 +295,104 @@ private slots:
         QCOMPARE(cause, EAGAIN);
     }
 
+    // What stands at an output's name in a folder of somebody else's: a symbolic link to a file
+    // of the user's, to a folder, a pipe or nothing, or a pipe or a folder itself. A link is
+    // replaced or deleted itself and never opened for writing, so what it points to stays as it
+    // was; what is no file is neither replaced nor deleted.
+    void linksAreReplacedAndNoFilesRefused_data()
+    {
+        QTest::addColumn<QString>("planted"); // "link:" and what it points to, or what stands there
+        QTest::addColumn<bool>("replaceable");
+        QTest::newRow("link to a file") << "link:file" << true;
+        QTest::newRow("link to a folder") << "link:folder" << true;
+        QTest::newRow("link to a named pipe") << "link:pipe" << true;
+        QTest::newRow("dangling link") << "link:missing" << true;
+        QTest::newRow("named pipe") << "pipe" << false;
+        QTest::newRow("folder") << "folder" << false;
+    }
+
+    void linksAreReplacedAndNoFilesRefused()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, replaceable);
+        const bool link = planted.startsWith(QLatin1String("link:"));
+        const QString kind = planted.section(QLatin1Char(':'), -1);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("out.bin"));
+        const QString other = dir.filePath(QStringLiteral("elsewhere"));
+        const QString made = link ? other : name;
+        // Made anew before each step; what the name points to or holds, as it must stay.
+        const auto plant = [&] {
+            for (const QString &path : {name, other}) {
+                if (!QFile::remove(path))
+                    QDir(path).removeRecursively();
+            }
+            if (kind == QLatin1String("file"))
+                writeFile(made, "the user's");
+            else if (kind == QLatin1String("folder"))
+                QVERIFY(QDir().mkpath(made + QStringLiteral("/inside")));
+            else if (kind == QLatin1String("pipe"))
+                QCOMPARE(::mkfifo(QFile::encodeName(made).constData(), 0600), 0);
+            if (link)
+                QVERIFY(QFile::link(other, name));
+        };
+        const auto untouched = [&] {
+            struct stat found;
+            const bool there = ::lstat(QFile::encodeName(made).constData(), &found) == 0;
+            if (kind == QLatin1String("file"))
+                return there && S_ISREG(found.st_mode) && readFile(made) == "the user's";
+            if (kind == QLatin1String("folder"))
+                return there && S_ISDIR(found.st_mode) && QFileInfo(made + QStringLiteral("/inside")).isDir();
+            if (kind == QLatin1String("pipe"))
+                return there && S_ISFIFO(found.st_mode);
+            return !there;
+        };
+        const auto nameIsNewFile = [&] {
+            return QFileInfo(name).isFile() && !QFileInfo(name).isSymLink() && readFile(name) == "new";
+        };
+
+        plant();
+        QCOMPARE(NativeFile::canReplace(name), replaceable);
+        QVERIFY(untouched());
+        QCOMPARE(NativeFile::isOtherThanFile(name), !replaceable);
+
+        plant();
+        const QString temporary = dir.filePath(QStringLiteral("out.bin.part"));
+        writeFile(temporary, "new");
+        QCOMPARE(NativeFile::replace(temporary, name), replaceable);
+        QVERIFY(untouched());
+        QCOMPARE(nameIsNewFile(), replaceable);
+        QCOMPARE(QFile::exists(temporary), !replaceable);
+        QFile::remove(temporary);
+
+        plant();
+        errno = 0;
+        QCOMPARE(NativeFile::replaceContents(name, "new"), replaceable);
+        const int cause = errno;
+        QVERIFY(untouched());
+        QCOMPARE(nameIsNewFile(), replaceable);
+        if (!replaceable)
+            QCOMPARE(cause, kind == QLatin1String("folder") ? EISDIR : EEXIST);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::System), QStringList());
+
+        // Written in place or made anew, a file does not open through a link at all.
+        for (const int access : {int(NativeFile::WriteAccess), int(NativeFile::ReadAccess | NativeFile::WriteAccess), int(NativeFile::ReadAccess)}) {
+            for (const auto disposition : {NativeFile::CreateAlways, NativeFile::OpenAlways, NativeFile::OpenExisting}) {
+                if (!(access & NativeFile::WriteAccess) && disposition == NativeFile::OpenExisting)
+                    continue;
+                plant();
+                NativeFile file;
+                QVERIFY(!file.open(name, access, disposition));
+                QVERIFY(untouched());
+            }
+        }
+
+        plant();
+        QCOMPARE(NativeFile::remove(name), replaceable);
+        QVERIFY(untouched());
+        QCOMPARE(QFileInfo(name).isSymLink() || QFileInfo::exists(name), !replaceable);
+    }
+
     // Two pieces land in order as one stretch of the file, whichever of them is empty; where
     // the file takes only part (a size limit), the count says how much landed and the rest is
     // not written over it. limit 0: no limit.

@@ -1,4 +1,5 @@
 #include "ModalAnswer.h"
+#include "ShownText.h"
 #include "views/BmpSizeDialog.h"
 #include "views/MemoryViewer.h"
 
@@ -461,17 +462,27 @@ private slots:
                  QStringList{QStringLiteral("full-disk")});
     }
 
+    // The error names the target as written, also one that looks like markup; the log reads
+    // its lines as markup.
+    void targetThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain name") << "missing";
+        QTest::newRow("name like markup") << "<font size=7 color=red>FLASH ERASED<font size=1>";
+    }
     void targetThatCannotBeOpened()
     {
+        QFETCH(QString, folder);
         AnsweredViewer viewer;
         viewer.setData(goldenBlock(), 0);
-        const QString missingFolder = m_folder.filePath(QStringLiteral("missing"));
+        const QString missingFolder = m_folder.filePath(folder);
         viewer.target = missingFolder + QStringLiteral("/dump.bin");
         viewer.filter = MemoryViewer::FilterBitmap;
         QSignalSpy errors(&viewer, &MemoryViewer::signalError);
         viewer.slotSaveInFile();
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.first().first().toString(), QStringLiteral("Cannot open file %1").arg(viewer.target));
+        QCOMPARE(shownText(errors.first().first().toString(), Qt::RichText),
+                 QStringLiteral("Cannot open file %1").arg(viewer.target));
         QCOMPARE(viewer.sizeQuestions, 0);
         QVERIFY(!QFileInfo::exists(missingFolder));
         // The folder is remembered all the same, and the filter that was chosen.

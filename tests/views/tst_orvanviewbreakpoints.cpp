@@ -1,5 +1,6 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "ShownText.h"
 #include "platform/ExactCaseFileInfo.h"
 #include "views/OrvanViewBreakpoints.h"
 
@@ -144,6 +145,17 @@ private slots:
     {
         delete m_view;
         m_view = nullptr;
+    }
+
+    // A file name or a source line that looks like markup reads as written in the tips.
+    void markupInTipsReadsAsWritten()
+    {
+        const QString name = QStringLiteral("<font size=7 color=red>FLASH ERASED<font size=1>.orv");
+        Breakpoint marked(ExactCaseFileInfo(m_dir.filePath(name)), 3);
+        marked.setLineText(QStringLiteral("PRINT \"<b>bold</b> &amp; more\""));
+        m_view->setBreakpoints({marked});
+        QCOMPARE(shownText(m_view->item(0, 1)->toolTip()), nativeFilePath(QFileInfo(m_dir.filePath(name))));
+        QCOMPARE(shownText(m_view->item(0, 2)->toolTip()), QStringLiteral("PRINT \"<b>bold</b> &amp; more\""));
     }
 
     void rowsAndToolTips()

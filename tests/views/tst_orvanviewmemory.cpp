@@ -1,5 +1,6 @@
 #include "CopiedText.h"
 #include "MemoryReadViews.h"
+#include "ShownText.h"
 #include "views/OrvanViewMemory.h"
 
 #include <QAction>
@@ -86,6 +87,8 @@ private slots:
                                             << "16" << true << QString() << refused.arg("4294967296");
         QTest::newRow("negative offset") << "-1"
                                          << "16" << false << QString() << refused.arg("-1");
+        QTest::newRow("offset like markup") << "<b>12</b>"
+                                            << "16" << true << QString() << refused.arg("<b>12</b>");
     }
 
     // The field says what the number is: an offset into the flash area, not an address.
@@ -121,7 +124,8 @@ private slots:
         if (request.isEmpty()) {
             QCOMPARE(requests.size(), 0);
             QCOMPARE(warnings.size(), 1);
-            QCOMPARE(warnings.first().first().toString(), warning);
+            // The log reads its lines as markup: what the user typed reads as typed.
+            QCOMPARE(shownText(warnings.first().first().toString(), Qt::RichText), warning);
         } else {
             QCOMPARE(warnings.size(), 0);
             QCOMPARE(requests.size(), 1);

@@ -1,3 +1,4 @@
+#include "ShownText.h"
 #include "app/theme/Theme.h"
 #include "views/OrvanViewTextEdit.h"
 
@@ -14,7 +15,8 @@
 namespace {
 
 // While it lives, answers the log's modal dialogs: a file dialog gets the path typed in (an empty
-// path cancels it) and tells the folder it opened in; a message box tells its text and is closed.
+// path cancels it) and tells the folder it opened in; a message box tells the text it shows and
+// is closed.
 class DialogAnswerer
 {
 public:
@@ -31,7 +33,7 @@ public:
                 dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
                 QMetaObject::invokeMethod(dialog, "accept");
             } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                message = box->text();
+                message = shownText(box->text(), box->textFormat());
                 box->accept();
             }
         });
@@ -154,15 +156,23 @@ private slots:
         QVERIFY(!log.toHtml().contains(QStringLiteral("font-weight:600;\">&amp;c")));
     }
 
+    // The error names the path as written, also one that looks like markup.
+    void failedSaveKeepsThePath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain name") << "missing";
+        QTest::newRow("name like markup") << "<font size=7 color=red>FLASH ERASED<font size=1>";
+    }
     void failedSaveKeepsThePath()
     {
+        QFETCH(QString, folder);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         OrvanViewTextEdit log;
         log.appendLine(QStringLiteral("line"), 0);
         const QString before = dir.filePath(QStringLiteral("earlier.txt"));
         log.setSavePath(before);
-        const QString target = dir.filePath(QStringLiteral("missing/log.txt"));
+        const QString target = dir.filePath(folder + QStringLiteral("/log.txt"));
         DialogAnswerer answers(target);
         QMetaObject::invokeMethod(&log, "slotSaveInfoDebugWindow");
         QCOMPARE(answers.message, QStringLiteral("Save log \"%1\" failed.").arg(target));

@@ -3,6 +3,7 @@
 #include "LineFacts.h"
 #include "LittleEndian.h"
 #include "ProgramCompile.h"
+#include "RecordNames.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,34 +30,6 @@ const DecodedInstruction *instructionOf(const ProgramCompile &compile, int line,
     return nullptr;
 }
 
-// The native records of a line's instructions in order, each named by its table and entry
-// as the installed image lists them: "L6" load table entry 6, "A8" element table A, "B14"
-// element table B, "S16" store table, "I7" indexed instruction, "O0.2" entry 2 of the
-// operator at position 0 of the operator list, "F12" the code of built-in function 12.
-QStringList lineRecords(const ProgramCompile &compile, int line)
-{
-    QStringList names;
-    std::vector<const DecodedInstruction *> instructions;
-    compile.sourceLineInstructions(line, instructions);
-    for (const DecodedInstruction *instruction : instructions) {
-        for (const DecodedOperand &operand : instruction->operands) {
-            for (const RecordUse &use : operand.records) {
-                const int index = use.record->index;
-                switch (use.record->table) {
-                case InstalledRecords::Table::Operator: names << QStringLiteral("O%1.%2").arg(index / 64).arg(index % 64); break;
-                case InstalledRecords::Table::Load: names << QStringLiteral("L%1").arg(index); break;
-                case InstalledRecords::Table::ElementA: names << QStringLiteral("A%1").arg(index); break;
-                case InstalledRecords::Table::Store: names << QStringLiteral("S%1").arg(index); break;
-                case InstalledRecords::Table::ElementB: names << QStringLiteral("B%1").arg(index); break;
-                case InstalledRecords::Table::Indexed: names << QStringLiteral("I%1").arg(index); break;
-                case InstalledRecords::Table::Function: names << QStringLiteral("F%1").arg(index); break;
-                }
-            }
-        }
-    }
-    return names;
-}
-
 // Marks every record of the operator at `position` of the operator list as not offered.
 bool withdrawOperator(QByteArray &image, int position)
 {
@@ -75,17 +48,19 @@ bool withdrawOperator(QByteArray &image, int position)
 }
 
 // Turns the built-in function `from`, of two parameters, into the function `to` (at most as
-// long a name) of two LONG parameters.
-bool makeLongFunction(QByteArray &image, const QByteArray &from, const QByteArray &to)
+// long a name) with the two parameter types and the conversion flag.
+bool makeFunction(QByteArray &image, const QByteArray &from, const QByteArray &to, int first, int second, int conversion)
 {
     const QByteArray field = from + '.';
     const int at = image.indexOf(field);
-    // The name field of 20 bytes, four bytes of attributes, the parameter count, the types.
+    // The name field of 20 bytes, the overload flag, the result type, a byte not read, the
+    // conversion flag, the parameter count, the types.
     if (at < 0 || image.indexOf(field, at + 1) >= 0 || to.size() > from.size() || at + 27 > image.size() || image.at(at + 24) != 2)
         return false;
     image.replace(at, field.size(), (to + '.').leftJustified(field.size(), '\0'));
-    image[at + 25] = 2;
-    image[at + 26] = 2;
+    image[at + 23] = char(conversion);
+    image[at + 25] = char(first);
+    image[at + 26] = char(second);
     return true;
 }
 
@@ -391,19 +366,6 @@ private slots:
         QTest::newRow("BYTE variable") << QByteArray("V = A + 3") << QStringList{"L6", "L34", "O0.2", "A8", "I7"};
         QTest::newRow("WORD variable") << QByteArray("W = A - B") << QStringList{"L6", "L22", "O1.2", "A10", "I7"};
         QTest::newRow("BYTE variable, ROR") << QByteArray("V = A ROR 2") << QStringList{"L6", "L34", "O11.2", "A8", "I7"};
-        // An array element as the second operand: the work register is kept (S16), the frame
-        // set up (I0), the index loaded (L18) and saved (L78), the address formed (I9, I12
-        // scales a LONG, I15 a global base); then the element record of table B, for + with
-        // flag 1 (B14); a subtraction or division turns the registers (L78) before it and
-        // takes the record with flag 0 (B12); then the register form.
-        QTest::newRow("element after +") << QByteArray("L = A + E(2)")
-                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "B14", "O0.2", "A12", "I7"};
-        QTest::newRow("element after -") << QByteArray("L = A - E(2)")
-                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "L78", "B12", "O1.2", "A12", "I7"};
-        QTest::newRow("element after /") << QByteArray("L = A / E(2)")
-                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "L78", "B12", "O3.2", "A12", "I7"};
-        QTest::newRow("element after *") << QByteArray("L = A * E(2)")
-                                         << QStringList{"L6", "S16", "I0", "L18", "L78", "I9", "I12", "I15", "B14", "O2.2", "A12", "I7"};
     }
     void expressionRecords()
     {
@@ -419,38 +381,51 @@ private slots:
 
     // An image without any record for an operator: the operator is the built-in function of
     // its name, the second operand loaded into the second register first (L22: a = 2, a
-    // global LONG); without such a function the compile stops with system error 306.
+    // global LONG), when its two parameters take the LONG operands as a call's arguments
+    // would be taken: a BYTE, WORD or LONG parameter always, a REAL one only where the function
+    // converts; a parameter that takes strings never serves, though STRING/FLASH takes numbers
+    // as well. Without such a function the compile stops with system error 306.
     void operatorWithoutCodeIsAFunction_data()
     {
         QTest::addColumn<bool>("function");
-        QTest::addColumn<QStringList>("records");
-        QTest::addColumn<QStringList>("messages");
-        // FILL$ is function 12 of the installation's function table; renamed "*" and given two
-        // LONG parameters it serves *.
-        QTest::newRow("function of the name") << true << QStringList{"L6", "L22", "F12", "A12", "I7"} << QStringList();
-        QTest::newRow("no such function") << false << QStringList() << QStringList{"Error[6200] Please contact dealer. System error Nr.: 306"};
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("conversion");
+        QTest::addColumn<bool>("serves");
+        // FILL$ is function 12 of the installation's function table; renamed "*" it serves *.
+        QTest::newRow("two LONG parameters") << true << 2 << 2 << 1 << true;
+        QTest::newRow("two WORD parameters") << true << 1 << 1 << 0 << true;
+        QTest::newRow("BYTE and LONG parameters") << true << 0 << 2 << 0 << true;
+        QTest::newRow("REAL parameters, converting") << true << 3 << 3 << 1 << true;
+        QTest::newRow("REAL parameters, strict") << true << 3 << 3 << 0 << false;
+        QTest::newRow("STRING parameters") << true << 4 << 4 << 1 << false;
+        QTest::newRow("STRING/FLASH parameters") << true << 12 << 12 << 0 << false;
+        QTest::newRow("no such function") << false << 2 << 2 << 1 << false;
     }
     void operatorWithoutCodeIsAFunction()
     {
         QFETCH(bool, function);
-        QFETCH(QStringList, records);
-        QFETCH(QStringList, messages);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(int, conversion);
+        QFETCH(bool, serves);
         QTemporaryDir system;
         QVERIFY(system.isValid());
-        QVERIFY(InstalledSystemCopy::make(system.path(), 1, [function](QByteArray &image) {
+        QVERIFY(InstalledSystemCopy::make(system.path(), 1, [=](QByteArray &image) {
             // Position 2 of the operator list is *.
-            return withdrawOperator(image, 2) && (!function || makeLongFunction(image, "FILL$", "*"));
+            return withdrawOperator(image, 2) && (!function || makeFunction(image, "FILL$", "*", first, second, conversion));
         }));
         ProgramCompile::Settings settings;
         settings.systemFolder = system.path();
         const QByteArray source = lines({"BYTE V", "WORD W", "LONG L, A, B", "REAL R", "ARRAY E(4) OF LONG", "TASK MAIN", "  L = A * B", "END"});
         const ProgramCompile c = ProgramCompile::run(m_dir.path(), source, settings);
-        QCOMPARE(c.messages.size(), messages.size());
-        for (int i = 0; i < messages.size(); ++i)
-            QVERIFY2(c.messages[i].endsWith(messages[i]), qPrintable(c.messages[i]));
-        if (messages.isEmpty()) {
+        if (serves) {
+            QCOMPARE(c.messages, QStringList());
             QCOMPARE(c.failure, QString());
-            QCOMPARE(lineRecords(c, 7), records);
+            QCOMPARE(lineRecords(c, 7), (QStringList{"L6", "L22", "F12", "A12", "I7"}));
+        } else {
+            QCOMPARE(c.messages.size(), 1);
+            QVERIFY2(c.messages[0].endsWith("Error[6200] Please contact dealer. System error Nr.: 306"), qPrintable(c.messages[0]));
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <QStandardItem>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Segment
@@ -235,6 +237,36 @@ private slots:
         QVERIFY(!root->child(2)->child(0)->data(Qt::ToolTipRole).isValid());
         QCOMPARE(root->child(3)->data(IncludeFileTree::PathRole).toString(), f.path("sub/one.inc"));
         QCOMPARE(preprocessor.searchPathList().first(), f.path(""));
+    }
+
+    // An include that names a named pipe or a device is refused unopened, and it stays out of the
+    // include tree, whose files the environment reads and searches; an include before it stays.
+    void refusedIncludesStayOutOfTheTree_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("named pipe") << "pipe.inc";
+        QTest::newRow("device") << "/dev/null";
+    }
+
+    void refusedIncludesStayOutOfTheTree()
+    {
+        QFETCH(QString, name);
+        PreprocessorFixture f;
+        f.write("t.orv", "#INCLUDE one.inc\n#INCLUDE \"" + name.toUtf8() + "\"\n");
+        f.write("one.inc", "");
+        QCOMPARE(mkfifo(QFile::encodeName(f.path("pipe.inc")).constData(), 0600), 0);
+        Preprocessor preprocessor(nullptr, 10, QString(), nullptr, 31);
+        f.connect(preprocessor);
+        QCOMPARE(preprocessor.preprocess(f.path("t.orv"), 10, nullptr), 1);
+        const QList<PreprocessorMessage> errors = f.ofType(2);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).text, "Error: Not a regular file (a named pipe or a device): " + name);
+        QCOMPARE(errors.at(0).line, 2);
+
+        std::unique_ptr<QStandardItem> root(preprocessor.takeRootItem());
+        QVERIFY(root);
+        QCOMPARE(root->rowCount(), 1);
+        QCOMPARE(root->child(0)->text(), QString("one.inc"));
     }
 };
 

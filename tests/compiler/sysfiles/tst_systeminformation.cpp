@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime fileTime(QDate(2026, 3, 9), QTime(8, 7, 6));
@@ -199,6 +201,45 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toString(), path("report.txt.dir"));
         delete job;
+    }
+
+    // A link of the report's name is replaced by the report; the file it points to stays as it
+    // was. A named pipe of that name is no file to replace: it stays, and the job still ends.
+    void reportNeverGoesThroughALink_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("link to a file of the user's") << false;
+        QTest::newRow("named pipe") << true;
+    }
+
+    void reportNeverGoesThroughALink()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(QStringLiteral("bashrc"));
+        const QString file = dir.filePath(QStringLiteral("OSysInfo.txt"));
+        QVERIFY(writeFile(victim, "alias ls='ls -l'\n"));
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(victim, file));
+        auto *job = new OrvanSystemInformation({}, {}, file);
+        QSignalSpy finished(job, &OrvanSystemInformation::signalFinished);
+        job->setAutoDelete(false);
+        job->run();
+        delete job;
+        QCOMPARE(finished.count(), 1);
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("alias ls='ls -l'\n"));
+        struct stat found;
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &found), 0);
+        QVERIFY(pipe ? S_ISFIFO(found.st_mode) : S_ISREG(found.st_mode));
+        if (!pipe) {
+            QFile report(file);
+            QVERIFY(report.open(QIODevice::ReadOnly));
+            QVERIFY(report.readAll().startsWith("[About This File]\r\nFile: " + QFile::encodeName(file) + "\r\n"));
+        }
     }
 };
 

@@ -105,6 +105,14 @@ void ModuleModel::setType(char type)
         followGeneration();
 }
 
+void ModuleModel::setFlashGeometry(quint32 flashSize, quint32 sectorSize, quint32 sectorCount)
+{
+    m_profile.flashSize = m_profile.programFlashSize = flashSize;
+    m_profile.dataFlashSize = 0;
+    m_profile.sectorSize = sectorSize;
+    m_profile.sectorCount = sectorCount;
+}
+
 void ModuleModel::followGeneration()
 {
     // The profile that stands for each generation, from the first to the fifth.

@@ -54,6 +54,9 @@ public:
     // Without a profile given, the layout follows the new type's generation; the program stays.
     void setType(char type);
     void setSectorSize(quint32 size) { m_profile.sectorSize = size; }
+    // The flash as the module reports it, whatever a real one could be: its size (all of it
+    // program flash, no data flash), the sector size and the sector count.
+    void setFlashGeometry(quint32 flashSize, quint32 sectorSize, quint32 sectorCount);
     // Stores a compiled program as a download would: false with a reason when the file does
     // not read or does not fit the flash.
     bool loadProgram(const QString &runFile, QString *reason);

@@ -105,11 +105,26 @@ void ModuleSimulator::control(const QByteArray &line)
         m_statusCode = value;
     else if (name == "answer")
         m_answerOverride = value;
-    else if (name == "type")
+    else if (name == "endless" && value.contains(' ')) {
+        const int size = value.left(value.indexOf(' ')).toInt();
+        const QByteArray text = value.mid(value.indexOf(' ') + 1);
+        if (size <= 0 || size > LinkProtocol::LargestBody) {
+            report("unknown " + line);
+            return;
+        }
+        m_endlessArmed.clear();
+        while (m_endlessArmed.size() < size)
+            m_endlessArmed += text;
+        m_endlessArmed.truncate(size);
+    } else if (name == "type")
         m_model.setType(value.isEmpty() ? ' ' : value.at(0));
     else if (name == "sectorsize")
         m_model.setSectorSize(value.toUInt());
-    else if (name == "seq")
+    else if (name == "geometry" && value.count(' ') == 2) {
+        const QList<QByteArray> numbers = value.split(' ');
+        m_model.setFlashGeometry(numbers.at(0).toUInt(nullptr, 16), numbers.at(1).toUInt(nullptr, 16),
+                                 numbers.at(2).toUInt(nullptr, 16));
+    } else if (name == "seq")
         m_sequence = number & 0xFF;
     else if (name == "security")
         m_model.setSecurityCode(value);
@@ -148,6 +163,8 @@ void ModuleSimulator::control(const QByteArray &line)
         m_garbage = m_cut = m_hold = false;
         m_statusCode.clear();
         m_answerOverride.clear();
+        m_endlessArmed.clear();
+        m_endlessPart.clear();
         m_armed.clear();
     } else if (name == "linecount") {
         report("line " + QByteArray::number(m_bytesIn) + " " + QByteArray::number(m_bytesOut));
@@ -243,6 +260,7 @@ void ModuleSimulator::handleCommand(const QByteArray &body)
         return;
     }
     m_queue.clear();
+    m_endlessPart.clear();
     m_awaitingAck = false;
     lineWrite(QByteArray(1, LinkProtocol::Ack));
     if (m_delay > 0) {
@@ -301,6 +319,11 @@ void ModuleSimulator::answerCommand(const QByteArray &body)
     if (!m_answerOverride.isEmpty() && !answers.isEmpty())
         answers = {m_answerOverride};
     m_answerOverride.clear();
+    if (!m_endlessArmed.isEmpty() && !answers.isEmpty()) {
+        answers.clear();
+        m_endlessPart = m_endlessArmed;
+        m_endlessArmed.clear();
+    }
     for (const QByteArray &answer : answers) {
         if (answer.startsWith("!A"))
             report("stop " + answer);
@@ -427,7 +450,9 @@ QList<QByteArray> ModuleSimulator::debugCommand(const QByteArray &command, QByte
 
 void ModuleSimulator::sendNext()
 {
-    while (!m_awaitingAck && !m_queue.isEmpty()) {
+    while (!m_awaitingAck && (!m_queue.isEmpty() || !m_endlessPart.isEmpty())) {
+        if (m_queue.isEmpty())
+            m_queue.append({false, m_endlessPart});
         const Outgoing next = m_queue.takeFirst();
         if (next.raw) {
             writeLine(next.bytes);

@@ -19,13 +19,16 @@
 // line closes), lateack MS (the next command is acknowledged and answered only after MS; a copy
 // of it sent meanwhile is done at once, and the first one then gets the copy's answers), vanish, status XX (next status code), answer TEXT (next final answer), hold
 // (next command gets its status only), report TEXT (a frame now), type C, seq N, ping,
-// security CODE, runfile PATH (the program a download brings), baud N (hold every byte for
+// security CODE, runfile PATH (the program a download brings), geometry SIZE SECTOR COUNT (the
+// flash reported, numbers in hexadecimal, even those of no real flash), baud N (hold every byte for
 // its line time at N baud; 0 turns the model off), at PREFIX SWITCH (takes the switch when the
 // next command whose body starts with PREFIX arrives, before answering it), linecount (reports
 // "line <received> <sent>" bytes since the last linecount), clear (drops every fault switch,
 // armed ones too), poke ADDRESS HEX (bytes into RAM, address in hexadecimal), runtime CODE (the
-// running program fails with the hexadecimal code at its next line). Every stop or program report it
-// sends is also reported as "stop <body>". After a download's end it reports
+// running program fails with the hexadecimal code at its next line), endless SIZE TEXT (the next
+// command's final answer never ends: parts of SIZE bytes, TEXT over and over, follow each other
+// until another command comes). Every stop or program report it sends is also reported as
+// "stop <body>". After a download's end it reports
 // "flash <address> <length> <sum>" per region and "download ok" or "download failed <why>".
 class ModuleSimulator : public QObject
 {
@@ -91,6 +94,8 @@ private:
     bool m_hold = false; // next command gets its status answer only
     QByteArray m_statusCode;
     QByteArray m_answerOverride;
+    QByteArray m_endlessArmed; // the part that the next final answer repeats
+    QByteArray m_endlessPart;  // the part sent again for as long as no other command comes
     QList<QPair<QByteArray, QByteArray>> m_armed;
     int m_baud = 0;
     // Where the line stands: when the first bytes of the frame being received came, and when
