@@ -4,6 +4,8 @@
 #include "platform/NativeFile.h"
 #include "platform/ReplacedFileAttributes.h"
 #include "platform/SystemClock.h"
+#include "platform/XmlDocumentText.h"
+#include "platform/XmlEntities.h"
 #include "platform/XmlNesting.h"
 
 #include <QCoreApplication>
@@ -131,7 +133,14 @@ bool loadDocument(const QString &path, QDomDocument &document, QString *errorMes
 
 bool parseDocument(const QByteArray &content, const QString &path, QDomDocument &document, QString *errorMessage)
 {
-    if (!XmlNesting::isWithinLimit(content)) {
+    // First, since the nesting check's reader would expand the entities as well.
+    const QString characters = XmlDocumentText::decode(content);
+    if (XmlEntities::areDeclared(characters)) {
+        setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings file \"%1\" declares entities; no settings file does"))
+                                   .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (!XmlNesting::isWithinLimit(characters)) {
         setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings file \"%1\" is nested more than %2 levels deep; "
                                                                        "no settings file is"))
                                    .arg(QDir::toNativeSeparators(path))
@@ -141,7 +150,7 @@ bool parseDocument(const QByteArray &content, const QString &path, QDomDocument 
     QString parseError;
     int line = 0;
     int column = 0;
-    if (!document.setContent(content, false, &parseError, &line, &column)) {
+    if (!document.setContent(characters, false, &parseError, &line, &column)) {
         setError(errorMessage, text(QT_TRANSLATE_NOOP("SettingsStore", "The settings file \"%1\" is not valid XML (line %2, column %3: %4)"))
                                    .arg(QDir::toNativeSeparators(path))
                                    .arg(line)

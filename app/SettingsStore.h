@@ -26,8 +26,8 @@ QString pendingImportFilePath();
 
 bool isSettingsDocument(const QDomDocument &document);
 bool loadDocument(const QString &path, QDomDocument &document, QString *errorMessage = nullptr);
-// The bytes of a settings file read from path (named in the message); a document nested deeper
-// than any settings file is refused before it is parsed.
+// The bytes of a settings file read from path (named in the message); a document that declares
+// entities or is nested deeper than any settings file is refused before it is parsed.
 bool parseDocument(const QByteArray &content, const QString &path, QDomDocument &document,
                    QString *errorMessage = nullptr);
 bool fileHoldsSettings(const QString &path);

@@ -1,6 +1,8 @@
 #include "help/XmlDocumentFile.h"
 
 #include "platform/NativeFile.h"
+#include "platform/XmlDocumentText.h"
+#include "platform/XmlEntities.h"
 #include "platform/XmlNesting.h"
 
 #include <QFile>
@@ -11,5 +13,7 @@ bool readXmlDocument(const QString &filePath, QDomDocument &document)
     if (NativeFile::openForReading(file, filePath) != NativeFile::Opened)
         return false;
     const QByteArray content = file.readAll();
-    return XmlNesting::isWithinLimit(content) && document.setContent(content, false);
+    // Entities first, since the nesting check's reader would expand them as well.
+    const QString text = XmlDocumentText::decode(content);
+    return !XmlEntities::areDeclared(text) && XmlNesting::isWithinLimit(text) && document.setContent(text, false);
 }

@@ -2,8 +2,6 @@
 
 #include <QXmlStreamReader>
 
-#include <cstring>
-
 namespace XmlNesting {
 
 namespace {
@@ -13,29 +11,26 @@ namespace {
 // skipped whole, a tag ends at its first ">" outside quotes, and declarations open none. It
 // counts some levels that a parser would not see, never fewer: markup hidden in a comment or a
 // quoted value closes nothing.
-bool tagsWithinLimit(const QByteArray &document)
+bool tagsWithinLimit(const QString &document)
 {
     int depth = 0;
     const int size = document.size();
-    const char *data = document.constData();
     // Every search starts where the one before ended, so the scan is one pass.
     int i = 0;
     while (i < size) {
-        const int open = document.indexOf('<', i);
+        const int open = document.indexOf(QLatin1Char('<'), i);
         if (open < 0 || open + 1 == size)
             return true;
-        const char next = data[open + 1];
-        if (next == '!' || next == '?') {
-            // The bytes may be borrowed, with no zero after them: a comparison stays within them.
-            const auto startsWith = [&](const char *text) {
-                const size_t length = std::strlen(text);
-                return size_t(size - open) >= length && std::memcmp(data + open, text, length) == 0;
-            };
-            const char *const closer = startsWith("<!--")        ? "-->"
-                                       : startsWith("<![CDATA[") ? "]]>"
-                                       : next == '?'             ? "?>"
-                                                                 : nullptr;
-            if (!closer) {
+        const QChar next = document.at(open + 1);
+        if (next == QLatin1Char('!') || next == QLatin1Char('?')) {
+            // The characters may be borrowed, with no zero after them: a comparison stays
+            // within them.
+            const QStringRef rest = document.midRef(open);
+            const QLatin1String closer = rest.startsWith(QLatin1String("<!--"))        ? QLatin1String("-->")
+                                         : rest.startsWith(QLatin1String("<![CDATA[")) ? QLatin1String("]]>")
+                                         : next == QLatin1Char('?')                    ? QLatin1String("?>")
+                                                                                       : QLatin1String();
+            if (closer.isEmpty()) {
                 // A declaration: the markup of its subset is counted as it stands.
                 i = open + 2;
                 continue;
@@ -43,10 +38,10 @@ bool tagsWithinLimit(const QByteArray &document)
             const int closed = document.indexOf(closer, open + 2);
             if (closed < 0)
                 return true;
-            i = closed + int(std::strlen(closer));
+            i = closed + closer.size();
             continue;
         }
-        if (next == '/') {
+        if (next == QLatin1Char('/')) {
             if (depth > 0)
                 --depth;
             i = open + 2;
@@ -54,22 +49,22 @@ bool tagsWithinLimit(const QByteArray &document)
         }
         if (++depth > maximumDepth)
             return false;
-        char quote = 0;
+        QChar quote;
         int j = open + 1;
         for (; j < size; ++j) {
-            const char c = data[j];
-            if (quote) {
+            const QChar c = document.at(j);
+            if (!quote.isNull()) {
                 if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
                 quote = c;
-            } else if (c == '>') {
+            } else if (c == QLatin1Char('>')) {
                 break;
             }
         }
         if (j == size)
             return true;
-        if (data[j - 1] == '/')
+        if (document.at(j - 1) == QLatin1Char('/'))
             --depth;
         i = j + 1;
     }
@@ -78,9 +73,10 @@ bool tagsWithinLimit(const QByteArray &document)
 
 } // namespace
 
-bool isWithinLimit(const QByteArray &document)
+bool isWithinLimit(const QString &document)
 {
-    // The stream reader keeps its open elements in a list of its own, not on the stack.
+    // The stream reader keeps its open elements in a list of its own, not on the stack. Given
+    // characters, it decodes nothing again, whatever encoding the declaration names.
     QXmlStreamReader reader(document);
     int depth = 0;
     while (!reader.atEnd()) {

@@ -3640,6 +3640,10 @@ Programm jetzt übertragen?</translation>
         <source>The settings file &quot;%1&quot; is nested more than %2 levels deep; no settings file is</source>
         <translation>Die Einstellungsdatei „%1“ ist mehr als %2 Ebenen tief verschachtelt; das ist keine Einstellungsdatei</translation>
     </message>
+    <message>
+        <source>The settings file &quot;%1&quot; declares entities; no settings file does</source>
+        <translation>Die Einstellungsdatei „%1“ deklariert Entitäten; das tut keine Einstellungsdatei</translation>
+    </message>
 </context>
 <context>
     <name>SettingsTransferDialog</name>

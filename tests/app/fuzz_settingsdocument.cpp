@@ -2,10 +2,12 @@
 // do with a loaded document.
 #include "app/SecurityCode.h"
 #include "app/SettingsStore.h"
+#include "platform/XmlDocumentText.h"
 #include "platform/XmlNesting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstddef>
@@ -24,10 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QDomDocument document;
     if (!SettingsStore::loadDocument(path, document))
         return 0;
-    // Measured on the tree the parser built, apart from the check that let it through.
+    // Measured on the tree the parser built, apart from the checks that let it through.
     int depth = 0;
     int deepest = 0;
+    qint64 characters = 0;
     for (QDomNode node = document.firstChild(); !node.isNull();) {
+        characters += node.nodeValue().size();
+        const QDomNamedNodeMap attributes = node.attributes();
+        for (int i = 0; i < attributes.count(); ++i)
+            characters += attributes.item(i).nodeValue().size();
         if (node.isElement())
             deepest = std::max(deepest, ++depth);
         if (node.isElement() && node.hasChildNodes()) {
@@ -45,6 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             node = node.nextSibling();
     }
     if (deepest > XmlNesting::maximumDepth)
+        __builtin_trap();
+    // No loaded document declares an entity, in whatever encoding and markup it hides one: as
+    // another parser reads its characters, its document type declares none.
+    QXmlStreamReader reader(XmlDocumentText::decode(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size))));
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        if (reader.tokenType() == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty())
+            __builtin_trap();
+    }
+    // Nor does any text come out larger than the file's bytes decode to.
+    if (characters > 2 * qint64(size))
         __builtin_trap();
     SettingsStore::isSettingsDocument(document);
     SettingsStore::readLanguage(document, QStringLiteral("English"));

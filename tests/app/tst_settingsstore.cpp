@@ -1,3 +1,4 @@
+#include "EntitySettings.h"
 #include "FileSizeLimit.h"
 #include "PipeWatchdog.h"
 #include "TestTimeouts.h"
@@ -134,6 +135,22 @@ private slots:
         QTest::newRow("nested 256 deep") << nestedSettings(256) << true << true << "Deutsch";
         QTest::newRow("nested 257 deep") << nestedSettings(257) << false << false << "English";
         QTest::newRow("nested 30000 deep") << nestedSettings(30000) << false << false << "English";
+        // After a fault the tags were counted in the bytes, where this encoding has no "<".
+        QTest::newRow("nested 30000 deep in UTF-7 after a fault")
+            << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-MainWindow>&undeclared;+ADw-Language LANGUAGE=\"Deutsch\"/>"
+                   + QByteArray("+ADw-a>").repeated(30000) + QByteArray("+ADw-/a>").repeated(30000) + "+ADw-/MainWindow>"
+            << false << false << "English";
+        // No settings file declares an entity; one used 100,000 times took 36 s and 2.4 GB.
+        QTest::newRow("one entity used 100000 times") << entitySettings(100000) << false << false << "English";
+        QTest::newRow("one entity used once") << entitySettings(1) << false << false << "English";
+        QTest::newRow("parameter entity") << QByteArray("<!DOCTYPE ide [<!ENTITY % p \"x\">]><MainWindow><Language "
+                                                        "LANGUAGE=\"Deutsch\"/><Paths/></MainWindow>")
+                                          << false << false << "English";
+        // No byte of the file is a "<".
+        QTest::newRow("entity declared in UTF-7")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-!DOCTYPE ide [+ADw-!ENTITY e \"x\">]>"
+                          "+ADw-MainWindow>+ADw-Language LANGUAGE=\"Deutsch\"/>+ADw-Paths>&e;+ADw-/Paths>+ADw-/MainWindow>")
+            << false << false << "English";
         // Its open would wait for a writer, at every start or in the import dialog.
         QTest::newRow("named pipe") << QByteArray("<pipe>") << false << false << "English";
     }

@@ -56,6 +56,8 @@ private slots:
     void deepContentsAreCut();
     void filesNestedBeyondTheLimitAreRefused_data();
     void filesNestedBeyondTheLimitAreRefused();
+    void filesDeclaringEntitiesAreRefused_data();
+    void filesDeclaringEntitiesAreRefused();
     void pageUrl_data();
     void pageUrl();
 };
@@ -195,6 +197,35 @@ void TestHelpFiles::filesNestedBeyondTheLimitAreRefused()
     QCOMPARE(describe(nodes), read ? QStringLiteral("Top=top.html") : QString());
     KeywordIndex index;
     index.load(writeFixture(dir, "index.xml", "<k><keyword name=\"Print\" ref=\"print.html\"/><x>" + inner + "</x></k>"));
+    QCOMPARE(index.keywords(), read ? QStringList{QStringLiteral("PRINT")} : QStringList());
+}
+
+void TestHelpFiles::filesDeclaringEntitiesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("declarations");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("document type without declarations") << QByteArray() << QByteArray("&lt;&#65;") << true;
+    // The readers' limit is on one entity's size: this one took them 36 s and 2.4 GB.
+    QTest::newRow("one entity used 100000 times") << "<!ENTITY e \"" + QByteArray(3000, 'x') + "\">"
+                                                  << QByteArray("&e;").repeated(100000) << false;
+    QTest::newRow("parameter entity") << QByteArray("<!ENTITY % p \"x\">") << QByteArray() << false;
+}
+
+// No help file declares an entity: a file that does is refused whole, before the parser sees
+// it, as a broken one is.
+void TestHelpFiles::filesDeclaringEntitiesAreRefused()
+{
+    QFETCH(QByteArray, declarations);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QByteArray type = "<!DOCTYPE c [" + declarations + "]>\n";
+    const QList<ContentsNode> nodes = ContentsFile::read(
+        writeFixture(dir, "contents.xml", type + "<c><node name=\"Top\" ref=\"top.html\">" + text + "</node></c>"));
+    QCOMPARE(describe(nodes), read ? QStringLiteral("Top=top.html") : QString());
+    KeywordIndex index;
+    index.load(writeFixture(dir, "index.xml", type + "<k><keyword name=\"Print\" ref=\"print.html\"/><x>" + text + "</x></k>"));
     QCOMPARE(index.keywords(), read ? QStringList{QStringLiteral("PRINT")} : QStringList());
 }
 

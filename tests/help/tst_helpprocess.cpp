@@ -92,7 +92,8 @@ private slots:
     void versionFileBesideViewer();
     void keywordIsNeverASwitch_data();
     void keywordIsNeverASwitch();
-    void deeplyNestedFilesLeaveTheViewerRunning();
+    void hostileFilesLeaveTheViewerRunning_data();
+    void hostileFilesLeaveTheViewerRunning();
 
 private:
     QTemporaryDir dir;
@@ -253,27 +254,40 @@ void TestHelpProcess::keywordIsNeverASwitch()
     QVERIFY(!QFile::exists(marker));
 }
 
-// Contents and index files of 30,000 nested elements overflowed the stack of the viewer's XML
-// parser as it started. They are refused as broken files are: the viewer starts without them.
-void TestHelpProcess::deeplyNestedFilesLeaveTheViewerRunning()
+void TestHelpProcess::hostileFilesLeaveTheViewerRunning_data()
 {
-    QTemporaryDir nested;
-    QVERIFY(nested.isValid());
-    QVERIFY(QFile::copy(ORVAN_PROGRAM_DIR "/help/OrvanHelp", nested.filePath("OrvanHelp")));
-    writeHelpFixture(nested.path());
-    const QByteArray deep = QByteArray("<node name=\"n\" ref=\"help/get.html\">").repeated(30000)
-                            + QByteArray("</node>").repeated(30000);
-    writeHelpFixtureFile(nested.filePath("help/orvanidecontents.xml"), "<contents>" + deep + "</contents>");
-    writeHelpFixtureFile(nested.filePath("help/orvanidefunctions.xml"),
-                         "<functions><keyword name=\"PRINT\" ref=\"help/print.html\"/>" + deep + "</functions>");
-    HelpProcess help(nested.path(), {"print"});
+    QTest::addColumn<QByteArray>("prologue");
+    QTest::addColumn<QByteArray>("inside");
+    // 30,000 nested elements overflowed the stack of the viewer's XML parser as it started.
+    QTest::newRow("nested 30000 deep") << QByteArray()
+                                       << QByteArray("<node name=\"n\" ref=\"help/get.html\">").repeated(30000)
+                                              + QByteArray("</node>").repeated(30000);
+    // Expanded, its entity was 3 billion characters: the start ended in std::bad_alloc.
+    QTest::newRow("one entity used a million times") << "<!DOCTYPE c [<!ENTITY e \"" + QByteArray(3000, 'x') + "\">]>"
+                                                     << "<x>" + QByteArray("&e;").repeated(1000000) + "</x>";
+}
+
+// Contents and index files that took the viewer down as it read them are refused as broken
+// files are: the viewer starts without them.
+void TestHelpProcess::hostileFilesLeaveTheViewerRunning()
+{
+    QFETCH(QByteArray, prologue);
+    QFETCH(QByteArray, inside);
+    QTemporaryDir hostile;
+    QVERIFY(hostile.isValid());
+    QVERIFY(QFile::copy(ORVAN_PROGRAM_DIR "/help/OrvanHelp", hostile.filePath("OrvanHelp")));
+    writeHelpFixture(hostile.path());
+    writeHelpFixtureFile(hostile.filePath("help/orvanidecontents.xml"), prologue + "<contents>" + inside + "</contents>");
+    writeHelpFixtureFile(hostile.filePath("help/orvanidefunctions.xml"),
+                         prologue + "<functions><keyword name=\"PRINT\" ref=\"help/print.html\"/>" + inside + "</functions>");
+    HelpProcess help(hostile.path(), {"print"});
     QVERIFY(help.process.waitForStarted(10000));
-    const QString start = QUrl::fromLocalFile(nested.path() + "/help/index.html").toString();
+    const QString start = QUrl::fromLocalFile(hostile.path() + "/help/index.html").toString();
     QTRY_VERIFY_WITH_TIMEOUT(help.loads(start) == 1 || help.process.state() != QProcess::Running, scaledTimeout(60000));
     QVERIFY2(help.process.state() == QProcess::Running, help.errors.right(2000).constData());
     QVERIFY(help.output.startsWith("HWND:"));
     // The index that would have led to the page was refused with the rest of its file.
-    QCOMPARE(help.loads(QUrl::fromLocalFile(nested.path() + "/help/print.html").toString()), 0);
+    QCOMPARE(help.loads(QUrl::fromLocalFile(hostile.path() + "/help/print.html").toString()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHelpProcess)

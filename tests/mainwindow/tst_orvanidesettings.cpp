@@ -1,3 +1,4 @@
+#include "EntitySettings.h"
 #include "IsolatedHome.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
@@ -391,6 +392,7 @@ private slots:
         QTest::newRow("nested 257 deep") << "<MainWindow>" + QByteArray("<a>").repeated(256)
                                                 + QByteArray("</a>").repeated(256) + "</MainWindow>"
                                          << false << "is nested more than 256 levels deep";
+        QTest::newRow("an entity declared") << entitySettings(1000) << false << "declares entities; no settings file does";
     }
 
     // A damaged settings file is not silently replaced by the defaults when the window closes:

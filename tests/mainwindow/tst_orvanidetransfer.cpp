@@ -1,3 +1,4 @@
+#include "EntitySettings.h"
 #include "IsolatedHome.h"
 #include "app/SettingsStore.h"
 #include "mainwindow/OrvanIDE.h"
@@ -210,6 +211,8 @@ private slots:
         QByteArray huge = otherMachine;
         huge.replace("</MainWindow>", "<!--" + QByteArray(100 * 1024 * 1024, ' ') + "--></MainWindow>");
         QTest::newRow("100 MB") << huge;
+        // Expanded, its entity was 3 billion characters: std::bad_alloc ended the window.
+        QTest::newRow("one entity used a million times") << entitySettings(1000000);
     }
 
     void importRefusesWhatIsNoSettingsExport()

@@ -1,3 +1,4 @@
+#include "EntitySettings.h"
 #include "WindowTestFiles.h"
 #include "XWindows.h"
 #include "app/SettingsStore.h"
@@ -122,6 +123,19 @@ private:
             QTest::qWait(50);
         }
         return window;
+    }
+
+    // The most memory the process has held so far; 0 when that cannot be read.
+    static qint64 peakMemoryKilobytes(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
     }
 
     void closeIde(QProcess &ide, Window window)
@@ -251,27 +265,31 @@ private slots:
 
     void damagedSettingsAreKeptAndReported_data()
     {
-        QTest::addColumn<bool>("nested");
+        QTest::addColumn<QByteArray>("damaged");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("cut off") << false << "orvanide-damaged-settings.png";
+        // Empty: the sound settings file cut off.
+        QTest::newRow("cut off") << QByteArray() << "orvanide-damaged-settings.png";
         // 30,000 nested elements overflowed the stack of the XML parser at every start.
-        QTest::newRow("nested 30000 deep") << true << "orvanide-nested-settings.png";
+        QTest::newRow("nested 30000 deep") << "<MainWindow>" + QByteArray("<a>").repeated(30000)
+                                                  + QByteArray("</a>").repeated(30000) + "</MainWindow>"
+                                           << "orvanide-nested-settings.png";
+        // Expanded, its entity was 3 billion characters: every start ended in std::bad_alloc.
+        QTest::newRow("one entity used a million times") << entitySettings(1000000) << "orvanide-entity-settings.png";
     }
 
     // The damaged settings file is kept beside the new one and reported; the program starts with
-    // its defaults and writes sound settings when it closes.
+    // its defaults, in the memory of any start, and writes sound settings when it closes.
     void damagedSettingsAreKeptAndReported()
     {
-        QFETCH(bool, nested);
+        QFETCH(QByteArray, damaged);
         QFETCH(QString, picture);
         Start start;
         QVERIFY(start.home.isValid());
         writeSettings(start.settingsPath, QStringLiteral("English"), QRect(40, 60, 800, 560));
         QFile file(start.settingsPath);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        const QByteArray damaged = nested ? "<MainWindow>" + QByteArray("<a>").repeated(30000)
-                                                + QByteArray("</a>").repeated(30000) + "</MainWindow>"
-                                          : file.readAll().left(120);
+        if (damaged.isEmpty())
+            damaged = file.readAll().left(120);
         QVERIFY(file.resize(0));
         QCOMPARE(file.write(damaged), qint64(damaged.size()));
         file.close();
@@ -281,6 +299,8 @@ private slots:
         QVERIFY(window);
         const QString kept = start.settingsPath + QStringLiteral(".damaged");
         QCOMPARE(WindowTestFiles::read(kept), damaged);
+        const qint64 peak = peakMemoryKilobytes(ide.processId());
+        QVERIFY2(peak > 0 && peak < 1024 * 1024, qPrintable(QString::number(peak)));
         saveShot(settledShot(window), picture);
         closeIde(ide, window);
 

@@ -1,3 +1,4 @@
+#include "EntitySettings.h"
 #include "ShownText.h"
 #include "app/takeover/SettingsTransferDialog.h"
 
@@ -135,6 +136,7 @@ private slots:
         QTest::newRow("no version") << QByteArray("<MainWindow><Geometry XPOS=\"1\"/><EditorOptions TABSIZE=\"4\"/></MainWindow>")
                                     << "Settings of version unknown" << true;
         QTest::newRow("not xml") << QByteArray("<MainWindow") << "The file cannot be read." << false;
+        QTest::newRow("one entity used 100000 times") << entitySettings(100000) << "The file cannot be read." << false;
     }
 
     void pickedFileIsChecked()

@@ -1,3 +1,4 @@
+#include "platform/XmlDocumentText.h"
 #include "platform/XmlNesting.h"
 
 #include <QtTest>
@@ -60,18 +61,27 @@ private slots:
             << nested(100, "<!-- <a><a> --><b v='>'/>").prepend("<r>&undeclared;</r>") << true;
         QTest::newRow("entities expand within the limit") << entityChain(200) << true;
         QTest::newRow("entities expand past the limit") << entityChain(300) << false;
+        // Every "<" written in the encoding's escape: no byte of the file is one.
+        QTest::newRow("deep after a fault in UTF-7")
+            << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-r>&undeclared;" + QByteArray("+ADw-a>").repeated(300)
+                   + QByteArray("+ADw-/a>").repeated(300) + "+ADw-/r>"
+            << false;
+        QTest::newRow("shallow after a fault in UTF-7")
+            << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-r>&undeclared;" + QByteArray("+ADw-a>").repeated(20)
+                   + QByteArray("+ADw-/a>").repeated(20) + "+ADw-/r>"
+            << true;
     }
 
     void depth()
     {
         QFETCH(QByteArray, document);
         QFETCH(bool, within);
-        QCOMPARE(XmlNesting::isWithinLimit(document), within);
+        QCOMPARE(XmlNesting::isWithinLimit(XmlDocumentText::decode(document)), within);
     }
 
-    // Bytes borrowed from a caller have no zero after them: here the page after them cannot be
-    // read, so a look past their end ends the test.
-    void borrowedBytesEndingInMarkup_data()
+    // Characters borrowed from a caller have no zero after them: here the page after them cannot
+    // be read, so a look past their end ends the test.
+    void borrowedCharactersEndingInMarkup_data()
     {
         QTest::addColumn<QByteArray>("document");
         QTest::newRow("a comment's start") << QByteArray("<r>&undeclared;</r><!-");
@@ -80,25 +90,26 @@ private slots:
         QTest::newRow("an instruction's start") << QByteArray("<r>&undeclared;</r><?");
     }
 
-    void borrowedBytesEndingInMarkup()
+    void borrowedCharactersEndingInMarkup()
     {
         QFETCH(QByteArray, document);
+        const QString characters = QString::fromLatin1(document);
         const size_t page = size_t(sysconf(_SC_PAGESIZE));
         void *pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         QVERIFY(pages != MAP_FAILED);
         const auto unmap = qScopeGuard([pages, page] { munmap(pages, 2 * page); });
         char *guard = static_cast<char *>(pages) + page;
         QCOMPARE(mprotect(guard, page, PROT_NONE), 0);
-        char *start = guard - document.size();
-        std::memcpy(start, document.constData(), size_t(document.size()));
-        QVERIFY(XmlNesting::isWithinLimit(QByteArray::fromRawData(start, document.size())));
+        QChar *start = reinterpret_cast<QChar *>(guard) - characters.size();
+        std::memcpy(static_cast<void *>(start), characters.constData(), size_t(characters.size()) * sizeof(QChar));
+        QVERIFY(XmlNesting::isWithinLimit(QString::fromRawData(start, characters.size())));
     }
 
     // Many unclosed tags before one far ">": each tag's end lies at the document's end, and a
     // scan from every tag to it would take minutes on a few megabytes.
     void unclosedTagsAreCountedInOnePass()
     {
-        const QByteArray document = "<r>" + QByteArray("<a").repeated(2000000) + "/>";
+        const QString document = "<r>" + QString("<a").repeated(2000000) + "/>";
         QElapsedTimer clock;
         clock.start();
         QVERIFY(XmlNesting::isWithinLimit(document));
