@@ -1,5 +1,7 @@
 #include "platform/XmlEntities.h"
 
+#include "platform/XmlTagEnd.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -39,20 +41,8 @@ bool areDeclared(const QString &text)
         // The document type or a declaration of its subset: its quoted literals may hold any
         // markup, a "<!--" too, which opens no comment there. It is read on after its first "["
         // or ">" outside them, where the subset's declarations begin or the content does.
-        QChar quote;
-        int j = open + 2;
-        for (; j < text.size(); ++j) {
-            const QChar c = text.at(j);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('[') || c == QLatin1Char('>')) {
-                break;
-            }
-        }
-        if (j == text.size())
+        const int j = XmlTagEnd::find(text, open + 2, QLatin1String("[>"));
+        if (j < 0)
             return false;
         i = j + 1;
     }

@@ -1,5 +1,7 @@
 #include "platform/XmlNesting.h"
 
+#include "platform/XmlTagEnd.h"
+
 #include <QXmlStreamReader>
 
 namespace XmlNesting {
@@ -49,20 +51,8 @@ bool tagsWithinLimit(const QString &document)
         }
         if (++depth > maximumDepth)
             return false;
-        QChar quote;
-        int j = open + 1;
-        for (; j < size; ++j) {
-            const QChar c = document.at(j);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('>')) {
-                break;
-            }
-        }
-        if (j == size)
+        const int j = XmlTagEnd::find(document, open + 1, QLatin1String(">"));
+        if (j < 0)
             return true;
         if (document.at(j - 1) == QLatin1Char('/'))
             --depth;
