@@ -51,6 +51,12 @@ void StdinReaderWorker::appendLines(const QByteArray &lines)
         QMutexLocker locker(&mutex);
         wasEmpty = buffer.isEmpty();
         buffer.append(lines);
+        // Cut only at twice the bound, so that a flood moves each byte a bounded number of times.
+        if (buffer.size() > 2 * maxPendingBytes) {
+            // Lines are far shorter than the bound, so a line start lies within the newest bytes.
+            const int lineStart = buffer.indexOf('\n', buffer.size() - maxPendingBytes - 1) + 1;
+            buffer.remove(0, lineStart);
+        }
     }
     // One pending notification is enough: the taker empties the whole buffer, so a flood
     // of lines does not flood the GUI thread with calls that would find nothing.

@@ -17,6 +17,9 @@ public:
     // A longer line is handed over as an empty one: its text is dropped as it arrives, so no
     // sender can make the viewer keep or scan more than this of one line.
     static constexpr int maxLineLength = 4096;
+    // Lines wait here while the window is busy; of a flood only the newest are kept, since the
+    // viewer shows the last keyword that came and no sender may make it hold more than twice this.
+    static constexpr int maxPendingBytes = 256 * maxLineLength;
 
     explicit StdinReaderWorker(int inputFd = STDIN_FILENO);
     ~StdinReaderWorker() override;

@@ -37,6 +37,7 @@ private slots:
     void linesOverReads();
     void longLineIsReadInLinearTime();
     void floodArrivesCompleteAndInOrder();
+    void untakenFloodKeepsTheNewestLines();
     void destructionEndsBlockedRead();
 };
 
@@ -153,6 +154,30 @@ void TestStdinReader::floodArrivesCompleteAndInOrder()
     const QByteArray received = handOvers(input.readFd, expected.size());
     writer.join();
     QCOMPARE(received, expected);
+}
+
+// While the window is busy nobody takes the lines; of a flood of 6 MB the newest whole lines are
+// kept within the bound, where all of it was kept however long the flood went on.
+void TestStdinReader::untakenFloodKeepsTheNewestLines()
+{
+    QByteArray written;
+    for (int i = 0; i < 400000; ++i)
+        written += "KEYWORD_" + QByteArray::number(i) + '\n';
+    TestPipe input;
+    StdinReaderWorker worker(input.readFd);
+    worker.start();
+    std::thread writer([&] {
+        input.write(written);
+        input.closeWriter();
+    });
+    writer.join();
+    QVERIFY2(worker.wait(unsigned(scaledTimeout(60000))), "the worker did not end at the end of input");
+    const QByteArray kept = worker.takeData();
+    QVERIFY2(kept.size() >= StdinReaderWorker::maxPendingBytes - StdinReaderWorker::maxLineLength - 1
+                 && kept.size() <= 2 * StdinReaderWorker::maxPendingBytes,
+             qPrintable(QString::number(kept.size())));
+    QVERIFY(written.endsWith(kept));
+    QCOMPARE(written.at(written.size() - kept.size() - 1), '\n');
 }
 
 void TestStdinReader::destructionEndsBlockedRead()
