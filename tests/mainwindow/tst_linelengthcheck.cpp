@@ -6,6 +6,14 @@
 #include <QTextCodec>
 #include <QtTest>
 
+// With AddressSanitizer, freed memory is held back (256 MB by default) to catch a later use of
+// it; the memory test measures what the check holds, so the sanitizer holds back little here.
+// Without the sanitizer nothing calls this.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=8";
+}
+
 // The check before a compile for lines the compiler would cut, over a source and its include
 // files on disk.
 class TestLineLengthCheck : public QObject
