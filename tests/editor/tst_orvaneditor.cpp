@@ -3,9 +3,9 @@
 #include "editor/EditorReplace.h"
 #include "editor/OrvanEditor.h"
 
+#include "HostileFiles.h"
 #include "PageAccess.h"
 #include "PeakMemory.h"
-#include "SpecialFiles.h"
 #include "TestTimeouts.h"
 
 #include <QApplication>
@@ -360,7 +360,7 @@ private slots:
     // the machine's memory; the bounded read stays near the bound.
     void reloadRefusesWhatTheEditorCannotHold_data()
     {
-        using SpecialFiles::Replacement;
+        using HostileFiles::Replacement;
         QTest::addColumn<Replacement>("replacement");
         QTest::addColumn<qint64>("size");
         QTest::newRow("a NUL byte") << Replacement::NulByte << qint64(0);
@@ -371,18 +371,18 @@ private slots:
 
     void reloadRefusesWhatTheEditorCannotHold()
     {
-        QFETCH(SpecialFiles::Replacement, replacement);
+        QFETCH(HostileFiles::Replacement, replacement);
         QFETCH(qint64, size);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.orv"));
-        QVERIFY(!SpecialFiles::programLines(path, 16).isEmpty());
+        QVERIFY(!HostileFiles::programLines(path, 16).isEmpty());
         auto editor = makeEditor();
         editor->setFileName(path);
         QVERIFY(editor->reloadWithEncoding(QStringLiteral("UTF-8")));
         editor->setCursorPosition(1, 2);
         editor->insert(QStringLiteral("unsaved "));
         const QDateTime stamp = editor->lastModified();
-        QVERIFY(SpecialFiles::replaceFile(path, replacement, size));
+        QVERIFY(HostileFiles::replaceFile(path, replacement, size));
 
         bool reloaded = true;
         qint64 growth = 0;
@@ -417,7 +417,7 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(int, outcome);
         QTemporaryDir dir;
-        QFile file(SpecialFiles::programLines(dir.filePath(QStringLiteral("lines.orv")), size));
+        QFile file(HostileFiles::programLines(dir.filePath(QStringLiteral("lines.orv")), size));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray bytes;
         QCOMPARE(int(EditorFileBytes::read(file, bytes)), outcome);

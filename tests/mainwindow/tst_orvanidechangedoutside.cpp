@@ -1,6 +1,6 @@
+#include "HostileFiles.h"
 #include "IsolatedHome.h"
 #include "PageAccess.h"
-#include "SpecialFiles.h"
 #include "WindowTabs.h"
 #include "WindowTestFiles.h"
 #include "editor/OrvanEditor.h"
@@ -243,7 +243,7 @@ private slots:
     // fails on a machine whose memory it exceeds.
     void aChangedFileTheEditorCannotHoldIsKept_data()
     {
-        using SpecialFiles::Replacement;
+        using HostileFiles::Replacement;
         QTest::addColumn<Replacement>("replacement");
         QTest::addColumn<qint64>("size");
         QTest::newRow("8 GB") << Replacement::SparseFile << (qint64(8) << 30);
@@ -253,17 +253,17 @@ private slots:
 
     void aChangedFileTheEditorCannotHoldIsKept()
     {
-        QFETCH(SpecialFiles::Replacement, replacement);
+        QFETCH(HostileFiles::Replacement, replacement);
         QFETCH(qint64, size);
         QTemporaryDir dir;
-        const QString path = SpecialFiles::programLines(dir.filePath(QStringLiteral("replaced.orv")), 8);
+        const QString path = HostileFiles::programLines(dir.filePath(QStringLiteral("replaced.orv")), 8);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-100), QFileDevice::FileModificationTime));
         file.close();
         ReloadingIDE window;
         QVERIFY(window.loadFile(path, 0));
-        QVERIFY(SpecialFiles::replaceFile(path, replacement, size));
+        QVERIFY(HostileFiles::replaceFile(path, replacement, size));
         window.answers << 1;
         {
             const AddressSpaceLimit limit(mappedBytes() + (size_t(256) << 20));

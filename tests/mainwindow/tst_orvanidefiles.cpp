@@ -1,8 +1,8 @@
 #include "FileSizeLimit.h"
+#include "HostileFiles.h"
 #include "IsolatedHome.h"
 #include "PageAccess.h"
 #include "PipeWatchdog.h"
-#include "SpecialFiles.h"
 #include "TestTimeouts.h"
 #include "WindowTestFiles.h"
 #include "app/SettingsStore.h"
@@ -458,7 +458,7 @@ private slots:
         } else if (kind == QLatin1String("pipe")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else if (kind == QLatin1String("unreadable")) {
-            QVERIFY(SpecialFiles::replaceFile(path, SpecialFiles::Replacement::Unreadable));
+            QVERIFY(HostileFiles::replaceFile(path, HostileFiles::Replacement::Unreadable));
         } else if (kind.startsWith(QLatin1Char('/'))) {
             path = kind;
         }
@@ -483,7 +483,7 @@ private slots:
     // NUL byte was cut short there, and a read that failed emptied the editor.
     void reloadRefusesWhatTheEditorCannotHold_data()
     {
-        using SpecialFiles::Replacement;
+        using HostileFiles::Replacement;
         QTest::addColumn<Replacement>("replacement");
         QTest::addColumn<qint64>("size");
         QTest::newRow("named pipe") << Replacement::NamedPipe << qint64(0);
@@ -494,13 +494,13 @@ private slots:
 
     void reloadRefusesWhatTheEditorCannotHold()
     {
-        QFETCH(SpecialFiles::Replacement, replacement);
+        QFETCH(HostileFiles::Replacement, replacement);
         QFETCH(qint64, size);
         QTemporaryDir dir;
-        const QString path = SpecialFiles::programLines(dir.filePath(QStringLiteral("replaced.orv")), 8);
+        const QString path = HostileFiles::programLines(dir.filePath(QStringLiteral("replaced.orv")), 8);
         ScriptedIDE window;
         QVERIFY(window.loadFile(path, 0));
-        QVERIFY(SpecialFiles::replaceFile(path, replacement, size));
+        QVERIFY(HostileFiles::replaceFile(path, replacement, size));
         const PipeWatchdog watchdog(path, scaledTimeout(10000));
         {
             const AddressSpaceLimit limit(mappedBytes() + (size_t(256) << 20));

@@ -1,10 +1,10 @@
 #include "ExpectedFlash.h"
+#include "HostileFiles.h"
 #include "IsolatedHome.h"
 #include "ModalAnswer.h"
 #include "ModuleWindowRig.h"
 #include "PipeWatchdog.h"
 #include "ShownText.h"
-#include "SpecialFiles.h"
 #include "app/SettingsStore.h"
 #include "app/theme/Theme.h"
 #include "compiler/runfile/RunFile.h"
@@ -779,7 +779,7 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir folder;
         const QString pipe = folder.filePath("pipe.ovr");
-        const QString path = kind == "pipe" ? SpecialFiles::namedPipe(pipe) : kind;
+        const QString path = kind == "pipe" ? HostileFiles::namedPipe(pipe) : kind;
         QVERIFY(!path.isEmpty());
         ModuleWindowRig rig;
         QVERIFY(rig.open({"profile T"}));

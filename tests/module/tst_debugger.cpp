@@ -2,11 +2,11 @@
 #include "ConsoleCompilerProcess.h"
 #include "DebuggerLink.h"
 #include "ExpectedFlash.h"
+#include "HostileFiles.h"
 #include "ModuleModel.h"
 #include "PipeWatchdog.h"
 #include "RunFileFixture.h"
 #include "SimulatorProcess.h"
-#include "SpecialFiles.h"
 #include "module/OrvanDebugger.h"
 #include "module/SerialConnection.h"
 #include "module/StateMachine.h"
@@ -237,11 +237,11 @@ private slots:
         QTemporaryDir folder;
         QString path = kind;
         if (kind == "pipe")
-            path = SpecialFiles::namedPipe(folder.filePath("pipe.ovr"));
+            path = HostileFiles::namedPipe(folder.filePath("pipe.ovr"));
         else if (kind == "folder")
             path = QDir(folder.path()).mkdir("folder.ovr") ? folder.filePath("folder.ovr") : QString();
         else if (kind == "large")
-            path = SpecialFiles::sparseFile(folder.filePath("large.ovr"), qint64(64) << 20, "GI");
+            path = HostileFiles::sparseFile(folder.filePath("large.ovr"), qint64(64) << 20, "GI");
         QVERIFY(!path.isEmpty());
         const PipeWatchdog watchdog(folder.filePath("pipe.ovr"), scaledTimeout(10000));
         Link link;

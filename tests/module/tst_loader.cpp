@@ -1,8 +1,8 @@
 #include "ConsoleCompilerProcess.h"
+#include "HostileFiles.h"
 #include "LittleEndianBytes.h"
 #include "PipeWatchdog.h"
 #include "RunFileFixture.h"
-#include "SpecialFiles.h"
 #include "TestTimeouts.h"
 #include "compiler/runfile/KeyTables.h"
 #include "module/Loader.h"
@@ -248,7 +248,7 @@ private slots:
     {
         QTest::addColumn<Maker>("maker");
         QTest::addColumn<int>("code");
-        const auto pipe = [](const QString &folder) { return SpecialFiles::namedPipe(folder + "/pipe.ovr"); };
+        const auto pipe = [](const QString &folder) { return HostileFiles::namedPipe(folder + "/pipe.ovr"); };
         QTest::newRow("named pipe") << Maker(pipe) << 2010;
         QTest::newRow("link to a named pipe") << Maker([pipe](const QString &folder) {
             const QString link = folder + "/link.ovr";
@@ -260,10 +260,10 @@ private slots:
         }) << 2010;
         QTest::newRow("one byte more than the module takes") << Maker([](const QString &folder) {
             const qint64 largest = qint64(Loader(0xFA0000, 0x50000).largestFileFor(module('T')));
-            return SpecialFiles::sparseFile(folder + "/large.ovr", largest + 1, "GI");
+            return HostileFiles::sparseFile(folder + "/large.ovr", largest + 1, "GI");
         }) << 2005;
         QTest::newRow("3 GB") << Maker([](const QString &folder) {
-            return SpecialFiles::sparseFile(folder + "/huge.ovr", qint64(3) << 30, "GI");
+            return HostileFiles::sparseFile(folder + "/huge.ovr", qint64(3) << 30, "GI");
         }) << 2005;
         QTest::newRow("a program file") << Maker([this](const QString &) {
             return fixture("program.ovr", simpleSections());

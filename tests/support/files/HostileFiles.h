@@ -10,7 +10,7 @@
 // Files that no reader of program files should read: a named pipe, which blocks whoever opens it
 // until a writer comes, a sparse file of any size, which takes no room on the disk, and the
 // others that replaceFile makes. Each gives its path, or an empty one when it could not be made.
-namespace SpecialFiles {
+namespace HostileFiles {
 
 inline QString namedPipe(const QString &path)
 {
@@ -71,6 +71,6 @@ inline bool replaceFile(const QString &path, Replacement what, qint64 size = 0)
     return false;
 }
 
-} // namespace SpecialFiles
+} // namespace HostileFiles
 
-Q_DECLARE_METATYPE(SpecialFiles::Replacement)
+Q_DECLARE_METATYPE(HostileFiles::Replacement)
