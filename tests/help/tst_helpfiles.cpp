@@ -1,6 +1,7 @@
 #include "help/ContentsFile.h"
 #include "help/HelpPageUrl.h"
 #include "help/KeywordIndex.h"
+#include "help/XmlDocumentFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +59,8 @@ private slots:
     void filesNestedBeyondTheLimitAreRefused();
     void filesDeclaringEntitiesAreRefused_data();
     void filesDeclaringEntitiesAreRefused();
+    void filesTooLargeAreRefused_data();
+    void filesTooLargeAreRefused();
     void pageUrl_data();
     void pageUrl();
 };
@@ -226,6 +229,41 @@ void TestHelpFiles::filesDeclaringEntitiesAreRefused()
     QCOMPARE(describe(nodes), read ? QStringLiteral("Top=top.html") : QString());
     KeywordIndex index;
     index.load(writeFixture(dir, "index.xml", type + "<k><keyword name=\"Print\" ref=\"print.html\"/><x>" + text + "</x></k>"));
+    QCOMPARE(index.keywords(), read ? QStringList{QStringLiteral("PRINT")} : QStringList());
+}
+
+void TestHelpFiles::filesTooLargeAreRefused_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sparse");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("as large as a help file may be") << largestXmlDocument << false << true;
+    QTest::newRow("a byte larger") << largestXmlDocument + 1 << false << false;
+    // Takes no room on the disk; read whole, it was more than the viewer can hold.
+    QTest::newRow("3 GB") << (qint64(3) << 30) << true << false;
+}
+
+// A file larger than any help file is refused unread, as a broken one is: neither contents nor
+// index come from it.
+void TestHelpFiles::filesTooLargeAreRefused()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, sparse);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &head, const QByteArray &tail) {
+        QFile file(dir.filePath(name));
+        const qint64 filled = size - head.size() - tail.size();
+        if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        if (sparse ? !file.resize(size) : file.write(QByteArray(int(filled), ' ') + tail) != filled + tail.size())
+            qFatal("cannot fill %s", qPrintable(file.fileName()));
+        return file.fileName();
+    };
+    const QList<ContentsNode> nodes = ContentsFile::read(write("contents.xml", "<c><node name=\"Top\" ref=\"top.html\"/><!--", "--></c>"));
+    QCOMPARE(describe(nodes), read ? QStringLiteral("Top=top.html") : QString());
+    KeywordIndex index;
+    index.load(write("index.xml", "<k><keyword name=\"Print\" ref=\"print.html\"/><!--", "--></k>"));
     QCOMPARE(index.keywords(), read ? QStringList{QStringLiteral("PRINT")} : QStringList());
 }
 
